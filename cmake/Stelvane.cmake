@@ -1,0 +1,71 @@
+# Helpers shared by every folder: one static library per folder, one test program per folder.
+
+set(STELVANE_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+if(STELVANE_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(ICU REQUIRED COMPONENTS uc i18n data)
+find_package(OpenSSL 3 REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# stelvane_library(<name> [DEPENDS libs...] [PRIVATE libs...])
+# The library holds every .cpp of the current folder (not of its subfolders: a subfolder with
+# its own CMakeLists.txt is a library of its own).
+function(stelvane_library name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;PRIVATE" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(STELVANE_SANITIZE)
+    add_library(${name} STATIC EXCLUDE_FROM_ALL ${sources})
+  else()
+    add_library(${name} STATIC ${sources})
+  endif()
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${STELVANE_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} Threads::Threads PRIVATE ${ARG_PRIVATE})
+endfunction()
+
+# stelvane_test(<name> LIBS libs... [SANITIZE] [SOURCES files...])
+# One GoogleTest program from every .cpp of the current folder; its tests are listed by ctest.
+# SANITIZE puts it in the sanitizer tree too.
+function(stelvane_test name)
+  cmake_parse_arguments(ARG "SANITIZE" "" "LIBS;SOURCES" ${ARGN})
+  if(STELVANE_SANITIZE AND NOT ARG_SANITIZE)
+    return()
+  endif()
+  if(ARG_SOURCES)
+    set(sources ${ARG_SOURCES})
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  add_executable(${name} ${sources})
+  target_compile_options(${name} PRIVATE ${STELVANE_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} test_support GTest::gtest GTest::gmock)
+  # One label each: a list would be split by the discovery step's argument passing.
+  set(labels unit)
+  if(ARG_SANITIZE)
+    set(labels sanitize)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    PROPERTIES LABELS "${labels}" ENVIRONMENT "STELVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# stelvane_bench(<name> LIBS libs...): bench/<name>.cpp as a Google Benchmark program.
+function(stelvane_bench name)
+  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
+  if(NOT ARG_SOURCES)
+    set(ARG_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
+  endif()
+  add_executable(bench_${name} ${ARG_SOURCES})
+  target_compile_options(bench_${name} PRIVATE ${STELVANE_WARNINGS})
+  target_link_libraries(bench_${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+endfunction()

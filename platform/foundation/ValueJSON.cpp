@@ -1,0 +1,218 @@
+// The program's only bridge between Value and JSON text. The JSON library's headers are
+// heavy: keep them in this file.
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/NSError.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Value.h"
+
+namespace {
+
+using json = nlohmann::json;
+
+// Builds a Value straight from the parser's events; no intermediate document.
+class ValueBuilder final : public nlohmann::json_sax<json> {
+public:
+    Value result;
+    std::string error;
+
+    bool null() override { return add(Value::null()); }
+    bool boolean(bool b) override { return add(Value(b)); }
+    bool number_integer(number_integer_t i) override { return add(Value(std::int64_t(i))); }
+    bool number_unsigned(number_unsigned_t u) override {
+        if (u <= std::uint64_t(INT64_MAX)) return add(Value(std::int64_t(u)));
+        return add(Value(std::uint64_t(u)));
+    }
+    bool number_float(number_float_t d, const string_t& text) override {
+        if (!std::isfinite(d)) {
+            error = "Number " + text + " is out of range.";
+            return false;
+        }
+        return add(Value(double(d)));
+    }
+    bool string(string_t& s) override { return add(Value(std::move(s))); }
+    bool binary(binary_t&) override {
+        error = "Binary values are not JSON.";
+        return false;
+    }
+    bool start_object(std::size_t) override {
+        if (!enter()) return false;
+        frames_.push_back(Frame{true, {}, {}, {}});
+        return true;
+    }
+    bool key(string_t& k) override {
+        frames_.back().key = std::move(k);
+        return true;
+    }
+    bool end_object() override { return finish(); }
+    bool start_array(std::size_t) override {
+        if (!enter()) return false;
+        frames_.push_back(Frame{false, {}, {}, {}});
+        return true;
+    }
+    bool end_array() override { return finish(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+        error = e.what();
+        return false;
+    }
+
+private:
+    struct Frame {
+        bool isObject;
+        Array array;
+        Dictionary dictionary;
+        std::string key;
+    };
+
+    // Values are destroyed recursively: bound the nesting so hostile text cannot exhaust the stack.
+    bool enter() {
+        if (frames_.size() >= 512) {
+            error = "JSON text is nested too deeply.";
+            return false;
+        }
+        return true;
+    }
+
+    bool add(Value v) {
+        if (frames_.empty()) {
+            result = std::move(v);
+        } else if (Frame& top = frames_.back(); top.isObject) {
+            top.dictionary.set(std::move(top.key), std::move(v));
+        } else {
+            top.array.push_back(std::move(v));
+        }
+        return true;
+    }
+
+    bool finish() {
+        Frame frame = std::move(frames_.back());
+        frames_.pop_back();
+        return frame.isObject ? add(Value(std::move(frame.dictionary))) : add(Value(std::move(frame.array)));
+    }
+
+    std::vector<Frame> frames_;
+};
+
+std::string base64(const Bytes& bytes) {
+    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const unsigned n = unsigned(bytes[i]) << 16 | unsigned(bytes[i + 1]) << 8 | bytes[i + 2];
+        out += alphabet[n >> 18];
+        out += alphabet[(n >> 12) & 63];
+        out += alphabet[(n >> 6) & 63];
+        out += alphabet[n & 63];
+    }
+    if (i < bytes.size()) {
+        unsigned n = unsigned(bytes[i]) << 16;
+        if (i + 1 < bytes.size()) n |= unsigned(bytes[i + 1]) << 8;
+        out += alphabet[n >> 18];
+        out += alphabet[(n >> 12) & 63];
+        out += i + 1 < bytes.size() ? alphabet[(n >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+std::string isoDate(Date d) {
+    const double seconds = std::floor(d.secondsSince1970);
+    const int millis = std::clamp(int(std::lround((d.secondsSince1970 - seconds) * 1000)), 0, 999);
+    std::time_t t = std::time_t(seconds);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buffer[40];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%S", &tm);
+    char full[64];
+    std::snprintf(full, sizeof full, "%s.%03dZ", buffer, millis);
+    return full;
+}
+
+struct WriteError {
+    std::string text;
+};
+
+// Dictionary order matters to readers of our files and to the bridge: write through the
+// insertion-ordered document type.
+using ordered = nlohmann::ordered_json;
+
+ordered toDocument(const Value& v, int depth) {
+    if (depth > 512) throw WriteError{"Value is nested too deeply for JSON."};
+    switch (v.type()) {
+    case Value::Type::Nil:
+    case Value::Type::Null: return nullptr;
+    case Value::Type::Bool: return v.asBool();
+    case Value::Type::Integer: return v.asInteger();
+    case Value::Type::Unsigned: return v.asUnsigned();
+    case Value::Type::Double:
+        if (!std::isfinite(v.asDouble())) throw WriteError{"Invalid number value (" + v.description() + ") in JSON write."};
+        return v.asDouble();
+    case Value::Type::String: return v.asString();
+    case Value::Type::Date: return isoDate(v.asDate());
+    case Value::Type::Bytes: return base64(v.asBytes());
+    case Value::Type::Array: {
+        ordered out = ordered::array();
+        for (const Value& item : v.asArray()) out.push_back(toDocument(item, depth + 1));
+        return out;
+    }
+    case Value::Type::Dictionary: {
+        ordered out = ordered::object();
+        for (const auto& [key, item] : v.asDictionary()) out.emplace(key, toDocument(item, depth + 1));
+        return out;
+    }
+    case Value::Type::Object: {
+        const Value represented = v.asObject()->jsonRepresentation();
+        if (represented.isNil()) throw WriteError{"Invalid type in JSON write (" + v.asObject()->className() + ")."};
+        return toDocument(represented, depth + 1);
+    }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Value Value::fromJSON(std::string_view text, std::string* errorText) {
+    ValueBuilder builder;
+    bool ok = false;
+    try {
+        ok = json::sax_parse(text.begin(), text.end(), &builder, json::input_format_t::json, true);
+    } catch (const std::exception& e) {
+        builder.error = e.what();
+        ok = false;
+    }
+    if (!ok) {
+        if (errorText) *errorText = builder.error.empty() ? "Invalid JSON text." : builder.error;
+        return Value();
+    }
+    return std::move(builder.result);
+}
+
+Value Value::fromJSON(std::string_view text, NSError* error) {
+    std::string detail;
+    Value result = fromJSON(text, &detail);
+    if (result.isNil() && error) {
+        *error = NSError("NSCocoaErrorDomain", 3840,
+                         Dictionary{{NSLocalizedDescriptionKey,
+                                     Value("The data couldn\u2019t be read because it isn\u2019t in the correct format.")},
+                                    {"NSDebugDescription", Value(detail)}});
+    }
+    return result;
+}
+
+std::optional<std::string> Value::toJSON(bool pretty, std::string* errorText) const {
+    try {
+        const ordered document = toDocument(*this, 0);
+        return document.dump(pretty ? 2 : -1, ' ', false, ordered::error_handler_t::strict);
+    } catch (const WriteError& e) {
+        if (errorText) *errorText = e.text;
+    } catch (const std::exception& e) {
+        if (errorText) *errorText = e.what();
+    }
+    return std::nullopt;
+}

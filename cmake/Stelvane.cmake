@@ -69,3 +69,14 @@ function(stelvane_bench name)
   target_compile_options(bench_${name} PRIVATE ${STELVANE_WARNINGS})
   target_link_libraries(bench_${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
 endfunction()
+
+# Adds every immediate subfolder of the current folder that has a CMakeLists.txt. Targets may
+# link targets defined in folders added later, so the order does not matter.
+function(stelvane_subdirectories)
+  file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()

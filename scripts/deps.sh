@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package in scripts/packages.txt that is not installed yet.
+# Installs every Debian package listed in scripts/packages.d/*.txt that is not installed yet
+# (one package a line; '#' starts a comment).
 # Idempotent: with everything present it changes nothing and does not touch the network.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -11,7 +12,7 @@ while read -r package; do
   [ -n "$package" ] || continue
   status="$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)"
   [ "$status" = "install ok installed" ] || missing+=("$package")
-done < "$here/packages.txt"
+done < <(cat "$here"/packages.d/*.txt)
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"

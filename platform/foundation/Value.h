@@ -38,53 +38,7 @@ struct Date {
 using Bytes = std::vector<std::uint8_t>;
 using Array = std::vector<Value>;
 
-// A string-keyed dictionary that keeps insertion order.
-class Dictionary {
-public:
-    using Entry = std::pair<std::string, Value>;
-    using const_iterator = std::vector<Entry>::const_iterator;
-    using iterator = std::vector<Entry>::iterator;
-
-    Dictionary() = default;
-    Dictionary(std::initializer_list<Entry> entries);
-
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
-
-    // Pointer to the stored value, or nullptr when the key is absent.
-    const Value* find(std::string_view key) const;
-    Value* find(std::string_view key);
-    bool contains(std::string_view key) const { return find(key) != nullptr; }
-    // The stored value, or Nil when absent.
-    const Value& get(std::string_view key) const;
-
-    // Replaces the value of an existing key in place (keeping its position) or appends.
-    void set(std::string key, Value value);
-    // Inserts at a position; an existing key is moved there.
-    void insert(std::size_t index, std::string key, Value value);
-    bool remove(std::string_view key);
-    void clear();
-
-    const Entry& at(std::size_t index) const { return entries_.at(index); }
-    std::vector<std::string> keys() const;
-
-    const_iterator begin() const { return entries_.begin(); }
-    const_iterator end() const { return entries_.end(); }
-    iterator begin() { return entries_.begin(); }
-    iterator end() { return entries_.end(); }
-
-    friend bool operator==(const Dictionary& a, const Dictionary& b);
-
-private:
-    static constexpr std::size_t npos = std::size_t(-1);
-    std::size_t indexOf(std::string_view key) const;
-    void rebuildIndex() const;
-
-    std::vector<Entry> entries_;
-    // Built only for larger dictionaries, where a linear search would cost.
-    mutable std::unordered_map<std::string, std::size_t> index_;
-    mutable bool indexValid_ = false;
-};
+class Dictionary;
 
 class Value {
 public:
@@ -111,16 +65,14 @@ public:
     Value(::Date d) : storage_(d) {}
     Value(::Bytes b) : storage_(std::make_shared<::Bytes>(std::move(b))) {}
     Value(::Array a) : storage_(std::make_shared<::Array>(std::move(a))) {}
-    Value(::Dictionary d) : storage_(std::make_shared<::Dictionary>(std::move(d))) {}
+    Value(::Dictionary d);
     Value(std::shared_ptr<Object> o);
     template <class T, class = std::enable_if_t<std::is_base_of_v<Object, T>>>
     Value(std::shared_ptr<T> o) : Value(std::shared_ptr<Object>(std::move(o))) {}
 
     static Value null() { return Value(NullTag{}); }
     static Value array(std::initializer_list<Value> items = {}) { return Value(::Array(items)); }
-    static Value dictionary(std::initializer_list<::Dictionary::Entry> entries = {}) {
-        return Value(::Dictionary(entries));
-    }
+    static Value dictionary(std::initializer_list<std::pair<std::string, Value>> entries = {});
 
     Type type() const { return Type(storage_.index()); }
     bool isNil() const { return type() == Type::Nil; }
@@ -152,7 +104,7 @@ public:
     ::Date asDate() const { return std::get<::Date>(storage_); }
     const ::Bytes& asBytes() const { return *std::get<std::shared_ptr<::Bytes>>(storage_); }
     const ::Array& asArray() const { return *std::get<std::shared_ptr<::Array>>(storage_); }
-    const ::Dictionary& asDictionary() const { return *std::get<std::shared_ptr<::Dictionary>>(storage_); }
+    const ::Dictionary& asDictionary() const;
     const std::shared_ptr<Object>& asObject() const { return std::get<std::shared_ptr<Object>>(storage_); }
     template <class T>
     std::shared_ptr<T> asObjectOf() const {
@@ -202,3 +154,59 @@ private:
 
     friend class ValueAccess;
 };
+
+// A string-keyed dictionary that keeps insertion order.
+class Dictionary {
+public:
+    using Entry = std::pair<std::string, Value>;
+    using const_iterator = std::vector<Entry>::const_iterator;
+    using iterator = std::vector<Entry>::iterator;
+
+    Dictionary() = default;
+    Dictionary(std::initializer_list<Entry> entries);
+
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+
+    // Pointer to the stored value, or nullptr when the key is absent.
+    const Value* find(std::string_view key) const;
+    Value* find(std::string_view key);
+    bool contains(std::string_view key) const { return find(key) != nullptr; }
+    // The stored value, or Nil when absent.
+    const Value& get(std::string_view key) const;
+
+    // Replaces the value of an existing key in place (keeping its position) or appends.
+    void set(std::string key, Value value);
+    // Inserts at a position; an existing key is moved there.
+    void insert(std::size_t index, std::string key, Value value);
+    bool remove(std::string_view key);
+    void clear();
+
+    const Entry& at(std::size_t index) const { return entries_.at(index); }
+    std::vector<std::string> keys() const;
+
+    const_iterator begin() const { return entries_.begin(); }
+    const_iterator end() const { return entries_.end(); }
+    iterator begin() { return entries_.begin(); }
+    iterator end() { return entries_.end(); }
+
+    friend bool operator==(const Dictionary& a, const Dictionary& b);
+
+private:
+    static constexpr std::size_t npos = std::size_t(-1);
+    std::size_t indexOf(std::string_view key) const;
+    void rebuildIndex() const;
+
+    std::vector<Entry> entries_;
+    // Built only for larger dictionaries, where a linear search would cost.
+    mutable std::unordered_map<std::string, std::size_t> index_;
+    mutable bool indexValid_ = false;
+};
+
+inline Value::Value(::Dictionary d) : storage_(std::make_shared<::Dictionary>(std::move(d))) {}
+
+inline Value Value::dictionary(std::initializer_list<std::pair<std::string, Value>> entries) {
+    return Value(::Dictionary(entries));
+}
+
+inline const ::Dictionary& Value::asDictionary() const { return *std::get<std::shared_ptr<::Dictionary>>(storage_); }

@@ -1,0 +1,1 @@
+stelvane_bench(value_json LIBS platform_foundation nlohmann_json::nlohmann_json)

@@ -1,0 +1,1 @@
+stelvane_fuzz(json LIBS platform_foundation)

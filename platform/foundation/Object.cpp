@@ -13,7 +13,16 @@ std::string Object::classNameOfType(const std::type_info& type) {
     char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
     std::string name = status == 0 && demangled ? demangled : mangled;
     std::free(demangled);
-    return name;
+    // The platform's class names have no namespaces: keep the last name at the top level
+    // ("(anonymous namespace)::Grid" prints "Grid"; template arguments stay as written).
+    int depth = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '<' || name[i] == '(') ++depth;
+        else if (name[i] == '>' || name[i] == ')') --depth;
+        else if (depth == 0 && name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':') start = i + 2;
+    }
+    return name.substr(start);
 }
 
 std::string Object::className() const { return classNameOfType(typeid(*this)); }

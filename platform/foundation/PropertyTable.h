@@ -50,10 +50,11 @@ enum class PropertyRetention {
 
 // What a declaration may say beyond the name and the accessors.
 struct PropertyOptions {
-    std::string type;    // type text replacing the deduced one, e.g. "T@\"NSNumber\""
-    std::string getter;  // custom getter name (the platform's "G" attribute), e.g. "isHidden"
-    std::string setter;  // custom setter name ("S" attribute), e.g. "setVisible:"
-    std::optional<PropertyRetention> retention;
+    // (Every member has an initializer so that designated initializers stay warning-free.)
+    std::string type = {};    // type text replacing the deduced one, e.g. "T@\"NSNumber\""
+    std::string getter = {};  // custom getter name (the platform's "G" attribute), e.g. "isHidden"
+    std::string setter = {};  // custom setter name ("S" attribute), e.g. "setVisible:"
+    std::optional<PropertyRetention> retention = {};
 };
 
 struct Property {

@@ -120,6 +120,7 @@ std::size_t utf16OffsetForByteOffset(std::string_view text, std::size_t byteOffs
 
 ByteRange byteRangeForUTF16Range(std::string_view text, NSRange range) {
     const std::size_t start = walkToUnits(text, range.location, false);
+    if (range.length == 0) return ByteRange{start, 0};  // a caret stays empty
     // Saturate: a location such as NSNotFound plus a length must not wrap around.
     const std::size_t endUnits = range.location + std::min(range.length, SIZE_MAX - range.location);
     const std::size_t end = std::max(start, walkToUnits(text, endUnits, true));
@@ -128,6 +129,7 @@ ByteRange byteRangeForUTF16Range(std::string_view text, NSRange range) {
 
 NSRange utf16RangeForByteRange(std::string_view text, ByteRange range) {
     const std::size_t start = countUnitsTo(text, range.offset, false);
+    if (range.length == 0) return NSRange{start, 0};
     const std::size_t endByte = range.offset + std::min(range.length, SIZE_MAX - range.offset);
     const std::size_t end = std::max(start, countUnitsTo(text, endByte, true));
     return NSRange{start, end - start};

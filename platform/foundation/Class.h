@@ -43,8 +43,9 @@ public:
             data->factory = []() -> std::shared_ptr<T> { return std::make_shared<U>(); };
         }
         data->isKind = [](const T& object) {
-            if constexpr (std::is_polymorphic_v<T>) return dynamic_cast<const U*>(&object) != nullptr;
-            else return std::is_same_v<T, U>;
+            if constexpr (std::is_same_v<T, U>) return true;
+            else if constexpr (std::is_polymorphic_v<T>) return dynamic_cast<const U*>(&object) != nullptr;
+            else return false;
         };
         if constexpr (requires { U::classProperties(); }) data->properties = &U::classProperties;
         c.data_ = std::move(data);

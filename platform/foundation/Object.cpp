@@ -39,7 +39,7 @@ Value Object::jsonRepresentation() const {
     Dictionary result;
     for (const Property& property : own) {
         if (!property.read) continue;
-        Value value = property.read(*this);
+        Value value = valueForKey(property.name);
         if (!value.isNil()) result.set(property.name, std::move(value));
     }
     return Value(std::move(result));

@@ -1,7 +1,7 @@
+#include <cctype>
 #include <climits>
 #include <functional>
 #include <optional>
-#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +102,15 @@ std::shared_ptr<Person> samplePerson() {
     person->extra_ = Value::dictionary({{"server", Value::dictionary({{"port", 1433}})}});
     person->tags_ = {Value("x"), Value("y")};
     return person;
+}
+
+// "[<Person 0x1f2e3d> rest": the platform's way of printing an object, then the rest.
+bool printsObject(const std::string& text, const std::string& className, const std::string& rest) {
+    const std::string head = "[<" + className + " 0x";
+    if (text.compare(0, head.size(), head) != 0) return false;
+    std::size_t i = head.size();
+    while (i < text.size() && std::isxdigit(static_cast<unsigned char>(text[i]))) ++i;
+    return i > head.size() && text.compare(i, std::string::npos, "> " + rest) == 0;
 }
 
 template <class F>
@@ -205,8 +214,7 @@ TEST(KeyValueCoding, NilIntoAScalarGoesToSetNilValueForKey) {
     auto person = samplePerson();
     const NSException e = raised([&] { person->setValueForKey("age", Value()); });
     EXPECT_EQ(e.name(), NSInvalidArgumentException);
-    EXPECT_TRUE(std::regex_match(
-        e.reason(), std::regex(R"(\[<Person 0x[0-9a-f]+> setNilValueForKey\]: could not set nil as the value for the key age\.)")))
+    EXPECT_TRUE(printsObject(e.reason(), "Person", "setNilValueForKey]: could not set nil as the value for the key age."))
         << e.reason();
     EXPECT_EQ(person->age_, 36);
 
@@ -226,9 +234,8 @@ TEST(KeyValueCoding, UnknownKeysRaiseTheUnknownKeyException) {
     auto person = samplePerson();
     const NSException read = raised([&] { person->valueForKey("nope"); });
     EXPECT_EQ(read.name(), "NSUnknownKeyException");
-    EXPECT_TRUE(std::regex_match(
-        read.reason(),
-        std::regex(R"(\[<Person 0x[0-9a-f]+> valueForUndefinedKey:\]: this class is not key value coding-compliant for the key nope\.)")))
+    EXPECT_TRUE(printsObject(read.reason(), "Person",
+                             "valueForUndefinedKey:]: this class is not key value coding-compliant for the key nope."))
         << read.reason();
     EXPECT_EQ(read.userInfo().get("NSUnknownUserInfoKey"), Value("nope"));
     EXPECT_EQ(read.userInfo().get("NSTargetObjectUserInfoKey").asObject(), person);

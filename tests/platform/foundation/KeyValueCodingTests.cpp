@@ -43,7 +43,10 @@ public:
                 .property("extra", &Person::extra_, {.type = "T@\"NSDictionary\""})
                 .property("tags", &Person::tags_, {.retention = PropertyRetention::Copy})
                 .property("score", [](const Person& p) { return p.age_ * 2; }, nullptr)
-                .property("callback", &Person::callback_);
+                .property("callback", &Person::callback_)
+                .property("title", [](const Person& p) { return p.title_; },
+                          [](Person& p, const std::string& v) { p.title_ = v + "!"; })
+                .property("visits", &Person::visit, nullptr);  // a getter that is not const
         return table;
     }
     const PropertyTable& properties() const override { return classProperties(); }
@@ -65,6 +68,9 @@ public:
     Value extra_;
     Array tags_;
     std::function<void()> callback_;
+    std::string title_;
+    int visits_ = 0;
+    int visit() { return ++visits_; }
 };
 
 class Employee : public Person {
@@ -144,6 +150,8 @@ TEST(KeyValueCoding, ReadsEveryKindOfPropertyBoxed) {
         {"score", 72, Value::Type::Integer},
         {"manager", Value(), Value::Type::Nil},
         {"callback", Value(), Value::Type::Nil},
+        {"title", "", Value::Type::String},
+        {"visits", 1, Value::Type::Integer},
     };
     for (const Case& c : cases) {
         const Value v = person->valueForKey(c.key);
@@ -176,6 +184,7 @@ TEST(KeyValueCoding, ScalarsTakeThePlatformsCoercions) {
         {"flags", 4.0, 4u},
         {"initial", 66, int('B')},
         {"name", 12, "12"},  // a number stored in a string property keeps its text
+        {"title", 5, "5!"},  // a setter given as a callable gets the converted value
     };
     for (const Case& c : cases) {
         auto person = samplePerson();
@@ -296,6 +305,8 @@ TEST(KeyValueCoding, PropertiesDescribeThemselvesAsThePlatformDoes) {
         {"tags", "T@\"NSArray\"", PropertyRetention::Copy, "tags", "setTags:", "T@\"NSArray\",C,N"},
         {"score", "Tq", PropertyRetention::Assign, "score", "setScore:", "Tq,R,N"},
         {"callback", "T@?", PropertyRetention::Copy, "callback", "setCallback:", "T@?,C,N"},
+        {"title", "T@\"NSString\"", PropertyRetention::Strong, "title", "setTitle:", "T@\"NSString\",&,N"},
+        {"visits", "Ti", PropertyRetention::Assign, "visits", "setVisits:", "Ti,R,N"},
     };
     const PropertyTable& table = Person::classProperties();
     ASSERT_EQ(table.ownProperties().size(), std::size(cases));
@@ -376,7 +387,7 @@ TEST(KeyValueCoding, JSONOfAnObjectIsItsOwnNonNilProperties) {
     ASSERT_TRUE(json);
     EXPECT_EQ(*json,
               R"({"name":"Ada","age":36,"count":3,"ratio":0.5,"enabled":true,"flags":7,"initial":65,)"
-              R"("address":{"city":"Bern"},"tags":["x","y"],"score":72})");
+              R"("address":{"city":"Bern"},"tags":["x","y"],"score":72,"title":"","visits":1})");
 
     // An object with no declared properties has no JSON form.
     EXPECT_FALSE(Value(std::make_shared<Object>()).toJSON());

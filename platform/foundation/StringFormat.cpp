@@ -14,7 +14,7 @@ constexpr int kLargestWidth = 100000;
 
 enum class Length { None, Char, Short, Long };
 
-struct Spec {
+struct Directive {
     std::string flags;  // in the order written, each at most once
     int width = -1;
     int precision = -1;
@@ -81,39 +81,39 @@ private:
 
     std::size_t conversion(std::size_t start) {
         std::size_t i = start + 1;
-        Spec spec;
+        Directive directive;
         const std::size_t at = position(i);
         while (i < format_.size()) {
             const char c = format_[i];
             if (c != '-' && c != '+' && c != ' ' && c != '#' && c != '0' && c != '\'') break;
             // The grouping flag is the locale's business; the platform's plain format ignores it.
-            if (c != '\'' && spec.flags.find(c) == std::string::npos) spec.flags += c;
+            if (c != '\'' && directive.flags.find(c) == std::string::npos) directive.flags += c;
             ++i;
         }
         if (i < format_.size() && format_[i] == '*') {
-            spec.width = starArgument(i);
-            if (spec.width < 0) {
-                if (spec.flags.find('-') == std::string::npos) spec.flags += '-';
-                spec.width = -spec.width;
+            directive.width = starArgument(i);
+            if (directive.width < 0) {
+                if (directive.flags.find('-') == std::string::npos) directive.flags += '-';
+                directive.width = -directive.width;
             }
         } else {
-            spec.width = number(i);
+            directive.width = number(i);
         }
         if (i < format_.size() && format_[i] == '.') {
             ++i;
             if (i < format_.size() && format_[i] == '*') {
-                spec.precision = starArgument(i);  // a negative one counts as none
+                directive.precision = starArgument(i);  // a negative one counts as none
             } else {
-                spec.precision = std::max(0, number(i));
+                directive.precision = std::max(0, number(i));
             }
         }
         while (i < format_.size()) {
             const char c = format_[i];
             if (c == 'h') {
-                spec.length = spec.length == Length::Short ? Length::Char : Length::Short;
+                directive.length = directive.length == Length::Short ? Length::Char : Length::Short;
             } else if (c == 'l' || c == 'q' || c == 'z' || c == 't' || c == 'j') {
-                spec.length = Length::Long;
-                spec.wide = true;
+                directive.length = Length::Long;
+                directive.wide = true;
             } else if (c != 'L') {
                 break;
             }
@@ -123,24 +123,24 @@ private:
             out_.append(format_.substr(start));
             return format_.size();
         }
-        spec.conversion = format_[i];
+        directive.conversion = format_[i];
         ++i;
-        switch (spec.conversion) {
+        switch (directive.conversion) {
         case '%': out_ += '%'; break;
-        case '@': text(spec, argument(at).description()); break;
+        case '@': text(directive, argument(at).description()); break;
         case 's': {
             const Value& v = argument(at);
-            text(spec, v.isNone() ? "(null)" : v.isString() ? v.asString() : v.description());
+            text(directive, v.isNone() ? "(null)" : v.isString() ? v.asString() : v.description());
             break;
         }
         case 'c':
-        case 'C': character(spec, argument(at)); break;
+        case 'C': character(directive, argument(at)); break;
         case 'd':
-        case 'i': integer(spec, argument(at), true); break;
+        case 'i': integer(directive, argument(at), true); break;
         case 'u':
         case 'x':
         case 'X':
-        case 'o': integer(spec, argument(at), false); break;
+        case 'o': integer(directive, argument(at), false); break;
         case 'f':
         case 'F':
         case 'e':
@@ -148,19 +148,19 @@ private:
         case 'g':
         case 'G':
         case 'a':
-        case 'A': floating(spec, argument(at)); break;
-        case 'p': pointer(spec, argument(at)); break;
+        case 'A': floating(directive, argument(at)); break;
+        case 'p': pointer(directive, argument(at)); break;
         case 'n': argument(at); break;  // writes nothing, ever
         default: out_.append(format_.substr(start, i - start)); break;
         }
         return i;
     }
 
-    void padded(const Spec& spec, const std::string& body, std::size_t units) {
-        const std::size_t width = spec.width > 0 ? std::size_t(spec.width) : 0;
+    void padded(const Directive& directive, const std::string& body, std::size_t units) {
+        const std::size_t width = directive.width > 0 ? std::size_t(directive.width) : 0;
         if (units >= width) {
             out_ += body;
-        } else if (spec.flags.find('-') != std::string::npos) {
+        } else if (directive.flags.find('-') != std::string::npos) {
             out_ += body;
             out_.append(width - units, ' ');
         } else {
@@ -169,31 +169,31 @@ private:
         }
     }
 
-    void text(const Spec& spec, const std::string& value) {
+    void text(const Directive& directive, const std::string& value) {
         std::string body = value;
-        if (spec.precision >= 0) body.resize(byteOffsetForUTF16Offset(body, std::size_t(spec.precision)));
-        padded(spec, body, utf16Length(body));
+        if (directive.precision >= 0) body.resize(byteOffsetForUTF16Offset(body, std::size_t(directive.precision)));
+        padded(directive, body, utf16Length(body));
     }
 
-    void character(const Spec& spec, const Value& v) {
+    void character(const Directive& directive, const Value& v) {
         std::string body;
         if (v.isString()) {
             body = substringWithUTF16Range(v.asString(), NSMakeRange(0, 1));
         } else {
             const std::int64_t code = v.intValue();
             // %c takes a byte, %C and %lc a UTF-16 unit.
-            const char16_t unit = spec.conversion == 'C' || spec.wide ? char16_t(code & 0xFFFF) : char16_t(code & 0xFF);
+            const char16_t unit = directive.conversion == 'C' || directive.wide ? char16_t(code & 0xFFFF) : char16_t(code & 0xFF);
             if (unit != 0) body = utf8FromUTF16(std::u16string(1, unit));
         }
-        padded(spec, body, utf16Length(body));
+        padded(directive, body, utf16Length(body));
     }
 
-    std::string printed(const Spec& spec, const char* length, auto value) {
-        std::string f = "%" + spec.flags;
-        if (spec.width >= 0) f += std::to_string(spec.width);
-        if (spec.precision >= 0) f += "." + std::to_string(spec.precision);
+    std::string printed(const Directive& directive, const char* length, auto value) {
+        std::string f = "%" + directive.flags;
+        if (directive.width >= 0) f += std::to_string(directive.width);
+        if (directive.precision >= 0) f += "." + std::to_string(directive.precision);
         f += length;
-        f += spec.conversion;
+        f += directive.conversion;
         const int size = std::snprintf(nullptr, 0, f.c_str(), value);
         if (size <= 0) return {};
         std::string result(std::size_t(size) + 1, '\0');
@@ -202,36 +202,36 @@ private:
         return result;
     }
 
-    void integer(const Spec& spec, const Value& v, bool isSigned) {
+    void integer(const Directive& directive, const Value& v, bool isSigned) {
         const std::uint64_t bits = v.isUnsigned() ? v.asUnsigned() : std::uint64_t(v.intValue());
         if (isSigned) {
             long long value;
-            switch (spec.length) {
+            switch (directive.length) {
             case Length::Char: value = std::int8_t(bits); break;
             case Length::Short: value = std::int16_t(bits); break;
             case Length::None: value = std::int32_t(bits); break;
             default: value = (long long)(bits); break;
             }
-            out_ += printed(spec, "ll", value);
+            out_ += printed(directive, "ll", value);
         } else {
             unsigned long long value;
-            switch (spec.length) {
+            switch (directive.length) {
             case Length::Char: value = std::uint8_t(bits); break;
             case Length::Short: value = std::uint16_t(bits); break;
             case Length::None: value = std::uint32_t(bits); break;
             default: value = bits; break;
             }
-            out_ += printed(spec, "ll", value);
+            out_ += printed(directive, "ll", value);
         }
     }
 
-    void floating(const Spec& spec, const Value& v) { out_ += printed(spec, "", v.doubleValue()); }
+    void floating(const Directive& directive, const Value& v) { out_ += printed(directive, "", v.doubleValue()); }
 
-    void pointer(const Spec& spec, const Value& v) {
+    void pointer(const Directive& directive, const Value& v) {
         const auto address = v.isObject() ? reinterpret_cast<std::uintptr_t>(v.asObject().get()) : std::uintptr_t(0);
         char body[32];
         std::snprintf(body, sizeof body, "0x%llx", (unsigned long long)address);
-        padded(spec, body, std::char_traits<char>::length(body));
+        padded(directive, body, std::char_traits<char>::length(body));
     }
 
     std::string_view format_;

@@ -45,6 +45,12 @@ std::unique_ptr<icu::DecimalFormat> makeFormat(NSNumberFormatterStyle style, con
     return std::unique_ptr<icu::DecimalFormat>(decimal);
 }
 
+bool readablePattern(const std::string& pattern) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::DecimalFormat trial(unicode(pattern), status);
+    return U_SUCCESS(status);
+}
+
 // Fraction digits beyond this say nothing a double holds.
 constexpr int kMostFractionDigits = 340;
 
@@ -236,6 +242,7 @@ std::string NSNumberFormatter::positiveFormat() const {
 }
 
 void NSNumberFormatter::setPositiveFormat(std::string pattern) {
+    if (!readablePattern(pattern)) return;
     change([&](Settings& s) {
         s.positivePattern = std::move(pattern);
         // The pattern says how many digits and how they group.
@@ -257,6 +264,7 @@ std::string NSNumberFormatter::negativeFormat() const {
 }
 
 void NSNumberFormatter::setNegativeFormat(std::string pattern) {
+    if (!readablePattern(pattern)) return;
     change([&](Settings& s) { s.negativePattern = std::move(pattern); });
 }
 

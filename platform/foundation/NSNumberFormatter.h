@@ -62,7 +62,8 @@ public:
 
     // Patterns in the usual notation: "#,##0.###", "¤#,##0.00", "#,##0%"; the negative one
     // carries its sign ("-#,##0.###", "(¤#,##0.00)"). Only the prefix and suffix of the
-    // negative pattern count; its digits follow the positive one.
+    // negative pattern count; its digits follow the positive one. A pattern that cannot be
+    // read is ignored.
     std::string positiveFormat() const;
     void setPositiveFormat(std::string pattern);
     std::string negativeFormat() const;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <mutex>
 
@@ -75,16 +77,29 @@ void NSTimeZone::setDefaultTimeZone(std::optional<NSTimeZone> zone) {
 
 std::vector<std::string> NSTimeZone::knownTimeZoneNames() {
     std::vector<std::string> names;
-    UErrorCode status = U_ZERO_ERROR;
-    UEnumeration* ids = ucal_openTimeZoneIDEnumeration(UCAL_ZONE_TYPE_CANONICAL_LOCATION, nullptr, nullptr, &status);
-    if (U_FAILURE(status)) return names;
-    int32_t length = 0;
-    while (const char* id = uenum_next(ids, &length, &status)) {
-        if (U_FAILURE(status)) break;
-        names.emplace_back(id, std::size_t(length));
+    // The zone list of the system's time zone data uses the names people know
+    // ("America/Argentina/Buenos_Aires"); ICU's own canonical names differ for some.
+    std::ifstream table("/usr/share/zoneinfo/zone.tab");
+    std::string line;
+    while (std::getline(table, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string country, coordinates, name;
+        if (fields >> country >> coordinates >> name && timeZoneWithName(name)) names.push_back(name);
     }
-    uenum_close(ids);
+    if (names.empty()) {
+        UErrorCode status = U_ZERO_ERROR;
+        UEnumeration* ids = ucal_openTimeZoneIDEnumeration(UCAL_ZONE_TYPE_CANONICAL_LOCATION, nullptr, nullptr, &status);
+        int32_t length = 0;
+        while (U_SUCCESS(status)) {
+            const char* id = uenum_next(ids, &length, &status);
+            if (!id || U_FAILURE(status)) break;
+            names.emplace_back(id, std::size_t(length));
+        }
+        uenum_close(ids);
+    }
     std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
 }
 

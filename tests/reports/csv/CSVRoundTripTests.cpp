@@ -20,7 +20,7 @@ CSVLines randomRows(int count, unsigned seed) {
     for (int r = 0; r < count; ++r) {
         std::vector<std::string> row(2 + random() % 6);
         for (auto& field : row) {
-            const int n = int(random() % 5);
+            const int n = int(random() % 24);
             for (int k = 0; k < n; ++k) field += pieces[random() % pieces.size()];
         }
         rows.push_back(std::move(row));
@@ -40,6 +40,8 @@ TEST(CSVRoundTrip, WriterAndParserGiveRandomRowsBackAndPythonAgrees) {
         }
         ASSERT_TRUE(writer->closeStream());
     }
+    // Large enough to be read in several pieces, with fields cut at the seams.
+    ASSERT_GT(fileContents(path).size(), 128u * 1024);
 
     NSError error;
     const auto parsed = arrayWithContentsOfCSVFile(path, CSVParserOptionsSanitizesFields, &error);

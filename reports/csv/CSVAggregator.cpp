@@ -30,5 +30,5 @@ std::optional<CSVLines> CSVAggregator::collect(CSVParser& parser, std::uint64_t 
     parser.setStripsLeadingAndTrailingWhitespace(options & CSVParserOptionsStripsLeadingAndTrailingWhitespace);
     parser.parse();
     if (error && aggregator->error()) *error = *aggregator->error();
-    return aggregator->lines();
+    return aggregator->takeLines();
 }

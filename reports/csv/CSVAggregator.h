@@ -18,6 +18,8 @@ public:
     static std::optional<CSVLines> collect(CSVParser& parser, std::uint64_t options, NSError* error);
 
     const std::optional<CSVLines>& lines() const { return lines_; }
+    // Hands the lines over, leaving none.
+    std::optional<CSVLines> takeLines() { return std::move(lines_); }
     const std::optional<NSError>& error() const { return error_; }
 
     void parserDidBeginDocument(CSVParser& parser) override;

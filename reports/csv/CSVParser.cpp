@@ -199,7 +199,8 @@ CSVParser::~CSVParser() {
 
 void CSVParser::openDecoder() {
     UErrorCode status = U_ZERO_ERROR;
-    const char* canonical = ucnv_getCanonicalName(streamEncoding_.c_str(), "", &status);
+    // Alias 0 is the converter's own name: "UTF-8" for every spelling of it.
+    const char* canonical = ucnv_getAlias(streamEncoding_.c_str(), 0, &status);
     utf8Input_ = U_SUCCESS(status) && canonical && std::string_view(canonical) == "UTF-8";
     if (utf8Input_) return;
     status = U_ZERO_ERROR;

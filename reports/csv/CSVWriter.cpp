@@ -44,7 +44,8 @@ CSVWriter::CSVWriter(std::shared_ptr<CSVOutputStream> stream, std::string encodi
     delimiter_ = utf8Of(delimiter);
 
     UErrorCode status = U_ZERO_ERROR;
-    const char* canonical = ucnv_getCanonicalName(streamEncoding_.c_str(), "", &status);
+    // Alias 0 is the converter's own name: "UTF-8" for every spelling of it.
+    const char* canonical = ucnv_getAlias(streamEncoding_.c_str(), 0, &status);
     utf8_ = status == U_ZERO_ERROR && canonical && std::string_view(canonical) == "UTF-8";
     if (!utf8_) {
         status = U_ZERO_ERROR;
@@ -82,7 +83,14 @@ const std::optional<NSError>& CSVWriter::streamError() const {
 
 void CSVWriter::writeData(const char* bytes, std::size_t length) {
     if (length == 0 || error_ || !stream_) return;
-    if (!stream_->write(bytes, length)) error_ = stream_->streamError();
+    buffer_.append(bytes, length);
+    if (buffer_.size() >= 64 * 1024) flushBuffer();
+}
+
+void CSVWriter::flushBuffer() {
+    if (buffer_.empty() || error_ || !stream_) return;
+    if (!stream_->write(buffer_.data(), buffer_.size())) error_ = stream_->streamError();
+    buffer_.clear();
 }
 
 void CSVWriter::writeString(std::string_view text) {
@@ -233,6 +241,7 @@ void CSVWriter::writeComment(std::string_view comment) {
 
 bool CSVWriter::closeStream() {
     if (!stream_) return !error_;
+    flushBuffer();
     const bool closed = stream_->close();
     if (!closed && !error_) error_ = stream_->streamError();
     stream_.reset();

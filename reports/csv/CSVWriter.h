@@ -61,5 +61,8 @@ private:
     std::uint64_t currentField_ = 0;
     std::optional<NSError> error_;
     std::string scratch_;
+    // Bytes gathered for the stream; handed over in large blocks and on close.
+    std::string buffer_;
+    void flushBuffer();
     std::u16string utf16_;
 };

@@ -177,7 +177,11 @@ void CGlobalRecords::AddSheetEntry(std::uint32_t streamPosition, std::uint16_t a
 }
 
 void CGlobalRecords::SetPendingError(std::int32_t code, std::string message) {
-    if (pendingError_ == NO_ERRORS) pendingError_ = code;
+    // The first refusal is the one to report.
+    if (pendingError_ == NO_ERRORS) {
+        pendingError_ = code;
+        pendingMessage_ = message;
+    }
     lastError_ = std::move(message);
 }
 

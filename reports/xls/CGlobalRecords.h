@@ -75,6 +75,7 @@ public:
     void SetLastError(std::string message) { lastError_ = std::move(message); }
     // Set when data was refused; a dump then fails with this code instead of writing less.
     std::int32_t PendingError() const { return pendingError_; }
+    const std::string& PendingMessage() const { return pendingMessage_; }
     void SetPendingError(std::int32_t code, std::string message);
 
 private:
@@ -105,4 +106,5 @@ private:
 
     std::string lastError_;
     std::int32_t pendingError_ = NO_ERRORS;
+    std::string pendingMessage_;
 };

@@ -97,7 +97,10 @@ std::int32_t workbook_t::Dump(const std::string& path) {
         globals_.SetLastError("The workbook has no sheet.");
         return ERR_GENERAL;
     }
-    if (globals_.PendingError() != NO_ERRORS) return globals_.PendingError();
+    if (globals_.PendingError() != NO_ERRORS) {
+        globals_.SetLastError(globals_.PendingMessage());
+        return globals_.PendingError();
+    }
 
     COleDoc document;
     std::int32_t result = NO_ERRORS;

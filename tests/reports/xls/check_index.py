@@ -54,12 +54,18 @@ def main(path):
         sheet_records = listed[i:end + 1]
         dbcells = [r for r in sheet_records if r[1] == DBCELL]
         rows = [r for r in sheet_records if r[1] == ROW]
-        if [r[0] for r in dbcells] != positions:
-            problems.append("INDEX lists %s, DBCELLs are at %s" % (positions, [r[0] for r in dbcells]))
+        found = [r[0] for r in dbcells]
+        if found != positions:
+            first = next((k for k in range(min(len(found), len(positions))) if found[k] != positions[k]), None)
+            if first is None:
+                problems.append("INDEX lists %d blocks, the sheet has %d" % (len(positions), len(found)))
+            else:
+                problems.append("block %d: INDEX says %d, its DBCELL is at %d" % (first, positions[first], found[first]))
         for dat, _, ddata in dbcells:
             back = struct.unpack_from("<I", ddata, 0)[0]
             if kinds.get(dat - back) != ROW:
                 problems.append("DBCELL at %d points back to %d, not a ROW" % (dat, dat - back))
+                break
         sheets.append({"blocks": len(dbcells), "rows": len(rows), "problems": problems})
         i = end + 1
     print(json.dumps({"sheets": sheets}))

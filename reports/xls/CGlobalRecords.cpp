@@ -262,10 +262,13 @@ CRecord* CGlobalRecords::NextGlobalRecord(CDataStorage& storage) {
         case DumpState::SST:
             state_ = DumpState::Eof;
             if (!sharedLabels_.empty()) {
-                std::vector<const str16*> texts;
+                std::vector<str16> texts;
                 texts.reserve(sharedLabels_.size());
-                for (const labelcell_t* label : sharedLabels_) texts.push_back(&label->GetText());
-                return storage.MakeSST(texts);
+                for (const labelcell_t* label : sharedLabels_) texts.push_back(label->GetText());
+                std::vector<const str16*> pointers;
+                pointers.reserve(texts.size());
+                for (const str16& text : texts) pointers.push_back(&text);
+                return storage.MakeSST(pointers);
             }
             break;
         case DumpState::Eof:

@@ -72,22 +72,35 @@ int CUnit::AddValue8(std::uint8_t value) {
     return NO_ERRORS;
 }
 
+int CUnit::AppendBytes(const std::uint8_t* bytes, std::uint32_t count) {
+    CUnitStore* store = &Store();
+    const std::uint32_t size = store->GetDataSize();
+    if (count > CUnitStore::MaxDataSize - size) return ERR_NO_MEMORY;
+    if (size + count > store->GetSize()) {
+        // Grows to exactly the bytes written, as byte-by-byte appends would.
+        if (Inflate(size + count) != NO_ERRORS) return ERR_GENERAL;
+        store = &Store();
+    }
+    std::memcpy(store->GetBuffer() + size, bytes, count);
+    store->SetDataSize(size + count);
+    return NO_ERRORS;
+}
+
 int CUnit::AddValue16(std::uint16_t value) {
-    const int a = AddValue8(static_cast<std::uint8_t>(value));
-    const int b = AddValue8(static_cast<std::uint8_t>(value >> 8));
-    return a || b ? ERR_GENERAL : NO_ERRORS;
+    const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)};
+    return AppendBytes(bytes, 2);
 }
 
 int CUnit::AddValue32(std::uint32_t value) {
-    int failed = 0;
-    for (int i = 0; i < 4; ++i) failed |= AddValue8(static_cast<std::uint8_t>(value >> (8 * i)));
-    return failed ? ERR_GENERAL : NO_ERRORS;
+    std::uint8_t bytes[4];
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    return AppendBytes(bytes, 4);
 }
 
 int CUnit::AddValue64(std::uint64_t value) {
-    int failed = 0;
-    for (int i = 0; i < 8; ++i) failed |= AddValue8(static_cast<std::uint8_t>(value >> (8 * i)));
-    return failed ? ERR_GENERAL : NO_ERRORS;
+    std::uint8_t bytes[8];
+    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    return AppendBytes(bytes, 8);
 }
 
 int CUnit::AddValue64(double value) {

@@ -65,6 +65,7 @@ public:
 protected:
     CUnitStore& Store();
     const CUnitStore& Store() const;
+    int AppendBytes(const std::uint8_t* bytes, std::uint32_t count);
 
 private:
     friend class CDataStorage;

@@ -6,29 +6,47 @@
 #include "reports/xls/CRecord.h"
 
 labelcell_t::labelcell_t(CGlobalRecords& owner, std::uint32_t row, std::uint32_t col, const str16& text, extformat_t* xf)
-    : cell_t(owner, row, col, xf), text_(TruncateUtf16(text, MAX_CELL_TEXT_LENGTH)) {
-    Share();
+    : cell_t(owner, row, col, xf) {
+    Keep(TruncateUtf16(text, MAX_CELL_TEXT_LENGTH));
 }
 
 labelcell_t::labelcell_t(CGlobalRecords& owner, std::uint32_t row, std::uint32_t col, const std::string& text,
                          extformat_t* xf)
-    : cell_t(owner, row, col, xf), text_(char2str16(text.substr(0, MAX_CELL_TEXT_LENGTH))) {
-    Share();
+    : cell_t(owner, row, col, xf) {
+    Keep(char2str16(std::string_view(text).substr(0, MAX_CELL_TEXT_LENGTH)));
 }
 
 labelcell_t::~labelcell_t() {
     if (shared_) Owner().RemoveSharedLabel(this);
 }
 
-void labelcell_t::Share() {
-    shared_ = text_.size() >= SHARED_LABEL_LENGTH;
+void labelcell_t::Keep(const str16& text) {
+    wide_ = !IsAscii(std::u16string_view(text));
+    encoded_.reserve(wide_ ? 2 * text.size() : text.size());
+    for (char16_t c : text) {
+        encoded_.push_back(static_cast<char>(c & 0xFF));
+        if (wide_) encoded_.push_back(static_cast<char>(c >> 8));
+    }
+    shared_ = text.size() >= SHARED_LABEL_LENGTH;
     if (shared_) Owner().AddSharedLabel(this);
 }
 
+str16 labelcell_t::GetText() const {
+    str16 text;
+    text.reserve(GetLength());
+    if (wide_) {
+        for (std::size_t i = 0; i + 1 < encoded_.size(); i += 2) {
+            text.push_back(static_cast<char16_t>(static_cast<unsigned char>(encoded_[i]) |
+                                                 static_cast<unsigned char>(encoded_[i + 1]) << 8));
+        }
+    } else {
+        for (char c : encoded_) text.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
 std::uint32_t labelcell_t::RecordSize() const {
-    if (shared_) return 14;
-    const auto n = static_cast<std::uint32_t>(text_.size());
-    return IsAscii(std::u16string_view(text_)) ? 13 + n : 13 + 2 * n;
+    return shared_ ? 14 : 13 + static_cast<std::uint32_t>(encoded_.size());
 }
 
 CUnit* labelcell_t::MakeRecord(CDataStorage& storage) const {
@@ -38,7 +56,9 @@ CUnit* labelcell_t::MakeRecord(CDataStorage& storage) const {
     if (shared_) {
         record->AddValue32(Owner().GetLabelSSTIndex(this));
     } else {
-        record->AddUnicodeString(text_, 1);
+        record->AddValue16(static_cast<std::uint16_t>(GetLength()));
+        record->AddValue8(wide_ ? 0x01 : 0x00);
+        record->AddDataArray(reinterpret_cast<const std::uint8_t*>(encoded_.data()), encoded_.size());
     }
     record->SetLengthFromData();
     return record;

@@ -14,15 +14,20 @@ public:
     labelcell_t(CGlobalRecords& owner, std::uint32_t row, std::uint32_t col, const std::string& text, extformat_t* xf);
     ~labelcell_t() override;
 
-    const str16& GetText() const { return text_; }
+    str16 GetText() const;
+    // Characters (16-bit units) of the text.
+    std::size_t GetLength() const { return wide_ ? encoded_.size() / 2 : encoded_.size(); }
     bool IsShared() const { return shared_; }
 
     std::uint32_t RecordSize() const override;
     CUnit* MakeRecord(CDataStorage& storage) const override;
 
 private:
-    void Share();
+    void Keep(const str16& text);
 
-    str16 text_;
+    // The text as the record stores it: one byte per character when all are ASCII, else
+    // UTF-16LE. Most cells are short ASCII texts, which then need no allocation of their own.
+    std::string encoded_;
+    bool wide_ = false;
     bool shared_ = false;
 };

@@ -56,20 +56,32 @@ cell_t* sheetrec_t::AddCell(std::unique_ptr<cell_t> cell) {
     lastCol_ = std::max(lastCol_, col);
     cell->SetSheet(this);
     blockSizesValid_ = false;
-    const std::uint32_t key = Key(row, col);
+    if (row >= cells_.size()) cells_.resize(row + 1);
+    CellRow& cells = cells_[row];
     cell_t* added = cell.get();
-    // Rows usually arrive in order: then the new cell goes at the end.
-    if (cells_.empty() || cells_.rbegin()->first < key) {
-        cells_.emplace_hint(cells_.end(), key, std::move(cell));
+    // Cells usually arrive column after column: then the new one goes at the end.
+    if (cells.empty() || cells.back()->GetCol() < col) {
+        cells.push_back(std::move(cell));
+        ++cellCount_;
+        return added;
+    }
+    auto place = std::lower_bound(cells.begin(), cells.end(), col,
+                                  [](const std::unique_ptr<cell_t>& c, std::uint32_t column) { return c->GetCol() < column; });
+    if (place != cells.end() && (*place)->GetCol() == col) {
+        *place = std::move(cell);  // the old cell goes
     } else {
-        cells_.insert_or_assign(key, std::move(cell));
+        cells.insert(place, std::move(cell));
+        ++cellCount_;
     }
     return added;
 }
 
 cell_t* sheetrec_t::FindCell(std::uint32_t row, std::uint32_t col) const {
-    auto found = cells_.find(Key(row, col));
-    return found == cells_.end() ? nullptr : found->second.get();
+    if (row >= cells_.size()) return nullptr;
+    const CellRow& cells = cells_[row];
+    auto place = std::lower_bound(cells.begin(), cells.end(), col,
+                                  [](const std::unique_ptr<cell_t>& c, std::uint32_t column) { return c->GetCol() < column; });
+    return place != cells.end() && (*place)->GetCol() == col ? place->get() : nullptr;
 }
 
 cell_t* sheetrec_t::FindOrMakeBlank(std::uint32_t row, std::uint32_t col) {
@@ -159,15 +171,9 @@ void sheetrec_t::MakeActive() {
 
 std::size_t sheetrec_t::EstimateRecordCount() const {
     std::size_t rowsWithCells = 0;
-    std::uint32_t lastRow = 0xFFFFFFFF;
-    for (const auto& [key, cell] : cells_) {
-        if (cell->GetRow() != lastRow) {
-            ++rowsWithCells;
-            lastRow = cell->GetRow();
-        }
-    }
+    for (const CellRow& cells : cells_) rowsWithCells += cells.empty() ? 0 : 1;
     const std::size_t blocks = (rowsWithCells + rows_.size()) / ROWS_PER_BLOCK + 1;
-    return columns_.size() + rows_.size() + mergedAreas_.size() + blocks + rowsWithCells + cells_.size() + 7;
+    return columns_.size() + rows_.size() + mergedAreas_.size() + blocks + rowsWithCells + cellCount_ + 7;
 }
 
 void sheetrec_t::ResetDump() {
@@ -175,25 +181,22 @@ void sheetrec_t::ResetDump() {
     phase_ = BlockPhase::Start;
 }
 
-bool sheetrec_t::NextRow(CellMap::const_iterator& cell, std::map<std::uint32_t, rowinfo_t>::const_iterator& entry,
-                         RowSpan& span) const {
-    const bool haveCell = cell != cells_.end();
+bool sheetrec_t::NextRow(std::uint32_t& row, RowEntries::const_iterator& entry, RowSpan& span) const {
+    const auto rowCount = static_cast<std::uint32_t>(cells_.size());
+    while (row < rowCount && cells_[row].empty()) ++row;
+    const bool haveCells = row < rowCount;
     const bool haveEntry = entry != rows_.end();
-    if (!haveCell && !haveEntry) return false;
-    std::uint32_t row = haveCell ? cell->second->GetRow() : entry->first;
-    if (haveEntry) row = std::min(row, entry->first);
+    if (!haveCells && !haveEntry) return false;
     span = RowSpan();
-    span.row = row;
-    span.firstCell = cell;
-    if (haveCell && cell->second->GetRow() == row) {
-        span.firstCol = cell->second->GetCol();
-        while (cell != cells_.end() && cell->second->GetRow() == row) {
-            span.lastCol = cell->second->GetCol();
-            ++span.cellCount;
-            ++cell;
-        }
+    span.row = haveCells ? row : entry->first;
+    if (haveEntry) span.row = std::min(span.row, entry->first);
+    if (haveCells && row == span.row) {
+        span.cells = &cells_[row];
+        span.firstCol = span.cells->front()->GetCol();
+        span.lastCol = span.cells->back()->GetCol();
+        ++row;
     }
-    if (haveEntry && entry->first == row) {
+    if (haveEntry && entry->first == span.row) {
         span.entry = &entry->second;
         ++entry;
     }
@@ -203,16 +206,21 @@ bool sheetrec_t::NextRow(CellMap::const_iterator& cell, std::map<std::uint32_t, 
 const std::vector<sheetrec_t::BlockSize>& sheetrec_t::BlockSizes() {
     if (blockSizesValid_) return blockSizes_;
     blockSizes_.clear();
-    auto cell = cells_.cbegin();
+    walkFirstRow_ = 0xFFFFFFFF;
+    walkLastRow_ = 0;
+    std::uint32_t row = 0;
     auto entry = rows_.cbegin();
     RowSpan span;
     BlockSize block;
-    while (NextRow(cell, entry, span)) {
+    while (NextRow(row, entry, span)) {
+        walkFirstRow_ = std::min(walkFirstRow_, span.row);
+        walkLastRow_ = span.row;
         ++block.rows;
-        block.cells += span.cellCount;
+        block.cells += span.CellCount();
         block.rowAndCellBytes += ROW_RECORD_SIZE;
-        auto it = span.firstCell;
-        for (std::uint32_t i = 0; i < span.cellCount; ++i, ++it) block.rowAndCellBytes += it->second->RecordSize();
+        if (span.cells) {
+            for (const auto& cell : *span.cells) block.rowAndCellBytes += cell->RecordSize();
+        }
         if (block.rows == ROWS_PER_BLOCK) {
             block.dbcellBytes = dbcellBytes(block.cells);
             blockSizes_.push_back(block);
@@ -236,16 +244,8 @@ CUnit* sheetrec_t::MakeIndex(CDataStorage& storage, std::uint32_t position) {
     const std::uint32_t continueHeaders = RECORD_HEADER_SIZE * ((indexData - 1) / MAX_RECORD_DATA_SIZE);
     const std::uint32_t defColWidth = position + 4 * n + 16 * c + 28 + continueHeaders;
 
-    std::uint32_t smallest = 0xFFFFFFFF;
-    std::uint32_t largest = 0;
-    if (!blocks.empty()) {
-        const std::uint32_t firstCellRow = cells_.empty() ? 0xFFFFFFFF : cells_.begin()->second->GetRow();
-        const std::uint32_t lastCellRow = cells_.empty() ? 0 : cells_.rbegin()->second->GetRow();
-        const std::uint32_t firstEntryRow = rows_.empty() ? 0xFFFFFFFF : rows_.begin()->first;
-        const std::uint32_t lastEntryRow = rows_.empty() ? 0 : rows_.rbegin()->first;
-        smallest = std::min(firstCellRow, firstEntryRow);
-        largest = std::max(lastCellRow, lastEntryRow);
-    }
+    const std::uint32_t smallest = walkFirstRow_;
+    const std::uint32_t largest = walkLastRow_;
 
     CRecord* record = storage.MakeRecord(RECTYPE_INDEX);
     record->SetBackpatchingLevel(LEVEL_INDEX);
@@ -286,18 +286,14 @@ CUnit* sheetrec_t::RowBlocksDump(CDataStorage& storage, std::uint32_t position) 
         case BlockPhase::Start: {
             blockRows_.clear();
             RowSpan span;
-            while (blockRows_.size() < ROWS_PER_BLOCK && NextRow(walkCell_, walkEntry_, span)) blockRows_.push_back(span);
+            while (blockRows_.size() < ROWS_PER_BLOCK && NextRow(walkRow_, walkEntry_, span)) blockRows_.push_back(span);
             if (blockRows_.empty()) return nullptr;
             blockStart_ = position;
             blockBytes_ = 0;
             dbcellOffsets_.clear();
             blockRowCursor_ = 0;
-            blockCellsLeft_ = 0;
-            blockCell_ = cells_.end();
-            for (const RowSpan& row : blockRows_) {
-                if (row.cellCount && blockCell_ == cells_.end()) blockCell_ = row.firstCell;
-                blockCellsLeft_ += row.cellCount;
-            }
+            blockCellRow_ = 0;
+            blockCellIndex_ = 0;
             phase_ = BlockPhase::Rows;
             break;
         }
@@ -309,13 +305,16 @@ CUnit* sheetrec_t::RowBlocksDump(CDataStorage& storage, std::uint32_t position) 
             phase_ = BlockPhase::Cells;
             break;
         case BlockPhase::Cells:
-            if (blockCellsLeft_ > 0) {
-                CUnit* record = blockCell_->second->MakeRecord(storage);
+            while (blockCellRow_ < blockRows_.size() && blockCellIndex_ >= blockRows_[blockCellRow_].CellCount()) {
+                ++blockCellRow_;
+                blockCellIndex_ = 0;
+            }
+            if (blockCellRow_ < blockRows_.size()) {
+                const cell_t& cell = *(*blockRows_[blockCellRow_].cells)[blockCellIndex_++];
+                CUnit* record = cell.MakeRecord(storage);
                 const std::uint32_t size = record->GetDataSize();
                 dbcellOffsets_.push_back(static_cast<std::uint16_t>(dbcellOffsets_.empty() ? position - blockStart_ : size));
                 blockBytes_ += size;
-                ++blockCell_;
-                --blockCellsLeft_;
                 return record;
             }
             phase_ = BlockPhase::DBCell;
@@ -377,7 +376,7 @@ CUnit* sheetrec_t::DumpData(CDataStorage& storage, std::uint32_t sheetBase, std:
         }
         case DumpState::Dimensions:
             state_ = DumpState::RowBlocks;
-            walkCell_ = cells_.cbegin();
+            walkRow_ = 0;
             walkEntry_ = rows_.cbegin();
             phase_ = BlockPhase::Start;
             return storage.MakeDimensions(firstRow_, lastRow_, firstCol_, lastCol_);

@@ -88,19 +88,21 @@ public:
     // Back to the start of the substream (after a dump that ended early).
     void ResetDump();
 
-    std::size_t CellCount() const { return cells_.size(); }
+    std::size_t CellCount() const { return cellCount_; }
 
 private:
-    using CellMap = std::map<std::uint32_t, std::unique_ptr<cell_t>>;
+    // The cells of one row, by column.
+    using CellRow = std::vector<std::unique_ptr<cell_t>>;
+    using RowEntries = std::map<std::uint32_t, rowinfo_t>;
 
     // One ROW record's worth: a row with cells, a row entry, or both.
     struct RowSpan {
         std::uint32_t row = 0;
-        CellMap::const_iterator firstCell;
-        std::uint32_t cellCount = 0;
+        const CellRow* cells = nullptr;
         std::uint32_t firstCol = 1;
         std::uint32_t lastCol = 0;
         const rowinfo_t* entry = nullptr;
+        std::uint32_t CellCount() const { return cells ? static_cast<std::uint32_t>(cells->size()) : 0; }
     };
     // Sizes of one row block.
     struct BlockSize {
@@ -113,10 +115,8 @@ private:
                            Window2, Eof, Done };
     enum class BlockPhase { Start, Rows, Cells, DBCell };
 
-    static std::uint32_t Key(std::uint32_t row, std::uint32_t col) { return row << 8 | col; }
     // Walks the rows that get a ROW record, in order: rows with cells and rows with an entry.
-    bool NextRow(CellMap::const_iterator& cell, std::map<std::uint32_t, rowinfo_t>::const_iterator& entry,
-                 RowSpan& span) const;
+    bool NextRow(std::uint32_t& row, RowEntries::const_iterator& entry, RowSpan& span) const;
     // The blocks' sizes from the same walk RowBlocksDump makes; cached until the sheet changes.
     const std::vector<BlockSize>& BlockSizes();
     CUnit* MakeIndex(CDataStorage& storage, std::uint32_t position);
@@ -128,29 +128,32 @@ private:
     DumpState state_ = DumpState::Bof;
     std::vector<mergearea_t> mergedAreas_;
     std::map<std::uint32_t, columninfo_t> columns_;
-    std::map<std::uint32_t, rowinfo_t> rows_;
+    RowEntries rows_;
     std::vector<std::unique_ptr<cellrange_t>> ranges_;
     std::uint32_t firstRow_ = 0xFFFFFFFF;
     std::uint32_t firstCol_ = 0xFFFFFFFF;
     std::uint32_t lastRow_ = 0;
     std::uint32_t lastCol_ = 0;
-    CellMap cells_;
+    std::vector<CellRow> cells_;  // by row
+    std::size_t cellCount_ = 0;
 
     // Dump cursors.
     std::map<std::uint32_t, columninfo_t>::const_iterator columnCursor_;
     std::size_t mergedCursor_ = 0;
-    CellMap::const_iterator walkCell_;
-    std::map<std::uint32_t, rowinfo_t>::const_iterator walkEntry_;
+    std::uint32_t walkRow_ = 0;
+    RowEntries::const_iterator walkEntry_;
     BlockPhase phase_ = BlockPhase::Start;
     std::vector<RowSpan> blockRows_;
     std::size_t blockRowCursor_ = 0;
-    CellMap::const_iterator blockCell_;
-    std::uint32_t blockCellsLeft_ = 0;
+    std::size_t blockCellRow_ = 0;   // span of blockRows_ whose cells are being written
+    std::size_t blockCellIndex_ = 0;
     std::uint32_t blockBytes_ = 0;
     std::uint32_t blockStart_ = 0;
     std::vector<std::uint16_t> dbcellOffsets_;
 
     std::vector<BlockSize> blockSizes_;
+    std::uint32_t walkFirstRow_ = 0xFFFFFFFF;
+    std::uint32_t walkLastRow_ = 0;
     bool blockSizesValid_ = false;
 
     static constexpr std::uint16_t defaultRowHeight_ = 15;    // points

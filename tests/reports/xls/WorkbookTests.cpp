@@ -256,3 +256,20 @@ TEST(Interface, GridExportSequenceGivesItsWidthsAndHeaderFormat) {
     EXPECT_EQ(HexText(labels[1].data), "01 00 00 00 0F 00 00 00 00");
     EXPECT_EQ(Read16(OfType(records, RECTYPE_XF)[21].data, 0), 6);
 }
+
+TEST(Workbook, AFailedConsistencyCheckIsAnErrorResultAndLeavesTheFileAlone) {
+    TemporaryDirectory folder;
+    const std::string path = folder.string() + "/kept.xls";
+    { std::ofstream(path) << "earlier"; }
+    XlsWorkBook book(0);
+    book.workSheetWithName("Grid").label(std::string(300, 'x'), 0, 0);
+    // A shared text whose table entry is gone: the dump cannot find its index.
+    book.book()->GlobalRecords().ClearSharedLabels();
+    EXPECT_EQ(book.writeFile(path), -101);
+    EXPECT_NE(book.lastError().find("Did not find a label"), std::string::npos) << book.lastError();
+    EXPECT_EQ(FileBytes(path), ByteVector({'e', 'a', 'r', 'l', 'i', 'e', 'r'}));
+
+    // The workbook is still usable once the cause is gone.
+    book.workSheetByOffset(0)->label("short", 0, 0);
+    EXPECT_EQ(book.writeFile(path), 0) << book.lastError();
+}

@@ -6,6 +6,7 @@
 #include "reports/xls/CDataStorage.h"
 #include "reports/xls/CRecord.h"
 #include "reports/xls/CUnit.h"
+#include "reports/xls/oledoc/AssertionHandler.h"
 
 CUnit* CDataStorage::MakeUnit() {
     return Make<CUnit>();
@@ -160,7 +161,9 @@ CRecord* CDataStorage::MakeSST(const std::vector<const str16*>& texts) {
     std::uint64_t total = 12;
     for (const str16* text : texts) total += CUnit::UnicodeStringLength(*text, 1);
     total += 8 * (total / (MAX_RECORD_DATA_SIZE - 8) + 1);
-    if (total < CUnitStore::MaxDataSize) record->Inflate(static_cast<std::uint32_t>(total));
+    // Beyond what one buffer holds the table would come out cut short: refuse instead.
+    XLS_ASSERT(total < CUnitStore::MaxDataSize, "shared strings fit one record buffer");
+    record->Inflate(static_cast<std::uint32_t>(total));
     for (const str16* text : texts) {
         bool compressed = false;
         CUnit::UnicodeStringLength(*text, 1, nullptr, &compressed);

@@ -205,7 +205,8 @@ bool CFHTTPMessage::takeHeaderLine(std::string_view line) {
     if (!isToken(name) || !isFieldText(value)) return false;
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         if (equalsIgnoringCase(fields_[i].name, name)) {
-            fields_[i].value += ", ";
+            // No trailing blank even when the repeat is empty, so the joined value reads back.
+            fields_[i].value += value.empty() ? "," : ", ";
             fields_[i].value += value;
             lastField_ = i;
             return true;

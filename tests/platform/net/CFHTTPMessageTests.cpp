@@ -97,18 +97,21 @@ TEST(CFHTTPMessage, LooksUpHeadersIgnoringCaseAndJoinsRepeats) {
         "Folded: first\r\n"
         "   second\r\n"
         "\tthird\r\n"
+        "x-empty: later\r\n"
+        "Cache-Control:\r\n"
         "\r\n");
     ASSERT_TRUE(message.isHeaderComplete());
     EXPECT_EQ(message.headerFieldValue("HOST"), "stelvane.local:12345");
     EXPECT_EQ(message.headerFieldValue("Accept"), "text/html, application/json");
-    EXPECT_EQ(message.headerFieldValue("x-empty"), "");
-    EXPECT_EQ(message.headerFieldValue("Cache-Control"), "no-cache");
+    // An empty repeat leaves its comma, so that it is not mistaken for no repeat at all.
+    EXPECT_EQ(message.headerFieldValue("x-empty"), ", later");
+    EXPECT_EQ(message.headerFieldValue("Cache-Control"), "no-cache,");
     EXPECT_EQ(message.headerFieldValue("Folded"), "first second third");
     EXPECT_EQ(message.headerFieldValue("Content-Length"), std::nullopt);
 
     const std::vector<CFHTTPHeaderField> expected = {
-        {"Host", "stelvane.local:12345"}, {"accept", "text/html, application/json"}, {"X-Empty", ""},
-        {"Cache-Control", "no-cache"},    {"Folded", "first second third"},
+        {"Host", "stelvane.local:12345"}, {"accept", "text/html, application/json"}, {"X-Empty", ", later"},
+        {"Cache-Control", "no-cache,"},   {"Folded", "first second third"},
     };
     EXPECT_EQ(message.allHeaderFields(), expected);
 }

@@ -7,6 +7,7 @@
 
 #include "webserver/http/HTTPLog.h"
 #include "webserver/http/MultipartFormDataParser.h"
+#include "webserver/http/NSData+DataDigests.h"
 
 namespace {
 
@@ -368,6 +369,53 @@ TEST_F(MultipartFormDataParserTest, DecodesPartContentByTransferEncoding) {
     EXPECT_EQ(text(P::decodedDataFromData(bytesOf("h=C3=A9"), P::kContentTransferEncodingQuotedPrintable)), "h\xc3\xa9");
     EXPECT_EQ(text(P::decodedDataFromData(bytesOf("h=C3"), P::kContentTransferEncodingBinary)), "h=C3");
     EXPECT_EQ(text(P::decodedDataFromData(bytesOf("aGVs"), P::kContentTransferEncodingUnknown)), "aGVs");
+}
+
+// The parser hands content over as sent; a delegate decodes a part by the transfer encoding
+// its header names.
+TEST_F(MultipartFormDataParserTest, EncodedPartsDecodeToWhatWasSent) {
+    using P = MultipartFormDataParser;
+    std::string binary;
+    for (int i = 0; i < 300; ++i) binary += static_cast<char>((i * 7) & 0xff);
+    // Mail-style lines of 76 characters.
+    const std::string encoded = base64Encoded(std::string_view(binary));
+    std::string base64;
+    for (std::size_t at = 0; at < encoded.size(); at += 76) base64 += (at ? "\r\n" : "") + encoded.substr(at, 76);
+    const std::string body =
+        "--b\r\nContent-Disposition: form-data; name=\"blob\"\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
+        base64 + "\r\n--b\r\nContent-Disposition: form-data; name=\"note\"\r\n"
+                 "Content-Transfer-Encoding: quoted-printable\r\n\r\nCaf=c3=a9 au lait, =\r\nbien s=C3=BBr=3F\r\n--b--";
+
+    class Decoder : public MultipartFormDataParserDelegate {
+    public:
+        std::vector<std::string> decoded;
+        void processStartOfPartWithHeader(const MultipartMessageHeader&) override { raw.clear(); }
+        void processContent(std::span<const std::uint8_t> data, const MultipartMessageHeader&) override {
+            raw.insert(raw.end(), data.begin(), data.end());
+        }
+        void processEndOfPartWithHeader(const MultipartMessageHeader& header) override {
+            const auto* field = header.field("content-transfer-encoding");
+            const auto encoding = !field ? P::kContentTransferEncodingBinary
+                                  : field->value() == "base64" ? P::kContentTransferEncodingBase64
+                                                               : P::kContentTransferEncodingQuotedPrintable;
+            decoded.push_back(text(P::decodedDataFromData(raw, encoding)));
+        }
+
+    private:
+        Bytes raw;
+    };
+
+    for (std::size_t pieceSize : {body.size(), std::size_t(1), std::size_t(5)}) {
+        auto parser = P::initWithBoundary("b", kUTF8);
+        auto decoder = std::make_shared<Decoder>();
+        parser->setDelegate(decoder);
+        for (std::size_t at = 0; at < body.size(); at += pieceSize) {
+            EXPECT_TRUE(parser->appendData(bytesOf(std::string_view(body).substr(at, pieceSize))));
+        }
+        ASSERT_EQ(decoder->decoded.size(), 2u);
+        EXPECT_EQ(decoder->decoded[0], binary);
+        EXPECT_EQ(decoder->decoded[1], "Caf\xc3\xa9 au lait, bien s\xc3\xbbr?");
+    }
 }
 
 TEST_F(MultipartFormDataParserTest, HoldsBackBytesThatCannotBeDecodedYet) {

@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include <gtest/gtest.h>
@@ -40,6 +41,15 @@ TEST(NumberParsing, UnsignedIsLenientAboutWhatFollowsAndWrapsSigns) {
         EXPECT_EQ(parseString(c.text, &value), c.ok);
         EXPECT_EQ(value, c.value);
     }
+}
+
+TEST(NumberParsing, AnAbsentHeaderIsNoNumber) {
+    const std::optional<std::string> absent;
+    std::uint64_t value = 9;
+    EXPECT_FALSE(parseString(absent, &value));
+    EXPECT_EQ(value, 0u);
+    EXPECT_TRUE(parseString(std::optional<std::string>("250"), &value));
+    EXPECT_EQ(value, 250u);
 }
 
 TEST(NumberParsing, SignedHoldsTheLimitOnOverflow) {

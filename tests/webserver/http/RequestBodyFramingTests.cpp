@@ -68,6 +68,7 @@ TEST(RequestBodyFraming, DecidesHowTheBodyEndsOrRefusesTheRequest) {
         {"Content-Length: -1\r\n", true, Kind::Invalid, 0, Problem::UnparsableContentLength},
         {"Content-Length: 5\r\nContent-Length: 6\r\n", true, Kind::Invalid, 0, Problem::UnparsableContentLength},
         {"Content-Length: 5\r\ncontent-length: 5\r\n", true, Kind::ContentLength, 5, Problem::None},
+        {"Content-Length: 5\r\nContent-Length:\r\n", true, Kind::Invalid, 0, Problem::UnparsableContentLength},
         {"Transfer-Encoding: gzip, chunked\r\n", true, Kind::Invalid, 0, Problem::UnsupportedTransferEncoding},
         {"Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n", true, Kind::Invalid, 0,
          Problem::UnsupportedTransferEncoding},

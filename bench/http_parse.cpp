@@ -15,7 +15,7 @@ const std::string& typicalRequest() {
     static const std::string request =
         "GET /Web/status/index.html?build=1024&configuration=Release HTTP/1.1\r\n"
         "Host: 192.168.1.20:12345\r\n"
-        "User-Agent: Mozilla/5.0 (iPad; CPU OS 9_3 like Mac OS X) AppleWebKit/601.1.46\r\n"
+        "User-Agent: Stelvane/1.0 (iPad; iOS 9.3; build status viewer; en-us) probe/601.1.46\r\n"
         "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n"
         "Accept-Language: en-us\r\n"
         "Accept-Encoding: gzip, deflate\r\n"

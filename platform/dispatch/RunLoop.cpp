@@ -15,6 +15,11 @@ namespace {
 // "Forever" for a wait: far enough, and safe to hand to the condition variable.
 constexpr auto longestRun = std::chrono::hours(24 * 365);
 
+int currentThreadId() {
+    static thread_local const int id = gettid();
+    return id;
+}
+
 std::chrono::steady_clock::time_point deadlineAfter(double seconds) {
     const auto now = std::chrono::steady_clock::now();
     if (!(seconds > 0)) return now;
@@ -36,7 +41,7 @@ RunLoop& RunLoop::current() {
     return *loop;
 }
 
-RunLoop::RunLoop(bool isMain) : isMain_(isMain), ownerThread_(isMain ? getpid() : gettid()) {
+RunLoop::RunLoop(bool isMain) : isMain_(isMain), ownerThread_(isMain ? getpid() : currentThreadId()) {
     modes_.push_back(NSDefaultRunLoopMode);
 }
 
@@ -48,7 +53,7 @@ RunLoop::~RunLoop() {
 }
 
 void RunLoop::requireOwnThread() const {
-    if (gettid() != ownerThread_)
+    if (currentThreadId() != ownerThread_)
         NSException::raise(NSInternalInconsistencyException, "a run loop can only be run by its own thread");
 }
 
@@ -215,36 +220,40 @@ void RunLoop::noteModeLocked(const std::string& mode) {
     }
 }
 
-void RunLoop::signalLocked() {
-    if (waiting_) wakeCondition_.notify_one();
+// Wakes the loop's thread if it waits; the notification goes after the lock is released, so the
+// woken thread does not run straight into the lock still held.
+void RunLoop::wakeAfter(std::unique_lock<std::mutex>& lock) {
+    const bool waiting = waiting_;
+    lock.unlock();
+    if (waiting) wakeCondition_.notify_one();
 }
 
 void RunLoop::stop() {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     if (depth_ == 0) return;
     stopRequested_ = true;
-    signalLocked();
+    wakeAfter(lock);
 }
 
 void RunLoop::wakeUp() {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     wakeRequested_ = true;
-    signalLocked();
+    wakeAfter(lock);
 }
 
 void RunLoop::performBlock(std::function<void()> block) { performBlock({NSRunLoopCommonModes}, std::move(block)); }
 
 void RunLoop::performBlock(std::vector<std::string> modes, std::function<void()> block) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     for (const auto& mode : modes) noteModeLocked(mode);
     blocks_.push_back(PerformedBlock{std::move(modes), std::move(block)});
-    signalLocked();
+    wakeAfter(lock);
 }
 
 void RunLoop::postMainQueueBlock(std::function<void()> block) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     mainQueueBlocks_.push_back(std::move(block));
-    signalLocked();
+    wakeAfter(lock);
 }
 
 void RunLoop::addTimer(const NSTimerPtr& timer, const std::string& mode) {
@@ -253,10 +262,10 @@ void RunLoop::addTimer(const NSTimerPtr& timer, const std::string& mode) {
     if (!timer->runLoop_.compare_exchange_strong(owner, this) && owner != this)
         NSException::raise(NSInvalidArgumentException, "a timer can be scheduled on one run loop only");
     if (!timer->isValid()) return;
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     timers_.push_back(ScheduledTimer{timer, mode});
     noteModeLocked(mode);
-    signalLocked();
+    wakeAfter(lock);
 }
 
 void RunLoop::removeTimer(const NSTimer* timer) {

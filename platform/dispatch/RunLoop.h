@@ -84,7 +84,7 @@ private:
     bool hasWorkLocked(const std::string& mode) const;
     SteadyClock::time_point nextTimerLocked(const std::string& mode) const;
     void noteModeLocked(const std::string& mode);
-    void signalLocked();
+    void wakeAfter(std::unique_lock<std::mutex>& lock);
 
     void postMainQueueBlock(std::function<void()> block);
     void removeTimer(const NSTimer* timer);

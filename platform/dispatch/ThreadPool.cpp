@@ -24,16 +24,17 @@ ThreadPool& ThreadPool::shared() {
 ThreadPool::ThreadPool() : width_(int(std::clamp(std::thread::hardware_concurrency(), 2u, 4u))) {}
 
 void ThreadPool::submit(int priority, Work work) {
-    bool wake = false;
-    {
-        std::lock_guard lock(mutex_);
-        queues_[std::clamp(priority, 0, priorityCount - 1)].push_back(std::move(work));
-        if (idle_ > 0)
-            wake = true;
-        else if (threads_ - blocked_ < width_ && threads_ < maximumThreads)
-            spawnLocked();
+    std::lock_guard lock(mutex_);
+    queues_[std::clamp(priority, 0, priorityCount - 1)].push_back(std::move(work));
+    if (!idle_.empty()) {
+        // Woken under the lock: the worker cannot leave and take its Idle with it meanwhile.
+        Idle* worker = idle_.back();
+        idle_.pop_back();
+        worker->woken = true;
+        worker->wake.notify_one();
+    } else if (threads_ - blocked_ < width_ && threads_ < maximumThreads) {
+        spawnLocked();
     }
-    if (wake) available_.notify_one();
 }
 
 bool ThreadPool::hasWorkLocked() const {
@@ -47,15 +48,16 @@ void ThreadPool::spawnLocked() {
 
 void ThreadPool::work() {
     isWorker = true;
+    Idle idle;
     std::unique_lock lock(mutex_);
     for (;;) {
         auto queue = std::find_if(queues_.begin(), queues_.end(), [](const auto& q) { return !q.empty(); });
         if (queue == queues_.end()) {
             // Threads started while others were blocked leave once those are back.
             if (threads_ - blocked_ > width_) break;
-            ++idle_;
-            available_.wait(lock);
-            --idle_;
+            idle.woken = false;
+            idle_.push_back(&idle);
+            idle.wake.wait(lock, [&] { return idle.woken; });
             continue;
         }
         Work item = std::move(queue->front());

@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 class DispatchQueue;
 
@@ -46,11 +47,17 @@ private:
     bool hasWorkLocked() const;
     void spawnLocked();
 
+    // An idle worker, on its own thread's stack while it waits.
+    struct Idle {
+        std::condition_variable wake;
+        bool woken = false;
+    };
+
     const int width_;  // threads kept running (not blocked)
-    std::mutex mutex_;  // guards the queues and the counts below
-    std::condition_variable available_;
+    std::mutex mutex_;  // guards everything below
     std::array<std::deque<Work>, priorityCount> queues_;
+    // Most recently idled last: waking it finds its caches warm.
+    std::vector<Idle*> idle_;
     int threads_ = 0;
-    int idle_ = 0;
     int blocked_ = 0;
 };

@@ -69,11 +69,14 @@ TEST(UncaughtException, EveryCalloutCatchesWhatEscapesAndCarriesOn) {
              source->resume();
          }},
     };
+    std::size_t expected = 0;
     for (const auto& [name, post] : callouts) {
         std::atomic<bool> next{false};
         post([name] { NSException::raise("TestException", name); });
         post([&] { next = true; });
-        EXPECT_TRUE(runUntil([&] { return next.load(); })) << name;
+        ++expected;
+        // The global queue is concurrent: the second block may finish first.
+        EXPECT_TRUE(runUntil([&] { return next && handler.caught().size() == expected; })) << name;
         auto caught = handler.caught();
         EXPECT_EQ(caught.empty() ? "" : caught.back(), std::string("TestException: ") + name);
     }

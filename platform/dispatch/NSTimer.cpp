@@ -39,13 +39,16 @@ Date NSTimer::fireDate() const {
 }
 
 bool NSTimer::fireIfDue(SteadyClock::time_point now) {
-    if (!valid_.load() || fireTime() > now) return false;
+    if (!isDue(now)) return false;
     if (repeats_) {
         const auto late = now - fireTime();
         fireTime_.store((fireTime() + interval_ * (late / interval_ + 1)).time_since_epoch().count());
     }
     auto self = shared_from_this();  // the block may drop the last other reference
+    // A loop run again inside the block must not fire the timer into itself.
+    firing_ = true;
     if (block_) performCallout([this] { block_(*this); });
+    firing_ = false;
     if (!repeats_) invalidate();
     return true;
 }

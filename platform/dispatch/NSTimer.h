@@ -34,7 +34,9 @@ private:
 
     NSTimer(SteadyClock::duration interval, bool repeats, Block block);
     SteadyClock::time_point fireTime() const { return SteadyClock::time_point(SteadyClock::duration(fireTime_.load())); }
-    // Called by the run loop's thread: runs the block when due; answers whether it ran.
+    // These two are called by the run loop's thread only.
+    bool isDue(SteadyClock::time_point now) const { return valid_.load() && !firing_ && fireTime() <= now; }
+    // Runs the block when due; answers whether it ran.
     bool fireIfDue(SteadyClock::time_point now);
 
     const SteadyClock::duration interval_;
@@ -43,4 +45,5 @@ private:
     std::atomic<bool> valid_{true};
     std::atomic<SteadyClock::rep> fireTime_;
     std::atomic<RunLoop*> runLoop_{nullptr};
+    bool firing_ = false;  // touched by the run loop's thread only
 };

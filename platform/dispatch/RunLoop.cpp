@@ -183,7 +183,7 @@ bool RunLoop::runPass(const std::string& mode) {
         dropped.assign(std::make_move_iterator(invalid), std::make_move_iterator(timers_.end()));
         timers_.erase(invalid, timers_.end());
         for (const auto& scheduled : timers_)
-            if (modeMatches(scheduled.mode, mode) && scheduled.timer->fireTime() <= now &&
+            if (modeMatches(scheduled.mode, mode) && scheduled.timer->isDue(now) &&
                 std::find(due.begin(), due.end(), scheduled.timer) == due.end())
                 due.push_back(scheduled.timer);
     }
@@ -204,7 +204,8 @@ bool RunLoop::hasWorkLocked(const std::string& mode) const {
 RunLoop::SteadyClock::time_point RunLoop::nextTimerLocked(const std::string& mode) const {
     auto next = SteadyClock::time_point::max();
     for (const auto& scheduled : timers_)
-        if (scheduled.timer->isValid() && modeMatches(scheduled.mode, mode)) next = std::min(next, scheduled.timer->fireTime());
+        if (scheduled.timer->isValid() && !scheduled.timer->firing_ && modeMatches(scheduled.mode, mode))
+            next = std::min(next, scheduled.timer->fireTime());
     return next;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/dispatch/NSTimer.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/NSException.h"
 #include "tests/support/RunLoopTesting.h"
 
 namespace {
@@ -49,6 +50,22 @@ TEST(NSTimer, FireDateIsWhenItIsDue) {
     EXPECT_LE(ahead, 10.0);
     timer->invalidate();
     EXPECT_FALSE(timer->isValid());
+}
+
+TEST(NSTimer, ATimerWhoseBlockRunsTheLoopAgainIsNotFiredIntoItself) {
+    ScaledTime immediate(0);
+    int oneShot = 0;
+    int repeating = 0;
+    NSTimer::scheduledTimerWithTimeInterval(0, false, [&](NSTimer&) {
+        ++oneShot;
+        RunLoop::main().runMode(NSDefaultRunLoopMode, 0.02);  // as a modal alert would
+    });
+    auto ticking = NSTimer::scheduledTimerWithTimeInterval(0, true, [&](NSTimer&) {
+        if (++repeating == 1) RunLoop::main().runMode(NSDefaultRunLoopMode, 0.02);
+    });
+    ASSERT_TRUE(runUntil([&] { return repeating >= 3; }));
+    ticking->invalidate();
+    EXPECT_EQ(oneShot, 1);
 }
 
 TEST(RunLoop, TimersFireOnlyInTheModesTheyWereAddedIn) {
@@ -128,6 +145,13 @@ TEST(RunLoop, AnotherThreadRunsItsOwnLoopAndIsStoppedFromOutside) {
     std::atomic<bool> blockOnItsThread{false};
     std::thread thread([&] {
         loop = &RunLoop::current();
+        bool refused = false;
+        try {
+            RunLoop::main().runMode(NSDefaultRunLoopMode, 0);
+        } catch (const NSException&) {
+            refused = true;
+        }
+        EXPECT_TRUE(refused) << "only the main thread runs the main loop";
         RunLoop::current().performBlock([&] { blockOnItsThread = !DispatchQueue::isMainThread(); });
         RunLoop::current().run();
         returned = true;

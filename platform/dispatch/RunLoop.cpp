@@ -221,12 +221,13 @@ void RunLoop::noteModeLocked(const std::string& mode) {
     }
 }
 
-// Wakes the loop's thread if it waits; the notification goes after the lock is released, so the
-// woken thread does not run straight into the lock still held.
+// Wakes the loop's thread if it waits. The main loop is woken after the lock is released, so
+// its thread does not run straight into the lock still held; any other loop ends with its
+// thread, so it is woken under the lock, which keeps the thread from leaving meanwhile.
 void RunLoop::wakeAfter(std::unique_lock<std::mutex>& lock) {
-    const bool waiting = waiting_;
-    lock.unlock();
-    if (waiting) wakeCondition_.notify_one();
+    if (!waiting_) return;
+    if (isMain_) lock.unlock();
+    wakeCondition_.notify_one();
 }
 
 void RunLoop::stop() {

@@ -5,6 +5,7 @@
 // thread takes its place, so blocks that wait for other blocks cannot starve the pool.
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -44,13 +45,16 @@ public:
 private:
     ThreadPool();
     void work();
+    void spinForWork() const;
     bool hasWorkLocked() const;
     void spawnLocked();
 
-    // An idle worker, on its own thread's stack while it waits.
+    // Where a worker waits while idle. Owned by the pool and reused, never freed, so a late
+    // notification after the lock is released always lands on a live object.
     struct Idle {
         std::condition_variable wake;
         bool woken = false;
+        bool spun = false;  // looked again once since its last block
     };
 
     const int width_;  // threads kept running (not blocked)
@@ -58,6 +62,12 @@ private:
     std::array<std::deque<Work>, priorityCount> queues_;
     // Most recently idled last: waking it finds its caches warm.
     std::vector<Idle*> idle_;
+    // Workers that just ran out of work and look again for a moment before they sleep; a
+    // block posted meanwhile is left to one of them instead of waking another thread.
+    std::vector<Idle*> spinning_;
+    std::atomic<int> queued_{0};  // blocks in queues_, for the spinners to watch without the lock
+    std::deque<Idle> idles_;  // one for every thread running, and spares
+    std::vector<Idle*> spareIdles_;
     int threads_ = 0;
     int blocked_ = 0;
 };

@@ -64,6 +64,7 @@ public:
     // The tag delegates, oldest first.
     std::vector<MustacheTagDelegate*> tagDelegateStack() const;
     bool hasTagDelegates() const;
+    bool hasTemplateOverrides() const { return templateOverride_ != nullptr; }
     // `component` once every partial override in force has been applied, newest first.
     MustacheComponentPtr resolveTemplateComponent(const MustacheComponentPtr& component) const;
 

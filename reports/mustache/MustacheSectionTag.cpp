@@ -26,14 +26,25 @@ std::string MustacheSectionTag::innerTemplateString() const {
 
 std::optional<std::string> MustacheSectionTag::renderContentWithContext(const std::shared_ptr<MustacheContext>& context,
                                                                         bool* HTMLSafe, NSError* error) const {
-    raiseIfNoContext(context);
     std::string buffer;
-    for (const MustacheComponentPtr& component : components_) {
-        MustacheComponentPtr resolved = context->resolveTemplateComponent(component);
-        if (!resolved->renderContentType(contentType(), buffer, context, error)) return std::nullopt;
-    }
+    if (!appendContent(buffer, context, error)) return std::nullopt;
     if (HTMLSafe) *HTMLSafe = contentType() == MustacheContentTypeHTML;
     return buffer;
+}
+
+bool MustacheSectionTag::appendContent(std::string& buffer, const std::shared_ptr<MustacheContext>& context,
+                                       NSError* error) const {
+    raiseIfNoContext(context);
+    const bool overridden = context->hasTemplateOverrides();
+    for (const MustacheComponentPtr& component : components_) {
+        if (!overridden) {
+            if (!component->renderContentType(contentType(), buffer, context, error)) return false;
+            continue;
+        }
+        MustacheComponentPtr resolved = context->resolveTemplateComponent(component);
+        if (!resolved->renderContentType(contentType(), buffer, context, error)) return false;
+    }
+    return true;
 }
 
 MustacheTagPtr MustacheSectionTag::tagWithOverridingTag(const MustacheTagPtr& overridingTag) const {

@@ -25,6 +25,7 @@ public:
 
     std::optional<std::string> renderContentWithContext(const std::shared_ptr<MustacheContext>& context, bool* HTMLSafe,
                                                         NSError* error) const override;
+    bool appendContent(std::string& buffer, const std::shared_ptr<MustacheContext>& context, NSError* error) const override;
     MustacheTagPtr tagWithOverridingTag(const MustacheTagPtr& overridingTag) const override;
 
 private:

@@ -51,6 +51,30 @@ bool MustacheTag::renderContentType(MustacheContentType requiredContentType, std
             return true;
         }
         if (value.isNil() || value.isNull()) return true;
+        // Digits, signs and dots: nothing to escape.
+        if (value.isInteger() || value.isUnsigned() || value.isDouble()) {
+            buffer += value.description();
+            return true;
+        }
+    }
+
+    // Sections nobody watches over plain values: the content straight into the buffer. A
+    // section's content is HTML-safe exactly when the template is HTML, so it is never escaped.
+    if (!watched && type_ == MustacheTagTypeSection) {
+        switch (value.type()) {
+        case Value::Type::Array:
+            for (const Value& item : value.asArray())
+                if (!appendContent(buffer, renderingContext->contextByAddingObject(item), error)) return false;
+            return true;
+        case Value::Type::Dictionary: return appendContent(buffer, renderingContext->contextByAddingObject(value), error);
+        case Value::Type::Nil:
+        case Value::Type::Null: return true;
+        case Value::Type::Bool:
+        case Value::Type::Integer:
+        case Value::Type::Unsigned:
+        case Value::Type::Double: return !value.boolValue() || appendContent(buffer, renderingContext, error);
+        default: break;
+        }
     }
 
     std::vector<MustacheTagDelegate*> delegates;
@@ -72,6 +96,13 @@ bool MustacheTag::renderContentType(MustacheContentType requiredContentType, std
     if (!text.empty() && escapes && !HTMLSafe) text = Mustache::escapeHTML(text);
     buffer += text;
     for (MustacheTagDelegate* delegate : delegates) delegate->mustacheTagDidRenderObject(*this, value, text);
+    return true;
+}
+
+bool MustacheTag::appendContent(std::string& buffer, const std::shared_ptr<MustacheContext>& context, NSError* error) const {
+    std::optional<std::string> content = renderContentWithContext(context, nullptr, error);
+    if (!content) return false;
+    buffer += *content;
     return true;
 }
 

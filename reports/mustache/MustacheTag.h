@@ -45,6 +45,8 @@ public:
 
     bool renderContentType(MustacheContentType requiredContentType, std::string& buffer,
                            const std::shared_ptr<MustacheContext>& context, NSError* error) const override;
+    // Appends the content to `buffer` (what renderContentWithContext answers); false on failure.
+    virtual bool appendContent(std::string& buffer, const std::shared_ptr<MustacheContext>& context, NSError* error) const;
     MustacheComponentPtr resolveTemplateComponent(const MustacheComponentPtr& component) const override;
     // The tag standing for this one once `overridingTag` overrides it; nullptr for tags that
     // cannot be overridden.

@@ -121,7 +121,12 @@ bool MustacheTemplate::renderContentType(MustacheContentType requiredContentType
     const bool escapeWhole = requiredContentType == MustacheContentTypeHTML && contentType_ == MustacheContentTypeText;
     std::string temporary;
     std::string& target = escapeWhole ? temporary : buffer;
+    const bool overridden = context->hasTemplateOverrides();
     for (const MustacheComponentPtr& component : components_) {
+        if (!overridden) {
+            if (!component->renderContentType(contentType_, target, context, error)) return false;
+            continue;
+        }
         MustacheComponentPtr resolved = context->resolveTemplateComponent(component);
         if (!resolved->renderContentType(contentType_, target, context, error)) return false;
     }

@@ -21,8 +21,8 @@ int hexValue(char c) {
 
 bool isUTF8(std::string_view text) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const int32_t length = int32_t(text.size());
-    for (int32_t i = 0; i < length;) {
+    const std::int64_t length = std::int64_t(text.size());
+    for (std::int64_t i = 0; i < length;) {
         UChar32 c;
         U8_NEXT(bytes, i, length, c);
         if (c < 0) return false;
@@ -34,8 +34,9 @@ const std::string kAddressPattern =
     R"re(\b(https?)://(?:(\S+?)(?::(\S+?))?@)?([a-zA-Z0-9\-.]+)(?::(\d+))?((?:/[a-zA-Z0-9\-._?,'+\&%$=~*!():@\\]*)+)?)re";
 
 // The user part of the pattern backtracks in time that grows with the cube of the text on
-// contrived input ("http://a:a:a:..." without an "@"). About 100 ms of ICU's work at most; a
-// real address needs a tiny fraction of it.
+// contrived input ("http://a:a:a:..." without an "@"). The limit gives up after about 15 ms on
+// today's machines (bench/split_url); a real address, even at the end of a megabyte of prose,
+// needs a small fraction of it.
 constexpr std::int32_t kMatchTimeLimit = 100;
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-// Stateless helpers on records with declared properties (PropertyTable.h).
+// Stateless helpers: records with declared properties (PropertyTable.h), joined texts, rounding.
 
 #include <initializer_list>
 #include <optional>

@@ -167,6 +167,7 @@ void UINavigationController::transition(const UIViewControllerPtr& from, const U
     animated = animated && visible;
     auto delegate = delegate_.lock();
     if (to && delegate) delegate->willShowViewController(*this, *to, animated);
+    if (to) to->view();  // loads before anything disappears, as on the platform
     if (visible) {
         if (from) from->beginAppearanceTransition(false, animated);
         if (to) to->beginAppearanceTransition(true, animated);

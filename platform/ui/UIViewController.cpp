@@ -175,6 +175,20 @@ void UIViewController::presentViewController(const UIViewControllerPtr& controll
     auto presenter = self();
     UIView::animateWithDuration(animated ? kPresentDuration : 0, [view, target] { view->setFrame(target); },
                                 [presenter, controller, covers, completion](bool) {
+                                    // What lies under a full-screen controller leaves the window
+                                    // until it is dismissed, as on the platform.
+                                    if (covers && controller->presenting_ == presenter.get() && presenter->isViewLoaded()) {
+                                        UIView* under = presenter->view_.get();
+                                        while (under->superview() && !dynamic_cast<UIWindow*>(under->superview()))
+                                            under = under->superview();
+                                        if (UIView* window = under->superview()) {
+                                            const auto& list = window->subviews();
+                                            for (std::size_t i = 0; i < list.size(); ++i)
+                                                if (list[i].get() == under) presenter->coveredIndex_ = i;
+                                            presenter->coveredView_ = under->self();
+                                            under->removeFromSuperview();
+                                        }
+                                    }
                                     if (covers) presenter->endAppearanceTransition();
                                     controller->endAppearanceTransition();
                                     if (completion) completion();
@@ -191,6 +205,10 @@ void UIViewController::dismissViewControllerAnimated(bool animated, std::functio
     UIViewControllerPtr controller = presented_;
     UIView* view = controller->view();
     bool covers = !dimmingView_;
+    if (coveredView_) {
+        if (UIWindow* window = view->window()) window->insertSubview(coveredView_, coveredIndex_);
+        coveredView_.reset();
+    }
     controller->beginAppearanceTransition(false, animated);
     if (covers) beginAppearanceTransition(true, animated);
     auto presenter = self();

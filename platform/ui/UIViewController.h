@@ -112,6 +112,9 @@ private:
     UIViewControllerPtr presented_;
     UIViewController* presenting_ = nullptr;
     UIViewPtr dimmingView_;
+    // The view a full-screen presentation took off the window, and where it sat.
+    UIViewPtr coveredView_;
+    std::size_t coveredIndex_ = 0;
     UIModalPresentationStyle modalStyle_ = UIModalPresentationStyle::FullScreen;
     Appearance appearance_ = Appearance::Disappeared;
     bool appearanceAnimated_ = false;

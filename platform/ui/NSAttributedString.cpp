@@ -2,43 +2,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// Bytes of the UTF-8 sequence that starts with this byte (1 for stray continuation bytes,
-// which then count as one unit each, so broken text never loops or overruns).
-std::size_t sequenceLength(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if ((lead & 0xE0) == 0xC0) return 2;
-    if ((lead & 0xF0) == 0xE0) return 3;
-    if ((lead & 0xF8) == 0xF0) return 4;
-    return 1;
-}
-
-}  // namespace
-
-std::size_t utf16Length(const std::string& text) { return utf16OffsetOfUTF8(text, text.size()); }
-
-std::size_t utf8OffsetOfUTF16(const std::string& text, std::size_t utf16Offset) {
-    std::size_t bytes = 0, units = 0;
-    while (bytes < text.size() && units < utf16Offset) {
-        std::size_t n = std::min(sequenceLength(static_cast<unsigned char>(text[bytes])), text.size() - bytes);
-        units += n == 4 ? 2 : 1;
-        bytes += n;
-    }
-    return bytes;
-}
-
-std::size_t utf16OffsetOfUTF8(const std::string& text, std::size_t utf8Offset) {
-    std::size_t bytes = 0, units = 0;
-    utf8Offset = std::min(utf8Offset, text.size());
-    while (bytes < utf8Offset) {
-        std::size_t n = std::min(sequenceLength(static_cast<unsigned char>(text[bytes])), text.size() - bytes);
-        units += n == 4 ? 2 : 1;
-        bytes += n;
-    }
-    return units;
-}
-
 NSAttributedString::NSAttributedString(std::string text, NSTextAttributes attributes) : text_(std::move(text)) {
     if (attributes != NSTextAttributes{}) spans_.push_back({{0, length()}, std::move(attributes)});
 }
@@ -75,8 +38,8 @@ std::vector<TextRun> NSAttributedString::runs() const {
     std::vector<TextRun> out;
     for (const Span& span : spans_) {
         TextRun run;
-        run.start = utf8OffsetOfUTF16(text_, span.range.location);
-        run.length = utf8OffsetOfUTF16(text_, span.range.location + span.range.length) - run.start;
+        run.start = byteOffsetForUTF16Offset(text_, span.range.location);
+        run.length = byteOffsetForUTF16Offset(text_, span.range.location + span.range.length) - run.start;
         if (span.attributes.foregroundColor) run.color = span.attributes.foregroundColor->cgColor();
         if (span.attributes.font) run.font = span.attributes.font->description();
         run.underline = span.attributes.underline;

@@ -8,15 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/UTF16.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/UIColor.h"
 #include "platform/ui/UIFont.h"
-
-struct NSRange {
-    std::size_t location = 0;
-    std::size_t length = 0;
-    friend bool operator==(const NSRange&, const NSRange&) = default;
-};
 
 // The attribute dictionary of the platform, reduced to the keys the application sets
 // (NSForegroundColorAttributeName, NSFontAttributeName, NSLinkAttributeName, underline).
@@ -27,11 +22,6 @@ struct NSTextAttributes {
     bool underline = false;
     friend bool operator==(const NSTextAttributes&, const NSTextAttributes&) = default;
 };
-
-// Length of a UTF-8 text in UTF-16 code units, and the conversions between the two counts.
-std::size_t utf16Length(const std::string& text);
-std::size_t utf8OffsetOfUTF16(const std::string& text, std::size_t utf16Offset);
-std::size_t utf16OffsetOfUTF8(const std::string& text, std::size_t utf8Offset);
 
 class NSAttributedString {
 public:

@@ -70,8 +70,8 @@ bool UITextField::resignFirstResponder() {
 bool UITextField::replaceTail(std::size_t location, std::size_t length, const std::string& replacement) {
     auto delegate = delegate_.lock();
     if (delegate && !delegate->shouldChangeCharactersInRange(*this, {location, length}, replacement)) return false;
-    std::size_t start = utf8OffsetOfUTF16(text_, location);
-    std::size_t end = utf8OffsetOfUTF16(text_, location + length);
+    std::size_t start = byteOffsetForUTF16Offset(text_, location);
+    std::size_t end = byteOffsetForUTF16Offset(text_, location + length);
     text_.replace(start, end - start, replacement);
     setNeedsDisplay();
     sendActionsForControlEvents(UIControlEventEditingChanged);
@@ -98,10 +98,9 @@ void UITextField::deleteBackward() {
     std::size_t length = utf16Length(text_);
     if (length == 0) return;
     // A character outside the basic plane is two units: delete both.
-    std::size_t last = utf16OffsetOfUTF8(text_, text_.size() - 1);
     std::size_t lead = text_.size() - 1;
     while (lead > 0 && (static_cast<unsigned char>(text_[lead]) & 0xC0) == 0x80) --lead;
-    last = utf16OffsetOfUTF8(text_, lead);
+    std::size_t last = utf16OffsetForByteOffset(text_, lead);
     replaceTail(last, length - last, "");
 }
 

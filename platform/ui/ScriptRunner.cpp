@@ -114,6 +114,7 @@ bool ScriptRunner::runCommand(const std::string& line, std::string* error) {
     if (w.empty() || w[0].starts_with("#")) return true;
     const std::string& verb = w[0];
     TouchInjector touch(window_);
+    if (options_.click) touch.setTapHandler(options_.click);
     UIFinder finder(window_);
     auto needs = [&](std::size_t count, const char* usage) {
         return w.size() == count || fail(error, std::string("usage: ") + usage);

@@ -20,6 +20,8 @@
 // Blank lines and lines starting with # are skipped. The first failing line stops the run.
 
 #include <functional>
+
+#include "platform/graphics/CGGeometry.h"
 #include <string>
 #include <vector>
 
@@ -35,6 +37,9 @@ public:
         std::function<bool(const std::function<bool()>& condition, double timeout)> runUntil;
         // Runs the main run loop for a while (program seconds, before the time scale).
         std::function<void(double seconds)> runFor;
+        // Taps as clicks on a shown window (through its input handling); without it taps go
+        // into the window directly.
+        std::function<void(CGPoint point)> click;
         // How long "wait" commands wait at most.
         double waitTimeout = 10;
     };

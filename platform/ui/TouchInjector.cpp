@@ -5,6 +5,12 @@
 #include "platform/ui/UIWindow.h"
 
 bool TouchInjector::tapAt(CGPoint point) {
+    if (tapHandler_) {
+        UIEvent probe({});
+        if (!window_.hitTest(point, &probe)) return false;
+        tapHandler_(point);
+        return true;
+    }
     if (!window_.sendTouch(UITouchPhase::Began, point)) return false;
     window_.sendTouch(UITouchPhase::Ended, point);
     return true;

@@ -3,6 +3,7 @@
 // Touches and typing as a person makes them, for tests, scripts and the window shell:
 // every touch goes into the window and through hit testing, recognisers and controls.
 
+#include <functional>
 #include <string>
 
 #include "platform/graphics/CGGeometry.h"
@@ -13,6 +14,8 @@ class UIWindow;
 class TouchInjector {
 public:
     explicit TouchInjector(UIWindow& window) : window_(window) {}
+    // Taps go through this (a shown window's click) instead of straight into the window.
+    void setTapHandler(std::function<void(CGPoint)> handler) { tapHandler_ = std::move(handler); }
 
     // A touch down and up at a point of the window; false when nothing took it.
     bool tapAt(CGPoint point);
@@ -27,4 +30,5 @@ public:
 
 private:
     UIWindow& window_;
+    std::function<void(CGPoint)> tapHandler_;
 };

@@ -56,15 +56,20 @@ void UINavigationBar::setTitleTextAttributes(NSTextAttributes attributes) {
 void UINavigationBar::setItems(std::vector<std::shared_ptr<UINavigationItem>> items, bool) {
     for (auto& item : items_) item->setChangeHandler(nullptr);
     items_ = std::move(items);
-    if (!items_.empty()) {
-        UINavigationBar* self = this;
-        items_.back()->setChangeHandler([self] {
-            self->dirty_ = true;
-            self->setNeedsLayout();
-        });
-    }
+    if (!items_.empty()) items_.back()->setChangeHandler(changeHandler());
     dirty_ = true;
     setNeedsLayout();
+}
+
+// Items may outlive the bar: they hold it weakly.
+std::function<void()> UINavigationBar::changeHandler() {
+    std::weak_ptr<Object> weak = weak_from_this();
+    return [weak] {
+        if (auto bar = std::dynamic_pointer_cast<UINavigationBar>(weak.lock())) {
+            bar->dirty_ = true;
+            bar->setNeedsLayout();
+        }
+    };
 }
 
 void UINavigationBar::rebuild() {
@@ -81,17 +86,11 @@ void UINavigationBar::rebuild() {
     UINavigationItem* top = topItem();
     if (!top) return;
     for (const auto& item : top->leftBarButtonItems()) {
-        item->setChangeHandler([this] {
-            dirty_ = true;
-            setNeedsLayout();
-        });
+        item->setChangeHandler(changeHandler());
         if (auto v = item->makeView(this)) leftViews_.push_back(v);
     }
     for (const auto& item : top->rightBarButtonItems()) {
-        item->setChangeHandler([this] {
-            dirty_ = true;
-            setNeedsLayout();
-        });
+        item->setChangeHandler(changeHandler());
         if (auto v = item->makeView(this)) rightViews_.push_back(v);
     }
     UINavigationItem* back = backItem();

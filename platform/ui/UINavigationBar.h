@@ -54,6 +54,7 @@ public:
 
 private:
     void rebuild();
+    std::function<void()> changeHandler();
 
     std::optional<UIColor> barTintColor_;
     NSTextAttributes titleAttributes_;

@@ -14,10 +14,14 @@ UIToolbar::~UIToolbar() {
 void UIToolbar::setItems(std::vector<UIBarButtonItemPtr> items, bool) {
     for (auto& item : items_) item->setChangeHandler(nullptr);
     items_ = std::move(items);
+    // Items may outlive the toolbar: they hold it weakly.
+    std::weak_ptr<Object> weak = weak_from_this();
     for (auto& item : items_)
-        item->setChangeHandler([this] {
-            dirty_ = true;
-            setNeedsLayout();
+        item->setChangeHandler([weak] {
+            if (auto bar = std::dynamic_pointer_cast<UIToolbar>(weak.lock())) {
+                bar->dirty_ = true;
+                bar->setNeedsLayout();
+            }
         });
     dirty_ = true;
     setNeedsLayout();

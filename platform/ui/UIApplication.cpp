@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/ui/NotificationObservers.h"
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIView.h"
 #include "platform/ui/UIWindow.h"
@@ -74,27 +74,27 @@ bool UIApplication::openURL(const std::string& url) {
 
 void UIApplication::triggerWillResignActive() {
     if (delegate_) delegate_->applicationWillResignActive(*this);
-    NotificationObservers::shared().post(UIApplicationWillResignActiveNotification);
+    NSNotificationCenter::defaultCenter().postNotificationName(UIApplicationWillResignActiveNotification);
 }
 
 void UIApplication::triggerDidEnterBackground() {
     if (delegate_) delegate_->applicationDidEnterBackground(*this);
-    NotificationObservers::shared().post(UIApplicationDidEnterBackgroundNotification);
+    NSNotificationCenter::defaultCenter().postNotificationName(UIApplicationDidEnterBackgroundNotification);
 }
 
 void UIApplication::triggerWillEnterForeground() {
     if (delegate_) delegate_->applicationWillEnterForeground(*this);
-    NotificationObservers::shared().post(UIApplicationWillEnterForegroundNotification);
+    NSNotificationCenter::defaultCenter().postNotificationName(UIApplicationWillEnterForegroundNotification);
 }
 
 void UIApplication::triggerDidBecomeActive() {
     if (delegate_) delegate_->applicationDidBecomeActive(*this);
-    NotificationObservers::shared().post(UIApplicationDidBecomeActiveNotification);
+    NSNotificationCenter::defaultCenter().postNotificationName(UIApplicationDidBecomeActiveNotification);
 }
 
 void UIApplication::triggerWillTerminate() {
     if (delegate_) delegate_->applicationWillTerminate(*this);
-    NotificationObservers::shared().post(UIApplicationWillTerminateNotification);
+    NSNotificationCenter::defaultCenter().postNotificationName(UIApplicationWillTerminateNotification);
 }
 
 void UIApplication::reset() {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/ui/NotificationObservers.h"
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
@@ -25,11 +25,11 @@ int UIDevice::systemMajorVersion() const { return std::atoi(profile_.systemVersi
 
 void UIDevice::setOrientation(UIInterfaceOrientation orientation) {
     if (orientation == orientation_ || orientation == UIInterfaceOrientation::Unknown) return;
-    NotificationObservers::shared().post(UIApplicationWillChangeStatusBarOrientationNotification);
+    NSNotificationCenter::defaultCenter().postNotificationName(UIApplicationWillChangeStatusBarOrientationNotification);
     orientation_ = orientation;
     resizeWindows();
-    NotificationObservers::shared().post(UIDeviceOrientationDidChangeNotification);
-    NotificationObservers::shared().post(UIApplicationDidChangeStatusBarOrientationNotification);
+    NSNotificationCenter::defaultCenter().postNotificationName(UIDeviceOrientationDidChangeNotification);
+    NSNotificationCenter::defaultCenter().postNotificationName(UIApplicationDidChangeStatusBarOrientationNotification);
 }
 
 UIEdgeInsets UIDevice::safeAreaInsets() const {

@@ -8,6 +8,9 @@
 
 #include "platform/ui/DeviceProfile.h"
 
+// Posted on the default notification center when the device turns.
+inline constexpr const char* UIDeviceOrientationDidChangeNotification = "UIDeviceOrientationDidChangeNotification";
+
 class UIDevice {
 public:
     static UIDevice& currentDevice();

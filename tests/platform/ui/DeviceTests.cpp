@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/ui/NotificationObservers.h"
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/UIAppearance.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDevice.h"
@@ -40,9 +40,9 @@ TEST(Device, RotatingPostsNotificationsAndResizesTheWindow) {
     auto owner = std::make_shared<int>(0);
     for (const char* name : {UIApplicationWillChangeStatusBarOrientationNotification, UIDeviceOrientationDidChangeNotification,
                              UIApplicationDidChangeStatusBarOrientationNotification})
-        NotificationObservers::shared().add(name, [&](const std::string& n) {
-            heard.push_back(n + " " + std::to_string(int(driver.window().bounds().size.width)));
-        }, owner);
+        NSNotificationCenter::defaultCenter().addObserver<int>(owner, name, nullptr, [&](int&, const NSNotification& n) {
+            heard.push_back(n.name + " " + std::to_string(int(driver.window().bounds().size.width)));
+        });
     UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::LandscapeLeft);
     EXPECT_EQ(heard, (std::vector<std::string>{"UIApplicationWillChangeStatusBarOrientationNotification 375",
                                                "UIDeviceOrientationDidChangeNotification 812",
@@ -68,8 +68,11 @@ TEST(Application, RecordsOpenedURLsAndSendsLifeCycleNotifications) {
 
     int resigned = 0, foreground = 0;
     auto owner = std::make_shared<int>(0);
-    NotificationObservers::shared().add(UIApplicationWillResignActiveNotification, [&](const std::string&) { ++resigned; }, owner);
-    NotificationObservers::shared().add(UIApplicationWillEnterForegroundNotification, [&](const std::string&) { ++foreground; }, owner);
+    auto& center = NSNotificationCenter::defaultCenter();
+    center.addObserver<int>(owner, UIApplicationWillResignActiveNotification, nullptr,
+                            [&](int&, const NSNotification&) { ++resigned; });
+    center.addObserver<int>(owner, UIApplicationWillEnterForegroundNotification, nullptr,
+                            [&](int&, const NSNotification&) { ++foreground; });
     app.triggerWillResignActive();
     app.triggerWillEnterForeground();
     EXPECT_EQ(resigned, 1);

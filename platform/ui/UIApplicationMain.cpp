@@ -7,6 +7,10 @@
 #include <functional>
 #include <thread>
 
+#if __has_include("platform/dispatch/RunLoop.h")
+#include "platform/dispatch/RunLoop.h"
+#define STELVANE_HAS_RUN_LOOP 1
+#endif
 #include "platform/ui/ScriptRunner.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIWindow.h"
@@ -16,10 +20,17 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// One turn of the main loop: queued work and timers, then the window's input.
+// One turn of the main loop: queued work and timers, then the window's input. The wait is
+// shared between the two, so neither starves the other.
 void turn(WindowShell* shell, double waitSeconds) {
+#ifdef STELVANE_HAS_RUN_LOOP
+    bool window = shell && shell->isOpen();
+    RunLoop::main().runMode(NSDefaultRunLoopMode, window ? 0.0 : waitSeconds);
+    if (window) shell->pumpEvents(waitSeconds);
+#else
     if (shell && shell->isOpen()) shell->pumpEvents(waitSeconds);
     else if (waitSeconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(std::min(waitSeconds, 0.005)));
+#endif
 }
 
 bool runUntil(WindowShell* shell, const std::function<bool()>& condition, double timeout) {
@@ -165,8 +176,7 @@ int UIApplicationMain(const UIApplicationOptions& options, std::shared_ptr<UIApp
         return 0;
     }
 
-    while (shown->pumpEvents(0.05)) {
-    }
+    while (shown->isOpen()) turn(shown, 0.008);
     app.triggerWillTerminate();
     return 0;
 }

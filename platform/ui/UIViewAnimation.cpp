@@ -102,7 +102,7 @@ void scheduleFinish(const std::shared_ptr<Group>& group) {
     finishGroup(group);
     return;
 #else
-    DispatchQueue::main().after(programSeconds, [group] {
+    DispatchQueue::main()->after(programSeconds, [group] {
         if (group->finished) return;
         if (SteadyClock::now() < group->end) {
             scheduleFinish(group);
@@ -156,7 +156,7 @@ void UIViewAnimation::run(double duration, double delay, unsigned options, const
     if (s.depth > 0) {
         // A nested block joins the outer one; its completion still runs.
 #ifdef STELVANE_HAS_DISPATCH
-        if (completion) DispatchQueue::main().async([completion] { completion(true); });
+        if (completion) DispatchQueue::main()->async([completion] { completion(true); });
 #else
         if (completion) completion(true);
 #endif
@@ -182,8 +182,8 @@ void UIViewAnimation::run(double duration, double delay, unsigned options, const
             bool owned = !owner.expired();
             s.tracks[view] = Track{owner, owned, from, group};
         }
-        s.groups.push_back(group);
     }
+    s.groups.push_back(group);
     UIView::noteDisplayChange();
     scheduleFinish(group);
 }
@@ -198,9 +198,9 @@ void UIViewAnimation::setEnabled(bool enabled) { state().enabled = enabled; }
 bool UIViewAnimation::enabled() { return state().enabled; }
 
 std::size_t UIViewAnimation::runningCount() {
+    // Until its completion has run, an animation counts.
     State& s = state();
-    auto now = SteadyClock::now();
-    return std::count_if(s.groups.begin(), s.groups.end(), [now](const auto& g) { return !g->finished && now < g->end; });
+    return std::count_if(s.groups.begin(), s.groups.end(), [](const auto& g) { return !g->finished; });
 }
 
 void UIViewAnimation::finishAll() {

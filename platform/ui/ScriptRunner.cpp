@@ -109,6 +109,19 @@ bool ScriptRunner::waitIdle(std::string* error) {
 }
 
 bool ScriptRunner::runCommand(const std::string& line, std::string* error) {
+    std::vector<std::string> words;
+    if (!tokenize(line, &words, error)) return false;
+    if (!runAction(line, error)) return false;
+    // What a touch or a key started (a slide, a fade, queued work) is over before the next
+    // line, as a person would wait to see it.
+    static const char* const acting[] = {"tap", "type", "backspace", "press", "back", "rotate"};
+    if (!words.empty() && options_.runUntil)
+        for (const char* verb : acting)
+            if (words[0] == verb) return waitIdle(error);
+    return true;
+}
+
+bool ScriptRunner::runAction(const std::string& line, std::string* error) {
     std::vector<std::string> w;
     if (!tokenize(line, &w, error)) return false;
     if (w.empty() || w[0].starts_with("#")) return true;

@@ -17,7 +17,9 @@
 //   expect alert "Error"    fail unless an alert with that title is up
 //   snap bridges.png        draw the window into that file of the snap folder
 //   quit                    stop here
-// Blank lines and lines starting with # are skipped. The first failing line stops the run.
+// Blank lines and lines starting with # are skipped. After a command that acts (tap, type,
+// press, back, rotate) the runner waits for the interface to settle. The first failing line
+// stops the run.
 
 #include <functional>
 
@@ -64,6 +66,7 @@ public:
     static bool tokenize(const std::string& line, std::vector<std::string>* words, std::string* error);
 
 private:
+    bool runAction(const std::string& line, std::string* error);
     bool waitIdle(std::string* error);
 
     UIWindow& window_;

@@ -7,6 +7,7 @@
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIToolbar.h"
 #include "platform/ui/UITouch.h"
+#include "platform/ui/UIViewAnimation.h"
 #include "platform/ui/UIWindow.h"
 
 namespace {
@@ -206,7 +207,7 @@ void UIActionSheet::dismissWithClickedButtonIndex(std::int64_t index, bool anima
     dismissing_ = true;
     auto self = std::static_pointer_cast<UIActionSheet>(UIView::self());
     if (auto delegate = delegate_.lock()) delegate->actionSheetWillDismissWithButtonIndex(*this, index);
-    UIView::animateWithDuration(animated ? 0.2 : 0, [this] { setAlpha(0); },
+    UIViewAnimation::perform(animated, 0.2, [this] { setAlpha(0); },
                                 [self, index](bool) {
                                     self->removeFromSuperview();
                                     self->visible_ = false;

@@ -5,6 +5,7 @@
 #include "platform/foundation/NSException.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIGraphics.h"
+#include "platform/ui/UIViewAnimation.h"
 #include "platform/ui/UIWindow.h"
 
 namespace {
@@ -236,7 +237,7 @@ void UIAlertView::dismissWithClickedButtonIndex(std::int64_t index, bool animate
     if (auto delegate = delegate_.lock()) delegate->alertViewWillDismissWithButtonIndex(*this, index);
     for (auto& field : fields_) field->resignFirstResponder();
     bool wasOnScreen = visible_;
-    UIView::animateWithDuration(wasOnScreen && animated ? kFade : 0, [this] { setAlpha(0); },
+    UIViewAnimation::perform(wasOnScreen && animated, kFade, [this] { setAlpha(0); },
                                 [self, index](bool) {
                                     self->removeFromSuperview();
                                     self->visible_ = false;

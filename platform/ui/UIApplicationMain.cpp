@@ -5,12 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <thread>
 
-#if __has_include("platform/dispatch/RunLoop.h")
 #include "platform/dispatch/RunLoop.h"
-#define STELVANE_HAS_RUN_LOOP 1
-#endif
+#include "platform/foundation/Clock.h"
 #include "platform/ui/ScriptRunner.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIWindow.h"
@@ -23,14 +20,9 @@ using SteadyClock = std::chrono::steady_clock;
 // One turn of the main loop: queued work and timers, then the window's input. The wait is
 // shared between the two, so neither starves the other.
 void turn(WindowShell* shell, double waitSeconds) {
-#ifdef STELVANE_HAS_RUN_LOOP
     bool window = shell && shell->isOpen();
     RunLoop::main().runMode(NSDefaultRunLoopMode, window ? 0.0 : waitSeconds);
     if (window) shell->pumpEvents(waitSeconds);
-#else
-    if (shell && shell->isOpen()) shell->pumpEvents(waitSeconds);
-    else if (waitSeconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(std::min(waitSeconds, 0.005)));
-#endif
 }
 
 bool runUntil(WindowShell* shell, const std::function<bool()>& condition, double timeout) {
@@ -42,8 +34,9 @@ bool runUntil(WindowShell* shell, const std::function<bool()>& condition, double
     }
 }
 
+// Seconds of the program: the time scale applies.
 void runFor(WindowShell* shell, double seconds) {
-    auto end = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(seconds));
+    auto end = SteadyClock::now() + TimeScale::scaled(seconds);
     do turn(shell, 0.005);
     while (SteadyClock::now() < end);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/NSException.h"
 #include "platform/ui/UIScreen.h"
+#include "platform/ui/UIViewAnimation.h"
 #include "platform/ui/UIWindow.h"
 
 namespace {
@@ -192,8 +193,8 @@ void UINavigationController::transition(const UIViewControllerPtr& from, const U
     std::weak_ptr<UIViewController> weakSelf = self();
     UIView* fromView = from && from->isViewLoaded() ? from->view() : nullptr;
     UIView* toView = to ? to->view() : nullptr;
-    UIView::animateWithDuration(
-        animated ? kSlideDuration : 0,
+    UIViewAnimation::perform(
+        animated, kSlideDuration,
         [=] {
             if (toView) toView->setFrame(frame);
             if (fromView && animated) fromView->setFrame(CGRectOffset(frame, forward ? -width / 3 : width, 0));

@@ -7,10 +7,7 @@
 #include <memory>
 #include <vector>
 
-#if __has_include("platform/dispatch/DispatchQueue.h")
 #include "platform/dispatch/DispatchQueue.h"
-#define STELVANE_HAS_DISPATCH 1
-#endif
 #include "platform/foundation/Clock.h"
 #include "platform/ui/UIView.h"
 
@@ -97,11 +94,6 @@ void scheduleFinish(const std::shared_ptr<Group>& group) {
     // The wait is already wall time: undo the scale the queue would apply again.
     double factor = TimeScale::factor();
     double programSeconds = factor > 0 ? seconds / factor : 0;
-#ifndef STELVANE_HAS_DISPATCH
-    (void)programSeconds;
-    finishGroup(group);
-    return;
-#else
     DispatchQueue::main()->after(programSeconds, [group] {
         if (group->finished) return;
         if (SteadyClock::now() < group->end) {
@@ -110,7 +102,6 @@ void scheduleFinish(const std::shared_ptr<Group>& group) {
         }
         finishGroup(group);
     });
-#endif
 }
 
 }  // namespace
@@ -155,11 +146,7 @@ void UIViewAnimation::run(double duration, double delay, unsigned options, const
     --s.depth;
     if (s.depth > 0) {
         // A nested block joins the outer one; its completion still runs.
-#ifdef STELVANE_HAS_DISPATCH
         if (completion) DispatchQueue::main()->async([completion] { completion(true); });
-#else
-        if (completion) completion(true);
-#endif
         return;
     }
     auto recorded = std::move(s.recording);
@@ -186,6 +173,16 @@ void UIViewAnimation::run(double duration, double delay, unsigned options, const
     s.groups.push_back(group);
     UIView::noteDisplayChange();
     scheduleFinish(group);
+}
+
+void UIViewAnimation::perform(bool animated, double duration, const std::function<void()>& animations,
+                              std::function<void(bool)> completion) {
+    if (animated) {
+        run(duration, 0, UIViewAnimationOptionNone, animations, std::move(completion));
+        return;
+    }
+    withoutAnimation(animations);
+    if (completion) completion(true);
 }
 
 void UIViewAnimation::withoutAnimation(const std::function<void()>& actions) {

@@ -31,6 +31,10 @@ public:
 
     static void run(double duration, double delay, unsigned options, const std::function<void()>& animations,
                     std::function<void(bool)> completion);
+    // For transitions with an "animated" flag: animated, as run(); otherwise the changes and
+    // then the completion happen at once, before this returns.
+    static void perform(bool animated, double duration, const std::function<void()>& animations,
+                        std::function<void(bool)> completion);
     static void withoutAnimation(const std::function<void()>& actions);
     static void setEnabled(bool enabled);
     static bool enabled();

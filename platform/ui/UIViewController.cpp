@@ -8,6 +8,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIScreen.h"
+#include "platform/ui/UIViewAnimation.h"
 #include "platform/ui/UIWindow.h"
 
 namespace {
@@ -173,7 +174,7 @@ void UIViewController::presentViewController(const UIViewControllerPtr& controll
         UIView::performWithoutAnimation([&] { view->setCenter({view->center().x, view->center().y + window->bounds().size.height}); });
     }
     auto presenter = self();
-    UIView::animateWithDuration(animated ? kPresentDuration : 0, [view, target] { view->setFrame(target); },
+    UIViewAnimation::perform(animated, kPresentDuration, [view, target] { view->setFrame(target); },
                                 [presenter, controller, covers, completion](bool) {
                                     // What lies under a full-screen controller leaves the window
                                     // until it is dismissed, as on the platform.
@@ -215,8 +216,8 @@ void UIViewController::dismissViewControllerAnimated(bool animated, std::functio
     presented_.reset();
     controller->presenting_ = nullptr;
     double height = view->window() ? view->window()->bounds().size.height : UIScreen::mainScreen().bounds().size.height;
-    UIView::animateWithDuration(
-        animated ? kPresentDuration : 0,
+    UIViewAnimation::perform(
+        animated, kPresentDuration,
         [view, height, animated] {
             if (animated) view->setCenter({view->center().x, view->center().y + height});
         },

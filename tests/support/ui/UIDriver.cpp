@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "platform/foundation/Clock.h"
+
 #include "platform/ui/ScriptRunner.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/UIActionSheet.h"
@@ -11,6 +13,7 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UINavigationController.h"
+#include "tests/support/RunLoopTesting.h"
 
 UIDriver::UIDriver(const std::string& device) {
     UIAlertView::discardAll();
@@ -46,6 +49,12 @@ UIView* UIDriver::viewWithTagPath(const std::string& path) {
 
 std::vector<std::string> UIDriver::visibleTexts() { return UIFinder(*window_).visibleTexts(); }
 
+bool UIDriver::settle(double timeoutSeconds) {
+    if (runUntil([] { return ScriptRunner::isIdle(); }, timeoutSeconds)) return true;
+    ADD_FAILURE() << "the interface did not settle in " << timeoutSeconds << " s";
+    return false;
+}
+
 bool UIDriver::tap(const std::string& text) {
     UIView* view = viewWithText(text);
     if (!view) {
@@ -59,7 +68,7 @@ bool UIDriver::tap(const std::string& text) {
 
 bool UIDriver::tapView(const UIView* view) {
     std::string why;
-    if (TouchInjector(*window_).tapView(view, &why)) return true;
+    if (TouchInjector(*window_).tapView(view, &why)) return settle();
     ADD_FAILURE() << "cannot tap " << (view ? view->description() : "nothing") << ": " << why;
     return false;
 }
@@ -73,10 +82,14 @@ bool UIDriver::tapTagPath(const std::string& path) {
     return tapView(view);
 }
 
-bool UIDriver::tapAt(double x, double y) { return TouchInjector(*window_).tapAt({x, y}); }
+bool UIDriver::tapAt(double x, double y) {
+    bool taken = TouchInjector(*window_).tapAt({x, y});
+    settle();
+    return taken;
+}
 
 bool UIDriver::type(const std::string& text) {
-    if (TouchInjector(*window_).typeText(text)) return true;
+    if (TouchInjector(*window_).typeText(text)) return settle();
     ADD_FAILURE() << "nothing takes typed text";
     return false;
 }
@@ -94,7 +107,7 @@ bool UIDriver::back() {
 std::vector<UIViewController*> UIDriver::navigationStack() { return UIFinder::navigationStack(*window_); }
 
 UIAlertView* UIDriver::alert() {
-    auto list = alerts();
+    auto list = alerts();  // settled
     return list.empty() || !list.front()->isVisible() ? nullptr : list.front().get();
 }
 
@@ -137,6 +150,8 @@ std::string UIDriver::snap(const std::string& name) {
 
 bool UIDriver::runScript(const std::string& script) {
     ScriptRunner::Options options;
+    options.runUntil = [](const std::function<bool()>& condition, double timeout) { return runUntil(condition, timeout); };
+    options.runFor = [](double seconds) { runUntil([] { return false; }, std::chrono::duration<double>(TimeScale::scaled(seconds)).count()); };
     options.snapDirectory = (std::filesystem::path(STELVANE_BINARY_DIR) / "test-snaps").string();
     ScriptRunner runner(*window_, options);
     std::string error;

@@ -36,6 +36,10 @@ public:
     }
     std::vector<std::string> visibleTexts();
 
+    // Runs the main run loop until animations and their completions are done (fails the
+    // test after the timeout). The touch and alert methods below settle by themselves.
+    bool settle(double timeoutSeconds = 5);
+
     // Each fails the current test (and answers false) when the touch cannot happen.
     bool tap(const std::string& text);
     bool tapView(const UIView* view);
@@ -46,7 +50,10 @@ public:
 
     std::vector<UIViewController*> navigationStack();
 
-    std::vector<UIAlertViewPtr> alerts() { return UIAlertView::pendingAlerts(); }
+    std::vector<UIAlertViewPtr> alerts() {
+        settle();
+        return UIAlertView::pendingAlerts();
+    }
     // The alert on screen, or nullptr.
     UIAlertView* alert();
     bool pressAlertButton(const std::string& title);

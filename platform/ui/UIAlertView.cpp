@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/NSException.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIGraphics.h"
@@ -195,8 +196,13 @@ void UIAlertView::layoutSubviews() {
 }
 
 void UIAlertView::show() {
-    auto& q = queue();
     auto self = alertSelf();
+    // Shown from another thread, it goes up on the main thread.
+    if (!DispatchQueue::isMainThread()) {
+        DispatchQueue::main()->async([self] { self->show(); });
+        return;
+    }
+    auto& q = queue();
     if (std::find(q.begin(), q.end(), self) != q.end()) return;
     q.push_back(self);
     if (q.size() == 1) present();

@@ -66,7 +66,8 @@ public:
     // Raises NSRangeException when the style has no such field.
     UITextField* textFieldAtIndex(std::int64_t index);
 
-    // Queues the alert; it comes on screen at once when no other alert is showing.
+    // Queues the alert; it comes on screen at once when no other alert is showing. From
+    // another thread it is handed to the main thread.
     void show();
     void dismissWithClickedButtonIndex(std::int64_t buttonIndex, bool animated);
     bool isVisible() const { return visible_; }

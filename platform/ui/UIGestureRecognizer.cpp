@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/ui/UITouch.h"
 #include "platform/ui/UIView.h"
+#include "platform/ui/UIWindow.h"
 
 namespace {
 
@@ -129,4 +131,42 @@ void UIPanGestureRecognizer::touchesEnded(const std::set<UITouch*>&, UIEvent*) {
         setState(UIGestureRecognizerState::Ended);
     else
         setState(UIGestureRecognizerState::Failed);
+}
+
+void UILongPressGestureRecognizer::touchesBegan(const std::set<UITouch*>& touches, UIEvent*) {
+    if (touches.empty()) return;
+    touch_ = *touches.begin();
+    start_ = touch_->locationInView(nullptr);
+    unsigned press = ++press_;
+    std::weak_ptr<UIGestureRecognizer> weak = weak_from_this();
+    DispatchQueue::main()->after(minimumPressDuration_, [weak, press] {
+        auto self = std::static_pointer_cast<UILongPressGestureRecognizer>(weak.lock());
+        if (!self || self->press_ != press || !self->touch_ || self->state() != UIGestureRecognizerState::Possible) return;
+        self->setState(UIGestureRecognizerState::Began);
+        // The window cancels the view's touch once a recogniser has begun.
+        if (UIView* view = self->view())
+            if (UIWindow* window = view->window()) window->recognizerBegan();
+    });
+}
+
+void UILongPressGestureRecognizer::touchesMoved(const std::set<UITouch*>& touches, UIEvent*) {
+    if (touches.empty()) return;
+    if (state() == UIGestureRecognizerState::Possible) {
+        if (distance((*touches.begin())->locationInView(nullptr), start_) > allowableMovement_)
+            setState(UIGestureRecognizerState::Failed);
+    } else if (state() == UIGestureRecognizerState::Began || state() == UIGestureRecognizerState::Changed) {
+        setState(UIGestureRecognizerState::Changed);
+    }
+}
+
+void UILongPressGestureRecognizer::touchesEnded(const std::set<UITouch*>&, UIEvent*) {
+    if (state() == UIGestureRecognizerState::Began || state() == UIGestureRecognizerState::Changed)
+        setState(UIGestureRecognizerState::Ended);
+    else
+        setState(UIGestureRecognizerState::Failed);
+}
+
+void UILongPressGestureRecognizer::reset() {
+    ++press_;
+    UIGestureRecognizer::reset();
 }

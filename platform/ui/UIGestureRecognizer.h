@@ -4,6 +4,7 @@
 // actions and (by default) cancel the touch in the view. Tap and pan are here; others
 // derive from the base the same way.
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -85,6 +86,29 @@ public:
 private:
     int tapsRequired_ = 1;
     CGPoint start_;
+};
+
+// Begins once the touch has stayed down (within 10 points) for the minimum press duration,
+// measured on the run loop under the time scale; changes with each move; ends with the touch.
+class UILongPressGestureRecognizer : public UIGestureRecognizer {
+public:
+    using UIGestureRecognizer::UIGestureRecognizer;
+    double minimumPressDuration() const { return minimumPressDuration_; }
+    void setMinimumPressDuration(double seconds) { minimumPressDuration_ = std::max(0.0, seconds); }
+    double allowableMovement() const { return allowableMovement_; }
+    void setAllowableMovement(double points) { allowableMovement_ = points; }
+
+    void touchesBegan(const std::set<UITouch*>& touches, UIEvent* event) override;
+    void touchesMoved(const std::set<UITouch*>& touches, UIEvent* event) override;
+    void touchesEnded(const std::set<UITouch*>& touches, UIEvent* event) override;
+    void reset() override;
+
+private:
+    double minimumPressDuration_ = 0.5;
+    double allowableMovement_ = 10;
+    CGPoint start_;
+    // Tells a pending timer which press it belongs to.
+    unsigned press_ = 0;
 };
 
 // Begins once the touch has moved 10 points; changes with each move; ends with the touch.

@@ -54,6 +54,10 @@ public:
 
     UIResponder* nextResponder() const override;
 
+    // A recogniser began on its own (a long press, from a timer): the view's touch is
+    // cancelled as when it begins during a move.
+    void recognizerBegan() { checkRecognizers(); }
+
 private:
     void finishTouch(bool cancelled);
     void deliverToView(UITouchPhase phase);

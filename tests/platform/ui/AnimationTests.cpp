@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/Clock.h"
+#include <thread>
+
+#include "platform/ui/UIAlertView.h"
+#include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIViewAnimation.h"
 #include "tests/support/RunLoopTesting.h"
@@ -78,6 +82,42 @@ TEST_F(AnimationTest, AnAnimatedPushSlidesAndAppearsWhenTheSlideIsOver) {
     EXPECT_TRUE(second->appeared);
     EXPECT_FALSE(first->view()->superview());
     EXPECT_EQ(second->view()->frame(), CGRectMake(0, 64, 1024, 704));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AnimationTest, ALongPressBeginsAfterItsTimeAndCancelsTheTouch) {
+    TimeScale::setFactor(0.02);
+    std::vector<UIGestureRecognizerState> states;
+    auto press = std::make_shared<UILongPressGestureRecognizer>([&](UIGestureRecognizer& r) { states.push_back(r.state()); });
+    box->addGestureRecognizer(press);
+    UIWindow& window = driver.window();
+    window.sendTouch(UITouchPhase::Began, {50, 50});
+    EXPECT_TRUE(states.empty());
+    EXPECT_TRUE(runUntil([&] { return !states.empty(); }, 5));
+    EXPECT_EQ(states.front(), UIGestureRecognizerState::Began);
+    window.sendTouch(UITouchPhase::Moved, {80, 80});
+    window.sendTouch(UITouchPhase::Ended, {80, 80});
+    EXPECT_EQ(states, (std::vector<UIGestureRecognizerState>{UIGestureRecognizerState::Began, UIGestureRecognizerState::Changed,
+                                                            UIGestureRecognizerState::Ended}));
+    // A quick tap is no long press, and its late timer does nothing.
+    states.clear();
+    driver.tapAt(50, 50);
+    EXPECT_TRUE(driver.settle());
+    runUntil([] { return false; }, 0.05);
+    EXPECT_TRUE(states.empty());
+}
+
+TEST_F(AnimationTest, AnAlertShownFromAnotherThreadComesUpOnTheMainThread) {
+    auto alert = UIAlertView::initWithTitle("Error", "From a worker", {}, "OK");
+    std::thread worker([alert] { alert->show(); });
+    worker.join();
+    EXPECT_TRUE(runUntil([&] { return alert->isVisible(); }, 5));
+    EXPECT_TRUE(driver.viewWithText("From a worker"));
+    driver.pressAlertButton("OK");
+    EXPECT_TRUE(driver.alerts().empty());
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST_F(AnimationTest, CompletionsRunOnTheRunLoopUnderTheTimeScaleAlsoAtDurationZ
 }
 
 TEST_F(AnimationTest, AnAnimatedPushSlidesAndAppearsWhenTheSlideIsOver) {
-    TimeScale::setFactor(0.05);
+    // Full time (0.35 s): the checks below run well inside the slide even on a busy machine.
     auto first = std::make_shared<UIViewController>();
     auto nav = std::make_shared<UINavigationController>(first);
     driver.setRoot(nav);

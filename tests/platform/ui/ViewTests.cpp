@@ -166,9 +166,24 @@ TEST(UIView, DrawsBackgroundCornersBordersAndChildrenInOrder) {
     auto faded = view(300, 100, 50, 50);
     faded->setBackgroundColor(UIColor::blackColor());
     faded->setAlpha(0.5);
+    auto layered = view(400, 100, 100, 100);
+    layered->setBackgroundColor(UIColor::whiteColor());
+    layered->layer()->setShadowColor(UIColor::blackColor());
+    layered->layer()->setShadowOpacity(1);
+    layered->layer()->setShadowOffset({0, 10});
+    layered->layer()->setShadowRadius(4);
+    auto stripe = std::make_shared<CALayer>();
+    stripe->setFrame(CGRectMake(0, 90, 100, 10));
+    stripe->setBackgroundColor(UIColor::blueColor());
+    stripe->setAffineTransform(CGAffineTransformMakeScale(0.5, 1));  // about its centre: x 25...75
+    layered->layer()->addSublayer(stripe);
     root->view()->addSubview(box);
     root->view()->addSubview(faded);
+    root->view()->addSubview(layered);
     Bitmap shot = driver.render();
+    EXPECT_EQ(shot.pixel(450, 195), (RGBA8{0, 0, 255, 255}));      // the sublayer
+    EXPECT_EQ(shot.pixel(410, 195), (RGBA8{255, 255, 255, 255}));  // outside the scaled stripe
+    EXPECT_LT(shot.pixel(450, 205).r, 128);                       // the shadow below the view
     EXPECT_EQ(shot.pixel(150, 120), (RGBA8{255, 0, 0, 255}));  // background
     EXPECT_EQ(shot.pixel(150, 150), (RGBA8{0, 255, 0, 255}));  // child on top
     EXPECT_EQ(shot.pixel(150, 101), (RGBA8{0, 0, 255, 255}));  // border

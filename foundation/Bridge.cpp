@@ -42,7 +42,13 @@ BridgePtr Bridge::Add() {
     if (!context) return nullptr;
     auto bridge = std::dynamic_pointer_cast<Bridge>(context->insertNewObjectForEntityForName("Bridge"));
     if (!bridge) return nullptr;
-    bridge->setId(Count() + 1);
+    try {
+        bridge->setId(Count() + 1);
+    } catch (...) {
+        // No half-made record for a later save to write.
+        context->deleteObject(bridge);
+        throw;
+    }
     bridge->setPort(12345);
     bridge->setTimeout(15);
     return bridge;

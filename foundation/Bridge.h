@@ -29,7 +29,8 @@ public:
     // other entities), in the order the store gives them. Empty when the fetch fails.
     static std::vector<BridgePtr> GetBridges();
     // A new bridge inserted into the context, unsaved: id = Count() + 1 counted after the
-    // insertion (n saved bridges give n + 2), port 12345, timeout 15.
+    // insertion (n saved bridges give n + 2), port 12345, timeout 15. When the count fails
+    // the record is taken out again and "STVException" is raised.
     static BridgePtr Add();
     static NSFetchRequest GetFetchRequest();
     // The bridges of the context, unsaved inserts included; a counting error raises

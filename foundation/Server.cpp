@@ -55,7 +55,13 @@ ServerPtr Server::Add() {
     if (!context) return nullptr;
     auto server = std::dynamic_pointer_cast<Server>(context->insertNewObjectForEntityForName("Server"));
     if (!server) return nullptr;
-    server->setId(Count() + 1);
+    try {
+        server->setId(Count() + 1);
+    } catch (...) {
+        // No half-made record for a later save to write.
+        context->deleteObject(server);
+        throw;
+    }
     return server;
 }
 

@@ -30,7 +30,8 @@ public:
     // Empty when the fetch fails.
     static std::vector<ServerPtr> GetServer(std::int64_t type);
     // A new server inserted into the context, unsaved, with id = Count() + 1 counted after the
-    // insertion; the module sets the type and its defaults.
+    // insertion; the module sets the type and its defaults. When the count fails the record is
+    // taken out again and "STVException" is raised.
     static ServerPtr Add();
     static NSFetchRequest GetFetchRequest();
     // ... of the servers of one type ("type == %@").

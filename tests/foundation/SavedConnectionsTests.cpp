@@ -92,6 +92,7 @@ TEST_F(SavedConnectionsTest, CountingErrorOfServersIsRaisedNotTakenForZero) {
         EXPECT_EQ(e.name(), "STVException");
         EXPECT_NE(e.reason().find("no such table"), std::string::npos) << e.reason();
     }
+    EXPECT_FALSE(delegate()->managedObjectContext()->hasChanges());  // the failed Add left nothing behind
     EXPECT_EQ(Bridge::Count(), 0);  // the bridges' table is still there
 }
 

@@ -64,6 +64,21 @@ void NSManagedObject::setAttributeValue(std::size_t index, const Value& value) {
     }
 }
 
+std::optional<std::int64_t> NSManagedObject::integerAttribute(std::size_t index) const {
+    const Value& value = attributeValue(index);
+    return value.isNumber() ? std::optional<std::int64_t>(value.intValue()) : std::nullopt;
+}
+
+std::optional<bool> NSManagedObject::booleanAttribute(std::size_t index) const {
+    const Value& value = attributeValue(index);
+    return value.isNumber() ? std::optional<bool>(value.boolValue()) : std::nullopt;
+}
+
+std::optional<std::string> NSManagedObject::stringAttribute(std::size_t index) const {
+    const Value& value = attributeValue(index);
+    return value.isString() ? std::optional<std::string>(value.asString()) : std::nullopt;
+}
+
 Value NSManagedObject::valueForKey(const std::string& key) const {
     if (auto index = entity_->indexOfAttribute(key)) return attributeValue(*index);
     return Object::valueForKey(key);

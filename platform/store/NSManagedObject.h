@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,11 @@ public:
     // attribute's kind and raises NSInvalidArgumentException for a value it cannot take.
     const Value& attributeValue(std::size_t index) const;
     void setAttributeValue(std::size_t index, const Value& value);
+
+    // Typed readings of an attribute for the classes' accessors: std::nullopt for nil.
+    std::optional<std::int64_t> integerAttribute(std::size_t index) const;
+    std::optional<bool> booleanAttribute(std::size_t index) const;
+    std::optional<std::string> stringAttribute(std::size_t index) const;
 
     // Attributes by name, then the class's other properties.
     Value valueForKey(const std::string& key) const override;

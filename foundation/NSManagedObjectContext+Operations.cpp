@@ -57,7 +57,7 @@ Array executchFetchRequest(std::string_view name, const std::optional<Dictionary
     auto request = substitutionVariables ? getFetchRequest(name, *substitutionVariables) : getFetchRequest(name);
     auto context = currentContext();
     if (!request || !context) {
-        logError(NSError::withDescription(NSCocoaErrorDomain, NSCoreDataError,
+        logError(NSError::withDescription(NSCocoaErrorDomain, NSObjectStoreGenericError,
                                           "The model has no fetch request named \"" + std::string(name) + "\""));
         return {};
     }

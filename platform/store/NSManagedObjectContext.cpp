@@ -15,7 +15,7 @@ void removeObject(std::vector<std::shared_ptr<T>>& list, const T* object) {
 }
 
 NSError noStoreError() {
-    return NSError::withDescription(NSCocoaErrorDomain, NSCoreDataError,
+    return NSError::withDescription(NSCocoaErrorDomain, NSObjectStoreGenericError,
                                     "This NSPersistentStoreCoordinator has no persistent stores. It cannot perform a save "
                                     "operation.");
 }
@@ -167,7 +167,7 @@ bool NSManagedObjectContext::prepare(const NSFetchRequest& request, std::shared_
                                      std::optional<NSPredicate>* predicate, std::optional<std::size_t>* keyIndex,
                                      NSError* error) const {
     auto fail = [error](std::string text) {
-        if (error) *error = NSError::withDescription(NSCocoaErrorDomain, NSCoreDataError, std::move(text));
+        if (error) *error = NSError::withDescription(NSCocoaErrorDomain, NSObjectStoreGenericError, std::move(text));
         return false;
     };
     if (!coordinator_) return fail("The context has no persistent store coordinator");
@@ -212,7 +212,7 @@ std::optional<Array> NSManagedObjectContext::executeFetchRequest(const NSFetchRe
             auto index = entity->indexOfAttribute(name);
             if (!index) {
                 if (error)
-                    *error = NSError::withDescription(NSCocoaErrorDomain, NSCoreDataError,
+                    *error = NSError::withDescription(NSCocoaErrorDomain, NSObjectStoreGenericError,
                                                       "Invalid property \"" + name + "\" for entity " + entity->name());
                 return std::nullopt;
             }

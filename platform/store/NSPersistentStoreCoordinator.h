@@ -27,7 +27,8 @@ inline constexpr std::int64_t NSFileReadCorruptFileError = 259;
 inline constexpr std::int64_t NSPersistentStoreInvalidTypeError = 134000;
 inline constexpr std::int64_t NSPersistentStoreIncompatibleSchemaError = 134020;
 inline constexpr std::int64_t NSPersistentStoreSaveError = 134030;
-inline constexpr std::int64_t NSCoreDataError = 134060;
+// Any other failure of a fetch, a count or a save.
+inline constexpr std::int64_t NSObjectStoreGenericError = 134060;
 inline constexpr std::int64_t NSPersistentStoreOperationError = 134070;
 inline constexpr std::int64_t NSPersistentStoreOpenError = 134080;
 inline constexpr std::int64_t NSPersistentStoreIncompatibleVersionHashError = 134100;

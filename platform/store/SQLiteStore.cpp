@@ -264,13 +264,13 @@ bool SQLiteStore::whereClause(const NSEntityDescription& entity, const std::opti
     const NSAttributeDescription* attribute = entity.attributeNamed(predicate->leftKeyPath());
     if (!attribute) {
         if (error)
-            *error = NSError::withDescription(NSCocoaErrorDomain, NSCoreDataError,
+            *error = NSError::withDescription(NSCocoaErrorDomain, NSObjectStoreGenericError,
                                               "keypath " + predicate->leftKeyPath() + " not found in entity " + entity.name());
         return false;
     }
     if (!predicate->variableName().empty()) {
         if (error)
-            *error = NSError::withDescription(NSCocoaErrorDomain, NSCoreDataError,
+            *error = NSError::withDescription(NSCocoaErrorDomain, NSObjectStoreGenericError,
                                               "Variable $" + predicate->variableName() + " was never given a value");
         return false;
     }
@@ -310,7 +310,7 @@ bool SQLiteStore::orderClause(const NSEntityDescription& entity, const std::vect
     for (const auto& descriptor : sortDescriptors) {
         if (!entity.attributeNamed(descriptor.key())) {
             if (error)
-                *error = NSError::withDescription(NSCocoaErrorDomain, NSCoreDataError,
+                *error = NSError::withDescription(NSCocoaErrorDomain, NSObjectStoreGenericError,
                                                   "keypath " + descriptor.key() + " not found in entity " + entity.name());
             return false;
         }

@@ -130,7 +130,7 @@ TEST_F(ContextTest, WithoutAStoreRecordsLiveInMemoryAndSavesFail) {
     EXPECT_EQ(fetchAll(*context).size(), 1u);
     NSError error;
     EXPECT_FALSE(context->save(&error));
-    EXPECT_EQ(error.code(), NSCoreDataError);
+    EXPECT_EQ(error.code(), NSObjectStoreGenericError);
     EXPECT_TRUE(context->hasChanges());
 }
 

@@ -191,7 +191,7 @@ TEST_F(FetchTest, TemplatesTakeVariablesAndBadRequestsAnswerErrors) {
     for (const auto& b : bad) {
         NSError error;
         EXPECT_FALSE(context().executeFetchRequest(b.request, &error)) << b.what;
-        EXPECT_EQ(error.code(), NSCoreDataError) << b.what;
+        EXPECT_EQ(error.code(), NSObjectStoreGenericError) << b.what;
         EXPECT_FALSE(context().countForFetchRequest(b.request, nullptr)) << b.what;
     }
 }

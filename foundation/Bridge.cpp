@@ -1,0 +1,84 @@
+#include "foundation/Bridge.h"
+
+#include <cstdio>
+
+#include "foundation/MessageHelper.h"
+#include "foundation/NSManagedObjectContext+Operations.h"
+#include "foundation/QuorAppDelegate.h"
+
+Bridge::Bridge() : NSManagedObject(entityDescription()) {}
+
+std::shared_ptr<const NSEntityDescription> Bridge::entityDescription() {
+    static const auto entity = NSEntityDescription::declare<Bridge>("Bridge")
+                                   .attribute("id", NSInteger64AttributeType)
+                                   .attribute("server", NSStringAttributeType)
+                                   .attribute("port", NSInteger64AttributeType)
+                                   .attribute("ssl", NSBooleanAttributeType)
+                                   .attribute("timeout", NSInteger64AttributeType)
+                                   .attribute("userid", NSStringAttributeType)
+                                   .attribute("password", NSStringAttributeType)
+                                   .build();
+    return entity;
+}
+
+std::vector<BridgePtr> Bridge::GetBridges() {
+    rollback();
+    auto context = currentContext();
+    if (!context) return {};
+    NSError error;
+    auto results = context->executeFetchRequest(GetFetchRequest(), &error);
+    if (!results) {
+        std::fprintf(stderr, "Stelvane error: %s\n", error.description().c_str());
+        return {};
+    }
+    std::vector<BridgePtr> bridges;
+    for (const auto& value : *results)
+        if (auto bridge = value.asObjectOf<Bridge>()) bridges.push_back(std::move(bridge));
+    return bridges;
+}
+
+BridgePtr Bridge::Add() {
+    auto context = currentContext();
+    if (!context) return nullptr;
+    auto bridge = std::dynamic_pointer_cast<Bridge>(context->insertNewObjectForEntityForName("Bridge"));
+    if (!bridge) return nullptr;
+    try {
+        bridge->setId(Count() + 1);
+    } catch (...) {
+        // No half-made record for a later save to write.
+        context->deleteObject(bridge);
+        throw;
+    }
+    bridge->setPort(12345);
+    bridge->setTimeout(15);
+    return bridge;
+}
+
+NSFetchRequest Bridge::GetFetchRequest() { return NSFetchRequest("Bridge"); }
+
+std::int64_t Bridge::Count() {
+    auto context = currentContext();
+    if (!context) return 0;
+    NSError error;
+    auto count = context->countForFetchRequest(GetFetchRequest(), &error);
+    if (!count) MessageHelper::throwIfError(error);
+    return std::int64_t(count.value_or(0));
+}
+
+bool Bridge::Save() { return QuorAppDelegate::ApplicationDelegate()->saveContext(); }
+
+bool Bridge::Delete(const BridgePtr& bridge) {
+    if (!bridge) return false;
+    if (auto context = currentContext()) context->deleteObject(bridge);
+    return bridge->Save();
+}
+
+void Bridge::setId(std::optional<std::int64_t> value) { setAttributeValue(Id, value ? Value(static_cast<long long>(*value)) : Value()); }
+void Bridge::setServer(std::optional<std::string> value) { setAttributeValue(ServerName, value ? Value(*value) : Value()); }
+void Bridge::setPort(std::optional<std::int64_t> value) { setAttributeValue(Port, value ? Value(static_cast<long long>(*value)) : Value()); }
+void Bridge::setSsl(std::optional<bool> value) { setAttributeValue(Ssl, value ? Value(*value) : Value()); }
+void Bridge::setTimeout(std::optional<std::int64_t> value) {
+    setAttributeValue(Timeout, value ? Value(static_cast<long long>(*value)) : Value());
+}
+void Bridge::setUserid(std::optional<std::string> value) { setAttributeValue(Userid, value ? Value(*value) : Value()); }
+void Bridge::setPassword(std::optional<std::string> value) { setAttributeValue(Password, value ? Value(*value) : Value()); }

@@ -1,0 +1,99 @@
+#include "foundation/QuorAppDelegate.h"
+
+#include <stdlib.h>
+
+#include "foundation/MessageHelper.h"
+#include "foundation/StelvaneAppDelegate.h"
+#include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSException.h"
+#include "platform/foundation/NSFileManager.h"
+#include "platform/foundation/NSPathUtilities.h"
+#include "platform/foundation/NSUserDefaults.h"
+
+namespace {
+
+std::shared_ptr<QuorAppDelegate>& installedDelegate() {
+    static std::shared_ptr<QuorAppDelegate> delegate;
+    return delegate;
+}
+
+}  // namespace
+
+std::shared_ptr<QuorAppDelegate> QuorAppDelegate::ApplicationDelegate() {
+    auto& delegate = installedDelegate();
+    if (!delegate) delegate = std::make_shared<StelvaneAppDelegate>();
+    return delegate;
+}
+
+void QuorAppDelegate::setApplicationDelegate(std::shared_ptr<QuorAppDelegate> delegate) {
+    installedDelegate() = std::move(delegate);
+}
+
+std::string QuorAppDelegate::getUrl(const std::string& path) { return std::string("http://") + siteHost + "/main/" + path; }
+
+std::string QuorAppDelegate::getProcessUrl(const std::string& path) {
+    return std::string("http://") + siteHost + "/process/" + path;
+}
+
+std::string QuorAppDelegate::URLForTemporaryFolder() {
+    std::string pattern = NSTemporaryDirectory() + "replacement.XXXXXX";
+    if (!::mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
+std::shared_ptr<UIViewController> QuorAppDelegate::currentViewController() const {
+    return visibleViewControllerSource_ ? visibleViewControllerSource_() : nullptr;
+}
+
+bool QuorAppDelegate::saveContext() {
+    auto context = managedObjectContext();
+    if (!context || !context->hasChanges()) return true;
+    NSError error;
+    if (context->save(&error)) return true;
+    MessageHelper::ShowMessage(error.description(), true);
+    return false;
+}
+
+void QuorAppDelegate::rollbackContext() {
+    auto context = managedObjectContext();
+    if (context && context->hasChanges()) context->rollback();
+}
+
+std::shared_ptr<ScreenData> QuorAppDelegate::GetScreen(const std::string&, const std::shared_ptr<Parent>&) { return nullptr; }
+
+void QuorAppDelegate::showShareMenu(const std::shared_ptr<TableDataController>&) {}
+
+ColorComponents QuorAppDelegate::barColor() const {
+    const Preferences preferences;
+    return ColorPalette::themeColor(preferences.bartheme().stringValue());
+}
+
+ColorComponents QuorAppDelegate::imageColor() const {
+    const Preferences preferences;
+    return ColorPalette::themeColor(preferences.imagetheme().stringValue());
+}
+
+ColorComponents QuorAppDelegate::tilesColor() const { return ColorPalette::ThemeGrey(); }
+
+std::string QuorAppDelegate::applicationDocumentsDirectory() const { return directoryPath(NSDocumentDirectory); }
+
+std::string QuorAppDelegate::applicationHiddenDocumentsDirectory() const {
+    const std::string path = directoryPath(NSLibraryDirectory) + "/Private Documents";
+    auto& files = NSFileManager::defaultManager();
+    bool isDirectory = false;
+    if (files.fileExistsAtPath(path, &isDirectory)) {
+        if (isDirectory) return path;
+        NSException::raise("'Private Documents' exists, and is a file", "Path: " + path);
+    }
+    NSError error;
+    if (!files.createDirectoryAtPath(path, true, &error))
+        NSException::raise("Failed creating directory", "[" + path + "], " + error.description());
+    return path;
+}
+
+void QuorAppDelegate::setVestionInSettings() {
+    const NSBundle& bundle = NSBundle::mainBundle();
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    defaults.setObject(Value(bundle.objectForInfoDictionaryKey("CFBundleShortVersionString").stringValue()), "version");
+    defaults.setObject(Value(bundle.objectForInfoDictionaryKey("CFBundleDisplayName").stringValue()), "product");
+}

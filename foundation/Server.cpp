@@ -1,0 +1,108 @@
+#include "foundation/Server.h"
+
+#include <cstdio>
+
+#include "foundation/MessageHelper.h"
+#include "foundation/NSManagedObjectContext+Operations.h"
+#include "foundation/QuorAppDelegate.h"
+#include "platform/store/NSPredicate.h"
+
+namespace {
+
+Value number(std::optional<std::int64_t> value) { return value ? Value(static_cast<long long>(*value)) : Value(); }
+Value text(std::optional<std::string> value) { return value ? Value(std::move(*value)) : Value(); }
+Value flag(std::optional<bool> value) { return value ? Value(*value) : Value(); }
+
+}  // namespace
+
+Server::Server() : NSManagedObject(entityDescription()) {}
+
+std::shared_ptr<const NSEntityDescription> Server::entityDescription() {
+    static const auto entity = NSEntityDescription::declare<Server>("Server")
+                                   .attribute("id", NSInteger64AttributeType)
+                                   .attribute("name", NSStringAttributeType)
+                                   .attribute("type", NSInteger64AttributeType)
+                                   .attribute("server", NSStringAttributeType)
+                                   .attribute("port", NSInteger64AttributeType)
+                                   .attribute("database", NSStringAttributeType)
+                                   .attribute("domain", NSStringAttributeType)
+                                   .attribute("user", NSStringAttributeType)
+                                   .attribute("password", NSStringAttributeType)
+                                   .attribute("winauth", NSBooleanAttributeType)
+                                   .attribute("ssl", NSBooleanAttributeType)
+                                   .build();
+    return entity;
+}
+
+std::vector<ServerPtr> Server::GetServer(std::int64_t type) {
+    rollback();
+    auto context = currentContext();
+    if (!context) return {};
+    NSError error;
+    auto results = context->executeFetchRequest(GetFetchRequest(type), &error);
+    if (!results) {
+        std::fprintf(stderr, "Stelvane error: %s\n", error.description().c_str());
+        return {};
+    }
+    std::vector<ServerPtr> servers;
+    for (const auto& value : *results)
+        if (auto server = value.asObjectOf<Server>()) servers.push_back(std::move(server));
+    return servers;
+}
+
+ServerPtr Server::Add() {
+    auto context = currentContext();
+    if (!context) return nullptr;
+    auto server = std::dynamic_pointer_cast<Server>(context->insertNewObjectForEntityForName("Server"));
+    if (!server) return nullptr;
+    try {
+        server->setId(Count() + 1);
+    } catch (...) {
+        // No half-made record for a later save to write.
+        context->deleteObject(server);
+        throw;
+    }
+    return server;
+}
+
+NSFetchRequest Server::GetFetchRequest() { return NSFetchRequest("Server"); }
+
+NSFetchRequest Server::GetFetchRequest(std::int64_t type) {
+    NSFetchRequest request("Server");
+    request.setPredicate(NSPredicate::predicateWithFormat("type == %@", {Value(static_cast<long long>(type))}));
+    return request;
+}
+
+std::int64_t Server::Count() {
+    auto context = currentContext();
+    if (!context) return 0;
+    NSError error;
+    auto count = context->countForFetchRequest(GetFetchRequest(), &error);
+    if (!count) MessageHelper::throwIfError(error);
+    return std::int64_t(count.value_or(0));
+}
+
+bool Server::Save() { return QuorAppDelegate::ApplicationDelegate()->saveContext(); }
+
+bool Server::Delete(const ServerPtr& server) {
+    if (!server) return false;
+    if (auto context = currentContext()) context->deleteObject(server);
+    return server->Save();
+}
+
+std::function<bool(const Server&)> Server::searchBlock(const std::string& text) {
+    auto predicate = NSPredicate::predicateWithFormat("SELF contains[cd] %@", {Value(text)});
+    return [predicate](const Server& server) { return predicate.evaluateWithObject(server.valueForKey("name")); };
+}
+
+void Server::setId(std::optional<std::int64_t> value) { setAttributeValue(Id, number(value)); }
+void Server::setName(std::optional<std::string> value) { setAttributeValue(Name, text(std::move(value))); }
+void Server::setType(std::optional<std::int64_t> value) { setAttributeValue(Type, number(value)); }
+void Server::setServer(std::optional<std::string> value) { setAttributeValue(ServerName, text(std::move(value))); }
+void Server::setPort(std::optional<std::int64_t> value) { setAttributeValue(Port, number(value)); }
+void Server::setDatabase(std::optional<std::string> value) { setAttributeValue(Database, text(std::move(value))); }
+void Server::setDomain(std::optional<std::string> value) { setAttributeValue(Domain, text(std::move(value))); }
+void Server::setUser(std::optional<std::string> value) { setAttributeValue(User, text(std::move(value))); }
+void Server::setPassword(std::optional<std::string> value) { setAttributeValue(Password, text(std::move(value))); }
+void Server::setWinauth(std::optional<bool> value) { setAttributeValue(Winauth, flag(value)); }
+void Server::setSsl(std::optional<bool> value) { setAttributeValue(Ssl, flag(value)); }

@@ -1,0 +1,71 @@
+#pragma once
+
+// The application's delegate: the object-store stack (the "Stelvane" model, the store file
+// "Stelvane.sqlite" in the private documents folder, one main-thread context), the screen
+// lookup through the screen framework's registry, and the help-video list.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "foundation/QuorAppDelegate.h"
+#include "foundation/ScreenRegistry.h"
+
+class QueryStudioViewController;
+
+class StelvaneAppDelegate : public QuorAppDelegate {
+public:
+    static std::shared_ptr<StelvaneAppDelegate> ApplicationDelegate();
+
+    static constexpr const char* storeFileName = "Stelvane.sqlite";
+    // The application's identifier in the application store.
+    static std::string getAppid() { return "1000000000"; }
+    // The address of the user guide ("Products/Stelvane/Downloads/latest/Stelvane%20User%20Guide.pdf"
+    // on the maker's site).
+    static std::string helpUrl();
+
+    // ----- Object store, each made on first use -----
+
+    std::shared_ptr<const NSManagedObjectModel> managedObjectModel() override;
+    // Opens the store file, migrating one of an earlier model version. When the store cannot
+    // be added, the error's description is shown as an error alert and the coordinator is
+    // answered without a store: the file is left as it was, for a later fix.
+    NSPersistentStoreCoordinatorPtr persistentStoreCoordinator() override;
+    NSManagedObjectContextPtr managedObjectContext() override;
+
+    // ----- Screens -----
+
+    // What the registered screen registry answers for the same arguments; nil before the
+    // screen framework registered one.
+    std::shared_ptr<ScreenData> GetScreen(const std::string& screenId, const std::shared_ptr<Parent>& parent) override;
+    void setScreenRegistry(std::shared_ptr<ScreenRegistry> registry) { screenRegistry_ = std::move(registry); }
+
+    // ----- Help videos -----
+
+    // A GET of a JSON document: calls `datareceived` on the main queue with the parsed answer,
+    // or an empty array when the request failed. The bridge client registers its own.
+    using JSONGet = std::function<void(const std::string& url, std::function<void(const Value&)> datareceived)>;
+    void setSimpleJSONGet(JSONGet get) { simpleJSONGet_ = std::move(get); }
+    // Requests getProcessUrl("api/link/videos"); a non-empty array becomes videoLinks, anything
+    // else leaves them as they were. Nothing is requested before a JSONGet is registered.
+    void getVideoLinks();
+
+    // ----- Held for others -----
+
+    const std::shared_ptr<QueryStudioViewController>& asyncQueryViewController() const { return asyncQueryViewController_; }
+    void setAsyncQueryViewController(std::shared_ptr<QueryStudioViewController> controller) {
+        asyncQueryViewController_ = std::move(controller);
+    }
+    std::int64_t currentOrientation() const { return currentOrientation_; }
+    void setCurrentOrientation(std::int64_t orientation) { currentOrientation_ = orientation; }
+
+private:
+    std::shared_ptr<const NSManagedObjectModel> managedObjectModel_;
+    NSPersistentStoreCoordinatorPtr persistentStoreCoordinator_;
+    NSManagedObjectContextPtr managedObjectContext_;
+    std::shared_ptr<ScreenRegistry> screenRegistry_;
+    JSONGet simpleJSONGet_;
+    std::shared_ptr<QueryStudioViewController> asyncQueryViewController_;
+    std::int64_t currentOrientation_ = 0;
+};

@@ -14,6 +14,13 @@ if(STELVANE_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Test code gains nothing from optimisation; the libraries it tests keep theirs.
+if(STELVANE_SANITIZE)
+  set(STELVANE_TEST_OPTIMIZATION -O1)
+else()
+  set(STELVANE_TEST_OPTIMIZATION -O0)
+endif()
+
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(ICU REQUIRED COMPONENTS uc i18n data)
@@ -43,6 +50,7 @@ function(stelvane_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${STELVANE_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} Threads::Threads PRIVATE ${ARG_PRIVATE})
+  target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/library.h)
 endfunction()
 
 # stelvane_test(<name> LIBS libs... [SANITIZE] [SOURCES files...])
@@ -59,8 +67,11 @@ function(stelvane_test name)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
   add_executable(${name} ${sources})
-  target_compile_options(${name} PRIVATE ${STELVANE_WARNINGS})
+  target_compile_options(${name} PRIVATE ${STELVANE_WARNINGS} ${STELVANE_TEST_OPTIMIZATION})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} test_support GTest::gtest GTest::gmock)
+  # One precompiled test header for all programs (tests/support builds it). A program whose
+  # flags differ simply compiles without it.
+  target_precompile_headers(${name} REUSE_FROM test_pch)
   # One label each: a list would be split by the discovery step's argument passing.
   set(labels unit)
   if(ARG_SANITIZE)

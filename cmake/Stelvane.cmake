@@ -1,6 +1,7 @@
 # Helpers shared by every folder: one static library per folder, one test program per folder.
 
-set(STELVANE_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+# GCC 12 reports false array-bounds warnings inside std::string at -O2.
+set(STELVANE_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-array-bounds)
 
 if(STELVANE_FUZZ)
   # Instrument the libraries too, so the fuzzer is guided through the code under test.
@@ -50,7 +51,6 @@ function(stelvane_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${STELVANE_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} Threads::Threads PRIVATE ${ARG_PRIVATE})
-  target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/library.h)
 endfunction()
 
 # stelvane_test(<name> LIBS libs... [SANITIZE] [SOURCES files...])

@@ -1,0 +1,1 @@
+stelvane_bench(formatters LIBS platform_foundation)

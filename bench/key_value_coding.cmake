@@ -1,0 +1,1 @@
+stelvane_bench(key_value_coding LIBS platform_foundation)

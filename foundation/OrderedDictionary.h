@@ -1,0 +1,60 @@
+#pragma once
+
+// A dictionary that keeps its keys in the order they were first added: the parameter map of
+// a bridge screen, whose keys in order become the positional parameters of the call.
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Value.h"
+
+class OrderedDictionary : public Object {
+public:
+    using const_iterator = Dictionary::const_iterator;
+
+    OrderedDictionary() = default;
+    // Key and value pairs, added in order as setObject would.
+    OrderedDictionary(std::initializer_list<std::pair<std::string, Value>> entries);
+
+    // Adds a new key at the end; replacing a value keeps the key where it is.
+    void setObject(Value value, std::string key);
+    void removeObjectForKey(std::string_view key);
+    // Moves or adds the key to `index` (at most the count once the key is taken out).
+    // A larger index raises NSRangeException and leaves the dictionary unchanged.
+    void insertObject(Value value, std::string key, std::size_t index);
+
+    std::size_t count() const { return entries_.size(); }
+    // The value of the key, or Nil.
+    const Value& objectForKey(std::string_view key) const { return entries_.get(key); }
+    // The key at a position; an index not below count raises NSRangeException.
+    const std::string& keyAtIndex(std::size_t index) const;
+
+    // The keys first to last, and last to first.
+    std::vector<std::string> keyEnumerator() const { return entries_.keys(); }
+    std::vector<std::string> reverseKeyEnumerator() const;
+    std::vector<std::string> allKeys() const { return entries_.keys(); }
+
+    // Entries in key order.
+    const_iterator begin() const { return entries_.begin(); }
+    const_iterator end() const { return entries_.end(); }
+
+    // A plain dictionary holding the same entries in the same order.
+    const Dictionary& dictionary() const { return entries_; }
+    Dictionary copy() const { return entries_; }
+
+    // "{", one "key = value;" line per entry, "}", each line indented by four blanks per
+    // level; a nested ordered dictionary is written at the same level.
+    std::string descriptionWithLocale(const Value& locale, std::size_t level) const;
+
+    std::string className() const override { return "OrderedDictionary"; }
+    std::string description() const override { return descriptionWithLocale(Value(), 0); }
+    Value jsonRepresentation() const override { return Value(entries_); }
+
+private:
+    Dictionary entries_;
+};

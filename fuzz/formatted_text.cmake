@@ -1,0 +1,1 @@
+stelvane_fuzz(formatted_text LIBS platform_foundation)

@@ -1,0 +1,127 @@
+#pragma once
+
+// A class named as data ("the row view class", "the class named by a description's type"):
+// a name plus a factory. Two classes are equal when their names are equal.
+//
+//     Class<RowViewContoller> rows = Class<RowViewContoller>::of<GridRowViewController>();
+//     std::shared_ptr<RowViewContoller> controller = rows.create();
+//
+// Classes that register (registerClass) can be looked up by name with NSClassFromString.
+// isKindOfClass<T>(object) is the platform's isKindOfClass: as a dynamic cast.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Value.h"
+
+class PropertyTable;
+
+template <class T = Object>
+class Class {
+public:
+    using Factory = std::function<std::shared_ptr<T>()>;
+
+    // Nil: no class.
+    Class() = default;
+
+    // The class U (T or a subclass of it), named by its C++ name unless `name` says otherwise,
+    // made with `factory`, or with U's default constructor when none is given.
+    template <class U>
+    static Class of(std::string name = {}, std::function<std::shared_ptr<U>()> factory = {}) {
+        static_assert(std::is_base_of_v<T, U>, "Class<T>::of<U> needs U derived from T");
+        Class c;
+        auto data = std::make_shared<Data>();
+        data->name = name.empty() ? Object::classNameOfType(typeid(U)) : std::move(name);
+        if (factory) {
+            data->factory = [factory = std::move(factory)]() -> std::shared_ptr<T> { return factory(); };
+        } else if constexpr (std::is_default_constructible_v<U> && !std::is_abstract_v<U>) {
+            data->factory = []() -> std::shared_ptr<T> { return std::make_shared<U>(); };
+        }
+        data->isKind = [](const T& object) {
+            if constexpr (std::is_same_v<T, U>) return true;
+            else if constexpr (std::is_polymorphic_v<T>) return dynamic_cast<const U*>(&object) != nullptr;
+            else return false;
+        };
+        if constexpr (requires { U::classProperties(); }) data->properties = &U::classProperties;
+        c.data_ = std::move(data);
+        return c;
+    }
+
+    // A class of a subclass serves where a class of its base is asked for.
+    template <class U>
+        requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>)
+    Class(const Class<U>& narrower) {
+        if (!narrower) return;
+        auto data = std::make_shared<Data>();
+        data->name = narrower.name();
+        data->factory = [narrower]() -> std::shared_ptr<T> { return narrower.create(); };
+        data->isKind = [narrower](const T& object) {
+            const U* u = dynamic_cast<const U*>(&object);
+            return u && narrower.isInstance(*u);
+        };
+        data->properties = narrower.propertiesFunction();
+        data_ = std::move(data);
+    }
+
+    explicit operator bool() const { return data_ != nullptr; }
+    // The class's name; empty for Nil.
+    const std::string& name() const {
+        static const std::string none;
+        return data_ ? data_->name : none;
+    }
+    // A new instance; nullptr for Nil or a class that cannot be made without arguments.
+    std::shared_ptr<T> create() const { return data_ && data_->factory ? data_->factory() : nullptr; }
+    // True when `object` is an instance of this class or of one of its subclasses.
+    bool isInstance(const T& object) const { return data_ && data_->isKind(object); }
+    // The class's declared properties; nullptr for Nil or a class without a property table.
+    const PropertyTable* properties() const {
+        return data_ && data_->properties ? &data_->properties() : nullptr;
+    }
+
+    using PropertiesFunction = const PropertyTable& (*)();
+    PropertiesFunction propertiesFunction() const { return data_ ? data_->properties : nullptr; }
+
+    template <class U>
+    friend bool operator==(const Class& a, const Class<U>& b) {
+        return a.name() == b.name();
+    }
+
+private:
+    struct Data {
+        std::string name;
+        Factory factory;
+        std::function<bool(const T&)> isKind;
+        PropertiesFunction properties = nullptr;
+    };
+    std::shared_ptr<const Data> data_;
+};
+
+// NSClassFromString's role: classes registered by name, usually at start-up. Registering a
+// name again replaces the earlier class. Answers true so it can initialise a static.
+bool registerClass(const Class<Object>& cls);
+// The registered class of that name; Nil when none registered it.
+Class<Object> NSClassFromString(std::string_view name);
+
+template <class T>
+std::string NSStringFromClass(const Class<T>& cls) {
+    return cls.name();
+}
+
+// The platform's isKindOfClass: on objects held in any form.
+template <class T, class U>
+bool isKindOfClass(const U* object) {
+    return dynamic_cast<const T*>(object) != nullptr;
+}
+template <class T, class U>
+bool isKindOfClass(const std::shared_ptr<U>& object) {
+    return dynamic_cast<const T*>(object.get()) != nullptr;
+}
+template <class T>
+bool isKindOfClass(const Value& value) {
+    return value.isObject() && dynamic_cast<const T*>(value.asObject().get()) != nullptr;
+}

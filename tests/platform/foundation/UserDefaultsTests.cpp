@@ -1,0 +1,281 @@
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/NSFileManager.h"
+#include "tests/platform/foundation/FreshHome.h"
+
+extern char** environ;
+
+namespace {
+
+NSUserDefaults& defaults() { return NSUserDefaults::standardUserDefaults(); }
+NSFileManager& files() { return NSFileManager::defaultManager(); }
+
+std::string fileText(const std::string& path) {
+    const auto data = files().contentsAtPath(path);
+    return data ? std::string(data->begin(), data->end()) : "<missing>";
+}
+
+// Runs a command and answers what it printed.
+std::string output(const std::string& command) {
+    std::string text;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        std::array<char, 256> buffer;
+        while (std::fgets(buffer.data(), int(buffer.size()), pipe)) text += buffer.data();
+        ::pclose(pipe);
+    }
+    return text;
+}
+
+int waitFor(pid_t child) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
+}
+
+using UserDefaults = FreshHome;
+
+TEST_F(UserDefaults, RegisteredValuesAnswerUntilSomethingIsStored) {
+    defaults().registerDefaults(Dictionary{{"tiles", 31}, {"sslvalidation", true}, {"bartheme", "Blue"}});
+    EXPECT_EQ(defaults().integerForKey("tiles"), 31);
+    EXPECT_TRUE(defaults().boolForKey("sslvalidation"));
+    EXPECT_EQ(defaults().stringForKey("bartheme"), "Blue");
+    EXPECT_TRUE(defaults().objectForKey("never").isNil());
+    EXPECT_EQ(defaults().filePath(), home() + "/Library/Preferences/Stelvane.json");
+
+    // Reading and synchronising write nothing.
+    EXPECT_TRUE(defaults().synchronize());
+    EXPECT_FALSE(files().fileExistsAtPath(defaults().filePath()));
+
+    defaults().setInteger(20, "tiles");
+    EXPECT_EQ(defaults().integerForKey("tiles"), 20);
+    EXPECT_TRUE(defaults().synchronize());
+    EXPECT_TRUE(files().fileExistsAtPath(defaults().filePath()));
+    struct stat info{};
+    ASSERT_EQ(::stat(defaults().filePath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    // Removing the stored value shows the registered one again.
+    defaults().removeObjectForKey("tiles");
+    EXPECT_EQ(defaults().integerForKey("tiles"), 31);
+    defaults().setObject(Value(), "bartheme");  // Nil removes too
+    EXPECT_EQ(defaults().stringForKey("bartheme"), "Blue");
+}
+
+TEST_F(UserDefaults, TypedReadsCoerceAsThePlatformDoes) {
+    struct Case {
+        Value stored;
+        bool asBool;
+        std::int64_t asInteger;
+        double asDouble;
+        std::optional<std::string> asString;
+    } cases[] = {
+        {"YES", true, 0, 0, "YES"},
+        {"1", true, 1, 1, "1"},
+        {"true", true, 0, 0, "true"},
+        {"no", false, 0, 0, "no"},
+        {"42abc", true, 42, 42, "42abc"},
+        {" -7.5", true, -7, -7.5, " -7.5"},
+        {12, true, 12, 12, "12"},
+        {2.5, true, 2, 2.5, "2.5"},
+        {false, false, 0, 0, "0"},
+        {Value::array({1}), false, 0, 0, std::nullopt},
+        {Value::null(), false, 0, 0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.description());
+        ASSERT_TRUE(defaults().setObject(c.stored, "key"));
+        EXPECT_EQ(defaults().boolForKey("key"), c.asBool);
+        EXPECT_EQ(defaults().integerForKey("key"), c.asInteger);
+        EXPECT_DOUBLE_EQ(defaults().doubleForKey("key"), c.asDouble);
+        EXPECT_EQ(defaults().stringForKey("key"), c.asString);
+    }
+    defaults().setObject(Value::array({"en"}), "AppleLanguages");
+    EXPECT_EQ(defaults().arrayForKey("AppleLanguages"), (Array{"en"}));
+    EXPECT_FALSE(defaults().dictionaryForKey("AppleLanguages").has_value());
+    defaults().setObject(Value::dictionary({{"a", 1}}), "map");
+    EXPECT_EQ(defaults().dictionaryForKey("map"), (Dictionary{{"a", 1}}));
+    EXPECT_FALSE(defaults().arrayForKey("missing").has_value());
+    EXPECT_FALSE(defaults().boolForKey("missing"));
+}
+
+TEST_F(UserDefaults, ValuesJSONCannotHoldAreRefused) {
+    defaults().setDouble(1.5, "ratio");
+    EXPECT_FALSE(defaults().setObject(Value(std::nan("")), "ratio"));
+    EXPECT_FALSE(defaults().setObject(Value::array({INFINITY}), "ratio"));
+    EXPECT_FALSE(defaults().setObject(Value(std::string("\xff\xfe")), "ratio"));
+    EXPECT_EQ(defaults().doubleForKey("ratio"), 1.5);
+    EXPECT_TRUE(defaults().synchronize());
+}
+
+void storeSettings() {
+    defaults().registerDefaults(Dictionary{{"listenerPort", 12345}});
+    defaults().setInteger(8080, "listenerPort");
+    defaults().setObject("Default", "bartheme");
+    defaults().setBool(true, "debug");
+    defaults().setObject(Value::array({"en"}), "AppleLanguages");
+    defaults().setObject("Gr\u00fc\u00dfe \"quoted\"", "text");
+}
+
+TEST_F(UserDefaults, TheFileIsPlainJSON) {
+    storeSettings();
+    ASSERT_TRUE(defaults().synchronize());
+    const std::string script =
+        "import json,sys; d=json.load(open(sys.argv[1], encoding='utf-8'));"
+        "print(d['listenerPort'], d['bartheme'], d['debug'], d['AppleLanguages'], d['text'], 'tiles' in d)";
+    EXPECT_EQ(output("python3 -c \"" + script + "\" '" + defaults().filePath() + "'"),
+              "8080 Default True ['en'] Gr\u00fc\u00dfe \"quoted\" False\n");
+}
+
+// Run by the test below in a new process with STELVANE_HOME set; skipped otherwise.
+TEST(UserDefaultsChild, ReadsWhatAnEarlierProcessStored) {
+    if (!std::getenv("STELVANE_DEFAULTS_CHILD")) GTEST_SKIP() << "runs only as a child of another test";
+    EXPECT_EQ(defaults().filePath(), std::string(std::getenv("STELVANE_HOME")) + "/Library/Preferences/Stelvane.json");
+    EXPECT_EQ(defaults().integerForKey("listenerPort"), 8080);
+    EXPECT_EQ(defaults().stringForKey("bartheme"), "Default");
+    EXPECT_TRUE(defaults().boolForKey("debug"));
+    EXPECT_EQ(defaults().arrayForKey("AppleLanguages"), (Array{"en"}));
+    EXPECT_EQ(defaults().stringForKey("text"), "Gr\u00fc\u00dfe \"quoted\"");
+}
+
+TEST_F(UserDefaults, ANewProcessReadsWhatWasStored) {
+    storeSettings();
+    ASSERT_TRUE(defaults().synchronize());
+
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("STELVANE_HOME=", 0) != 0 && entry.rfind("GTEST_", 0) != 0) environment.push_back(entry);
+    }
+    environment.push_back("STELVANE_HOME=" + home());
+    environment.push_back("STELVANE_DEFAULTS_CHILD=1");
+    std::vector<char*> envp;
+    for (auto& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string program = "/proc/self/exe";
+    std::string filter = "--gtest_filter=UserDefaultsChild.ReadsWhatAnEarlierProcessStored";
+    char* argv[] = {program.data(), filter.data(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv, envp.data()), 0);
+    const int status = waitFor(child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child process did not read the stored values";
+}
+
+TEST_F(UserDefaults, NormalExitWritesPendingChanges) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        defaults().setInteger(4242, "listenerPort");
+        std::exit(0);  // no synchronize: the exit handler writes
+    }
+    const int status = waitFor(child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    NSUserDefaults::resetStandardUserDefaults();
+    EXPECT_EQ(defaults().integerForKey("listenerPort"), 4242);
+}
+
+TEST_F(UserDefaults, ACrashBeforeTheRenameKeepsTheOldFile) {
+    defaults().setInteger(1, "listenerPort");
+    ASSERT_TRUE(defaults().synchronize());
+    const std::string before = fileText(defaults().filePath());
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The new file is complete and flushed; the process dies before it replaces the old.
+        NSFileManager::setBeforeRenameHookForTesting([](const std::string&) {
+            ::raise(SIGKILL);
+            return true;
+        });
+        defaults().setInteger(2, "listenerPort");
+        defaults().synchronize();
+        ::_exit(0);
+    }
+    const int status = waitFor(child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(fileText(defaults().filePath()), before);
+    NSUserDefaults::resetStandardUserDefaults();
+    EXPECT_EQ(defaults().integerForKey("listenerPort"), 1);
+}
+
+TEST_F(UserDefaults, AFailedWriteKeepsTheChangesPending) {
+    defaults().setInteger(1, "listenerPort");
+    ASSERT_TRUE(defaults().synchronize());
+    NSFileManager::setBeforeRenameHookForTesting([](const std::string&) { return false; });
+    defaults().setInteger(2, "listenerPort");
+    EXPECT_FALSE(defaults().synchronize());
+    NSFileManager::setBeforeRenameHookForTesting(nullptr);
+    EXPECT_EQ(defaults().integerForKey("listenerPort"), 2);
+    EXPECT_TRUE(defaults().synchronize());
+    NSUserDefaults::resetStandardUserDefaults();
+    EXPECT_EQ(defaults().integerForKey("listenerPort"), 2);
+}
+
+TEST_F(UserDefaults, ACorruptFileIsKeptAsideNotOverwritten) {
+    const std::string path = defaults().filePath();
+    ASSERT_TRUE(files().writeString(path, "{\"listenerPort\": 80", false));
+    NSUserDefaults::resetStandardUserDefaults();
+    defaults().registerDefaults(Dictionary{{"listenerPort", 12345}});
+    EXPECT_EQ(defaults().integerForKey("listenerPort"), 12345);
+
+    const auto names = files().contentsOfDirectoryAtPath(home() + "/Library/Preferences").value();
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0].rfind("Stelvane.json.corrupt-", 0), 0u) << names[0];
+    const std::string aside = home() + "/Library/Preferences/" + names[0];
+    EXPECT_EQ(fileText(aside), "{\"listenerPort\": 80");
+
+    defaults().setInteger(8080, "listenerPort");
+    ASSERT_TRUE(defaults().synchronize());
+    EXPECT_EQ(fileText(aside), "{\"listenerPort\": 80");
+    NSUserDefaults::resetStandardUserDefaults();
+    EXPECT_EQ(defaults().integerForKey("listenerPort"), 8080);
+}
+
+TEST_F(UserDefaults, FollowsTheHomeWhenItMoves) {
+    defaults().setInteger(1, "value");  // pending, not synchronised
+    const std::string first = defaults().filePath();
+    setHomeDirectory(scratch() + "/second");
+    EXPECT_TRUE(defaults().objectForKey("value").isNil());
+    EXPECT_EQ(defaults().filePath(), scratch() + "/second/Library/Preferences/Stelvane.json");
+    // What was pending went to the first home's file.
+    EXPECT_NE(fileText(first).find("\"value\": 1"), std::string::npos) << fileText(first);
+}
+
+TEST_F(UserDefaults, TenThreadsStayConsistent) {
+    constexpr int kThreads = 10;
+    constexpr int kRounds = 200;
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &mismatches] {
+            const std::string key = "thread" + std::to_string(t);
+            for (int i = 0; i < kRounds; ++i) {
+                defaults().setInteger(i, key);
+                if (defaults().integerForKey(key) != i) ++mismatches;
+                if (defaults().stringForKey(key) != std::to_string(i)) ++mismatches;
+                if (i % 50 == 0 && !defaults().synchronize()) ++mismatches;
+                (void)defaults().dictionaryRepresentation();
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(mismatches.load(), 0);
+    ASSERT_TRUE(defaults().synchronize());
+    NSUserDefaults::resetStandardUserDefaults();
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(defaults().integerForKey("thread" + std::to_string(t)), kRounds - 1);
+}
+
+}  // namespace

@@ -2,6 +2,12 @@
 
 set(STELVANE_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
+if(STELVANE_FUZZ)
+  # Instrument the libraries too, so the fuzzer is guided through the code under test.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 if(STELVANE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

@@ -1,0 +1,168 @@
+// The CSV writer on 100,000 rows of 10 mixed columns and the parser on a 50 MB file, each next
+// to Python's csv module on the same data (bench/csv.py, timed inside Python). The figure is
+// the ratio of rows/s and of MB/s.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include "reports/csv/CSVParser.h"
+#include "reports/csv/CSVWriter.h"
+#include "reports/csv/NSArray+CSVAdditions.h"
+
+#ifndef STELVANE_SOURCE_DIR
+#define STELVANE_SOURCE_DIR "."
+#endif
+
+namespace {
+
+const std::filesystem::path& workFolder() {
+    static const std::filesystem::path folder = [] {
+        auto path = std::filesystem::temp_directory_path() / ("stelvane-bench-csv-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(path);
+        return path;
+    }();
+    return folder;
+}
+
+// Text, numbers, quotes, commas, line breaks and non-ASCII, mixed as a grid export holds them.
+Array mixedRows(int count) {
+    static const char* words[] = {"disk", "server one", "caf\u00e9", "a,b", "say \"hi\"", "two\nlines", "\u4e2d\u6587",
+                                  "", "  padded  ", "C:\\Data\\file.mdf"};
+    std::mt19937 random(42);
+    Array rows;
+    rows.reserve(std::size_t(count));
+    for (int r = 0; r < count; ++r) {
+        Array row;
+        row.reserve(10);
+        for (int c = 0; c < 10; ++c) {
+            switch (c % 4) {
+            case 0: row.emplace_back(words[random() % 10]); break;
+            case 1: row.emplace_back(std::int64_t(random() % 1000000)); break;
+            case 2: row.emplace_back(double(random() % 100000) / 100.0); break;
+            default: row.emplace_back(std::string(words[random() % 10]) + " " + std::to_string(r)); break;
+            }
+        }
+        rows.emplace_back(std::move(row));
+    }
+    return rows;
+}
+
+const Array& writerRows() {
+    static const Array rows = mixedRows(100000);
+    return rows;
+}
+
+// About 50 MB written by the writer: the mixed rows, as many times over as it takes.
+const std::string& parserFile() {
+    static const std::string path = [] {
+        const std::string file = (workFolder() / "input.csv").string();
+        const Array& rows = writerRows();
+        auto write = [&](int copies) {
+            auto writer = CSVWriter::forWritingToCSVFile(file);
+            for (int copy = 0; copy < copies; ++copy)
+                for (const Value& row : rows) writer->writeLineOfFields(row.asArray());
+            writer->closeStream();
+        };
+        write(1);
+        const auto once = std::filesystem::file_size(file);
+        write(int((50'000'000 + once - 1) / once));
+        return file;
+    }();
+    return path;
+}
+
+double python(const std::string& arguments) {
+    const std::string command = "python3 -I " STELVANE_SOURCE_DIR "/bench/csv.py " + arguments;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    char line[128] = {};
+    const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+    const int status = ::pclose(pipe);
+    return read && status == 0 ? std::atof(line) : -1;
+}
+
+void BM_CSVWriterRows(benchmark::State& state) {
+    const Array& rows = writerRows();
+    const std::string file = (workFolder() / "written.csv").string();
+    for (auto _ : state) {
+        auto writer = CSVWriter::forWritingToCSVFile(file);
+        for (const Value& row : rows) writer->writeLineOfFields(row.asArray());
+        if (!writer->closeStream()) state.SkipWithError("write failed");
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(rows.size()));
+}
+BENCHMARK(BM_CSVWriterRows)->Unit(benchmark::kMillisecond);
+
+void BM_PythonCsvWriterRows(benchmark::State& state) {
+    const std::string json = (workFolder() / "rows.json").string();
+    if (!std::filesystem::exists(json)) std::ofstream(json) << *Value(writerRows()).toJSON();
+    const std::string out = (workFolder() / "python-written.csv").string();
+    for (auto _ : state) {
+        const double seconds = python("write '" + json + "' '" + out + "'");
+        if (seconds < 0) {
+            state.SkipWithError("python3 failed");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(writerRows().size()));
+}
+BENCHMARK(BM_PythonCsvWriterRows)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_CSVParserFile(benchmark::State& state) {
+    const std::string& file = parserFile();
+    for (auto _ : state) {
+        auto lines = arrayWithContentsOfCSVFile(file, CSVParserOptionsSanitizesFields);
+        if (!lines) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(lines);
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t(std::filesystem::file_size(file)));
+}
+BENCHMARK(BM_CSVParserFile)->Unit(benchmark::kMillisecond);
+
+// The parser alone, with a delegate that keeps nothing: what building the lines costs shows
+// as the difference to BM_CSVParserFile.
+void BM_CSVParserFileEventsOnly(benchmark::State& state) {
+    class Ignoring : public CSVParserDelegate {};
+    const std::string& file = parserFile();
+    auto delegate = std::make_shared<Ignoring>();
+    for (auto _ : state) {
+        auto parser = CSVParser::withContentsOfCSVFile(file);
+        parser->setDelegate(delegate);
+        parser->setSanitizesFields(true);
+        parser->parse();
+        if (parser->error()) state.SkipWithError("parse failed");
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t(std::filesystem::file_size(file)));
+}
+BENCHMARK(BM_CSVParserFileEventsOnly)->Unit(benchmark::kMillisecond);
+
+void BM_PythonCsvReaderFile(benchmark::State& state) {
+    const std::string& file = parserFile();
+    for (auto _ : state) {
+        const double seconds = python("read '" + file + "'");
+        if (seconds < 0) {
+            state.SkipWithError("python3 failed");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t(std::filesystem::file_size(file)));
+}
+BENCHMARK(BM_PythonCsvReaderFile)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove_all(workFolder());
+    return 0;
+}

@@ -1,0 +1,1 @@
+stelvane_bench(dispatch LIBS platform_dispatch)

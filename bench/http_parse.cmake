@@ -1,0 +1,1 @@
+stelvane_bench(http_parse LIBS webserver_http)

@@ -1,0 +1,1 @@
+stelvane_bench(xls LIBS reports_xls)

@@ -1,0 +1,1 @@
+stelvane_fuzz(csv_parser LIBS reports_csv)

@@ -1,0 +1,1 @@
+stelvane_fuzz(http_range LIBS webserver_http)

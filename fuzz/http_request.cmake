@@ -1,0 +1,1 @@
+stelvane_fuzz(http_request LIBS webserver_http)

@@ -1,0 +1,1 @@
+stelvane_fuzz(multipart LIBS webserver_http)

@@ -1,0 +1,1 @@
+stelvane_fuzz(regex_template LIBS support_regex)

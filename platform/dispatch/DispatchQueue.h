@@ -1,0 +1,63 @@
+#pragma once
+
+// Queues of blocks. The main queue is drained by the main thread's run loop (in every mode);
+// the global queues are concurrent and share one small thread pool, higher priorities served
+// first; a serial queue runs its blocks one at a time, in the order they were posted, on that
+// same pool.
+//
+// An exception escaping an async block goes to the uncaught-exception handler and the queue
+// carries on (UncaughtException.h). An exception escaping a sync block is the caller's: it
+// comes out of sync on the caller's thread.
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+class DispatchQueue;
+using DispatchQueuePtr = std::shared_ptr<DispatchQueue>;
+
+class DispatchQueue : public std::enable_shared_from_this<DispatchQueue> {
+public:
+    enum class Priority { High, Default, Low, Background };
+
+    static DispatchQueuePtr main();
+    static DispatchQueuePtr global(Priority priority = Priority::Default);
+    static DispatchQueuePtr serial(std::string label);
+
+    // The process's initial thread, which runs the main run loop.
+    static bool isMainThread();
+
+    virtual ~DispatchQueue();
+    DispatchQueue(const DispatchQueue&) = delete;
+    DispatchQueue& operator=(const DispatchQueue&) = delete;
+
+    virtual void async(std::function<void()> block) = 0;
+    // Runs the block and returns when it has run. Onto the main queue from the main thread, and
+    // onto a global queue, it runs at once on the calling thread. Onto a serial queue that is
+    // already running the caller (directly or further up a chain of syncs) it raises
+    // NSInternalInconsistencyException instead of waiting forever.
+    virtual void sync(std::function<void()> block) = 0;
+    // Posts the block after a delay in the program's seconds (scaled by TimeScale).
+    void after(double seconds, std::function<void()> block);
+
+    const std::string& label() const { return label_; }
+    // Label of the queue running the current block: the main queue's on the main thread outside
+    // any other queue, "" on a thread that runs no queue.
+    static std::string currentLabel();
+
+    // Values attached to a queue under a key (any address); a null value removes the key.
+    void setSpecific(const void* key, std::shared_ptr<void> value);
+    // The value under the key on the queue running the current block, or null.
+    static std::shared_ptr<void> getSpecific(const void* key);
+
+protected:
+    explicit DispatchQueue(std::string label);
+
+private:
+    std::string label_;
+    mutable std::mutex specificsMutex_;  // guards specifics_: set from any thread
+    std::vector<std::pair<const void*, std::shared_ptr<void>>> specifics_;
+};

@@ -1,0 +1,46 @@
+#include "platform/dispatch/DispatchSemaphore.h"
+
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+
+#include "platform/dispatch/ThreadPool.h"
+
+namespace {
+
+// Longer than a year is a wait without a time limit.
+constexpr double foreverAfter = 3.2e7;
+
+}  // namespace
+
+struct DispatchSemaphore::State {
+    std::mutex mutex;  // guards value
+    std::condition_variable available;
+    long value = 0;
+};
+
+DispatchSemaphore::DispatchSemaphore(long value) : state_(std::make_shared<State>()) { state_->value = value; }
+
+void DispatchSemaphore::signal() {
+    {
+        std::lock_guard lock(state_->mutex);
+        ++state_->value;
+    }
+    state_->available.notify_one();
+}
+
+bool DispatchSemaphore::wait(double timeoutSeconds) {
+    std::unique_lock lock(state_->mutex);
+    auto available = [this] { return state_->value > 0; };
+    if (!available()) {
+        if (!(timeoutSeconds > 0)) return false;
+        ThreadPool::BlockingScope blocking;
+        if (timeoutSeconds > foreverAfter)
+            state_->available.wait(lock, available);
+        else if (!state_->available.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), available))
+            return false;
+    }
+    --state_->value;
+    return true;
+}

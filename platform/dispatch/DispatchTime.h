@@ -1,0 +1,6 @@
+#pragma once
+
+#include <limits>
+
+// A wait or interval that never ends: wait without a time limit, or a timer that fires once.
+inline constexpr double DispatchTimeForever = std::numeric_limits<double>::infinity();

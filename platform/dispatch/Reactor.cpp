@@ -1,0 +1,186 @@
+#include "platform/dispatch/Reactor.h"
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+#include <sys/epoll.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include "platform/dispatch/DispatchSource.h"
+
+namespace {
+
+// Descriptors are tagged with their number; the timer with a value no descriptor has.
+constexpr std::uint64_t timerTag = ~std::uint64_t(0);
+
+[[noreturn]] void fail(const char* what) {
+    throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
+Reactor& Reactor::shared() {
+    // Never destroyed: its thread runs for the life of the process.
+    static Reactor* reactor = new Reactor();
+    return *reactor;
+}
+
+Reactor::Reactor() {
+    epoll_ = epoll_create1(EPOLL_CLOEXEC);
+    if (epoll_ < 0) fail("epoll_create1");
+    timerFd_ = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+    if (timerFd_ < 0) fail("timerfd_create");
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.u64 = timerTag;
+    if (epoll_ctl(epoll_, EPOLL_CTL_ADD, timerFd_, &event) < 0) fail("epoll_ctl");
+    std::thread([this] { run(); }).detach();
+}
+
+void Reactor::schedule(TimePoint when, std::function<void()> action) {
+    std::lock_guard lock(mutex_);
+    timers_.push(Timer{when, nextOrder_++, std::move(action)});
+    if (when < armedFor_) armTimerLocked();
+}
+
+void Reactor::armTimerLocked() {
+    // steady_clock is CLOCK_MONOTONIC, so its time points are the timer's absolute times.
+    itimerspec spec{};
+    if (timers_.empty()) {
+        armedFor_ = TimePoint::max();
+    } else {
+        armedFor_ = timers_.top().when;
+        const auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(armedFor_.time_since_epoch()).count();
+        spec.it_value.tv_sec = time_t(since / 1'000'000'000);
+        spec.it_value.tv_nsec = long(since % 1'000'000'000);
+        // A zero value would disarm; the start of the clock has passed anyway.
+        if (spec.it_value.tv_sec == 0 && spec.it_value.tv_nsec == 0) spec.it_value.tv_nsec = 1;
+    }
+    timerfd_settime(timerFd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+}
+
+std::uint32_t Reactor::Descriptor::interest() const {
+    return (readArmed ? std::uint32_t(EPOLLIN | EPOLLRDHUP) : 0u) | (writeArmed ? std::uint32_t(EPOLLOUT) : 0u);
+}
+
+// Brings epoll in line with what is armed. One shot: after a report epoll stops watching the
+// descriptor until it is armed again, so nothing is reported twice and a hung-up descriptor
+// does not spin the reactor.
+int Reactor::updateLocked(int fd, Descriptor& descriptor) {
+    const std::uint32_t interest = descriptor.interest();
+    if (!interest) return 0;  // stays disabled since its last report
+    epoll_event event{};
+    event.events = interest | EPOLLONESHOT;
+    event.data.u64 = std::uint64_t(fd);
+    if (descriptor.inSet && epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &event) == 0) return 0;
+    if (epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event) == 0 ||
+        (errno == EEXIST && epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &event) == 0)) {
+        descriptor.inSet = true;
+        return 0;
+    }
+    return errno;
+}
+
+int Reactor::watch(int fd, Direction direction, const std::shared_ptr<DispatchSource>& source) {
+    std::lock_guard lock(mutex_);
+    Descriptor& descriptor = descriptors_[fd];
+    const bool read = direction == Direction::Read;
+    if (read ? descriptor.hasReader : descriptor.hasWriter) return EEXIST;
+    (read ? descriptor.reader : descriptor.writer) = source;
+    (read ? descriptor.hasReader : descriptor.hasWriter) = true;
+    (read ? descriptor.readArmed : descriptor.writeArmed) = true;
+    const int error = updateLocked(fd, descriptor);
+    if (error) {
+        (read ? descriptor.reader : descriptor.writer).reset();
+        (read ? descriptor.hasReader : descriptor.hasWriter) = false;
+        (read ? descriptor.readArmed : descriptor.writeArmed) = false;
+        if (!descriptor.hasReader && !descriptor.hasWriter) descriptors_.erase(fd);
+    }
+    return error;
+}
+
+void Reactor::rearm(int fd, Direction direction) {
+    std::lock_guard lock(mutex_);
+    auto found = descriptors_.find(fd);
+    if (found == descriptors_.end()) return;
+    (direction == Direction::Read ? found->second.readArmed : found->second.writeArmed) = true;
+    updateLocked(fd, found->second);
+}
+
+void Reactor::unwatch(int fd, Direction direction) {
+    std::lock_guard lock(mutex_);
+    auto found = descriptors_.find(fd);
+    if (found == descriptors_.end()) return;
+    Descriptor& descriptor = found->second;
+    if (direction == Direction::Read) {
+        descriptor.reader.reset();
+        descriptor.hasReader = descriptor.readArmed = false;
+    } else {
+        descriptor.writer.reset();
+        descriptor.hasWriter = descriptor.writeArmed = false;
+    }
+    if (descriptor.hasReader || descriptor.hasWriter) {
+        updateLocked(fd, descriptor);
+        return;
+    }
+    // The descriptor may be closed already, which took it out of the set.
+    if (descriptor.inSet) epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
+    descriptors_.erase(found);
+}
+
+void Reactor::handleDescriptor(int fd, std::uint32_t events) {
+    std::shared_ptr<DispatchSource> reader;
+    std::shared_ptr<DispatchSource> writer;
+    {
+        std::lock_guard lock(mutex_);
+        auto found = descriptors_.find(fd);
+        if (found == descriptors_.end()) return;
+        Descriptor& descriptor = found->second;
+        const bool failed = events & (EPOLLERR | EPOLLHUP);
+        if (descriptor.readArmed && (failed || (events & (EPOLLIN | EPOLLRDHUP)))) {
+            descriptor.readArmed = false;
+            reader = descriptor.reader.lock();
+        }
+        if (descriptor.writeArmed && (failed || (events & EPOLLOUT))) {
+            descriptor.writeArmed = false;
+            writer = descriptor.writer.lock();
+        }
+        updateLocked(fd, descriptor);  // the direction that did not fire keeps watching
+    }
+    if (reader) reader->descriptorReady();
+    if (writer) writer->descriptorReady();
+}
+
+void Reactor::run() {
+    epoll_event events[64];
+    for (;;) {
+        const int count = epoll_wait(epoll_, events, 64, -1);
+        if (count < 0) continue;  // EINTR
+        for (int i = 0; i < count; ++i) {
+            if (events[i].data.u64 == timerTag) {
+                std::uint64_t expirations;
+                [[maybe_unused]] auto ignored = read(timerFd_, &expirations, sizeof expirations);
+            } else {
+                handleDescriptor(int(events[i].data.u64), events[i].events);
+            }
+        }
+        fireDueTimers();
+    }
+}
+
+void Reactor::fireDueTimers() {
+    std::vector<std::function<void()>> due;
+    {
+        std::lock_guard lock(mutex_);
+        const auto now = std::chrono::steady_clock::now();
+        while (!timers_.empty() && timers_.top().when <= now) {
+            due.push_back(std::move(const_cast<Timer&>(timers_.top()).action));
+            timers_.pop();
+        }
+        if (!due.empty() || (!timers_.empty() && timers_.top().when != armedFor_)) armTimerLocked();
+    }
+    for (auto& action : due) action();
+}

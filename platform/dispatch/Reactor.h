@@ -1,0 +1,73 @@
+#pragma once
+
+// The one thread that waits for time and for descriptors: delayed blocks, timer sources and
+// descriptor sources. It never runs user code; it only posts work onto queues. A descriptor is
+// watched one shot at a time in each direction: after a readiness the source re-arms when it
+// wants more. One read and one write source may share a descriptor.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <queue>
+#include <unordered_map>
+#include <vector>
+
+class DispatchSource;
+
+class Reactor {
+public:
+    using TimePoint = std::chrono::steady_clock::time_point;
+
+    static Reactor& shared();
+
+    // Runs the action on the reactor thread at the time (at once when it has passed).
+    void schedule(TimePoint when, std::function<void()> action);
+
+    enum class Direction { Read, Write };
+
+    // Watches the descriptor in one direction for one readiness, which calls the source's
+    // descriptorReady on the reactor thread. Answers 0, or the errno: EPERM for a regular file
+    // (always ready, it cannot be watched), EEXIST when another source watches that direction.
+    int watch(int fd, Direction direction, const std::shared_ptr<DispatchSource>& source);
+    // Arms a watched direction for one more readiness.
+    void rearm(int fd, Direction direction);
+    void unwatch(int fd, Direction direction);
+
+private:
+    Reactor();
+    void run();
+    void fireDueTimers();
+    void armTimerLocked();
+    void handleDescriptor(int fd, std::uint32_t events);
+
+    struct Descriptor {
+        std::weak_ptr<DispatchSource> reader;
+        std::weak_ptr<DispatchSource> writer;
+        bool hasReader = false;
+        bool hasWriter = false;
+        bool readArmed = false;
+        bool writeArmed = false;
+        bool inSet = false;  // registered with epoll
+        std::uint32_t interest() const;
+    };
+    int updateLocked(int fd, Descriptor& descriptor);
+
+    struct Timer {
+        TimePoint when;
+        std::uint64_t order;
+        std::function<void()> action;
+        bool operator>(const Timer& other) const {
+            return when != other.when ? when > other.when : order > other.order;
+        }
+    };
+
+    int epoll_;
+    int timerFd_;
+    std::mutex mutex_;  // guards everything below
+    std::priority_queue<Timer, std::vector<Timer>, std::greater<>> timers_;
+    TimePoint armedFor_ = TimePoint::max();
+    std::uint64_t nextOrder_ = 0;
+    std::unordered_map<int, Descriptor> descriptors_;
+};

@@ -1,0 +1,188 @@
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/DispatchSemaphore.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/NSException.h"
+#include "tests/support/RunLoopTesting.h"
+
+namespace {
+
+struct ScaledTime {
+    explicit ScaledTime(double factor) { TimeScale::setFactor(factor); }
+    ~ScaledTime() { TimeScale::setFactor(1); }
+};
+
+TEST(SerialQueue, KeepsEachPostersOrderAndRunsOneBlockAtATime) {
+    constexpr int posters = 4;
+    constexpr int postsEach = 2500;
+    auto queue = DispatchQueue::serial("test.order");
+    std::vector<std::pair<int, int>> seen;  // touched only on the queue
+    std::atomic<bool> inside{false};
+    std::atomic<bool> overlapped{false};
+    std::vector<std::thread> threads;
+    for (int poster = 0; poster < posters; ++poster)
+        threads.emplace_back([&, poster] {
+            for (int i = 0; i < postsEach; ++i)
+                queue->async([&, poster, i] {
+                    if (inside.exchange(true)) overlapped = true;
+                    seen.emplace_back(poster, i);
+                    inside = false;
+                });
+        });
+    for (auto& thread : threads) thread.join();
+
+    std::vector<std::pair<int, int>> result;
+    queue->sync([&] { result = seen; });
+    ASSERT_EQ(result.size(), std::size_t(posters * postsEach));
+    EXPECT_FALSE(overlapped);
+    std::vector<int> next(posters, 0);
+    for (auto [poster, i] : result) {
+        ASSERT_EQ(i, next[poster]) << "poster " << poster;
+        ++next[poster];
+    }
+}
+
+TEST(MainQueue, SyncFromTheMainThreadRunsInline) {
+    ASSERT_TRUE(DispatchQueue::isMainThread());
+    bool ran = false;
+    std::string label;
+    DispatchQueue::main()->sync([&] {
+        ran = true;
+        label = DispatchQueue::currentLabel();
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(label, "com.apple.main-thread");
+}
+
+TEST(MainQueue, SyncFromAnotherThreadWaitsForTheMainLoopAndHandsBackItsException) {
+    std::atomic<bool> done{false};
+    bool ranOnMain = false;
+    std::string caughtReason;
+    DispatchQueue::global()->async([&] {
+        DispatchQueue::main()->sync([&] { ranOnMain = DispatchQueue::isMainThread(); });
+        try {
+            DispatchQueue::main()->sync([] { NSException::raise("TestException", "from main"); });
+        } catch (const NSException& exception) {
+            caughtReason = exception.reason();
+        }
+        done = true;
+    });
+    ASSERT_TRUE(runUntil([&] { return done.load(); }));
+    EXPECT_TRUE(ranOnMain);
+    EXPECT_EQ(caughtReason, "from main");
+}
+
+TEST(SerialQueue, SyncOntoTheQueueRunningTheCallerRaisesInsteadOfHanging) {
+    auto first = DispatchQueue::serial("test.first");
+    auto second = DispatchQueue::serial("test.second");
+    std::atomic<bool> done{false};
+    std::string direct;
+    std::string chained;
+    bool otherQueueWorked = false;
+    first->async([&] {
+        try {
+            first->sync([] {});
+        } catch (const NSException& exception) {
+            direct = exception.name();
+        }
+        // Through another queue and back: still the same thread waiting on itself.
+        try {
+            second->sync([&] { first->sync([] {}); });
+        } catch (const NSException& exception) {
+            chained = exception.reason();
+        }
+        second->sync([&] { otherQueueWorked = true; });
+        done = true;
+    });
+    ASSERT_TRUE(runUntil([&] { return done.load(); }));
+    EXPECT_EQ(direct, NSInternalInconsistencyException);
+    EXPECT_NE(chained.find("test.first"), std::string::npos) << chained;
+    EXPECT_TRUE(otherQueueWorked);
+}
+
+TEST(SerialQueue, SyncWaitsForBlocksPostedBeforeIt) {
+    auto queue = DispatchQueue::serial("test.sync-order");
+    std::vector<int> order;
+    DispatchSemaphore gate(0);
+    queue->async([&] { gate.wait(); order.push_back(1); });
+    queue->async([&] { order.push_back(2); });
+    std::thread opener([&] { gate.signal(); });
+    queue->sync([&] { order.push_back(3); });
+    queue->async([&] { order.push_back(4); });
+    queue->sync([] {});
+    opener.join();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST(DispatchQueue, LabelsAndSpecificsFollowTheRunningQueue) {
+    static const int key = 0;
+    auto queue = DispatchQueue::serial("test.labelled");
+    queue->setSpecific(&key, std::make_shared<int>(42));
+    std::string inside;
+    std::shared_ptr<void> value;
+    std::string global;
+    queue->sync([&] {
+        inside = DispatchQueue::currentLabel();
+        value = DispatchQueue::getSpecific(&key);
+    });
+    DispatchQueue::global(DispatchQueue::Priority::High)->sync([&] { global = DispatchQueue::currentLabel(); });
+    EXPECT_EQ(queue->label(), "test.labelled");
+    EXPECT_EQ(inside, "test.labelled");
+    ASSERT_TRUE(value);
+    EXPECT_EQ(*std::static_pointer_cast<int>(value), 42);
+    EXPECT_FALSE(DispatchQueue::getSpecific(&key)) << "the main queue has no such value";
+    EXPECT_EQ(DispatchQueue::currentLabel(), "com.apple.main-thread");
+    EXPECT_NE(global, "");
+    EXPECT_NE(global, DispatchQueue::global(DispatchQueue::Priority::Low)->label());
+
+    queue->setSpecific(&key, nullptr);
+    queue->sync([&] { value = DispatchQueue::getSpecific(&key); });
+    EXPECT_FALSE(value);
+}
+
+TEST(DispatchQueue, AfterGoesThroughTheTimeScale) {
+    ScaledTime fast(0.01);
+    bool fired = false;
+    std::string label;
+    DispatchQueue::main()->after(1.0, [&] {
+        fired = true;
+        label = DispatchQueue::currentLabel();
+    });
+    // One scaled second is 10 ms: far inside the half second allowed.
+    EXPECT_TRUE(runUntil([&] { return fired; }, 0.5));
+    EXPECT_EQ(label, "com.apple.main-thread");
+}
+
+TEST(DispatchQueue, BlocksThatWaitOnLaterBlocksDoNotStarveThePool) {
+    // More waiting blocks than the pool has threads; the block that releases them comes last.
+    constexpr int waiters = 24;
+    DispatchSemaphore gate(0);
+    std::atomic<int> released{0};
+    for (int i = 0; i < waiters; ++i)
+        DispatchQueue::global()->async([&, gate]() mutable {
+            gate.wait();
+            ++released;
+        });
+    DispatchQueue::serial("test.releaser")->async([gate]() mutable {
+        for (int i = 0; i < waiters; ++i) gate.signal();
+    });
+    EXPECT_TRUE(runUntil([&] { return released == waiters; }));
+}
+
+TEST(DispatchQueue, ASerialQueueDroppedByItsOwnerStillRunsWhatWasPosted) {
+    std::atomic<int> ran{0};
+    {
+        auto queue = DispatchQueue::serial("test.dropped");
+        for (int i = 0; i < 100; ++i) queue->async([&] { ++ran; });
+    }
+    EXPECT_TRUE(runUntil([&] { return ran == 100; }));
+}
+
+}  // namespace

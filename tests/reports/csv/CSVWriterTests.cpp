@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "reports/csv/CSVWriter.h"
+#include "reports/csv/NSArray+CSVAdditions.h"
+#include "tests/reports/csv/CSVTestSupport.h"
+#include "tests/support/TemporaryDirectory.h"
+
+namespace {
+
+std::string written(const std::function<void(CSVWriter&)>& body, const std::string& encoding = "UTF-8",
+                    char16_t delimiter = u',') {
+    auto stream = CSVOutputStream::toMemory();
+    CSVWriter writer(stream, encoding, delimiter);
+    body(writer);
+    EXPECT_TRUE(writer.closeStream());
+    return *stream->memoryContents();
+}
+
+TEST(CSVWriter, GridWithHeaderAndOneRowIsExactlyTwoLinesWithoutByteOrderMark) {
+    const Array lines{Value::array({"Name", "Size"}), Value::array({"disk", 12})};
+    EXPECT_EQ(CSVString(lines), "Name,Size\ndisk,12\n");
+    EXPECT_EQ(CSVString({}), "");
+    // Elements that are not lines are skipped.
+    EXPECT_EQ(CSVString({Value("stray"), Value::array({"a"})}), "a\n");
+}
+
+TEST(CSVWriter, QuotesOnlyFieldsHoldingBreaksDelimitersOrQuotes) {
+    struct Case {
+        Value field;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"plain", "plain"},
+        {"b,c", "\"b,c\""},
+        {"x\"y", "\"x\"\"y\""},
+        {"cr\ronly", "\"cr\ronly\""},
+        {"lf\nonly", "\"lf\nonly\""},
+        {"line\u2028separator", "\"line\u2028separator\""},
+        {"next\u0085line", "\"next\u0085line\""},
+        {"  blanks  ", "  blanks  "},
+        {"caf\u00e9 \u4e2d", "caf\u00e9 \u4e2d"},
+        {"", ""},
+        {Value(), ""},
+        {Value(12.5), "12.5"},
+        {Value(-7), "-7"},
+        {Value(true), "1"},
+    };
+    for (const Case& c : cases) {
+        const std::string out = written([&](CSVWriter& w) { w.writeField(c.field); });
+        EXPECT_EQ(out, c.expected) << c.field.description();
+    }
+    EXPECT_EQ(written([](CSVWriter& w) { w.writeLineOfFields({"a", "b,c", 5}); }), "a,\"b,c\",5\n");
+}
+
+TEST(CSVWriter, CommentsAndLineEndsFollowTheOpenLine) {
+    const std::string out = written([](CSVWriter& w) {
+        w.writeField("a");
+        w.writeComment("x\ny");
+        w.writeField("b");
+        w.finishLine();
+        w.writeField("c");
+        w.writeLineOfFields({"d", "e"});
+    });
+    EXPECT_EQ(out, "a\n#x\n#y\nb\nc\nd,e\n");
+}
+
+TEST(CSVWriter, OtherDelimitersAndEncodingsWriteOneMarkAndQuoteTheDelimiter) {
+    EXPECT_EQ(written([](CSVWriter& w) { w.writeLineOfFields({"a;b", "c,d"}); }, "UTF-8", u';'), "\"a;b\";c,d\n");
+    const std::string utf16 = written([](CSVWriter& w) { w.writeLineOfFields({"a", "\u00e9"}); }, "UTF-16BE", u';');
+    EXPECT_EQ(utf16, std::string("\0a\0;\0\xe9\0\n", 8));
+    // An encoding that marks its byte order gets the mark once, at the start (this machine's
+    // order: little-endian).
+    const std::string marked = written([](CSVWriter& w) { w.writeLineOfFields({"a", "b"}); }, "UTF-16", u',');
+    EXPECT_EQ(marked, std::string("\xff\xfe" "a\0,\0b\0\n\0", 10));
+}
+
+TEST(CSVWriter, WriteFailuresAreReportedNotSwallowed) {
+    // /dev/full accepts the open and fails every write with "no space left on device".
+    auto full = CSVWriter::forWritingToCSVFile("/dev/full");
+    for (int i = 0; i < 20000; ++i) full->writeLineOfFields({"some", "text", i});
+    EXPECT_FALSE(full->closeStream());
+    ASSERT_TRUE(full->streamError());
+    EXPECT_EQ(full->streamError()->code(), ENOSPC);
+
+    TemporaryDirectory folder;
+    auto missing = CSVWriter::forWritingToCSVFile(folder.string() + "/no/such/folder/out.csv");
+    missing->writeLineOfFields({"a"});
+    EXPECT_FALSE(missing->closeStream());
+    ASSERT_TRUE(missing->streamError());
+    EXPECT_EQ(missing->streamError()->code(), ENOENT);
+}
+
+TEST(CSVWriter, PythonReadsBackEveryAwkwardField) {
+    const std::vector<std::vector<Value>> rows = {
+        {"comma,inside", "quote\"inside", "\"quoted\""},
+        {"cr\rinside", "lf\ninside", "crlf\r\ninside"},
+        {"line\u2028separator", " leading", "trailing ", "  both  "},
+        {"", Value(), "after absent"},
+        {Value(12), Value(12.5), Value(-0.25), Value(std::int64_t(9007199254740993))},
+        {"caf\u00e9", "\u4e2d\u6587", "\U0001F600", "#not a comment"},
+    };
+    TemporaryDirectory folder;
+    const std::string path = folder.string() + "/awkward.csv";
+    {
+        auto writer = CSVWriter::forWritingToCSVFile(path);
+        for (const auto& row : rows) writer->writeLineOfFields(Array(row.begin(), row.end()));
+        ASSERT_TRUE(writer->closeStream());
+    }
+    const Value read = pythonReadsCSV(path);
+    ASSERT_TRUE(read.isArray()) << fileContents(path);
+    ASSERT_EQ(read.count(), rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        ASSERT_EQ(read[r].count(), rows[r].size()) << r;
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            const std::string expected = rows[r][c].isNil() ? "" : rows[r][c].description();
+            EXPECT_EQ(read[r][c].asString(), expected) << r << "," << c;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+// Files written by the workbook, opened by independent readers: xlrd (with its log captured,
+// which must stay empty), olefile, and LibreOffice converting to CSV.
+
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "reports/xls/XlsWorkBook.h"
+#include "tests/reports/xls/XlsTestSupport.h"
+#include "tests/support/TemporaryDirectory.h"
+
+namespace {
+
+constexpr std::int64_t CreatedAt = 1700000000;  // 2023-11-14T22:13:20
+
+// Two sheets as the grid export makes them: bold Verdana header, widths, text and numbers.
+void BuildTwoSheets(XlsWorkBook& book) {
+    XlsFont font = book.font("Verdana");
+    font.setBoldStyle(0);
+    XlsExtendedFormat header = book.extendedFormat(font);
+
+    XlsWorkSheet grid = book.workSheetWithName("Servers");
+    grid.width(2944, 0);
+    grid.width(384, 1);
+    grid.width(5120, 2);
+    const char* headers[3] = {"Name", "Port", "Comment"};
+    for (int c = 0; c < 3; ++c) grid.label(headers[c], 0, static_cast<std::size_t>(c), header);
+    for (int r = 1; r <= 30; ++r) {
+        grid.label("server-" + std::to_string(r), static_cast<std::size_t>(r), 0);
+        grid.number(8000 + r, static_cast<std::size_t>(r), 1);
+        grid.label(r % 3 ? "caf\xC3\xA9 \xE2\x82\xAC" : "", static_cast<std::size_t>(r), 2);
+    }
+
+    XlsWorkSheet totals = book.workSheetWithName("Totals");
+    totals.label("Count", 0, 0, header);
+    totals.number(30, 1, 0);
+    totals.number(2.75, 1, 1);
+}
+
+const Value& Sheet(const Value& read, int index) {
+    return read["sheets"][index];
+}
+
+}  // namespace
+
+TEST(Readers, XlrdAndOlefileReadTheTwoSheetWorkbookWithoutWarnings) {
+    TemporaryDirectory folder;
+    const std::string path = folder.string() + "/two.xls";
+    XlsWorkBook book(CreatedAt);
+    BuildTwoSheets(book);
+    ASSERT_EQ(book.writeFile(path), 0) << book.lastError();
+
+    const Value read = RunReader("read_xls.py", path);
+    ASSERT_FALSE(read["failure"]) << read["failure"].asString();
+    EXPECT_EQ(read["log"].asString(), "");
+    ASSERT_EQ(read["sheets"].count(), 2u);
+    EXPECT_EQ(Sheet(read, 0)["name"].asString(), "Servers");
+    EXPECT_EQ(Sheet(read, 1)["name"].asString(), "Totals");
+
+    const Value& rows = Sheet(read, 0)["rows"];
+    ASSERT_EQ(rows.count(), 31u);
+    EXPECT_EQ(rows[0][0].asString(), "Name");
+    EXPECT_EQ(rows[0][2].asString(), "Comment");
+    EXPECT_EQ(rows[7][0].asString(), "server-7");
+    EXPECT_EQ(rows[7][1].asDouble(), 8007.0);
+    EXPECT_EQ(rows[7][2].asString(), "caf\xC3\xA9 \xE2\x82\xAC");
+    EXPECT_EQ(rows[30][2].asString(), "");
+    EXPECT_EQ(Sheet(read, 1)["rows"][1][1].asDouble(), 2.75);
+
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(Sheet(read, 0)["headerFonts"][c]["name"].asString(), "Verdana");
+        EXPECT_EQ(Sheet(read, 0)["headerFonts"][c]["weight"].asInteger(), 700);
+    }
+    const Value& widths = Sheet(read, 0)["columnWidths"];
+    EXPECT_EQ(widths["0"].asInteger(), 2944);
+    EXPECT_EQ(widths["1"].asInteger(), 384);
+    EXPECT_EQ(widths["2"].asInteger(), 5120);
+
+    EXPECT_EQ(read["streams"]["\x05SummaryInformation"].asInteger(), 4096);
+    EXPECT_EQ(read["streams"]["\x05" "DocumentSummaryInformation"].asInteger(), 4096);
+    EXPECT_EQ(read["streams"]["Workbook"].asInteger() % 512, 0);
+    EXPECT_EQ(read["creatingApplication"].asString(), "Stelvane");
+    EXPECT_EQ(read["codepage"].asInteger(), 1200);
+    EXPECT_EQ(read["docCodepage"].asInteger(), 1200);
+    EXPECT_EQ(read["created"].asString(), "2023-11-14T22:13:20");
+}
+
+TEST(Readers, LongTextsSurviveWhole) {
+    TemporaryDirectory folder;
+    const std::string path = folder.string() + "/long.xls";
+    std::string accented;
+    for (int i = 0; i < 5000; ++i) accented += i % 2 ? "\xC3\xA9" : "\xD0\x96";
+    const std::string ascii(10000, 'a');
+    const std::string edge(8221, 'e');  // fills one record part exactly
+    XlsWorkBook book(CreatedAt);
+    XlsWorkSheet sheet = book.workSheetWithName("Long");
+    sheet.label("short", 0, 0);
+    sheet.label(ascii, 1, 0);
+    sheet.label(accented, 2, 0);
+    sheet.label(edge, 3, 0);
+    sheet.label(std::string(40000, 'z'), 4, 0);
+    sheet.label(std::string(255, 'y'), 5, 0);
+    ASSERT_EQ(book.writeFile(path), 0) << book.lastError();
+
+    const Value read = RunReader("read_xls.py", path);
+    ASSERT_FALSE(read["failure"]) << read["failure"].asString();
+    EXPECT_EQ(read["log"].asString(), "");
+    const Value& rows = Sheet(read, 0)["rows"];
+    EXPECT_EQ(rows[0][0].asString(), "short");
+    EXPECT_EQ(rows[1][0].asString(), ascii);
+    EXPECT_EQ(rows[2][0].asString(), accented);
+    EXPECT_EQ(rows[3][0].asString(), edge);
+    EXPECT_EQ(rows[4][0].asString(), std::string(32767, 'z'));
+    EXPECT_EQ(rows[5][0].asString(), std::string(255, 'y'));
+}
+
+TEST(Readers, RowHeightsOnEmptyRowsKeepIndexAndDbcellPositionsRight) {
+    TemporaryDirectory folder;
+    const std::string path = folder.string() + "/heights.xls";
+    XlsWorkBook book(CreatedAt);
+    XlsWorkSheet sheet = book.workSheetWithName("Heights");
+    for (std::size_t row = 0; row < 60; row += 3) sheet.label("row " + std::to_string(row), row, 0);
+    for (std::size_t row = 1; row < 70; row += 3) sheet.height(400, row);
+    XlsWorkSheet tall = book.workSheetWithName("Tall");
+    // 40,000 rows: 2,500 blocks, an INDEX that needs a CONTINUE record.
+    for (std::size_t row = 0; row < 40000; ++row) tall.number(static_cast<double>(row), row, 0);
+    ASSERT_EQ(book.writeFile(path), 0) << book.lastError();
+
+    const Value index = RunReader("check_index.py", path);
+    ASSERT_FALSE(index["failure"]) << index["failure"].asString();
+    ASSERT_EQ(index["sheets"].count(), 2u);
+    for (int s = 0; s < 2; ++s) EXPECT_EQ(index["sheets"][s]["problems"].count(), 0u) << *index["sheets"][s].toJSON();
+    EXPECT_EQ(index["sheets"][0]["rows"].asInteger(), 20 + 23);
+    EXPECT_EQ(index["sheets"][1]["blocks"].asInteger(), 2500);
+
+    const Value read = RunReader("read_xls.py", path);
+    ASSERT_FALSE(read["failure"]) << read["failure"].asString();
+    EXPECT_EQ(read["log"].asString(), "");
+    EXPECT_EQ(Sheet(read, 0)["rowHeights"]["4"].asInteger(), 400);
+    EXPECT_EQ(Sheet(read, 0)["rowHeights"]["67"].asInteger(), 400);
+    EXPECT_EQ(Sheet(read, 0)["rows"][57][0].asString(), "row 57");
+    EXPECT_EQ(Sheet(read, 1)["rows"].count(), 40000u);
+    EXPECT_EQ(Sheet(read, 1)["rows"][39999][0].asDouble(), 39999.0);
+}
+
+TEST(Readers, ManyMergedAreasAreAllRead) {
+    TemporaryDirectory folder;
+    const std::string path = folder.string() + "/merged.xls";
+    XlsWorkBook book(CreatedAt);
+    XlsWorkSheet sheet = book.workSheetWithName("Merged");
+    for (int i = 0; i < 2100; ++i) {
+        sheet.label("m", static_cast<std::size_t>(i), 0);
+        sheet.merge(0, i, 2, 0);
+    }
+    ASSERT_EQ(book.writeFile(path), 0) << book.lastError();
+    const Value read = RunReader("read_xls.py", path);
+    ASSERT_FALSE(read["failure"]) << read["failure"].asString();
+    EXPECT_EQ(read["log"].asString(), "");
+    const Value& merged = Sheet(read, 0)["merged"];
+    ASSERT_EQ(merged.count(), 2100u);
+    // xlrd gives (first row, last row + 1, first column, last column + 1).
+    EXPECT_EQ(*merged[2099].toJSON(), "[2099,2100,0,3]");
+}
+
+TEST(Readers, LibreOfficeConvertsTheFirstSheetToTheSameTexts) {
+    TemporaryDirectory folder;
+    const std::string path = folder.string() + "/office.xls";
+    XlsWorkBook book(CreatedAt);
+    BuildTwoSheets(book);
+    ASSERT_EQ(book.writeFile(path), 0) << book.lastError();
+
+    // A profile of its own, so parallel runs do not share one.
+    const std::string command = "cd '" + folder.string() + "' && timeout 120 soffice -env:UserInstallation=file://" +
+                                folder.string() + "/profile --headless --convert-to csv:\"Text - txt - csv (StarCalc)\":44,34,76 --outdir '" +
+                                folder.string() + "/out' '" + path + "' 2>&1";
+    const CommandResult run = RunCommand(command);
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::ifstream csv(folder.string() + "/out/office.csv");
+    ASSERT_TRUE(csv) << run.output;
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(csv, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 31u);
+    EXPECT_EQ(lines[0], "Name,Port,Comment");
+    EXPECT_EQ(lines[1], "server-1,8001,caf\xC3\xA9 \xE2\x82\xAC");
+    EXPECT_EQ(lines[3], "server-3,8003,");
+    EXPECT_EQ(lines[30], "server-30,8030,");
+}

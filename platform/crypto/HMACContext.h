@@ -8,6 +8,9 @@
 
 #include "platform/crypto/Cipher.h"
 
+// The platform's HMAC algorithm numbers; only SHA-256 is offered.
+enum class HMACAlgorithm : std::uint32_t { SHA256 = 2 };
+
 class HMACContext {
 public:
     static constexpr std::size_t SHA256Length = 32;

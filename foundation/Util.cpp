@@ -1,6 +1,11 @@
 #include "foundation/Util.h"
 
+#include <algorithm>
+#include <charconv>
+#include <climits>
+
 #include "foundation/NSDictionary+RunTime.h"
+#include "platform/foundation/NSNumberFormatter.h"
 #include "platform/foundation/PropertyTable.h"
 
 void Util::initObjectWithEmptyString(Object& object) {
@@ -47,3 +52,28 @@ void Util::DictionaryToObject(const Value& dictionary, Object& object) {
 }
 
 std::string Util::GetClassName(const Object& object) { return object.className(); }
+
+std::string Util::append(std::initializer_list<std::optional<std::string>> strings) {
+    std::string result;
+    for (const std::optional<std::string>& string : strings) {
+        if (!string) break;
+        result += *string;
+    }
+    return result;
+}
+
+float Util::Round(float value, unsigned long fraction) {
+    // Start from the float's shortest decimal text: 1.15f is 1.1499999761... as a double, and
+    // cutting that would lose a digit the user typed.
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    double decimal = value;
+    std::from_chars(text, written.ptr, decimal);
+
+    NSNumberFormatter formatter;
+    formatter.setMaximumFractionDigits(int(std::min<unsigned long>(fraction, INT_MAX)));
+    formatter.setRoundingMode(NSNumberFormatterRoundingMode::RoundDown);
+    const std::optional<Value> read = formatter.numberFromString(formatter.stringFromNumber(Value(decimal)));
+    // Only a value without digits (not a number) fails to come back; it is answered as it is.
+    return read ? float(read->doubleValue()) : value;
+}

@@ -1,7 +1,9 @@
 #pragma once
 
-// Stateless helpers on records with declared properties (PropertyTable.h).
+// Stateless helpers: records with declared properties (PropertyTable.h), joined texts, rounding.
 
+#include <initializer_list>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/Object.h"
@@ -23,4 +25,11 @@ public:
     static void DictionaryToObject(const Value& dictionary, Object& object);
     // The name of the object's class.
     static std::string GetClassName(const Object& object);
+
+    // The strings concatenated in order, up to the first nil (the end of the platform's
+    // nil-terminated list): "" when the first is nil.
+    static std::string append(std::initializer_list<std::optional<std::string>> strings);
+    // The value written by a number formatter of the current locale with at most `fraction`
+    // digits after the point, cut toward zero, and read back (1.239f with 2 gives 1.23f).
+    static float Round(float value, unsigned long fraction);
 };

@@ -8,7 +8,7 @@ constexpr std::size_t kMaximumKeys = 62;
 
 RXRegexResult perform(const char* selector, std::uint32_t op, const std::string& subject, const std::string& regex,
                       RXRegexOptions options, RXRange range, std::int64_t capture, NSError* error,
-                      RXKeysAndCaptures keys = {}) {
+                      RXKeysAndCaptures keys = {}, std::int32_t timeLimit = 0) {
     RXRegexRequest request;
     request.caller = {"NSString", selector, false};
     request.op = op;
@@ -20,6 +20,7 @@ RXRegexResult perform(const char* selector, std::uint32_t op, const std::string&
     request.error = error;
     if (keys.size() > kMaximumKeys) keys.resize(kMaximumKeys);
     request.keysAndCaptures = std::move(keys);
+    request.timeLimit = timeLimit;
     return rx_performRegexOp(request);
 }
 
@@ -259,6 +260,13 @@ std::optional<Dictionary> dictionaryByMatchingRegex(const std::string& subject, 
     return dictionary(perform("dictionaryByMatchingRegex:options:range:error:withKeys:forCaptures:count:",
                               RXCaptureDictionaryOp, subject, regex, options, range, 0, error,
                               zipped(withKeys, forCaptures)));
+}
+std::optional<Dictionary> dictionaryByMatchingRegex(const std::string& subject, const std::string& regex,
+                                                    RXRegexOptions options, RXRange range, std::int32_t timeLimit,
+                                                    NSError* error, const RXKeysAndCaptures& withKeysAndCaptures) {
+    return dictionary(perform("dictionaryByMatchingRegex:options:range:error:withKeysAndCaptures:",
+                              RXCaptureDictionaryOp, subject, regex, options, range, 0, error, withKeysAndCaptures,
+                              timeLimit));
 }
 
 std::optional<std::vector<Dictionary>> arrayOfDictionariesByMatchingRegex(const std::string& subject,

@@ -103,6 +103,13 @@ std::optional<Dictionary> dictionaryByMatchingRegex(const std::string& subject, 
                                                     const std::vector<std::string>& withKeys,
                                                     const std::vector<std::int32_t>& forCaptures);
 
+// As above, with ICU's time limit on the matching, in its units of roughly a millisecond of work
+// (0: none). Running out raises RXICURegexException (U_REGEX_TIME_OUT), so a pattern that can
+// backtrack badly on text from outside gives up instead of holding the caller.
+std::optional<Dictionary> dictionaryByMatchingRegex(const std::string& subject, const std::string& regex,
+                                                    RXRegexOptions options, RXRange range, std::int32_t timeLimit,
+                                                    NSError* error, const RXKeysAndCaptures& withKeysAndCaptures);
+
 // The same for every match.
 std::optional<std::vector<Dictionary>> arrayOfDictionariesByMatchingRegex(const std::string& subject,
                                                                           const std::string& regex,

@@ -80,6 +80,24 @@ std::optional<std::string> replaceString(RXCachedRegex& slot, const std::string&
     return rx_utf8(work.data(), written);
 }
 
+// Puts ICU's time limit on a shared compiled pattern for one operation and takes it off again.
+class TimeLimitScope {
+public:
+    TimeLimitScope(RXCachedRegex* slot, std::int32_t limit) : regex_(slot && limit > 0 ? slot->icu_regex : nullptr) {
+        UErrorCode status = U_ZERO_ERROR;
+        if (regex_) uregex_setTimeLimit(regex_, limit, &status);
+    }
+    ~TimeLimitScope() {
+        UErrorCode status = U_ZERO_ERROR;
+        if (regex_) uregex_setTimeLimit(regex_, 0, &status);
+    }
+    TimeLimitScope(const TimeLimitScope&) = delete;
+    TimeLimitScope& operator=(const TimeLimitScope&) = delete;
+
+private:
+    URegularExpression* regex_;
+};
+
 }  // namespace
 
 std::string rx_substring(const RXSubjectText& text, RXRange range) {
@@ -163,6 +181,8 @@ RXRegexResult rx_performRegexOp(const RXRegexRequest& request) {
         RXRegexCache& cache = RXRegexCache::shared();
         std::lock_guard guard(cache.lock());
         RXCachedRegex* slot = cache.getCachedRegex(*request.regex, request.options, request.error, pending);
+        // The compiled pattern is shared: its limit lasts only as long as this operation.
+        const TimeLimitScope timeLimit(slot, request.timeLimit);
         subject = cache.subjectText(*request.subject, slot);
         const std::uint64_t length = subject->uniChar.size();
         if (range.length == RXRange::WholeLength) range.length = length;

@@ -53,6 +53,9 @@ struct RXRegexRequest {
     NSError* error = nullptr;
     std::vector<std::pair<std::string, std::int64_t>> keysAndCaptures;
     bool wantMatchedString = false;  // code 3: also the text of the found range
+    // ICU's time limit for this operation's matching (its units of roughly a millisecond of
+    // work; 0: none). Running out raises RXICURegexException with U_REGEX_TIME_OUT.
+    std::int32_t timeLimit = 0;
 };
 
 struct RXRegexResult {

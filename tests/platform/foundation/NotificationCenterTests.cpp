@@ -121,6 +121,8 @@ TEST(NotificationCenter, RegistrationFromManyThreadsWhilePosting) {
         });
     }
     for (auto& worker : workers) worker.join();
+    // On a loaded machine the poster may not have run yet: let it deliver once.
+    while (steady.load() == 0) std::this_thread::yield();
     stop = true;
     poster.join();
     const int before = steady.load();

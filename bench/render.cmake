@@ -1,0 +1,1 @@
+stelvane_bench(render LIBS platform_ui)

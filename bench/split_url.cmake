@@ -1,0 +1,1 @@
+stelvane_bench(split_url LIBS foundation ICU::uc ICU::i18n)

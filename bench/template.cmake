@@ -1,0 +1,1 @@
+stelvane_bench(template LIBS reports_mustache)

@@ -1,0 +1,1 @@
+stelvane_fuzz(template LIBS reports_mustache)

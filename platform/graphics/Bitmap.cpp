@@ -1,0 +1,194 @@
+#include "platform/graphics/Bitmap.h"
+
+#include <cairo.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+std::shared_ptr<cairo_surface_t> adopt(cairo_surface_t* surface) {
+    return std::shared_ptr<cairo_surface_t>(surface, cairo_surface_destroy);
+}
+
+// cairo keeps ARGB32 pixels as native-endian 32-bit words with premultiplied alpha: on a
+// little-endian machine the bytes in memory are B, G, R, A. These two convert one pixel
+// between that and straight R, G, B, A bytes; every conversion of the program goes
+// through them.
+inline RGBA8 fromPremultiplied(std::uint32_t word) {
+    std::uint8_t a = word >> 24;
+    std::uint8_t r = (word >> 16) & 0xff, g = (word >> 8) & 0xff, b = word & 0xff;
+    if (a == 0) return {0, 0, 0, 0};
+    if (a == 255) return {r, g, b, a};
+    auto unmultiply = [a](std::uint8_t c) { return std::uint8_t(std::min(255, (c * 255 + a / 2) / a)); };
+    return {unmultiply(r), unmultiply(g), unmultiply(b), a};
+}
+
+inline std::uint32_t toPremultiplied(const std::uint8_t* rgba) {
+    std::uint32_t a = rgba[3];
+    auto multiply = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+    return (a << 24) | (multiply(rgba[0]) << 16) | (multiply(rgba[1]) << 8) | multiply(rgba[2]);
+}
+
+}  // namespace
+
+Bitmap::Bitmap(int width, int height)
+    : surface_(adopt(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width, 1), std::max(height, 1)))) {}
+
+Bitmap::Bitmap(cairo_surface_t* surface) : surface_(adopt(cairo_surface_reference(surface))) {}
+
+int Bitmap::width() const { return surface_ ? cairo_image_surface_get_width(surface_.get()) : 0; }
+int Bitmap::height() const { return surface_ ? cairo_image_surface_get_height(surface_.get()) : 0; }
+
+RGBA8 Bitmap::pixel(int x, int y) const {
+    if (!surface_ || x < 0 || y < 0 || x >= width() || y >= height()) return {};
+    cairo_surface_flush(surface_.get());
+    const unsigned char* data = cairo_image_surface_get_data(surface_.get());
+    int stride = cairo_image_surface_get_stride(surface_.get());
+    std::uint32_t word;
+    std::memcpy(&word, data + y * stride + x * 4, 4);
+    return fromPremultiplied(word);
+}
+
+std::vector<std::uint8_t> Bitmap::rgbaBytes() const {
+    std::vector<std::uint8_t> out;
+    if (!surface_) return out;
+    cairo_surface_flush(surface_.get());
+    int w = width(), h = height(), stride = cairo_image_surface_get_stride(surface_.get());
+    const unsigned char* data = cairo_image_surface_get_data(surface_.get());
+    out.resize(std::size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t word;
+            std::memcpy(&word, data + y * stride + x * 4, 4);
+            RGBA8 p = fromPremultiplied(word);
+            std::uint8_t* o = &out[(std::size_t(y) * w + x) * 4];
+            o[0] = p.r; o[1] = p.g; o[2] = p.b; o[3] = p.a;
+        }
+    }
+    return out;
+}
+
+Bitmap Bitmap::fromRGBA(int width, int height, const std::uint8_t* rgba) {
+    Bitmap bitmap(width, height);
+    cairo_surface_t* s = bitmap.surface();
+    cairo_surface_flush(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t word = toPremultiplied(rgba + (std::size_t(y) * width + x) * 4);
+            std::memcpy(data + y * stride + x * 4, &word, 4);
+        }
+    }
+    cairo_surface_mark_dirty(s);
+    return bitmap;
+}
+
+Bitmap Bitmap::copy() const {
+    if (!surface_) return {};
+    Bitmap out(width(), height());
+    cairo_t* cr = cairo_create(out.surface());
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, surface_.get(), 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return out;
+}
+
+namespace {
+
+std::optional<Bitmap> finishRead(png_image& image, std::string* error) {
+    image.format = PNG_FORMAT_RGBA;
+    if (image.width == 0 || image.height == 0 || image.width > 32768 || image.height > 32768) {
+        png_image_free(&image);
+        if (error) *error = "unsupported PNG size";
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> buffer(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, buffer.data(), 0, nullptr)) {
+        if (error) *error = image.message;
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    return Bitmap::fromRGBA(int(image.width), int(image.height), buffer.data());
+}
+
+}  // namespace
+
+std::optional<Bitmap> Bitmap::readPNG(const std::string& path, std::string* error) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        if (error) *error = path + ": " + image.message;
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    return finishRead(image, error);
+}
+
+std::optional<Bitmap> Bitmap::decodePNG(const std::uint8_t* data, std::size_t size, std::string* error) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!data || size == 0 || !png_image_begin_read_from_memory(&image, data, size)) {
+        if (error) *error = size ? image.message : "no PNG data";
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    return finishRead(image, error);
+}
+
+namespace {
+
+png_image writeHeader(int width, int height) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(width);
+    image.height = png_uint_32(height);
+    image.format = PNG_FORMAT_RGBA;
+    return image;
+}
+
+}  // namespace
+
+bool Bitmap::writePNG(const std::string& path, std::string* error) const {
+    if (!surface_) {
+        if (error) *error = "empty bitmap";
+        return false;
+    }
+    std::vector<std::uint8_t> rgba = rgbaBytes();
+    png_image image = writeHeader(width(), height());
+    if (!png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr)) {
+        if (error) *error = path + ": " + image.message;
+        png_image_free(&image);
+        return false;
+    }
+    return true;
+}
+
+std::optional<Bytes> Bitmap::encodePNG(std::string* error) const {
+    if (!surface_) {
+        if (error) *error = "empty bitmap";
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> rgba = rgbaBytes();
+    png_image image = writeHeader(width(), height());
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr)) {
+        if (error) *error = image.message;
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    Bytes out(size);
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr)) {
+        if (error) *error = image.message;
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    out.resize(size);
+    return out;
+}

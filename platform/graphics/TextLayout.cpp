@@ -1,0 +1,206 @@
+#include "platform/graphics/TextLayout.h"
+
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+
+namespace {
+
+// The fonts of the DejaVu core package. Nothing else is loaded, so no machine's font setup
+// changes a measurement.
+const char* const kFontFolder = "/usr/share/fonts/truetype/dejavu";
+const char* const kFontFiles[] = {"DejaVuSans.ttf",     "DejaVuSans-Bold.ttf",  "DejaVuSansMono.ttf",
+                                  "DejaVuSansMono-Bold.ttf", "DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf"};
+
+struct FontSetup {
+    PangoFontMap* map = nullptr;
+    PangoContext* context = nullptr;
+    // pango contexts and font maps are not thread-safe; image contexts may draw text off the
+    // main thread (exports), so every use of these two holds this mutex.
+    std::mutex mutex;
+
+    FontSetup() {
+        FcConfig* config = FcConfigCreate();
+        const char* folder = std::getenv("STELVANE_FONT_DIR");
+        std::string dir = folder && *folder ? folder : kFontFolder;
+        for (const char* file : kFontFiles) {
+            std::string path = dir + "/" + file;
+            if (std::filesystem::exists(path)) FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str()));
+        }
+        map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
+        FcConfigDestroy(config);
+        pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72);
+        context = pango_font_map_create_context(map);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        pango_cairo_context_set_font_options(context, options);
+        cairo_font_options_destroy(options);
+        pango_context_set_round_glyph_positions(context, FALSE);
+    }
+};
+
+FontSetup& setup() {
+    static FontSetup* instance = new FontSetup;  // lives for the process
+    return *instance;
+}
+
+PangoFontDescription* pangoFont(const FontDescription& font) {
+    PangoFontDescription* d = pango_font_description_new();
+    pango_font_description_set_family(d, font.family.c_str());
+    pango_font_description_set_weight(d, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_absolute_size(d, std::max(font.size, 0.5) * PANGO_SCALE);
+    return d;
+}
+
+TextStyle styleOf(const FontDescription& font) {
+    TextStyle style;
+    style.font = font;
+    return style;
+}
+
+guint16 channel(double c) { return guint16(std::lround(std::clamp(c, 0.0, 1.0) * 65535)); }
+
+// A layout for the text in the style; the caller holds the mutex and unrefs the layout.
+PangoLayout* makeLayout(const std::string& text, const TextStyle& style, double width) {
+    PangoLayout* layout = pango_layout_new(setup().context);
+    pango_layout_set_text(layout, text.data(), int(text.size()));
+    PangoFontDescription* d = pangoFont(style.font);
+    pango_layout_set_font_description(layout, d);
+    pango_font_description_free(d);
+    if (width > 0) pango_layout_set_width(layout, int(width * PANGO_SCALE));
+    switch (style.alignment) {
+    case TextAlignment::Center: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
+    case TextAlignment::Right: pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT); break;
+    case TextAlignment::Justified: pango_layout_set_justify(layout, TRUE); break;
+    default: pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT); break;
+    }
+    switch (style.lineBreak) {
+    case LineBreakMode::CharWrap: pango_layout_set_wrap(layout, PANGO_WRAP_CHAR); break;
+    case LineBreakMode::TruncateHead: pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_START); break;
+    case LineBreakMode::TruncateMiddle: pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_MIDDLE); break;
+    case LineBreakMode::TruncateTail: pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END); break;
+    default: pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR); break;
+    }
+    if (style.numberOfLines > 0 && width > 0) pango_layout_set_height(layout, -style.numberOfLines);
+    if (!style.runs.empty()) {
+        PangoAttrList* list = pango_attr_list_new();
+        for (const TextRun& run : style.runs) {
+            if (run.start >= text.size()) continue;
+            guint start = guint(run.start), end = guint(std::min(text.size(), run.start + run.length));
+            auto add = [&](PangoAttribute* a) {
+                a->start_index = start;
+                a->end_index = end;
+                pango_attr_list_insert(list, a);
+            };
+            if (run.color) {
+                add(pango_attr_foreground_new(channel(run.color->red), channel(run.color->green), channel(run.color->blue)));
+                add(pango_attr_foreground_alpha_new(channel(run.color->alpha)));
+            }
+            if (run.font) add(pango_attr_font_desc_new(pangoFont(*run.font)));
+            if (run.underline) add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+        }
+        pango_layout_set_attributes(layout, list);
+        pango_attr_list_unref(list);
+    }
+    return layout;
+}
+
+// Only the first lines count when a line limit applies and the layout is not cut by width.
+CGSize layoutSize(PangoLayout* layout, int numberOfLines) {
+    PangoRectangle logical;
+    int lines = pango_layout_get_line_count(layout);
+    if (numberOfLines > 0 && lines > numberOfLines) {
+        double width = 0, height = 0;
+        PangoLayoutIter* iter = pango_layout_get_iter(layout);
+        int index = 0;
+        do {
+            PangoRectangle line;
+            pango_layout_iter_get_line_extents(iter, nullptr, &line);
+            width = std::max(width, double(line.x + line.width) / PANGO_SCALE);
+            height = double(line.y + line.height) / PANGO_SCALE;
+        } while (++index < numberOfLines && pango_layout_iter_next_line(iter));
+        pango_layout_iter_free(iter);
+        return {std::ceil(width), std::ceil(height)};
+    }
+    pango_layout_get_extents(layout, nullptr, &logical);
+    return {std::ceil(double(logical.x + logical.width) / PANGO_SCALE), std::ceil(double(logical.height) / PANGO_SCALE)};
+}
+
+}  // namespace
+
+CGSize TextLayout::size(const std::string& text, const TextStyle& style, double maxWidth) {
+    if (text.empty()) return {0, 0};
+    std::lock_guard lock(setup().mutex);
+    PangoLayout* layout = makeLayout(text, style, maxWidth);
+    CGSize result = layoutSize(layout, style.numberOfLines);
+    g_object_unref(layout);
+    if (maxWidth > 0) result.width = std::min(result.width, std::ceil(maxWidth));
+    return result;
+}
+
+void TextLayout::draw(CGContext& context, const std::string& text, CGRect rect, const TextStyle& style) {
+    if (text.empty()) return;
+    std::lock_guard lock(setup().mutex);
+    cairo_t* cr = context.cairo();
+    PangoLayout* layout = makeLayout(text, style, rect.size.width);
+    cairo_save(cr);
+    // Lines beyond the limit are not drawn.
+    CGSize shown = layoutSize(layout, style.numberOfLines);
+    cairo_rectangle(cr, rect.origin.x - 2, rect.origin.y, rect.size.width + 4, std::max(shown.height, rect.size.height));
+    cairo_clip(cr);
+    cairo_move_to(cr, rect.origin.x, rect.origin.y);
+    cairo_set_source_rgba(cr, style.color.red, style.color.green, style.color.blue, style.color.alpha * context.alpha());
+    pango_cairo_show_layout(cr, layout);
+    cairo_restore(cr);
+    g_object_unref(layout);
+}
+
+double TextLayout::lineHeight(const FontDescription& font) {
+    std::lock_guard lock(setup().mutex);
+    PangoLayout* layout = makeLayout("Ag", styleOf(font), 0);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    g_object_unref(layout);
+    return double(logical.height) / PANGO_SCALE;
+}
+
+double TextLayout::ascent(const FontDescription& font) {
+    std::lock_guard lock(setup().mutex);
+    PangoLayout* layout = makeLayout("Ag", styleOf(font), 0);
+    double baseline = double(pango_layout_get_baseline(layout)) / PANGO_SCALE;
+    g_object_unref(layout);
+    return baseline;
+}
+
+std::optional<std::size_t> TextLayout::byteIndexAt(const std::string& text, const TextStyle& style, double width,
+                                                   CGPoint point) {
+    if (text.empty()) return std::nullopt;
+    std::lock_guard lock(setup().mutex);
+    PangoLayout* layout = makeLayout(text, style, width);
+    int index = 0, trailing = 0;
+    bool inside = pango_layout_xy_to_index(layout, int(point.x * PANGO_SCALE), int(point.y * PANGO_SCALE), &index, &trailing);
+    g_object_unref(layout);
+    if (!inside) return std::nullopt;
+    return std::size_t(index);
+}
+
+std::vector<std::string> TextLayout::families() {
+    std::lock_guard lock(setup().mutex);
+    PangoFontFamily** list = nullptr;
+    int count = 0;
+    pango_font_map_list_families(setup().map, &list, &count);
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) names.emplace_back(pango_font_family_get_name(list[i]));
+    g_free(list);
+    return names;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+// Text measurement and drawing with pango, through one font map with fixed settings: only
+// the DejaVu fonts, 72 points to the inch (a point is a pixel at scale 1), no hinting of
+// metrics, so a text has the same width on every machine.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/CGContext.h"
+#include "platform/graphics/CGGeometry.h"
+
+struct FontDescription {
+    std::string family = "DejaVu Sans";
+    bool bold = false;
+    double size = 17;
+    friend bool operator==(const FontDescription&, const FontDescription&) = default;
+};
+
+enum class TextAlignment { Left, Center, Right, Justified, Natural };
+enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
+
+// Attributes over a range of the text, in bytes of its UTF-8.
+struct TextRun {
+    std::size_t start = 0;
+    std::size_t length = 0;
+    std::optional<CGColor> color;
+    std::optional<FontDescription> font;
+    bool underline = false;
+};
+
+struct TextStyle {
+    FontDescription font;
+    CGColor color{0, 0, 0, 1};
+    TextAlignment alignment = TextAlignment::Left;
+    LineBreakMode lineBreak = LineBreakMode::TruncateTail;
+    // 0: as many lines as it takes.
+    int numberOfLines = 1;
+    std::vector<TextRun> runs;
+};
+
+class TextLayout {
+public:
+    // The size the text takes, wrapped at maxWidth (0 or less: no wrapping) and cut at the
+    // style's number of lines. Widths are rounded up to whole points.
+    static CGSize size(const std::string& text, const TextStyle& style, double maxWidth = 0);
+    // Draws the text from the top of rect, aligned within its width, clipped to nothing.
+    static void draw(CGContext& context, const std::string& text, CGRect rect, const TextStyle& style);
+    // Line height and ascent of a font.
+    static double lineHeight(const FontDescription& font);
+    static double ascent(const FontDescription& font);
+    // Byte index of the character under a point of text laid out as draw() would in a box of
+    // the given width; std::nullopt outside the text.
+    static std::optional<std::size_t> byteIndexAt(const std::string& text, const TextStyle& style, double width,
+                                                  CGPoint point);
+    // The font families the font map holds (for checks and error messages).
+    static std::vector<std::string> families();
+};

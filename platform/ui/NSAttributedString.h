@@ -1,0 +1,57 @@
+#pragma once
+
+// Text with attributes over ranges: foreground colour, font and link. Ranges count UTF-16
+// code units, as the platform's strings do; drawing converts them to UTF-8 bytes.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/UTF16.h"
+#include "platform/graphics/TextLayout.h"
+#include "platform/ui/UIColor.h"
+#include "platform/ui/UIFont.h"
+
+// The attribute dictionary of the platform, reduced to the keys the application sets
+// (NSForegroundColorAttributeName, NSFontAttributeName, NSLinkAttributeName, underline).
+struct NSTextAttributes {
+    std::optional<UIColor> foregroundColor;
+    std::optional<UIFont> font;
+    std::optional<std::string> link;
+    bool underline = false;
+    friend bool operator==(const NSTextAttributes&, const NSTextAttributes&) = default;
+};
+
+class NSAttributedString {
+public:
+    NSAttributedString() = default;
+    explicit NSAttributedString(std::string text, NSTextAttributes attributes = {});
+
+    const std::string& string() const { return text_; }
+    // In UTF-16 code units.
+    std::size_t length() const { return utf16Length(text_); }
+
+    // Sets the given attributes over the range (cut to the text); later calls win where
+    // ranges overlap.
+    void addAttributes(const NSTextAttributes& attributes, NSRange range);
+    void appendAttributedString(const NSAttributedString& other);
+
+    // The attributes in force at a UTF-16 index (empty past the end).
+    NSTextAttributes attributesAtIndex(std::size_t index) const;
+    std::optional<std::string> linkAtIndex(std::size_t index) const { return attributesAtIndex(index).link; }
+
+    // The runs for TextLayout, in bytes.
+    std::vector<TextRun> runs() const;
+
+    friend bool operator==(const NSAttributedString&, const NSAttributedString&) = default;
+
+private:
+    struct Span {
+        NSRange range;
+        NSTextAttributes attributes;
+        friend bool operator==(const Span&, const Span&) = default;
+    };
+    std::string text_;
+    std::vector<Span> spans_;
+};

@@ -1,0 +1,259 @@
+#include "platform/ui/ScriptRunner.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/ui/TouchInjector.h"
+#include "platform/ui/UIAlertView.h"
+#include "platform/ui/UIActionSheet.h"
+#include "platform/ui/UIDevice.h"
+#include "platform/ui/UIFinder.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIWindow.h"
+
+namespace {
+
+bool fail(std::string* error, std::string message) {
+    if (error) *error = std::move(message);
+    return false;
+}
+
+std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
+
+std::string onScreen(UIWindow& window) {
+    std::string out;
+    for (const auto& text : UIFinder(window).visibleTexts()) {
+        if (!out.empty()) out += ", ";
+        out += inQuotes(text);
+        if (out.size() > 300) {
+            out += ", ...";
+            break;
+        }
+    }
+    return out.empty() ? "nothing" : out;
+}
+
+bool parseNumber(const std::string& word, double* value) {
+    char* end = nullptr;
+    *value = std::strtod(word.c_str(), &end);
+    return end && *end == '\0' && !word.empty();
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(UIWindow& window, Options options) : window_(window), options_(std::move(options)) {}
+
+bool ScriptRunner::isIdle() {
+    return UIView::runningAnimationCount() == 0;
+}
+
+bool ScriptRunner::tokenize(const std::string& line, std::vector<std::string>* words, std::string* error) {
+    words->clear();
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        if (i >= line.size()) break;
+        std::string word;
+        if (line[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char c = line[i++];
+                if (c == '"') {
+                    closed = true;
+                    break;
+                }
+                if (c == '\\' && i < line.size()) {
+                    char e = line[i++];
+                    word += e == 'n' ? '\n' : e == 't' ? '\t' : e;
+                } else {
+                    word += c;
+                }
+            }
+            if (!closed) return fail(error, "unterminated quote");
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') word += line[i++];
+        }
+        words->push_back(word);
+    }
+    return true;
+}
+
+bool ScriptRunner::runFile(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fail(error, "cannot read script " + path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return run(text.str(), error);
+}
+
+bool ScriptRunner::run(const std::string& script, std::string* error) {
+    std::stringstream in(script);
+    std::string line;
+    int number = 0;
+    while (!quit_ && std::getline(in, line)) {
+        ++number;
+        std::string why;
+        if (!runCommand(line, &why)) return fail(error, "line " + std::to_string(number) + ": " + why);
+    }
+    return true;
+}
+
+bool ScriptRunner::waitIdle(std::string* error) {
+    auto idle = [] { return isIdle(); };
+    if (!options_.runUntil) return idle() || fail(error, "the interface did not settle");
+    if (!options_.runUntil(idle, options_.waitTimeout)) return fail(error, "the interface did not settle in time");
+    return true;
+}
+
+bool ScriptRunner::runCommand(const std::string& line, std::string* error) {
+    std::vector<std::string> words;
+    if (!tokenize(line, &words, error)) return false;
+    if (!runAction(line, error)) return false;
+    // What a touch or a key started (a slide, a fade, queued work) is over before the next
+    // line, as a person would wait to see it.
+    static const char* const acting[] = {"tap", "type", "backspace", "press", "back", "rotate"};
+    if (!words.empty() && options_.runUntil)
+        for (const char* verb : acting)
+            if (words[0] == verb) return waitIdle(error);
+    return true;
+}
+
+bool ScriptRunner::runAction(const std::string& line, std::string* error) {
+    std::vector<std::string> w;
+    if (!tokenize(line, &w, error)) return false;
+    if (w.empty() || w[0].starts_with("#")) return true;
+    const std::string& verb = w[0];
+    TouchInjector touch(window_);
+    if (options_.click) touch.setTapHandler(options_.click);
+    UIFinder finder(window_);
+    auto needs = [&](std::size_t count, const char* usage) {
+        return w.size() == count || fail(error, std::string("usage: ") + usage);
+    };
+
+    if (verb == "tap") {
+        if (w.size() >= 2 && w[1] == "at") {
+            double x, y;
+            if (!needs(4, "tap at X Y") || !parseNumber(w[2], &x) || !parseNumber(w[3], &y))
+                return fail(error, "usage: tap at X Y");
+            return touch.tapAt({x, y}) || fail(error, "nothing takes touches at that point");
+        }
+        if (w.size() == 3 && w[1] == "text") {
+            UIView* view = finder.viewWithText(w[2]);
+            if (!view) return fail(error, "no view shows " + inQuotes(w[2]) + "; on screen: " + onScreen(window_));
+            std::string why;
+            return touch.tapView(view, &why) || fail(error, "cannot tap " + inQuotes(w[2]) + ": " + why);
+        }
+        if (w.size() == 3 && w[1] == "view") {
+            auto tags = UIFinder::parseTagPath(w[2]);
+            if (tags.empty()) return fail(error, "bad tag path " + inQuotes(w[2]));
+            UIView* view = finder.viewWithTagPath(tags);
+            if (!view) return fail(error, "no view with tag path " + w[2]);
+            std::string why;
+            return touch.tapView(view, &why) || fail(error, "cannot tap view " + w[2] + ": " + why);
+        }
+        return fail(error, "usage: tap text \"TEXT\" | tap view TAG[/TAG...] | tap at X Y");
+    }
+    if (verb == "type") {
+        if (!needs(2, "type \"TEXT\"")) return false;
+        return touch.typeText(w[1]) || fail(error, "nothing takes typed text (tap a text field first)");
+    }
+    if (verb == "backspace") {
+        double count = 1;
+        if (w.size() > 2 || (w.size() == 2 && (!parseNumber(w[1], &count) || count < 1)))
+            return fail(error, "usage: backspace [N]");
+        for (int i = 0; i < int(count); ++i)
+            if (!touch.backspace()) return fail(error, "nothing takes typed text");
+        return true;
+    }
+    if (verb == "press") {
+        if (w.size() != 3 || w[1] != "alert") return fail(error, "usage: press alert \"TITLE\" | press alert INDEX");
+        double index = -1;
+        bool byIndex = parseNumber(w[2], &index);
+        auto alerts = UIFinder::pendingAlerts();
+        if (!alerts.empty()) {
+            const auto& alert = alerts.front();
+            std::int64_t at = -1;
+            for (std::int64_t i = 0; i < alert->numberOfButtons(); ++i)
+                if (byIndex ? i == std::int64_t(index) : alert->buttonTitleAtIndex(i) == w[2]) at = i;
+            if (at < 0) return fail(error, "the alert " + inQuotes(alert->title()) + " has no button " + inQuotes(w[2]));
+            UIButton* button = alert->buttonAtIndex(at);
+            std::string why;
+            if (!alert->isVisible() || !button) return fail(error, "the alert is not on screen");
+            return touch.tapView(button, &why) || fail(error, "cannot press " + inQuotes(w[2]) + ": " + why);
+        }
+        auto sheets = UIFinder::visibleActionSheets();
+        if (!sheets.empty()) {
+            const auto& sheet = sheets.back();
+            for (std::int64_t i = 0; i < sheet->numberOfButtons(); ++i) {
+                if (byIndex ? i != std::int64_t(index) : sheet->buttonTitleAtIndex(i) != w[2]) continue;
+                UIButton* button = sheet->buttonAtIndex(i);
+                if (button && button->window()) {
+                    std::string why;
+                    return touch.tapView(button, &why) || fail(error, "cannot press " + inQuotes(w[2]) + ": " + why);
+                }
+                sheet->dismissWithClickedButtonIndex(i, true);  // the pad's cancel: a tap outside
+                return true;
+            }
+            return fail(error, "the action sheet has no button " + inQuotes(w[2]));
+        }
+        return fail(error, "no alert is up");
+    }
+    if (verb == "back") {
+        if (!needs(1, "back")) return false;
+        UINavigationController* nav = UIFinder::visibleNavigationController(window_);
+        UIButton* button = nav ? nav->navigationBar()->backButton() : nullptr;
+        if (!button) return fail(error, "no back button on screen");
+        std::string why;
+        return touch.tapView(button, &why) || fail(error, "cannot tap the back button: " + why);
+    }
+    if (verb == "rotate") {
+        if (!needs(2, "rotate portrait|landscape")) return false;
+        if (w[1] == "portrait") UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::Portrait);
+        else if (w[1] == "landscape") UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::LandscapeRight);
+        else return fail(error, "usage: rotate portrait|landscape");
+        return true;
+    }
+    if (verb == "wait") {
+        if (w.size() == 2 && w[1] == "idle") return waitIdle(error);
+        double seconds;
+        if (w.size() == 2 && parseNumber(w[1], &seconds) && seconds >= 0) {
+            if (options_.runFor) options_.runFor(seconds);
+            return true;
+        }
+        if (w.size() == 3 && w[1] == "text") {
+            auto shown = [&] { return UIFinder(window_).viewWithText(w[2]) != nullptr; };
+            bool ok = options_.runUntil ? options_.runUntil(shown, options_.waitTimeout) : shown();
+            return ok || fail(error, inQuotes(w[2]) + " did not appear; on screen: " + onScreen(window_));
+        }
+        return fail(error, "usage: wait idle | wait SECONDS | wait text \"TEXT\"");
+    }
+    if (verb == "expect") {
+        if (w.size() == 3 && w[1] == "text")
+            return finder.viewWithText(w[2]) || fail(error, inQuotes(w[2]) + " is not on screen; on screen: " + onScreen(window_));
+        if (w.size() == 3 && w[1] == "alert") {
+            auto alerts = UIFinder::pendingAlerts();
+            if (alerts.empty()) return fail(error, "no alert is up");
+            return alerts.front()->title() == w[2] || fail(error, "the alert is " + inQuotes(alerts.front()->title()));
+        }
+        return fail(error, "usage: expect text \"TEXT\" | expect alert \"TITLE\"");
+    }
+    if (verb == "snap") {
+        if (!needs(2, "snap FILE.png")) return false;
+        std::filesystem::path file = w[1];
+        if (!options_.snapDirectory.empty() && file.is_relative()) file = std::filesystem::path(options_.snapDirectory) / file;
+        std::error_code ignored;
+        if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
+        std::string why;
+        if (!window_.renderPNG(file.string(), &why)) return fail(error, "cannot write " + file.string() + ": " + why);
+        snaps_.push_back(file.string());
+        return true;
+    }
+    if (verb == "quit") {
+        quit_ = true;
+        return true;
+    }
+    return fail(error, "unknown command " + inQuotes(verb));
+}

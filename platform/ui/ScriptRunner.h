@@ -1,0 +1,76 @@
+#pragma once
+
+// Runs a person's script against the window, one command a line:
+//   tap text "Bridges"      tap the frontmost view showing that text
+//   tap view 12/3           tap the view tagged 3 inside the one tagged 12
+//   tap at 100 200          tap a point of the window
+//   type "localhost"        type into the first responder (\n is the return key)
+//   backspace [N]           delete N characters (1)
+//   press alert "OK"        press a button of the alert (or action sheet) on screen,
+//   press alert 1           by title or by index
+//   back                    tap the back button of the navigation bar on screen
+//   rotate portrait|landscape
+//   wait idle               until animations and queued work are done
+//   wait 0.5                let the run loop run that many (scaled) seconds
+//   wait text "Done"        until the text is on screen
+//   expect text "Bridges"   fail unless the text is on screen
+//   expect alert "Error"    fail unless an alert with that title is up
+//   snap bridges.png        draw the window into that file of the snap folder
+//   quit                    stop here
+// Blank lines and lines starting with # are skipped. After a command that acts (tap, type,
+// press, back, rotate) the runner waits for the interface to settle. The first failing line
+// stops the run.
+
+#include <functional>
+
+#include "platform/graphics/CGGeometry.h"
+#include <string>
+#include <vector>
+
+class UIWindow;
+
+class ScriptRunner {
+public:
+    struct Options {
+        // Where snaps go (made when missing); the working folder when empty.
+        std::string snapDirectory;
+        // Runs the main run loop until the condition holds or the timeout (seconds of wall
+        // time) passes; answers whether it held. Without one, conditions are checked once.
+        std::function<bool(const std::function<bool()>& condition, double timeout)> runUntil;
+        // Runs the main run loop for a while (program seconds, before the time scale).
+        std::function<void(double seconds)> runFor;
+        // Taps as clicks on a shown window (through its input handling); without it taps go
+        // into the window directly.
+        std::function<void(CGPoint point)> click;
+        // How long "wait" commands wait at most.
+        double waitTimeout = 10;
+    };
+
+    ScriptRunner(UIWindow& window, Options options);
+
+    // Each returns false at the first failing line and fills error with "line N: ...".
+    bool runFile(const std::string& path, std::string* error);
+    bool run(const std::string& script, std::string* error);
+    // One command; the error carries no line number.
+    bool runCommand(const std::string& line, std::string* error);
+
+    bool quitRequested() const { return quit_; }
+    // The files written by snap, in order.
+    const std::vector<std::string>& snaps() const { return snaps_; }
+
+    // Whether the interface has settled: no animation running and no first-turn work left.
+    static bool isIdle();
+
+    // Splits a command line into words; a double-quoted word may hold spaces and the escapes
+    // \" \\ \n \t. False on an unterminated quote.
+    static bool tokenize(const std::string& line, std::vector<std::string>* words, std::string* error);
+
+private:
+    bool runAction(const std::string& line, std::string* error);
+    bool waitIdle(std::string* error);
+
+    UIWindow& window_;
+    Options options_;
+    bool quit_ = false;
+    std::vector<std::string> snaps_;
+};

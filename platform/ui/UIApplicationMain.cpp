@@ -1,0 +1,175 @@
+#include "platform/ui/UIApplicationMain.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Clock.h"
+#include "platform/ui/ScriptRunner.h"
+#include "platform/ui/UIDevice.h"
+#include "platform/ui/UIWindow.h"
+#include "platform/ui/WindowShell.h"
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// One turn of the main loop: queued work and timers, then the window's input. The wait is
+// shared between the two, so neither starves the other.
+void turn(WindowShell* shell, double waitSeconds) {
+    bool window = shell && shell->isOpen();
+    RunLoop::main().runMode(NSDefaultRunLoopMode, window ? 0.0 : waitSeconds);
+    if (window) shell->pumpEvents(waitSeconds);
+}
+
+bool runUntil(WindowShell* shell, const std::function<bool()>& condition, double timeout) {
+    auto end = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(timeout));
+    while (true) {
+        if (condition()) return true;
+        if (SteadyClock::now() >= end) return condition();
+        turn(shell, 0.005);
+    }
+}
+
+// Seconds of the program: the time scale applies.
+void runFor(WindowShell* shell, double seconds) {
+    auto end = SteadyClock::now() + TimeScale::scaled(seconds);
+    do turn(shell, 0.005);
+    while (SteadyClock::now() < end);
+}
+
+}  // namespace
+
+std::string applicationHomeDirectory() {
+    if (const char* env = std::getenv("STELVANE_HOME"); env && *env) return env;
+    const char* user = std::getenv("HOME");
+    return std::string(user && *user ? user : ".") + "/.local/share/stelvane";
+}
+
+std::string UIApplicationOptions::usage() {
+    return "usage: stelvane [--device ipad|iphone|iphone-notch] [--home DIR] [--window|--headless] [--script FILE] "
+           "[--snap DIR]";
+}
+
+bool UIApplicationOptions::parse(const std::vector<std::string>& args, UIApplicationOptions* options, std::string* error) {
+    auto fail = [error](std::string message) {
+        if (error) *error = std::move(message);
+        return false;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string* out) {
+            if (i + 1 >= args.size() || args[i + 1].empty()) return fail(a + " needs a value");
+            *out = args[++i];
+            return true;
+        };
+        if (a == "--device") {
+            if (!value(&options->device)) return false;
+            if (!DeviceProfile::named(options->device)) return fail("unknown device \"" + options->device + "\"");
+        } else if (a == "--home") {
+            if (!value(&options->home)) return false;
+        } else if (a == "--script") {
+            if (!value(&options->script)) return false;
+        } else if (a == "--snap") {
+            if (!value(&options->snapDirectory)) return false;
+        } else if (a == "--window") {
+            options->window = true;
+        } else if (a == "--headless") {
+            options->headless = true;
+        } else {
+            return fail("unknown argument \"" + a + "\"");
+        }
+    }
+    if (options->window && options->headless) return fail("--window and --headless exclude each other");
+    return true;
+}
+
+int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelegate> delegate) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    UIApplicationOptions options;
+    std::string error;
+    if (!UIApplicationOptions::parse(args, &options, &error)) {
+        std::fprintf(stderr, "stelvane: %s\n%s\n", error.c_str(), UIApplicationOptions::usage().c_str());
+        return 2;
+    }
+    return UIApplicationMain(options, std::move(delegate));
+}
+
+int UIApplicationMain(const UIApplicationOptions& options, std::shared_ptr<UIApplicationDelegate> delegate) {
+    UIDevice::currentDevice().setProfile(*DeviceProfile::named(options.device));
+    if (!options.home.empty()) setenv("STELVANE_HOME", std::filesystem::absolute(options.home).c_str(), 1);
+    std::string home = applicationHomeDirectory();
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(home) / "tmp", ignored);
+
+    UIApplication& app = UIApplication::sharedApplication();
+    app.setDelegate(delegate);
+    if (!delegate || !delegate->didFinishLaunchingWithOptions(app)) {
+        std::fprintf(stderr, "stelvane: the application did not launch\n");
+        return 1;
+    }
+    UIWindowPtr window = delegate->window();
+    if (!window) {
+        std::fprintf(stderr, "stelvane: the application has no window\n");
+        return 1;
+    }
+    if (!window->isVisible()) window->makeKeyAndVisible();
+    app.triggerDidBecomeActive();
+
+    std::unique_ptr<WindowShell> shell;
+    bool wantWindow = options.window || (!options.headless && WindowShell::displayAvailable());
+    if (wantWindow) {
+        shell = std::make_unique<WindowShell>(*window);
+        std::string why;
+        if (!shell->open("Stelvane", &why)) {
+            shell.reset();
+            if (options.window) {
+                std::fprintf(stderr, "stelvane: cannot open a window: %s\n", why.c_str());
+                return 1;
+            }
+            std::fprintf(stderr, "stelvane: no window (%s); running headless\n", why.c_str());
+        }
+    }
+    WindowShell* shown = shell.get();
+
+    if (!options.script.empty()) {
+        ScriptRunner::Options scriptOptions;
+        scriptOptions.snapDirectory = options.snapDirectory;
+        scriptOptions.runUntil = [shown](const std::function<bool()>& condition, double timeout) {
+            return runUntil(shown, condition, timeout);
+        };
+        scriptOptions.runFor = [shown](double seconds) { runFor(shown, seconds); };
+        if (shown) scriptOptions.click = [shown](CGPoint point) { shown->click(point); };
+        ScriptRunner runner(*window, scriptOptions);
+        std::string why;
+        if (!runner.runFile(options.script, &why)) {
+            std::fprintf(stderr, "stelvane: %s: %s\n", options.script.c_str(), why.c_str());
+            return 1;
+        }
+        for (const auto& snap : runner.snaps()) std::printf("Snapped %s\n", snap.c_str());
+        if (!shown || runner.quitRequested()) {
+            app.triggerWillTerminate();
+            return 0;
+        }
+    }
+
+    if (!shown) {
+        runUntil(nullptr, [] { return ScriptRunner::isIdle(); }, 5);
+        std::string path = (std::filesystem::path(home) / "tmp" / "first-screen.png").string();
+        std::string why;
+        if (!window->renderPNG(path, &why)) {
+            std::fprintf(stderr, "stelvane: cannot write %s: %s\n", path.c_str(), why.c_str());
+            return 1;
+        }
+        std::printf("No display: the first screen is drawn in %s\n", path.c_str());
+        app.triggerWillTerminate();
+        return 0;
+    }
+
+    while (shown->isOpen()) turn(shown, 0.008);
+    app.triggerWillTerminate();
+    return 0;
+}

@@ -1,0 +1,103 @@
+#include "platform/ui/UIFinder.h"
+
+#include <algorithm>
+#include <functional>
+#include <sstream>
+
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIWindow.h"
+
+std::vector<UIView*> UIFinder::shownViews() const {
+    std::vector<UIView*> out;
+    std::function<void(UIView*)> walk = [&](UIView* v) {
+        if (v->isHidden() || v->alpha() < 0.01) return;
+        out.push_back(v);
+        for (const auto& sub : v->subviews()) walk(sub.get());
+    };
+    walk(&root_);
+    return out;
+}
+
+std::vector<UIView*> UIFinder::viewsWithText(const std::string& text) const {
+    std::vector<UIView*> out;
+    auto shown = shownViews();
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+        if ((*it)->accessibilityLabel() == text) out.push_back(*it);
+    return out;
+}
+
+UIView* UIFinder::viewWithText(const std::string& text) const {
+    auto views = viewsWithText(text);
+    return views.empty() ? nullptr : views.front();
+}
+
+std::vector<UIView*> UIFinder::viewsContainingText(const std::string& text) const {
+    std::vector<UIView*> out;
+    auto shown = shownViews();
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+        if ((*it)->accessibilityLabel().find(text) != std::string::npos) out.push_back(*it);
+    return out;
+}
+
+UIView* UIFinder::viewWithTagPath(const std::vector<std::int64_t>& tags) const {
+    if (tags.empty()) return nullptr;
+    UIView* at = &root_;
+    bool first = true;
+    for (std::int64_t tag : tags) {
+        UIView* found = nullptr;
+        // After the first step the view itself is skipped: "12/12" is a 12 inside a 12.
+        visitViews(at, [&](UIView* v) {
+            if (v == at && !first) return true;
+            if (v->tag() != tag) return true;
+            found = v;
+            return false;
+        });
+        if (!found) return nullptr;
+        at = found;
+        first = false;
+    }
+    return at;
+}
+
+std::vector<std::int64_t> UIFinder::parseTagPath(const std::string& path) {
+    std::vector<std::int64_t> tags;
+    std::stringstream in(path);
+    std::string part;
+    while (std::getline(in, part, '/')) {
+        if (part.empty()) return {};
+        std::size_t used = 0;
+        try {
+            long long value = std::stoll(part, &used);
+            if (used != part.size()) return {};
+            tags.push_back(value);
+        } catch (const std::exception&) {
+            return {};
+        }
+    }
+    return tags;
+}
+
+std::vector<std::string> UIFinder::visibleTexts() const {
+    std::vector<std::string> out;
+    auto shown = shownViews();
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+        std::string text = (*it)->accessibilityLabel();
+        if (!text.empty() && std::find(out.begin(), out.end(), text) == out.end()) out.push_back(text);
+    }
+    return out;
+}
+
+UINavigationController* UIFinder::visibleNavigationController(UIWindow& window) {
+    UINavigationController* found = nullptr;
+    UIFinder finder(window);
+    for (UIView* v : finder.shownViews())
+        if (auto nav = dynamic_cast<UINavigationController*>(v->viewController())) found = nav;
+    return found;
+}
+
+std::vector<UIViewController*> UIFinder::navigationStack(UIWindow& window) {
+    std::vector<UIViewController*> out;
+    if (auto nav = visibleNavigationController(window))
+        for (const auto& c : nav->viewControllers()) out.push_back(c.get());
+    return out;
+}

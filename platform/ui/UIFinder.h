@@ -1,0 +1,54 @@
+#pragma once
+
+// Finding what is on screen the way a person reads it: by text, by a path of tags, by
+// class; the navigation stack; alerts and action sheets waiting for an answer.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/ui/UIActionSheet.h"
+#include "platform/ui/UIAlertView.h"
+#include "platform/ui/UIView.h"
+
+class UIViewController;
+class UINavigationController;
+class UIWindow;
+
+class UIFinder {
+public:
+    explicit UIFinder(UIView& root) : root_(root) {}
+
+    // Shown views (not hidden, not transparent, nor any of their superviews) whose
+    // accessibility label (a label's text, a button's title) is the text; the frontmost
+    // first.
+    std::vector<UIView*> viewsWithText(const std::string& text) const;
+    UIView* viewWithText(const std::string& text) const;
+    // Views whose label contains the text.
+    std::vector<UIView*> viewsContainingText(const std::string& text) const;
+    // "12/3": the view tagged 3 inside the view tagged 12 (depth first, self first).
+    UIView* viewWithTagPath(const std::vector<std::int64_t>& tags) const;
+    static std::vector<std::int64_t> parseTagPath(const std::string& path);
+    template <class T>
+    std::vector<T*> viewsOfClass() const {
+        std::vector<T*> out;
+        for (UIView* v : shownViews())
+            if (auto t = dynamic_cast<T*>(v)) out.push_back(t);
+        return out;
+    }
+    // Every text on screen, front to back (for error messages and reviewers).
+    std::vector<std::string> visibleTexts() const;
+    // Shown views in painting order (back to front).
+    std::vector<UIView*> shownViews() const;
+
+    // The navigation controller on screen (the frontmost), and its stack.
+    static UINavigationController* visibleNavigationController(UIWindow& window);
+    static std::vector<UIViewController*> navigationStack(UIWindow& window);
+
+    // The alert on screen first, then those waiting.
+    static std::vector<UIAlertViewPtr> pendingAlerts() { return UIAlertView::pendingAlerts(); }
+    static std::vector<UIActionSheetPtr> visibleActionSheets() { return UIActionSheet::visibleSheets(); }
+
+private:
+    UIView& root_;
+};

@@ -1,0 +1,244 @@
+#include "platform/ui/UIWindow.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIControl.h"
+#include "platform/ui/UIGestureRecognizer.h"
+#include "platform/ui/UIScreen.h"
+#include "platform/ui/UIViewController.h"
+
+namespace {
+
+double secondsNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool isActive(UIGestureRecognizerState s) {
+    return s == UIGestureRecognizerState::Began || s == UIGestureRecognizerState::Changed ||
+           s == UIGestureRecognizerState::Ended;
+}
+
+}  // namespace
+
+UIWindow::UIWindow() : UIWindow(UIScreen::mainScreen().bounds()) {}
+
+UIWindow::UIWindow(CGRect frame) : UIView(frame) {}
+
+UIWindow::~UIWindow() = default;
+
+void UIWindow::setRootViewController(UIViewControllerPtr controller) {
+    if (root_ == controller) return;
+    if (root_) {
+        if (visible_) root_->beginAppearanceTransition(false, false);
+        if (root_->isViewLoaded()) root_->view()->removeFromSuperview();
+        if (visible_) root_->endAppearanceTransition();
+    }
+    root_ = std::move(controller);
+    if (!root_) return;
+    UIView* view = root_->view();
+    view->setFrame(bounds());
+    view->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    if (visible_) root_->beginAppearanceTransition(true, false);
+    insertSubview(view->self(), 0);
+    if (visible_) root_->endAppearanceTransition();
+}
+
+void UIWindow::makeKeyAndVisible() {
+    auto self = std::static_pointer_cast<UIWindow>(shared_from_this());
+    UIApplication::sharedApplication().makeKey(self);
+    if (visible_) return;
+    visible_ = true;
+    setHidden(false);
+    if (root_) {
+        root_->beginAppearanceTransition(true, false);
+        root_->endAppearanceTransition();
+    }
+}
+
+bool UIWindow::isKeyWindow() const { return UIApplication::sharedApplication().keyWindow() == this; }
+
+void UIWindow::close() {
+    visible_ = false;
+    UIApplication::sharedApplication().removeWindow(this);
+}
+
+UIResponder* UIWindow::firstResponder() const {
+    return dynamic_cast<UIResponder*>(firstResponder_.lock().get());
+}
+
+void UIWindow::setFirstResponder(UIResponder* responder) {
+    firstResponder_.reset();
+    if (responder) {
+        try {
+            firstResponder_ = responder->shared_from_this();
+        } catch (const std::bad_weak_ptr&) {
+        }
+    }
+    noteDisplayChange();
+}
+
+UIResponder* UIWindow::nextResponder() const { return nullptr; }
+
+// Touches ------------------------------------------------------------------------------------
+
+bool UIWindow::sendTouch(UITouchPhase phase, CGPoint point) {
+    if (phase == UITouchPhase::Began) {
+        if (touch_) finishTouch(true);
+        if (UIApplication::sharedApplication().isIgnoringInteractionEvents()) return false;
+        layoutIfNeeded();
+        UIEvent probe({});
+        UIView* hit = hitTest(point, &probe);
+        if (!hit) return false;
+        touch_ = std::make_unique<UITouch>();
+        touchView_ = hit->self();
+        touch_->view_ = touchView_;
+        touch_->window_ = this;
+        touch_->location_ = touch_->previous_ = point;
+        double now = secondsNow();
+        bool repeat = now - lastTapTime_ < 0.35 && std::hypot(point.x - lastTapPoint_.x, point.y - lastTapPoint_.y) < 20;
+        touch_->tapCount_ = repeat ? lastTapCount_ + 1 : 1;
+        touch_->timestamp_ = now;
+        viewCancelled_ = false;
+        winner_ = nullptr;
+        recognizers_.clear();
+        // Recognisers of the hit view and its ancestors; a control keeps its touches from
+        // the recognisers above it.
+        bool passedControl = false;
+        for (UIView* v = hit; v; v = v->superview()) {
+            for (const auto& r : v->gestureRecognizers()) {
+                if (!r->isEnabled()) continue;
+                auto delegate = r->delegate().lock();
+                if (delegate && !delegate->shouldReceiveTouch(*r, *touch_)) continue;
+                recognizers_.push_back(r);
+            }
+            if (dynamic_cast<UIControl*>(v)) passedControl = true;
+            if (passedControl) break;
+        }
+        std::set<UITouch*> touches{touch_.get()};
+        UIEvent event(touches);
+        for (const auto& r : std::vector(recognizers_)) r->touchesBegan(touches, &event);
+        checkRecognizers();
+        deliverToView(UITouchPhase::Began);
+        return true;
+    }
+    if (!touch_) return false;
+    touch_->previous_ = touch_->location_;
+    touch_->location_ = point;
+    touch_->phase_ = phase;
+    touch_->timestamp_ = secondsNow();
+    std::set<UITouch*> touches{touch_.get()};
+    UIEvent event(touches);
+    auto pending = [this](const std::shared_ptr<UIGestureRecognizer>& r) {
+        auto s = r->state();
+        if (s == UIGestureRecognizerState::Failed || s == UIGestureRecognizerState::Cancelled) return false;
+        return !winner_ || winner_ == r.get();
+    };
+    switch (phase) {
+    case UITouchPhase::Moved:
+    case UITouchPhase::Stationary:
+        for (const auto& r : std::vector(recognizers_))
+            if (pending(r)) r->touchesMoved(touches, &event);
+        checkRecognizers();
+        deliverToView(phase);
+        return true;
+    case UITouchPhase::Ended:
+        for (const auto& r : std::vector(recognizers_))
+            if (pending(r)) r->touchesEnded(touches, &event);
+        checkRecognizers();
+        finishTouch(false);
+        return true;
+    case UITouchPhase::Cancelled:
+        finishTouch(true);
+        return true;
+    case UITouchPhase::Began: break;
+    }
+    return true;
+}
+
+void UIWindow::checkRecognizers() {
+    if (!touch_) return;
+    for (const auto& r : recognizers_) {
+        if (!isActive(r->state())) continue;
+        if (!winner_) winner_ = r.get();
+        if (r->cancelsTouchesInView() && !viewCancelled_) {
+            viewCancelled_ = true;
+            std::set<UITouch*> touches{touch_.get()};
+            UIEvent event(touches);
+            if (touchView_) touchView_->touchesCancelled(touches, &event);
+        }
+    }
+}
+
+void UIWindow::deliverToView(UITouchPhase phase) {
+    if (viewCancelled_ || !touchView_ || !touch_) return;
+    std::set<UITouch*> touches{touch_.get()};
+    UIEvent event(touches);
+    switch (phase) {
+    case UITouchPhase::Began: touchView_->touchesBegan(touches, &event); break;
+    case UITouchPhase::Moved:
+    case UITouchPhase::Stationary: touchView_->touchesMoved(touches, &event); break;
+    case UITouchPhase::Ended: touchView_->touchesEnded(touches, &event); break;
+    case UITouchPhase::Cancelled: touchView_->touchesCancelled(touches, &event); break;
+    }
+}
+
+void UIWindow::finishTouch(bool cancelled) {
+    if (!touch_) return;
+    std::set<UITouch*> touches{touch_.get()};
+    UIEvent event(touches);
+    if (cancelled) {
+        touch_->phase_ = UITouchPhase::Cancelled;
+        for (const auto& r : std::vector(recognizers_)) r->touchesCancelled(touches, &event);
+        deliverToView(UITouchPhase::Cancelled);
+    } else {
+        touch_->phase_ = UITouchPhase::Ended;
+        deliverToView(UITouchPhase::Ended);
+        lastTapTime_ = touch_->timestamp_;
+        lastTapPoint_ = touch_->location_;
+        lastTapCount_ = touch_->tapCount_;
+    }
+    for (const auto& r : recognizers_) r->reset();
+    recognizers_.clear();
+    touch_.reset();
+    touchView_.reset();
+    winner_ = nullptr;
+}
+
+bool UIWindow::typeText(const std::string& text) {
+    UIResponder* responder = firstResponder();
+    if (!responder || !responder->acceptsText()) return false;
+    responder->insertText(text);
+    return true;
+}
+
+bool UIWindow::typeBackspace() {
+    UIResponder* responder = firstResponder();
+    if (!responder || !responder->acceptsText()) return false;
+    responder->deleteBackward();
+    return true;
+}
+
+// Drawing ------------------------------------------------------------------------------------
+
+void UIWindow::render(CGContext& context) {
+    layoutIfNeeded();
+    context.saveGState();
+    context.setFillColor({0, 0, 0, 1});
+    context.fillRect(CGRectMake(0, 0, bounds().size.width, bounds().size.height));
+    context.translate(-bounds().origin.x, -bounds().origin.y);
+    renderInContext(context);
+    context.restoreGState();
+}
+
+Bitmap UIWindow::renderBitmap() {
+    double scale = UIScreen::mainScreen().scale();
+    Bitmap bitmap(int(std::ceil(bounds().size.width * scale)), int(std::ceil(bounds().size.height * scale)));
+    CGContext context(bitmap);
+    context.scale(scale, scale);
+    render(context);
+    return bitmap;
+}
+
+bool UIWindow::renderPNG(const std::string& path, std::string* error) { return renderBitmap().writePNG(path, error); }

@@ -1,0 +1,78 @@
+#pragma once
+
+// The one window the size of the screen: it holds the root controller's view and, above
+// it, presented controllers and alerts; it delivers touches through hit testing and
+// gesture recognisers, sends typed text to the first responder, and draws the whole tree
+// into a bitmap or a PNG file.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/ui/UITouch.h"
+#include "platform/ui/UIView.h"
+
+class UIViewController;
+class UIWindow;
+using UIWindowPtr = std::shared_ptr<UIWindow>;
+using UIViewControllerPtr = std::shared_ptr<UIViewController>;
+
+class UIWindow : public UIView {
+public:
+    // The size of the main screen.
+    UIWindow();
+    explicit UIWindow(CGRect frame);
+    ~UIWindow() override;
+
+    std::string className() const override { return "UIWindow"; }
+
+    UIViewControllerPtr rootViewController() const { return root_; }
+    // Its view fills the window; it appears when the window is visible.
+    void setRootViewController(UIViewControllerPtr controller);
+    void makeKeyAndVisible();
+    bool isKeyWindow() const;
+    bool isVisible() const { return visible_; }
+    // Takes the window off the application (tests that build several).
+    void close();
+
+    UIResponder* firstResponder() const;
+    void setFirstResponder(UIResponder* responder);
+
+    // One finger: a touch at a point in window coordinates, in phases. Returns false when
+    // nothing took it (ignored interaction, no view under a beginning touch).
+    bool sendTouch(UITouchPhase phase, CGPoint point);
+    // Typed text and the backspace key, for the first responder; false when there is none
+    // that takes text.
+    bool typeText(const std::string& text);
+    bool typeBackspace();
+
+    // The whole tree as it looks now (layout done first), at the screen's scale.
+    Bitmap renderBitmap();
+    void render(CGContext& context);
+    bool renderPNG(const std::string& path, std::string* error = nullptr);
+
+    UIResponder* nextResponder() const override;
+
+    // A recogniser began on its own (a long press, from a timer): the view's touch is
+    // cancelled as when it begins during a move.
+    void recognizerBegan() { checkRecognizers(); }
+
+private:
+    void finishTouch(bool cancelled);
+    void deliverToView(UITouchPhase phase);
+    void checkRecognizers();
+
+    UIViewControllerPtr root_;
+    bool visible_ = false;
+    std::weak_ptr<Object> firstResponder_;
+
+    std::unique_ptr<UITouch> touch_;
+    UIViewPtr touchView_;
+    std::vector<std::shared_ptr<class UIGestureRecognizer>> recognizers_;
+    bool viewCancelled_ = false;
+    class UIGestureRecognizer* winner_ = nullptr;
+    double lastTapTime_ = -1;
+    CGPoint lastTapPoint_;
+    int lastTapCount_ = 0;
+};

@@ -1,0 +1,157 @@
+#include "platform/ui/WindowShell.h"
+
+#include <SDL2/SDL.h>
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/ui/UIActivityIndicatorView.h"
+#include "platform/ui/UIScreen.h"
+#include "platform/ui/UIWindow.h"
+
+struct WindowShell::Impl {
+    UIWindow& window;
+    SDL_Window* sdl = nullptr;
+    bool quit = false;
+    bool mouseDown = false;
+    std::uint64_t drawnGeneration = 0;
+    int frames = 0;
+    double scale = 1;
+
+    explicit Impl(UIWindow& w) : window(w) {}
+
+    CGPoint toWindow(int x, int y) const { return {x / scale, y / scale}; }
+
+    void handle(const SDL_Event& e) {
+        switch (e.type) {
+        case SDL_QUIT: quit = true; break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) drawnGeneration = 0;
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button != SDL_BUTTON_LEFT) break;
+            mouseDown = true;
+            window.sendTouch(UITouchPhase::Began, toWindow(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (mouseDown) window.sendTouch(UITouchPhase::Moved, toWindow(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button != SDL_BUTTON_LEFT || !mouseDown) break;
+            mouseDown = false;
+            window.sendTouch(UITouchPhase::Ended, toWindow(e.button.x, e.button.y));
+            break;
+        case SDL_TEXTINPUT: window.typeText(e.text.text); break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_BACKSPACE) window.typeBackspace();
+            else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) window.typeText("\n");
+            break;
+        default: break;
+        }
+    }
+
+    void draw() {
+        Bitmap bitmap = window.renderBitmap();
+        cairo_surface_t* surface = bitmap.surface();
+        cairo_surface_flush(surface);
+        // cairo's ARGB32 words are SDL's ARGB8888: the pixels go over as they are.
+        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+            cairo_image_surface_get_data(surface), bitmap.width(), bitmap.height(), 32,
+            cairo_image_surface_get_stride(surface), SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* target = SDL_GetWindowSurface(sdl);
+        if (source && target) {
+            SDL_BlitSurface(source, nullptr, target, nullptr);
+            SDL_UpdateWindowSurface(sdl);
+            ++frames;
+        }
+        if (source) SDL_FreeSurface(source);
+    }
+};
+
+WindowShell::WindowShell(UIWindow& window) : impl_(std::make_unique<Impl>(window)) {}
+
+WindowShell::~WindowShell() {
+    if (impl_->sdl) {
+        SDL_DestroyWindow(impl_->sdl);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+bool WindowShell::displayAvailable() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+bool WindowShell::open(const std::string& title, std::string* error) {
+    if (impl_->sdl) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    CGRect bounds = impl_->window.bounds();
+    impl_->scale = UIScreen::mainScreen().scale();
+    impl_->sdl = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  int(std::ceil(bounds.size.width * impl_->scale)),
+                                  int(std::ceil(bounds.size.height * impl_->scale)), SDL_WINDOW_SHOWN);
+    if (!impl_->sdl) {
+        if (error) *error = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    SDL_StartTextInput();
+    present();
+    return true;
+}
+
+bool WindowShell::isOpen() const { return impl_->sdl != nullptr && !impl_->quit; }
+
+bool WindowShell::pumpEvents(double waitSeconds) {
+    if (!impl_->sdl) return false;
+    SDL_Event event;
+    bool busy = UIView::runningAnimationCount() > 0 || UIActivityIndicatorView::animatingCount() > 0;
+    int waitMs = busy ? std::min(16, int(waitSeconds * 1000)) : int(waitSeconds * 1000);
+    if (waitMs > 0 && SDL_WaitEventTimeout(&event, waitMs)) impl_->handle(event);
+    while (SDL_PollEvent(&event)) impl_->handle(event);
+    // The size may have changed with a rotation.
+    CGRect bounds = impl_->window.bounds();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(impl_->sdl, &w, &h);
+    int wantW = int(std::ceil(bounds.size.width * impl_->scale)), wantH = int(std::ceil(bounds.size.height * impl_->scale));
+    if (w != wantW || h != wantH) {
+        SDL_SetWindowSize(impl_->sdl, wantW, wantH);
+        impl_->drawnGeneration = 0;
+    }
+    busy = UIView::runningAnimationCount() > 0 || UIActivityIndicatorView::animatingCount() > 0;
+    if (busy || impl_->drawnGeneration != UIView::displayGeneration()) present();
+    return !impl_->quit;
+}
+
+void WindowShell::present() {
+    if (!impl_->sdl) return;
+    // Layout may change the generation; take it after drawing.
+    impl_->draw();
+    impl_->drawnGeneration = UIView::displayGeneration();
+}
+
+void WindowShell::click(CGPoint point) {
+    if (!impl_->sdl) return;
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = SDL_GetWindowID(impl_->sdl);
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.clicks = 1;
+    e.button.x = int(std::lround(point.x * impl_->scale));
+    e.button.y = int(std::lround(point.y * impl_->scale));
+    SDL_PushEvent(&e);
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) impl_->handle(event);
+}
+
+int WindowShell::framesPresented() const { return impl_->frames; }

@@ -1,0 +1,91 @@
+#pragma once
+
+// Where templates come from: a name becomes a template ID and a text through the data source,
+// the text is compiled with the repository's configuration, and the templates made by name
+// are cached by ID for the life of the repository. Partial names are resolved relative to
+// the ID of the template that names them.
+//
+// Variants read from a folder, a file URL, the application bundle or a dictionary of texts;
+// each is its own data source. A plain repository asks its data source, if any.
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Value.h"
+#include "reports/mustache/MustacheAST.h"
+
+class MustacheConfiguration;
+class MustacheTemplate;
+class MustacheTemplateRepository;
+class NSBundle;
+class NSError;
+
+class MustacheTemplateRepositoryDataSource {
+public:
+    virtual ~MustacheTemplateRepositoryDataSource() = default;
+    // The template ID of a name (relative to the template naming it); Nil when none.
+    virtual Value templateIDForName(MustacheTemplateRepository& repository, const std::string& name,
+                                    const Value& baseTemplateID) = 0;
+    // The text of a template; std::nullopt, possibly with an error, when there is none.
+    virtual std::optional<std::string> templateStringForTemplateID(MustacheTemplateRepository& repository,
+                                                                   const Value& templateID, NSError* error) = 0;
+};
+
+class MustacheTemplateRepository : public Object {
+public:
+    MustacheTemplateRepository();
+
+    // A repository without a data source: it compiles strings; names are not found.
+    static std::shared_ptr<MustacheTemplateRepository> templateRepository();
+    // Files "<folder>/<name>.<extension>"; partial names resolve from the including file's folder.
+    static std::shared_ptr<MustacheTemplateRepository> templateRepositoryWithDirectory(const std::string& directoryPath,
+                                                                                       const std::string& templateExtension = "mustache");
+    // The same over a file URL ("file:///t").
+    static std::shared_ptr<MustacheTemplateRepository> templateRepositoryWithBaseURL(const std::string& baseURL,
+                                                                                     const std::string& templateExtension = "mustache");
+    // Resources of a bundle (the main bundle when none is given), in its flat namespace.
+    static std::shared_ptr<MustacheTemplateRepository> templateRepositoryWithBundle(const NSBundle* bundle,
+                                                                                    const std::string& templateExtension = "mustache");
+    // Template texts by name. Raises NSInvalidArgumentException "Template is not a string: ..."
+    // for a value that is not a string.
+    static std::shared_ptr<MustacheTemplateRepository> templateRepositoryWithDictionary(const Dictionary& partials);
+
+    // The configuration may be changed in place until the first compilation locks it.
+    MustacheConfiguration& configuration() { return *configuration_; }
+    // Stores a copy. Raises NSGenericException "<repository> was mutated after template
+    // compilation" once a template has been compiled.
+    void setConfiguration(const MustacheConfiguration& configuration);
+
+    MustacheTemplateRepositoryDataSource* dataSource() const { return dataSource_; }
+    // Not owned.
+    void setDataSource(MustacheTemplateRepositoryDataSource* dataSource) { dataSource_ = dataSource; }
+
+    std::shared_ptr<MustacheTemplate> templateNamed(const std::string& name, NSError* error);
+    std::shared_ptr<MustacheTemplate> templateNamed(const std::string& name, const Value& baseTemplateID, NSError* error);
+    // Compiled with no template ID and not cached.
+    std::shared_ptr<MustacheTemplate> templateFromString(const std::optional<std::string>& templateString, NSError* error);
+    std::optional<MustacheAST> ASTFromString(const std::optional<std::string>& templateString, const Value& templateID,
+                                             NSError* error);
+
+protected:
+    // The variants answer these themselves; the plain repository asks its data source.
+    virtual Value templateIDForName(const std::string& name, const Value& baseTemplateID);
+    virtual std::optional<std::string> templateStringForTemplateID(const Value& templateID, NSError* error);
+
+    // Reads a whole file as UTF-8; the read error goes to the slot.
+    static std::optional<std::string> contentsOfFile(const std::string& path, NSError* error);
+
+private:
+    static std::string cacheKey(const Value& templateID);
+
+    std::shared_ptr<MustacheConfiguration> configuration_;
+    MustacheTemplateRepositoryDataSource* dataSource_ = nullptr;
+    // Every template made by name, from the moment its compilation starts.
+    std::unordered_map<std::string, std::shared_ptr<MustacheTemplate>> templateForTemplateID_;
+    // Look-ups by name, partials compiled inside them included; the same thread re-enters.
+    std::recursive_mutex mutex_;
+};

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/graphics/TextLayout.h"
+
+namespace {
+
+TEST(TextLayout, UsesOnlyThePinnedFonts) {
+    auto families = TextLayout::families();
+    EXPECT_NE(std::find(families.begin(), families.end(), "DejaVu Sans"), families.end());
+    // Besides DejaVu only pango's generic aliases, which resolve to it.
+    for (const auto& family : families) {
+        bool generic = family == "Sans" || family == "Serif" || family == "Monospace" || family == "System-ui";
+        EXPECT_TRUE(generic || family.rfind("DejaVu", 0) == 0) << family;
+    }
+}
+
+TEST(TextLayout, MeasuresTheSameOnEveryMachine) {
+    // Fixed font, resolution and unhinted metrics: these widths are properties of the
+    // DejaVu files, not of the machine.
+    TextStyle regular;
+    regular.font = {"DejaVu Sans", false, 17};
+    TextStyle bold = regular;
+    bold.font.bold = true;
+    CGSize a = TextLayout::size("Bridges", regular);
+    CGSize b = TextLayout::size("Bridges", bold);
+    EXPECT_EQ(a.width, 65);
+    EXPECT_EQ(b.width, 74);
+    EXPECT_EQ(a.height, 20);
+    EXPECT_GT(TextLayout::size("Bridges and servers", regular).width, a.width);
+}
+
+TEST(TextLayout, WrapsAndCutsAtTheLineLimit) {
+    TextStyle style;
+    style.font.size = 14;
+    style.lineBreak = LineBreakMode::WordWrap;
+    style.numberOfLines = 0;
+    const std::string text = "one two three four five six seven eight nine ten";
+    CGSize oneLine = TextLayout::size(text, style);
+    CGSize wrapped = TextLayout::size(text, style, 60);
+    EXPECT_LE(wrapped.width, 60);
+    EXPECT_GE(wrapped.height, oneLine.height * 4);
+    style.numberOfLines = 2;
+    CGSize twoLines = TextLayout::size(text, style, 60);
+    EXPECT_NEAR(twoLines.height, oneLine.height * 2, 2);
+    style.lineBreak = LineBreakMode::TruncateTail;
+    EXPECT_NEAR(TextLayout::size(text, style, 60).height, oneLine.height * 2, 2);
+    EXPECT_EQ(TextLayout::size("", style, 60), (CGSize{0, 0}));
+}
+
+TEST(TextLayout, DrawsAlignedTextInItsColourAndRuns) {
+    Bitmap bitmap(200, 30);
+    CGContext context(bitmap);
+    TextStyle style;
+    style.font.size = 20;
+    style.color = {1, 0, 0, 1};
+    style.alignment = TextAlignment::Right;
+    const std::string text = "MMM WWW";
+    TextRun blueRun;
+    blueRun.start = 4;
+    blueRun.length = 3;
+    blueRun.color = CGColor{0, 0, 1, 1};
+    style.runs.push_back(blueRun);
+    const int textLeft = 200 - int(TextLayout::size(text, style).width);
+    TextLayout::draw(context, text, CGRectMake(0, 0, 200, 30), style);
+    // Right-aligned: nothing at the left; red glyph pixels, then blue ones.
+    int red = 0, blue = 0, left = 0;
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            RGBA8 p = bitmap.pixel(x, y);
+            if (p.a < 200) continue;
+            if (x < textLeft - 1) ++left;
+            if (p.r > 200 && p.b < 50) ++red;
+            if (p.b > 200 && p.r < 50) ++blue;
+        }
+    }
+    EXPECT_EQ(left, 0);
+    EXPECT_GT(red, 30);
+    EXPECT_GT(blue, 30);
+}
+
+TEST(TextLayout, FindsTheCharacterUnderAPoint) {
+    TextStyle style;
+    style.font.size = 20;
+    double width = TextLayout::size("abcdef", style).width;
+    auto first = TextLayout::byteIndexAt("abcdef", style, 0, {1, 10});
+    auto last = TextLayout::byteIndexAt("abcdef", style, 0, {width - 2, 10});
+    ASSERT_TRUE(first && last);
+    EXPECT_EQ(*first, 0u);
+    EXPECT_EQ(*last, 5u);
+    EXPECT_FALSE(TextLayout::byteIndexAt("abcdef", style, 0, {width + 30, 10}));
+}
+
+}  // namespace

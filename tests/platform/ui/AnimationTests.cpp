@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Clock.h"
+#include <thread>
+
+#include "platform/ui/UIAlertView.h"
+#include "platform/ui/UIGestureRecognizer.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIViewAnimation.h"
+#include "tests/support/RunLoopTesting.h"
+#include "tests/support/ui/UIDriver.h"
+
+namespace {
+
+class AnimationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = std::make_shared<UIViewController>();
+        driver.setRoot(root);
+        box = std::make_shared<UIView>(CGRectMake(0, 0, 100, 100));
+        box->setBackgroundColor(UIColor::blackColor());
+        root->view()->addSubview(box);
+    }
+    void TearDown() override { TimeScale::setFactor(1); }
+    UIDriver driver;
+    UIViewControllerPtr root;
+    UIViewPtr box;
+};
+
+TEST_F(AnimationTest, ModelValuesChangeAtOnceAndWhatIsDrawnFollowsUntilTheCompletion) {
+    bool finished = false;
+    UIView::animateWithDuration(30, [&] {
+        box->setAlpha(0);
+        box->setCenter({250, 250});
+    }, [&](bool done) { finished = done; });
+    EXPECT_EQ(box->alpha(), 0);
+    EXPECT_EQ(box->center(), (CGPoint{250, 250}));
+    UIViewAnimation::Presentation shown = UIViewAnimation::presentation(box.get());
+    EXPECT_GT(shown.alpha, 0.9);  // just started
+    EXPECT_LT(shown.center.x, 60);
+    EXPECT_EQ(UIView::runningAnimationCount(), 1u);
+    EXPECT_EQ(driver.pixelAt(50, 50), (RGBA8{0, 0, 0, 255}));  // still drawn where it was
+    EXPECT_FALSE(finished);
+    UIViewAnimation::finishAll();
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(UIViewAnimation::presentation(box.get()).alpha, 0);
+    EXPECT_EQ(driver.pixelAt(50, 50), (RGBA8{255, 255, 255, 255}));
+}
+
+TEST_F(AnimationTest, CompletionsRunOnTheRunLoopUnderTheTimeScaleAlsoAtDurationZero) {
+    TimeScale::setFactor(0.01);  // one second of the program is 10 ms
+    std::vector<std::string> order;
+    UIView::animateWithDuration(1, [&] { box->setAlpha(0.5); }, [&](bool) { order.push_back("one second"); });
+    UIView::animateWithDuration(0, [&] { box->setAlpha(0.2); }, [&](bool) { order.push_back("at once"); });
+    UIView::setAnimationsEnabled(false);
+    UIView::animateWithDuration(5, [&] { box->setTransform(CGAffineTransformMakeScale(2, 2)); },
+                                [&](bool) { order.push_back("disabled"); });
+    UIView::setAnimationsEnabled(true);
+    EXPECT_TRUE(order.empty()) << "completions wait for the run loop";
+    EXPECT_TRUE(runUntil([&] { return order.size() == 3; }, 5));
+    EXPECT_EQ(order.back(), "one second");
+    EXPECT_EQ(UIView::runningAnimationCount(), 0u);
+}
+
+TEST_F(AnimationTest, AnAnimatedPushSlidesAndAppearsWhenTheSlideIsOver) {
+    // Full time (0.35 s): the checks below run well inside the slide even on a busy machine.
+    auto first = std::make_shared<UIViewController>();
+    auto nav = std::make_shared<UINavigationController>(first);
+    driver.setRoot(nav);
+    struct Second : UIViewController {
+        bool appeared = false;
+        void viewDidAppear(bool animated) override { appeared = animated; }
+    };
+    auto second = std::make_shared<Second>();
+    nav->pushViewController(second, true);
+    EXPECT_EQ(nav->topViewController(), second);
+    EXPECT_FALSE(second->appeared);
+    EXPECT_TRUE(first->view()->superview()) << "the old screen stays while it slides out";
+    EXPECT_LE(UIViewAnimation::presentation(second->view()).center.x, 1024 * 1.5);
+    EXPECT_GT(UIViewAnimation::presentation(second->view()).center.x, 512);
+    EXPECT_TRUE(driver.settle());
+    EXPECT_TRUE(second->appeared);
+    EXPECT_FALSE(first->view()->superview());
+    EXPECT_EQ(second->view()->frame(), CGRectMake(0, 64, 1024, 704));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AnimationTest, ALongPressBeginsAfterItsTimeAndCancelsTheTouch) {
+    TimeScale::setFactor(0.02);
+    std::vector<UIGestureRecognizerState> states;
+    auto press = std::make_shared<UILongPressGestureRecognizer>([&](UIGestureRecognizer& r) { states.push_back(r.state()); });
+    box->addGestureRecognizer(press);
+    UIWindow& window = driver.window();
+    window.sendTouch(UITouchPhase::Began, {50, 50});
+    EXPECT_TRUE(states.empty());
+    EXPECT_TRUE(runUntil([&] { return !states.empty(); }, 5));
+    EXPECT_EQ(states.front(), UIGestureRecognizerState::Began);
+    window.sendTouch(UITouchPhase::Moved, {80, 80});
+    window.sendTouch(UITouchPhase::Ended, {80, 80});
+    EXPECT_EQ(states, (std::vector<UIGestureRecognizerState>{UIGestureRecognizerState::Began, UIGestureRecognizerState::Changed,
+                                                            UIGestureRecognizerState::Ended}));
+    // A quick tap is no long press, and its late timer does nothing.
+    states.clear();
+    driver.tapAt(50, 50);
+    EXPECT_TRUE(driver.settle());
+    runUntil([] { return false; }, 0.05);
+    EXPECT_TRUE(states.empty());
+}
+
+TEST_F(AnimationTest, AnAlertShownFromAnotherThreadComesUpOnTheMainThread) {
+    auto alert = UIAlertView::initWithTitle("Error", "From a worker", {}, "OK");
+    std::thread worker([alert] { alert->show(); });
+    worker.join();
+    EXPECT_TRUE(runUntil([&] { return alert->isVisible(); }, 5));
+    EXPECT_TRUE(driver.viewWithText("From a worker"));
+    driver.pressAlertButton("OK");
+    EXPECT_TRUE(driver.alerts().empty());
+}
+
+}  // namespace

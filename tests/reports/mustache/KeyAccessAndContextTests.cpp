@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "MustacheTestSupport.h"
+#include "platform/foundation/NSException.h"
+#include "reports/mustache/MustacheContext.h"
+#include "reports/mustache/MustacheKeyAccess.h"
+#include "reports/mustache/MustacheSpecializedContext.h"
+#include "reports/mustache/MustacheTagDelegate.h"
+#include "reports/mustache/Mustache.h"
+#include "reports/mustache/MustacheError.h"
+
+namespace {
+
+class Delegate : public Object, public MustacheTagDelegate {};
+
+class OtherContext : public MustacheSpecializedContext<OtherContext> {};
+
+}  // namespace
+
+TEST(MustacheKeyAccess, DictionariesArraysAndObjectsAnswerAsTheEngineReadsThem) {
+    const Value dictionary = Value::dictionary({{"present", 1}, {"null", Value::null()}});
+    EXPECT_TRUE(MustacheKeyAccess::valueForMustacheKey("missing", dictionary).isNil());
+    EXPECT_TRUE(MustacheKeyAccess::valueForMustacheKey("null", dictionary).isNull());
+
+    const Value list = Value::array({Value::dictionary({{"name", "a"}}), "b", "c"});
+    EXPECT_EQ(MustacheKeyAccess::valueForMustacheKey("count", list), Value(3u));
+    EXPECT_EQ(MustacheKeyAccess::valueForMustacheKey("firstObject", list), list[0]);
+    EXPECT_EQ(MustacheKeyAccess::valueForMustacheKey("lastObject", list), Value("c"));
+    // A key of the elements is not mapped over the list.
+    EXPECT_TRUE(MustacheKeyAccess::valueForMustacheKey("name", list).isNil());
+    EXPECT_TRUE(MustacheKeyAccess::valueForMustacheKey("firstObject", Value::array()).isNil());
+
+    auto person = std::make_shared<Person>();
+    EXPECT_EQ(MustacheKeyAccess::valueForMustacheKey("name", Value(person)), Value("Ada"));
+    EXPECT_TRUE(MustacheKeyAccess::valueForMustacheKey("unknown", Value(person)).isNil());
+    EXPECT_TRUE(MustacheKeyAccess::valueForMustacheKey("length", Value("text")).isNil());
+}
+
+TEST(MustacheKeyAccess, AReaderFailureOtherThanAnUnknownKeyReachesTheCaller) {
+    auto person = std::make_shared<Person>();
+    EXPECT_THROW(MustacheKeyAccess::valueForMustacheKey("broken", Value(person)), std::runtime_error);
+}
+
+TEST(MustacheContext, PushingNothingAnswersTheSameContext) {
+    auto context = MustacheContext::contextWithObject(Value::dictionary({{"a", 1}}));
+    EXPECT_EQ(context->contextByAddingObject(Value()), context);
+    EXPECT_EQ(context->contextByAddingProtectedObject(Value()), context);
+    EXPECT_EQ(context->contextByAddingHiddenObject(Value()), context);
+    EXPECT_EQ(context->contextByAddingTagDelegate(Value()), context);
+    EXPECT_EQ(context->contextByAddingTemplateOverride(nullptr), context);
+}
+
+TEST(MustacheContext, NewerObjectsShadowOlderOnesButNotProtectedOnes) {
+    auto context = MustacheContext::contextWithObject(Value::dictionary({{"a", "old"}, {"b", "kept"}}))
+                       ->contextByAddingProtectedObject(Value::dictionary({{"p", "protected"}}))
+                       ->contextByAddingObject(Value::dictionary({{"a", "new"}, {"p", "shadow"}}));
+    bool isProtected = true;
+    EXPECT_EQ(context->valueForMustacheKey("a", &isProtected), Value("new"));
+    EXPECT_FALSE(isProtected);
+    EXPECT_EQ(context->valueForMustacheKey("b"), Value("kept"));
+    EXPECT_EQ(context->valueForMustacheKey("p", &isProtected), Value("protected"));
+    EXPECT_TRUE(isProtected);
+    // Pushes of other kinds never hide regular objects.
+    auto delegated = context->contextByAddingTagDelegate(Value(std::make_shared<Delegate>()));
+    EXPECT_EQ(delegated->valueForMustacheKey("a"), Value("new"));
+    EXPECT_EQ(delegated->topMustacheObject(), context->topMustacheObject());
+}
+
+TEST(MustacheContext, AHiddenObjectIsSkippedByLookupsButStaysTheTopObject) {
+    const Value below = Value::dictionary({{"x", "below"}});
+    const Value hidden = Value::dictionary({{"x", "hidden"}});
+    auto context = MustacheContext::contextWithObject(below)->contextByAddingHiddenObject(hidden)->contextByAddingObject(hidden);
+    EXPECT_EQ(context->valueForMustacheKey("x"), Value("below"));
+    EXPECT_EQ(context->topMustacheObject(), hidden);
+}
+
+TEST(MustacheContext, ProtectedValuesWinInTemplatesAndOpenSectionsWithoutShadowingThemselves) {
+    auto page = MustacheTemplate::templateFromString("{{x.y}}/{{#x}}{{y}}{{/x}}", nullptr);
+    page->extendBaseContextWithProtectedObject(Value::dictionary({{"x", Value::dictionary({{"y", "inner"}})}}));
+    // The protected x wins over the rendered one; inside its own section it is passed over.
+    EXPECT_EQ(page->renderObject(Value::dictionary({{"x", "mine"}, {"y", "outer"}}), nullptr),
+              std::optional<std::string>("inner/outer"));
+}
+
+TEST(MustacheContext, TagDelegatesListOldestFirst) {
+    auto a = std::make_shared<Delegate>();
+    auto b = std::make_shared<Delegate>();
+    auto context = MustacheContext::contextWithTagDelegate(Value(a))->contextByAddingObject(Value(b));
+    const auto stack = context->tagDelegateStack();
+    ASSERT_EQ(stack.size(), 2u);
+    EXPECT_EQ(stack[0], a.get());
+    EXPECT_EQ(stack[1], b.get());
+    // The pushed delegate is also the top regular object.
+    EXPECT_EQ(context->topMustacheObject(), Value(b));
+}
+
+TEST(MustacheContext, AContextOfAnUnrelatedClassCanNotExtendIt) {
+    auto plain = MustacheContext::contextWithObject(Value::dictionary({{"a", 1}}));
+    try {
+        OtherContext::contextWithObject(Value(plain));
+        FAIL() << "no exception";
+    } catch (const NSException& exception) {
+        EXPECT_EQ(exception.name(), NSInvalidArgumentException);
+        EXPECT_EQ(exception.reason(), "MustacheContext is not a subclass of OtherContext: can not extend context.");
+    }
+    // The other way round is allowed, and the whole pushed chain comes along.
+    auto other = OtherContext::contextWithObject(Value::dictionary({{"b", 2}}));
+    auto combined = plain->contextByAddingObject(Value(other));
+    EXPECT_EQ(combined->valueForMustacheKey("a"), Value(1));
+    EXPECT_EQ(combined->valueForMustacheKey("b"), Value(2));
+}
+
+TEST(MustacheContext, ExpressionsEvaluateAgainstTheContext) {
+    auto context = MustacheContext::contextWithObject(Mustache::standardLibrary())
+                       ->contextByAddingObject(Value::dictionary({{"user", Value::dictionary({{"name", "ada"}})}}));
+    NSError error = mustacheError(MustacheErrorCodeRenderingError, "stale");
+    EXPECT_EQ(context->valueForMustacheExpression("uppercase(user.name)", &error), Value("ADA"));
+    EXPECT_TRUE(context->valueForMustacheExpression("user.missing", &error).isNil());
+    EXPECT_FALSE(hasError(error));
+    Value value;
+    EXPECT_FALSE(context->hasValue(&value, "a b", &error));
+    EXPECT_EQ(error.localizedDescription(), "Invalid expression");
+}
+
+TEST(MustacheKeyAccess, TheGuardAnswersAbsentForUndeclaredKeysWithoutRaising) {
+    // Last in this program's run order does not matter: the guard changes nothing a lookup answers.
+    Mustache::preventNSUndefinedKeyExceptionAttack();
+    auto person = std::make_shared<Person>();
+    EXPECT_TRUE(MustacheKeyAccess::valueForMustacheKey("unknown", Value(person)).isNil());
+    EXPECT_EQ(MustacheKeyAccess::valueForMustacheKey("name", Value(person)), Value("Ada"));
+    // An undefined key read outside the engine still fails as usual.
+    EXPECT_THROW(person->valueForKey("unknown"), NSException);
+}

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "MustacheTestSupport.h"
+#include "tests/support/TemporaryDirectory.h"
+#include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSException.h"
+#include "reports/mustache/MustacheConfiguration.h"
+#include "reports/mustache/MustacheError.h"
+#include "reports/mustache/MustacheTemplateReference.h"
+#include "reports/mustache/MustacheTemplateRepository.h"
+#include "reports/mustache/MustacheTemplateRepositoryDirectory.h"
+
+namespace {
+
+void write(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string rendered(const std::shared_ptr<MustacheTemplate>& page, const Value& data = Value()) {
+    NSError error;
+    auto text = page->renderObject(data, &error);
+    return text ? *text : "error: " + error.localizedDescription();
+}
+
+}  // namespace
+
+TEST(MustacheTemplateRepository, DirectoryNamesResolveFromTheIncludingTemplate) {
+    const MustacheTemplateRepositoryDirectory repository("/t", "mustache");
+    EXPECT_EQ(repository.pathForName("a", ""), "/t/a.mustache");
+    EXPECT_EQ(repository.pathForName("b", "/t/x/y.mustache"), "/t/x/b.mustache");
+    EXPECT_EQ(repository.pathForName("../c", "/t/x/y.mustache"), "/t/c.mustache");
+    EXPECT_EQ(repository.pathForName("/d", "/t/x/y.mustache"), "/t/d.mustache");
+    EXPECT_EQ(repository.pathForName("", ""), "");
+    EXPECT_EQ(repository.pathForName("/", ""), "");
+}
+
+TEST(MustacheTemplateRepository, DirectoryTemplatesIncludeTheirNeighbours) {
+    TemporaryDirectory folder;
+    write(folder.path() / "page.mustache", "[{{>parts/head}}]");
+    write(folder.path() / "parts/head.mustache", "{{title}}/{{>../footer}}");
+    write(folder.path() / "footer.mustache", "end");
+    auto repository = MustacheTemplateRepository::templateRepositoryWithDirectory(folder.string());
+    NSError error;
+    auto page = repository->templateNamed("page", &error);
+    ASSERT_TRUE(page) << error.localizedDescription();
+    EXPECT_EQ(rendered(page, Value::dictionary({{"title", "T"}})), "[T/end]");
+    // One compiled object per name.
+    EXPECT_EQ(repository->templateNamed("page", nullptr), page);
+
+    EXPECT_FALSE(repository->templateNamed("absent", &error));
+    EXPECT_EQ(error.domain(), "NSCocoaErrorDomain");
+    EXPECT_FALSE(repository->templateNamed("", &error));
+    EXPECT_EQ(error.localizedDescription(), "No such template: ``");
+    EXPECT_EQ(error.code(), MustacheErrorCodeTemplateNotFound);
+}
+
+TEST(MustacheTemplateRepository, FilesWithoutExtensionFindPartialsWithoutExtension) {
+    TemporaryDirectory folder;
+    write(folder.path() / "page", "{{>part}}");
+    write(folder.path() / "part", "bare");
+    write(folder.path() / "part.mustache", "extended");
+    NSError error;
+    auto page = MustacheTemplate::templateFromContentsOfFile((folder.path() / "page").string(), &error);
+    ASSERT_TRUE(page) << error.localizedDescription();
+    EXPECT_EQ(rendered(page), "bare");
+    auto byURL = MustacheTemplate::templateFromContentsOfURL("file://" + (folder.path() / "part.mustache").string(), &error);
+    ASSERT_TRUE(byURL) << error.localizedDescription();
+    EXPECT_EQ(rendered(byURL), "extended");
+}
+
+TEST(MustacheTemplateRepository, ASelfIncludingPartialCompilesAndHoldsItself) {
+    auto repository = MustacheTemplateRepository::templateRepositoryWithDictionary(
+        Dictionary{{"tree", Value("{{name}}{{#children}}({{>tree}}){{/children}}")}});
+    NSError error;
+    auto tree = repository->templateNamed("tree", &error);
+    ASSERT_TRUE(tree) << error.localizedDescription();
+    auto& section = dynamic_cast<MustacheSectionTag&>(*tree->components()[1]);
+    auto* reference = dynamic_cast<MustacheTemplateReference*>(section.components()[1].get());
+    ASSERT_TRUE(reference);
+    EXPECT_EQ(reference->target(), tree);
+    const Value leaf = Value::dictionary({{"name", "b"}, {"children", Value::array()}});
+    EXPECT_EQ(rendered(tree, Value::dictionary({{"name", "a"}, {"children", Value::array({leaf, leaf})}})), "a(b)(b)");
+}
+
+TEST(MustacheTemplateRepository, AFailedCompileIsNotCached) {
+    int reads = 0;
+    class Source : public MustacheTemplateRepositoryDataSource {
+    public:
+        explicit Source(int& reads) : reads_(reads) {}
+        Value templateIDForName(MustacheTemplateRepository&, const std::string& name, const Value&) override { return Value(name); }
+        std::optional<std::string> templateStringForTemplateID(MustacheTemplateRepository&, const Value&, NSError*) override {
+            ++reads_;
+            return std::string("{{#unclosed}}");
+        }
+
+    private:
+        int& reads_;
+    } source(reads);
+    auto repository = MustacheTemplateRepository::templateRepository();
+    repository->setDataSource(&source);
+    NSError error;
+    EXPECT_FALSE(repository->templateNamed("bad", &error));
+    EXPECT_FALSE(repository->templateNamed("bad", &error));
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(error.localizedDescription(), "Parse error at line 1 of template bad: Unclosed {{#unclosed}} section");
+}
+
+TEST(MustacheTemplateRepository, ConfigurationIsLockedByTheFirstCompilation) {
+    auto repository = MustacheTemplateRepository::templateRepository();
+    MustacheConfiguration text;
+    text.setContentType(MustacheContentTypeText);
+    repository->setConfiguration(text);
+    EXPECT_EQ(repository->templateFromString("<{{x}}>", nullptr)->renderObject(Value::dictionary({{"x", "&"}}), nullptr),
+              std::optional<std::string>("<&>"));
+    try {
+        repository->setConfiguration(MustacheConfiguration());
+        FAIL() << "no exception";
+    } catch (const NSException& exception) {
+        EXPECT_EQ(exception.name(), NSGenericException);
+        EXPECT_NE(exception.reason().find(" was mutated after template compilation"), std::string::npos);
+    }
+    EXPECT_THROW(repository->configuration().setContentType(MustacheContentTypeHTML), NSException);
+    // A copy of a locked configuration may be changed.
+    MustacheConfiguration copy(repository->configuration());
+    EXPECT_FALSE(copy.isLocked());
+    copy.setContentType(MustacheContentTypeHTML);
+    EXPECT_THROW(copy.setTagStartDelimiter(""), NSException);
+    EXPECT_EQ(copy.tagStartDelimiter(), "{{");
+}
+
+TEST(MustacheTemplateRepository, APlainRepositoryFindsNoPartials) {
+    NSError error;
+    EXPECT_FALSE(MustacheTemplateRepository::templateRepository()->templateFromString("{{>p}}", &error));
+    EXPECT_EQ(error.localizedDescription(), "No such template: `p`");
+    EXPECT_THROW(MustacheTemplateRepository::templateRepositoryWithDictionary(Dictionary{{"n", Value(1)}}), NSException);
+}
+
+TEST(MustacheTemplateRepository, BundleNamesStayInsideTheBundle) {
+    TemporaryDirectory folder;
+    write(folder.path() / "bundle/report.mustache", "{{>row}}");
+    write(folder.path() / "bundle/row.mustache", "row");
+    write(folder.path() / "outside.mustache", "secret");
+    NSBundle& bundle = NSBundle::mainBundle();
+    const std::string saved = bundle.resourcePath();
+    bundle.setResourcePath((folder.path() / "bundle").string());
+    NSError error;
+    auto page = MustacheTemplate::templateFromResource("report", nullptr, &error);
+    ASSERT_TRUE(page) << error.localizedDescription();
+    EXPECT_EQ(rendered(page), "row");
+    for (const char* name : {"../outside", "sub/row", ".."}) {
+        EXPECT_FALSE(MustacheTemplate::templateFromString(std::string("{{>") + name + "}}", &error)) << name;
+        EXPECT_EQ(error.localizedDescription(), std::string("No such template: `") + name + "`");
+    }
+    bundle.setResourcePath(saved);
+}

@@ -1,0 +1,161 @@
+#include "tests/support/ui/UIDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/foundation/Clock.h"
+
+#include "platform/ui/ScriptRunner.h"
+#include "platform/ui/TouchInjector.h"
+#include "platform/ui/UIActionSheet.h"
+#include "platform/ui/UIAppearance.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIDevice.h"
+#include "platform/ui/UINavigationController.h"
+#include "tests/support/RunLoopTesting.h"
+
+UIDriver::UIDriver(const std::string& device) {
+    UIAlertView::discardAll();
+    UIActionSheet::discardAll();
+    UIAppearance::reset();
+    UIApplication::sharedApplication().reset();
+    auto profile = DeviceProfile::named(device);
+    EXPECT_TRUE(profile) << "unknown device " << device;
+    UIDevice::currentDevice().setProfile(profile ? *profile : *DeviceProfile::named("ipad"));
+    window_ = std::make_shared<UIWindow>();
+    window_->makeKeyAndVisible();
+}
+
+UIDriver::~UIDriver() {
+    UIAlertView::discardAll();
+    UIActionSheet::discardAll();
+    window_->setRootViewController(nullptr);
+    window_->close();
+    UIApplication::sharedApplication().reset();
+    UIAppearance::reset();
+}
+
+void UIDriver::setRoot(const UIViewControllerPtr& controller) {
+    window_->setRootViewController(controller);
+    window_->layoutIfNeeded();
+}
+
+UIView* UIDriver::viewWithText(const std::string& text) { return UIFinder(*window_).viewWithText(text); }
+
+UIView* UIDriver::viewWithTagPath(const std::string& path) {
+    return UIFinder(*window_).viewWithTagPath(UIFinder::parseTagPath(path));
+}
+
+std::vector<std::string> UIDriver::visibleTexts() { return UIFinder(*window_).visibleTexts(); }
+
+bool UIDriver::settle(double timeoutSeconds) {
+    if (runUntil([] { return ScriptRunner::isIdle(); }, timeoutSeconds)) return true;
+    ADD_FAILURE() << "the interface did not settle in " << timeoutSeconds << " s";
+    return false;
+}
+
+bool UIDriver::tap(const std::string& text) {
+    UIView* view = viewWithText(text);
+    if (!view) {
+        std::string shown;
+        for (const auto& t : visibleTexts()) shown += " \"" + t + "\"";
+        ADD_FAILURE() << "no view shows \"" << text << "\"; on screen:" << shown;
+        return false;
+    }
+    return tapView(view);
+}
+
+bool UIDriver::tapView(const UIView* view) {
+    std::string why;
+    if (TouchInjector(*window_).tapView(view, &why)) return settle();
+    ADD_FAILURE() << "cannot tap " << (view ? view->description() : "nothing") << ": " << why;
+    return false;
+}
+
+bool UIDriver::tapTagPath(const std::string& path) {
+    UIView* view = viewWithTagPath(path);
+    if (!view) {
+        ADD_FAILURE() << "no view with tag path " << path;
+        return false;
+    }
+    return tapView(view);
+}
+
+bool UIDriver::tapAt(double x, double y) {
+    bool taken = TouchInjector(*window_).tapAt({x, y});
+    settle();
+    return taken;
+}
+
+bool UIDriver::type(const std::string& text) {
+    if (TouchInjector(*window_).typeText(text)) return settle();
+    ADD_FAILURE() << "nothing takes typed text";
+    return false;
+}
+
+bool UIDriver::back() {
+    UINavigationController* nav = UIFinder::visibleNavigationController(*window_);
+    UIButton* button = nav ? nav->navigationBar()->backButton() : nullptr;
+    if (!button) {
+        ADD_FAILURE() << "no back button on screen";
+        return false;
+    }
+    return tapView(button);
+}
+
+std::vector<UIViewController*> UIDriver::navigationStack() { return UIFinder::navigationStack(*window_); }
+
+UIAlertView* UIDriver::alert() {
+    auto list = alerts();  // settled
+    return list.empty() || !list.front()->isVisible() ? nullptr : list.front().get();
+}
+
+bool UIDriver::pressAlertButton(const std::string& title) {
+    UIAlertView* shown = alert();
+    if (!shown) {
+        ADD_FAILURE() << "no alert on screen";
+        return false;
+    }
+    for (std::int64_t i = 0; i < shown->numberOfButtons(); ++i)
+        if (shown->buttonTitleAtIndex(i) == title) return pressAlertButton(i);
+    ADD_FAILURE() << "the alert \"" << shown->title() << "\" has no button \"" << title << "\"";
+    return false;
+}
+
+bool UIDriver::pressAlertButton(std::int64_t index) {
+    UIAlertView* shown = alert();
+    if (!shown || !shown->buttonAtIndex(index)) {
+        ADD_FAILURE() << "no alert button " << index << " on screen";
+        return false;
+    }
+    return tapView(shown->buttonAtIndex(index));
+}
+
+const std::vector<std::string>& UIDriver::openedURLs() { return UIApplication::sharedApplication().openedURLs(); }
+
+Bitmap UIDriver::render() { return window_->renderBitmap(); }
+
+RGBA8 UIDriver::pixelAt(double x, double y) { return render().pixel(int(x), int(y)); }
+
+std::string UIDriver::snap(const std::string& name) {
+    std::filesystem::path dir = std::filesystem::path(STELVANE_BINARY_DIR) / "test-snaps";
+    std::error_code ignored;
+    std::filesystem::create_directories(dir, ignored);
+    std::string path = (dir / name).string();
+    std::string error;
+    EXPECT_TRUE(window_->renderPNG(path, &error)) << error;
+    return path;
+}
+
+bool UIDriver::runScript(const std::string& script) {
+    ScriptRunner::Options options;
+    options.runUntil = [](const std::function<bool()>& condition, double timeout) { return runUntil(condition, timeout); };
+    options.runFor = [](double seconds) { runUntil([] { return false; }, std::chrono::duration<double>(TimeScale::scaled(seconds)).count()); };
+    options.snapDirectory = (std::filesystem::path(STELVANE_BINARY_DIR) / "test-snaps").string();
+    ScriptRunner runner(*window_, options);
+    std::string error;
+    if (runner.run(script, &error)) return true;
+    ADD_FAILURE() << error;
+    return false;
+}

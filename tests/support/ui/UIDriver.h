@@ -1,0 +1,74 @@
+#pragma once
+
+// Drives screens in tests the way a person does: a fresh application with one window on a
+// chosen device, finders by text, tag path and class, taps and typing through hit testing,
+// alerts answered by pressing their buttons, the navigation stack, recorded side effects,
+// pixels and PNG snaps (kept as artefacts for people to look at).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/ui/UIAlertView.h"
+#include "platform/ui/UIFinder.h"
+#include "platform/ui/UIViewController.h"
+#include "platform/ui/UIWindow.h"
+
+class UIDriver {
+public:
+    // "ipad", "iphone" or "iphone-notch". Resets the application, the appearance defaults
+    // and pending alerts; makes a window key and visible.
+    explicit UIDriver(const std::string& device = "ipad");
+    ~UIDriver();
+    UIDriver(const UIDriver&) = delete;
+    UIDriver& operator=(const UIDriver&) = delete;
+
+    UIWindow& window() { return *window_; }
+    void setRoot(const UIViewControllerPtr& controller);
+
+    UIView* viewWithText(const std::string& text);
+    UIView* viewWithTagPath(const std::string& path);
+    template <class T>
+    std::vector<T*> viewsOfClass() {
+        return UIFinder(*window_).viewsOfClass<T>();
+    }
+    std::vector<std::string> visibleTexts();
+
+    // Runs the main run loop until animations and their completions are done (fails the
+    // test after the timeout). The touch and alert methods below settle by themselves.
+    bool settle(double timeoutSeconds = 5);
+
+    // Each fails the current test (and answers false) when the touch cannot happen.
+    bool tap(const std::string& text);
+    bool tapView(const UIView* view);
+    bool tapTagPath(const std::string& path);
+    bool tapAt(double x, double y);
+    bool type(const std::string& text);
+    bool back();
+
+    std::vector<UIViewController*> navigationStack();
+
+    std::vector<UIAlertViewPtr> alerts() {
+        settle();
+        return UIAlertView::pendingAlerts();
+    }
+    // The alert on screen, or nullptr.
+    UIAlertView* alert();
+    bool pressAlertButton(const std::string& title);
+    bool pressAlertButton(std::int64_t index);
+
+    const std::vector<std::string>& openedURLs();
+
+    Bitmap render();
+    RGBA8 pixelAt(double x, double y);
+    // Writes the window to <build>/test-snaps/<name> and answers the path.
+    std::string snap(const std::string& name);
+
+    // Runs script lines (see ScriptRunner); fails the test with the script's error.
+    bool runScript(const std::string& script);
+
+private:
+    UIWindowPtr window_;
+};

@@ -1,0 +1,1 @@
+stelvane_bench(crypto LIBS foundation platform_crypto OpenSSL::Crypto)

@@ -1,0 +1,1 @@
+stelvane_fuzz(cryptor LIBS foundation)

@@ -118,15 +118,9 @@ std::string HTTPRequestOperation::statusCodesText(const std::set<int>& codes) {
 }
 
 std::string HTTPRequestOperation::contentTypesText(const std::set<std::string>& types) {
-    std::vector<Value> items;
+    Array items;
     for (const auto& type : types) items.emplace_back(type);
-    std::string out = "{(";
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        out += i == 0 ? "\n    " : ",\n    ";
-        out += items[i].description();
-    }
-    out += "\n)}";
-    return out;
+    return "{" + Value(std::move(items)).description() + "}";
 }
 
 Dictionary HTTPRequestOperation::acceptanceErrorUserInfo(const std::string& description) const {

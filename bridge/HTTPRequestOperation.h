@@ -78,7 +78,7 @@ protected:
 
     // "200-299", "200,204,206-208".
     static std::string statusCodesText(const std::set<int>& codes);
-    // "{(\n    \"application/json\",\n ...)}", as the platform prints a set.
+    // "{(\n    application/json,\n ...)}", as the platform prints a set.
     static std::string contentTypesText(const std::set<std::string>& types);
     // The user info shared by the acceptance errors.
     Dictionary acceptanceErrorUserInfo(const std::string& description) const;

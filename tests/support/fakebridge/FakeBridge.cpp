@@ -93,6 +93,8 @@ FakeBridge::FakeBridge(Options options) : options_(std::move(options)) {
     // Enough workers for a burst of connections; connections stay open as a real server's do.
     server_->new_task_queue = [] { return new httplib::ThreadPool(32); };
     server_->set_keep_alive_max_count(options_.keepAlive ? 100000 : 1);
+    // Header and body go out in separate writes: without this each reply waits on a delayed ACK.
+    server_->set_tcp_nodelay(true);
     server_->Post("/api/Bridge", [this](const httplib::Request& request, httplib::Response& response) {
         answer("Bridge", request, response);
     });

@@ -270,8 +270,9 @@ TEST(URLConnectionOperation, PauseThenResumeAsksAgainForWhatIsMissing) {
     const auto requests = bridge.requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].header("Range"), "bytes=0-");
-    EXPECT_EQ(Value::fromJSON(std::string(operation->responseData()->begin(), operation->responseData()->end()))["Success"],
-              Value(true));
+    const auto data = operation->responseData();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(Value::fromJSON(std::string(data->begin(), data->end()))["Success"], Value(true));
 }
 
 TEST(URLConnectionOperation, ResponseTextFollowsTheContentType) {

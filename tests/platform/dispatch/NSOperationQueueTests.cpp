@@ -58,7 +58,8 @@ TEST(NSOperation, ACancelledOperationEndsWithoutRunningAndItsCompletionRunsOnce)
     auto blocker = NSBlockOperation::blockOperationWithBlock([] {});
     auto operation = NSBlockOperation::blockOperationWithBlock([&] { ran = true; });
     operation->addDependency(blocker);  // never run: the cancel alone lets it end
-    operation->setCompletionBlock([&] {
+    // The semaphore travels by value: copies share it, and it outlives the test's frame.
+    operation->setCompletionBlock([&completions, completed]() mutable {
         ++completions;
         completed.signal();
     });

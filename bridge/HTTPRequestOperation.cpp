@@ -270,9 +270,11 @@ DispatchQueuePtr HTTPRequestOperation::failureQueueOrMain() const {
 }
 
 void HTTPRequestOperation::setCompletionBlockWithSuccess(Success success, Failure failure) {
-    // The block holds the operation until it has run; then it is cleared, which lets go.
-    auto operation = std::static_pointer_cast<HTTPRequestOperation>(self());
-    setCompletionBlock([operation, success = std::move(success), failure = std::move(failure)] {
+    // Weakly: a started operation keeps itself until its completion has run.
+    std::weak_ptr<HTTPRequestOperation> weak = std::static_pointer_cast<HTTPRequestOperation>(self());
+    setCompletionBlock([weak, success = std::move(success), failure = std::move(failure)] {
+        auto operation = weak.lock();
+        if (!operation) return;
         if (operation->error()) {
             if (failure)
                 operation->failureQueueOrMain()->async([operation, failure] { failure(operation, *operation->error()); });

@@ -102,8 +102,10 @@ DispatchQueuePtr JSONRequestOperation::processingQueue() {
 }
 
 void JSONRequestOperation::setCompletionBlockWithSuccess(Success success, Failure failure) {
-    auto operation = std::static_pointer_cast<JSONRequestOperation>(self());
-    setCompletionBlock([operation, success = std::move(success), failure = std::move(failure)] {
+    std::weak_ptr<JSONRequestOperation> weak = std::static_pointer_cast<JSONRequestOperation>(self());
+    setCompletionBlock([weak, success = std::move(success), failure = std::move(failure)] {
+        auto operation = weak.lock();
+        if (!operation) return;
         if (auto error = operation->error()) {
             if (failure) operation->failureQueueOrMain()->async([operation, failure] { failure(operation, *operation->error()); });
             return;

@@ -80,12 +80,15 @@ void URLConnectionOperation::setCompletionBlock(std::function<void()> block) {
         NSOperation::setCompletionBlock(nullptr);
         return;
     }
-    // The wrapper holds the operation weakly and clears itself once run, so a block that
-    // refers to the operation keeps it alive only until then.
+    // The wrapper holds the operation weakly and clears itself once run; a started operation
+    // lives until then (keepAlive_).
     std::weak_ptr<URLConnectionOperation> weak = self();
     NSOperation::setCompletionBlock([weak, block = std::move(block)] {
         block();
-        if (auto strong = weak.lock()) strong->setCompletionBlock(nullptr);
+        if (auto strong = weak.lock()) {
+            strong->setCompletionBlock(nullptr);
+            strong->releaseKeepAlive();
+        }
     });
 }
 
@@ -96,6 +99,7 @@ void URLConnectionOperation::start() {
     if (!isReady()) return;
     setState(Executing);
     auto operation = self();
+    keepAlive_ = operation;
     NetworkThread::shared().perform([operation] { operation->operationDidStart(); },
                                     std::vector<std::string>(runLoopModes_.begin(), runLoopModes_.end()));
 }
@@ -134,7 +138,21 @@ void URLConnectionOperation::cancelConnection() {
     }
 }
 
-void URLConnectionOperation::finish() { setState(Finished); }
+void URLConnectionOperation::finish() {
+    setState(Finished);
+    // Without a completion block nothing else will let go.
+    if (!completionBlock()) releaseKeepAlive();
+}
+
+void URLConnectionOperation::releaseKeepAlive() {
+    std::shared_ptr<URLConnectionOperation> keep;
+    {
+        std::lock_guard guard(lock_);
+        keep = std::move(keepAlive_);
+    }
+    // Dropped elsewhere: this may be the last reference, and the caller is still inside.
+    if (keep) DispatchQueue::global()->async([keep] {});
+}
 
 void URLConnectionOperation::pause() {
     std::lock_guard guard(lock_);
@@ -154,6 +172,7 @@ void URLConnectionOperation::pause() {
         });
     }
     setState(Paused);
+    releaseKeepAlive();
 }
 
 void URLConnectionOperation::resume() {

@@ -132,6 +132,7 @@ private:
     void cancelConnection();
     void finish();
     void failWriting();
+    void releaseKeepAlive();
     static const char* keyPathForState(State state);
     static bool transitionAllowed(State from, State to, bool cancelled);
 
@@ -153,6 +154,10 @@ private:
     ProtectionSpaceBlock authenticationAgainstProtectionSpace_;
     ChallengeBlock authenticationChallenge_;
     RedirectBlock redirectResponse_;
+
+    // Holds the operation from start until its completion has run, so a caller may drop it
+    // once started; an operation never started holds nothing and goes when dropped.
+    std::shared_ptr<URLConnectionOperation> keepAlive_;
 
     std::atomic<std::int64_t> totalBytesRead_{0};
     // Network thread only.

@@ -202,7 +202,9 @@ TEST(HTTPClient, CancelsQueuedCallsByMethodAndPath) {
     ASSERT_TRUE(runUntil([&] { return postError.has_value(); }));
     EXPECT_EQ(postError->code(), -999);
     EXPECT_FALSE(otherDone);
+    // Its callback refers to this frame: let it end here.
     client->operationQueue()->cancelAllOperations();
+    ASSERT_TRUE(runUntil([&] { return otherDone; }));
 }
 
 TEST(HTTPClient, ReachabilityFollowsTheInterfacesAndTheTestSwitch) {

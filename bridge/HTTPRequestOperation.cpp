@@ -1,0 +1,288 @@
+#include "bridge/HTTPRequestOperation.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+#include "platform/foundation/StringFormat.h"
+#include "platform/net/NSURLError.h"
+
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    return text;
+}
+
+// Class-level answers replaced at run time; guarded by one mutex.
+struct Acceptance {
+    std::mutex mutex;
+    std::optional<std::set<int>> statusCodes;
+    bool statusCodesReplaced = false;
+    std::optional<std::set<std::string>> contentTypes;
+    bool contentTypesReplaced = false;
+};
+
+Acceptance& acceptance() {
+    static Acceptance* shared = new Acceptance();
+    return *shared;
+}
+
+std::set<int> defaultStatusCodes() {
+    std::set<int> codes;
+    for (int code = 200; code < 300; ++code) codes.insert(code);
+    return codes;
+}
+
+}  // namespace
+
+std::optional<std::set<std::string>> parseMediaTypeList(const std::optional<std::string>& value) {
+    if (!value) return std::nullopt;
+    std::set<std::string> types;
+    std::string_view rest = *value;
+    for (;;) {
+        const std::size_t comma = rest.find(',');
+        std::string_view item = rest.substr(0, comma);
+        item = item.substr(0, item.find(';'));
+        item = trimmed(item);
+        if (!item.empty()) types.insert(std::string(item));
+        if (comma == std::string_view::npos) break;
+        rest.remove_prefix(comma + 1);
+    }
+    return types;
+}
+
+std::optional<std::set<int>> HTTPRequestOperation::acceptableStatusCodes() {
+    std::lock_guard lock(acceptance().mutex);
+    return acceptance().statusCodesReplaced ? acceptance().statusCodes : std::optional<std::set<int>>(defaultStatusCodes());
+}
+
+void HTTPRequestOperation::addAcceptableStatusCodes(const std::set<int>& codes) {
+    auto current = acceptableStatusCodes();
+    std::set<int> merged = current.value_or(std::set<int>());
+    merged.insert(codes.begin(), codes.end());
+    std::lock_guard lock(acceptance().mutex);
+    acceptance().statusCodes = std::move(merged);
+    acceptance().statusCodesReplaced = true;
+}
+
+std::optional<std::set<std::string>> HTTPRequestOperation::acceptableContentTypes() {
+    std::lock_guard lock(acceptance().mutex);
+    return acceptance().contentTypes;
+}
+
+void HTTPRequestOperation::addAcceptableContentTypes(const std::set<std::string>& types) {
+    auto current = acceptableContentTypes();
+    std::set<std::string> merged = current.value_or(std::set<std::string>());
+    merged.insert(types.begin(), types.end());
+    std::lock_guard lock(acceptance().mutex);
+    acceptance().contentTypes = std::move(merged);
+    acceptance().contentTypesReplaced = true;
+}
+
+NSHTTPURLResponsePtr HTTPRequestOperation::HTTPResponse() const {
+    return std::dynamic_pointer_cast<const NSHTTPURLResponse>(response());
+}
+
+bool HTTPRequestOperation::hasAcceptableStatusCode() const {
+    const auto reply = response();
+    if (!reply) return false;
+    const auto http = std::dynamic_pointer_cast<const NSHTTPURLResponse>(reply);
+    const int code = http ? http->statusCode() : 200;
+    const auto codes = classAcceptableStatusCodes();
+    return !codes || codes->count(code) > 0;
+}
+
+bool HTTPRequestOperation::hasAcceptableContentType() const {
+    const auto reply = response();
+    if (!reply) return false;
+    const std::string type = reply->MIMEType().value_or("application/octet-stream");
+    const auto types = classAcceptableContentTypes();
+    return !types || types->count(type) > 0;
+}
+
+std::string HTTPRequestOperation::statusCodesText(const std::set<int>& codes) {
+    std::string out;
+    auto it = codes.begin();
+    while (it != codes.end()) {
+        const int first = *it;
+        int last = first;
+        ++it;
+        while (it != codes.end() && *it == last + 1) last = *it++;
+        if (!out.empty()) out += ",";
+        out += first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last);
+    }
+    return out;
+}
+
+std::string HTTPRequestOperation::contentTypesText(const std::set<std::string>& types) {
+    Array items;
+    for (const auto& type : types) items.emplace_back(type);
+    return "{" + Value(std::move(items)).description() + "}";
+}
+
+Dictionary HTTPRequestOperation::acceptanceErrorUserInfo(const std::string& description) const {
+    Dictionary userInfo;
+    if (auto text = responseString()) userInfo.set(NSLocalizedRecoverySuggestionErrorKey, Value(*text));
+    const NSURLRequest sent = request();
+    userInfo.set(NSURLErrorFailingURLErrorKey, Value(sent.URL().absoluteString()));
+    userInfo.set(NetClientOperationFailingURLRequestErrorKey, Value(sent.description()));
+    if (auto reply = response()) userInfo.set(NetClientOperationFailingURLResponseErrorKey, Value(reply->description()));
+    userInfo.set(NSLocalizedDescriptionKey, Value(description));
+    return userInfo;
+}
+
+std::optional<NSError> HTTPRequestOperation::error() const {
+    std::lock_guard guard(lock());
+    if (!HTTPError_ && response() && (!hasAcceptableStatusCode() || !hasAcceptableContentType())) {
+        if (!hasAcceptableStatusCode()) {
+            const auto http = HTTPResponse();
+            const int code = http ? http->statusCode() : 200;
+            const std::string description = stringWithFormat(
+                "Expected status code in (%@), got %d", statusCodesText(classAcceptableStatusCodes().value_or(std::set<int>())), code);
+            HTTPError_ = NSError(NetClientErrorDomain, NSURLErrorBadServerResponse, acceptanceErrorUserInfo(description));
+        } else {
+            const auto data = responseData();
+            if (data && !data->empty()) {
+                const std::string description =
+                    stringWithFormat("Expected content type %@, got %@",
+                                     contentTypesText(classAcceptableContentTypes().value_or(std::set<std::string>())),
+                                     response()->MIMEType() ? Value(*response()->MIMEType()) : Value());
+                HTTPError_ = NSError(NetClientErrorDomain, NSURLErrorCannotDecodeContentData, acceptanceErrorUserInfo(description));
+            }
+        }
+    }
+    if (HTTPError_) return HTTPError_;
+    return URLConnectionOperation::error();
+}
+
+std::optional<std::string> HTTPRequestOperation::responseString() const {
+    std::lock_guard guard(lock());
+    const auto reply = response();
+    if (!HTTPResponseString_ && reply && !reply->textEncodingName()) {
+        const auto data = responseData();
+        const auto http = HTTPResponse();
+        const auto contentType = http ? http->valueForHTTPHeaderField("Content-Type") : std::nullopt;
+        if (data && contentType) {
+            const std::string_view type = trimmed(*contentType);
+            if (type.substr(0, type.find('/')) == "text") HTTPResponseString_ = stringFromBytes(*data, NSISOLatin1StringEncoding);
+        }
+    }
+    if (HTTPResponseString_) return HTTPResponseString_;
+    return URLConnectionOperation::responseString();
+}
+
+std::int64_t HTTPRequestOperation::totalContentLength() const {
+    std::lock_guard guard(lock());
+    return totalContentLength_;
+}
+
+std::int64_t HTTPRequestOperation::offsetContentLength() const {
+    std::lock_guard guard(lock());
+    return offsetContentLength_;
+}
+
+void HTTPRequestOperation::connectionDidReceiveResponse(NSURLConnection&, const NSURLResponsePtr& response) {
+    setResponse(response);
+    std::int64_t total = response->expectedContentLength();
+    std::int64_t offset = 0;
+    const auto http = std::dynamic_pointer_cast<const NSHTTPURLResponse>(response);
+    const NSOutputStreamPtr stream = outputStream();
+    if (http && http->statusCode() == 206) {
+        // "bytes first-last/complete": continue the same stream from `first`.
+        const std::string range = http->valueForHTTPHeaderField("Content-Range").value_or("");
+        if (range.rfind("bytes", 0) == 0) {
+            std::vector<std::string> parts;
+            std::string part;
+            for (char c : range) {
+                if (c == ' ' || c == '-' || c == '/') {
+                    if (!part.empty()) parts.push_back(part);
+                    part.clear();
+                } else {
+                    part += c;
+                }
+            }
+            if (!part.empty()) parts.push_back(part);
+            if (parts.size() == 4) {
+                offset = std::atoll(parts[1].c_str());
+                total = std::atoll(parts[2].c_str());
+                if (total == 0) total = NSURLResponseUnknownLength;
+            }
+        }
+    } else if (stream) {
+        if (stream->fileCurrentOffset()) {
+            stream->setFileCurrentOffset(0);
+        } else if (stream->lengthWrittenToMemory() > 0) {
+            replaceOutputStream(NSOutputStream::outputStreamToMemory());
+        }
+    }
+    {
+        std::lock_guard guard(lock());
+        offsetContentLength_ = std::max<std::int64_t>(offset, 0);
+        totalContentLength_ = total;
+    }
+    if (auto current = outputStream()) current->open();
+}
+
+void HTTPRequestOperation::pause() {
+    std::lock_guard guard(lock());
+    const NSOutputStreamPtr stream = outputStream();
+    std::uint64_t received = 0;
+    if (stream) received = stream->fileCurrentOffset() ? std::uint64_t(*stream->fileCurrentOffset()) : stream->lengthWrittenToMemory();
+    NSURLRequest ranged = request();
+    if (const auto http = HTTPResponse())
+        if (auto tag = http->valueForHTTPHeaderField("ETag")) ranged.setValue(*tag, "If-Range");
+    ranged.setValue("bytes=" + std::to_string(received) + "-", "Range");
+    setRequest(std::move(ranged));
+    URLConnectionOperation::pause();
+}
+
+DispatchQueuePtr HTTPRequestOperation::successCallbackQueue() const {
+    std::lock_guard guard(lock());
+    return successCallbackQueue_;
+}
+
+void HTTPRequestOperation::setSuccessCallbackQueue(DispatchQueuePtr queue) {
+    std::lock_guard guard(lock());
+    if (queue != successCallbackQueue_) successCallbackQueue_ = std::move(queue);
+}
+
+DispatchQueuePtr HTTPRequestOperation::failureCallbackQueue() const {
+    std::lock_guard guard(lock());
+    return failureCallbackQueue_;
+}
+
+void HTTPRequestOperation::setFailureCallbackQueue(DispatchQueuePtr queue) {
+    std::lock_guard guard(lock());
+    if (queue != failureCallbackQueue_) failureCallbackQueue_ = std::move(queue);
+}
+
+DispatchQueuePtr HTTPRequestOperation::successQueueOrMain() const {
+    auto queue = successCallbackQueue();
+    return queue ? queue : DispatchQueue::main();
+}
+
+DispatchQueuePtr HTTPRequestOperation::failureQueueOrMain() const {
+    auto queue = failureCallbackQueue();
+    return queue ? queue : DispatchQueue::main();
+}
+
+void HTTPRequestOperation::setCompletionBlockWithSuccess(Success success, Failure failure) {
+    // Weakly: a started operation keeps itself until its completion has run.
+    std::weak_ptr<HTTPRequestOperation> weak = std::static_pointer_cast<HTTPRequestOperation>(self());
+    setCompletionBlock([weak, success = std::move(success), failure = std::move(failure)] {
+        auto operation = weak.lock();
+        if (!operation) return;
+        if (operation->error()) {
+            if (failure)
+                operation->failureQueueOrMain()->async([operation, failure] { failure(operation, *operation->error()); });
+        } else if (success) {
+            operation->successQueueOrMain()->async([operation, success] {
+                const auto data = operation->responseData();
+                success(operation, data ? Value(*data) : Value());
+            });
+        }
+    });
+}

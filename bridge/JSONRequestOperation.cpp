@@ -1,0 +1,122 @@
+#include "bridge/JSONRequestOperation.h"
+
+namespace {
+
+struct Acceptance {
+    std::mutex mutex;  // guards types
+    std::optional<std::set<std::string>> types = std::set<std::string>{"application/json", "text/json", "text/javascript"};
+};
+
+Acceptance& acceptance() {
+    static Acceptance* shared = new Acceptance();
+    return *shared;
+}
+
+}  // namespace
+
+JSONRequestOperationPtr JSONRequestOperation::JSONRequestOperationWithRequest(NSURLRequest request, RequestSuccess success,
+                                                                             RequestFailure failure) {
+    auto operation = std::make_shared<JSONRequestOperation>(std::move(request));
+    operation->setCompletionBlockWithSuccess(
+        [success](const HTTPRequestOperationPtr& op, const Value& JSON) {
+            if (success) success(op->request(), op->HTTPResponse(), JSON);
+        },
+        [failure](const HTTPRequestOperationPtr& op, const NSError& error) {
+            auto json = std::static_pointer_cast<JSONRequestOperation>(op);
+            if (failure) failure(op->request(), op->HTTPResponse(), error, json->responseJSON());
+        });
+    return operation;
+}
+
+std::optional<std::set<std::string>> JSONRequestOperation::acceptableContentTypes() {
+    std::lock_guard lock(acceptance().mutex);
+    return acceptance().types;
+}
+
+void JSONRequestOperation::addAcceptableContentTypes(const std::set<std::string>& types) {
+    std::lock_guard lock(acceptance().mutex);
+    std::set<std::string> merged = acceptance().types.value_or(std::set<std::string>());
+    merged.insert(types.begin(), types.end());
+    acceptance().types = std::move(merged);
+}
+
+bool JSONRequestOperation::canProcessRequest(const NSURLRequest& request) {
+    if (request.URL().pathExtension() == "json") return true;
+    const auto accepted = parseMediaTypeList(request.valueForHTTPHeaderField("Accept"));
+    const auto types = acceptableContentTypes();
+    if (!accepted || !types) return false;
+    for (const auto& type : *accepted)
+        if (types->count(type)) return true;
+    return false;
+}
+
+std::uint64_t JSONRequestOperation::JSONReadingOptions() const { return readingOptions_.load(); }
+
+void JSONRequestOperation::setJSONReadingOptions(std::uint64_t options) { readingOptions_.store(options); }
+
+Value JSONRequestOperation::responseJSON() const {
+    std::lock_guard lock(JSONMutex_);
+    if (JSONParsed_ || !isFinished()) return responseJSON_;
+    const auto data = responseData();
+    if (!data || data->empty()) return responseJSON_;
+    JSONParsed_ = true;
+    const auto text = responseString();
+    if (!text) {
+        // Bytes that are not text in the reply's encoding: an error, never an empty success.
+        JSONError_ = NSError("NSCocoaErrorDomain", 3840,
+                             Dictionary{{NSLocalizedDescriptionKey,
+                                         Value("The data couldn\u2019t be read because it isn\u2019t in the correct format.")},
+                                        {NSLocalizedFailureReasonErrorKey,
+                                         Value("The reply is not valid " + IANACharSetNameFromNSStringEncoding(responseStringEncoding()) +
+                                               " text.")}});
+        return responseJSON_;
+    }
+    if (*text == " ") return responseJSON_;
+    NSError parseError;
+    Value parsed = Value::fromJSON(*text, &parseError);
+    if (parsed.isNil()) {
+        JSONError_ = parseError;
+    } else if (!(JSONReadingOptions() & NSJSONReadingAllowFragments) && !parsed.isArray() && !parsed.isDictionary()) {
+        JSONError_ = NSError("NSCocoaErrorDomain", 3840,
+                             Dictionary{{NSLocalizedDescriptionKey,
+                                         Value("JSON text did not start with array or object and option to allow fragments not set.")}});
+    } else {
+        responseJSON_ = std::move(parsed);
+    }
+    return responseJSON_;
+}
+
+std::optional<NSError> JSONRequestOperation::JSONError() const {
+    std::lock_guard lock(JSONMutex_);
+    return JSONError_;
+}
+
+std::optional<NSError> JSONRequestOperation::error() const {
+    if (auto parse = JSONError()) return parse;
+    return HTTPRequestOperation::error();
+}
+
+DispatchQueuePtr JSONRequestOperation::processingQueue() {
+    static const DispatchQueuePtr queue = DispatchQueue::serial("com.stelvane.networking.json-request.processing");
+    return queue;
+}
+
+void JSONRequestOperation::setCompletionBlockWithSuccess(Success success, Failure failure) {
+    std::weak_ptr<JSONRequestOperation> weak = std::static_pointer_cast<JSONRequestOperation>(self());
+    setCompletionBlock([weak, success = std::move(success), failure = std::move(failure)] {
+        auto operation = weak.lock();
+        if (!operation) return;
+        if (auto error = operation->error()) {
+            if (failure) operation->failureQueueOrMain()->async([operation, failure] { failure(operation, *operation->error()); });
+            return;
+        }
+        processingQueue()->async([operation, success, failure] {
+            const Value JSON = operation->responseJSON();
+            if (operation->JSONError()) {
+                if (failure) operation->failureQueueOrMain()->async([operation, failure] { failure(operation, *operation->error()); });
+            } else if (success) {
+                operation->successQueueOrMain()->async([operation, success, JSON] { success(operation, JSON); });
+            }
+        });
+    });
+}

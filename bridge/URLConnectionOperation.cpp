@@ -1,0 +1,485 @@
+#include "bridge/URLConnectionOperation.h"
+
+#include <cstdio>
+
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/net/NSURLError.h"
+#include "platform/net/NetworkThread.h"
+
+URLConnectionOperation::URLConnectionOperation(NSURLRequest request)
+    : request_(std::move(request)),
+      runLoopModes_{NSRunLoopCommonModes},
+      outputStream_(NSOutputStream::outputStreamToMemory()) {
+    setState(Ready);
+}
+
+URLConnectionOperation::~URLConnectionOperation() {
+    if (backgroundTask_ != BackgroundTaskInvalid) BackgroundTask::endBackgroundTask(backgroundTask_);
+    if (outputStream_) outputStream_->close();
+}
+
+// ----- States -----
+
+const char* URLConnectionOperation::keyPathForState(State state) {
+    switch (state) {
+    case Paused: return "isPaused";
+    case Ready: return "isReady";
+    case Executing: return "isExecuting";
+    case Finished: return "isFinished";
+    default: return "state";
+    }
+}
+
+bool URLConnectionOperation::transitionAllowed(State from, State to, bool cancelled) {
+    switch (from) {
+    case Paused: return to == Ready;
+    case Ready: return to == Paused || to == Executing || (to == Finished && cancelled);
+    case Executing: return to == Paused || to == Finished;
+    case Finished: return false;
+    default: return true;
+    }
+}
+
+void URLConnectionOperation::setState(State state) {
+    std::lock_guard guard(lock_);
+    if (!transitionAllowed(state_, state, isCancelled())) return;
+    const std::string oldKey = keyPathForState(state_);
+    const std::string newKey = keyPathForState(state);
+    willChangeValueForKey(newKey);
+    willChangeValueForKey(oldKey);
+    state_ = state;
+    didChangeValueForKey(oldKey);
+    didChangeValueForKey(newKey);
+
+    const char* notification = state == Executing ? OperationStartedNotification
+                               : state == Finished ? OperationFinishedNotification
+                                                   : nullptr;
+    if (notification) {
+        auto operation = self();
+        DispatchQueue::main()->async([operation, notification] {
+            NSNotificationCenter::defaultCenter().postNotificationName(notification, operation);
+        });
+    }
+}
+
+URLConnectionOperation::State URLConnectionOperation::state() const {
+    std::lock_guard guard(lock_);
+    return state_;
+}
+
+bool URLConnectionOperation::isReady() const { return state() == Ready && NSOperation::isReady(); }
+bool URLConnectionOperation::isExecuting() const { return state() == Executing; }
+bool URLConnectionOperation::isFinished() const { return state() == Finished; }
+bool URLConnectionOperation::isPaused() const { return state() == Paused; }
+
+void URLConnectionOperation::setCompletionBlock(std::function<void()> block) {
+    std::lock_guard guard(lock_);
+    if (!block) {
+        NSOperation::setCompletionBlock(nullptr);
+        return;
+    }
+    // The wrapper holds the operation weakly and clears itself once run; a started operation
+    // lives until then (keepAlive_).
+    std::weak_ptr<URLConnectionOperation> weak = self();
+    NSOperation::setCompletionBlock([weak, block = std::move(block)] {
+        block();
+        if (auto strong = weak.lock()) {
+            strong->setCompletionBlock(nullptr);
+            strong->releaseKeepAlive();
+        }
+    });
+}
+
+// ----- Start, cancel, pause -----
+
+void URLConnectionOperation::start() {
+    std::lock_guard guard(lock_);
+    if (!isReady()) return;
+    setState(Executing);
+    auto operation = self();
+    keepAlive_ = operation;
+    NetworkThread::shared().perform([operation] { operation->operationDidStart(); },
+                                    std::vector<std::string>(runLoopModes_.begin(), runLoopModes_.end()));
+}
+
+void URLConnectionOperation::operationDidStart() {
+    std::lock_guard guard(lock_);
+    if (isCancelled()) {
+        finish();
+        return;
+    }
+    connection_ = NSURLConnection::connectionWithRequest(request_, self());
+    connection_->start();
+}
+
+void URLConnectionOperation::cancel() {
+    std::lock_guard guard(lock_);
+    if (isFinished() || isCancelled()) return;
+    NSOperation::cancel();
+    auto operation = self();
+    NetworkThread::shared().perform([operation] { operation->cancelConnection(); },
+                                    std::vector<std::string>(runLoopModes_.begin(), runLoopModes_.end()));
+}
+
+void URLConnectionOperation::cancelConnection() {
+    // Finished meanwhile: the outcome stands.
+    if (isFinished()) return;
+    const NSError cancelled = NSURLErrorWithCode(NSURLErrorCancelled, request().URL().absoluteString());
+    {
+        std::lock_guard guard(lock_);
+        error_ = cancelled;
+    }
+    if (connection_) {
+        auto connection = connection_;
+        connection->cancel();
+        connectionDidFailWithError(*connection, cancelled);
+    }
+}
+
+void URLConnectionOperation::finish() {
+    setState(Finished);
+    // Without a completion block nothing else will let go.
+    if (!completionBlock()) releaseKeepAlive();
+}
+
+void URLConnectionOperation::releaseKeepAlive() {
+    std::shared_ptr<URLConnectionOperation> keep;
+    {
+        std::lock_guard guard(lock_);
+        keep = std::move(keepAlive_);
+    }
+    // Dropped elsewhere: this may be the last reference, and the caller is still inside.
+    if (keep) DispatchQueue::global()->async([keep] {});
+}
+
+void URLConnectionOperation::pause() {
+    std::lock_guard guard(lock_);
+    if (isPaused() || isFinished() || isCancelled()) return;
+    if (isExecuting()) {
+        auto operation = self();
+        NetworkThread::shared().perform(
+            [operation] {
+                if (operation->connection_) {
+                    operation->connection_->cancel();
+                    operation->connection_ = nullptr;
+                }
+            },
+            std::vector<std::string>(runLoopModes_.begin(), runLoopModes_.end()));
+        DispatchQueue::main()->async([operation] {
+            NSNotificationCenter::defaultCenter().postNotificationName(OperationFinishedNotification, operation);
+        });
+    }
+    setState(Paused);
+    releaseKeepAlive();
+}
+
+void URLConnectionOperation::resume() {
+    std::lock_guard guard(lock_);
+    if (!isPaused()) return;
+    setState(Ready);
+    start();
+}
+
+// ----- Properties -----
+
+NSURLRequest URLConnectionOperation::request() const {
+    std::lock_guard guard(lock_);
+    return request_;
+}
+
+void URLConnectionOperation::setRequest(NSURLRequest request) {
+    std::lock_guard guard(lock_);
+    request_ = std::move(request);
+}
+
+NSURLResponsePtr URLConnectionOperation::response() const {
+    std::lock_guard guard(lock_);
+    return response_;
+}
+
+void URLConnectionOperation::setResponse(NSURLResponsePtr response) {
+    std::lock_guard guard(lock_);
+    response_ = std::move(response);
+}
+
+std::optional<NSError> URLConnectionOperation::error() const {
+    std::lock_guard guard(lock_);
+    return error_;
+}
+
+std::optional<Bytes> URLConnectionOperation::responseData() const {
+    std::lock_guard guard(lock_);
+    return responseData_;
+}
+
+NSStringEncoding URLConnectionOperation::responseStringEncoding() const {
+    std::lock_guard guard(lock_);
+    if (responseStringEncoding_ == 0) {
+        NSStringEncoding encoding = NSUTF8StringEncoding;
+        if (response_ && response_->textEncodingName())
+            encoding = NSStringEncodingFromIANACharSetName(*response_->textEncodingName()).value_or(NSUTF8StringEncoding);
+        responseStringEncoding_ = encoding;
+    }
+    return responseStringEncoding_;
+}
+
+std::optional<std::string> URLConnectionOperation::responseString() const {
+    std::lock_guard guard(lock_);
+    if (!responseString_ && response_ && responseData_) responseString_ = stringFromBytes(*responseData_, responseStringEncoding());
+    return responseString_;
+}
+
+std::set<std::string> URLConnectionOperation::runLoopModes() const {
+    std::lock_guard guard(lock_);
+    return runLoopModes_;
+}
+
+void URLConnectionOperation::setRunLoopModes(std::set<std::string> modes) {
+    std::lock_guard guard(lock_);
+    runLoopModes_ = std::move(modes);
+}
+
+std::optional<NSURLCredential> URLConnectionOperation::credential() const {
+    std::lock_guard guard(lock_);
+    return credential_;
+}
+
+void URLConnectionOperation::setCredential(std::optional<NSURLCredential> credential) {
+    std::lock_guard guard(lock_);
+    credential_ = std::move(credential);
+}
+
+Dictionary URLConnectionOperation::userInfo() const {
+    std::lock_guard guard(lock_);
+    return userInfo_;
+}
+
+void URLConnectionOperation::setUserInfo(Dictionary userInfo) {
+    std::lock_guard guard(lock_);
+    userInfo_ = std::move(userInfo);
+}
+
+NSInputStreamPtr URLConnectionOperation::inputStream() const {
+    std::lock_guard guard(lock_);
+    return request_.HTTPBodyStream();
+}
+
+void URLConnectionOperation::setInputStream(NSInputStreamPtr stream) {
+    std::lock_guard guard(lock_);
+    willChangeValueForKey("inputStream");
+    request_.setHTTPBodyStream(std::move(stream));
+    didChangeValueForKey("inputStream");
+}
+
+NSOutputStreamPtr URLConnectionOperation::outputStream() const {
+    std::lock_guard guard(lock_);
+    return outputStream_;
+}
+
+void URLConnectionOperation::setOutputStream(NSOutputStreamPtr stream) {
+    std::lock_guard guard(lock_);
+    if (stream == outputStream_) return;
+    willChangeValueForKey("outputStream");
+    if (outputStream_) outputStream_->close();
+    outputStream_ = std::move(stream);
+    didChangeValueForKey("outputStream");
+}
+
+void URLConnectionOperation::replaceOutputStream(NSOutputStreamPtr stream) {
+    std::lock_guard guard(lock_);
+    outputStream_ = std::move(stream);
+}
+
+BackgroundTaskIdentifier URLConnectionOperation::backgroundTaskIdentifier() const {
+    std::lock_guard guard(lock_);
+    return backgroundTask_;
+}
+
+void URLConnectionOperation::setShouldExecuteAsBackgroundTaskWithExpirationHandler(std::function<void()> handler) {
+    std::lock_guard guard(lock_);
+    if (backgroundTask_ != BackgroundTaskInvalid) return;
+    std::weak_ptr<URLConnectionOperation> weak = self();
+    backgroundTask_ = BackgroundTask::beginBackgroundTaskWithExpirationHandler([weak, handler = std::move(handler)] {
+        if (handler) handler();
+        if (auto operation = weak.lock()) {
+            operation->cancel();
+            std::lock_guard guard(operation->lock_);
+            BackgroundTask::endBackgroundTask(operation->backgroundTask_);
+            operation->backgroundTask_ = BackgroundTaskInvalid;
+        }
+    });
+}
+
+void URLConnectionOperation::setUploadProgressBlock(ProgressBlock block) {
+    std::lock_guard guard(lock_);
+    uploadProgress_ = std::move(block);
+}
+
+void URLConnectionOperation::setDownloadProgressBlock(ProgressBlock block) {
+    std::lock_guard guard(lock_);
+    downloadProgress_ = std::move(block);
+}
+
+void URLConnectionOperation::setAuthenticationAgainstProtectionSpaceBlock(ProtectionSpaceBlock block) {
+    std::lock_guard guard(lock_);
+    authenticationAgainstProtectionSpace_ = std::move(block);
+}
+
+void URLConnectionOperation::setAuthenticationChallengeBlock(ChallengeBlock block) {
+    std::lock_guard guard(lock_);
+    authenticationChallenge_ = std::move(block);
+}
+
+void URLConnectionOperation::setRedirectResponseBlock(RedirectBlock block) {
+    std::lock_guard guard(lock_);
+    redirectResponse_ = std::move(block);
+}
+
+std::string URLConnectionOperation::description() const {
+    std::lock_guard guard(lock_);
+    char address[32];
+    std::snprintf(address, sizeof address, "%p", static_cast<const void*>(this));
+    return "<" + className() + ": " + address + ", state: " + keyPathForState(state_) +
+           ", cancelled: " + (isCancelled() ? "YES" : "NO") + " request: " + request_.description() +
+           ", response: " + (response_ ? response_->description() : "(null)") + ">";
+}
+
+// ----- The connection's delegate -----
+
+bool URLConnectionOperation::connectionCanAuthenticateAgainstProtectionSpace(NSURLConnection& connection,
+                                                                             const NSURLProtectionSpace& space) {
+    ProtectionSpaceBlock block;
+    {
+        std::lock_guard guard(lock_);
+        block = authenticationAgainstProtectionSpace_;
+    }
+    if (block) return block(connection, space);
+    return space.authenticationMethod != NSURLAuthenticationMethodServerTrust &&
+           space.authenticationMethod != NSURLAuthenticationMethodClientCertificate;
+}
+
+void URLConnectionOperation::connectionDidReceiveAuthenticationChallenge(NSURLConnection& connection,
+                                                                         NSURLAuthenticationChallenge& challenge) {
+    ChallengeBlock block;
+    {
+        std::lock_guard guard(lock_);
+        block = authenticationChallenge_;
+    }
+    if (block) {
+        block(connection, challenge);
+        return;
+    }
+    if (challenge.previousFailureCount() > 0) {
+        challenge.continueWithoutCredential();
+        return;
+    }
+    const NSURL url = request().URL();
+    std::optional<NSURLCredential> found;
+    if (url.user() && url.password()) found = NSURLCredential::credentialWithUser(*url.user(), *url.password());
+    if (!found) found = credential();
+    if (found) {
+        challenge.useCredential(*found);
+    } else {
+        challenge.continueWithoutCredential();
+    }
+}
+
+std::optional<NSURLRequest> URLConnectionOperation::connectionWillSendRequest(NSURLConnection& connection,
+                                                                              const NSURLRequest& request,
+                                                                              const NSURLResponsePtr& redirectResponse) {
+    RedirectBlock block;
+    {
+        std::lock_guard guard(lock_);
+        block = redirectResponse_;
+    }
+    if (block) return block(connection, request, redirectResponse);
+    return request;
+}
+
+NSInputStreamPtr URLConnectionOperation::connectionNeedNewBodyStream(NSURLConnection&, const NSURLRequest&) {
+    const NSInputStreamPtr stream = inputStream();
+    return stream ? stream->copy() : nullptr;
+}
+
+void URLConnectionOperation::connectionDidReceiveResponse(NSURLConnection&, const NSURLResponsePtr& response) {
+    setResponse(response);
+    if (auto stream = outputStream()) stream->open();
+}
+
+void URLConnectionOperation::connectionDidReceiveData(NSURLConnection& connection, const std::uint8_t* bytes, std::size_t length) {
+    totalBytesRead_ += std::int64_t(length);
+    const NSOutputStreamPtr stream = outputStream();
+    // Every byte must land: a stream that takes less fails the operation rather than letting
+    // it report a shortened body as a success.
+    std::size_t written = 0;
+    while (stream && written < length) {
+        const std::ptrdiff_t count = stream->hasSpaceAvailable() ? stream->write(bytes + written, length - written) : -1;
+        if (count <= 0) {
+            failWriting();
+            return;
+        }
+        written += std::size_t(count);
+    }
+
+    ProgressBlock block;
+    {
+        std::lock_guard guard(lock_);
+        block = downloadProgress_;
+    }
+    if (block) {
+        auto operation = self();
+        const std::int64_t expected = response() ? response()->expectedContentLength() : NSURLResponseUnknownLength;
+        DispatchQueue::main()->async([operation, block, length, expected] {
+            block(std::int64_t(length), operation->totalBytesRead(), expected);
+        });
+    }
+}
+
+void URLConnectionOperation::failWriting() {
+    const NSOutputStreamPtr stream = outputStream();
+    const std::string url = request().URL().absoluteString();
+    const bool memory = stream && stream->dataWrittenToMemory().has_value();
+    const auto& streamError = stream ? stream->streamError() : std::nullopt;
+    const NSError error = memory ? NSURLErrorWithCode(NSURLErrorDataLengthExceedsMaximum, url)
+                                 : NSURLErrorWithCode(NSURLErrorCannotWriteToFile, url,
+                                                      streamError ? streamError->localizedDescription() : std::string());
+    if (auto connection = connection_) {
+        connection->cancel();
+        connectionDidFailWithError(*connection, error);
+    }
+}
+
+void URLConnectionOperation::connectionDidSendBodyData(NSURLConnection&, std::int64_t bytesWritten, std::int64_t totalBytesWritten,
+                                                       std::int64_t totalBytesExpectedToWrite) {
+    ProgressBlock block;
+    {
+        std::lock_guard guard(lock_);
+        block = uploadProgress_;
+    }
+    if (block)
+        DispatchQueue::main()->async([block, bytesWritten, totalBytesWritten, totalBytesExpectedToWrite] {
+            block(bytesWritten, totalBytesWritten, totalBytesExpectedToWrite);
+        });
+}
+
+void URLConnectionOperation::connectionDidFinishLoading(NSURLConnection&) {
+    {
+        std::lock_guard guard(lock_);
+        responseData_ = outputStream_ ? outputStream_->dataWrittenToMemory() : std::nullopt;
+        if (outputStream_) outputStream_->close();
+    }
+    finish();
+    connection_ = nullptr;
+}
+
+void URLConnectionOperation::connectionDidFailWithError(NSURLConnection&, const NSError& error) {
+    {
+        std::lock_guard guard(lock_);
+        error_ = error;
+        if (outputStream_) outputStream_->close();
+    }
+    finish();
+    connection_ = nullptr;
+}

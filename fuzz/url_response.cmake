@@ -1,0 +1,1 @@
+stelvane_fuzz(url_response LIBS bridge)

@@ -1,0 +1,178 @@
+#include "platform/net/NSStringEncoding.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+#include <unicode/ucnv.h>
+
+namespace {
+
+struct KnownEncoding {
+    NSStringEncoding encoding;
+    const char* ianaName;  // the name written out
+    const char* icuName;   // the converter that reads and writes it
+};
+
+// First entry of an encoding is its IANA name.
+constexpr KnownEncoding knownEncodings[] = {
+    {NSUTF8StringEncoding, "utf-8", "UTF-8"},
+    {NSISOLatin1StringEncoding, "iso-8859-1", "ISO-8859-1"},
+    {NSASCIIStringEncoding, "us-ascii", "US-ASCII"},
+    {NSJapaneseEUCStringEncoding, "euc-jp", "EUC-JP"},
+    {NSShiftJISStringEncoding, "shift_jis", "Shift_JIS"},
+    {NSISOLatin2StringEncoding, "iso-8859-2", "ISO-8859-2"},
+    {NSUnicodeStringEncoding, "utf-16", "UTF-16"},
+    {NSWindowsCP1251StringEncoding, "windows-1251", "windows-1251"},
+    {NSWindowsCP1252StringEncoding, "windows-1252", "windows-1252"},
+    {NSWindowsCP1253StringEncoding, "windows-1253", "windows-1253"},
+    {NSWindowsCP1254StringEncoding, "windows-1254", "windows-1254"},
+    {NSWindowsCP1250StringEncoding, "windows-1250", "windows-1250"},
+    {NSUTF16BigEndianStringEncoding, "utf-16be", "UTF-16BE"},
+    {NSUTF16LittleEndianStringEncoding, "utf-16le", "UTF-16LE"},
+    {NSUTF32StringEncoding, "utf-32", "UTF-32"},
+    {NSUTF32BigEndianStringEncoding, "utf-32be", "UTF-32BE"},
+    {NSUTF32LittleEndianStringEncoding, "utf-32le", "UTF-32LE"},
+};
+
+struct Alias {
+    const char* name;
+    NSStringEncoding encoding;
+};
+
+constexpr Alias aliases[] = {
+    {"utf8", NSUTF8StringEncoding},        {"latin1", NSISOLatin1StringEncoding},
+    {"iso_8859-1", NSISOLatin1StringEncoding}, {"l1", NSISOLatin1StringEncoding},
+    {"ascii", NSASCIIStringEncoding},      {"x-sjis", NSShiftJISStringEncoding},
+    {"cp1252", NSWindowsCP1252StringEncoding}, {"cp1251", NSWindowsCP1251StringEncoding},
+    {"cp1250", NSWindowsCP1250StringEncoding}, {"latin2", NSISOLatin2StringEncoding},
+};
+
+std::string lowercased(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return out;
+}
+
+const KnownEncoding* find(NSStringEncoding encoding) {
+    for (const auto& known : knownEncodings)
+        if (known.encoding == encoding) return &known;
+    return nullptr;
+}
+
+bool isValidUTF8(const std::uint8_t* bytes, std::size_t length) {
+    std::size_t i = 0;
+    while (i < length) {
+        const std::uint8_t c = bytes[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t extra;
+        std::uint32_t code;
+        if ((c & 0xe0) == 0xc0) {
+            extra = 1;
+            code = c & 0x1f;
+        } else if ((c & 0xf0) == 0xe0) {
+            extra = 2;
+            code = c & 0x0f;
+        } else if ((c & 0xf8) == 0xf0) {
+            extra = 3;
+            code = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + extra >= length) return false;
+        for (std::size_t k = 1; k <= extra; ++k) {
+            if ((bytes[i + k] & 0xc0) != 0x80) return false;
+            code = (code << 6) | (bytes[i + k] & 0x3f);
+        }
+        // Overlong forms, surrogates and values past the last code point are not UTF-8.
+        if ((extra == 1 && code < 0x80) || (extra == 2 && code < 0x800) || (extra == 3 && code < 0x10000) ||
+            code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+struct ConverterCloser {
+    void operator()(UConverter* converter) const { ucnv_close(converter); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+
+Converter strictConverter(const char* name) {
+    UErrorCode status = U_ZERO_ERROR;
+    Converter converter(ucnv_open(name, &status));
+    if (U_FAILURE(status)) return nullptr;
+    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    if (U_FAILURE(status)) return nullptr;
+    return converter;
+}
+
+// Converts strictly: a byte sequence or character the other side cannot take fails.
+std::optional<std::string> convert(const char* data, std::size_t length, const char* fromName, const char* toName) {
+    Converter from = strictConverter(fromName);
+    Converter to = strictConverter(toName);
+    if (!from || !to) return std::nullopt;
+    std::string out(length * 4 + 16, '\0');
+    char* target = out.data();
+    const char* source = data;
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_convertEx(to.get(), from.get(), &target, out.data() + out.size(), &source, data + length, nullptr, nullptr,
+                   nullptr, nullptr, true, true, &status);
+    if (U_FAILURE(status)) return std::nullopt;
+    out.resize(std::size_t(target - out.data()));
+    return out;
+}
+
+}  // namespace
+
+std::optional<NSStringEncoding> NSStringEncodingFromIANACharSetName(std::string_view name) {
+    const std::string wanted = lowercased(name);
+    for (const auto& known : knownEncodings)
+        if (wanted == known.ianaName) return known.encoding;
+    for (const auto& alias : aliases)
+        if (wanted == alias.name) return alias.encoding;
+    return std::nullopt;
+}
+
+std::string IANACharSetNameFromNSStringEncoding(NSStringEncoding encoding) {
+    const KnownEncoding* known = find(encoding);
+    return known ? known->ianaName : "";
+}
+
+std::optional<std::string> stringFromBytes(const std::uint8_t* bytes, std::size_t length, NSStringEncoding encoding) {
+    if (encoding == NSUTF8StringEncoding) {
+        if (!isValidUTF8(bytes, length)) return std::nullopt;
+        return std::string(reinterpret_cast<const char*>(bytes), length);
+    }
+    if (encoding == NSISOLatin1StringEncoding) {
+        std::string out;
+        out.reserve(length);
+        for (std::size_t i = 0; i < length; ++i) {
+            const std::uint8_t c = bytes[i];
+            if (c < 0x80) {
+                out += char(c);
+            } else {
+                out += char(0xc0 | (c >> 6));
+                out += char(0x80 | (c & 0x3f));
+            }
+        }
+        return out;
+    }
+    const KnownEncoding* known = find(encoding);
+    if (!known) return std::nullopt;
+    return convert(reinterpret_cast<const char*>(bytes), length, known->icuName, "UTF-8");
+}
+
+std::optional<Bytes> bytesFromString(std::string_view text, NSStringEncoding encoding) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
+    if (encoding == NSUTF8StringEncoding) return Bytes(data, data + text.size());
+    const KnownEncoding* known = find(encoding);
+    if (!known) return std::nullopt;
+    auto converted = convert(text.data(), text.size(), "UTF-8", known->icuName);
+    if (!converted) return std::nullopt;
+    return Bytes(converted->begin(), converted->end());
+}

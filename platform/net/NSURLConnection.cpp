@@ -1,0 +1,407 @@
+#include "platform/net/NSURLConnection.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include <curl/curl.h>
+
+#include "platform/foundation/NSAssert.h"
+#include "platform/net/NSURLError.h"
+#include "platform/net/NetworkThread.h"
+
+namespace {
+
+constexpr int maximumRedirects = 16;
+
+bool isRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
+        text.remove_suffix(1);
+    return text;
+}
+
+long errorCodeFor(CURLcode code) {
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT: return NSURLErrorTimedOut;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: return NSURLErrorCannotFindHost;
+    case CURLE_COULDNT_CONNECT: return NSURLErrorCannotConnectToHost;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_FAIL_REWIND:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM: return NSURLErrorNetworkConnectionLost;
+    case CURLE_PEER_FAILED_VERIFICATION: return NSURLErrorServerCertificateUntrusted;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS: return NSURLErrorSecureConnectionFailed;
+    case CURLE_UNSUPPORTED_PROTOCOL: return NSURLErrorUnsupportedURL;
+    case CURLE_URL_MALFORMAT: return NSURLErrorBadURL;
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_BAD_CONTENT_ENCODING: return NSURLErrorCannotParseResponse;
+    case CURLE_FILESIZE_EXCEEDED: return NSURLErrorDataLengthExceedsMaximum;
+    default: return NSURLErrorUnknown;
+    }
+}
+
+}  // namespace
+
+NSURLConnectionPtr NSURLConnection::connectionWithRequest(NSURLRequest request,
+                                                          std::shared_ptr<NSURLConnectionDelegate> delegate) {
+    return NSURLConnectionPtr(new NSURLConnection(std::move(request), std::move(delegate)));
+}
+
+NSURLConnection::NSURLConnection(NSURLRequest request, std::shared_ptr<NSURLConnectionDelegate> delegate)
+    : originalRequest_(request), currentRequest_(std::move(request)), delegate_(std::move(delegate)) {
+    if (!delegate_) delegate_ = std::make_shared<NSURLConnectionDelegate>();
+}
+
+NSURLConnection::~NSURLConnection() {
+    if (headerList_) curl_slist_free_all(static_cast<curl_slist*>(headerList_));
+    if (easy_) curl_easy_cleanup(static_cast<CURL*>(easy_));
+}
+
+void NSURLConnection::start() {
+    NSAssert(NetworkThread::shared().isCurrent(), "URL connections start on the network thread");
+    if (state_ != State::Created) return;
+    state_ = State::Loading;
+    beginTransfer();
+}
+
+void NSURLConnection::cancel() {
+    NSAssert(NetworkThread::shared().isCurrent(), "URL connections are cancelled on the network thread");
+    if (state_ == State::Done) return;
+    state_ = State::Done;
+    endTransfer();
+    events_.clear();
+    delegate_.reset();
+}
+
+std::int64_t NSURLConnection::expectedBodyLength() const {
+    if (currentRequest_.HTTPBody()) return std::int64_t(currentRequest_.HTTPBody()->size());
+    if (bodyStream_) return bodyStream_->length().value_or(-1);
+    return -1;
+}
+
+void NSURLConnection::beginTransfer() {
+    const NSURLRequest& request = currentRequest_;
+    const NSURL& url = request.URL();
+    const std::string scheme = url.scheme();
+    if ((scheme != "http" && scheme != "https") || url.host().empty()) {
+        failLater(NSURLErrorWithCode(NSURLErrorUnsupportedURL, url.absoluteString()));
+        return;
+    }
+
+    // The server-trust question is settled now: libcurl checks the certificate during the
+    // handshake and cannot stop there to ask.
+    bool trustAnyCertificate = false;
+    if (scheme == "https") {
+        NSURLProtectionSpace space{url.host(), url.port().value_or(443), "https", NSURLAuthenticationMethodServerTrust};
+        auto delegate = delegate_;
+        if (delegate->connectionCanAuthenticateAgainstProtectionSpace(*this, space)) {
+            NSURLAuthenticationChallenge challenge(space, 0);
+            delegate->connectionDidReceiveAuthenticationChallenge(*this, challenge);
+            if (state_ != State::Loading) return;
+            switch (challenge.disposition()) {
+            case NSURLAuthenticationChallenge::Disposition::UseCredential:
+                trustAnyCertificate = challenge.credential() && challenge.credential()->kind == NSURLCredential::Kind::ServerTrust;
+                break;
+            case NSURLAuthenticationChallenge::Disposition::Cancel:
+                failLater(NSURLErrorWithCode(NSURLErrorCancelled, url.absoluteString()));
+                return;
+            default:
+                break;
+            }
+        }
+        if (state_ != State::Loading) return;
+    }
+
+    CURL* easy = curl_easy_init();
+    easy_ = easy;
+    curl_easy_setopt(easy, CURLOPT_URL, url.absoluteString().c_str());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &NSURLConnection::onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &NSURLConnection::onData);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &NSURLConnection::onProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    if (trustAnyCertificate) {
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 0L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 0L);
+    }
+
+    const std::string& method = request.HTTPMethod();
+    body_.clear();
+    bodyStream_ = nullptr;
+    bodyStreamFailed_ = false;
+    if (request.HTTPBodyStream()) {
+        bodyStream_ = request.HTTPBodyStream();
+        bodyStream_->open();
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_READFUNCTION, &NSURLConnection::onRead);
+        curl_easy_setopt(easy, CURLOPT_READDATA, this);
+        // Unknown length: sent chunked.
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(bodyStream_->length().value_or(-1)));
+        if (method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+    } else if (request.HTTPBody() || (method != "GET" && method != "HEAD")) {
+        if (request.HTTPBody()) body_ = *request.HTTPBody();
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body_.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body_.empty() ? "" : reinterpret_cast<const char*>(body_.data()));
+        if (method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+    } else if (method == "HEAD") {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    }
+
+    curl_slist* headers = nullptr;
+    for (const auto& [name, value] : request.allHTTPHeaderFields()) {
+        // libcurl frames the body itself.
+        if (strcasecmp(name.c_str(), "Content-Length") == 0 || strcasecmp(name.c_str(), "Transfer-Encoding") == 0) continue;
+        const std::string line = value.empty() ? name + ";" : name + ": " + value;
+        headers = curl_slist_append(headers, line.c_str());
+    }
+    // No waiting for a "100 Continue" before sending a larger body.
+    headers = curl_slist_append(headers, "Expect:");
+    headerList_ = headers;
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+
+    const double seconds = request.timeoutInterval() > 0 ? request.timeoutInterval() : NSURLRequest::kDefaultTimeoutInterval;
+    timeout_ = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(seconds));
+    noteActivity();
+    uploaded_ = 0;
+    downloaded_ = 0;
+    status_ = 0;
+    headers_ = HTTPHeaderFields();
+    lastHeaderName_.clear();
+    responseQueued_ = false;
+    endedWith_.reset();
+    NetworkThread::shared().add(shared_from_this(), easy);
+}
+
+void NSURLConnection::endTransfer() {
+    if (easy_) {
+        NetworkThread::shared().remove(easy_);
+        curl_easy_cleanup(static_cast<CURL*>(easy_));
+        easy_ = nullptr;
+    }
+    if (headerList_) {
+        curl_slist_free_all(static_cast<curl_slist*>(headerList_));
+        headerList_ = nullptr;
+    }
+    if (bodyStream_) bodyStream_->close();
+    bodyStream_ = nullptr;
+    endedWith_.reset();
+}
+
+void NSURLConnection::failLater(NSError error) {
+    // The delegate is not told from inside start(): it hears of the failure on a later turn.
+    auto self = shared_from_this();
+    NetworkThread::shared().perform([self, error = std::move(error)] {
+        if (self->state_ == State::Loading) self->fail(error);
+    });
+}
+
+void NSURLConnection::fail(const NSError& error) {
+    endTransfer();
+    state_ = State::Done;
+    events_.clear();
+    auto delegate = std::move(delegate_);
+    delegate->connectionDidFailWithError(*this, error);
+}
+
+void NSURLConnection::timedOut() { fail(NSURLErrorWithCode(NSURLErrorTimedOut, currentRequest_.URL().absoluteString())); }
+
+void NSURLConnection::deliverEvents() {
+    auto self = shared_from_this();  // the delegate may drop its last reference
+    while (state_ == State::Loading && !events_.empty()) {
+        Event event = std::move(events_.front());
+        events_.pop_front();
+        auto delegate = delegate_;
+        switch (event.kind) {
+        case Event::Kind::Response:
+            if (isRedirect(event.response->statusCode()) && followRedirect(event.response)) return;
+            if (state_ == State::Loading) delegate->connectionDidReceiveResponse(*this, event.response);
+            break;
+        case Event::Kind::Data:
+            delegate->connectionDidReceiveData(*this, event.data.data(), event.data.size());
+            break;
+        case Event::Kind::Sent:
+            delegate->connectionDidSendBodyData(*this, event.bytesWritten, event.totalBytesWritten, expectedBodyLength());
+            break;
+        }
+    }
+}
+
+// Answers whether the connection went on with another request (or failed on the way).
+bool NSURLConnection::followRedirect(const std::shared_ptr<NSHTTPURLResponse>& response) {
+    const auto location = response->valueForHTTPHeaderField("Location");
+    if (!location) return false;
+    const auto target = NSURL::URLWithString(std::string(trimmed(*location)), currentRequest_.URL());
+    if (!target) return false;
+    if (redirects_ >= maximumRedirects) {
+        fail(NSURLErrorWithCode(NSURLErrorHTTPTooManyRedirects, currentRequest_.URL().absoluteString()));
+        return true;
+    }
+
+    NSURLRequest proposed = currentRequest_;
+    proposed.setURL(*target);
+    const int status = response->statusCode();
+    const std::string& method = currentRequest_.HTTPMethod();
+    if ((status == 303 && method != "HEAD") || ((status == 301 || status == 302) && method == "POST")) {
+        proposed.setHTTPMethod("GET");
+        proposed.setHTTPBody(std::nullopt);
+        proposed.setHTTPBodyStream(nullptr);
+        proposed.setValue(std::nullopt, "Content-Type");
+        proposed.setValue(std::nullopt, "Content-Length");
+    }
+
+    auto delegate = delegate_;
+    std::optional<NSURLRequest> next = delegate->connectionWillSendRequest(*this, proposed, response);
+    if (state_ != State::Loading) return true;
+    if (!next) return false;
+    if (next->HTTPBodyStream()) {
+        // The first stream has been read: the body needs a fresh one.
+        NSInputStreamPtr fresh = delegate->connectionNeedNewBodyStream(*this, *next);
+        if (state_ != State::Loading) return true;
+        if (!fresh) {
+            fail(NSURLErrorWithCode(NSURLErrorRequestBodyStreamExhausted, next->URL().absoluteString()));
+            return true;
+        }
+        next->setHTTPBodyStream(fresh);
+    }
+    ++redirects_;
+    endTransfer();
+    events_.clear();
+    currentRequest_ = std::move(*next);
+    beginTransfer();
+    return true;
+}
+
+void NSURLConnection::transferEnded(int result) {
+    const auto code = CURLcode(result);
+    const std::string url = currentRequest_.URL().absoluteString();
+    if (code == CURLE_OK) {
+        if (!responseQueued_) {
+            fail(NSURLErrorWithCode(NSURLErrorBadServerResponse, url));
+            return;
+        }
+        endTransfer();
+        state_ = State::Done;
+        auto delegate = std::move(delegate_);
+        delegate->connectionDidFinishLoading(*this);
+        return;
+    }
+    if ((code == CURLE_ABORTED_BY_CALLBACK || code == CURLE_READ_ERROR) && bodyStreamFailed_) {
+        const auto& streamError = bodyStream_ ? bodyStream_->streamError() : std::nullopt;
+        fail(NSURLErrorWithCode(NSURLErrorRequestBodyStreamExhausted, url,
+                                streamError ? streamError->localizedDescription() : std::string()));
+        return;
+    }
+    fail(NSURLErrorWithCode(errorCodeFor(code), url, curl_easy_strerror(code)));
+}
+
+std::size_t NSURLConnection::onHeader(char* data, std::size_t size, std::size_t count, void* self) {
+    auto& connection = *static_cast<NSURLConnection*>(self);
+    const std::size_t length = size * count;
+    connection.noteActivity();
+    const std::string_view line = trimmed(std::string_view(data, length));
+    if (connection.responseQueued_) return length;  // trailers
+    if (line.substr(0, 5) == "HTTP/") {
+        const std::size_t space = line.find(' ');
+        connection.status_ = space == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(space + 1, 3)).c_str());
+        connection.headers_ = HTTPHeaderFields();
+        connection.lastHeaderName_.clear();
+        return length;
+    }
+    if (line.empty()) {
+        // End of a header block; an interim 1xx block is not the response.
+        if (connection.status_ >= 100 && connection.status_ < 200) {
+            connection.status_ = 0;
+            connection.headers_ = HTTPHeaderFields();
+            return length;
+        }
+        Event event{Event::Kind::Response, nullptr, {}, 0, 0};
+        event.response = std::make_shared<NSHTTPURLResponse>(connection.currentRequest_.URL(), connection.status_,
+                                                             std::move(connection.headers_));
+        connection.events_.push_back(std::move(event));
+        connection.responseQueued_ = true;
+        return length;
+    }
+    const char first = data[0];
+    if ((first == ' ' || first == '\t') && !connection.lastHeaderName_.empty()) {
+        // A folded line continues the previous field.
+        const auto value = connection.headers_.valueForHTTPHeaderField(connection.lastHeaderName_).value_or("");
+        connection.headers_.setValue(value + " " + std::string(line), connection.lastHeaderName_);
+        return length;
+    }
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) return length;
+    const std::string name(trimmed(line.substr(0, colon)));
+    const std::string value(trimmed(line.substr(colon + 1)));
+    const auto existing = connection.headers_.valueForHTTPHeaderField(name);
+    connection.headers_.setValue(existing ? *existing + ", " + value : value, name);
+    connection.lastHeaderName_ = name;
+    return length;
+}
+
+std::size_t NSURLConnection::onData(char* data, std::size_t size, std::size_t count, void* self) {
+    auto& connection = *static_cast<NSURLConnection*>(self);
+    const std::size_t length = size * count;
+    connection.noteActivity();
+    auto& events = connection.events_;
+    // Chunks that arrive in one turn go to the delegate as one.
+    if (events.empty() || events.back().kind != Event::Kind::Data) events.push_back(Event{Event::Kind::Data, nullptr, {}, 0, 0});
+    auto& bytes = events.back().data;
+    bytes.insert(bytes.end(), reinterpret_cast<const std::uint8_t*>(data), reinterpret_cast<const std::uint8_t*>(data) + length);
+    return length;
+}
+
+std::size_t NSURLConnection::onRead(char* buffer, std::size_t size, std::size_t count, void* self) {
+    auto& connection = *static_cast<NSURLConnection*>(self);
+    if (!connection.bodyStream_) return 0;
+    const std::ptrdiff_t read = connection.bodyStream_->read(reinterpret_cast<std::uint8_t*>(buffer), size * count);
+    if (read < 0) {
+        connection.bodyStreamFailed_ = true;
+        return CURL_READFUNC_ABORT;
+    }
+    return std::size_t(read);
+}
+
+int NSURLConnection::onProgress(void* self, std::int64_t, std::int64_t downloadNow, std::int64_t, std::int64_t uploadNow) {
+    auto& connection = *static_cast<NSURLConnection*>(self);
+    if (downloadNow != connection.downloaded_) {
+        connection.downloaded_ = downloadNow;
+        connection.noteActivity();
+    }
+    if (uploadNow > connection.uploaded_) {
+        const std::int64_t step = uploadNow - connection.uploaded_;
+        connection.uploaded_ = uploadNow;
+        connection.noteActivity();
+        auto& events = connection.events_;
+        if (!events.empty() && events.back().kind == Event::Kind::Sent) {
+            events.back().bytesWritten += step;
+            events.back().totalBytesWritten = uploadNow;
+        } else {
+            events.push_back(Event{Event::Kind::Sent, nullptr, {}, step, uploadNow});
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+// One URL request in flight over libcurl, reporting to its delegate (NSURLConnectionDelegate.h)
+// on the network thread (NetworkThread.h). Every method must be called on the network thread.
+//
+// Redirects are decided here, not by libcurl: each one is put to the delegate. A request's
+// time-out counts the seconds without any byte moving either way, as the platform's does.
+// The connection keeps its delegate until it finishes, fails or is cancelled.
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/NSError.h"
+#include "platform/net/HTTPHeaderFields.h"
+#include "platform/net/NSHTTPURLResponse.h"
+#include "platform/net/NSURLConnectionDelegate.h"
+#include "platform/net/NSURLRequest.h"
+
+class NSURLConnection;
+using NSURLConnectionPtr = std::shared_ptr<NSURLConnection>;
+
+class NSURLConnection : public std::enable_shared_from_this<NSURLConnection> {
+public:
+    // A connection not started yet.
+    static NSURLConnectionPtr connectionWithRequest(NSURLRequest request, std::shared_ptr<NSURLConnectionDelegate> delegate);
+    ~NSURLConnection();
+
+    // Starts loading; a second start does nothing.
+    void start();
+    // Stops loading; the delegate hears nothing more.
+    void cancel();
+
+    const NSURLRequest& originalRequest() const { return originalRequest_; }
+    // The request being sent (after redirects).
+    const NSURLRequest& currentRequest() const { return currentRequest_; }
+
+    NSURLConnection(const NSURLConnection&) = delete;
+    NSURLConnection& operator=(const NSURLConnection&) = delete;
+
+private:
+    friend class NetworkThread;
+    using SteadyClock = std::chrono::steady_clock;
+
+    struct Event {
+        enum class Kind { Response, Data, Sent } kind;
+        std::shared_ptr<NSHTTPURLResponse> response;
+        Bytes data;
+        std::int64_t bytesWritten = 0;
+        std::int64_t totalBytesWritten = 0;
+    };
+
+    NSURLConnection(NSURLRequest request, std::shared_ptr<NSURLConnectionDelegate> delegate);
+
+    void beginTransfer();
+    void endTransfer();
+    void failLater(NSError error);
+    void fail(const NSError& error);
+    void deliverEvents();
+    bool followRedirect(const std::shared_ptr<NSHTTPURLResponse>& response);
+    void transferEnded(int result);
+    void timedOut();
+    SteadyClock::time_point deadline() const { return lastActivity_ + timeout_; }
+    void noteActivity() { lastActivity_ = SteadyClock::now(); }
+    std::int64_t expectedBodyLength() const;
+
+    static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);
+    static std::size_t onData(char* data, std::size_t size, std::size_t count, void* self);
+    static std::size_t onRead(char* buffer, std::size_t size, std::size_t count, void* self);
+    static int onProgress(void* self, std::int64_t downloadTotal, std::int64_t downloadNow, std::int64_t uploadTotal,
+                          std::int64_t uploadNow);
+
+    enum class State { Created, Loading, Done };
+
+    NSURLRequest originalRequest_;
+    NSURLRequest currentRequest_;
+    std::shared_ptr<NSURLConnectionDelegate> delegate_;
+    State state_ = State::Created;
+    int redirects_ = 0;
+
+    // The transfer in progress.
+    void* easy_ = nullptr;
+    void* headerList_ = nullptr;
+    Bytes body_;
+    NSInputStreamPtr bodyStream_;
+    bool bodyStreamFailed_ = false;
+    std::optional<int> endedWith_;
+    SteadyClock::duration timeout_{};
+    SteadyClock::time_point lastActivity_{};
+    std::int64_t uploaded_ = 0;
+    std::int64_t downloaded_ = 0;
+    // The header block being read, and whether the final one has been queued.
+    int status_ = 0;
+    HTTPHeaderFields headers_;
+    std::string lastHeaderName_;
+    bool responseQueued_ = false;
+    std::deque<Event> events_;
+};

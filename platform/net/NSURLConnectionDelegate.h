@@ -1,0 +1,54 @@
+#pragma once
+
+// What a URL connection tells its delegate, always on the network thread, in this order:
+// perhaps a redirect question, the response, data chunks (and upload progress while the body
+// goes out), then either connectionDidFinishLoading or connectionDidFailWithError. Nothing
+// follows the last of these, nor a cancel.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "platform/foundation/NSError.h"
+#include "platform/net/NSInputStream.h"
+#include "platform/net/NSURLAuthenticationChallenge.h"
+#include "platform/net/NSURLRequest.h"
+#include "platform/net/NSURLResponse.h"
+
+class NSURLConnection;
+
+class NSURLConnectionDelegate {
+public:
+    virtual ~NSURLConnectionDelegate() = default;
+
+    // Whether the delegate answers challenges of the space; asked before an HTTPS transfer
+    // begins, for server trust (see NSURLAuthenticationChallenge.h). Default: no, so the
+    // certificate is validated as usual.
+    virtual bool connectionCanAuthenticateAgainstProtectionSpace(NSURLConnection& connection,
+                                                                 const NSURLProtectionSpace& space) {
+        return false;
+    }
+    // Answer through the challenge before returning.
+    virtual void connectionDidReceiveAuthenticationChallenge(NSURLConnection& connection,
+                                                             NSURLAuthenticationChallenge& challenge) {}
+
+    // A redirect: the request the connection would send next. Answer it (or another) to follow,
+    // std::nullopt to take the redirect response itself as the response.
+    virtual std::optional<NSURLRequest> connectionWillSendRequest(NSURLConnection& connection, const NSURLRequest& request,
+                                                                  const NSURLResponsePtr& redirectResponse) {
+        return request;
+    }
+    // A fresh copy of the body stream, for a redirect that sends the body again; nullptr fails
+    // the request.
+    virtual NSInputStreamPtr connectionNeedNewBodyStream(NSURLConnection& connection, const NSURLRequest& request) {
+        return nullptr;
+    }
+
+    virtual void connectionDidReceiveResponse(NSURLConnection& connection, const NSURLResponsePtr& response) {}
+    virtual void connectionDidReceiveData(NSURLConnection& connection, const std::uint8_t* bytes, std::size_t length) {}
+    // Counts of body bytes sent: in this step, so far, and in all (-1 when unknown).
+    virtual void connectionDidSendBodyData(NSURLConnection& connection, std::int64_t bytesWritten,
+                                           std::int64_t totalBytesWritten, std::int64_t totalBytesExpectedToWrite) {}
+    virtual void connectionDidFinishLoading(NSURLConnection& connection) {}
+    virtual void connectionDidFailWithError(NSURLConnection& connection, const NSError& error) {}
+};

@@ -1,0 +1,107 @@
+#include "platform/net/NetworkThread.h"
+
+#include <algorithm>
+#include <future>
+#include <limits>
+
+#include <curl/curl.h>
+
+#include "platform/net/NSURLConnection.h"
+
+namespace {
+
+// How long the thread waits when nothing is due: it is woken for any posted work anyway.
+constexpr int longestWaitMilliseconds = 60 * 60 * 1000;
+
+}  // namespace
+
+NetworkThread& NetworkThread::shared() {
+    // Never destroyed: connections may be in flight while the process ends.
+    static NetworkThread* thread = new NetworkThread();
+    return *thread;
+}
+
+NetworkThread::NetworkThread() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    multi_ = curl_multi_init();
+    // A few connections per host, as the platform keeps: a burst of requests queues instead of
+    // opening a socket each.
+    curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
+    std::promise<void> ready;
+    auto started = ready.get_future();
+    std::thread([this, &ready] {
+        runLoop_ = &RunLoop::current();
+        id_ = std::this_thread::get_id();
+        ready.set_value();
+        run();
+    }).detach();
+    started.wait();
+}
+
+void NetworkThread::perform(std::function<void()> block, std::vector<std::string> modes) {
+    runLoop_->performBlock(std::move(modes), std::move(block));
+    curl_multi_wakeup(multi_);
+}
+
+void NetworkThread::add(const std::shared_ptr<NSURLConnection>& connection, void* easy) {
+    active_[easy] = connection;
+    curl_multi_add_handle(multi_, easy);
+}
+
+void NetworkThread::remove(void* easy) {
+    curl_multi_remove_handle(multi_, easy);
+    active_.erase(easy);
+}
+
+void NetworkThread::run() {
+    for (;;) {
+        runPostedBlocks();
+        serviceTransfers();
+        curl_multi_poll(multi_, nullptr, 0, waitMilliseconds(), nullptr);
+    }
+}
+
+void NetworkThread::runPostedBlocks() {
+    // Work may be posted in any mode; each is given its turn.
+    for (const auto& mode : runLoop_->allModes()) runLoop_->runMode(mode, 0);
+}
+
+void NetworkThread::serviceTransfers() {
+    int running = 0;
+    curl_multi_perform(multi_, &running);
+
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        const auto found = active_.find(message->easy_handle);
+        if (found != active_.end()) found->second->endedWith_ = int(message->data.result);
+    }
+
+    // Delegates may cancel or start connections while they are told; work on a snapshot.
+    std::vector<std::shared_ptr<NSURLConnection>> connections;
+    connections.reserve(active_.size());
+    for (const auto& [easy, connection] : active_) connections.push_back(connection);
+    const auto now = std::chrono::steady_clock::now();
+    for (const auto& connection : connections) {
+        if (connection->state_ != NSURLConnection::State::Loading) continue;
+        connection->deliverEvents();
+        if (connection->state_ != NSURLConnection::State::Loading) continue;
+        if (connection->endedWith_) {
+            connection->transferEnded(*connection->endedWith_);
+        } else if (connection->deadline() <= now) {
+            connection->timedOut();
+        }
+    }
+}
+
+int NetworkThread::waitMilliseconds() {
+    long curlTimeout = -1;
+    curl_multi_timeout(multi_, &curlTimeout);
+    long wait = curlTimeout < 0 ? longestWaitMilliseconds : std::min<long>(curlTimeout, longestWaitMilliseconds);
+    const auto now = std::chrono::steady_clock::now();
+    for (const auto& [easy, connection] : active_) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(connection->deadline() - now).count();
+        wait = std::min<long>(wait, std::max<long>(left, 0));
+    }
+    return int(wait);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+// The one thread of the process on which every URL connection is created, started, called
+// back, cancelled and finished. It runs its own run loop (RunLoop::current() there) for work
+// posted from other threads, and libcurl's multi interface for the transfers; it waits on both
+// at once and never spins. Started on first use, it lives as long as the process.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/dispatch/RunLoop.h"
+
+class NSURLConnection;
+
+class NetworkThread {
+public:
+    static NetworkThread& shared();
+
+    // Runs the block on the network thread, in the run-loop modes given, and wakes the thread.
+    // Blocks posted from one thread run in the order they were posted. Never waits.
+    void perform(std::function<void()> block, std::vector<std::string> modes = {NSRunLoopCommonModes});
+    bool isCurrent() const { return std::this_thread::get_id() == id_; }
+    std::thread::id threadId() const { return id_; }
+
+    NetworkThread(const NetworkThread&) = delete;
+    NetworkThread& operator=(const NetworkThread&) = delete;
+
+private:
+    friend class NSURLConnection;
+
+    NetworkThread();
+    void run();
+    void runPostedBlocks();
+    void serviceTransfers();
+    int waitMilliseconds();
+
+    // Network thread only.
+    void add(const std::shared_ptr<NSURLConnection>& connection, void* easy);
+    void remove(void* easy);
+
+    void* multi_;
+    RunLoop* runLoop_ = nullptr;
+    std::thread::id id_;
+    // Network thread only: the connections with a transfer in progress, by their easy handle.
+    std::unordered_map<void*, std::shared_ptr<NSURLConnection>> active_;
+};

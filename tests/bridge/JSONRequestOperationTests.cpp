@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include "bridge/JSONRequestOperation.h"
+#include "platform/net/NSURLError.h"
+#include "tests/bridge/Outcome.h"
+
+namespace {
+
+using Override = FakeBridge::Override;
+
+TEST(JSONRequestOperation, AReplyOfTheBridgeArrivesParsedOnTheMainQueue) {
+    FakeBridge bridge;
+    const Outcome outcome = run(bridgePost(bridge.bridgeURL(), logOnCall));
+    ASSERT_TRUE(outcome.done);
+    ASSERT_TRUE(outcome.succeeded) << (outcome.error ? outcome.error->description() : "");
+    EXPECT_TRUE(outcome.onMainThread);
+    EXPECT_EQ(outcome.response->statusCode(), 200);
+    EXPECT_EQ(outcome.JSON["Success"], Value(true));
+    EXPECT_EQ(outcome.JSON["Rows"][0], Value("4c1f7e0a-9d55-4d8e-8a43-2f0b1c6e9a11"));
+}
+
+TEST(JSONRequestOperation, ReplyBodiesThatAreNotJSONObjectsEndAsTheUserExpects) {
+    struct Case {
+        const char* name;
+        Override override;
+        bool succeeds;
+        std::string domain;
+        long code;
+        std::string description;  // "" when any
+    };
+    const std::vector<Case> cases = {
+        {"empty body of any type", Override{.contentType = "text/html", .body = ""}, true, "", 0, ""},
+        {"one blank", Override{.body = " "}, true, "", 0, ""},
+        {"truncated array", Override{.body = R"([{"Success": true)"}, false, "NSCocoaErrorDomain", 3840, ""},
+        {"top-level number", Override{.body = "42"}, false, "NSCocoaErrorDomain", 3840, ""},
+        {"html page", Override{.contentType = "text/html; charset=utf-8", .body = "<html>busy</html>"}, false,
+         "NetClientErrorDomain", -1016, "Expected content type {(\n    application/json,\n    text/javascript,\n    text/json\n)}, got text/html"},
+        {"no content type", Override{.contentType = "", .body = "{}"}, false, "NetClientErrorDomain", -1016, ""},
+        {"not found", Override{.status = 404, .body = R"({"Message":"gone"})"}, false, "NetClientErrorDomain", -1011,
+         "Expected status code in (200-299), got 404"},
+        {"server error page", Override{.status = 500, .contentType = "text/html", .body = "<h1>oops</h1>"}, false,
+         "NetClientErrorDomain", -1011, "Expected status code in (200-299), got 500"},
+        // Bytes that are not UTF-8 although the reply says so: an error, never an empty success.
+        {"undecodable text", Override{.body = "{\"Message\":\"caf\xe9\"}"}, false, "NSCocoaErrorDomain", 3840, ""},
+    };
+    FakeBridge bridge;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bridge.setOverride(c.override);
+        const Outcome outcome = run(bridgePost(bridge.bridgeURL(), logOnCall));
+        ASSERT_TRUE(outcome.done);
+        EXPECT_TRUE(outcome.onMainThread);
+        EXPECT_EQ(outcome.succeeded, c.succeeds);
+        if (c.succeeds) {
+            EXPECT_TRUE(outcome.JSON.isNil());
+            continue;
+        }
+        ASSERT_TRUE(outcome.error);
+        EXPECT_EQ(outcome.error->domain(), c.domain);
+        EXPECT_EQ(outcome.error->code(), c.code);
+        if (!c.description.empty()) {
+            EXPECT_EQ(outcome.error->localizedDescription(), c.description);
+        }
+    }
+}
+
+TEST(JSONRequestOperation, TheFailureOfA404StillCarriesTheParsedBodyAndTheFailingURL) {
+    FakeBridge bridge;
+    bridge.setOverride(Override{.status = 404, .body = R"({"Message":"gone"})"});
+    const Outcome outcome = run(bridgePost(bridge.bridgeURL(), logOnCall));
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.JSON["Message"], Value("gone"));
+    EXPECT_EQ(outcome.error->userInfo().get(NSURLErrorFailingURLErrorKey), Value(bridge.bridgeURL()));
+    EXPECT_EQ(outcome.error->userInfo().get("NSLocalizedRecoverySuggestion"), Value(R"({"Message":"gone"})"));
+}
+
+TEST(JSONRequestOperation, TransportFailuresKeepThePlatformsURLErrors) {
+    // A port nobody listens on: take a free one and let it go again.
+    int closedPort;
+    {
+        FakeBridge gone;
+        closedPort = gone.port();
+    }
+    const std::string closedURL = "http://127.0.0.1:" + std::to_string(closedPort) + "/api/Bridge";
+    Outcome refused = run(bridgePost(closedURL, logOnCall));
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(refused.error->domain(), NSURLErrorDomain);
+    EXPECT_EQ(refused.error->code(), NSURLErrorCannotConnectToHost);
+    EXPECT_EQ(refused.error->localizedDescription(), "Could not connect to the server.");
+    EXPECT_EQ(refused.error->userInfo().get(NSURLErrorFailingURLErrorKey), Value(closedURL));
+
+    Outcome unknownHost = run(bridgePost("http://bridge.invalid/api/Bridge", logOnCall));
+    ASSERT_TRUE(unknownHost.error);
+    EXPECT_EQ(unknownHost.error->code(), NSURLErrorCannotFindHost);
+
+    FakeBridge bridge;
+    bridge.setOverride(Override{.closeConnection = true});
+    Outcome dropped = run(bridgePost(bridge.bridgeURL(), logOnCall));
+    ASSERT_TRUE(dropped.error);
+    EXPECT_EQ(dropped.error->code(), NSURLErrorNetworkConnectionLost);
+}
+
+TEST(JSONRequestOperation, AServerSlowerThanTheTimeOutFailsAsTimedOut) {
+    FakeBridge bridge;
+    bridge.setOverride(Override{.delaySeconds = 5});
+    const auto started = std::chrono::steady_clock::now();
+    const Outcome outcome = run(bridgePost(bridge.bridgeURL(), logOnCall, 1.0), 10);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->domain(), NSURLErrorDomain);
+    EXPECT_EQ(outcome.error->code(), NSURLErrorTimedOut);
+    EXPECT_EQ(outcome.error->localizedDescription(), "The request timed out.");
+    // Not the server's five seconds: the client gave up on its own.
+    EXPECT_LT(took, 4.0);
+}
+
+TEST(JSONRequestOperation, CancellingARunningCallFailsItAsCancelled) {
+    FakeBridge bridge;
+    bridge.setOverride(Override{.delaySeconds = 5});
+    Outcome outcome;
+    auto operation = operationInto(outcome, bridgePost(bridge.bridgeURL(), logOnCall));
+    operation->start();
+    ASSERT_TRUE(runUntil([&] { return bridge.requestCount() == 1; }));
+    operation->cancel();
+    ASSERT_TRUE(runUntil([&] { return outcome.done; }));
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->domain(), NSURLErrorDomain);
+    EXPECT_EQ(outcome.error->code(), NSURLErrorCancelled);
+    EXPECT_TRUE(operation->isFinished());
+    EXPECT_TRUE(operation->isCancelled());
+}
+
+TEST(JSONRequestOperation, HTTPSWithASelfSignedCertificateNeedsTheTrustHook) {
+    FakeBridge bridge(FakeBridge::Options{.tls = true});
+    const Outcome validated = run(bridgePost(bridge.bridgeURL(), logOnCall));
+    ASSERT_TRUE(validated.error);
+    EXPECT_EQ(validated.error->domain(), NSURLErrorDomain);
+    EXPECT_EQ(validated.error->code(), NSURLErrorServerCertificateUntrusted);
+    EXPECT_NE(validated.error->localizedDescription().find("127.0.0.1"), std::string::npos);
+
+    // What the bridge client installs when certificate validation is switched off.
+    Outcome trusted;
+    auto operation = operationInto(trusted, bridgePost(bridge.bridgeURL(), logOnCall));
+    operation->setAuthenticationAgainstProtectionSpaceBlock([](NSURLConnection&, const NSURLProtectionSpace&) { return true; });
+    operation->setAuthenticationChallengeBlock([](NSURLConnection&, NSURLAuthenticationChallenge& challenge) {
+        if (challenge.protectionSpace().authenticationMethod == NSURLAuthenticationMethodServerTrust)
+            challenge.useCredential(NSURLCredential::credentialForTrust());
+    });
+    operation->start();
+    ASSERT_TRUE(runUntil([&] { return trusted.done; }));
+    ASSERT_TRUE(trusted.succeeded) << trusted.error->description();
+    EXPECT_EQ(trusted.JSON["Success"], Value(true));
+}
+
+TEST(JSONRequestOperation, MatrixRepliesArePagedByTheRequest) {
+    FakeBridge bridge;
+    const std::string secondPage =
+        R"({"Type":"Dornvale.Bridge.MySql.Table, Dornvale.Bridge.MySql","Method":"Execute","PageSize":10,)"
+        R"("Tables":[{"Name":"Tables","Page":3,"PageSize":10,"Filters":[],"Sorts":[]}]})";
+    const Outcome outcome = run(bridgePost(bridge.matrixURL(), secondPage));
+    ASSERT_TRUE(outcome.succeeded);
+    const Value& table = outcome.JSON["Tables"][0];
+    EXPECT_EQ(table["CurrentPage"], Value(3));
+    EXPECT_EQ(table["TotalPages"], Value(3));
+    ASSERT_EQ(table["Rows"].count(), 5u);
+    EXPECT_EQ(table["Rows"][0]["Order"], Value(21));
+}
+
+}  // namespace

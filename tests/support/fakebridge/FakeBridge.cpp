@@ -1,0 +1,286 @@
+#include "tests/support/fakebridge/FakeBridge.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+namespace {
+
+constexpr const char* jsonContentType = "application/json; charset=utf-8";
+
+struct Certificate {
+    EVP_PKEY* key = nullptr;
+    X509* certificate = nullptr;
+    ~Certificate() {
+        X509_free(certificate);
+        EVP_PKEY_free(key);
+    }
+};
+
+// A self-signed certificate for 127.0.0.1, valid for a day.
+std::unique_ptr<Certificate> makeSelfSignedCertificate() {
+    auto made = std::make_unique<Certificate>();
+    made->key = EVP_EC_gen("P-256");
+    made->certificate = X509_new();
+    if (!made->key || !made->certificate) throw std::runtime_error("cannot make a key for the fake bridge");
+    X509* cert = made->certificate;
+    X509_set_version(cert, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert), -60);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 60 * 60);
+    X509_set_pubkey(cert, made->key);
+    X509_NAME* name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Fake Bridge"), -1, -1, 0);
+    X509_set_issuer_name(cert, name);
+    X509V3_CTX context;
+    X509V3_set_ctx_nodb(&context);
+    X509V3_set_ctx(&context, cert, cert, nullptr, nullptr, 0);
+    if (X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, &context, NID_subject_alt_name, "IP:127.0.0.1")) {
+        X509_add_ext(cert, san, -1);
+        X509_EXTENSION_free(san);
+    }
+    if (X509_sign(cert, made->key, EVP_sha256()) == 0) throw std::runtime_error("cannot sign the fake bridge's certificate");
+    return made;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Position by position; a null in the fixture matches any value.
+bool parametersMatch(const Array& wanted, const Value& given) {
+    if (!given.isArray() || given.asArray().size() < wanted.size()) return false;
+    for (std::size_t i = 0; i < wanted.size(); ++i)
+        if (!wanted[i].isNull() && !(wanted[i] == given.asArray()[i])) return false;
+    return true;
+}
+
+std::int64_t numberOr(const Value& value, std::int64_t fallback) { return value.isNumber() ? value.intValue() : fallback; }
+
+}  // namespace
+
+std::string FakeBridge::defaultFixturesDirectory() { return std::string(STELVANE_SOURCE_DIR) + "/tests/fixtures/bridge"; }
+
+std::optional<std::string> FakeBridge::RecordedRequest::header(const std::string& name) const {
+    for (const auto& [key, value] : headers)
+        if (strcasecmp(key.c_str(), name.c_str()) == 0) return value;
+    return std::nullopt;
+}
+
+FakeBridge::FakeBridge() : FakeBridge(Options{}) {}
+
+FakeBridge::FakeBridge(Options options) : options_(std::move(options)) {
+    loadFixtures();
+    if (options_.tls) {
+        const auto certificate = makeSelfSignedCertificate();
+        // The server takes its own references to the key and certificate.
+        server_ = std::make_unique<httplib::SSLServer>(certificate->certificate, certificate->key);
+    } else {
+        server_ = std::make_unique<httplib::Server>();
+    }
+    if (!server_->is_valid()) throw std::runtime_error("the fake bridge could not set up its server");
+    // Enough workers for a burst of connections; connections stay open as a real server's do.
+    server_->new_task_queue = [] { return new httplib::ThreadPool(32); };
+    server_->set_keep_alive_max_count(options_.keepAlive ? 100000 : 1);
+    // Header and body go out in separate writes: without this each reply waits on a delayed ACK.
+    server_->set_tcp_nodelay(true);
+    server_->Post("/api/Bridge", [this](const httplib::Request& request, httplib::Response& response) {
+        answer("Bridge", request, response);
+    });
+    server_->Post("/api/BridgeMatrix", [this](const httplib::Request& request, httplib::Response& response) {
+        answer("BridgeMatrix", request, response);
+    });
+    if (options_.port > 0) {
+        if (!server_->bind_to_port("127.0.0.1", options_.port)) throw std::runtime_error("the fake bridge cannot listen on its port");
+        port_ = options_.port;
+    } else {
+        port_ = server_->bind_to_any_port("127.0.0.1");
+        if (port_ <= 0) throw std::runtime_error("the fake bridge found no free port");
+    }
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // A server stopped before it runs would never notice: wait until it accepts.
+    while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+FakeBridge::~FakeBridge() {
+    {
+        std::lock_guard lock(mutex_);
+        stopped_ = true;
+    }
+    stopping_.notify_all();
+    server_->stop();
+    if (thread_.joinable()) thread_.join();
+}
+
+void FakeBridge::wait() {
+    if (thread_.joinable()) thread_.join();
+}
+
+std::string FakeBridge::baseURL() const {
+    return std::string(options_.tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_);
+}
+
+void FakeBridge::setOverride(std::optional<Override> override) {
+    std::lock_guard lock(mutex_);
+    override_ = std::move(override);
+}
+
+void FakeBridge::setOverrideFor(const std::string& type, const std::string& method, Override override) {
+    std::lock_guard lock(mutex_);
+    serviceOverrides_[{type, method}] = std::move(override);
+}
+
+std::vector<FakeBridge::RecordedRequest> FakeBridge::requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+std::size_t FakeBridge::requestCount() const {
+    std::lock_guard lock(mutex_);
+    return requests_.size();
+}
+
+void FakeBridge::clearRequests() {
+    std::lock_guard lock(mutex_);
+    requests_.clear();
+}
+
+void FakeBridge::loadFixtures() {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(options_.fixturesDirectory))
+        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        std::string error;
+        const Value parsed = Value::fromJSON(readFile(file), &error);
+        if (parsed.isNil()) throw std::runtime_error("fixture " + file.string() + " is not JSON: " + error);
+        const Array entries = parsed.isArray() ? parsed.asArray() : Array{parsed};
+        for (const auto& entry : entries) {
+            Fixture fixture;
+            fixture.endpoint = entry["Endpoint"].stringValue();
+            fixture.type = entry["Type"].stringValue();
+            fixture.method = entry["Method"].stringValue();
+            if (entry["Parameters"].isArray()) fixture.parameters = entry["Parameters"].asArray();
+            fixture.reply = entry["Reply"];
+            fixtures_.push_back(std::move(fixture));
+        }
+    }
+}
+
+const FakeBridge::Fixture* FakeBridge::findFixture(const std::string& endpoint, const Value& body) const {
+    const Fixture* general = nullptr;
+    for (const auto& fixture : fixtures_) {
+        if (!fixture.endpoint.empty() && fixture.endpoint != endpoint) continue;
+        if (fixture.type != body["Type"].stringValue() || fixture.method != body["Method"].stringValue()) continue;
+        if (fixture.parameters) {
+            if (parametersMatch(*fixture.parameters, body["Parameters"])) return &fixture;
+        } else if (!general) {
+            general = &fixture;
+        }
+    }
+    return general;
+}
+
+// Cuts each table's rows to the page asked for: the request table of the same name (else at
+// the same place) gives "Page" and "PageSize", the top level's "PageSize" serves otherwise;
+// a page size of -1 or 0 means every row.
+Value FakeBridge::paged(const Value& reply, const Value& body) {
+    if (!reply["Tables"].isArray()) return reply;
+    Value out = reply;
+    Array& tables = out.mutableDictionary().find("Tables")->mutableArray();
+    const Value& requested = body["Tables"];
+    for (std::size_t index = 0; index < tables.size(); ++index) {
+        Value& table = tables[index];
+        if (!table.isDictionary()) continue;
+        Value asked;
+        if (requested.isArray()) {
+            for (const auto& candidate : requested.asArray())
+                if (candidate["Name"].isString() && candidate["Name"] == table["Name"]) asked = candidate;
+            if (asked.isNil()) asked = requested[index];
+        }
+        const std::int64_t pageSize = numberOr(asked["PageSize"], numberOr(body["PageSize"], -1));
+        const Array rows = table["Rows"].isArray() ? table["Rows"].asArray() : Array{};
+        auto& fields = table.mutableDictionary();
+        if (pageSize <= 0) {
+            fields.set("CurrentPage", Value(1));
+            fields.set("TotalPages", Value(rows.empty() ? 0 : 1));
+            continue;
+        }
+        const std::int64_t totalPages = (std::int64_t(rows.size()) + pageSize - 1) / pageSize;
+        const std::int64_t page = std::clamp<std::int64_t>(numberOr(asked["Page"], 1), 1, std::max<std::int64_t>(totalPages, 1));
+        const std::size_t first = std::min(rows.size(), std::size_t((page - 1) * pageSize));
+        const std::size_t last = std::min(rows.size(), first + std::size_t(pageSize));
+        fields.set("Rows", Value(Array(rows.begin() + std::ptrdiff_t(first), rows.begin() + std::ptrdiff_t(last))));
+        fields.set("CurrentPage", Value(page));
+        fields.set("TotalPages", Value(totalPages));
+    }
+    return out;
+}
+
+void FakeBridge::pause(double seconds) {
+    std::unique_lock lock(mutex_);
+    stopping_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stopped_; });
+}
+
+void FakeBridge::answer(const std::string& endpoint, const httplib::Request& request, httplib::Response& response) {
+    RecordedRequest recorded{request.method, request.path, {}, request.body, Value::fromJSON(request.body, static_cast<std::string*>(nullptr))};
+    for (const auto& [name, value] : request.headers) recorded.headers.emplace_back(name, value);
+    const Value body = recorded.json;
+
+    std::optional<Override> override;
+    {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(std::move(recorded));
+        const auto found = serviceOverrides_.find({body["Type"].stringValue(), body["Method"].stringValue()});
+        if (found != serviceOverrides_.end() && found->second.times != 0) {
+            override = found->second;
+            if (found->second.times > 0) --found->second.times;
+        } else if (override_ && override_->times != 0) {
+            override = override_;
+            if (override_->times > 0) --override_->times;
+        }
+    }
+    if (override && override->delaySeconds > 0) pause(override->delaySeconds);
+
+    std::string text;
+    int status = 200;
+    if (!body.isDictionary()) {
+        status = 400;
+        text = R"({"Success":false,"Message":"The request body is not a JSON object."})";
+    } else if (const Fixture* fixture = findFixture(endpoint, body)) {
+        const Value reply = endpoint == "BridgeMatrix" ? paged(fixture->reply, body) : fixture->reply;
+        text = reply.toJSON().value_or("");
+    } else {
+        const Value reply = Value::dictionary({{"Success", Value(false)},
+                                               {"Message", Value("No such service method: " + body["Type"].stringValue() + " " +
+                                                                 body["Method"].stringValue())}});
+        text = reply.toJSON().value_or("");
+    }
+    std::string contentType = jsonContentType;
+    if (override) {
+        if (override->status) status = *override->status;
+        if (override->contentType) contentType = *override->contentType;
+        if (override->body) text = *override->body;
+    }
+    response.status = status;
+    if (override)
+        for (const auto& [name, value] : override->headers) response.set_header(name, value);
+    if (override && override->closeConnection) {
+        // Promise a body, then fail to write it: the server drops the connection.
+        response.set_content_provider(text.size() + 1, contentType, [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+        return;
+    }
+    response.set_content(text, contentType);
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+// A stand-in for the bridge: a real HTTP (or HTTPS) server on 127.0.0.1 answering POST
+// /api/Bridge and /api/BridgeMatrix from fixture files chosen by the body's "Type" and
+// "Method" (and, where a fixture says so, its "Parameters"). Matrix replies are paged by the
+// request's "PageSize" and the "Page" of its tables. Every request is recorded; a test can
+// make the server slow, answer another status, content type or body, or drop the connection.
+//
+// Fixtures are JSON files in one folder (tests/fixtures/bridge by default), each one fixture
+// or a list of them:
+//     {"Endpoint": "Bridge", "Type": "...", "Method": "GetToken",
+//      "Parameters": ["admin", "..."],        <- optional: matched position by position
+//      "Reply": {"Success": true, "Message": null, "Rows": ["..."]}}
+// A fixture with "Parameters" wins over one without.
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/foundation/Value.h"
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+class FakeBridge {
+public:
+    struct Options {
+        std::string fixturesDirectory = defaultFixturesDirectory();
+        bool tls = false;  // HTTPS with a self-signed certificate made now
+        int port = 0;      // 0: a free port
+        // Keep connections open between requests, as a real server does. Off, each reply
+        // closes its connection, so the server stops at once when a test ends.
+        bool keepAlive = false;
+    };
+
+    // What a test changes about the answers.
+    struct Override {
+        double delaySeconds = 0;                 // before answering
+        std::optional<int> status = {};          // instead of 200
+        std::optional<std::string> contentType = {};  // "" for none; instead of "application/json; charset=utf-8"
+        std::optional<std::string> body = {};    // raw, instead of the fixture's reply ("" for none)
+        bool closeConnection = false;            // send the header, then drop the connection
+        std::vector<std::pair<std::string, std::string>> headers = {};  // added to the reply
+        int times = -1;                          // applies to this many requests; -1: every one
+    };
+
+    struct RecordedRequest {
+        std::string method;
+        std::string path;
+        std::vector<std::pair<std::string, std::string>> headers;
+        std::string body;
+        Value json;  // the parsed body; Nil when it is not JSON
+        std::optional<std::string> header(const std::string& name) const;
+    };
+
+    static std::string defaultFixturesDirectory();
+
+    FakeBridge();
+    explicit FakeBridge(Options options);
+    ~FakeBridge();
+    FakeBridge(const FakeBridge&) = delete;
+    FakeBridge& operator=(const FakeBridge&) = delete;
+
+    int port() const { return port_; }
+    bool isTLS() const { return options_.tls; }
+    // "http://127.0.0.1:P" (https with TLS).
+    std::string baseURL() const;
+    std::string bridgeURL() const { return baseURL() + "/api/Bridge"; }
+    std::string matrixURL() const { return baseURL() + "/api/BridgeMatrix"; }
+
+    // For every request until cleared (std::nullopt).
+    void setOverride(std::optional<Override> override);
+    // Only for calls of that service method; wins over the general one.
+    void setOverrideFor(const std::string& type, const std::string& method, Override override);
+
+    std::vector<RecordedRequest> requests() const;
+    std::size_t requestCount() const;
+    void clearRequests();
+
+    // Blocks until the server is stopped (the standalone program).
+    void wait();
+
+private:
+    struct Fixture {
+        std::string endpoint;  // "Bridge", "BridgeMatrix" or "" for both
+        std::string type;
+        std::string method;
+        std::optional<Array> parameters;
+        Value reply;
+    };
+
+    void loadFixtures();
+    void answer(const std::string& endpoint, const httplib::Request& request, httplib::Response& response);
+    const Fixture* findFixture(const std::string& endpoint, const Value& body) const;
+    static Value paged(const Value& reply, const Value& body);
+    // Waits for the seconds, or less when the server stops.
+    void pause(double seconds);
+
+    Options options_;
+    std::vector<Fixture> fixtures_;
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    int port_ = 0;
+
+    mutable std::mutex mutex_;  // guards everything below
+    std::condition_variable stopping_;
+    bool stopped_ = false;
+    std::optional<Override> override_;
+    std::map<std::pair<std::string, std::string>, Override> serviceOverrides_;
+    std::vector<RecordedRequest> requests_;
+};

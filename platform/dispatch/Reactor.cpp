@@ -74,7 +74,7 @@ int Reactor::updateLocked(int fd, Descriptor& descriptor) {
     if (!interest) return 0;  // stays disabled since its last report
     epoll_event event{};
     event.events = interest | EPOLLONESHOT;
-    event.data.u64 = std::uint64_t(fd);
+    event.data.u64 = (std::uint64_t(descriptor.generation) << 32) | std::uint32_t(fd);
     if (descriptor.inSet && epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &event) == 0) return 0;
     if (epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event) == 0 ||
         (errno == EEXIST && epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &event) == 0)) {
@@ -86,7 +86,9 @@ int Reactor::updateLocked(int fd, Descriptor& descriptor) {
 
 int Reactor::watch(int fd, Direction direction, const std::shared_ptr<DispatchSource>& source) {
     std::lock_guard lock(mutex_);
-    Descriptor& descriptor = descriptors_[fd];
+    auto [entry, added] = descriptors_.try_emplace(fd);
+    Descriptor& descriptor = entry->second;
+    if (added) descriptor.generation = ++nextGeneration_;
     const bool read = direction == Direction::Read;
     if (read ? descriptor.hasReader : descriptor.hasWriter) return EEXIST;
     (read ? descriptor.reader : descriptor.writer) = source;
@@ -131,13 +133,13 @@ void Reactor::unwatch(int fd, Direction direction) {
     descriptors_.erase(found);
 }
 
-void Reactor::handleDescriptor(int fd, std::uint32_t events) {
+void Reactor::handleDescriptor(int fd, std::uint32_t generation, std::uint32_t events) {
     std::shared_ptr<DispatchSource> reader;
     std::shared_ptr<DispatchSource> writer;
     {
         std::lock_guard lock(mutex_);
         auto found = descriptors_.find(fd);
-        if (found == descriptors_.end()) return;
+        if (found == descriptors_.end() || found->second.generation != generation) return;
         Descriptor& descriptor = found->second;
         const bool failed = events & (EPOLLERR | EPOLLHUP);
         if (descriptor.readArmed && (failed || (events & (EPOLLIN | EPOLLRDHUP)))) {
@@ -164,7 +166,8 @@ void Reactor::run() {
                 std::uint64_t expirations;
                 [[maybe_unused]] auto ignored = read(timerFd_, &expirations, sizeof expirations);
             } else {
-                handleDescriptor(int(events[i].data.u64), events[i].events);
+                handleDescriptor(int(std::uint32_t(events[i].data.u64)), std::uint32_t(events[i].data.u64 >> 32),
+                                 events[i].events);
             }
         }
         fireDueTimers();

@@ -40,9 +40,12 @@ private:
     void run();
     void fireDueTimers();
     void armTimerLocked();
-    void handleDescriptor(int fd, std::uint32_t events);
+    void handleDescriptor(int fd, std::uint32_t generation, std::uint32_t events);
 
     struct Descriptor {
+        // Tells a readiness of this registration from one of an earlier descriptor with the same
+        // number, closed and reused while the reactor held its event.
+        std::uint32_t generation = 0;
         std::weak_ptr<DispatchSource> reader;
         std::weak_ptr<DispatchSource> writer;
         bool hasReader = false;
@@ -69,5 +72,6 @@ private:
     std::priority_queue<Timer, std::vector<Timer>, std::greater<>> timers_;
     TimePoint armedFor_ = TimePoint::max();
     std::uint64_t nextOrder_ = 0;
+    std::uint32_t nextGeneration_ = 0;
     std::unordered_map<int, Descriptor> descriptors_;
 };

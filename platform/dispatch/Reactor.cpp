@@ -40,10 +40,29 @@ Reactor::Reactor() {
     std::thread([this] { run(); }).detach();
 }
 
-void Reactor::schedule(TimePoint when, std::function<void()> action) {
+Reactor::TimerHandle Reactor::schedule(TimePoint when, std::function<void()> action) {
     std::lock_guard lock(mutex_);
-    timers_.push(Timer{when, nextOrder_++, std::move(action)});
+    const TimerHandle handle{when, nextOrder_++};
+    timers_.emplace(std::make_pair(when, handle.order), std::move(action));
     if (when < armedFor_) armTimerLocked();
+    return handle;
+}
+
+void Reactor::unschedule(const TimerHandle& handle) {
+    if (handle.order == 0) return;
+    std::function<void()> dropped;  // whatever it holds goes outside the lock
+    {
+        std::lock_guard lock(mutex_);
+        auto found = timers_.find(std::make_pair(handle.when, handle.order));
+        if (found == timers_.end()) return;
+        dropped = std::move(found->second);
+        timers_.erase(found);
+    }
+}
+
+std::size_t Reactor::scheduledCount() {
+    std::lock_guard lock(mutex_);
+    return timers_.size();
 }
 
 void Reactor::armTimerLocked() {
@@ -52,7 +71,7 @@ void Reactor::armTimerLocked() {
     if (timers_.empty()) {
         armedFor_ = TimePoint::max();
     } else {
-        armedFor_ = timers_.top().when;
+        armedFor_ = timers_.begin()->first.first;
         const auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(armedFor_.time_since_epoch()).count();
         spec.it_value.tv_sec = time_t(since / 1'000'000'000);
         spec.it_value.tv_nsec = long(since % 1'000'000'000);
@@ -179,11 +198,11 @@ void Reactor::fireDueTimers() {
     {
         std::lock_guard lock(mutex_);
         const auto now = std::chrono::steady_clock::now();
-        while (!timers_.empty() && timers_.top().when <= now) {
-            due.push_back(std::move(const_cast<Timer&>(timers_.top()).action));
-            timers_.pop();
+        while (!timers_.empty() && timers_.begin()->first.first <= now) {
+            due.push_back(std::move(timers_.begin()->second));
+            timers_.erase(timers_.begin());
         }
-        if (!due.empty() || (!timers_.empty() && timers_.top().when != armedFor_)) armTimerLocked();
+        if (!due.empty() || (!timers_.empty() && timers_.begin()->first.first != armedFor_)) armTimerLocked();
     }
     for (auto& action : due) action();
 }

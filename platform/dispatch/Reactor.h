@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <queue>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -22,8 +22,17 @@ public:
 
     static Reactor& shared();
 
+    // What schedule answers; unschedule takes it back.
+    struct TimerHandle {
+        TimePoint when;
+        std::uint64_t order = 0;  // 0: nothing scheduled
+    };
     // Runs the action on the reactor thread at the time (at once when it has passed).
-    void schedule(TimePoint when, std::function<void()> action);
+    TimerHandle schedule(TimePoint when, std::function<void()> action);
+    // Drops an action that has not run yet, so a cancelled timer leaves nothing behind.
+    void unschedule(const TimerHandle& handle);
+    // Actions waiting for their time, for tests.
+    std::size_t scheduledCount();
 
     enum class Direction { Read, Write };
 
@@ -57,21 +66,14 @@ private:
     };
     int updateLocked(int fd, Descriptor& descriptor);
 
-    struct Timer {
-        TimePoint when;
-        std::uint64_t order;
-        std::function<void()> action;
-        bool operator>(const Timer& other) const {
-            return when != other.when ? when > other.when : order > other.order;
-        }
-    };
 
     int epoll_;
     int timerFd_;
     std::mutex mutex_;  // guards everything below
-    std::priority_queue<Timer, std::vector<Timer>, std::greater<>> timers_;
+    // By time, then in the order scheduled.
+    std::map<std::pair<TimePoint, std::uint64_t>, std::function<void()>> timers_;
     TimePoint armedFor_ = TimePoint::max();
-    std::uint64_t nextOrder_ = 0;
+    std::uint64_t nextOrder_ = 1;
     std::uint32_t nextGeneration_ = 0;
     std::unordered_map<int, Descriptor> descriptors_;
 };

@@ -15,6 +15,21 @@
 
 #include "tests/support/RunLoopTesting.h"
 
+namespace {
+
+SocketEvent event(std::string what, long tag = 0, std::string data = {}, std::size_t length = 0,
+                  std::optional<NSError> error = std::nullopt) {
+    SocketEvent result;
+    result.what = std::move(what);
+    result.tag = tag;
+    result.data = std::move(data);
+    result.length = length;
+    result.error = std::move(error);
+    return result;
+}
+
+}  // namespace
+
 int Recorder::count(const std::string& what) const {
     return int(std::count_if(events.begin(), events.end(), [&](const SocketEvent& e) { return e.what == what; }));
 }
@@ -34,22 +49,22 @@ std::string Recorder::readData() const {
 }
 
 void Recorder::socketDidAcceptNewSocket(AsyncSocket&, const AsyncSocketPtr& newSocket) {
-    events.push_back({"accept"});
+    events.push_back(event("accept"));
     if (keepsAccepted) accepted.push_back(newSocket);
 }
 
 void Recorder::socketDidReadData(AsyncSocket& sock, std::span<const std::uint8_t> data, long tag) {
     std::string text(data.begin(), data.end());
-    events.push_back({"read", tag, text});
+    events.push_back(event("read", tag, text));
     if (onRead) onRead(sock, text, tag);
 }
 
 void Recorder::socketDidReadPartialDataOfLength(AsyncSocket&, std::size_t partialLength, long tag) {
-    events.push_back({"partialRead", tag, {}, partialLength});
+    events.push_back(event("partialRead", tag, {}, partialLength));
 }
 
 double Recorder::socketShouldTimeoutReadWithTag(AsyncSocket&, long tag, double elapsed, std::size_t bytesDone) {
-    events.push_back({"readTimeout", tag, {}, bytesDone});
+    events.push_back(event("readTimeout", tag, {}, bytesDone));
     readElapsed.push_back(elapsed);
     if (readExtensions.empty()) return 0;
     const double answer = readExtensions.front();
@@ -58,16 +73,16 @@ double Recorder::socketShouldTimeoutReadWithTag(AsyncSocket&, long tag, double e
 }
 
 void Recorder::socketDidWriteDataWithTag(AsyncSocket& sock, long tag) {
-    events.push_back({"write", tag});
+    events.push_back(event("write", tag));
     if (onWrite) onWrite(sock, tag);
 }
 
 void Recorder::socketDidWritePartialDataOfLength(AsyncSocket&, std::size_t partialLength, long tag) {
-    events.push_back({"partialWrite", tag, {}, partialLength});
+    events.push_back(event("partialWrite", tag, {}, partialLength));
 }
 
 double Recorder::socketShouldTimeoutWriteWithTag(AsyncSocket&, long tag, double elapsed, std::size_t bytesDone) {
-    events.push_back({"writeTimeout", tag, {}, bytesDone});
+    events.push_back(event("writeTimeout", tag, {}, bytesDone));
     writeElapsed.push_back(elapsed);
     if (writeExtensions.empty()) return 0;
     const double answer = writeExtensions.front();
@@ -75,10 +90,10 @@ double Recorder::socketShouldTimeoutWriteWithTag(AsyncSocket&, long tag, double 
     return answer;
 }
 
-void Recorder::socketDidCloseReadStream(AsyncSocket&) { events.push_back({"readStreamClosed"}); }
+void Recorder::socketDidCloseReadStream(AsyncSocket&) { events.push_back(event("readStreamClosed")); }
 
 void Recorder::socketDidDisconnect(AsyncSocket&, const std::optional<NSError>& error) {
-    events.push_back({"disconnect", 0, {}, 0, error});
+    events.push_back(event("disconnect", 0, {}, 0, error));
 }
 
 bool Listener::listen(const std::optional<std::string>& interface) {

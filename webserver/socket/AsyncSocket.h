@@ -270,6 +270,7 @@ private:
     int createListeningSocket(int domain, const Bytes& interfaceAddr, NSError* errPtr);
     DispatchSourcePtr makeAcceptSource(int listenFD);
     bool doAccept(int parentSocketFD);
+    void pauseAccepting(int listenFD);
 
     // Connections.
     void setupReadAndWriteSourcesForNewlyConnectedSocket(int socketFD);

@@ -17,6 +17,7 @@
 namespace {
 
 constexpr int listenBacklog = 1024;
+constexpr double acceptPause = 0.1;  // seconds
 
 template <class Address>
 Bytes bytesOf(const Address& address) {
@@ -169,7 +170,10 @@ bool AsyncSocket::doAccept(int parentSocketFD) {
     socklen_t length = fromIPv4 ? sizeof(sockaddr_in) : sizeof(sockaddr_in6);
     const int childSocketFD =
         accept4(parentSocketFD, reinterpret_cast<sockaddr*>(&address), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (childSocketFD == -1) return false;
+    if (childSocketFD == -1) {
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) pauseAccepting(parentSocketFD);
+        return false;
+    }
     const auto* addressBytes = reinterpret_cast<const std::uint8_t*>(&address);
     Bytes peerAddress(addressBytes, addressBytes + length);
 
@@ -197,6 +201,15 @@ bool AsyncSocket::doAccept(int parentSocketFD) {
         if (delegate) delegate->socketDidAcceptNewSocket(*self, acceptedSocket);
     });
     return true;
+}
+
+// Out of descriptors or memory, the waiting connection stays waiting and the listener stays
+// readable: rather than spin on it, the listener rests a moment.
+void AsyncSocket::pauseAccepting(int listenFD) {
+    DispatchSourcePtr source = listenFD == socket4FD_ ? accept4Source_ : accept6Source_;
+    if (!source) return;
+    source->suspend();
+    socketQueue_->after(acceptPause, [source] { source->resume(); });
 }
 
 void AsyncSocket::getInterfaceAddress4(Bytes* interfaceAddr4Ptr, Bytes* interfaceAddr6Ptr,

@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <sys/resource.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -231,6 +234,57 @@ TEST(AsyncSocketAccepting, ABurstOfConnectionsIsAcceptedWhole) {
     std::vector<int> clients;
     for (int i = 0; i < 200; ++i) clients.push_back(connectTo("127.0.0.1", listener.port));
     EXPECT_TRUE(runUntil([&] { return listener.recorder->accepted.size() == 200; }));
+    for (int client : clients) ::close(client);
+}
+
+double processSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// While it lives, the process can open no more descriptors.
+struct DescriptorsExhausted {
+    DescriptorsExhausted() {
+        getrlimit(RLIMIT_NOFILE, &saved);
+        rlimit tight = saved;
+        tight.rlim_cur = rlim_t(openDescriptorCount() + 16);
+        setrlimit(RLIMIT_NOFILE, &tight);
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) != -1;) fillers.push_back(fd);
+    }
+    ~DescriptorsExhausted() {
+        for (int fd : fillers) ::close(fd);
+        setrlimit(RLIMIT_NOFILE, &saved);
+    }
+    rlimit saved{};
+    std::vector<int> fillers;
+};
+
+TEST(AsyncSocketAccepting, OutOfDescriptorsTheListenerRestsAndLaterAcceptsWhatWaited) {
+    Listener listener;
+    ASSERT_TRUE(listener.listen("127.0.0.1"));
+    // The clients' descriptors exist before the process runs out.
+    std::vector<int> clients;
+    for (int i = 0; i < 4; ++i) clients.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(listener.port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    double busy = 0;
+    {
+        DescriptorsExhausted exhausted;
+        for (int client : clients) ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        const double before = processSeconds();
+        bool waited = false;
+        DispatchQueue::main()->after(0.5, [&] { waited = true; });
+        runUntil([&] { return waited; });
+        busy = processSeconds() - before;
+        EXPECT_EQ(listener.recorder->count("accept"), 0);
+    }
+    // Resting, not spinning on the connections it cannot take.
+    EXPECT_LT(busy, 0.25);
+    EXPECT_TRUE(runUntil([&] { return listener.recorder->count("accept") == 4; }));
     for (int client : clients) ::close(client);
 }
 

@@ -16,11 +16,6 @@ struct ScaledTime {
     ~ScaledTime() { TimeScale::setFactor(1); }
 };
 
-void settle() {
-    bool done = false;
-    DispatchQueue::main()->after(0.05, [&] { done = true; });
-    runUntil([&] { return done; });
-}
 
 std::string pattern(std::size_t size) {
     std::string text(size, '\0');

@@ -262,6 +262,9 @@ struct DescriptorsExhausted {
 };
 
 TEST(AsyncSocketAccepting, OutOfDescriptorsTheListenerRestsAndLaterAcceptsWhatWaited) {
+#ifdef UNDER_SANITIZER
+    GTEST_SKIP() << "the sanitizer runtime itself needs descriptors";
+#endif
     Listener listener;
     ASSERT_TRUE(listener.listen("127.0.0.1"));
     // The clients' descriptors exist before the process runs out.

@@ -14,14 +14,6 @@
 #include "tests/support/RunLoopTesting.h"
 #include "tests/webserver/socket/SocketTesting.h"
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define UNDER_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define UNDER_SANITIZER 1
-#endif
-#endif
-
 namespace {
 
 // Sends every line back. Runs on its own serial queue, which owns `connections`.
@@ -111,7 +103,7 @@ TEST(AsyncSocketSoak, AThousandClientsOfAThousandMessagesLeaveNoDescriptorsAndLi
     ASSERT_EQ(runClients(port, 50, 200, 25), 50);
     ASSERT_TRUE(runUntil([&] { return server->open == 0; }));
     const int descriptorsBefore = openDescriptorCount();
-    const long residentBefore = residentBytes();
+    [[maybe_unused]] const long residentBefore = residentBytes();
 
     EXPECT_EQ(runClients(port, 1000, 1000, 50), 1000);
     EXPECT_TRUE(runUntil([&] { return server->open == 0; }, 30));

@@ -12,6 +12,15 @@
 
 #include "webserver/socket/AsyncSocket.h"
 
+// Sanitizer runtimes keep freed memory aside and open descriptors of their own.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define UNDER_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define UNDER_SANITIZER 1
+#endif
+#endif
+
 struct SocketEvent {
     std::string what;  // "accept", "read", "partialRead", "write", "partialWrite", "readStreamClosed", "disconnect"
     long tag = 0;

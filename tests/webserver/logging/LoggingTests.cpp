@@ -9,6 +9,7 @@
 #include "platform/dispatch/DispatchSemaphore.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSException.h"
+#include "platform/foundation/NSNotificationCenter.h"
 #include "tests/support/RunLoopTesting.h"
 #include "webserver/logging/AbstractLogger.h"
 #include "webserver/logging/FileBaseName.h"
@@ -207,6 +208,12 @@ TEST_F(LogFacade, FlushReturnsOnceEarlierMessagesAreDeliveredAndLoggersHaveFlush
     ASSERT_EQ(logger->records.size(), 20u);
     ASSERT_FALSE(logger->calls.empty());
     EXPECT_EQ(logger->calls.back(), "flush");
+
+    // The application ending flushes too.
+    logText(true, "at the end");
+    NSNotificationCenter::defaultCenter().postNotificationName("UIApplicationWillTerminateNotification");
+    EXPECT_EQ(logger->records.size(), 21u);
+    EXPECT_EQ(std::count(logger->calls.begin(), logger->calls.end(), "flush"), 2);
 }
 
 // Counts how it is attached and detached.

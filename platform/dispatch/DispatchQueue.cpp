@@ -33,7 +33,9 @@ DispatchQueuePtr DispatchQueue::global(Priority priority) {
     return (*queues)[std::size_t(std::clamp(int(priority), 0, 3))];
 }
 
-DispatchQueuePtr DispatchQueue::serial(std::string label) { return std::make_shared<SerialQueue>(std::move(label)); }
+DispatchQueuePtr DispatchQueue::serial(std::string label, DispatchQueuePtr target) {
+    return std::make_shared<SerialQueue>(std::move(label), std::move(target));
+}
 
 bool DispatchQueue::isMainThread() {
     static thread_local const bool isMain = gettid() == getpid();
@@ -80,10 +82,10 @@ void DispatchQueue::setSpecific(const void* key, std::shared_ptr<void> value) {
 }
 
 std::shared_ptr<void> DispatchQueue::getSpecific(const void* key) {
-    const DispatchQueue* queue = currentQueue();
-    if (!queue) return nullptr;
-    std::lock_guard lock(queue->specificsMutex_);
-    for (const auto& [entryKey, value] : queue->specifics_)
-        if (entryKey == key) return value;
+    for (const DispatchQueue* queue = currentQueue(); queue; queue = queue->targetQueue()) {
+        std::lock_guard lock(queue->specificsMutex_);
+        for (const auto& [entryKey, value] : queue->specifics_)
+            if (entryKey == key) return value;
+    }
     return nullptr;
 }

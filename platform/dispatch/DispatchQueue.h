@@ -3,7 +3,8 @@
 // Queues of blocks. The main queue is drained by the main thread's run loop (in every mode);
 // the global queues are concurrent and share one small thread pool, higher priorities served
 // first; a serial queue runs its blocks one at a time, in the order they were posted, on that
-// same pool.
+// same pool, or on a target queue: then its blocks run as blocks of the target, never at the
+// same time as the target's own, and values attached to the target are seen from them.
 //
 // An exception escaping an async block goes to the uncaught-exception handler and the queue
 // carries on (UncaughtException.h). An exception escaping a sync block is the caller's: it
@@ -25,7 +26,7 @@ public:
 
     static DispatchQueuePtr main();
     static DispatchQueuePtr global(Priority priority = Priority::Default);
-    static DispatchQueuePtr serial(std::string label);
+    static DispatchQueuePtr serial(std::string label, DispatchQueuePtr target = nullptr);
 
     // The process's initial thread, which runs the main run loop.
     static bool isMainThread();
@@ -50,8 +51,12 @@ public:
 
     // Values attached to a queue under a key (any address); a null value removes the key.
     void setSpecific(const void* key, std::shared_ptr<void> value);
-    // The value under the key on the queue running the current block, or null.
+    // The value under the key on the queue running the current block, else on the queue it
+    // targets (and so on), or null.
     static std::shared_ptr<void> getSpecific(const void* key);
+
+    // The queue this one runs its blocks on, or null when it has none.
+    virtual const DispatchQueue* targetQueue() const { return nullptr; }
 
 protected:
     explicit DispatchQueue(std::string label);

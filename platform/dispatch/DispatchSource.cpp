@@ -41,6 +41,7 @@ DispatchSource::DispatchSource(Kind kind, int fd, DispatchQueuePtr queue)
 
 DispatchSource::~DispatchSource() {
     if (watched_) Reactor::shared().unwatch(fd_, directionOf(kind_ == Kind::Read));
+    if (scheduled_.order != 0) Reactor::shared().unschedule(scheduled_);
 }
 
 void DispatchSource::setEventHandler(std::function<void()> handler) {
@@ -65,6 +66,7 @@ void DispatchSource::setTimer(double start, double interval, double leeway) {
         interval_ = std::max<SteadyClock::duration>(TimeScale::scaled(interval), shortestInterval);
     fires_ = 0;
     ++timerToken_;
+    unscheduleLocked();
     if (suspendCount_ == 0 && !cancelled_ && !posted_) armLocked();
 }
 
@@ -89,6 +91,7 @@ void DispatchSource::cancel() {
     if (cancelled_) return;
     cancelled_ = true;
     ++timerToken_;
+    unscheduleLocked();
     if (watched_) {
         Reactor::shared().unwatch(fd_, directionOf(kind_ == Kind::Read));
         watched_ = false;
@@ -109,7 +112,8 @@ void DispatchSource::armLocked() {
             postLocked();
         } else if (deadline_) {
             const std::uint64_t token = ++timerToken_;
-            Reactor::shared().schedule(*deadline_, [weak = weak_from_this(), token] {
+            unscheduleLocked();
+            scheduled_ = Reactor::shared().schedule(*deadline_, [weak = weak_from_this(), token] {
                 if (auto source = weak.lock()) source->timerFired(token);
             });
         }
@@ -131,6 +135,12 @@ void DispatchSource::armLocked() {
     }
 }
 
+void DispatchSource::unscheduleLocked() {
+    if (scheduled_.order == 0) return;
+    Reactor::shared().unschedule(scheduled_);
+    scheduled_ = {};
+}
+
 void DispatchSource::collectFiresLocked(SteadyClock::time_point now) {
     if (!deadline_ || *deadline_ > now) return;
     if (interval_ > SteadyClock::duration::zero()) {
@@ -146,6 +156,7 @@ void DispatchSource::collectFiresLocked(SteadyClock::time_point now) {
 void DispatchSource::timerFired(std::uint64_t token) {
     std::lock_guard lock(mutex_);
     if (token != timerToken_ || cancelled_) return;
+    scheduled_ = {};  // it has run
     // While suspended the fires wait: resume collects them.
     if (suspendCount_ == 0 && !posted_) armLocked();
 }

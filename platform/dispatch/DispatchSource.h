@@ -32,6 +32,7 @@
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/DispatchTime.h"
+#include "platform/dispatch/Reactor.h"
 
 class DispatchSource;
 using DispatchSourcePtr = std::shared_ptr<DispatchSource>;
@@ -73,6 +74,7 @@ private:
     void descriptorReady();
     void timerFired(std::uint64_t token);
     void armLocked();
+    void unscheduleLocked();
     void collectFiresLocked(SteadyClock::time_point now);
     void postLocked();
     void deliver();
@@ -97,6 +99,7 @@ private:
     std::optional<SteadyClock::time_point> deadline_;
     SteadyClock::duration interval_{};  // zero for one shot
     std::uint64_t timerToken_ = 0;  // tells the reactor's stale wake-ups from the current one
+    Reactor::TimerHandle scheduled_;  // the reactor's wake-up for the current deadline
     unsigned long fires_ = 0;
 
     std::atomic<unsigned long> data_{0};

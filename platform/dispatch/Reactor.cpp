@@ -40,10 +40,29 @@ Reactor::Reactor() {
     std::thread([this] { run(); }).detach();
 }
 
-void Reactor::schedule(TimePoint when, std::function<void()> action) {
+Reactor::TimerHandle Reactor::schedule(TimePoint when, std::function<void()> action) {
     std::lock_guard lock(mutex_);
-    timers_.push(Timer{when, nextOrder_++, std::move(action)});
+    const TimerHandle handle{when, nextOrder_++};
+    timers_.emplace(std::make_pair(when, handle.order), std::move(action));
     if (when < armedFor_) armTimerLocked();
+    return handle;
+}
+
+void Reactor::unschedule(const TimerHandle& handle) {
+    if (handle.order == 0) return;
+    std::function<void()> dropped;  // whatever it holds goes outside the lock
+    {
+        std::lock_guard lock(mutex_);
+        auto found = timers_.find(std::make_pair(handle.when, handle.order));
+        if (found == timers_.end()) return;
+        dropped = std::move(found->second);
+        timers_.erase(found);
+    }
+}
+
+std::size_t Reactor::scheduledCount() {
+    std::lock_guard lock(mutex_);
+    return timers_.size();
 }
 
 void Reactor::armTimerLocked() {
@@ -52,7 +71,7 @@ void Reactor::armTimerLocked() {
     if (timers_.empty()) {
         armedFor_ = TimePoint::max();
     } else {
-        armedFor_ = timers_.top().when;
+        armedFor_ = timers_.begin()->first.first;
         const auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(armedFor_.time_since_epoch()).count();
         spec.it_value.tv_sec = time_t(since / 1'000'000'000);
         spec.it_value.tv_nsec = long(since % 1'000'000'000);
@@ -74,7 +93,7 @@ int Reactor::updateLocked(int fd, Descriptor& descriptor) {
     if (!interest) return 0;  // stays disabled since its last report
     epoll_event event{};
     event.events = interest | EPOLLONESHOT;
-    event.data.u64 = std::uint64_t(fd);
+    event.data.u64 = (std::uint64_t(descriptor.generation) << 32) | std::uint32_t(fd);
     if (descriptor.inSet && epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &event) == 0) return 0;
     if (epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event) == 0 ||
         (errno == EEXIST && epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &event) == 0)) {
@@ -86,7 +105,9 @@ int Reactor::updateLocked(int fd, Descriptor& descriptor) {
 
 int Reactor::watch(int fd, Direction direction, const std::shared_ptr<DispatchSource>& source) {
     std::lock_guard lock(mutex_);
-    Descriptor& descriptor = descriptors_[fd];
+    auto [entry, added] = descriptors_.try_emplace(fd);
+    Descriptor& descriptor = entry->second;
+    if (added) descriptor.generation = ++nextGeneration_;
     const bool read = direction == Direction::Read;
     if (read ? descriptor.hasReader : descriptor.hasWriter) return EEXIST;
     (read ? descriptor.reader : descriptor.writer) = source;
@@ -131,13 +152,13 @@ void Reactor::unwatch(int fd, Direction direction) {
     descriptors_.erase(found);
 }
 
-void Reactor::handleDescriptor(int fd, std::uint32_t events) {
+void Reactor::handleDescriptor(int fd, std::uint32_t generation, std::uint32_t events) {
     std::shared_ptr<DispatchSource> reader;
     std::shared_ptr<DispatchSource> writer;
     {
         std::lock_guard lock(mutex_);
         auto found = descriptors_.find(fd);
-        if (found == descriptors_.end()) return;
+        if (found == descriptors_.end() || found->second.generation != generation) return;
         Descriptor& descriptor = found->second;
         const bool failed = events & (EPOLLERR | EPOLLHUP);
         if (descriptor.readArmed && (failed || (events & (EPOLLIN | EPOLLRDHUP)))) {
@@ -164,7 +185,8 @@ void Reactor::run() {
                 std::uint64_t expirations;
                 [[maybe_unused]] auto ignored = read(timerFd_, &expirations, sizeof expirations);
             } else {
-                handleDescriptor(int(events[i].data.u64), events[i].events);
+                handleDescriptor(int(std::uint32_t(events[i].data.u64)), std::uint32_t(events[i].data.u64 >> 32),
+                                 events[i].events);
             }
         }
         fireDueTimers();
@@ -176,11 +198,11 @@ void Reactor::fireDueTimers() {
     {
         std::lock_guard lock(mutex_);
         const auto now = std::chrono::steady_clock::now();
-        while (!timers_.empty() && timers_.top().when <= now) {
-            due.push_back(std::move(const_cast<Timer&>(timers_.top()).action));
-            timers_.pop();
+        while (!timers_.empty() && timers_.begin()->first.first <= now) {
+            due.push_back(std::move(timers_.begin()->second));
+            timers_.erase(timers_.begin());
         }
-        if (!due.empty() || (!timers_.empty() && timers_.top().when != armedFor_)) armTimerLocked();
+        if (!due.empty() || (!timers_.empty() && timers_.begin()->first.first != armedFor_)) armTimerLocked();
     }
     for (auto& action : due) action();
 }

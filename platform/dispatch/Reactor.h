@@ -8,9 +8,9 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
-#include <queue>
 #include <unordered_map>
 #include <vector>
 
@@ -22,8 +22,17 @@ public:
 
     static Reactor& shared();
 
+    // What schedule answers; unschedule takes it back.
+    struct TimerHandle {
+        TimePoint when;
+        std::uint64_t order = 0;  // 0: nothing scheduled
+    };
     // Runs the action on the reactor thread at the time (at once when it has passed).
-    void schedule(TimePoint when, std::function<void()> action);
+    TimerHandle schedule(TimePoint when, std::function<void()> action);
+    // Drops an action that has not run yet, so a cancelled timer leaves nothing behind.
+    void unschedule(const TimerHandle& handle);
+    // Actions waiting for their time, for tests.
+    std::size_t scheduledCount();
 
     enum class Direction { Read, Write };
 
@@ -40,9 +49,12 @@ private:
     void run();
     void fireDueTimers();
     void armTimerLocked();
-    void handleDescriptor(int fd, std::uint32_t events);
+    void handleDescriptor(int fd, std::uint32_t generation, std::uint32_t events);
 
     struct Descriptor {
+        // Tells a readiness of this registration from one of an earlier descriptor with the same
+        // number, closed and reused while the reactor held its event.
+        std::uint32_t generation = 0;
         std::weak_ptr<DispatchSource> reader;
         std::weak_ptr<DispatchSource> writer;
         bool hasReader = false;
@@ -54,20 +66,14 @@ private:
     };
     int updateLocked(int fd, Descriptor& descriptor);
 
-    struct Timer {
-        TimePoint when;
-        std::uint64_t order;
-        std::function<void()> action;
-        bool operator>(const Timer& other) const {
-            return when != other.when ? when > other.when : order > other.order;
-        }
-    };
 
     int epoll_;
     int timerFd_;
     std::mutex mutex_;  // guards everything below
-    std::priority_queue<Timer, std::vector<Timer>, std::greater<>> timers_;
+    // By time, then in the order scheduled.
+    std::map<std::pair<TimePoint, std::uint64_t>, std::function<void()>> timers_;
     TimePoint armedFor_ = TimePoint::max();
-    std::uint64_t nextOrder_ = 0;
+    std::uint64_t nextOrder_ = 1;
+    std::uint32_t nextGeneration_ = 0;
     std::unordered_map<int, Descriptor> descriptors_;
 };

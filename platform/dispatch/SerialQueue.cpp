@@ -15,7 +15,8 @@ constexpr int serialPriority = int(DispatchQueue::Priority::Default);
 
 }  // namespace
 
-SerialQueue::SerialQueue(std::string label) : DispatchQueue(std::move(label)) {}
+SerialQueue::SerialQueue(std::string label, DispatchQueuePtr target)
+    : DispatchQueue(std::move(label)), target_(std::move(target)) {}
 
 void SerialQueue::async(std::function<void()> block) {
     std::lock_guard lock(mutex_);
@@ -28,7 +29,15 @@ void SerialQueue::async(std::function<void()> block) {
 
 void SerialQueue::scheduleLocked() {
     keepAlive_ = shared_from_this();
-    ThreadPool::shared().submit(serialPriority, ThreadPool::Work{[this] { drain(); }});
+    submitDrain();
+}
+
+// The target only ever takes its own lock, never ours, so posting to it under ours is safe.
+void SerialQueue::submitDrain() {
+    if (target_)
+        target_->async([this] { drain(); });
+    else
+        ThreadPool::shared().submit(serialPriority, ThreadPool::Work{[this] { drain(); }});
 }
 
 void SerialQueue::drain() {
@@ -43,7 +52,7 @@ void SerialQueue::drain() {
             return;  // `last` may end the queue here; nothing below touches it
         }
         if (budget <= 0) {
-            ThreadPool::shared().submit(serialPriority, ThreadPool::Work{[this] { drain(); }});
+            submitDrain();
             return;
         }
         batch_.swap(pending_);
@@ -69,10 +78,13 @@ void SerialQueue::drain() {
 }
 
 void SerialQueue::sync(std::function<void()> block) {
-    if (QueueFrame::isInside(this))
-        NSException::raise(NSInternalInconsistencyException,
-                           "sync onto the serial queue \"" + label() +
-                               "\" from a block that queue is running would wait forever");
+    // Blocks of this queue run as blocks of its targets: waiting for any of them from inside it
+    // would never end.
+    for (const DispatchQueue* queue = this; queue; queue = queue->targetQueue())
+        if (QueueFrame::isInside(queue))
+            NSException::raise(NSInternalInconsistencyException,
+                               "sync onto the serial queue \"" + label() +
+                                   "\" from a block that queue is running would wait forever");
     auto self = shared_from_this();
     std::unique_lock lock(mutex_);
     if (!active_) {
@@ -88,6 +100,13 @@ void SerialQueue::sync(std::function<void()> block) {
         SerialQueue* queue;
         ~Release() { queue->release(); }
     } release{this};
+    if (target_) {
+        target_->sync([&] {
+            QueueFrame frame(this);
+            block();
+        });
+        return;
+    }
     QueueFrame frame(this);
     block();
 }

@@ -2,35 +2,49 @@
 
 #include <mutex>
 
+#include "webserver/logging/AbstractLogger.h"
+#include "webserver/logging/Log.h"
+
 namespace {
 
-// Guards the handler: connections log from their own queues.
-std::mutex& handlerMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
+// The level of the web server's files: errors and warnings.
+constexpr int httpLogLevel = LogLevelWarning;
 
-HTTPLogHandler& handler() {
-    static HTTPLogHandler installed;
-    return installed;
-}
+class HTTPLogHandlerLogger final : public AbstractLogger {
+public:
+    explicit HTTPLogHandlerLogger(HTTPLogHandler handler) : handler_(std::move(handler)) {}
 
-void log(HTTPLogLevel level, const std::string& message) {
-    HTTPLogHandler current;
-    {
-        std::lock_guard lock(handlerMutex());
-        current = handler();
+    void logMessage(const LogMessagePtr& message) override {
+        if (message->logContext != HTTPLogContext) return;
+        const HTTPLogLevel level = (message->logFlag & LogFlagError) ? HTTPLogLevel::Error : HTTPLogLevel::Warning;
+        handler_(level, message->logContext, message->logMsg);
     }
-    if (current) current(level, HTTPLogContext, message);
+
+    std::optional<std::string> loggerName() override { return "app.logging.httpLogHandler"; }
+
+private:
+    const HTTPLogHandler handler_;
+};
+
+std::mutex installMutex;  // guards installed: handlers are set from any thread
+std::shared_ptr<HTTPLogHandlerLogger> installed;
+
+void log(bool asynchronous, int flag, const std::string& message, const std::source_location& where) {
+    if (!(httpLogLevel & flag)) return;
+    Log::log(asynchronous, httpLogLevel, flag, HTTPLogContext, where.file_name(), where.function_name(),
+             std::int32_t(where.line()), Value(), "%@", message);
 }
 
 }  // namespace
 
-void setHTTPLogHandler(HTTPLogHandler newHandler) {
-    std::lock_guard lock(handlerMutex());
-    handler() = std::move(newHandler);
+void setHTTPLogHandler(HTTPLogHandler handler) {
+    std::lock_guard lock(installMutex);
+    if (installed) Log::removeLogger(installed);
+    installed = handler ? std::make_shared<HTTPLogHandlerLogger>(std::move(handler)) : nullptr;
+    if (installed) Log::addLogger(installed);
+    Log::flushLog();
 }
 
-void HTTPLogError(const std::string& message) { log(HTTPLogLevel::Error, message); }
+void HTTPLogError(const std::string& message, std::source_location where) { log(false, LogFlagError, message, where); }
 
-void HTTPLogWarn(const std::string& message) { log(HTTPLogLevel::Warning, message); }
+void HTTPLogWarn(const std::string& message, std::source_location where) { log(true, LogFlagWarning, message, where); }

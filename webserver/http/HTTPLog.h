@@ -1,10 +1,15 @@
 #pragma once
 
-// Where the web server's warnings and errors go, with logging context 80. The logging facade
-// is not in the tree yet: until it is, these forward to one handler that the program (or a
-// test) installs; with none installed the messages are dropped, as with no logger registered.
+// The web server's warnings and errors, sent to the logging facade with context 80: errors
+// synchronously, warnings asynchronously, each stamped with the caller's file, function and
+// line.
+//
+// setHTTPLogHandler registers, through the facade, a logger that hands every context-80
+// message to the handler (a program or a test watching the server); null removes it. When it
+// returns, messages logged before it have reached the old handler and later ones go to the new.
 
 #include <functional>
+#include <source_location>
 #include <string>
 
 enum class HTTPLogLevel { Error, Warning };
@@ -14,5 +19,5 @@ inline constexpr int HTTPLogContext = 80;
 using HTTPLogHandler = std::function<void(HTTPLogLevel level, int context, const std::string& message)>;
 
 void setHTTPLogHandler(HTTPLogHandler handler);
-void HTTPLogError(const std::string& message);
-void HTTPLogWarn(const std::string& message);
+void HTTPLogError(const std::string& message, std::source_location where = std::source_location::current());
+void HTTPLogWarn(const std::string& message, std::source_location where = std::source_location::current());

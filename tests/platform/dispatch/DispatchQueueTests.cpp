@@ -185,4 +185,71 @@ TEST(DispatchQueue, ASerialQueueDroppedByItsOwnerStillRunsWhatWasPosted) {
     EXPECT_TRUE(runUntil([&] { return ran == 100; }));
 }
 
+TEST(SerialQueue, AQueueWithATargetRunsItsBlocksInOrderAndNeverBesideTheTargetsOwn) {
+    auto target = DispatchQueue::serial("test.target");
+    auto child = DispatchQueue::serial("test.child", target);
+    static const int key = 0;
+    target->setSpecific(&key, std::make_shared<int>(7));
+    std::atomic<bool> inside{false};
+    std::atomic<bool> overlapped{false};
+    std::vector<int> childOrder;  // touched only on the child
+    std::atomic<int> childSawTargetValue{0};
+    std::atomic<int> done{0};
+    auto enter = [&] {
+        if (inside.exchange(true)) overlapped = true;
+    };
+    std::thread poster([&] {
+        for (int i = 0; i < 2000; ++i)
+            target->async([&] {
+                enter();
+                inside = false;
+                ++done;
+            });
+    });
+    for (int i = 0; i < 2000; ++i)
+        child->async([&, i] {
+            enter();
+            childOrder.push_back(i);
+            auto value = DispatchQueue::getSpecific(&key);
+            if (value && *static_cast<int*>(value.get()) == 7) ++childSawTargetValue;
+            inside = false;
+            ++done;
+        });
+    poster.join();
+    ASSERT_TRUE(runUntil([&] { return done == 4000; }));
+    EXPECT_FALSE(overlapped);
+    EXPECT_EQ(childSawTargetValue, 2000);
+    std::vector<int> order;
+    child->sync([&] { order = childOrder; });
+    ASSERT_EQ(order.size(), 2000u);
+    for (int i = 0; i < 2000; ++i) ASSERT_EQ(order[std::size_t(i)], i);
+}
+
+TEST(SerialQueue, SyncOntoAQueueWithATargetHoldsBothAndRaisesFromInsideTheTarget) {
+    auto target = DispatchQueue::serial("test.target");
+    auto child = DispatchQueue::serial("test.child", target);
+    std::string label;
+    bool targetHeld = false;
+    child->sync([&] {
+        label = DispatchQueue::currentLabel();
+        // The target is held for us: a sync onto it from here could never start.
+        try {
+            target->sync([] {});
+        } catch (const NSException&) {
+            targetHeld = true;
+        }
+    });
+    EXPECT_EQ(label, "test.child");
+    EXPECT_TRUE(targetHeld);
+    bool raised = false;
+    target->sync([&] {
+        try {
+            child->sync([] {});
+        } catch (const NSException& exception) {
+            raised = exception.name() == NSInternalInconsistencyException;
+        }
+    });
+    EXPECT_TRUE(raised);
+}
+
 }  // namespace

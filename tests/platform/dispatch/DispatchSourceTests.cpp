@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dispatch/DispatchSource.h"
+#include "platform/dispatch/Reactor.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSException.h"
 #include "tests/support/RunLoopTesting.h"
@@ -143,6 +144,23 @@ public:
     int read = -1;
     int write = -1;
 };
+
+TEST(DispatchSourceTimer, ACancelledReArmedOrDroppedTimerLeavesNothingWaitingInTheReactor) {
+    const std::size_t before = Reactor::shared().scheduledCount();
+    std::vector<DispatchSourcePtr> timers;
+    for (int i = 0; i < 300; ++i) {
+        auto timer = DispatchSource::timer(DispatchQueue::main());
+        timer->setTimer(1000.0);
+        timer->resume();
+        timers.push_back(timer);
+    }
+    EXPECT_GE(Reactor::shared().scheduledCount(), 300u);
+    for (int i = 0; i < 100; ++i) timers[std::size_t(i)]->cancel();
+    for (int i = 100; i < 200; ++i) timers[std::size_t(i)]->setTimer(2000.0);  // replaces its wake-up
+    EXPECT_LE(Reactor::shared().scheduledCount(), before + 200);
+    timers.clear();
+    EXPECT_LE(Reactor::shared().scheduledCount(), before);
+}
 
 TEST(DispatchSourceRead, ReportsBytesReadableThenZeroAtEndOfFileThenCancelsOnceAfterTheLastEvent) {
     Pipe pipe;

@@ -8,6 +8,7 @@
 #include "webserver/http/HTTPLog.h"
 #include "webserver/http/MultipartFormDataParser.h"
 #include "webserver/http/NSData+DataDigests.h"
+#include "webserver/logging/Log.h"
 
 namespace {
 
@@ -192,6 +193,7 @@ TEST_F(MultipartFormDataParserTest, SkipsFieldsThatDoNotParseAndDefaultsTheType)
     const auto whole = parseWhole("b", body);
     EXPECT_TRUE(whole.accepted);
     EXPECT_EQ(whole.events, expected);
+    Log::flushLog();  // warnings are logged asynchronously
     EXPECT_EQ(warnings, (std::vector<std::string>{
                             "MultipartFormDataParser: Failed to parse MIME header field. Input ASCII string:no colon at all",
                             "MultipartFormDataParser: Failed to parse MIME header field. Input ASCII string:"
@@ -252,6 +254,7 @@ TEST_F(MultipartFormDataParserTest, AHeaderThatNeverEndsIsRefused) {
 TEST_F(MultipartFormDataParserTest, NeedsABoundary) {
     EXPECT_EQ(MultipartFormDataParser::initWithBoundary(std::nullopt, kUTF8), nullptr);
     EXPECT_EQ(MultipartFormDataParser::initWithBoundary("", kUTF8), nullptr);
+    Log::flushLog();
     EXPECT_EQ(warnings, (std::vector<std::string>(2, "MultipartFormDataParser: init with zero boundary")));
 }
 
@@ -357,9 +360,11 @@ TEST_F(MultipartFormDataParserTest, DecodesQuotedPrintableInEitherCase) {
         EXPECT_EQ(text(MultipartFormDataParser::decodedDataFromQuotedPrintableData(bytesOf(c.encoded))), c.decoded)
             << c.encoded;
     }
+    Log::flushLog();
     EXPECT_TRUE(warnings.empty());
     EXPECT_EQ(text(MultipartFormDataParser::decodedDataFromQuotedPrintableData(bytesOf("end="))), "end=");
     EXPECT_EQ(text(MultipartFormDataParser::decodedDataFromQuotedPrintableData(bytesOf("end=4"))), "end=4");
+    Log::flushLog();
     EXPECT_EQ(warnings, (std::vector<std::string>(2, "MultipartFormDataParser: warning, trailing '=' in quoted printable data")));
 }
 

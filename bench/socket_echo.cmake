@@ -1,0 +1,1 @@
+stelvane_bench(socket_echo LIBS webserver_socket)

@@ -1,0 +1,346 @@
+#pragma once
+
+// The asynchronous TCP socket. Each socket owns one serial queue, its socket queue, and all of
+// its state is read and written only there. Its methods may be called from any thread: those
+// that answer a value run synchronously on the socket queue, requests (reads, writes, setters,
+// the disconnect-after calls) asynchronously; a caller already on the socket queue runs them
+// directly. Results come back only through the delegate (AsyncSocketDelegate.h), on the
+// delegate queue.
+//
+// A socket either listens (IPv4, IPv6 or both on one port) and hands each accepted connection
+// to its delegate as a new socket, or is a connection. Reads and writes wait in two queues and
+// complete one at a time, each with a tag of the caller's choosing. A negative time-out means
+// none. Closing returns the socket to idle; it keeps its configuration, delegate and user data.
+//
+// On Linux: writes go out with MSG_NOSIGNAL (a vanished peer is an error, not a signal); the
+// IPv6 listener is IPv6-only so that both families can share a port; interfaces are named as
+// the system names them ("lo", "eth0"), optionally with a port ("lo:8080"), or "localhost", or
+// an address (an IPv6 address is taken whole, never split at its colons).
+//
+// Outgoing connections and TLS are not supported yet: the connect calls answer an error
+// (code 8) and a TLS upgrade closes the socket with one when the request queues reach it.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <netinet/in.h>
+
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/DispatchSource.h"
+#include "platform/foundation/NSError.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Value.h"
+#include "webserver/socket/AsyncSocketDelegate.h"
+#include "webserver/socket/AsyncSocketPreBuffer.h"
+
+class AsyncReadPacket;
+class AsyncWritePacket;
+
+inline constexpr const char* AsyncSocketErrorDomain = "AsyncSocketErrorDomain";
+
+enum AsyncSocketError : int {
+    AsyncSocketNoError = 0,
+    AsyncSocketBadConfigError,      // a call that the socket's state or configuration does not allow
+    AsyncSocketBadParamError,       // a bad argument (an unknown interface)
+    AsyncSocketConnectTimeoutError,
+    AsyncSocketReadTimeoutError,
+    AsyncSocketWriteTimeoutError,
+    AsyncSocketReadMaxedOutError,   // a terminator read passed its maximum length
+    AsyncSocketClosedError,         // the peer closed the connection
+    AsyncSocketOtherError,
+};
+
+class AsyncSocket : public std::enable_shared_from_this<AsyncSocket> {
+public:
+    // A caller's buffer that reads place their bytes into (lengthened as needed).
+    using Buffer = std::shared_ptr<Bytes>;
+
+    // A socket queue, when given, must be serial; a global queue raises
+    // NSInternalInconsistencyException. Without one the socket makes its own, "AsyncSocket".
+    static AsyncSocketPtr initWithDelegate(std::weak_ptr<AsyncSocketDelegate> delegate, DispatchQueuePtr delegateQueue,
+                                           DispatchQueuePtr socketQueue = nullptr);
+    static AsyncSocketPtr initWithSocketQueue(DispatchQueuePtr socketQueue);
+    static AsyncSocketPtr init();
+
+    // Closes a socket still open, without telling the delegate: the socket is gone by then.
+    ~AsyncSocket();
+    AsyncSocket(const AsyncSocket&) = delete;
+    AsyncSocket& operator=(const AsyncSocket&) = delete;
+
+    // ----- Delegate and configuration -----
+
+    std::shared_ptr<AsyncSocketDelegate> delegate();
+    void setDelegate(std::weak_ptr<AsyncSocketDelegate> delegate);
+    void synchronouslySetDelegate(std::weak_ptr<AsyncSocketDelegate> delegate);
+    DispatchQueuePtr delegateQueue();
+    void setDelegateQueue(DispatchQueuePtr delegateQueue);
+    void synchronouslySetDelegateQueue(DispatchQueuePtr delegateQueue);
+    void getDelegate(std::shared_ptr<AsyncSocketDelegate>* delegatePtr, DispatchQueuePtr* delegateQueuePtr);
+    void setDelegate(std::weak_ptr<AsyncSocketDelegate> delegate, DispatchQueuePtr delegateQueue);
+    void synchronouslySetDelegate(std::weak_ptr<AsyncSocketDelegate> delegate, DispatchQueuePtr delegateQueue);
+
+    bool isIPv4Enabled();
+    void setIPv4Enabled(bool flag);
+    bool isIPv6Enabled();
+    void setIPv6Enabled(bool flag);
+    bool isIPv4PreferredOverIPv6();
+    void setPreferIPv4OverIPv6(bool flag);
+    // Whether the end of the incoming stream closes the socket (the default), or a socket that
+    // can still write stays open for writing.
+    bool autoDisconnectOnClosedReadStream();
+    void setAutoDisconnectOnClosedReadStream(bool flag);
+    Value userData();
+    void setUserData(Value userData);
+
+    // ----- Accepting -----
+
+    // Listens on both families (unless one is disabled) on the port, 0 letting the system
+    // choose one port for both. Answers false, with the error when asked, when it cannot.
+    bool acceptOnPort(std::uint16_t port, NSError* errPtr = nullptr);
+    bool acceptOnInterface(const std::optional<std::string>& interface, std::uint16_t port, NSError* errPtr = nullptr);
+
+    // ----- Connecting (not supported yet: false and an error of code 8) -----
+
+    bool connectToHost(const std::string& host, std::uint16_t onPort, NSError* errPtr = nullptr);
+    bool connectToHost(const std::string& host, std::uint16_t onPort, double withTimeout, NSError* errPtr = nullptr);
+    bool connectToHost(const std::string& host, std::uint16_t onPort, const std::optional<std::string>& viaInterface,
+                       double withTimeout, NSError* errPtr = nullptr);
+    bool connectToAddress(const Bytes& remoteAddr, NSError* errPtr = nullptr);
+    bool connectToAddress(const Bytes& remoteAddr, double withTimeout, NSError* errPtr = nullptr);
+    bool connectToAddress(const Bytes& remoteAddr, const std::optional<std::string>& viaInterface, double withTimeout,
+                          NSError* errPtr = nullptr);
+
+    // ----- Closing -----
+
+    // Closes at once: pending reads and writes are dropped, and a started socket reports
+    // socketDidDisconnect with no error.
+    void disconnect();
+    // Refuse new requests and close once the pending reads, writes, or both have completed.
+    void disconnectAfterReading();
+    void disconnectAfterWriting();
+    void disconnectAfterReadingAndWriting();
+
+    // ----- Status -----
+
+    bool isDisconnected();
+    bool isConnected();
+    std::optional<std::string> connectedHost();
+    std::uint16_t connectedPort();
+    std::optional<std::string> localHost();
+    std::uint16_t localPort();
+    std::optional<Bytes> connectedAddress();
+    std::optional<Bytes> localAddress();
+    bool isIPv4();
+    bool isIPv6();
+    bool isSecure();
+    // For use on the socket queue: each reads its own family's descriptor.
+    std::optional<std::string> connectedHost4();
+    std::optional<std::string> connectedHost6();
+    std::uint16_t connectedPort4();
+    std::uint16_t connectedPort6();
+    std::optional<std::string> localHost4();
+    std::optional<std::string> localHost6();
+    std::uint16_t localPort4();
+    std::uint16_t localPort6();
+
+    // ----- Reading -----
+    // Requests that fail their checks (offset past the buffer's end, a zero length, an empty
+    // terminator, a maximum shorter than the terminator) are ignored without any callback, as
+    // are requests before accepting or after a disconnect-after call.
+
+    // Whatever has arrived (at least one byte), at most maxLength when above 0.
+    void readDataWithTimeout(double timeout, long tag);
+    void readDataWithTimeout(double timeout, Buffer buffer, std::size_t bufferOffset, long tag);
+    void readDataWithTimeout(double timeout, Buffer buffer, std::size_t bufferOffset, std::size_t maxLength, long tag);
+    // Exactly `length` bytes.
+    void readDataToLength(std::size_t length, double withTimeout, long tag);
+    void readDataToLength(std::size_t length, double withTimeout, Buffer buffer, std::size_t bufferOffset, long tag);
+    // Up to and including the terminator; past maxLength (when above 0) the socket closes with
+    // code 6.
+    void readDataToData(Bytes data, double withTimeout, long tag);
+    void readDataToData(Bytes data, double withTimeout, Buffer buffer, std::size_t bufferOffset, long tag);
+    void readDataToData(Bytes data, double withTimeout, std::size_t maxLength, long tag);
+    void readDataToData(Bytes data, double withTimeout, Buffer buffer, std::size_t bufferOffset, std::size_t maxLength,
+                        long tag);
+    // The current read's tag, bytes done and total, and the fraction done; NaN with no read.
+    float progressOfReadReturningTag(long* tagPtr, std::uint64_t* donePtr, std::uint64_t* totalPtr);
+
+    // ----- Writing -----
+
+    // The bytes are sent as they are when their turn comes, never copied. Empty data is ignored.
+    void writeData(std::shared_ptr<const Bytes> data, double withTimeout, long tag);
+    void writeData(Bytes data, double withTimeout, long tag);
+    float progressOfWriteReturningTag(long* tagPtr, std::uint64_t* donePtr, std::uint64_t* totalPtr);
+
+    // ----- TLS (not supported yet) -----
+
+    // Queues an upgrade after the reads and writes already queued; when both queues reach it
+    // the socket closes with an error of code 8.
+    void startTLS(Dictionary tlsSettings);
+
+    // ----- Advanced -----
+
+    // Runs the block on the socket queue and waits for it (at once when already there).
+    void performBlock(const std::function<void()>& block);
+    // Valid only on the socket queue (inside performBlock); -1 elsewhere.
+    int socketFD();
+    int socket4FD();
+    int socket6FD();
+    // Code running on a queue that the socket queue targets counts as running on the socket
+    // queue once that queue is marked.
+    void markSocketQueueTargetQueue(const DispatchQueuePtr& socketNewTargetQueue);
+    void unmarkSocketQueueTargetQueue(const DispatchQueuePtr& socketOldTargetQueue);
+
+    // ----- Class utilities -----
+
+    static std::string hostFromSockaddr4(const sockaddr_in& pSockaddr4);
+    static std::string hostFromSockaddr6(const sockaddr_in6& pSockaddr6);
+    static std::uint16_t portFromSockaddr4(const sockaddr_in& pSockaddr4);
+    static std::uint16_t portFromSockaddr6(const sockaddr_in6& pSockaddr6);
+    // An IPv4 (16 bytes at least) or IPv6 (28 bytes at least) socket address.
+    static bool getHost(std::string* hostPtr, std::uint16_t* portPtr, const Bytes& fromAddress);
+    static std::optional<std::string> hostFromAddress(const Bytes& address);
+    static std::uint16_t portFromAddress(const Bytes& address);
+    static Bytes CRLFData();
+    static Bytes CRData();
+    static Bytes LFData();
+    static Bytes ZeroData();
+
+private:
+    AsyncSocket(std::weak_ptr<AsyncSocketDelegate> delegate, DispatchQueuePtr delegateQueue,
+                DispatchQueuePtr socketQueue);
+
+    // State bits of flags_.
+    struct Flag {
+        static constexpr std::uint32_t started = 0x1;
+        static constexpr std::uint32_t connected = 0x2;
+        static constexpr std::uint32_t readsWritesForbidden = 0x4;
+        static constexpr std::uint32_t readsPaused = 0x8;
+        static constexpr std::uint32_t writesPaused = 0x10;
+        static constexpr std::uint32_t disconnectAfterReads = 0x20;
+        static constexpr std::uint32_t disconnectAfterWrites = 0x40;
+        static constexpr std::uint32_t canAcceptBytes = 0x80;
+        static constexpr std::uint32_t readSourceSuspended = 0x100;
+        static constexpr std::uint32_t writeSourceSuspended = 0x200;
+        static constexpr std::uint32_t tlsQueued = 0x400;
+        static constexpr std::uint32_t startingReadTLS = 0x800;
+        static constexpr std::uint32_t startingWriteTLS = 0x1000;
+        static constexpr std::uint32_t secure = 0x2000;
+        static constexpr std::uint32_t readEOF = 0x4000;
+        static constexpr std::uint32_t readStreamClosed = 0x8000;
+    };
+    // Configuration bits of config_; they survive closing.
+    struct Config {
+        static constexpr std::uint16_t ipv4Disabled = 0x1;
+        static constexpr std::uint16_t ipv6Disabled = 0x2;
+        static constexpr std::uint16_t preferIPv6 = 0x4;
+        static constexpr std::uint16_t allowHalfDuplex = 0x8;
+    };
+
+    // Reaching the socket queue.
+    bool isOnSocketQueue() const;
+    void onSocketQueueSync(const std::function<void()>& block);
+    void onSocketQueueAsync(std::function<void()> block);
+    // Calls the delegate on its queue, with strong references to it and to the socket, when
+    // both a delegate and a delegate queue are set.
+    void notifyDelegate(std::function<void(AsyncSocketDelegate&, AsyncSocket&)> call);
+
+    // Errors handed to the owner.
+    static NSError badConfigError(const std::string& errMsg);
+    static NSError badParamError(const std::string& errMsg);
+    static NSError connectTimeoutError();
+    static NSError readTimeoutError();
+    static NSError writeTimeoutError();
+    static NSError readMaxedOutError();
+    static NSError connectionClosedError();
+    static NSError otherError(const std::string& errMsg);
+    static NSError errnoErrorWithReason(const std::string& reason);
+    static NSError errnoError();
+    static NSError gaiError(int gai_error);
+    static NSError sslError(int ssl_error);
+
+    // Accepting (AsyncSocketAccepting.cpp).
+    static void getInterfaceAddress4(Bytes* interfaceAddr4Ptr, Bytes* interfaceAddr6Ptr,
+                                     const std::optional<std::string>& interfaceDescription, std::uint16_t port);
+    int createListeningSocket(int domain, const Bytes& interfaceAddr, NSError* errPtr);
+    DispatchSourcePtr makeAcceptSource(int listenFD);
+    bool doAccept(int parentSocketFD);
+    void pauseAccepting(int listenFD);
+
+    // Connections.
+    void setupReadAndWriteSourcesForNewlyConnectedSocket(int socketFD);
+    void suspendReadSource();
+    void resumeReadSource();
+    void suspendWriteSource();
+    void resumeWriteSource();
+    void endConnectTimeout();
+    void closeWithError(std::optional<NSError> error);
+    void maybeClose();
+
+    // Reading (AsyncSocketReading.cpp).
+    void queueRead(std::shared_ptr<AsyncReadPacket> packet);
+    void maybeDequeueRead();
+    void doReadData();
+    void readStep();
+    void doReadEOF();
+    void completeCurrentRead();
+    void endCurrentRead();
+    void setupReadTimerWithTimeout(double timeout);
+    void doReadTimeout();
+    void doReadTimeoutWithExtension(const std::shared_ptr<AsyncReadPacket>& packet, double timeoutExtension);
+
+    // Writing (AsyncSocketWriting.cpp).
+    void maybeDequeueWrite();
+    void doWriteData();
+    void writeStep();
+    void completeCurrentWrite();
+    void endCurrentWrite();
+    void setupWriteTimerWithTimeout(double timeout);
+    void doWriteTimeout();
+    void doWriteTimeoutWithExtension(const std::shared_ptr<AsyncWritePacket>& packet, double timeoutExtension);
+
+    // TLS (AsyncSocketTLS.cpp).
+    void maybeStartTLS();
+
+    std::uint32_t flags_ = 0;
+    std::uint16_t config_ = 0;
+    std::weak_ptr<AsyncSocketDelegate> delegate_;
+    DispatchQueuePtr delegateQueue_;
+    int socket4FD_ = -1;
+    int socket6FD_ = -1;
+    int connectIndex_ = 0;
+    Bytes connectInterface4_;
+    Bytes connectInterface6_;
+    DispatchQueuePtr socketQueue_;
+    DispatchSourcePtr accept4Source_;
+    DispatchSourcePtr accept6Source_;
+    DispatchSourcePtr connectTimer_;
+    DispatchSourcePtr readSource_;
+    DispatchSourcePtr writeSource_;
+    DispatchSourcePtr readTimer_;
+    DispatchSourcePtr writeTimer_;
+    // Read packets and TLS markers, in request order.
+    std::deque<std::shared_ptr<Object>> readQueue_;
+    std::deque<std::shared_ptr<Object>> writeQueue_;
+    std::shared_ptr<Object> currentRead_;
+    std::shared_ptr<Object> currentWrite_;
+    std::uint64_t socketFDBytesAvailable_ = 0;
+    AsyncSocketPreBuffer preBuffer_;
+    // Its address is the key of the value that marks the socket queue.
+    const char isOnSocketQueueOrTargetQueueKey_ = 0;
+    Value userData_;
+
+    // A read or write step asked for while one runs is run after it, not inside it: queued
+    // requests that complete at once would otherwise nest one step per request.
+    bool inReadStep_ = false;
+    bool readStepAgain_ = false;
+    bool inWriteStep_ = false;
+    bool writeStepAgain_ = false;
+    // Set while the destructor closes: nothing is reported for a socket that is gone.
+    bool destroying_ = false;
+};

@@ -23,11 +23,14 @@ struct DispatchSemaphore::State {
 DispatchSemaphore::DispatchSemaphore(long value) : state_(std::make_shared<State>()) { state_->value = value; }
 
 void DispatchSemaphore::signal() {
+    // A waiter may drop its handle (often a stack object captured by reference) as soon as the
+    // count goes up: keep the shared state alive until the notify is done.
+    const auto state = state_;
     {
-        std::lock_guard lock(state_->mutex);
-        ++state_->value;
+        std::lock_guard lock(state->mutex);
+        ++state->value;
     }
-    state_->available.notify_one();
+    state->available.notify_one();
 }
 
 bool DispatchSemaphore::wait(double timeoutSeconds) {

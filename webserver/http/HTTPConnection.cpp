@@ -1,0 +1,489 @@
+#include "webserver/http/HTTPConnection.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/NSAssert.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/net/PercentEncoding.h"
+#include "webserver/http/HTTPAsyncFileResponse.h"
+#include "webserver/http/HTTPLog.h"
+#include "webserver/http/HTTPLogPrefix.h"
+#include "webserver/http/RequestBodyFraming.h"
+
+namespace {
+
+enum ReadTag : long {
+    kReadHeader = 10,
+    kReadBody = 11,
+    kReadChunkedBody = 13,
+};
+
+constexpr long kWriteFinalAndKeepAlive = 90;
+constexpr long kWriteFinalAndClose = 91;
+constexpr double kErrorWriteTimeout = 30;
+constexpr std::uint64_t kChunkedBodyLength = ~std::uint64_t(0);
+
+using SteadyClock = std::chrono::steady_clock;
+
+// Seconds of the program's time until a wall-clock deadline: the socket scales its time-outs.
+double programSecondsUntil(SteadyClock::time_point deadline) {
+    const auto unit = std::chrono::duration<double>(TimeScale::scaled(1.0)).count();
+    const auto left = std::chrono::duration<double>(deadline - SteadyClock::now()).count();
+    if (left <= 0 || unit <= 0) return 0;
+    return left / unit;
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
+}
+
+// The path part of a request target, with "." and ".." segments removed as a URL resolved
+// against the root would have them (they cannot climb above the root there).
+std::string requestPath(std::string_view target) {
+    if (const auto cut = target.find_first_of("?#"); cut != std::string_view::npos) target = target.substr(0, cut);
+    for (std::string_view scheme : {"http://", "https://"}) {
+        if (startsWith(target, scheme)) {
+            const auto slash = target.find('/', scheme.size());
+            target = slash == std::string_view::npos ? std::string_view("/") : target.substr(slash);
+            break;
+        }
+    }
+    if (!target.empty() && target.front() == '/') target.remove_prefix(1);
+
+    std::vector<std::string_view> segments;
+    bool trailingSlash = false;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t slash = target.find('/', start);
+        const bool last = slash == std::string_view::npos;
+        if (last) slash = target.size();
+        const std::string_view segment = target.substr(start, slash - start);
+        if (segment == "..") {
+            if (!segments.empty()) segments.pop_back();
+            trailingSlash = last;
+        } else if (segment == ".") {
+            trailingSlash = last;
+        } else if (!last) {
+            segments.push_back(segment);
+        } else {
+            if (!segment.empty()) segments.push_back(segment);
+            trailingSlash = segment.empty();
+        }
+        if (last) break;
+        start = slash + 1;
+    }
+    std::string path;
+    for (const auto& segment : segments) {
+        path += '/';
+        path += segment;
+    }
+    if (path.empty() || trailingSlash) path += '/';
+    return path;
+}
+
+bool isInside(std::string_view path, std::string_view root) {
+    if (path == root) return true;
+    const std::string prefix = root.size() > 0 && root.back() == '/' ? std::string(root) : std::string(root) + "/";
+    return startsWith(path, prefix);
+}
+
+}  // namespace
+
+// ----- Life of the connection -----
+
+HTTPConnection::~HTTPConnection() {
+    if (asyncSocket_) {
+        asyncSocket_->setDelegate(std::weak_ptr<AsyncSocketDelegate>(), nullptr);
+        asyncSocket_->disconnect();
+    }
+    if (httpResponse_) httpResponse_->connectionDidClose();
+}
+
+void HTTPConnection::initWithAsyncSocket(AsyncSocketPtr socket, HTTPConfigPtr configuration) {
+    config_ = configuration ? std::move(configuration) : HTTPConfig::initWithServer({}, std::nullopt);
+    connectionQueue_ = config_->queue() ? config_->queue() : DispatchQueue::serial("HTTPConnection");
+    asyncSocket_ = std::move(socket);
+    asyncSocket_->setDelegate(weak_from_this(), connectionQueue_);
+}
+
+void HTTPConnection::start() {
+    connectionQueue_->async([self = shared_from_this()] {
+        if (self->started_) return;
+        self->started_ = true;
+        self->startConnection();
+    });
+}
+
+void HTTPConnection::stop() {
+    connectionQueue_->async([self = shared_from_this()] {
+        if (self->asyncSocket_) self->asyncSocket_->disconnect();
+    });
+}
+
+void HTTPConnection::startConnection() {
+    if (!asyncSocket_) return;
+    if (isSecureServer()) {
+        const Array certificates = sslIdentityAndCertificates();
+        if (!certificates.empty()) {
+            Dictionary settings;
+            settings.set("kCFStreamSSLIsServer", true);
+            settings.set("kCFStreamSSLCertificates", Value(certificates));
+            settings.set("kCFStreamSSLLevel", "kCFStreamSocketSecurityLevelNegotiatedSSL");
+            asyncSocket_->startTLS(std::move(settings));
+        }
+    }
+    // A header and its body portion are written separately: without this a small second
+    // write would wait for the client's delayed acknowledgement.
+    asyncSocket_->performBlock([socket = asyncSocket_.get()] {
+        const int fd = socket->socketFD();
+        const int on = 1;
+        if (fd != -1) ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    });
+    startReadingRequest();
+}
+
+void HTTPConnection::die() {
+    auto self = shared_from_this();
+    died_ = true;
+    if (httpResponse_) httpResponse_->connectionDidClose();
+    httpResponse_.reset();
+    NSNotificationCenter::defaultCenter().postNotificationName(HTTPConnectionDidDieNotification, self);
+}
+
+void HTTPConnection::socketDidDisconnect(AsyncSocket&, const std::optional<NSError>&) {
+    asyncSocket_.reset();
+    die();
+}
+
+// ----- Hooks -----
+
+bool HTTPConnection::supportsMethod(const std::string& method, const std::string&) {
+    return method == "GET" || method == "HEAD";
+}
+
+bool HTTPConnection::expectsRequestBodyFromMethod(const std::string& method, const std::string&) {
+    return method == "POST" || method == "PUT";
+}
+
+std::uint64_t HTTPConnection::maximumRequestBodySize(const std::string&, const std::string&) {
+    return RequestBodyFraming::kMaximumContentLength;
+}
+
+bool HTTPConnection::isSecureServer() { return false; }
+
+Array HTTPConnection::sslIdentityAndCertificates() { return {}; }
+
+bool HTTPConnection::isPasswordProtected(const std::string&) { return false; }
+
+bool HTTPConnection::isAuthenticated() { return false; }
+
+void HTTPConnection::prepareForBodyWithSize(std::uint64_t) {}
+
+void HTTPConnection::processBodyData(std::span<const std::uint8_t>) {}
+
+void HTTPConnection::finishBody() {}
+
+std::vector<std::string> HTTPConnection::directoryIndexFileNames() { return {"index.html", "index.htm"}; }
+
+HTTPResponsePtr HTTPConnection::httpResponseForMethod(const std::string&, const std::string& path) {
+    const auto filePath = filePathForURI(path, false);
+    struct stat attributes;
+    if (!filePath || ::stat(filePath->c_str(), &attributes) != 0 || !S_ISREG(attributes.st_mode)) return nullptr;
+    return HTTPAsyncFileResponse::initWithFilePath(filePath, weak_from_this());
+}
+
+std::optional<std::string> HTTPConnection::filePathForURI(const std::string& path) {
+    return filePathForURI(path, false);
+}
+
+std::optional<std::string> HTTPConnection::filePathForURI(const std::string& path, bool allowDirectory) {
+    const auto& documentRoot = config_->documentRoot();
+    if (!documentRoot) {
+        HTTPLogWarn(logPrefix("HTTPConnection", this) + ": No configured document root");
+        return std::nullopt;
+    }
+    char realRoot[PATH_MAX];
+    if (documentRoot->empty() || !::realpath(documentRoot->c_str(), realRoot)) {
+        HTTPLogWarn(logPrefix("HTTPConnection", this) + ": Document root is invalid file path");
+        return std::nullopt;
+    }
+
+    const auto relative = stringByRemovingPercentEncoding(requestPath(path));
+    if (!relative) return std::nullopt;
+    if (relative->find('\0') != std::string::npos) {
+        HTTPLogWarn(logPrefix("HTTPConnection", this) + ": Request for file with a NUL character refused");
+        return std::nullopt;
+    }
+
+    // Textual confinement first: a parent-directory component must not lead out of the root
+    // (nor into a sibling folder whose name begins with the root's).
+    const std::string root = HTTPConfig::standardizedPath(*documentRoot);
+    const std::string fullPath = HTTPConfig::standardizedPath(root + "/" + *relative);
+    if (!isInside(fullPath, root)) {
+        HTTPLogWarn(logPrefix("HTTPConnection", this) + ": Request for file outside document root");
+        return std::nullopt;
+    }
+
+    std::string candidate = fullPath;
+    struct stat attributes;
+    if (!allowDirectory && ::stat(fullPath.c_str(), &attributes) == 0 && S_ISDIR(attributes.st_mode)) {
+        std::optional<std::string> index;
+        for (const auto& name : directoryIndexFileNames()) {
+            const std::string indexPath = fullPath + (fullPath.back() == '/' ? "" : "/") + name;
+            if (::stat(indexPath.c_str(), &attributes) == 0 && !S_ISDIR(attributes.st_mode)) {
+                index = indexPath;
+                break;
+            }
+        }
+        if (!index) return std::nullopt;
+        candidate = *index;
+    }
+
+    // Then after symbolic links: a link inside the root must not serve a file outside it.
+    char realPath[PATH_MAX];
+    if (!::realpath(candidate.c_str(), realPath)) {
+        // Nothing there: nothing will be served from it.
+        if (errno == ENOENT || errno == ENOTDIR) return candidate;
+        return std::nullopt;
+    }
+    if (!isInside(realPath, realRoot)) {
+        HTTPLogWarn(logPrefix("HTTPConnection", this) + ": Request for file outside document root");
+        return std::nullopt;
+    }
+    return std::string(realPath);
+}
+
+// ----- Services -----
+
+std::optional<std::string> HTTPConnection::requestURI() const {
+    if (!request_) return std::nullopt;
+    return request_->url();
+}
+
+Dictionary HTTPConnection::parseParams(std::string_view query) {
+    Dictionary result;
+    std::size_t start = 0;
+    while (start <= query.size()) {
+        std::size_t ampersand = query.find('&', start);
+        if (ampersand == std::string_view::npos) ampersand = query.size();
+        const std::string_view item = query.substr(start, ampersand - start);
+        start = ampersand + 1;
+        const std::size_t equals = item.find('=');
+        if (item.empty() || equals == std::string_view::npos || equals == 0) continue;
+        const auto key = stringByRemovingPercentEncoding(item.substr(0, equals));
+        if (!key) continue;
+        const auto value = stringByRemovingPercentEncoding(item.substr(equals + 1));
+        result.set(*key, value ? Value(*value) : Value::null());
+    }
+    return result;
+}
+
+std::optional<Dictionary> HTTPConnection::parseGetParams() const {
+    if (!request_ || !request_->isHeaderComplete()) return std::nullopt;
+    const std::string url = request_->url();
+    const auto question = url.find('?');
+    if (question == std::string::npos) return std::nullopt;
+    auto query = std::string_view(url).substr(question + 1);
+    if (const auto hash = query.find('#'); hash != std::string_view::npos) query = query.substr(0, hash);
+    return parseParams(query);
+}
+
+// ----- Reading a request -----
+
+void HTTPConnection::startReadingRequest() {
+    NSAssert(!request_, "Request not properly released in finishBody");
+    request_ = HTTPMessage::emptyRequest();
+    sentResponseHeaders_ = false;
+    reader_.beginRequest();
+    const auto now = SteadyClock::now();
+    headerDeadline_ = now + TimeScale::scaled(config_->limits().headerTimeout);
+    lineDeadline_ = now + TimeScale::scaled(config_->limits().headerLineTimeout);
+    linesSeen_ = 0;
+    processReceivedBytes();
+}
+
+void HTTPConnection::socketDidReadData(AsyncSocket&, std::span<const std::uint8_t> data, long) {
+    if (!request_ || !asyncSocket_) return;
+    reader_.append(data);
+    processReceivedBytes();
+}
+
+void HTTPConnection::processReceivedBytes() {
+    const auto onBody = [this](std::span<const std::uint8_t> data) {
+        requestContentLengthReceived_ += data.size();
+        processBodyData(data);
+    };
+    while (request_) {
+        const auto status = reader_.process(*request_, onBody);
+        if (reader_.linesTaken() != linesSeen_) {
+            linesSeen_ = reader_.linesTaken();
+            lineDeadline_ = SteadyClock::now() + TimeScale::scaled(config_->limits().headerLineTimeout);
+        }
+        switch (status) {
+        case HTTPRequestReader::Status::NeedsBytes:
+            readMoreBytes();
+            return;
+        case HTTPRequestReader::Status::HeaderComplete:
+            headerDidComplete();
+            if (reader_.isReadingBody()) continue;
+            return;
+        case HTTPRequestReader::Status::BodyComplete:
+            finishBody();
+            replyToHTTPRequest();
+            return;
+        case HTTPRequestReader::Status::Failed:
+            switch (reader_.failure()) {
+            case HTTPRequestReader::Failure::MalformedHeader:
+                HTTPLogWarn(logPrefix("HTTPConnection", this) + ": Malformed request");
+                handleInvalidRequest({});
+                break;
+            case HTTPRequestReader::Failure::BadChunkSize:
+                HTTPLogWarn(logPrefix("HTTPConnection", this) + ": Method expects chunk size, but received something else");
+                handleInvalidRequest({});
+                break;
+            case HTTPRequestReader::Failure::MissingChunkEnd:
+                HTTPLogWarn(logPrefix("HTTPConnection", this) + ": Method expects chunk trailer, but is missing");
+                handleInvalidRequest({});
+                break;
+            case HTTPRequestReader::Failure::BodyTooLarge:
+                handleRequestBodyTooLarge();
+                break;
+            case HTTPRequestReader::Failure::LimitExceeded:
+            case HTTPRequestReader::Failure::None:
+                // Treated as an attack: no answer.
+                if (asyncSocket_) asyncSocket_->disconnect();
+                break;
+            }
+            return;
+        }
+    }
+}
+
+void HTTPConnection::readMoreBytes() {
+    if (!asyncSocket_) return;
+    const HTTPLimits& limits = config_->limits();
+    if (reader_.isReadingHeader()) {
+        const double timeout = std::min(programSecondsUntil(lineDeadline_), programSecondsUntil(headerDeadline_));
+        asyncSocket_->readDataWithTimeout(timeout, nullptr, 0, reader_.readLengthWanted(), kReadHeader);
+    } else {
+        const double timeout = std::min(limits.bodyReadTimeout, programSecondsUntil(bodyDeadline_));
+        const long tag = requestContentLength_ == kChunkedBodyLength ? kReadChunkedBody : kReadBody;
+        asyncSocket_->readDataWithTimeout(timeout, nullptr, 0, reader_.readLengthWanted(), tag);
+    }
+}
+
+void HTTPConnection::headerDidComplete() {
+    const std::string method = request_->method();
+    const std::string uri = request_->url();
+
+    if (expectsRequestBodyFromMethod(method, uri)) {
+        const auto framing = RequestBodyFraming::forRequest(*request_, true);
+        if (framing.kind == RequestBodyFraming::Kind::Invalid) {
+            HTTPLogWarn(logPrefix("HTTPConnection", this) + ": " + std::string(framing.logText()));
+            handleInvalidRequest({});
+            return;
+        }
+        if (!supportsMethod(method, uri)) {
+            handleUnknownMethod(method);
+            return;
+        }
+        const std::uint64_t maximum = maximumRequestBodySize(method, uri);
+        const bool chunked = framing.kind == RequestBodyFraming::Kind::Chunked;
+        if (!chunked && framing.contentLength > maximum) {
+            handleRequestBodyTooLarge();
+            return;
+        }
+        requestContentLength_ = chunked ? kChunkedBodyLength : framing.contentLength;
+        requestContentLengthReceived_ = 0;
+        prepareForBodyWithSize(requestContentLength_);
+        if (requestContentLength_ == 0) {
+            reader_.expectBody(0);
+            finishBody();
+            replyToHTTPRequest();
+            return;
+        }
+        bodyDeadline_ = SteadyClock::now() + TimeScale::scaled(config_->limits().bodyTimeout);
+        if (chunked) {
+            reader_.expectChunkedBody(maximum);
+        } else {
+            reader_.expectBody(requestContentLength_);
+        }
+        return;
+    }
+
+    const auto framing = RequestBodyFraming::forRequest(*request_, false);
+    if (framing.kind == RequestBodyFraming::Kind::Invalid) {
+        HTTPLogWarn(logPrefix("HTTPConnection", this) + ": " + std::string(framing.logText()));
+        handleInvalidRequest({});
+        return;
+    }
+    requestContentLength_ = 0;
+    requestContentLengthReceived_ = 0;
+    reader_.expectBody(0);
+    if (supportsMethod(method, uri)) {
+        replyToHTTPRequest();
+    } else {
+        handleUnknownMethod(method);
+    }
+}
+
+void HTTPConnection::replyToHTTPRequest() {
+    if (!request_->hasSupportedVersion()) {
+        handleVersionNotSupported(request_->version());
+        return;
+    }
+    const std::string uri = request_->url();
+    if (isPasswordProtected(uri) && !isAuthenticated()) {
+        handleAuthenticationFailed();
+        return;
+    }
+    httpResponse_ = httpResponseForMethod(request_->method(), uri);
+    if (!httpResponse_) {
+        handleResourceNotFound();
+        return;
+    }
+    sendResponseHeadersAndBody();
+}
+
+// ----- Error answers -----
+
+void HTTPConnection::writeErrorResponse(int status, const std::vector<std::pair<std::string, std::string>>& headers,
+                                        long tag) {
+    auto response = HTTPMessage::response(status, std::nullopt, kCFHTTPVersion1_1);
+    response.setHeaderField("Content-Length", "0");
+    for (const auto& [name, value] : headers) response.setHeaderField(name, value);
+    Bytes data = preprocessErrorResponse(response);
+    if (asyncSocket_) asyncSocket_->writeData(std::move(data), kErrorWriteTimeout, tag);
+}
+
+void HTTPConnection::handleVersionNotSupported(const std::string& version) {
+    HTTPLogWarn("HTTP Server: Error 505 - Version Not Supported: " + version + " (" + requestURI().value_or("") + ")");
+    writeErrorResponse(505, {}, kWriteFinalAndKeepAlive);
+}
+
+void HTTPConnection::handleAuthenticationFailed() { writeErrorResponse(401, {}, kWriteFinalAndKeepAlive); }
+
+void HTTPConnection::handleInvalidRequest(std::span<const std::uint8_t>) {
+    HTTPLogWarn("HTTP Server: Error 400 - Bad Request (" + requestURI().value_or("") + ")");
+    writeErrorResponse(400, {{"Connection", "close"}}, kWriteFinalAndClose);
+}
+
+void HTTPConnection::handleUnknownMethod(const std::string& method) {
+    HTTPLogWarn("HTTP Server: Error 405 - Method Not Allowed: " + method + " (" + requestURI().value_or("") + ")");
+    writeErrorResponse(405, {{"Connection", "close"}}, kWriteFinalAndClose);
+}
+
+void HTTPConnection::handleResourceNotFound() { writeErrorResponse(404, {}, kWriteFinalAndKeepAlive); }
+
+void HTTPConnection::handleRequestBodyTooLarge() {
+    HTTPLogWarn("HTTP Server: Error 413 - Request Entity Too Large (" + requestURI().value_or("") + ")");
+    writeErrorResponse(413, {{"Connection", "close"}}, kWriteFinalAndClose);
+}

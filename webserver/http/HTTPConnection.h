@@ -1,0 +1,198 @@
+#pragma once
+
+// One accepted TCP connection of an HTTPServer: it reads requests (header, then a plain or
+// chunked body), decides which response answers each, and writes it; then it reads the next
+// request on the same connection while keep-alive applies. Requests are read and answered one
+// at a time, in order.
+//
+// It is also how the server is customised: a subclass overrides the hooks below. Every hook,
+// like all of the connection's work, runs on the connection queue (shared by all connections
+// of a server). Problems are reported only through the logging facade, context 80, and to the
+// client as status answers.
+//
+// Sockets and responses reach it through the callbacks at the end; start, stop and the two
+// response calls may be made from any thread.
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/Value.h"
+#include "webserver/http/ByteRange.h"
+#include "webserver/http/HTTPConfig.h"
+#include "webserver/http/HTTPMessage.h"
+#include "webserver/http/HTTPRequestReader.h"
+#include "webserver/http/HTTPResponse.h"
+#include "webserver/socket/AsyncSocket.h"
+
+class HTTPConnection;
+using HTTPConnectionPtr = std::shared_ptr<HTTPConnection>;
+
+// Posted, with the connection as object, when a connection is gone.
+inline constexpr const char* HTTPConnectionDidDieNotification = "HTTPConnectionDidDie";
+
+class HTTPConnection : public AsyncSocketDelegate, public std::enable_shared_from_this<HTTPConnection> {
+public:
+    HTTPConnection() = default;
+    ~HTTPConnection() override;
+    HTTPConnection(const HTTPConnection&) = delete;
+    HTTPConnection& operator=(const HTTPConnection&) = delete;
+
+    // Takes the accepted socket and becomes its delegate on the connection queue (the
+    // configuration's queue, or a new one, "HTTPConnection"). Called once, before start.
+    void initWithAsyncSocket(AsyncSocketPtr socket, HTTPConfigPtr configuration);
+    // Starts reading the first request; a second call does nothing.
+    void start();
+    // Closes the connection.
+    void stop();
+
+    const DispatchQueuePtr& connectionQueue() const { return connectionQueue_; }
+    const HTTPConfigPtr& config() const { return config_; }
+
+    // ----- Hooks (base behaviour in the comments) -----
+
+    // "GET" and "HEAD".
+    virtual bool supportsMethod(const std::string& method, const std::string& path);
+    // "POST" and "PUT".
+    virtual bool expectsRequestBodyFromMethod(const std::string& method, const std::string& path);
+    // Longer bodies are refused with 413 and the connection closes. No limit: the base
+    // streams the body to processBodyData and holds none of it.
+    virtual std::uint64_t maximumRequestBodySize(const std::string& method, const std::string& path);
+    // No TLS. A subclass that answers true (with certificates) has the socket start TLS first.
+    virtual bool isSecureServer();
+    virtual Array sslIdentityAndCertificates();
+    // No protection. A subclass that protects a path answers 401 there until it authenticates
+    // the request (isAuthenticated).
+    virtual bool isPasswordProtected(const std::string& path);
+    virtual bool isAuthenticated();
+    // A response for an existing regular file under the document root (read asynchronously),
+    // or none (404). The method is not consulted.
+    virtual HTTPResponsePtr httpResponseForMethod(const std::string& method, const std::string& path);
+    // Once before the body, with its declared length (all bits set for a chunked body).
+    virtual void prepareForBodyWithSize(std::uint64_t contentLength);
+    // Each portion of the body, in order.
+    virtual void processBodyData(std::span<const std::uint8_t> postDataChunk);
+    // After the last portion.
+    virtual void finishBody();
+    // "index.html", "index.htm".
+    virtual std::vector<std::string> directoryIndexFileNames();
+    std::optional<std::string> filePathForURI(const std::string& path);
+    // The file the URI names under the document root, after symbolic links: none when it
+    // would lie outside the root, when the decoded path holds a NUL, or (directories not
+    // allowed) when it is a directory without an index file.
+    virtual std::optional<std::string> filePathForURI(const std::string& path, bool allowDirectory);
+
+    // Error answers: an empty body, "Content-Length: 0", written with a 30-second time-out.
+    virtual void handleVersionNotSupported(const std::string& version);  // 505
+    virtual void handleAuthenticationFailed();                           // 401
+    virtual void handleInvalidRequest(std::span<const std::uint8_t> data);  // 400, then close
+    virtual void handleUnknownMethod(const std::string& method);            // 405, then close
+    virtual void handleResourceNotFound();                                  // 404
+    virtual void handleRequestBodyTooLarge();                               // 413, then close
+
+    // ----- Services for subclasses -----
+
+    // The request target as the request line carries it (path and query); none when there is
+    // no request.
+    std::optional<std::string> requestURI() const;
+    // "a=1&b=2": items split at "&", key and value at the first "=", both percent-decoded
+    // ("+" stays "+"). Items without "=" or with an empty or undecodable key are skipped; an
+    // undecodable value is Null.
+    static Dictionary parseParams(std::string_view query);
+    // parseParams of the request's query, once its header is complete; none otherwise.
+    std::optional<Dictionary> parseGetParams() const;
+    // The request being read or answered; none between requests.
+    HTTPMessage* request() { return request_ ? &*request_ : nullptr; }
+
+    // ----- Sending (the response's side) -----
+
+    // Called by an asynchronous response, from any thread, when it has data, or when it
+    // cannot go on (the connection then closes once the queued writes are out). A response
+    // that is not the current one is logged and ignored.
+    void responseHasAvailableData(const HTTPResponsePtr& sender);
+    void responseDidAbort(const HTTPResponsePtr& sender);
+
+    // "Thu, 10 Dec 2026 05:30:25 GMT"
+    static std::string dateAsString(Date date);
+    // Body bytes handed to the socket and not yet written.
+    std::uint64_t writeQueueSize() const { return writeQueueSize_; }
+
+    // "bytes 0-99/1000"
+    static std::string contentRangeText(ByteRange range, std::uint64_t contentLength);
+    // The size line of a chunk: lower-case hexadecimal without leading zeros, CR LF.
+    static Bytes chunkedTransferSizeLineForLength(std::uint64_t length);
+    static Bytes chunkedTransferFooter();
+
+protected:
+    // The common headers ("Date", "Accept-Ranges", then the response's own), serialised.
+    virtual Bytes preprocessResponse(HTTPMessage& response);
+    virtual Bytes preprocessErrorResponse(HTTPMessage& response);
+    // The keep-alive decision after a response: HTTP/1.1 closes on "Connection: close",
+    // HTTP/1.0 unless "Connection: Keep-Alive" (both without regard to case).
+    virtual bool shouldDie();
+    // Tells the response and the server that the connection is gone.
+    virtual void die();
+    // Releases the request and the response. An override calls this one.
+    virtual void finishResponse();
+
+    // ----- Socket callbacks (on the connection queue) -----
+
+    void socketDidReadData(AsyncSocket& sock, std::span<const std::uint8_t> data, long tag) override;
+    void socketDidWriteDataWithTag(AsyncSocket& sock, long tag) override;
+    void socketDidDisconnect(AsyncSocket& sock, const std::optional<NSError>& error) override;
+
+private:
+    // Reading (HTTPConnection.cpp).
+    void startConnection();
+    void startReadingRequest();
+    void processReceivedBytes();
+    void readMoreBytes();
+    void headerDidComplete();
+    void replyToHTTPRequest();
+    void writeErrorResponse(int status, const std::vector<std::pair<std::string, std::string>>& headers, long tag);
+
+    // Sending (HTTPConnectionSending.cpp).
+    void sendResponseHeadersAndBody();
+    void continueSendingStandardResponseBody();
+    void continueSendingSingleRangeResponseBody();
+    void continueSendingMultiRangeResponseBody();
+    void writeStandardPortion(const std::shared_ptr<const Bytes>& data, std::optional<Bytes> header);
+    void writeHeaderAndPortion(Bytes header, const std::shared_ptr<const Bytes>& data, long tag);
+    void recordPortion(std::uint64_t size);
+    void popPortion();
+    HTTPMessage newUniRangeResponse(std::uint64_t contentLength);
+    HTTPMessage newMultiRangeResponse(std::uint64_t contentLength);
+    void responseDidFinishWriting(bool close);
+
+    DispatchQueuePtr connectionQueue_;
+    AsyncSocketPtr asyncSocket_;
+    HTTPConfigPtr config_;
+    bool started_ = false;
+    std::optional<HTTPMessage> request_;
+    HTTPRequestReader reader_;
+    bool sentResponseHeaders_ = false;
+    HTTPResponsePtr httpResponse_;
+    std::optional<std::vector<ByteRange>> ranges_;
+    std::vector<Bytes> ranges_headers_;
+    std::string ranges_boundry_;
+    std::size_t rangeIndex_ = 0;
+    std::uint64_t requestContentLength_ = 0;
+    std::uint64_t requestContentLengthReceived_ = 0;
+    std::deque<std::uint64_t> responseDataSizes_;
+    std::uint64_t writeQueueSize_ = 0;
+
+    // Deadlines of the request being read (wall clock): its header as a whole, its current
+    // header line, its body as a whole.
+    using SteadyClock = std::chrono::steady_clock;
+    SteadyClock::time_point headerDeadline_;
+    SteadyClock::time_point lineDeadline_;
+    SteadyClock::time_point bodyDeadline_;
+    std::uint32_t linesSeen_ = 0;
+    bool died_ = false;
+};

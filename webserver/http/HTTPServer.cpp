@@ -1,0 +1,222 @@
+#include "webserver/http/HTTPServer.h"
+
+#include "platform/foundation/NSNotificationCenter.h"
+#include "webserver/http/HTTPLog.h"
+
+HTTPServerPtr HTTPServer::init() {
+    auto server = std::shared_ptr<HTTPServer>(new HTTPServer);
+    server->asyncSocket_ = AsyncSocket::initWithDelegate(server, server->serverQueue_);
+    NSNotificationCenter::defaultCenter().addObserver<HTTPServer>(
+        server, HTTPConnectionDidDieNotification, nullptr,
+        [](HTTPServer& self, const NSNotification& notification) {
+            if (auto connection = notification.objectAs<HTTPConnection>()) self.connectionDidDie(connection);
+        });
+    return server;
+}
+
+HTTPServer::HTTPServer() { serverQueue_->setSpecific(&isOnServerQueueKey_, std::make_shared<bool>(true)); }
+
+HTTPServer::~HTTPServer() {
+    NSNotificationCenter::defaultCenter().removeObserver(this);
+    unpublishBonjour();
+    asyncSocket_->setDelegate(std::weak_ptr<AsyncSocketDelegate>(), nullptr);
+    asyncSocket_->disconnect();
+    std::lock_guard lock(connectionsMutex_);
+    for (const auto& connection : connections_) connection->stop();
+}
+
+bool HTTPServer::isOnServerQueue() const { return DispatchQueue::getSpecific(&isOnServerQueueKey_) != nullptr; }
+
+void HTTPServer::onServerQueueSync(const std::function<void()>& block) {
+    if (isOnServerQueue()) {
+        block();
+    } else {
+        serverQueue_->sync(block);
+    }
+}
+
+void HTTPServer::onServerQueueAsync(std::function<void()> block) {
+    serverQueue_->async([self = shared_from_this(), block = std::move(block)] { block(); });
+}
+
+// ----- Configuration -----
+
+std::optional<std::string> HTTPServer::documentRoot() {
+    std::optional<std::string> result;
+    onServerQueueSync([&] { result = documentRoot_; });
+    return result;
+}
+
+void HTTPServer::setDocumentRoot(std::optional<std::string> documentRoot) {
+    onServerQueueAsync([this, documentRoot = std::move(documentRoot)] {
+        documentRoot_ = documentRoot;
+        config_.reset();
+    });
+}
+
+Class<HTTPConnection> HTTPServer::connectionClass() {
+    Class<HTTPConnection> result;
+    onServerQueueSync([&] { result = connectionClass_; });
+    return result;
+}
+
+void HTTPServer::setConnectionClass(Class<HTTPConnection> connectionClass) {
+    onServerQueueAsync([this, connectionClass = std::move(connectionClass)] { connectionClass_ = connectionClass; });
+}
+
+std::optional<std::string> HTTPServer::interface() {
+    std::optional<std::string> result;
+    onServerQueueSync([&] { result = interface_; });
+    return result;
+}
+
+void HTTPServer::setInterface(std::optional<std::string> interface) {
+    onServerQueueAsync([this, interface = std::move(interface)] { interface_ = interface; });
+}
+
+std::uint16_t HTTPServer::port() {
+    std::uint16_t result = 0;
+    onServerQueueSync([&] { result = port_; });
+    return result;
+}
+
+void HTTPServer::setPort(std::uint16_t port) {
+    onServerQueueAsync([this, port] { port_ = port; });
+}
+
+std::uint16_t HTTPServer::listeningPort() {
+    std::uint16_t result = 0;
+    onServerQueueSync([&] { result = isRunning_ ? asyncSocket_->localPort() : 0; });
+    return result;
+}
+
+HTTPLimits HTTPServer::limits() {
+    HTTPLimits result;
+    onServerQueueSync([&] { result = limits_; });
+    return result;
+}
+
+void HTTPServer::setLimits(HTTPLimits limits) {
+    onServerQueueAsync([this, limits] {
+        limits_ = limits;
+        config_.reset();
+    });
+}
+
+std::string HTTPServer::domain() {
+    std::string result;
+    onServerQueueSync([&] { result = domain_; });
+    return result;
+}
+
+void HTTPServer::setDomain(std::string domain) {
+    onServerQueueAsync([this, domain = std::move(domain)] { domain_ = domain; });
+}
+
+std::optional<std::string> HTTPServer::type() {
+    std::optional<std::string> result;
+    onServerQueueSync([&] { result = type_; });
+    return result;
+}
+
+void HTTPServer::setType(std::optional<std::string> type) {
+    onServerQueueAsync([this, type = std::move(type)] { type_ = type; });
+}
+
+std::string HTTPServer::name() {
+    std::string result;
+    onServerQueueSync([&] { result = name_; });
+    return result;
+}
+
+void HTTPServer::setName(std::string name) {
+    onServerQueueAsync([this, name = std::move(name)] { name_ = name; });
+}
+
+std::optional<Dictionary> HTTPServer::TXTRecordDictionary() {
+    std::optional<Dictionary> result;
+    onServerQueueSync([&] { result = txtRecordDictionary_; });
+    return result;
+}
+
+HTTPConfigPtr HTTPServer::config() {
+    HTTPConfigPtr result;
+    onServerQueueSync([&] {
+        if (!config_) config_ = HTTPConfig::initWithServer(weak_from_this(), documentRoot_, connectionQueue_, limits_);
+        result = config_;
+    });
+    return result;
+}
+
+// ----- Running -----
+
+bool HTTPServer::start(NSError* errPtr) {
+    bool success = false;
+    onServerQueueSync([&] {
+        NSError error;
+        success = asyncSocket_->acceptOnInterface(interface_, port_, &error);
+        if (success) {
+            isRunning_ = true;
+            publishBonjour();
+        } else {
+            HTTPLogError("HTTPServer: Failed to start HTTP Server: " + error.localizedDescription());
+            if (errPtr) *errPtr = error;
+        }
+    });
+    return success;
+}
+
+void HTTPServer::stop(bool keepExistingConnections) {
+    onServerQueueSync([&] {
+        unpublishBonjour();
+        asyncSocket_->disconnect();
+        isRunning_ = false;
+        if (!keepExistingConnections) {
+            std::lock_guard lock(connectionsMutex_);
+            for (const auto& connection : connections_) connection->stop();
+            connections_.clear();
+        }
+    });
+}
+
+bool HTTPServer::isRunning() {
+    bool result = false;
+    onServerQueueSync([&] { result = isRunning_; });
+    return result;
+}
+
+std::size_t HTTPServer::numberOfHTTPConnections() {
+    std::lock_guard lock(connectionsMutex_);
+    return connections_.size();
+}
+
+void HTTPServer::republishBonjour() {
+    onServerQueueAsync([this] {
+        unpublishBonjour();
+        publishBonjour();
+    });
+}
+
+// ----- Connections -----
+
+void HTTPServer::socketDidAcceptNewSocket(AsyncSocket&, const AsyncSocketPtr& newSocket) {
+    const std::size_t live = numberOfHTTPConnections();
+    if (live >= limits_.maximumConnections) {
+        // Not kept: the socket closes when this returns.
+        HTTPLogWarn("HTTPServer: Refused a connection: " + std::to_string(live) + " connections are open");
+        return;
+    }
+    const auto connection = connectionClass_.create();
+    if (!connection) return;
+    connection->initWithAsyncSocket(newSocket, config());
+    {
+        std::lock_guard lock(connectionsMutex_);
+        connections_.insert(connection);
+    }
+    connection->start();
+}
+
+void HTTPServer::connectionDidDie(const HTTPConnectionPtr& connection) {
+    std::lock_guard lock(connectionsMutex_);
+    connections_.erase(connection);
+}

@@ -44,7 +44,9 @@ void HTTPDynamicFileResponse::processReadBuffer() {
                 ++i;
                 continue;
             }
-            if (opening == none) {
+            // A separator too far from the pending one opens a key of its own: a stray separator
+            // must not swallow the next key, wherever the reads happen to end.
+            if (opening == none || i - opening - separatorLength > kMaximumKeyLength) {
                 opening = i;
                 i += separatorLength;
                 continue;

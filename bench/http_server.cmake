@@ -1,0 +1,1 @@
+stelvane_bench(http_server LIBS webserver_listener)

@@ -1,0 +1,1 @@
+stelvane_fuzz(http_connection_request LIBS webserver_http)

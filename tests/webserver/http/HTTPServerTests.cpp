@@ -1,9 +1,17 @@
 #include <cerrno>
 
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "tests/support/RunLoopTesting.h"
@@ -93,6 +101,139 @@ TEST(HTTPServer, WithoutAPublishingDaemonLogsTheFailureAndServes) {
     ASSERT_TRUE(client.send(get("/anything")));
     EXPECT_EQ(client.readReply()->status, 404);
     server->stop();
+}
+
+// A message bus and a publishing daemon of the test's own, which see only the loopback
+// interface (nothing reaches the network) and end with the test. Not started when the machine
+// runs a daemon of its own (they would share its run folder) or the programs are missing.
+class PrivatePublishingDaemon {
+public:
+    PrivatePublishingDaemon() {
+        int status = -1;
+        runCommand("command -v dbus-daemon avahi-daemon avahi-browse >/dev/null", &status);
+        if (status != 0 || ::geteuid() != 0) {
+            why_ = "needs dbus-daemon, avahi-daemon and avahi-browse, and root";
+            return;
+        }
+        runCommand("avahi-daemon --check 2>/dev/null", &status);
+        if (status == 0) {
+            why_ = "the machine runs its own publishing daemon";
+            return;
+        }
+        const std::string bus = folder_.string() + "/bus";
+        busAddress_ = "unix:path=" + bus;
+        std::ofstream(folder_.string() + "/bus.conf")
+            << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+               " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+               "<busconfig><type>system</type><listen>" << busAddress_ << "</listen><auth>EXTERNAL</auth>"
+               "<policy context=\"default\"><allow user=\"*\"/><allow own=\"*\"/>"
+               "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/></policy></busconfig>\n";
+        std::ofstream(folder_.string() + "/avahi.conf")
+            << "[server]\nuse-ipv4=yes\nuse-ipv6=no\nallow-interfaces=lo\nenable-dbus=yes\n"
+               "[publish]\npublish-hinfo=no\npublish-workstation=no\n";
+        ::setenv("DBUS_SYSTEM_BUS_ADDRESS", busAddress_.c_str(), 1);
+
+        busPid_ = spawn({"dbus-daemon", "--nofork", "--config-file=" + folder_.string() + "/bus.conf"}, "bus.log");
+        if (!runUntil([&] { return std::filesystem::exists(bus); }, 10)) {
+            why_ = "the message bus did not start";
+            return;
+        }
+        daemonPid_ = spawn({"avahi-daemon", "--no-chroot", "--no-drop-root", "--no-rlimits", "-f",
+                            folder_.string() + "/avahi.conf"},
+                           "avahi.log");
+        if (!runUntil([&] { return log("avahi.log").find("Server startup complete") != std::string::npos; }, 10)) {
+            why_ = "the publishing daemon did not start: " + log("avahi.log");
+        }
+    }
+
+    ~PrivatePublishingDaemon() {
+        for (pid_t pid : {daemonPid_, busPid_}) {
+            if (pid <= 0) continue;
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+        ::unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    }
+
+    // Why it is not running; empty when it is.
+    const std::string& unavailable() const { return why_; }
+    // What the daemon's browser sees of the services of a type, resolved.
+    std::string browse(const std::string& type) {
+        return runCommand("DBUS_SYSTEM_BUS_ADDRESS='" + busAddress_ + "' timeout 10 avahi-browse -rtp " + type + " 2>&1");
+    }
+
+private:
+    pid_t spawn(const std::vector<std::string>& arguments, const std::string& logName) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const std::string logPath = folder_.string() + "/" + logName;
+        posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        std::vector<char*> argv;
+        for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        pid_t pid = -1;
+        if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        return pid;
+    }
+
+    std::string log(const std::string& name) {
+        std::ifstream in(folder_.string() + "/" + name);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    TemporaryDirectory folder_;
+    std::string busAddress_;
+    std::string why_;
+    pid_t busPid_ = -1;
+    pid_t daemonPid_ = -1;
+};
+
+TEST(HTTPServer, PublishesItsServiceWithPortAndTextRecord) {
+    PrivatePublishingDaemon daemon;
+    if (!daemon.unavailable().empty()) GTEST_SKIP() << daemon.unavailable();
+    LogCapture log;
+    TemporaryDirectory root;
+    auto server = HTTPServer::init();
+    server->setInterface("localhost");
+    server->setType("_http._tcp.");
+    server->setName("Stelvane-test");
+    server->setTXTRecordDictionary(Dictionary{{"path", Value("/buildstatus")}});
+    server->setDocumentRoot(root.string());
+    ASSERT_TRUE(server->start());
+    const std::string port = std::to_string(server->listeningPort());
+    ASSERT_TRUE(runUntil([&] { return server->publishedName() == "Stelvane-test"; }, 10))
+        << (log.messages().empty() ? "" : log.messages().back());
+
+    std::string seen;
+    ASSERT_TRUE(runUntil(
+        [&] {
+            seen = daemon.browse("_http._tcp");
+            return seen.find("=;lo;IPv4;Stelvane-test;") != std::string::npos;
+        },
+        15))
+        << seen;
+    EXPECT_NE(seen.find(";" + port + ";\"path=/buildstatus\""), std::string::npos) << seen;
+
+    // A new text record replaces the published one.
+    server->setTXTRecordDictionary(Dictionary{{"path", Value("/other")}});
+    EXPECT_TRUE(runUntil(
+        [&] {
+            seen = daemon.browse("_http._tcp");
+            return seen.find("\"path=/other\"") != std::string::npos;
+        },
+        15))
+        << seen;
+
+    // Requests are served while published.
+    Client client(server->listeningPort());
+    ASSERT_TRUE(client.send(get("/missing")));
+    EXPECT_EQ(client.readReply()->status, 404);
+    server->stop();
+    EXPECT_EQ(server->publishedName(), std::nullopt);
 }
 
 }  // namespace

@@ -29,10 +29,10 @@ private:
 std::mutex installMutex;  // guards installed: handlers are set from any thread
 std::shared_ptr<HTTPLogHandlerLogger> installed;
 
-void log(bool asynchronous, int flag, const std::string& message, const std::source_location& where) {
+void log(bool asynchronous, int flag, const std::string& message, const HTTPLogLocation& where) {
     if (!(httpLogLevel & flag)) return;
-    Log::log(asynchronous, httpLogLevel, flag, HTTPLogContext, where.file_name(), where.function_name(),
-             std::int32_t(where.line()), Value(), "%@", message);
+    Log::log(asynchronous, httpLogLevel, flag, HTTPLogContext, where.fileName, where.functionName,
+             std::int32_t(where.line), Value(), "%@", message);
 }
 
 }  // namespace
@@ -45,6 +45,6 @@ void setHTTPLogHandler(HTTPLogHandler handler) {
     Log::flushLog();
 }
 
-void HTTPLogError(const std::string& message, std::source_location where) { log(false, LogFlagError, message, where); }
+void HTTPLogError(const std::string& message, HTTPLogLocation where) { log(false, LogFlagError, message, where); }
 
-void HTTPLogWarn(const std::string& message, std::source_location where) { log(true, LogFlagWarning, message, where); }
+void HTTPLogWarn(const std::string& message, HTTPLogLocation where) { log(true, LogFlagWarning, message, where); }

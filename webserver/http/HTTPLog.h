@@ -9,15 +9,28 @@
 // returns, messages logged before it have reached the old handler and later ones go to the new.
 
 #include <functional>
-#include <source_location>
 #include <string>
 
 enum class HTTPLogLevel { Error, Warning };
 
 inline constexpr int HTTPLogContext = 80;
 
+// Where a message was logged. The compiler builtins stand in for std::source_location, which
+// the fuzzing compiler's standard library cannot provide.
+struct HTTPLogLocation {
+    const char* fileName;
+    const char* functionName;
+    int line;
+
+    static constexpr HTTPLogLocation current(const char* fileName = __builtin_FILE(),
+                                             const char* functionName = __builtin_FUNCTION(),
+                                             int line = __builtin_LINE()) {
+        return {fileName, functionName, line};
+    }
+};
+
 using HTTPLogHandler = std::function<void(HTTPLogLevel level, int context, const std::string& message)>;
 
 void setHTTPLogHandler(HTTPLogHandler handler);
-void HTTPLogError(const std::string& message, std::source_location where = std::source_location::current());
-void HTTPLogWarn(const std::string& message, std::source_location where = std::source_location::current());
+void HTTPLogError(const std::string& message, HTTPLogLocation where = HTTPLogLocation::current());
+void HTTPLogWarn(const std::string& message, HTTPLogLocation where = HTTPLogLocation::current());

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include <openssl/crypto.h>
-#include <unicode/ustring.h>
 
 #include "foundation/DataDecryptor.h"
 #include "foundation/DataEncryptor.h"

@@ -1,6 +1,5 @@
 #include "foundation/HTTP.h"
 
-#include <unicode/utf8.h>
 
 #include "platform/foundation/NSException.h"
 #include "support/regex/NSString+StringRegexAdditions.h"

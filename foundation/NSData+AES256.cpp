@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include <unicode/ustring.h>
 
 #include "foundation/NSData+Base64.h"
 #include "platform/crypto/Cipher.h"

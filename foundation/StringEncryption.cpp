@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include <unicode/ustring.h>
 
 #include "foundation/CryptoHelper.h"
 #include "platform/crypto/Digest.h"

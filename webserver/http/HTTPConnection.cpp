@@ -1,5 +1,7 @@
 #include "webserver/http/HTTPConnection.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -89,6 +91,19 @@ std::string requestPath(std::string_view target) {
     return path;
 }
 
+bool containsIgnoringCase(std::string_view text, std::string_view part) {
+    const auto lower = [](unsigned char c) { return std::tolower(c); };
+    return std::search(text.begin(), text.end(), part.begin(), part.end(),
+                       [&](char a, char b) { return lower(a) == lower(b); }) != text.end();
+}
+
+bool isWebSocketRequest(const HTTPMessage& request) {
+    const auto upgrade = request.headerField("Upgrade");
+    const auto connection = request.headerField("Connection");
+    return upgrade && connection && upgrade->size() == std::string_view("websocket").size() &&
+           containsIgnoringCase(*upgrade, "websocket") && containsIgnoringCase(*connection, "upgrade");
+}
+
 bool isInside(std::string_view path, std::string_view root) {
     if (path == root) return true;
     const std::string prefix = root.size() > 0 && root.back() == '/' ? std::string(root) : std::string(root) + "/";
@@ -152,7 +167,6 @@ void HTTPConnection::startConnection() {
 
 void HTTPConnection::die() {
     auto self = shared_from_this();
-    died_ = true;
     if (httpResponse_) httpResponse_->connectionDidClose();
     httpResponse_.reset();
     NSNotificationCenter::defaultCenter().postNotificationName(HTTPConnectionDidDieNotification, self);
@@ -184,6 +198,8 @@ Array HTTPConnection::sslIdentityAndCertificates() { return {}; }
 bool HTTPConnection::isPasswordProtected(const std::string&) { return false; }
 
 bool HTTPConnection::isAuthenticated() { return false; }
+
+WebSocketPtr HTTPConnection::webSocketForURI(const std::string&) { return nullptr; }
 
 void HTTPConnection::prepareForBodyWithSize(std::uint64_t) {}
 
@@ -441,6 +457,17 @@ void HTTPConnection::replyToHTTPRequest() {
         return;
     }
     const std::string uri = request_->url();
+    if (isWebSocketRequest(*request_)) {
+        if (!webSocketForURI(uri)) {
+            handleResourceNotFound();
+            return;
+        }
+        // No WebSocket can take the socket over yet: end the connection rather than answer the
+        // upgrade as a plain request.
+        HTTPLogWarn(logPrefix("HTTPConnection", this) + ": WebSocket upgrade cannot be handed over");
+        if (asyncSocket_) asyncSocket_->disconnect();
+        return;
+    }
     if (isPasswordProtected(uri) && !isAuthenticated()) {
         handleAuthenticationFailed();
         return;

@@ -33,6 +33,8 @@
 
 class HTTPConnection;
 using HTTPConnectionPtr = std::shared_ptr<HTTPConnection>;
+class WebSocket;
+using WebSocketPtr = std::shared_ptr<WebSocket>;
 
 // Posted, with the connection as object, when a connection is gone.
 inline constexpr const char* HTTPConnectionDidDieNotification = "HTTPConnectionDidDie";
@@ -74,6 +76,9 @@ public:
     // A response for an existing regular file under the document root (read asynchronously),
     // or none (404). The method is not consulted.
     virtual HTTPResponsePtr httpResponseForMethod(const std::string& method, const std::string& path);
+    // None: a WebSocket upgrade request ("Upgrade: websocket", "Connection" holding "Upgrade",
+    // any case) is answered 404.
+    virtual WebSocketPtr webSocketForURI(const std::string& path);
     // Once before the body, with its declared length (all bits set for a chunked body).
     virtual void prepareForBodyWithSize(std::uint64_t contentLength);
     // Each portion of the body, in order.
@@ -194,5 +199,4 @@ private:
     SteadyClock::time_point lineDeadline_;
     SteadyClock::time_point bodyDeadline_;
     std::uint32_t linesSeen_ = 0;
-    bool died_ = false;
 };

@@ -321,6 +321,29 @@ TEST(HTTPConnection, AnswersUnsupportedVersionsWith505AndKeepsTheConnection) {
     EXPECT_EQ(reply->status, 200);
 }
 
+TEST(HTTPConnection, AnswersWebSocketUpgradesItOffersNoSocketForWith404) {
+    TestServer server;
+    struct Case {
+        const char* headers;
+        int status;
+    };
+    const Case cases[] = {
+        {"Upgrade: websocket\r\nConnection: Upgrade\r\n", 404},
+        {"Upgrade: WebSocket\r\nConnection: keep-alive, UPGRADE\r\n", 404},
+        // Not an upgrade to a WebSocket: the file is served.
+        {"Upgrade: websocket\r\n", 200},
+        {"Upgrade: h2c\r\nConnection: Upgrade\r\n", 200},
+        {"Upgrade: websocket2\r\nConnection: Upgrade\r\n", 200},
+    };
+    for (const auto& c : cases) {
+        Client client(server.port());
+        ASSERT_TRUE(client.send(std::string("GET /index.html HTTP/1.1\r\n") + c.headers + "\r\n"));
+        const auto reply = client.readReply();
+        ASSERT_TRUE(reply) << c.headers;
+        EXPECT_EQ(reply->status, c.status) << c.headers;
+    }
+}
+
 TEST(HTTPConnection, NeverServesAFileFromOutsideTheDocumentRoot) {
     TestServer server;
     LogCapture log;

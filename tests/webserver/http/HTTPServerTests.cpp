@@ -85,9 +85,14 @@ TEST(HTTPServer, ConfigurationStandardisesTheDocumentRootWhenItCarriesAQueue) {
     for (const auto& [path, standardised] : paths) EXPECT_EQ(HTTPConfig::standardizedPath(path), standardised) << path;
 }
 
+// The message bus library keeps the first system bus address a process uses, so once a test
+// has pointed it nowhere, a daemon started later in the same process cannot be reached.
+bool busAddressPinnedNowhere = false;
+
 TEST(HTTPServer, WithoutAPublishingDaemonLogsTheFailureAndServes) {
     // Point the publishing library at a message bus that is not there, whatever the machine runs.
     TemporaryDirectory nowhere;
+    busAddressPinnedNowhere = true;
     ::setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + nowhere.string() + "/no-bus").c_str(), 1);
     LogCapture log;
     auto server = HTTPServer::init();
@@ -109,6 +114,10 @@ TEST(HTTPServer, WithoutAPublishingDaemonLogsTheFailureAndServes) {
 class PrivatePublishingDaemon {
 public:
     PrivatePublishingDaemon() {
+        if (busAddressPinnedNowhere) {
+            why_ = "an earlier test in this process pointed the message bus nowhere (run each test alone, as ctest does)";
+            return;
+        }
         int status = -1;
         runCommand("command -v dbus-daemon avahi-daemon avahi-browse >/dev/null", &status);
         if (status != 0 || ::geteuid() != 0) {

@@ -178,21 +178,28 @@ TEST(AsyncSocketConnecting, TheOutgoingSideBindsToTheInterfaceAndItsPort) {
     EXPECT_EQ(listener.recorder->accepted[0]->connectedPort(), port);
 }
 
-TEST(AsyncSocketConnecting, RequestsQueuedWhileConnectingStartOnceConnected) {
+TEST(AsyncSocketConnecting, RequestsAndAnUpgradeQueuedWhileConnectingStartOnceConnected) {
+    trustTestCA();
     Listener listener;
     ASSERT_TRUE(listener.listen("127.0.0.1"));
     Outgoing outgoing;
     const Bytes address = *listener.socket->localAddress();
     ASSERT_TRUE(outgoing.socket->connectToAddress(address, 5.0));
     outgoing.socket->writeData(bytesOf("hello\n"), -1, 1);
-    outgoing.socket->readDataToData(AsyncSocket::LFData(), -1, 2);
+    outgoing.socket->startTLS({{kCFStreamSSLPeerName, Value("localhost")}});
+    outgoing.socket->writeData(bytesOf("secret\n"), -1, 2);
+    outgoing.socket->readDataToData(AsyncSocket::LFData(), -1, 3);
     ASSERT_TRUE(runUntil([&] { return listener.recorder->accepted.size() == 1; }));
     AsyncSocketPtr server = listener.recorder->accepted[0];
-    server->readDataToData(AsyncSocket::LFData(), -1, 3);
-    server->writeData(bytesOf("there\n"), -1, 4);
-    ASSERT_TRUE(runUntil([&] { return outgoing.recorder->count("read") == 1 && listener.recorder->count("read") == 1; }));
+    server->readDataToData(AsyncSocket::LFData(), -1, 4);
+    server->startTLS(serverSettings());
+    server->readDataToData(AsyncSocket::LFData(), -1, 5);
+    server->writeData(bytesOf("there\n"), -1, 6);
+    ASSERT_TRUE(runUntil([&] { return outgoing.recorder->count("read") == 1 && listener.recorder->count("read") == 2; }))
+        << describeError(outgoing.recorder->events.back().error);
     EXPECT_EQ(outgoing.recorder->readData(), "there\n");
-    EXPECT_EQ(listener.recorder->readData(), "hello\n");
+    EXPECT_EQ(listener.recorder->readData(), "hello\nsecret\n");
+    EXPECT_TRUE(outgoing.socket->isSecure());
     // The connect report comes first.
     EXPECT_EQ(outgoing.recorder->events.front().what, "connect");
     EXPECT_EQ(outgoing.recorder->events.front().data, "127.0.0.1");

@@ -1,7 +1,7 @@
 // TLS upgrades. One marker waits in both request queues; once both sides reach it the socket
 // sets up a TLS session (SSLContext over OpenSSL) that reads and writes the descriptor only
-// through the socket's own read and write functions below, so the reads and writes of Parts
-// before the upgrade, the pre-buffer and the sources keep working as they did.
+// through the socket's own read and write functions below, so the read and write steps, the
+// pre-buffer and the sources keep working as they did before the upgrade.
 //
 // Two engines: the strict one by default, and a relaxed one chosen only when the settings ask
 // for certificate problems to be let through. Both are OpenSSL; they differ in how they are set

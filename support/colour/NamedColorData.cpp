@@ -163,6 +163,7 @@ const NamedColorEntry base[] = {
 };
 
 const NamedColorEntry crayon[] = {
+    {"Almond", "EED9C4"},
     {"Aquamarine", "71D9E2"},
 };
 
@@ -335,10 +336,12 @@ const NamedColorEntry systemColors[] = {
 };
 
 const NamedColorEntry wikipedia[] = {
+    {"Aero", "7CB9E8"},
     {"Aquamarine", "7FFFD4"},
 };
 
 const NamedColorEntry quillmere[] = {
+    {"Aqua Blue", "4acfee"},
     {"Aquamarine", "31d3c7"},
 };
 

@@ -105,6 +105,8 @@ int FileLogger::currentLogFileHandle() {
         currentLogFileInfo_.reset();
         return -1;
     }
+    // At the end from the start, so a size check before the first write sees the real size.
+    lseek(fd, 0, SEEK_END);
     // Held while the file is open: pruning spares a locked file.
     flock(fd, LOCK_SH | LOCK_NB);
     currentLogFileHandle_ = fd;

@@ -192,6 +192,27 @@ TEST_F(FileLoggerTest, AWriteThatBringsTheFileToExactlyOneMebibyteRollsRightAfte
     EXPECT_EQ(pathOf(files[0]) == first ? readFile(pathOf(files[1])) : readFile(pathOf(files[0])), "after\n");
 }
 
+TEST_F(FileLoggerTest, LoweringTheMaximumSizeBelowTheFileRollsItAtOnceAndZeroTurnsSizeRollingOff) {
+    startLogger();
+    logger->setLogFormatter(nullptr);
+    logger->setMaximumFileSize(0);
+    const std::string line(99, 'x');  // 100 bytes with its line feed
+    for (int i = 0; i < 3; ++i) logText(line);
+    const auto files = logFiles();
+    ASSERT_EQ(files.size(), 1u);
+    const std::string first = pathOf(files[0]);
+    EXPECT_FALSE(LogFileInfo(first).isArchived()) << "no size limit";
+
+    logger->setMaximumFileSize(301);
+    Log::flushLog();
+    EXPECT_FALSE(LogFileInfo(first).isArchived());
+    logger->setMaximumFileSize(300);
+    Log::flushLog();
+    EXPECT_TRUE(LogFileInfo(first).isArchived());
+    EXPECT_EQ(manager->rolledPaths(), std::vector<std::string>{first});
+    EXPECT_EQ(logger->maximumFileSize(), 300u);
+}
+
 TEST_F(FileLoggerTest, AFileIsRolledOnceItReachesTheRollingAge) {
     TimeScale::setFactor(0.001);
     Clock::pin(Clock::now());
@@ -335,6 +356,11 @@ TEST_P(ArchivedMarker, StaysWithTheFileThroughARenameAndGoesWhenCleared) {
     LogFileInfo::setFileSystemRefusesExtendedAttributesForTesting(refuses);
     const std::string path = folder.path() + "/log-0000AA.txt";
     writeFile(path, "line\n");
+    // tmpfs takes "user." attributes only on newer kernels; where it refuses them the marker
+    // goes beside the file even without the switch.
+    const bool fileSystemTakesAttributes = setxattr(path.c_str(), "user.probe", "", 0, 0) == 0;
+    removexattr(path.c_str(), "user.probe");
+    const bool markerOnTheFile = !refuses && fileSystemTakesAttributes;
 
     LogFileInfo info(path);
     EXPECT_FALSE(info.isArchived());
@@ -342,7 +368,7 @@ TEST_P(ArchivedMarker, StaysWithTheFileThroughARenameAndGoesWhenCleared) {
     EXPECT_TRUE(LogFileInfo(path).isArchived());
     char value[8];
     const bool onTheFile = getxattr(path.c_str(), "user.app.log.archived", value, sizeof value) == 0;
-    EXPECT_EQ(onTheFile, !refuses);
+    EXPECT_EQ(onTheFile, markerOnTheFile);
     // A marker kept beside the file is no log file of its own.
     EXPECT_EQ(LogFileManagerDefault(folder.path()).unsortedLogFileNames(), std::vector<std::string>{"log-0000AA.txt"});
 
@@ -351,7 +377,7 @@ TEST_P(ArchivedMarker, StaysWithTheFileThroughARenameAndGoesWhenCleared) {
     EXPECT_EQ(info.fileName(), "log-0000BB.txt");
     EXPECT_TRUE(LogFileInfo(info.filePath()).isArchived());
     EXPECT_EQ(folderContents(folder.path()),
-              refuses ? (std::vector<std::string>{".log-0000BB.txt.app.log.archived", "log-0000BB.txt"})
+              !markerOnTheFile ? (std::vector<std::string>{".log-0000BB.txt.app.log.archived", "log-0000BB.txt"})
                       : std::vector<std::string>{"log-0000BB.txt"});
 
     info.setIsArchived(false);

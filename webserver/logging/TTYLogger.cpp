@@ -279,11 +279,22 @@ void TTYLogger::logMessage(const LogMessagePtr& message) {
     addString(background);
     if (!preformatted) {
         const double seconds = message->timestamp.secondsSince1970;
-        const NSDateComponents parts = NSCalendar::currentCalendar().components(calendarUnitFlags_, message->timestamp);
-        const int milliseconds = int((seconds - std::floor(seconds)) * 1000);
+        const double wholeSeconds = std::floor(seconds);
+        // Splitting a date by the calendar costs far more than writing the line: done once a
+        // second. The calendar is taken afresh each time, so a new time zone shows from the
+        // next second on.
+        if (wholeSeconds != cachedSecond_) {
+            const NSDateComponents parts =
+                NSCalendar::currentCalendar().components(calendarUnitFlags_, Date{wholeSeconds});
+            const int length = std::snprintf(cachedDateAndTime_, sizeof cachedDateAndTime_,
+                                             "%04ld-%02ld-%02ld %02ld:%02ld:%02ld", parts.year, parts.month, parts.day,
+                                             parts.hour, parts.minute, parts.second);
+            if (length < 0 || std::size_t(length) >= sizeof cachedDateAndTime_) cachedDateAndTime_[0] = '\0';
+            cachedSecond_ = wholeSeconds;
+        }
+        const int milliseconds = int((seconds - wholeSeconds) * 1000);
         const int timestampLength =
-            std::snprintf(timestamp, sizeof timestamp, "%04ld-%02ld-%02ld %02ld:%02ld:%02ld:%03d", parts.year,
-                          parts.month, parts.day, parts.hour, parts.minute, parts.second, milliseconds);
+            std::snprintf(timestamp, sizeof timestamp, "%s:%03d", cachedDateAndTime_, milliseconds);
         const int threadIDLength = std::snprintf(threadID, sizeof threadID, "%x", message->machThreadID);
         add(timestamp, std::size_t(std::clamp(timestampLength, 0, int(sizeof timestamp) - 1)));
         add(" ", 1);

@@ -83,4 +83,7 @@ private:
     bool colorsEnabled_ = false;
     std::vector<ProfilePtr> colorProfilesArray_;
     std::vector<std::pair<Value, ProfilePtr>> colorProfilesDict_;
+    // The date and time of the last whole second a line was stamped with.
+    double cachedSecond_ = -1e300;
+    char cachedDateAndTime_[48] = {};
 };

@@ -165,6 +165,30 @@ TEST_F(TTYLoggerTest, ALineCarriesTheTimeProcessAndThreadAndTheDefaultColoursOfI
     }
 }
 
+TEST_F(TTYLoggerTest, TheTimeFollowsTheClockAcrossMidnightAndATimeZoneChange) {
+    startLogger(TTYColorSupport::None);
+    struct Step {
+        double advance;
+        int zoneOffset;  // seconds from GMT
+        const char* stamp;
+    };
+    const Step steps[] = {
+        {0, 0, "2024-03-05 23:59:59:500"},
+        {0.25, 0, "2024-03-05 23:59:59:750"},
+        {0.5, 0, "2024-03-06 00:00:00:250"},
+        {0, 3600, "2024-03-06 00:00:00:250"},  // the zone shows from the next second on
+        {1, 3600, "2024-03-06 01:00:01:250"},
+    };
+    Clock::pin(Date{1709683199.5});
+    for (const Step& step : steps) {
+        Clock::advance(step.advance);
+        NSTimeZone::setDefaultTimeZone(NSTimeZone::timeZoneForSecondsFromGMT(step.zoneOffset));
+        logText(LogFlagInfo, 0, "t");
+        const std::string line = written();
+        EXPECT_EQ(line.substr(0, line.find(' ', 11)), step.stamp);
+    }
+}
+
 TEST_F(TTYLoggerTest, ColoursStayOffUntilEnabled) {
     auto logger = startLogger(TTYColorSupport::Colors256);
     logText(LogFlagError, 0, "plain");

@@ -202,7 +202,10 @@ void Reactor::fireDueTimers() {
             due.push_back(std::move(timers_.begin()->second));
             timers_.erase(timers_.begin());
         }
-        if (!due.empty() || (!timers_.empty() && timers_.begin()->first.first != armedFor_)) armTimerLocked();
+        // Re-armed also when the wake-up it was armed for has passed with nothing due (that timer
+        // was taken back): a stale time in the past would keep later timers from arming it.
+        if (!due.empty() || armedFor_ <= now || (!timers_.empty() && timers_.begin()->first.first != armedFor_))
+            armTimerLocked();
     }
     for (auto& action : due) action();
 }

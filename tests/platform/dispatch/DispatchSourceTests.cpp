@@ -162,6 +162,24 @@ TEST(DispatchSourceTimer, ACancelledReArmedOrDroppedTimerLeavesNothingWaitingInT
     EXPECT_LE(Reactor::shared().scheduledCount(), before);
 }
 
+TEST(DispatchSourceTimer, ATimerSetAfterTheOnlyWakeUpWasTakenBackAndItsTimePassedStillFires) {
+    ScaledTime fast(0.01);
+    if (Reactor::shared().scheduledCount() != 0) GTEST_SKIP() << "other wake-ups are waiting in the reactor";
+    // The reactor's only wake-up is taken back, and its time passes with nothing due.
+    auto cancelled = DispatchSource::timer(DispatchQueue::main());
+    cancelled->setTimer(1.0);
+    cancelled->resume();
+    cancelled->cancel();
+    const auto passed = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+    runUntil([&] { return std::chrono::steady_clock::now() > passed; });
+
+    Journal journal;
+    auto timer = journaledTimer(journal);
+    timer->setTimer(1.0);
+    timer->resume();
+    EXPECT_TRUE(runUntil([&] { return journal.count("event") == 1; }, 2.0));
+}
+
 TEST(DispatchSourceRead, ReportsBytesReadableThenZeroAtEndOfFileThenCancelsOnceAfterTheLastEvent) {
     Pipe pipe;
     Journal journal;

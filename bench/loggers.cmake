@@ -1,0 +1,1 @@
+stelvane_bench(loggers LIBS webserver_logging)

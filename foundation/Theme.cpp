@@ -134,8 +134,8 @@ void Theme::loadStyle() {
     else if (luminance(base) >= kLight) MetroRowLabelForeColor_ = randomDarkColor(0.5);
     else MetroRowLabelForeColor_ = luminance(base) > luminance(RowHighLightColor_) ? base : darker(base);
 
-    // A highlight too close to the captions or the tiles, or too light for them, is replaced
-    // by a mid grey.
+    // A highlight too close to the captions or the tiles, or too light for them, would not be
+    // seen: a darkened random light colour takes its place.
     const bool tooLight = luminance(RowHighLightColor_) > kLight &&
                           (luminance(tiles) > kLight || luminance(MetroRowLabelForeColor_) > kLight);
     if (luminanceDistance(RowHighLightColor_, MetroRowLabelForeColor_) < 0.08f ||

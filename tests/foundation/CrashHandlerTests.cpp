@@ -47,10 +47,9 @@ void report(std::string text) {
 }
 
 ChildOutcome runInChild(const std::function<void()>& body) {
-    // The main loop and thread identity are settled here, so the child's only thread keeps
-    // being the main one.
-    RunLoop::main();
-    RunLoop::current();
+    // The main loop and this thread's identity are settled before the fork (a pass of the
+    // loop takes both), so the child's only thread stays the main loop's own.
+    RunLoop::main().runMode(NSDefaultRunLoopMode, 0);
     int pipe[2];
     if (::pipe(pipe) != 0) return {};
     const pid_t child = ::fork();

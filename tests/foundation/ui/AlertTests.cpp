@@ -45,6 +45,7 @@ TEST_F(AlertTest, AMessageFromAnotherThreadGoesUpOnTheMainQueue) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "returned at once";
     EXPECT_TRUE(UIAlertView::pendingAlerts().empty()) << "not before the main queue runs";
 
+    ASSERT_TRUE(runUntil([] { return !UIAlertView::pendingAlerts().empty(); }));
     const auto alerts = driver.alerts();
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0]->title(), "Error");
@@ -54,6 +55,7 @@ TEST_F(AlertTest, AMessageFromAnotherThreadGoesUpOnTheMainQueue) {
     EXPECT_TRUE(driver.alerts().empty());
 
     MessageHelper::ShowMultipleMessage({"Name is missing.", "Port is not a number."}, false);
+    ASSERT_TRUE(runUntil([] { return !UIAlertView::pendingAlerts().empty(); }));
     ASSERT_EQ(driver.alerts().size(), 1u);
     EXPECT_EQ(driver.alert()->title(), "Information");
     EXPECT_EQ(driver.alert()->message(), "Name is missing.\r\nPort is not a number.");
@@ -64,6 +66,7 @@ TEST_F(AlertTest, AMessageLetsTheUserCloseItWhileARequestIgnoresTouches) {
     UIApplication& application = UIApplication::sharedApplication();
     application.beginIgnoringInteractionEvents();  // a request is running
     MessageHelper::ShowMessage("Login failed.", true);
+    ASSERT_TRUE(runUntil([] { return !UIAlertView::pendingAlerts().empty(); }));
     ASSERT_EQ(driver.alerts().size(), 1u);
     EXPECT_FALSE(application.isIgnoringInteractionEvents());
     EXPECT_TRUE(driver.tap("OK"));
@@ -72,6 +75,7 @@ TEST_F(AlertTest, AMessageLetsTheUserCloseItWhileARequestIgnoresTouches) {
     // state still blocks touches.
     MessageHelper::ShowMessage("Saved.", false);
     MessageHelper::ShowMessage("Saved again.", false);
+    ASSERT_TRUE(runUntil([] { return UIAlertView::pendingAlerts().size() == 2; }));
     EXPECT_TRUE(driver.pressAlertButton("OK"));
     EXPECT_TRUE(driver.pressAlertButton("OK"));
     application.beginIgnoringInteractionEvents();
@@ -84,6 +88,7 @@ TEST_F(AlertTest, TextFieldCheckShowsOneMessageForAllEmptyFields) {
     auto name = std::make_shared<UITextField>(), host = std::make_shared<UITextField>(), port = std::make_shared<UITextField>();
     host->setText("localhost");
     EXPECT_FALSE(MessageHelper::ValidateTextFields({name.get(), host.get(), port.get()}));
+    ASSERT_TRUE(runUntil([] { return !UIAlertView::pendingAlerts().empty(); }));
     const auto alerts = driver.alerts();
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0]->message(), "Please enter valid data.");
@@ -94,7 +99,7 @@ TEST_F(AlertTest, TextFieldCheckShowsOneMessageForAllEmptyFields) {
     name->setText("Office");
     port->setText("8080");
     EXPECT_TRUE(MessageHelper::ValidateTextFields({name.get(), host.get(), port.get()}));
-    EXPECT_TRUE(driver.alerts().empty());
+    EXPECT_EQ(MessageHelper::recorder().messages().size(), 1u) << "only the first check failed";
 }
 
 TEST_F(AlertTest, AConfirmationTellsItsDelegateTheChosenButtonAndTag) {

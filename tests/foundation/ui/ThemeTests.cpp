@@ -285,6 +285,11 @@ TEST_F(ThemeTest, AThemedScreenRendersWithItsColours) {
         EXPECT_TRUE(background == (RGBA8{240, 240, 240, 255}) || background == (RGBA8{226, 226, 226, 255}))
             << device << ": " << int(background.r);
         EXPECT_TRUE(driver.viewWithText("Office bridge")) << device;
+        for (const char* item : {"Add", "Refresh"}) {
+            const auto* title = dynamic_cast<const UILabel*>(driver.viewWithText(item));
+            ASSERT_TRUE(title) << device << ": " << item;
+            expectColor(title->textColor(), grey(1), std::string(device) + ": " + item + " reads on the blue bar");
+        }
     }
 }
 

@@ -1,10 +1,13 @@
 #include "foundation/MessageHelper.h"
 
-#include <cstdio>
 #include <mutex>
 
+#include "foundation/DebugHelper.h"
 #include "foundation/LocalizedStrings.h"
-#include "platform/foundation/NSException.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/ui/UIAlertView.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UITextField.h"
 
 namespace {
 
@@ -12,6 +15,19 @@ std::shared_ptr<MessageRecorder>& defaultRecorder() {
     static auto recorder = std::make_shared<MessageRecorder>();
     return recorder;
 }
+
+// The default: a real alert, put up on the main queue, and a copy in the recorder.
+class AlertPresenter : public MessagePresenter {
+public:
+    void present(const MessageAlert& alert) override {
+        defaultRecorder()->present(alert);
+        DispatchQueue::main()->async([alert] {
+            // A running request may be ignoring touches; the user must be able to close this.
+            UIApplication::sharedApplication().endIgnoringInteractionEvents();
+            UIAlertView::initWithTitle(alert.title, alert.message, {}, alert.button)->show();
+        });
+    }
+};
 
 // Guards installedPresenter(): alerts may be shown from any thread.
 std::mutex presenterMutex;
@@ -21,6 +37,16 @@ std::shared_ptr<MessagePresenter>& installedPresenter() {
     return presenter;
 }
 
+const std::shared_ptr<MessagePresenter>& alertPresenter() {
+    static const std::shared_ptr<MessagePresenter> presenter = std::make_shared<AlertPresenter>();
+    return presenter;
+}
+
+bool showInvalidData() {
+    MessageHelper::ShowMessage(LocalizedStrings::InvalidData(), true);
+    return false;
+}
+
 }  // namespace
 
 void MessageHelper::ShowMessage(const std::string& message, bool error) {
@@ -28,15 +54,66 @@ void MessageHelper::ShowMessage(const std::string& message, bool error) {
     presenter()->present(alert);
 }
 
+void MessageHelper::ShowMultipleMessage(const std::vector<std::string>& messages, bool error) {
+    std::string joined;
+    for (std::size_t i = 0; i < messages.size(); ++i) joined += (i ? "\r\n" : "") + messages[i];
+    ShowMessage(joined, error);
+}
+
 void MessageHelper::ShowError(const std::optional<NSError>& error) {
     if (!error) return;
-    std::fprintf(stderr, "Stelvane error: %s\n", error->description().c_str());
+    DebugHelper::singleton().logError(error, false);
     ShowMessage(error->description(), true);
+}
+
+void MessageHelper::ShowException(const std::optional<NSException>& exception) {
+    if (!exception) return;
+    DebugHelper::singleton().logException(exception, false);
+    ShowMessage(exception->reason(), true);
 }
 
 void MessageHelper::throwIfError(const std::optional<NSError>& error) {
     if (!error) return;
     NSException::raise(STVException, error->localizedDescription());
+}
+
+bool MessageHelper::ValidateTextFields(std::initializer_list<const UITextField*> fields) {
+    return ValidateTextFields(std::vector<const UITextField*>(fields));
+}
+
+bool MessageHelper::ValidateTextFields(const std::vector<const UITextField*>& fields) {
+    bool valid = true;
+    for (const UITextField* field : fields) {
+        if (!field) break;
+        if (field->text().empty()) valid = false;
+    }
+    return valid || showInvalidData();
+}
+
+bool MessageHelper::ValidateTextString(const std::vector<std::string>& strings) {
+    bool valid = true;
+    for (const std::string& text : strings)
+        if (text.empty()) valid = false;
+    return valid || showInvalidData();
+}
+
+bool MessageHelper::ValidateTextStringInObject(const Object& object, const PropertyTable& ClassType) {
+    const PropertyTable* root = &Object::classProperties();
+    for (const PropertyTable* cls = &ClassType; cls && cls != root; cls = cls->superclass()) {
+        for (const Property& property : cls->ownProperties()) {
+            if (property.name == "uid" || !property.read) continue;
+            const Value value = property.read(object);
+            if (value.isNone() || (value.isString() && value.asString().empty())) return false;
+        }
+    }
+    return true;
+}
+
+bool MessageHelper::ValidateTextStringInDict(const Dictionary& dictionary) {
+    bool valid = true;
+    for (const auto& [key, value] : dictionary)
+        if (key != "uid" && value.isString() && value.asString().empty()) valid = false;
+    return valid || showInvalidData();
 }
 
 void MessageHelper::setPresenter(std::shared_ptr<MessagePresenter> presenter) {
@@ -47,7 +124,7 @@ void MessageHelper::setPresenter(std::shared_ptr<MessagePresenter> presenter) {
 std::shared_ptr<MessagePresenter> MessageHelper::presenter() {
     std::lock_guard lock(presenterMutex);
     if (installedPresenter()) return installedPresenter();
-    return defaultRecorder();
+    return alertPresenter();
 }
 
 MessageRecorder& MessageHelper::recorder() { return *defaultRecorder(); }

@@ -1,8 +1,8 @@
 #pragma once
 
-// Where MessageHelper's alerts go. The interface layer installs a presenter that shows a
-// one-button alert on the main thread (ending one level of ignored touches first, so the user
-// can always close it); until then MessageRecorder keeps them.
+// Where MessageHelper's alerts go. The default presenter shows a one-button alert on the main
+// queue (ending one level of ignored touches first, so the user can always close it) and
+// keeps a copy in the MessageRecorder; tests may put another in its place.
 
 #include <string>
 

@@ -1,8 +1,10 @@
 #pragma once
 
-// The presenter in place while no interface shows alerts: it keeps every alert, in order, for
-// whoever reads them (tests, a headless run), and writes a line for each to the error stream.
+// A record of the alerts shown: it keeps the latest ones, in order, for whoever reads them
+// (tests, a headless run), and writes a line for each to the error stream.
 
+#include <cstddef>
+#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -10,6 +12,9 @@
 
 class MessageRecorder : public MessagePresenter {
 public:
+    // How many alerts are kept; older ones are dropped (a long run shows many).
+    static constexpr std::size_t capacity = 100;
+
     void present(const MessageAlert& alert) override;
 
     std::vector<MessageAlert> messages() const;
@@ -18,5 +23,5 @@ public:
 private:
     // Guards messages_: alerts may come from any thread.
     mutable std::mutex mutex_;
-    std::vector<MessageAlert> messages_;
+    std::deque<MessageAlert> messages_;
 };

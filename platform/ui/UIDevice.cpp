@@ -13,11 +13,15 @@ UIDevice& UIDevice::currentDevice() {
     return device;
 }
 
-UIDevice::UIDevice() : profile_(*DeviceProfile::named("ipad")), orientation_(profile_.orientation) {}
+UIDevice::UIDevice()
+    : profile_(*DeviceProfile::named("ipad")),
+      orientation_(profile_.orientation),
+      deviceOrientation_(UIDeviceOrientation(int(orientation_))) {}
 
 void UIDevice::setProfile(DeviceProfile profile) {
     profile_ = std::move(profile);
     orientation_ = profile_.orientation;
+    deviceOrientation_ = UIDeviceOrientation(int(orientation_));
     resizeWindows();
 }
 
@@ -27,9 +31,22 @@ void UIDevice::setOrientation(UIInterfaceOrientation orientation) {
     if (orientation == orientation_ || orientation == UIInterfaceOrientation::Unknown) return;
     NSNotificationCenter::defaultCenter().postNotificationName(UIApplicationWillChangeStatusBarOrientationNotification);
     orientation_ = orientation;
+    deviceOrientation_ = UIDeviceOrientation(int(orientation));
     resizeWindows();
     NSNotificationCenter::defaultCenter().postNotificationName(UIDeviceOrientationDidChangeNotification);
     NSNotificationCenter::defaultCenter().postNotificationName(UIApplicationDidChangeStatusBarOrientationNotification);
+}
+
+void UIDevice::setDeviceOrientation(UIDeviceOrientation orientation) {
+    if (orientation == deviceOrientation_) return;
+    const int number = int(orientation);
+    // A screen orientation turns the screen; the others change only how the device is held.
+    if (number >= 1 && number <= 4 && UIInterfaceOrientation(number) != orientation_) {
+        setOrientation(UIInterfaceOrientation(number));
+        return;
+    }
+    deviceOrientation_ = orientation;
+    NSNotificationCenter::defaultCenter().postNotificationName(UIDeviceOrientationDidChangeNotification);
 }
 
 UIEdgeInsets UIDevice::safeAreaInsets() const {

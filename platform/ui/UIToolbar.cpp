@@ -83,6 +83,10 @@ void UIToolbar::drawRect(CGRect) {
     CGContext* c = UIGraphicsGetCurrentContext();
     if (!c) return;
     CGRect area = CGRectMake(0, 0, bounds().size.width, bounds().size.height + extraBottom_);
+    if (backgroundImage_) {
+        backgroundImage_->drawInRect(*c, area);
+        return;
+    }
     UIColor color = barTintColor_.value_or(barStyle_ == UIBarStyle::Black ? UIColor::colorWithWhite(0.1, 1)
                                                                             : UIColor::colorWithWhite(0.97, 1));
     color.colorWithAlphaComponent(1).fill(*c, area);

@@ -25,6 +25,10 @@ public:
     void setTranslucent(bool translucent) { noteExplicitlySet("translucent"); translucent_ = translucent; setNeedsDisplay(); }
     UIBarStyle barStyle() const { return barStyle_; }
     void setBarStyle(UIBarStyle style) { noteExplicitlySet("barStyle"); barStyle_ = style; setNeedsDisplay(); }
+    // Drawn over the whole bar in place of the bar colour; an empty image leaves the bar bare
+    // (only the background colour shows), as the platform's flat-bar idiom expects.
+    const UIImagePtr& backgroundImage() const { return backgroundImage_; }
+    void setBackgroundImage(UIImagePtr image) { noteExplicitlySet("backgroundImage"); backgroundImage_ = std::move(image); setNeedsDisplay(); }
     // How far the background goes below the bounds (the navigation controller sets the
     // bottom safe inset here).
     void setExtraBottom(double extra) { extraBottom_ = extra; setNeedsDisplay(); }
@@ -41,6 +45,7 @@ private:
     std::optional<UIColor> barTintColor_;
     bool translucent_ = true;
     UIBarStyle barStyle_ = UIBarStyle::Default;
+    UIImagePtr backgroundImage_;
     double extraBottom_ = 0;
     bool dirty_ = true;
 };

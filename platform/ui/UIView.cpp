@@ -154,6 +154,7 @@ void UIView::insertSubview(const UIViewPtr& view, std::size_t index) {
         noteDisplayChange();
         return;
     }
+    const UIColor oldTint = view->tintColor();
     view->willMoveToSuperview(this);
     if (view->superview_) {
         UIView* old = view->superview_;
@@ -166,6 +167,7 @@ void UIView::insertSubview(const UIViewPtr& view, std::size_t index) {
     UIWindow* newWindow = window();
     if (oldWindow != newWindow) view->moveToWindow(oldWindow, newWindow);
     view->didMoveToSuperview();
+    view->noteInheritedTint(oldTint);
     didAddSubview(view.get());
     setNeedsLayout();
     noteDisplayChange();
@@ -186,12 +188,14 @@ void UIView::removeFromSuperview() {
     if (!parent) return;
     UIViewPtr keep = self();
     UIWindow* oldWindow = window();
+    const UIColor oldTint = tintColor();
     willMoveToSuperview(nullptr);
     parent->willRemoveSubview(this);
     parent->subviews_.erase(parent->find(this));
     superview_ = nullptr;
     if (oldWindow) moveToWindow(oldWindow, nullptr);
     didMoveToSuperview();
+    noteInheritedTint(oldTint);
     parent->setNeedsLayout();
     noteDisplayChange();
 }
@@ -295,6 +299,16 @@ void UIView::setTintColor(std::optional<UIColor> color) {
         return true;
     });
     noteDisplayChange();
+}
+
+void UIView::noteInheritedTint(const UIColor& before) {
+    // A view that draws in its inherited tint (a system button's title, say) was built before
+    // it joined its bar; it must hear that the colour it inherits is now another.
+    if (tintColor() == before) return;
+    visitViews(this, [](UIView* v) {
+        v->tintColorDidChange();
+        return true;
+    });
 }
 
 void UIView::setContentMode(UIViewContentMode mode) {

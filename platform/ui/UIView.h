@@ -204,6 +204,8 @@ private:
     void resizeSubviews(CGSize oldSize);
     void applyAutoresizing(CGSize oldSize, CGSize newSize);
     void moveToWindow(UIWindow* oldWindow, UIWindow* newWindow);
+    // Tells the subtree when a move changed the tint it inherits.
+    void noteInheritedTint(const UIColor& before);
     CGAffineTransform transformToWindow() const;
     std::vector<UIViewPtr>::iterator find(const UIView* view);
 

@@ -1,6 +1,8 @@
-// Messages reach the presenter with their titles; error objects become STVException.
+// Messages reach the presenter with their titles; error objects become STVException; the
+// checks forms run before saving show at most one message.
 
 #include "foundation/MessageHelper.h"
+#include "foundation/Numbers.h"
 #include "platform/foundation/NSException.h"
 #include "tests/foundation/StoreHome.h"
 
@@ -12,6 +14,34 @@ class CollectingPresenter : public MessagePresenter {
 public:
     void present(const MessageAlert& alert) override { alerts.push_back(alert); }
     std::vector<MessageAlert> alerts;
+};
+
+// Rows of a filter form: the base declares the column, the subclass the order; "uid" is
+// never checked.
+class FilterRow : public Object {
+public:
+    static const PropertyTable& classProperties() {
+        static const PropertyTable table = PropertyTable::declare<FilterRow>(Object::classProperties())
+                                               .property("uid", &FilterRow::uid)
+                                               .property("Column", &FilterRow::Column);
+        return table;
+    }
+    const PropertyTable& properties() const override { return classProperties(); }
+
+    std::optional<std::string> uid;
+    std::optional<std::string> Column;
+};
+
+class SortRow : public FilterRow {
+public:
+    static const PropertyTable& classProperties() {
+        static const PropertyTable table = PropertyTable::declare<SortRow>(FilterRow::classProperties())
+                                               .property("Order", &SortRow::Order, {.type = "T@\"NSNumber\""});
+        return table;
+    }
+    const PropertyTable& properties() const override { return classProperties(); }
+
+    Value Order;
 };
 
 TEST_F(MessageHelperTest, AlertsAreTitledByKindAndClosedWithOK) {
@@ -28,13 +58,24 @@ TEST_F(MessageHelperTest, AlertsAreTitledByKindAndClosedWithOK) {
     EXPECT_FALSE(shown[1].isError);
     EXPECT_NE(shown[2].message.find("Code=7"), std::string::npos) << shown[2].message;
 
-    // Another presenter takes over; nullptr gives the alerts back to the recorder.
+    // Another presenter takes over; nullptr gives the alerts back to the default.
     auto presenter = std::make_shared<CollectingPresenter>();
     MessageHelper::setPresenter(presenter);
     MessageHelper::ShowMessage("elsewhere", false);
     MessageHelper::setPresenter(nullptr);
     EXPECT_EQ(presenter->alerts.size(), 1u);
     EXPECT_EQ(alerts().size(), 3u);
+}
+
+TEST_F(MessageHelperTest, SeveralMessagesAndExceptionsBecomeOneAlertEach) {
+    MessageHelper::ShowMultipleMessage({"Name is missing.", "Port is not a number."}, true);
+    MessageHelper::ShowException(std::nullopt);
+    MessageHelper::ShowException(NSException("NSRangeException", "Index 4 beyond bounds"));
+    const auto shown = alerts();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].message, "Name is missing.\r\nPort is not a number.");
+    EXPECT_EQ(shown[1].title, "Error");
+    EXPECT_EQ(shown[1].message, "Index 4 beyond bounds");
 }
 
 TEST_F(MessageHelperTest, ErrorObjectsBecomeSTVException) {
@@ -45,7 +86,69 @@ TEST_F(MessageHelperTest, ErrorObjectsBecomeSTVException) {
     } catch (const NSException& e) {
         EXPECT_EQ(e.name(), "STVException");
         EXPECT_EQ(e.reason(), "The store is gone");
+        EXPECT_TRUE(e.userInfo().empty());
     }
+}
+
+TEST_F(MessageHelperTest, DictionaryAndStringChecksShowOneMessageForAllFailures) {
+    struct Case {
+        const char* name;
+        Dictionary values;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"empty dictionary", {}, true},
+        {"only uid empty", {{"uid", Value("")}, {"Column", Value("Name")}}, true},
+        {"number zero is not examined", {{"Order", Value(0)}}, true},
+        {"one empty string", {{"Column", Value("Name")}, {"Value", Value("")}}, false},
+        {"two empty strings", {{"Column", Value("")}, {"Value", Value("")}}, false},
+    };
+    for (const Case& c : cases) {
+        MessageHelper::recorder().clear();
+        EXPECT_EQ(MessageHelper::ValidateTextStringInDict(c.values), c.valid) << c.name;
+        const auto shown = alerts();
+        ASSERT_EQ(shown.size(), c.valid ? 0u : 1u) << c.name;
+        if (!c.valid) {
+            EXPECT_EQ(shown[0].message, "Please enter valid data.") << c.name;
+        }
+    }
+
+    MessageHelper::recorder().clear();
+    EXPECT_TRUE(MessageHelper::ValidateTextString({}));
+    EXPECT_TRUE(MessageHelper::ValidateTextString({"localhost", "8080"}));
+    EXPECT_FALSE(MessageHelper::ValidateTextString({"", "8080", ""}));
+    EXPECT_EQ(alerts().size(), 1u);
+}
+
+TEST_F(MessageHelperTest, ObjectCheckWalksUpTheClassesAndNeverShowsAMessage) {
+    SortRow row;
+    row.Column = "Name";
+    row.Order = Value(1);
+    EXPECT_TRUE(MessageHelper::ValidateTextStringInObject(row, SortRow::classProperties())) << "uid is never examined";
+
+    row.Order = Value();
+    EXPECT_FALSE(MessageHelper::ValidateTextStringInObject(row, SortRow::classProperties())) << "empty number";
+    // Asked about the base class only, the subclass's own property is not examined.
+    EXPECT_TRUE(MessageHelper::ValidateTextStringInObject(row, FilterRow::classProperties()));
+
+    row.Order = Value(0);
+    row.Column = "";
+    EXPECT_FALSE(MessageHelper::ValidateTextStringInObject(row, SortRow::classProperties())) << "empty base string";
+    row.Column.reset();
+    EXPECT_FALSE(MessageHelper::ValidateTextStringInObject(row, SortRow::classProperties())) << "missing base string";
+    EXPECT_TRUE(alerts().empty());
+}
+
+TEST(Numbers, IntegersBecomeNumbersInOrder) {
+    const std::int32_t widths[] = {120, -1, 0, 2147483647};
+    const Value numbers = Numbers::createNSNumberArray(widths, 4);
+    ASSERT_TRUE(numbers.isArray());
+    ASSERT_EQ(numbers.count(), 4u);
+    EXPECT_EQ(numbers.asArray()[1].intValue(), -1);
+    EXPECT_EQ(numbers.asArray()[3].intValue(), 2147483647);
+    EXPECT_EQ(Numbers::createNSNumberArray(widths, 2).count(), 2u);
+    EXPECT_EQ(Numbers::createNSNumberArray(widths, 0).count(), 0u);
+    EXPECT_EQ(Numbers::createNSNumberArray(nullptr, 3).count(), 0u);
 }
 
 }  // namespace

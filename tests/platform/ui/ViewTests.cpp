@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UILabel.h"
 #include "platform/ui/UIView.h"
 #include "platform/ui/UIWindow.h"
 #include "tests/support/ui/UIDriver.h"
@@ -136,6 +138,29 @@ public:
     int layouts = 0;
     void layoutSubviews() override { ++layouts; }
 };
+
+TEST(UIView, ASystemButtonsTitleFollowsTheTintItInheritsAsItMoves) {
+    const UIColor white = UIColor::whiteColor(), red = UIColor::redColor();
+    auto bar = view(0, 0, 400, 44), panel = view(0, 100, 400, 200), inner = view(0, 0, 100, 100);
+    bar->setTintColor(white);
+    panel->setTintColor(red);
+    panel->addSubview(inner);
+    // Built alone, as bar items are, before it joins anything.
+    auto button = UIButton::buttonWithType(UIButtonType::System);
+    button->setTitle("Add", UIControlStateNormal);
+    const UIColor systemBlue = button->titleLabel()->textColor();
+
+    bar->addSubview(button);
+    EXPECT_EQ(button->titleLabel()->textColor(), white) << "joined a white-tinted bar";
+    inner->addSubview(button);
+    EXPECT_EQ(button->titleLabel()->textColor(), red) << "moved under a red-tinted ancestor";
+    button->setTintColor(white);
+    bar->addSubview(button);
+    button->setTintColor(std::nullopt);
+    EXPECT_EQ(button->titleLabel()->textColor(), white) << "its own tint cleared, the bar's shows";
+    button->removeFromSuperview();
+    EXPECT_EQ(button->titleLabel()->textColor(), systemBlue) << "alone again";
+}
 
 TEST(UIView, LayoutRunsOnceWhenNeededAndAfterResizing) {
     auto v = std::make_shared<CountingView>(CGRectMake(0, 0, 10, 10));

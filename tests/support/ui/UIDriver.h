@@ -46,7 +46,14 @@ public:
     bool tapTagPath(const std::string& path);
     bool tapAt(double x, double y);
     bool type(const std::string& text);
+    bool pressReturn();
     bool back();
+    // Gestures, each through hit testing, settling afterwards. A swipe is a quick flick of
+    // 150 points from the middle of the view.
+    bool swipe(const UIView* view, unsigned direction);
+    bool drag(CGPoint from, CGPoint to, int steps = 10);
+    bool longPressAndDrag(CGPoint from, CGPoint to, int steps = 10);
+    bool scroll(CGPoint at, double dx, double dy);
 
     std::vector<UIViewController*> navigationStack();
 

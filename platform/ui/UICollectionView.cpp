@@ -184,8 +184,8 @@ void UICollectionView::performReload() {
     for (const auto& [key, view] : std::map(supplementary_)) recycleSupplementary(key, view);
     supplementary_.clear();
     highlighted_.reset();
-    // Selected items that still exist stay selected.
-    std::erase_if(selected_, [this](const NSIndexPath& p) { return !isValid(p); });
+    // As on the platform, a reload forgets the selection.
+    selected_.clear();
     if (layout_) layout_->invalidateLayout();
 }
 
@@ -238,11 +238,11 @@ void UICollectionView::updateVisibleViews() {
         ~Done() { flag = false; }
     } done{updatingViews_};
 
-    // The visible rect and a quarter of a screen on either side along the scrolling axes,
-    // so a small scroll finds its cells ready.
+    // The visible rect and a tenth of a screen on either side along the scrolling axes, so
+    // a small scroll finds its cells ready.
     CGRect visible = bounds();
-    double mx = canScrollHorizontally() ? visible.size.width / 4 : 0;
-    double my = canScrollVertically() ? visible.size.height / 4 : 0;
+    double mx = canScrollHorizontally() ? visible.size.width / 10 : 0;
+    double my = canScrollVertically() ? visible.size.height / 10 : 0;
     CGRect area = CGRectInset(visible, -mx, -my);
     std::vector<UICollectionViewLayoutAttributesPtr> all =
         CGRectIsEmpty(visible) ? std::vector<UICollectionViewLayoutAttributesPtr>() : layout_->layoutAttributesForElementsInRect(area);

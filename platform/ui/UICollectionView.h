@@ -115,7 +115,7 @@ public:
                                                                        const std::string& identifier,
                                                                        const NSIndexPath& indexPath);
 
-    // Asks the data source again at the next layout pass.
+    // Asks the data source again at the next layout pass, which forgets the selection.
     void reloadData();
     void reloadItemsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths);
     void reloadSections(const std::set<std::int64_t>& sections);

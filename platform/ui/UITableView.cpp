@@ -434,7 +434,7 @@ void UITableView::updateVisibleViews() {
     } done{updatingViews_};
 
     CGRect visible = bounds();
-    double margin = visible.size.height / 4;
+    double margin = visible.size.height / 10;
     double top = visible.origin.y - margin, bottom = CGRectGetMaxY(visible) + margin;
     double width = visible.size.width;
     std::set<NSIndexPath> wanted;

@@ -16,6 +16,12 @@
 #include "platform/ui/UINavigationController.h"
 #include "tests/support/RunLoopTesting.h"
 
+void PrintTo(const CGPoint& p, std::ostream* out) { *out << "{" << p.x << ", " << p.y << "}"; }
+void PrintTo(const CGSize& s, std::ostream* out) { *out << "{" << s.width << ", " << s.height << "}"; }
+void PrintTo(const CGRect& r, std::ostream* out) {
+    *out << "{{" << r.origin.x << ", " << r.origin.y << "}, {" << r.size.width << ", " << r.size.height << "}}";
+}
+
 UIDriver::UIDriver(const std::string& device) {
     UIAlertView::discardAll();
     UIActionSheet::discardAll();

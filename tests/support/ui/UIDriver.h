@@ -6,6 +6,7 @@
 // pixels and PNG snaps (kept as artefacts for people to look at).
 
 #include <cstdint>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,11 @@
 #include "platform/ui/UIFinder.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
+
+// Readable geometry in test failures.
+void PrintTo(const CGPoint& point, std::ostream* out);
+void PrintTo(const CGSize& size, std::ostream* out);
+void PrintTo(const CGRect& rect, std::ostream* out);
 
 class UIDriver {
 public:

@@ -84,7 +84,7 @@ void UIWindow::setFirstResponder(UIResponder* responder) {
         }
     }
     // The keyboard comes up for a responder that takes text and goes down otherwise.
-    keyboard().firstResponderChanged(firstResponder());
+    if (!keyboardHeld_) keyboard().firstResponderChanged(firstResponder());
     noteDisplayChange();
 }
 

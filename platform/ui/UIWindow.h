@@ -72,6 +72,9 @@ public:
 
     // The on-screen keyboard of this window.
     UIKeyboard& keyboard();
+    // While held, a change of first responder leaves the keyboard as it is (a responder
+    // resigning on the way to the next one).
+    void setKeyboardHeld(bool held) { keyboardHeld_ = held; }
 
 private:
     void finishTouch(bool cancelled);
@@ -87,6 +90,7 @@ private:
     std::vector<std::shared_ptr<class UIGestureRecognizer>> recognizers_;
     bool viewCancelled_ = false;
     std::unique_ptr<UIKeyboard> keyboard_;
+    bool keyboardHeld_ = false;
     // Tap counting goes by the wall clock, whatever timestamps the touches carry.
     double lastTapTime_ = -1;
     CGPoint lastTapPoint_;

@@ -33,6 +33,11 @@ public:
     void scrollViewDidEndDecelerating(UIScrollView&) override {
         if (owner_) owner_->determineCurrentItem();
     }
+    // A drag released right on an item (pulled to the first or last one, where the strip
+    // stops) comes to rest without decelerating: it is a choice all the same.
+    void scrollViewDidEndDragging(UIScrollView&, bool decelerate) override {
+        if (owner_ && !decelerate) owner_->determineCurrentItem();
+    }
     HorizontalPickerView* owner_;
 };
 

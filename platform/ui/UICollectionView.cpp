@@ -160,11 +160,21 @@ bool UICollectionView::isValid(const NSIndexPath& indexPath) {
 void UICollectionView::reloadData() {
     countsStale_ = true;
     reloadPending_ = true;
+    setNeedsLayoutOnNextTurn();
+}
+
+void UICollectionView::setNeedsLayoutOnNextTurn() {
     setNeedsLayout();
     // The pass runs on the next turn of the main run loop, unless something forces it first.
+    if (layoutPassPosted_) return;
     std::weak_ptr<Object> weak = weak_from_this();
+    if (weak.expired()) return;  // not owned yet: whoever adds it lays it out
+    layoutPassPosted_ = true;
     DispatchQueue::main()->async([weak] {
-        if (auto view = std::dynamic_pointer_cast<UIView>(weak.lock())) view->layoutIfNeeded();
+        auto view = std::dynamic_pointer_cast<UICollectionView>(weak.lock());
+        if (!view) return;
+        view->layoutPassPosted_ = false;
+        view->layoutIfNeeded();
     });
 }
 

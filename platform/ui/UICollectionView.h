@@ -117,6 +117,9 @@ public:
 
     // Asks the data source again at the next layout pass, which forgets the selection.
     void reloadData();
+    // Marks the view for layout and runs the pass on the next turn of the main run loop
+    // (once, however often it is asked), as a reload or an invalidated layout needs.
+    void setNeedsLayoutOnNextTurn();
     void reloadItemsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths);
     void reloadSections(const std::set<std::int64_t>& sections);
 
@@ -210,6 +213,7 @@ private:
     bool countsStale_ = true;
     bool reloadPending_ = true;
     bool updatingViews_ = false;
+    bool layoutPassPosted_ = false;
 
     std::set<NSIndexPath> selected_;
     bool allowsSelection_ = true;

@@ -9,7 +9,8 @@ bool UICollectionViewLayout::shouldInvalidateLayoutForBoundsChange(CGRect newBou
 
 void UICollectionViewLayout::invalidateLayout() {
     valid_ = false;
-    if (collectionView_) collectionView_->setNeedsLayout();
+    // Cells take the new attributes on the next turn, as after a reload.
+    if (collectionView_) collectionView_->setNeedsLayoutOnNextTurn();
 }
 
 void UICollectionViewLayout::setCollectionView(UICollectionView* collectionView) {

@@ -75,6 +75,10 @@ void TouchInjector::hold(double seconds) {
         double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
         RunLoop::main().runMode(NSDefaultRunLoopMode, std::max(0.0, std::min(left, 0.005)));
     }
+    // A busy machine may wake us past the deadline: what fell due while the finger was down
+    // (a long press's timer) still happens before the finger moves on.
+    for (int i = 0; i < 100 && RunLoop::main().runMode(NSDefaultRunLoopMode, 0); ++i) {
+    }
 }
 
 void TouchInjector::touchUp() { window_.sendTouch(UITouchPhase::Ended, at_, clock_ + kFrame); }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/NSTimer.h"
 #include "platform/ui/UITouch.h"
 #include "platform/ui/UIView.h"
 #include "platform/ui/UIWindow.h"
@@ -190,12 +190,14 @@ void UILongPressGestureRecognizer::touchesBegan(const std::set<UITouch*>& touche
     start_ = touch_->locationInView(nullptr);
     unsigned press = ++press_;
     std::weak_ptr<UIGestureRecognizer> weak = weak_from_this();
-    DispatchQueue::main()->after(minimumPressDuration_, [weak, press] {
+    if (pressTimer_) pressTimer_->invalidate();
+    pressTimer_ = NSTimer::timerWithTimeInterval(minimumPressDuration_, false, [weak, press](NSTimer&) {
         auto self = std::static_pointer_cast<UILongPressGestureRecognizer>(weak.lock());
         if (!self || self->press_ != press || !self->touch_ || self->state() != UIGestureRecognizerState::Possible) return;
         // Beginning makes the window cancel the view's touch and settle the other recognisers.
         self->setState(UIGestureRecognizerState::Began);
     });
+    RunLoop::main().addTimer(pressTimer_, NSRunLoopCommonModes);
 }
 
 void UILongPressGestureRecognizer::touchesMoved(const std::set<UITouch*>& touches, UIEvent*) {
@@ -217,6 +219,8 @@ void UILongPressGestureRecognizer::touchesEnded(const std::set<UITouch*>&, UIEve
 
 void UILongPressGestureRecognizer::reset() {
     ++press_;
+    if (pressTimer_) pressTimer_->invalidate();
+    pressTimer_.reset();
     UIGestureRecognizer::reset();
 }
 

@@ -123,6 +123,8 @@ private:
     CGPoint start_;
     // Tells a pending timer which press it belongs to.
     unsigned press_ = 0;
+    // On the main run loop, so a hold that runs the loop past the duration always sees it fire.
+    std::shared_ptr<class NSTimer> pressTimer_;
 };
 
 // Begins once the touch has moved 10 points; changes with each move; ends with the touch.

@@ -152,13 +152,17 @@ TEST_F(DragReorderTest, LongPressAndPanOntoAnotherItemMovesItOnceWithBeginAndEnd
     TouchInjector touch(driver.window());
     touch.touchDown(at(*view, 3));
     touch.hold(1);
-    EXPECT_TRUE(view->cellForItemAtIndexPath(NSIndexPath::indexPathForItem(3, 0))->isHidden());  // under the picture
+    auto heard = [&](const std::string& call) {
+        return runUntil([&] { return std::count(tiles->calls.begin(), tiles->calls.end(), call) > 0; }, 5);
+    };
+    EXPECT_TRUE(heard("did begin 3"));
+    EXPECT_TRUE(runUntil([&] { return view->cellForItemAtIndexPath(NSIndexPath::indexPathForItem(3, 0))->isHidden(); }, 5));
     touch.moveTo({at(*view, 3).x, at(*view, 3).y + 8}, 3);
-    touch.hold(0.5);
+    touch.hold(0.2);
     touch.moveTo(at(*view, 4), 10);
-    touch.hold(0.5);
+    EXPECT_TRUE(heard("did move 3 to 4"));
     touch.moveTo(at(*view, 5), 10);
-    touch.hold(0.5);
+    EXPECT_TRUE(heard("did move 4 to 5"));
     touch.touchUp();
     driver.settle();
     EXPECT_EQ(tiles->calls, (std::vector<std::string>{"will begin 3", "did begin 3", "will move 3 to 4", "did move 3 to 4",
@@ -202,7 +206,7 @@ TEST_F(DragReorderTest, HoldingThePictureNearAnEdgeScrollsUntilItLeavesTheZone) 
     CGPoint start = at(*view, 1);
     TouchInjector touch(driver.window());
     touch.touchDown(start);
-    touch.hold(0.6);
+    touch.hold(1);
     touch.moveTo({start.x, 480}, 10);  // in the bottom zone
     ASSERT_TRUE(layout->displayLink());
     EXPECT_EQ(LX_userInfo(*layout->displayLink()).get(kDragReorderScrollingDirectionKey).intValue(),
@@ -289,7 +293,7 @@ TEST_F(DragReorderTest, LeavingTheForegroundCancelsThePanButTheItemIsStillDroppe
     CGPoint start = at(*view, 0);
     TouchInjector touch(driver.window());
     touch.touchDown(start);
-    touch.hold(0.6);
+    touch.hold(1);
     touch.moveTo({start.x, 480}, 10);
     ASSERT_TRUE(layout->displayLink());
     NSNotificationCenter::defaultCenter().postNotificationName(UIApplicationWillResignActiveNotification);
@@ -313,7 +317,7 @@ TEST_F(DragReorderTest, TheLayoutGoingAwayStopsItsScrollingTimer) {
     CGPoint start = at(*view, 0);
     TouchInjector touch(driver.window());
     touch.touchDown(start);
-    touch.hold(0.6);
+    touch.hold(1);
     touch.moveTo({start.x, 480}, 10);
     ASSERT_TRUE(layout->displayLink());
     std::size_t running = CADisplayLink::runningCount();

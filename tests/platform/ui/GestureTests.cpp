@@ -52,10 +52,11 @@ TEST_F(GestureTest, ALongPressBeginsOnlyAfterItsDurationAndFailsWhenTheFingerWan
     auto press = watch<UILongPressGestureRecognizer>(log, "press");
     TouchInjector touch(driver.window());
 
+    press->setMinimumPressDuration(2);
     touch.touchDown({200, 200});
-    touch.hold(0.3);
+    touch.hold(0.4);
     EXPECT_TRUE(log.empty());  // too early
-    touch.hold(0.3);
+    touch.hold(1.7);
     EXPECT_EQ(log, std::vector<std::string>{"press began"});
     touch.moveTo({260, 200}, 3);  // once begun it follows the finger anywhere
     touch.touchUp();
@@ -66,7 +67,7 @@ TEST_F(GestureTest, ALongPressBeginsOnlyAfterItsDurationAndFailsWhenTheFingerWan
     driver.settle();
     touch.touchDown({200, 200});
     touch.moveTo({215, 200}, 1);
-    touch.hold(0.8);
+    touch.hold(2.2);
     touch.touchUp();
     // A quick tap is not a long press either.
     driver.tapAt(300, 300);
@@ -135,6 +136,7 @@ TEST_F(GestureTest, ScriptsSwipeDragLongPressAndScrollThroughHitTesting) {
     EXPECT_TRUE(driver.runScript("swipe left at 300 300\n"
                                  "longpress 200 200 220 240\n"
                                  "scroll 750 250 0 400\n"));
+    ASSERT_GE(log.size(), 3u);
     EXPECT_EQ(log.front(), "left ended");
     EXPECT_EQ(log[1], "press began");
     EXPECT_EQ(log.back(), "press ended");

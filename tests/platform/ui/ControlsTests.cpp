@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/NSCalendar.h"
+#include "platform/ui/UIDatePicker.h"
 #include "platform/ui/UIPickerView.h"
 #include "platform/ui/UIProgressView.h"
 #include "platform/ui/UISegmentedControl.h"
@@ -117,6 +119,55 @@ TEST_F(ControlsTest, APickerKeepsARowPerComponentWithinTheRowsThereAre) {
     EXPECT_GT(picker->selectedRowInComponent(0), 0);
     ASSERT_FALSE(wheels->picked.empty());
     EXPECT_EQ(wheels->picked.back(), "0:" + std::to_string(picker->selectedRowInComponent(0)));
+}
+
+}  // namespace
+
+namespace {
+
+// A person turning one wheel of a date picker: the row, then the picker's report.
+void turn(UIDatePicker& picker, std::int64_t component, std::int64_t row) {
+    UIPickerView& wheels = *picker.pickerView();
+    wheels.selectRow(row, component);
+    wheels.delegate().lock()->didSelectRow(wheels, row, component);
+}
+
+Date utc(int y, int mo, int d, int h, int mi) {
+    NSCalendar cal(NSTimeZone::GMT());
+    NSDateComponents c;
+    c.year = y;
+    c.month = mo;
+    c.day = d;
+    c.hour = h;
+    c.minute = mi;
+    c.second = 0;
+    return *cal.dateFromComponents(c);
+}
+
+TEST_F(ControlsTest, ADatePickerKeepsRealDaysAndItsLimitsWhateverTheWheelsSay) {
+    auto picker = std::make_shared<UIDatePicker>(CGRectMake(100, 100, 320, 216));
+    picker->setTimeZone(NSTimeZone::GMT());
+    picker->setDatePickerMode(UIDatePickerMode::Date);
+    root->view()->addSubview(picker);
+    int changes = 0;
+    picker->addTarget([&](UIControl&) { ++changes; }, UIControlEventValueChanged);
+    picker->setDate(utc(2024, 1, 31, 12, 0));
+    EXPECT_EQ(changes, 0);  // code sends nothing
+
+    turn(*picker, 0, 1);  // February has no 31st: its last day instead
+    EXPECT_EQ(picker->date(), utc(2024, 2, 29, 12, 0));
+    EXPECT_EQ(changes, 1);
+
+    picker->setMinimumDate(utc(2024, 3, 10, 0, 0));
+    EXPECT_EQ(picker->date(), utc(2024, 3, 10, 0, 0));
+    picker->setMaximumDate(utc(2024, 6, 1, 0, 0));
+    turn(*picker, 0, 11);  // December, past the maximum
+    EXPECT_EQ(picker->date(), utc(2024, 6, 1, 0, 0));
+
+    picker->setDatePickerMode(UIDatePickerMode::CountDownTimer);
+    picker->setMinuteInterval(5);
+    turn(*picker, 1, 3);
+    EXPECT_EQ(picker->countDownDuration(), 15 * 60);
 }
 
 }  // namespace

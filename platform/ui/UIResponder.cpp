@@ -17,8 +17,13 @@ bool UIResponder::becomeFirstResponder() {
     UIWindow* window = windowOf(this);
     if (!window) return false;
     if (window->firstResponder() == this) return true;
-    if (UIResponder* current = window->firstResponder())
-        if (!current->resignFirstResponder()) return false;
+    if (UIResponder* current = window->firstResponder()) {
+        // Passing from one field to the next keeps the keyboard up.
+        window->setKeyboardHeld(true);
+        bool resigned = current->resignFirstResponder();
+        window->setKeyboardHeld(false);
+        if (!resigned) return false;
+    }
     window->setFirstResponder(this);
     return true;
 }

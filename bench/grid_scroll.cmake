@@ -1,0 +1,1 @@
+stelvane_bench(grid_scroll LIBS platform_ui)

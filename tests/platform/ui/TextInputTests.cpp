@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/ui/TouchInjector.h"
+#include "platform/ui/UIGeometry.h"
+#include "platform/ui/UIKeyboard.h"
+#include "platform/ui/UIPasteboard.h"
+#include "platform/ui/UISearchBar.h"
+#include "platform/ui/UITextField.h"
+#include "platform/ui/UITextView.h"
+#include "tests/support/ui/UIDriver.h"
+
+namespace {
+
+class FieldRecorder : public UITextFieldDelegate {
+public:
+    std::vector<std::pair<NSRange, std::string>> changes;
+    std::optional<std::string> refuse;
+    bool allowClear = true;
+    int clears = 0;
+    bool shouldChangeCharactersInRange(UITextField&, NSRange range, const std::string& text) override {
+        changes.emplace_back(range, text);
+        return !refuse || text != *refuse;
+    }
+    bool textFieldShouldClear(UITextField&) override {
+        ++clears;
+        return allowClear;
+    }
+};
+
+class TextInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TimeScale::setFactor(0.05);
+        root = std::make_shared<UIViewController>();
+        driver.setRoot(root);
+    }
+    void TearDown() override {
+        TimeScale::setFactor(1);
+        for (auto token : tokens) NSNotificationCenter::defaultCenter().removeObserver(token);
+    }
+    std::shared_ptr<UITextField> field(CGRect frame, const std::string& placeholder) {
+        auto f = std::make_shared<UITextField>(frame);
+        f->setBorderStyle(UITextBorderStyle::RoundedRect);
+        f->setPlaceholder(placeholder);
+        root->view()->addSubview(f);
+        return f;
+    }
+    // Keyboard notifications as "name frame duration".
+    void watchKeyboard() {
+        for (const char* name : {UIKeyboardWillShowNotification, UIKeyboardDidShowNotification, UIKeyboardWillHideNotification,
+                                 UIKeyboardDidHideNotification})
+            tokens.push_back(NSNotificationCenter::defaultCenter().addObserverForName(name, nullptr, [this](const NSNotification& n) {
+                CGRect end = CGRectFromString(n.userInfo.get(UIKeyboardFrameEndUserInfoKey).stringValue());
+                keyboard.push_back(n.name.substr(10) + " " + NSStringFromCGRect(end) + " " +
+                                   n.userInfo.get(UIKeyboardAnimationDurationUserInfoKey).stringValue());
+            }));
+    }
+    UIDriver driver;
+    UIViewControllerPtr root;
+    std::vector<NSNotificationCenter::Token> tokens;
+    std::vector<std::string> keyboard;
+};
+
+TEST_F(TextInputTest, TypedCharactersReachTheDelegateWithUTF16RangesAndARefusalLeavesTheTextAlone) {
+    auto f = field(CGRectMake(100, 60, 300, 30), "Name");
+    auto recorder = std::make_shared<FieldRecorder>();
+    f->setDelegate(recorder);
+    driver.tap("Name");
+    driver.type("Grüße ✓");
+    EXPECT_EQ(f->text(), "Grüße ✓");
+    std::vector<std::pair<NSRange, std::string>> expected = {
+        {{0, 0}, "G"}, {{1, 0}, "r"}, {{2, 0}, "ü"}, {{3, 0}, "ß"}, {{4, 0}, "e"}, {{5, 0}, " "}, {{6, 0}, "✓"}};
+    EXPECT_EQ(recorder->changes, expected);
+
+    // A character outside the basic plane is two units, and backspace takes both.
+    recorder->changes.clear();
+    driver.type("😀");
+    TouchInjector(driver.window()).backspace();
+    EXPECT_EQ(recorder->changes, (std::vector<std::pair<NSRange, std::string>>{{{7, 0}, "😀"}, {{7, 2}, ""}}));
+    EXPECT_EQ(f->text(), "Grüße ✓");
+
+    // A refused character changes nothing; the caret stays where it was.
+    recorder->refuse = "!";
+    driver.type("!");
+    EXPECT_EQ(f->text(), "Grüße ✓");
+    EXPECT_EQ(f->selectedRange(), (NSRange{7, 0}));
+    // Typing replaces a selection.
+    recorder->refuse.reset();
+    f->setSelectedRange({0, 5});
+    driver.type("Hallo");
+    EXPECT_EQ(f->text(), "Hallo ✓");
+    ASSERT_GE(recorder->changes.size(), 5u);
+    EXPECT_EQ(recorder->changes[recorder->changes.size() - 5], (std::pair<NSRange, std::string>{{0, 5}, "H"}));
+    EXPECT_EQ(recorder->changes.back(), (std::pair<NSRange, std::string>{{4, 0}, "o"}));
+}
+
+TEST_F(TextInputTest, TheClearButtonEmptiesTheFieldWhenTheDelegateAgrees) {
+    auto f = field(CGRectMake(100, 60, 300, 30), "Host");
+    f->setClearButtonMode(UITextFieldViewMode::WhileEditing);
+    f->setText("localhost");
+    auto recorder = std::make_shared<FieldRecorder>();
+    f->setDelegate(recorder);
+    int changed = 0;
+    f->addTarget([&](UIControl&) { ++changed; }, UIControlEventEditingChanged);
+    EXPECT_FALSE(f->isClearButtonShown());  // only while editing
+    driver.tap("localhost");
+    ASSERT_TRUE(f->isClearButtonShown());
+    EXPECT_LT(f->textRectForBounds(f->bounds()).size.width, 300 - 14);  // the button's room
+    CGRect button = f->convertRectToView(f->clearButtonRectForBounds(f->bounds()), nullptr);
+    recorder->allowClear = false;
+    driver.tapAt(CGRectGetMidX(button), CGRectGetMidY(button));
+    EXPECT_EQ(f->text(), "localhost");
+    recorder->allowClear = true;
+    driver.tapAt(CGRectGetMidX(button), CGRectGetMidY(button));
+    EXPECT_EQ(f->text(), "");
+    EXPECT_EQ(recorder->clears, 2);
+    EXPECT_EQ(changed, 1);
+}
+
+TEST_F(TextInputTest, TheKeyboardComesUpAndGoesDownWithTheFirstResponderAndSaysWhere) {
+    watchKeyboard();
+    auto first = field(CGRectMake(100, 60, 300, 30), "First");
+    auto second = field(CGRectMake(100, 100, 300, 30), "Second");
+    auto bar = std::make_shared<UIView>(CGRectMake(0, 0, 1024, 44));
+    second->setInputAccessoryView(bar);
+    driver.tap("First");
+    EXPECT_TRUE(driver.window().keyboard().isVisible());
+    EXPECT_EQ(driver.window().keyboard().frame(), CGRectMake(0, 416, 1024, 352));  // the pad's landscape keyboard
+    driver.tap("Second");  // taller with the accessory bar
+    EXPECT_EQ(bar->window(), &driver.window());
+    second->resignFirstResponder();
+    driver.settle();
+    EXPECT_FALSE(driver.window().keyboard().isVisible());
+    EXPECT_EQ(driver.window().keyboard().view(), nullptr);
+    EXPECT_EQ(keyboard, (std::vector<std::string>{"WillShowNotification {{0, 416}, {1024, 352}} 0.25",
+                                                  "DidShowNotification {{0, 416}, {1024, 352}} 0.25",
+                                                  "WillShowNotification {{0, 372}, {1024, 396}} 0.25",
+                                                  "DidShowNotification {{0, 372}, {1024, 396}} 0.25",
+                                                  "WillHideNotification {{0, 768}, {1024, 396}} 0.25",
+                                                  "DidHideNotification {{0, 768}, {1024, 396}} 0.25"}));
+    // What the keyboard covers cannot be tapped, as on the device.
+    auto low = field(CGRectMake(100, 700, 300, 30), "Low");
+    driver.tap("First");
+    std::string why;
+    EXPECT_FALSE(TouchInjector(driver.window()).tapView(low.get(), &why));
+}
+
+TEST_F(TextInputTest, APhoneKeyboardIsItsProfilesHeightAndAnInputViewTakesItsPlace) {
+    UIDriver phone("iphone");
+    auto controller = std::make_shared<UIViewController>();
+    phone.setRoot(controller);
+    auto f = std::make_shared<UITextField>(CGRectMake(20, 80, 300, 30));
+    controller->view()->addSubview(f);
+    f->becomeFirstResponder();
+    EXPECT_EQ(phone.window().keyboard().frame(), CGRectMake(0, 667 - 216, 375, 216));
+    f->resignFirstResponder();
+    auto wheel = std::make_shared<UIView>(CGRectMake(0, 0, 375, 180));
+    f->setInputView(wheel);
+    f->becomeFirstResponder();
+    EXPECT_EQ(phone.window().keyboard().frame(), CGRectMake(0, 667 - 180, 375, 180));
+    EXPECT_EQ(wheel->window(), &phone.window());
+    phone.settle();
+}
+
+class ViewRecorder : public UITextViewDelegate {
+public:
+    std::vector<std::pair<NSRange, std::string>> changes;
+    int changed = 0;
+    bool shouldChangeTextInRange(UITextView&, NSRange range, const std::string& text) override {
+        changes.emplace_back(range, text);
+        return true;
+    }
+    void textViewDidChange(UITextView&) override { ++changed; }
+};
+
+TEST_F(TextInputTest, ATextViewReplacesItsSelectionAndKeepsColourRangesAroundTheEdit) {
+    auto view = std::make_shared<UITextView>(CGRectMake(100, 100, 400, 200));
+    auto recorder = std::make_shared<ViewRecorder>();
+    view->setDelegate(recorder);
+    root->view()->addSubview(view);
+    NSAttributedString text("red green");
+    NSTextAttributes red;
+    red.foregroundColor = UIColor::redColor();
+    text.addAttributes(red, {0, 3});
+    view->setAttributedText(text);
+    ASSERT_TRUE(view->becomeFirstResponder());
+    view->setSelectedRange({3, 0});
+    driver.type("dish");
+    EXPECT_EQ(view->text(), "reddish green");
+    EXPECT_EQ(view->attributedText().attributesAtIndex(5).foregroundColor, UIColor::redColor());
+    EXPECT_FALSE(view->attributedText().attributesAtIndex(8).foregroundColor);
+    view->setSelectedRange({8, 5});
+    driver.type("blue");
+    EXPECT_EQ(view->text(), "reddish blue");
+    EXPECT_EQ(recorder->changes[recorder->changes.size() - 4], (std::pair<NSRange, std::string>{{8, 5}, "b"}));
+    EXPECT_EQ(view->selectedRange(), (NSRange{12, 0}));
+    EXPECT_EQ(recorder->changed, 8);
+    driver.type("\nline two");  // the return key is a line break here
+    EXPECT_EQ(view->text(), "reddish blue\nline two");
+
+    // A tap puts the caret where the finger is.
+    CGRect caret = view->caretRectForPosition(3);
+    CGPoint at = view->convertPointToView({caret.origin.x + 1, CGRectGetMidY(caret)}, nullptr);
+    driver.tapAt(at.x, at.y);
+    EXPECT_EQ(view->selectedRange(), (NSRange{3, 0}));
+    driver.snap("text-view.png");
+}
+
+TEST_F(TextInputTest, CopyAndPasteGoThroughThePasteboardAndTheDelegate) {
+    auto from = field(CGRectMake(100, 60, 300, 30), "From");
+    auto to = field(CGRectMake(100, 100, 300, 30), "To");
+    auto recorder = std::make_shared<FieldRecorder>();
+    to->setDelegate(recorder);
+    from->setText("server01\nignored");
+    from->becomeFirstResponder();
+    from->selectAll();
+    from->copy();
+    long count = UIPasteboard::generalPasteboard().changeCount();
+    EXPECT_EQ(UIPasteboard::generalPasteboard().string(), "server01\nignored");
+    to->becomeFirstResponder();
+    to->paste();
+    EXPECT_EQ(to->text(), "server01");  // one line
+    EXPECT_EQ(recorder->changes.back().second, "server01");
+    from->setSecureTextEntry(true);
+    from->becomeFirstResponder();
+    from->selectAll();
+    from->copy();  // a password is never copied
+    EXPECT_EQ(UIPasteboard::generalPasteboard().changeCount(), count);
+    driver.settle();
+}
+
+class SearchRecorder : public UISearchBarDelegate {
+public:
+    std::vector<std::string> calls;
+    void searchBarTextDidBeginEditing(UISearchBar&) override { calls.push_back("begin"); }
+    void textDidChange(UISearchBar&, const std::string& text) override { calls.push_back("text " + text); }
+    bool shouldChangeTextInRange(UISearchBar&, NSRange, const std::string& text) override { return text != "*"; }
+    void searchBarSearchButtonClicked(UISearchBar&) override { calls.push_back("search"); }
+    void searchBarCancelButtonClicked(UISearchBar&) override { calls.push_back("cancel"); }
+    void searchBarBookmarkButtonClicked(UISearchBar&) override { calls.push_back("bookmark"); }
+    void searchBarTextDidEndEditing(UISearchBar&) override { calls.push_back("end"); }
+};
+
+TEST_F(TextInputTest, TheSearchBarTellsItsDelegateOfTextKeysAndButtons) {
+    auto bar = std::make_shared<UISearchBar>(CGRectMake(0, 0, 600, 44));
+    auto recorder = std::make_shared<SearchRecorder>();
+    bar->setDelegate(recorder);
+    bar->setPlaceholder("Search");
+    bar->setShowsBookmarkButton(true);
+    bar->setShowsCancelButton(true);
+    root->view()->addSubview(bar);
+    driver.tap("Bookmarks");
+    driver.tap("Search");
+    driver.type("a*b");
+    EXPECT_EQ(bar->bookmarkButton(), nullptr);  // hidden while there is text
+    driver.pressReturn();
+    driver.tap("Cancel");
+    bar->resignFirstResponder();
+    EXPECT_EQ(recorder->calls, (std::vector<std::string>{"bookmark", "begin", "text a", "text ab", "search", "cancel", "end"}));
+    EXPECT_EQ(bar->text(), "ab");
+    bar->setText("");  // by code: no delegate call
+    EXPECT_EQ(recorder->calls.size(), 7u);
+    EXPECT_TRUE(bar->bookmarkButton());
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+#include "bridge/NetworkActivityIndicatorManager.h"
+
+#include <algorithm>
+
+#include "bridge/URLConnectionOperation.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/ui/UIApplication.h"
+
+NetworkActivityIndicatorManagerPtr NetworkActivityIndicatorManager::sharedManager() {
+    static const NetworkActivityIndicatorManagerPtr shared = create();
+    return shared;
+}
+
+NetworkActivityIndicatorManagerPtr NetworkActivityIndicatorManager::create() {
+    NetworkActivityIndicatorManagerPtr manager(new NetworkActivityIndicatorManager());
+    std::weak_ptr<NetworkActivityIndicatorManager> weak = manager;
+    auto& center = NSNotificationCenter::defaultCenter();
+    manager->started_ = center.addObserverForName(OperationStartedNotification, nullptr, [weak](const NSNotification&) {
+        if (auto self = weak.lock()) self->incrementActivityCount();
+    });
+    manager->finished_ = center.addObserverForName(OperationFinishedNotification, nullptr, [weak](const NSNotification&) {
+        if (auto self = weak.lock()) self->decrementActivityCount();
+    });
+    return manager;
+}
+
+NetworkActivityIndicatorManager::~NetworkActivityIndicatorManager() {
+    auto& center = NSNotificationCenter::defaultCenter();
+    center.removeObserver(started_);
+    center.removeObserver(finished_);
+    if (timer_) timer_->invalidate();
+}
+
+std::int64_t NetworkActivityIndicatorManager::activityCount() const {
+    std::lock_guard lock(mutex_);
+    return activityCount_;
+}
+
+void NetworkActivityIndicatorManager::setActivityCount(std::int64_t count) {
+    {
+        std::lock_guard lock(mutex_);
+        activityCount_ = count;
+    }
+    updateNetworkActivityIndicatorVisibilityDelayed();
+}
+
+void NetworkActivityIndicatorManager::incrementActivityCount() {
+    {
+        std::lock_guard lock(mutex_);
+        ++activityCount_;
+    }
+    updateNetworkActivityIndicatorVisibilityDelayed();
+}
+
+void NetworkActivityIndicatorManager::decrementActivityCount() {
+    {
+        std::lock_guard lock(mutex_);
+        activityCount_ = std::max<std::int64_t>(activityCount_ - 1, 0);
+    }
+    updateNetworkActivityIndicatorVisibilityDelayed();
+}
+
+void NetworkActivityIndicatorManager::updateNetworkActivityIndicatorVisibilityDelayed() {
+    if (!isEnabled()) return;
+    std::weak_ptr<NetworkActivityIndicatorManager> weak = weak_from_this();
+    if (isNetworkActivityIndicatorVisible()) {
+        DispatchQueue::main()->async([weak] {
+            if (auto self = weak.lock()) self->updateNetworkActivityIndicatorVisibility();
+        });
+        return;
+    }
+    auto timer = NSTimer::timerWithTimeInterval(hidingDelay, false, [weak](NSTimer&) {
+        if (auto self = weak.lock()) self->updateNetworkActivityIndicatorVisibility();
+    });
+    {
+        std::lock_guard lock(mutex_);
+        if (timer_) timer_->invalidate();
+        timer_ = timer;
+    }
+    RunLoop::main().addTimer(timer, NSRunLoopCommonModes);
+}
+
+void NetworkActivityIndicatorManager::updateNetworkActivityIndicatorVisibility() {
+    UIApplication::sharedApplication().setNetworkActivityIndicatorVisible(isNetworkActivityIndicatorVisible());
+}

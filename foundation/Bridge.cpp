@@ -22,33 +22,12 @@ std::shared_ptr<const NSEntityDescription> Bridge::entityDescription() {
 }
 
 std::vector<BridgePtr> Bridge::GetBridges() {
-    rollback();
-    auto context = currentContext();
-    if (!context) return {};
-    NSError error;
-    auto results = context->executeFetchRequest(GetFetchRequest(), &error);
-    if (!results) {
-        std::fprintf(stderr, "Stelvane error: %s\n", error.description().c_str());
-        return {};
-    }
-    std::vector<BridgePtr> bridges;
-    for (const auto& value : *results)
-        if (auto bridge = value.asObjectOf<Bridge>()) bridges.push_back(std::move(bridge));
-    return bridges;
+    return reloadRecords<Bridge>(GetFetchRequest());
 }
 
 BridgePtr Bridge::Add() {
-    auto context = currentContext();
-    if (!context) return nullptr;
-    auto bridge = std::dynamic_pointer_cast<Bridge>(context->insertNewObjectForEntityForName("Bridge"));
+    auto bridge = insertNumberedRecord<Bridge>("Bridge", [] { return Count(); });
     if (!bridge) return nullptr;
-    try {
-        bridge->setId(Count() + 1);
-    } catch (...) {
-        // No half-made record for a later save to write.
-        context->deleteObject(bridge);
-        throw;
-    }
     bridge->setPort(12345);
     bridge->setTimeout(15);
     return bridge;

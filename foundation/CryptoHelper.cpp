@@ -3,24 +3,16 @@
 #include <cstdint>
 
 #include <openssl/crypto.h>
-#include <unicode/ustring.h>
 
 #include "foundation/DataDecryptor.h"
 #include "foundation/DataEncryptor.h"
+#include "platform/foundation/UTF8.h"
 
 namespace {
 
 // Compiled into the program, so it hides stored passwords from a casual look at the store,
 // nothing more. Every stored password was written under it: it cannot change.
 constexpr const char* applicationPassword = "Qm7rTwk2PxLdv9Z";
-
-bool isUTF8(const Bytes& bytes) {
-    if (bytes.size() > INT32_MAX) return false;
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t length = 0;
-    u_strFromUTF8(nullptr, 0, &length, reinterpret_cast<const char*>(bytes.data()), int32_t(bytes.size()), &status);
-    return status == U_BUFFER_OVERFLOW_ERROR || U_SUCCESS(status);
-}
 
 }  // namespace
 
@@ -34,7 +26,7 @@ std::optional<std::string> CryptoHelper::decrypt(const std::string& text, const 
     std::optional<Bytes> data = DataDecryptor::decryptString(text, secret);
     if (!data) return std::nullopt;
     std::optional<std::string> result;
-    if (isUTF8(*data)) result.emplace(data->begin(), data->end());
+    if (isValidUTF8(*data)) result.emplace(data->begin(), data->end());
     if (!data->empty()) OPENSSL_cleanse(data->data(), data->size());
     return result;
 }

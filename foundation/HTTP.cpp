@@ -1,9 +1,9 @@
 #include "foundation/HTTP.h"
 
-#include <unicode/utf8.h>
 
 #include "platform/foundation/NSException.h"
 #include "support/regex/NSString+StringRegexAdditions.h"
+#include "platform/foundation/UTF8.h"
 
 namespace {
 
@@ -17,17 +17,6 @@ int hexValue(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-bool isUTF8(std::string_view text) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const std::int64_t length = std::int64_t(text.size());
-    for (std::int64_t i = 0; i < length;) {
-        UChar32 c;
-        U8_NEXT(bytes, i, length, c);
-        if (c < 0) return false;
-    }
-    return true;
 }
 
 const std::string kAddressPattern =
@@ -71,7 +60,7 @@ std::optional<std::string> HTTP::urlDecodedString(std::string_view text) {
         out += char(h * 16 + l);
         i += 2;
     }
-    if (!isUTF8(out)) return std::nullopt;
+    if (!isValidUTF8(out)) return std::nullopt;
     return out;
 }
 

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include <unicode/ustring.h>
 
 #include "foundation/NSData+Base64.h"
 #include "platform/crypto/Cipher.h"
+#include "platform/foundation/UTF8.h"
 
 namespace {
 
@@ -16,14 +16,6 @@ std::optional<Bytes> crypt(CipherOperation operation, const Bytes& data, const s
                       output) != CipherStatus::Success)
         return std::nullopt;
     return output;
-}
-
-bool isUTF8(const Bytes& bytes) {
-    if (bytes.size() > INT32_MAX) return false;
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t length = 0;
-    u_strFromUTF8(nullptr, 0, &length, reinterpret_cast<const char*>(bytes.data()), int32_t(bytes.size()), &status);
-    return status == U_BUFFER_OVERFLOW_ERROR || U_SUCCESS(status);
 }
 
 }  // namespace
@@ -46,6 +38,6 @@ std::optional<std::string> AES256DecryptWithKey(const std::string& text, const s
     std::optional<Bytes> data = dataWithBase64EncodedString(text);
     if (!data) return std::nullopt;
     std::optional<Bytes> decrypted = AES256DecryptWithKey(*data, key);
-    if (!decrypted || !isUTF8(*decrypted)) return std::nullopt;
+    if (!decrypted || !isValidUTF8(*decrypted)) return std::nullopt;
     return std::string(decrypted->begin(), decrypted->end());
 }

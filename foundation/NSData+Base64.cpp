@@ -1,9 +1,9 @@
 #include "foundation/NSData+Base64.h"
+#include "platform/foundation/UTF8.h"
 
 #include <array>
 #include <cstdint>
 
-#include <unicode/ustring.h>
 
 namespace {
 
@@ -15,14 +15,6 @@ constexpr std::array<std::uint8_t, 128> decodingTable() {
     for (auto& entry : table) entry = notInAlphabet;
     for (std::uint8_t i = 0; i < 64; ++i) table[std::uint8_t(alphabet[i])] = i;
     return table;
-}
-
-bool isUTF8(const Bytes& bytes) {
-    if (bytes.size() > INT32_MAX) return false;
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t length = 0;
-    u_strFromUTF8(nullptr, 0, &length, reinterpret_cast<const char*>(bytes.data()), int32_t(bytes.size()), &status);
-    return status == U_BUFFER_OVERFLOW_ERROR || status == U_STRING_NOT_TERMINATED_WARNING || U_SUCCESS(status);
 }
 
 }  // namespace
@@ -101,7 +93,7 @@ std::optional<std::string> base64EncodedString(const std::string& text) {
 
 std::optional<std::string> stringWithBase64EncodedString(std::string_view text) {
     std::optional<Bytes> data = dataWithBase64EncodedString(text);
-    if (!data || !isUTF8(*data)) return std::nullopt;
+    if (!data || !isValidUTF8(*data)) return std::nullopt;
     return std::string(data->begin(), data->end());
 }
 

@@ -5,6 +5,9 @@
 // an empty result or 0.
 
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -50,3 +53,40 @@ void insertEntity(const NSManagedObjectPtr& record);
 void rollback();
 // The application delegate's saveContext.
 bool commit();
+
+// The records a request finds, as objects of their class, after dropping every unsaved change
+// (the list screens reload this way); an error is logged and gives an empty list.
+template <class T>
+std::vector<std::shared_ptr<T>> reloadRecords(const NSFetchRequest& request) {
+    rollback();
+    auto context = currentContext();
+    if (!context) return {};
+    NSError error;
+    auto results = context->executeFetchRequest(request, &error);
+    if (!results) {
+        std::fprintf(stderr, "Stelvane error: %s\n", error.description().c_str());
+        return {};
+    }
+    std::vector<std::shared_ptr<T>> records;
+    for (const auto& value : *results)
+        if (auto record = value.template asObjectOf<T>()) records.push_back(std::move(record));
+    return records;
+}
+
+// A new record of the entity, numbered one past what `count` answers. When counting fails the
+// record is taken out again before the error goes up: no record without an id is left behind
+// for a later save to write.
+template <class T>
+std::shared_ptr<T> insertNumberedRecord(std::string_view entityName, const std::function<std::int64_t()>& count) {
+    auto context = currentContext();
+    if (!context) return nullptr;
+    auto record = std::dynamic_pointer_cast<T>(context->insertNewObjectForEntityForName(std::string(entityName)));
+    if (!record) return nullptr;
+    try {
+        record->setId(count() + 1);
+    } catch (...) {
+        context->deleteObject(record);
+        throw;
+    }
+    return record;
+}

@@ -35,33 +35,12 @@ std::shared_ptr<const NSEntityDescription> Server::entityDescription() {
 }
 
 std::vector<ServerPtr> Server::GetServer(std::int64_t type) {
-    rollback();
-    auto context = currentContext();
-    if (!context) return {};
-    NSError error;
-    auto results = context->executeFetchRequest(GetFetchRequest(type), &error);
-    if (!results) {
-        std::fprintf(stderr, "Stelvane error: %s\n", error.description().c_str());
-        return {};
-    }
-    std::vector<ServerPtr> servers;
-    for (const auto& value : *results)
-        if (auto server = value.asObjectOf<Server>()) servers.push_back(std::move(server));
-    return servers;
+    return reloadRecords<Server>(GetFetchRequest(type));
 }
 
 ServerPtr Server::Add() {
-    auto context = currentContext();
-    if (!context) return nullptr;
-    auto server = std::dynamic_pointer_cast<Server>(context->insertNewObjectForEntityForName("Server"));
+    auto server = insertNumberedRecord<Server>("Server", [] { return Count(); });
     if (!server) return nullptr;
-    try {
-        server->setId(Count() + 1);
-    } catch (...) {
-        // No half-made record for a later save to write.
-        context->deleteObject(server);
-        throw;
-    }
     return server;
 }
 

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include <unicode/ustring.h>
 
 #include "foundation/CryptoHelper.h"
 #include "platform/crypto/Digest.h"
 #include "platform/foundation/UTF16.h"
+#include "platform/foundation/UTF8.h"
 
 namespace {
 
@@ -15,14 +15,6 @@ constexpr std::size_t keyCharacters = 16;
 // The first characters of the key (`Left:`), counted in UTF-16 units as the platform counts.
 std::string left(const std::string& text, std::size_t count) {
     return substringWithUTF16Range(text, NSMakeRange(0, count));
-}
-
-bool isUTF8(const Bytes& bytes) {
-    if (bytes.size() > INT32_MAX) return false;
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t length = 0;
-    u_strFromUTF8(nullptr, 0, &length, reinterpret_cast<const char*>(bytes.data()), int32_t(bytes.size()), &status);
-    return status == U_BUFFER_OVERFLOW_ERROR || U_SUCCESS(status);
 }
 
 }  // namespace
@@ -37,7 +29,7 @@ std::optional<std::string> StringEncryption::DecryptString(const std::string& te
     CipherOptions padding = CipherOptionPKCS7Padding;
     std::optional<Bytes> plaintext = StringEncryption().doCipher(Bytes(text.begin(), text.end()),
                                                                  Bytes(password.begin(), password.end()), 1, &padding);
-    if (!plaintext || !isUTF8(*plaintext)) return std::nullopt;
+    if (!plaintext || !isValidUTF8(*plaintext)) return std::nullopt;
     return std::string(plaintext->begin(), plaintext->end());
 }
 

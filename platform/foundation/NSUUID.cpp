@@ -3,17 +3,7 @@
 #include <openssl/rand.h>
 
 #include "platform/foundation/NSException.h"
-
-namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
+#include "platform/foundation/UTF8.h"
 
 NSUUID::NSUUID() {
     if (RAND_bytes(bytes_.data(), int(bytes_.size())) != 1)
@@ -32,8 +22,8 @@ std::optional<NSUUID> NSUUID::fromString(std::string_view text) {
             ++i;
             continue;
         }
-        const int high = hexValue(text[i]);
-        const int low = hexValue(text[i + 1]);
+        const int high = hexDigitValue(text[i]);
+        const int low = hexDigitValue(text[i + 1]);
         if (high < 0 || low < 0) return std::nullopt;
         bytes[byte++] = std::uint8_t(high << 4 | low);
         i += 2;

@@ -1,4 +1,5 @@
 #include "platform/foundation/UTF16.h"
+#include "platform/foundation/UTF8.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -51,24 +52,6 @@ std::size_t decode(std::string_view text, std::size_t i, char32_t& codePoint) {
 }
 
 std::size_t unitsOf(char32_t codePoint) { return codePoint > 0xFFFF ? 2 : 1; }
-
-void appendUTF8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
 
 // Walks to a UTF-16 offset. `roundUp` decides where an offset inside a character lands.
 std::size_t walkToUnits(std::string_view text, std::size_t units, bool roundUp) {

@@ -1,4 +1,5 @@
 #include "platform/net/NSStringEncoding.h"
+#include "platform/foundation/UTF8.h"
 
 #include <algorithm>
 #include <cctype>
@@ -58,42 +59,6 @@ const KnownEncoding* find(NSStringEncoding encoding) {
     for (const auto& known : knownEncodings)
         if (known.encoding == encoding) return &known;
     return nullptr;
-}
-
-bool isValidUTF8(const std::uint8_t* bytes, std::size_t length) {
-    std::size_t i = 0;
-    while (i < length) {
-        const std::uint8_t c = bytes[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t extra;
-        std::uint32_t code;
-        if ((c & 0xe0) == 0xc0) {
-            extra = 1;
-            code = c & 0x1f;
-        } else if ((c & 0xf0) == 0xe0) {
-            extra = 2;
-            code = c & 0x0f;
-        } else if ((c & 0xf8) == 0xf0) {
-            extra = 3;
-            code = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= length) return false;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            if ((bytes[i + k] & 0xc0) != 0x80) return false;
-            code = (code << 6) | (bytes[i + k] & 0x3f);
-        }
-        // Overlong forms, surrogates and values past the last code point are not UTF-8.
-        if ((extra == 1 && code < 0x80) || (extra == 2 && code < 0x800) || (extra == 3 && code < 0x10000) ||
-            code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
-            return false;
-        i += extra + 1;
-    }
-    return true;
 }
 
 struct ConverterCloser {

@@ -1,17 +1,7 @@
 #include "webserver/http/ChunkedBodyDecoder.h"
+#include "platform/foundation/UTF8.h"
 
 #include <algorithm>
-
-namespace {
-
-int hexValue(std::uint8_t c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
 
 std::size_t ChunkedBodyDecoder::fail(Error error, std::size_t consumed) {
     error_ = error;
@@ -23,7 +13,7 @@ bool ChunkedBodyDecoder::takeSizeLine(std::span<const std::uint8_t> line) {
     std::size_t i = 0;
     std::uint64_t size = 0;
     for (; i < line.size(); ++i) {
-        const int digit = hexValue(line[i]);
+        const int digit = hexDigitValue(line[i]);
         if (digit < 0) break;
         if (size > (UINT64_MAX >> 4)) return false;
         size = (size << 4) | static_cast<std::uint64_t>(digit);

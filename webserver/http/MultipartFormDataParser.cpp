@@ -5,6 +5,7 @@
 
 #include "webserver/http/HTTPLog.h"
 #include "webserver/http/NSData+DataDigests.h"
+#include "platform/foundation/UTF8.h"
 
 namespace {
 
@@ -15,13 +16,6 @@ std::string_view asText(ByteView bytes) { return {reinterpret_cast<const char*>(
 // Position of needle in bytes at or after from, or npos.
 std::size_t find(ByteView bytes, std::string_view needle, std::size_t from) {
     return asText(bytes).find(needle, from);
-}
-
-int hexValue(std::uint8_t c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 }  // namespace
@@ -211,8 +205,8 @@ Bytes MultipartFormDataParser::decodedDataFromQuotedPrintableData(std::span<cons
             i += 2;  // soft line break
             continue;
         }
-        const int high = hexValue(data[i + 1]);
-        const int low = hexValue(data[i + 2]);
+        const int high = hexDigitValue(data[i + 1]);
+        const int low = hexDigitValue(data[i + 2]);
         if (high < 0 || low < 0) {
             out.push_back('=');
             continue;

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "webserver/http/HTTPLog.h"
+#include "platform/foundation/UTF8.h"
 
 namespace {
 
@@ -27,40 +28,6 @@ std::string asASCII(std::span<const std::uint8_t> bytes) {
     text.reserve(bytes.size());
     for (std::uint8_t c : bytes) text += c < 0x80 ? static_cast<char>(c) : '?';
     return text;
-}
-
-bool isValidUTF8(std::span<const std::uint8_t> bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const std::uint8_t c = bytes[i];
-        std::size_t extra = 0;
-        std::uint32_t code = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xe0) == 0xc0) {
-            extra = 1;
-            code = c & 0x1f;
-        } else if ((c & 0xf0) == 0xe0) {
-            extra = 2;
-            code = c & 0x0f;
-        } else if ((c & 0xf8) == 0xf0) {
-            extra = 3;
-            code = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= bytes.size()) return false;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            if ((bytes[i + k] & 0xc0) != 0x80) return false;
-            code = (code << 6) | (bytes[i + k] & 0x3f);
-        }
-        // Overlong forms, surrogates and values past the last code point are not text.
-        static constexpr std::uint32_t smallest[] = {0, 0x80, 0x800, 0x10000};
-        if (code < smallest[extra] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return false;
-        i += extra + 1;
-    }
-    return true;
 }
 
 // The bytes as UTF-8 text, read in the given encoding; none when they are not text in it.

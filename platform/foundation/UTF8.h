@@ -1,0 +1,32 @@
+#pragma once
+
+// The checks and pieces of UTF-8 that every reader of outside bytes shares.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Strict: overlong forms, surrogates, code points past U+10FFFF and cut-off sequences are not
+// UTF-8 ("%C0%AF" must never decode to "/").
+bool isValidUTF8(std::string_view text);
+inline bool isValidUTF8(std::span<const std::uint8_t> bytes) {
+    return isValidUTF8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+inline bool isValidUTF8(const std::vector<std::uint8_t>& bytes) { return isValidUTF8(std::span(bytes)); }
+inline bool isValidUTF8(const std::uint8_t* bytes, std::size_t length) {
+    return isValidUTF8(std::span(bytes, length));
+}
+
+// Appends one code point; surrogates and values past U+10FFFF become U+FFFD.
+void appendUTF8(std::string& out, char32_t codePoint);
+
+// 0-15 for a hexadecimal digit of either case, -1 for anything else.
+constexpr int hexDigitValue(int c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}

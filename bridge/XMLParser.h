@@ -44,6 +44,9 @@ public:
     static constexpr std::size_t maximumDepth = 1024;
 
     explicit XMLParser(Bytes data);
+    // The parser reads its own copy of the bytes in place.
+    XMLParser(const XMLParser&) = delete;
+    XMLParser& operator=(const XMLParser&) = delete;
 
     std::shared_ptr<XMLParserDelegate> delegate() const { return delegate_.lock(); }
     // Not owned.

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "bridge/HTTPClient.h"
 #include "bridge/ImageRequestOperation.h"
 #include "bridge/PropertyListRequestOperation.h"
 #include "bridge/UIImageView+NetClient.h"
@@ -61,6 +62,24 @@ TEST(ResponseOperations, EachOperationClassPicksRequestsByExtensionOrAcceptHeade
         EXPECT_EQ(PropertyListRequestOperation::canProcessRequest(request), c.propertyList);
         EXPECT_EQ(XMLRequestOperation::canProcessRequest(request), c.xml);
     }
+}
+
+TEST(ResponseOperations, AClientWithTheImageClassRegisteredMakesImageOperations) {
+    FakeBridge bridge;
+    bridge.serve("/logo.png", "image/png", png(4, 4));
+    auto client = HTTPClient::clientWithBaseURL(NSURL::URLWithString(bridge.baseURL()));
+    ASSERT_TRUE(client->registerHTTPOperationClass(HTTPOperationClass::of<ImageRequestOperation>("ImageRequestOperation")));
+    Value received;
+    auto operation = client->HTTPRequestOperationWithRequest(
+        client->requestWithMethod("GET", "/logo.png", Value()), [&](const HTTPRequestOperationPtr&, const Value& image) { received = image; },
+        nullptr);
+    ASSERT_TRUE(std::dynamic_pointer_cast<ImageRequestOperation>(operation));
+    operation->start();
+    ASSERT_TRUE(runUntil([&] { return !received.isNil(); }));
+    ASSERT_TRUE(received.asObjectOf<UIImage>());
+    EXPECT_EQ(received.asObjectOf<UIImage>()->bitmap().width(), 4);
+    EXPECT_FALSE(std::dynamic_pointer_cast<ImageRequestOperation>(
+        client->HTTPRequestOperationWithRequest(client->requestWithMethod("GET", "/feed.xml", Value()), nullptr, nullptr)));
 }
 
 TEST(ResponseOperations, ImageRepliesDecodeOrFailAsTheirTypeSays) {

@@ -46,19 +46,47 @@ void NetworkActivityIndicatorManager::setActivityCount(std::int64_t count) {
 }
 
 void NetworkActivityIndicatorManager::incrementActivityCount() {
+    announce(true);
     {
         std::lock_guard lock(mutex_);
         ++activityCount_;
     }
+    announce(false);
     updateNetworkActivityIndicatorVisibilityDelayed();
 }
 
 void NetworkActivityIndicatorManager::decrementActivityCount() {
+    announce(true);
     {
         std::lock_guard lock(mutex_);
         activityCount_ = std::max<std::int64_t>(activityCount_ - 1, 0);
     }
+    announce(false);
     updateNetworkActivityIndicatorVisibilityDelayed();
+}
+
+std::uint64_t NetworkActivityIndicatorManager::addObserver(Observer observer) {
+    std::lock_guard lock(observersMutex_);
+    observers_.emplace_back(nextObserver_, std::move(observer));
+    return nextObserver_++;
+}
+
+void NetworkActivityIndicatorManager::removeObserver(std::uint64_t token) {
+    std::lock_guard lock(observersMutex_);
+    std::erase_if(observers_, [token](const auto& entry) { return entry.first == token; });
+}
+
+void NetworkActivityIndicatorManager::announce(bool prior) {
+    std::vector<std::pair<std::uint64_t, Observer>> observers;
+    {
+        // A copy, so an observer may remove itself while being told.
+        std::lock_guard lock(observersMutex_);
+        observers = observers_;
+    }
+    for (const auto& [token, observer] : observers) {
+        observer("activityCount", prior);
+        observer("isNetworkActivityIndicatorVisible", prior);
+    }
 }
 
 void NetworkActivityIndicatorManager::updateNetworkActivityIndicatorVisibilityDelayed() {

@@ -8,7 +8,11 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/dispatch/NSTimer.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -19,6 +23,10 @@ using NetworkActivityIndicatorManagerPtr = std::shared_ptr<NetworkActivityIndica
 class NetworkActivityIndicatorManager : public std::enable_shared_from_this<NetworkActivityIndicatorManager> {
 public:
     static constexpr double hidingDelay = 0.17;
+
+    // Told of each change of "activityCount" and so of "isNetworkActivityIndicatorVisible",
+    // which follows it, on the thread that made it: before (prior true) and after (prior false).
+    using Observer = std::function<void(const std::string& keyPath, bool prior)>;
 
     // The one manager of the process.
     static NetworkActivityIndicatorManagerPtr sharedManager();
@@ -31,9 +39,13 @@ public:
 
     std::int64_t activityCount() const;
     void setActivityCount(std::int64_t count);
+    // Both announce the change to observers; setActivityCount does not.
     void incrementActivityCount();
     // Never below 0.
     void decrementActivityCount();
+
+    std::uint64_t addObserver(Observer observer);
+    void removeObserver(std::uint64_t token);
     bool isNetworkActivityIndicatorVisible() const { return activityCount() > 0; }
 
     // Shows the indicator at once while the count is above 0; at 0 hides it after the delay,
@@ -44,11 +56,15 @@ public:
 
 private:
     NetworkActivityIndicatorManager() = default;
+    void announce(bool prior);
 
     std::atomic<bool> enabled_{false};
     mutable std::mutex mutex_;  // guards activityCount_ and timer_
     std::int64_t activityCount_ = 0;
     NSTimerPtr timer_;
+    std::mutex observersMutex_;  // guards observers_ and nextObserver_
+    std::vector<std::pair<std::uint64_t, Observer>> observers_;
+    std::uint64_t nextObserver_ = 1;
     NSNotificationCenter::Token started_;
     NSNotificationCenter::Token finished_;
 };

@@ -65,4 +65,22 @@ TEST_F(NetworkActivityIndicator, CountsStayAtZeroAndADisabledManagerLeavesTheInd
     EXPECT_FALSE(manager->isNetworkActivityIndicatorVisible());
 }
 
+TEST_F(NetworkActivityIndicator, ObserversOfVisibilityHearEachCountedChangeBeforeAndAfter) {
+    auto manager = NetworkActivityIndicatorManager::create();
+    std::vector<std::string> heard;
+    const auto token = manager->addObserver([&](const std::string& keyPath, bool prior) {
+        if (keyPath == "isNetworkActivityIndicatorVisible")
+            heard.push_back(std::string(prior ? "before:" : "after:") + (manager->isNetworkActivityIndicatorVisible() ? "on" : "off"));
+    });
+    manager->incrementActivityCount();
+    manager->decrementActivityCount();
+    manager->setActivityCount(3);  // stored quietly
+    EXPECT_EQ(heard, (std::vector<std::string>{"before:off", "after:on", "before:on", "after:off"}));
+
+    manager->removeObserver(token);
+    manager->decrementActivityCount();
+    EXPECT_EQ(heard.size(), 4u);
+    EXPECT_EQ(manager->activityCount(), 2);
+}
+
 }  // namespace

@@ -72,6 +72,8 @@ public:
         if (!stack_.empty() && stack_.back().element == "dict" && name != "key" && !stack_.back().key)
             return refuse(parser, "A value without its key in a <dict>.");
         if (name == "dict" || name == "array") {
+            // A container inside a <key> or a scalar would have no slot to land in.
+            if (!stack_.empty() && !isContainer(stack_.back().element)) return refuse(parser, "<" + name + "> inside a value.");
             stack_.push_back(Frame{name, name == "dict" ? Value(Dictionary{}) : Value(Array{}), std::nullopt});
         } else if (name == "key") {
             if (stack_.empty() || stack_.back().element != "dict" || stack_.back().key) return refuse(parser, "A <key> out of place.");
@@ -89,6 +91,7 @@ public:
 
     void didEndElement(XMLParser& parser, const std::string& name) override {
         if (name == "plist" || failed_) return;
+        if (stack_.empty()) return refuse(parser, "</" + name + "> without its start.");
         Frame frame = std::move(stack_.back());
         stack_.pop_back();
         if (name == "key") {

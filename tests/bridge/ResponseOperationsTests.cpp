@@ -5,6 +5,7 @@
 #include "bridge/HTTPClient.h"
 #include "bridge/ImageRequestOperation.h"
 #include "bridge/PropertyListRequestOperation.h"
+#include "bridge/PropertyListSerialization.h"
 #include "bridge/UIImageView+NetClient.h"
 #include "bridge/XMLRequestOperation.h"
 #include "platform/ui/UIColor.h"
@@ -251,6 +252,26 @@ TEST(ResponseOperations, APropertyListReplyArrivesAsValues) {
     const Result empty = fetch("/empty.plist");
     EXPECT_TRUE(empty.succeeded);
     EXPECT_TRUE(empty.plist.isNil());
+}
+
+TEST(PropertyListSerialization, ValuesOutOfTheirPlaceAreRefusedNotRead) {
+    const char* documents[] = {
+        "<plist><dict><key>a<array/></key><string>x</string></dict></plist>",
+        "<plist><dict><key>a</key><string><dict/></string></dict></plist>",
+        "<plist><array><integer><array><string>x</string></array></integer></array></plist>",
+        "<plist><dict><key>a</key></dict></plist>",
+        "<plist><dict><string>x</string></dict></plist>",
+        "<plist><key>a</key></plist>",
+        "<plist><string>a</string><string>b</string></plist>",
+    };
+    for (const char* document : documents) {
+        SCOPED_TRACE(document);
+        NSError error;
+        const std::string text(document);
+        const Value plist = PropertyListSerialization::propertyListWithData(Bytes(text.begin(), text.end()), 0, nullptr, &error);
+        EXPECT_TRUE(plist.isNil());
+        EXPECT_EQ(error.code(), 3840);
+    }
 }
 
 TEST(ResponseOperations, AnXMLReplyComesAsAParserReadyToRun) {

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "bridge/QueryStringPair.h"
+#include "bridge/StreamingMultipartFormData.h"
 #include "platform/dispatch/DispatchGroup.h"
 #include "platform/foundation/NSAssert.h"
 #include "platform/foundation/NSBundle.h"
@@ -220,6 +221,28 @@ NSURLRequest HTTPClient::requestWithMethod(const std::optional<std::string>& met
     }
     }
     return request;
+}
+
+NSURLRequest HTTPClient::multipartFormRequestWithMethod(const std::string& method, const std::optional<std::string>& path,
+                                                       const Value& parameters,
+                                                       const std::function<void(MultipartFormData& formData)>& block) const {
+    if (method == "GET" || method == "HEAD") raiseParameterAssertion("method != \"GET\" && method != \"HEAD\"");
+    StreamingMultipartFormData formData(requestWithMethod(method, path, Value()), stringEncoding_);
+    if (!parameters.isNone()) {
+        for (const auto& pair : QueryStringPair::pairsFromKeyAndValue("", parameters)) {
+            const Value& value = pair.value();
+            Bytes data;
+            if (value.isBytes()) {
+                data = value.asBytes();
+            } else if (!value.isNone()) {
+                const std::string text = value.isString() || value.isNumber() ? value.stringValue() : value.description();
+                data = bytesFromString(text, stringEncoding_).value_or(Bytes(text.begin(), text.end()));
+            }
+            formData.appendPartWithFormData(data, pair.field().stringValue());
+        }
+    }
+    if (block) block(formData);
+    return formData.requestByFinalizingMultipartFormData();
 }
 
 bool HTTPClient::registerHTTPOperationClass(const HTTPOperationClass& operationClass) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bridge/HTTPRequestOperation.h"
+#include "bridge/MultipartFormData.h"
 #include "platform/dispatch/NSOperationQueue.h"
 #include "platform/foundation/Object.h"
 #include "platform/net/NSStringEncoding.h"
@@ -89,6 +90,12 @@ public:
     // DELETE and into the body otherwise. No method raises NSInternalInconsistencyException.
     NSURLRequest requestWithMethod(const std::optional<std::string>& method, const std::optional<std::string>& path,
                                    const Value& parameters) const;
+
+    // A request as above without parameters, whose body is a multipart form: one form-data part
+    // per flattened parameter (bytes as they are, null as no bytes, anything else as its text),
+    // then what the block adds. GET and HEAD raise NSInternalInconsistencyException.
+    NSURLRequest multipartFormRequestWithMethod(const std::string& method, const std::optional<std::string>& path, const Value& parameters,
+                                                const std::function<void(MultipartFormData& formData)>& block) const;
 
     // ----- Operations -----
     // False, and no change, for a class that is not an HTTP request operation.

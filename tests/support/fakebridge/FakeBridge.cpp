@@ -1,6 +1,10 @@
 #include "tests/support/fakebridge/FakeBridge.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -66,6 +70,47 @@ bool parametersMatch(const Array& wanted, const Value& given) {
     return true;
 }
 
+std::string shellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// The password a client encrypted under the token, read by the independent python reader;
+// std::nullopt when it does not read.
+std::optional<std::string> decryptPassword(const std::string& encrypted, const std::string& key) {
+    char name[] = "/tmp/fakebridge-XXXXXX";
+    const int descriptor = mkstemp(name);
+    if (descriptor < 0) return std::nullopt;
+    {
+        std::ofstream out(name, std::ios::binary);
+        out << encrypted;
+    }
+    close(descriptor);
+    const std::string command = "python3 " + shellQuoted(std::string(STELVANE_SOURCE_DIR) + "/tests/foundation/encrypted_data_reader.py") +
+                                " decrypt " + shellQuoted(key) + " < " + shellQuoted(name) + " 2>/dev/null";
+    std::string output;
+    bool ok = false;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t count;
+        while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
+        ok = pclose(pipe) == 0;
+    }
+    std::remove(name);
+    if (!ok) return std::nullopt;
+    return output;
+}
+
+const char* contentTypeOf(const std::string& path) {
+    static const std::pair<const char*, const char*> types[] = {
+        {".png", "image/png"}, {".plist", "application/x-plist"}, {".xml", "application/xml"}, {".json", "application/json"}};
+    for (const auto& [extension, type] : types)
+        if (path.size() >= std::strlen(extension) && path.compare(path.size() - std::strlen(extension), std::string::npos, extension) == 0)
+            return type;
+    return "application/octet-stream";
+}
+
 std::int64_t numberOr(const Value& value, std::int64_t fallback) { return value.isNumber() ? value.intValue() : fallback; }
 
 }  // namespace
@@ -101,6 +146,8 @@ FakeBridge::FakeBridge(Options options) : options_(std::move(options)) {
     server_->Post("/api/BridgeMatrix", [this](const httplib::Request& request, httplib::Response& response) {
         answer("BridgeMatrix", request, response);
     });
+    server_->Post("/upload", [this](const httplib::Request& request, httplib::Response& response) { receiveUpload(request, response); });
+    server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) { serveDocument(request, response); });
     if (options_.port > 0) {
         if (!server_->bind_to_port("127.0.0.1", options_.port)) throw std::runtime_error("the fake bridge cannot listen on its port");
         port_ = options_.port;
@@ -173,19 +220,33 @@ void FakeBridge::loadFixtures() {
             fixture.type = entry["Type"].stringValue();
             fixture.method = entry["Method"].stringValue();
             if (entry["Parameters"].isArray()) fixture.parameters = entry["Parameters"].asArray();
+            if (entry["Decrypt"].isDictionary()) {
+                fixture.decryptParameter = int(entry["Decrypt"]["Parameter"].intValue());
+                fixture.decryptKey = int(entry["Decrypt"]["Key"].intValue());
+            }
             fixture.reply = entry["Reply"];
             fixtures_.push_back(std::move(fixture));
         }
     }
 }
 
-const FakeBridge::Fixture* FakeBridge::findFixture(const std::string& endpoint, const Value& body) const {
+const FakeBridge::Fixture* FakeBridge::findFixture(const std::string& endpoint, const Value& body, Value* decryptedParameters) const {
     const Fixture* general = nullptr;
     for (const auto& fixture : fixtures_) {
         if (!fixture.endpoint.empty() && fixture.endpoint != endpoint) continue;
         if (fixture.type != body["Type"].stringValue() || fixture.method != body["Method"].stringValue()) continue;
+        Value parameters = body["Parameters"];
+        if (fixture.decryptParameter >= 0 && parameters.isArray()) {
+            const Value& encrypted = parameters[std::size_t(fixture.decryptParameter)];
+            const Value& key = parameters[std::size_t(fixture.decryptKey)];
+            if (encrypted.isString() && key.isString()) {
+                const auto clear = decryptPassword(encrypted.asString(), key.asString().substr(0, 16));
+                parameters.mutableArray()[std::size_t(fixture.decryptParameter)] = clear ? Value(*clear) : Value::null();
+                *decryptedParameters = parameters;
+            }
+        }
         if (fixture.parameters) {
-            if (parametersMatch(*fixture.parameters, body["Parameters"])) return &fixture;
+            if (parametersMatch(*fixture.parameters, parameters)) return &fixture;
         } else if (!general) {
             general = &fixture;
         }
@@ -234,41 +295,29 @@ void FakeBridge::pause(double seconds) {
     stopping_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stopped_; });
 }
 
-void FakeBridge::answer(const std::string& endpoint, const httplib::Request& request, httplib::Response& response) {
-    RecordedRequest recorded{request.method, request.path, {}, request.body, Value::fromJSON(request.body, static_cast<std::string*>(nullptr))};
+FakeBridge::RecordedRequest FakeBridge::record(const httplib::Request& request) const {
+    RecordedRequest recorded{request.method, request.path, {}, request.body,
+                             Value::fromJSON(request.body, static_cast<std::string*>(nullptr)), {}, {}};
     for (const auto& [name, value] : request.headers) recorded.headers.emplace_back(name, value);
-    const Value body = recorded.json;
+    return recorded;
+}
 
-    std::optional<Override> override;
-    {
-        std::lock_guard lock(mutex_);
-        requests_.push_back(std::move(recorded));
-        const auto found = serviceOverrides_.find({body["Type"].stringValue(), body["Method"].stringValue()});
-        if (found != serviceOverrides_.end() && found->second.times != 0) {
-            override = found->second;
-            if (found->second.times > 0) --found->second.times;
-        } else if (override_ && override_->times != 0) {
-            override = override_;
-            if (override_->times > 0) --override_->times;
-        }
+std::optional<FakeBridge::Override> FakeBridge::takeOverride(const Value& body) {
+    // Called with mutex_ held.
+    const auto found = serviceOverrides_.find({body["Type"].stringValue(), body["Method"].stringValue()});
+    if (found != serviceOverrides_.end() && found->second.times != 0) {
+        if (found->second.times > 0) --found->second.times;
+        return found->second;
     }
-    if (override && override->delaySeconds > 0) pause(override->delaySeconds);
+    if (override_ && override_->times != 0) {
+        if (override_->times > 0) --override_->times;
+        return override_;
+    }
+    return std::nullopt;
+}
 
-    std::string text;
-    int status = 200;
-    if (!body.isDictionary()) {
-        status = 400;
-        text = R"({"Success":false,"Message":"The request body is not a JSON object."})";
-    } else if (const Fixture* fixture = findFixture(endpoint, body)) {
-        const Value reply = endpoint == "BridgeMatrix" ? paged(fixture->reply, body) : fixture->reply;
-        text = reply.toJSON().value_or("");
-    } else {
-        const Value reply = Value::dictionary({{"Success", Value(false)},
-                                               {"Message", Value("No such service method: " + body["Type"].stringValue() + " " +
-                                                                 body["Method"].stringValue())}});
-        text = reply.toJSON().value_or("");
-    }
-    std::string contentType = jsonContentType;
+void FakeBridge::reply(const std::optional<Override>& override, int status, std::string contentType, std::string text,
+                       httplib::Response& response) {
     if (override) {
         if (override->status) status = *override->status;
         if (override->contentType) contentType = *override->contentType;
@@ -283,4 +332,71 @@ void FakeBridge::answer(const std::string& endpoint, const httplib::Request& req
         return;
     }
     response.set_content(text, contentType);
+}
+
+void FakeBridge::serve(const std::string& path, std::string contentType, std::string body) {
+    std::lock_guard lock(mutex_);
+    documents_[path] = Document{std::move(contentType), std::move(body)};
+}
+
+void FakeBridge::serveDocument(const httplib::Request& request, httplib::Response& response) {
+    std::optional<Override> override;
+    std::optional<Document> document;
+    {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(record(request));
+        override = takeOverride(Value());
+        if (const auto found = documents_.find(request.path); found != documents_.end()) document = found->second;
+    }
+    if (override && override->delaySeconds > 0) pause(override->delaySeconds);
+    if (!document) {
+        reply(override, 404, "text/plain", "Not found", response);
+        return;
+    }
+    reply(override, 200, document->contentType.empty() ? contentTypeOf(request.path) : document->contentType, document->body, response);
+}
+
+void FakeBridge::receiveUpload(const httplib::Request& request, httplib::Response& response) {
+    RecordedRequest recorded = record(request);
+    for (const auto& [name, file] : request.files) recorded.parts.push_back(FormPart{file.name, file.filename, file.content_type, file.content});
+    std::optional<Override> override;
+    {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(std::move(recorded));
+        override = takeOverride(Value());
+    }
+    if (override && override->delaySeconds > 0) pause(override->delaySeconds);
+    reply(override, 200, jsonContentType, R"({"Success":true})", response);
+}
+
+void FakeBridge::answer(const std::string& endpoint, const httplib::Request& request, httplib::Response& response) {
+    RecordedRequest recorded = record(request);
+    const Value body = recorded.json;
+    Value decrypted;
+    const Fixture* fixture = body.isDictionary() ? findFixture(endpoint, body, &decrypted) : nullptr;
+    recorded.decryptedParameters = decrypted;
+
+    std::optional<Override> override;
+    {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(std::move(recorded));
+        override = takeOverride(body);
+    }
+    if (override && override->delaySeconds > 0) pause(override->delaySeconds);
+
+    std::string text;
+    int status = 200;
+    if (!body.isDictionary()) {
+        status = 400;
+        text = R"({"Success":false,"Message":"The request body is not a JSON object."})";
+    } else if (fixture) {
+        const Value reply = endpoint == "BridgeMatrix" ? paged(fixture->reply, body) : fixture->reply;
+        text = reply.toJSON().value_or("");
+    } else {
+        const Value reply = Value::dictionary({{"Success", Value(false)},
+                                               {"Message", Value("No such service method: " + body["Type"].stringValue() + " " +
+                                                                 body["Method"].stringValue())}});
+        text = reply.toJSON().value_or("");
+    }
+    reply(override, status, jsonContentType, std::move(text), response);
 }

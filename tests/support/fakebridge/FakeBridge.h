@@ -11,7 +11,14 @@
 //     {"Endpoint": "Bridge", "Type": "...", "Method": "GetToken",
 //      "Parameters": ["admin", "..."],        <- optional: matched position by position
 //      "Reply": {"Success": true, "Message": null, "Rows": ["..."]}}
-// A fixture with "Parameters" wins over one without.
+// A fixture with "Parameters" wins over one without. A fixture may also say
+//     "Decrypt": {"Parameter": 3, "Key": 4}
+// and then parameter 3 is read as a password encrypted under the first 16 characters of
+// parameter 4 (decrypted by tests/foundation/encrypted_data_reader.py) before matching.
+//
+// Besides the bridge's two endpoints: GET of a path given to serve() answers what it was
+// given (images, property lists and other documents for the HTTP layer), and POST /upload
+// takes a multipart form, records its parts and answers {"Success": true}.
 
 #include <chrono>
 #include <condition_variable>
@@ -54,12 +61,23 @@ public:
         int times = -1;                          // applies to this many requests; -1: every one
     };
 
+    // One part of a multipart form, as the server's own parser read it.
+    struct FormPart {
+        std::string name;
+        std::string filename;
+        std::string contentType;
+        std::string content;
+    };
+
     struct RecordedRequest {
         std::string method;
         std::string path;
         std::vector<std::pair<std::string, std::string>> headers;
         std::string body;
         Value json;  // the parsed body; Nil when it is not JSON
+        std::vector<FormPart> parts;  // POST /upload only
+        // The parameters after a fixture's "Decrypt" was applied; Nil when none was.
+        Value decryptedParameters;
         std::optional<std::string> header(const std::string& name) const;
     };
 
@@ -83,6 +101,9 @@ public:
     // Only for calls of that service method; wins over the general one.
     void setOverrideFor(const std::string& type, const std::string& method, Override override);
 
+    // GET of the path answers the body with that content type (until the server stops).
+    void serve(const std::string& path, std::string contentType, std::string body);
+
     std::vector<RecordedRequest> requests() const;
     std::size_t requestCount() const;
     void clearRequests();
@@ -97,11 +118,26 @@ private:
         std::string method;
         std::optional<Array> parameters;
         Value reply;
+        int decryptParameter = -1;  // with decryptKey: the "Decrypt" of the fixture
+        int decryptKey = -1;
+    };
+
+    struct Document {
+        std::string contentType;
+        std::string body;
     };
 
     void loadFixtures();
     void answer(const std::string& endpoint, const httplib::Request& request, httplib::Response& response);
-    const Fixture* findFixture(const std::string& endpoint, const Value& body) const;
+    const Fixture* findFixture(const std::string& endpoint, const Value& body, Value* decryptedParameters) const;
+    void serveDocument(const httplib::Request& request, httplib::Response& response);
+    void receiveUpload(const httplib::Request& request, httplib::Response& response);
+    RecordedRequest record(const httplib::Request& request) const;
+    // The override for this request, counted; std::nullopt when none applies.
+    std::optional<Override> takeOverride(const Value& body);
+    // Status, content type and body of the override, or the connection dropped.
+    static void reply(const std::optional<Override>& override, int status, std::string contentType, std::string text,
+                      httplib::Response& response);
     static Value paged(const Value& reply, const Value& body);
     // Waits for the seconds, or less when the server stops.
     void pause(double seconds);
@@ -118,4 +154,5 @@ private:
     std::optional<Override> override_;
     std::map<std::pair<std::string, std::string>, Override> serviceOverrides_;
     std::vector<RecordedRequest> requests_;
+    std::map<std::string, Document> documents_;
 };

@@ -1,0 +1,2 @@
+find_package(CURL REQUIRED)
+stelvane_bench(bridge_roundtrip LIBS bridge test_fakebridge CURL::libcurl)

@@ -1,0 +1,421 @@
+#include "bridge/BridgeCaller.h"
+
+#include <condition_variable>
+#include <mutex>
+
+#include "bridge/BridgeDebugLog.h"
+#include "bridge/HTTPClient.h"
+#include "bridge/JSONRequestOperation.h"
+#include "foundation/CryptoHelper.h"
+#include "foundation/LocalizedStrings.h"
+#include "foundation/MessageHelper.h"
+#include "foundation/QuorAppDelegate.h"
+#include "foundation/StringEncryption.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/NSAssert.h"
+#include "platform/foundation/NSException.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/StringFormat.h"
+#include "platform/net/NSURLError.h"
+
+namespace {
+
+struct State {
+    std::mutex mutex;  // guards the fields below: written on the main queue, read by callers anywhere
+    std::optional<std::string> token;
+    std::optional<std::string> appToken;
+    double timeOut = 0;
+    std::string urlBridge;
+    std::string urlBridgeMatrix;
+};
+
+State& state() {
+    static State* shared = new State();
+    return *shared;
+}
+
+// One call's meeting point with a synchronous caller.
+struct Call {
+    std::mutex mutex;  // guards done and response
+    std::condition_variable finished;
+    bool done = false;
+    BridgeResponsePtr response;
+
+    void setResponse(const BridgeResponsePtr& value) {
+        std::lock_guard lock(mutex);
+        response = value;
+    }
+    void finish() {
+        {
+            std::lock_guard lock(mutex);
+            done = true;
+        }
+        finished.notify_all();
+    }
+    BridgeResponsePtr wait() {
+        std::unique_lock lock(mutex);
+        finished.wait(lock, [this] { return done; });
+        return response;
+    }
+};
+
+std::string describe(const BridgeRequestPtr& request) {
+    return request->bridgeType.value_or("") + " " + request->bridgeMethod.value_or("");
+}
+
+// The reason of an exception caught while delivering, as an error alert.
+void showException(const std::string& reason) {
+    writeBridgeDebugLog("exception while delivering a reply: " + reason);
+    MessageHelper::ShowMessage(reason, true);
+}
+
+template <class Block>
+void guarded(Block&& block) {
+    try {
+        block();
+    } catch (const NSException& exception) {
+        showException(exception.reason());
+    } catch (const std::exception& exception) {
+        showException(exception.what());
+    }
+}
+
+bool sslValidationOn() {
+    if (const auto& preferences = QuorAppDelegate::ApplicationDelegate()->currentPreferences()) return preferences->sslvalidation();
+    // Not registered yet: validation is the default.
+    const Value stored = NSUserDefaults::standardUserDefaults().objectForKey("sslvalidation");
+    return stored.isNone() || stored.boolValue();
+}
+
+// With validation off, any server certificate is taken as it is.
+void acceptAnyCertificate(URLConnectionOperation& operation) {
+    operation.setAuthenticationAgainstProtectionSpaceBlock([](NSURLConnection&, const NSURLProtectionSpace&) { return true; });
+    operation.setAuthenticationChallengeBlock([](NSURLConnection&, NSURLAuthenticationChallenge& challenge) {
+        if (challenge.protectionSpace().authenticationMethod == NSURLAuthenticationMethodServerTrust)
+            challenge.useCredential(NSURLCredential::credentialForTrust());
+    });
+}
+
+// A call that cannot go out: its screen hears of the error as of a transport failure, a
+// synchronous caller gets it at once.
+BridgeResponsePtr failLocally(const BridgeRequestPtr& request, NSError error) {
+    auto response = std::make_shared<BridgeResponse>();
+    response->error = std::move(error);
+    response->bridgeRequest = request;
+    writeBridgeDebugLog("not sent: " + describe(request) + ": " + response->error->localizedDescription());
+    DispatchQueue::main()->async([request, response] {
+        guarded([&] {
+            if (auto delegate = request->delegate.lock()) delegate->requestCompleted(response);
+        });
+    });
+    return request->synchronous ? response : nullptr;
+}
+
+NSError callError(std::int64_t code, const std::string& description) {
+    return NSError::withDescription(NSURLErrorDomain, code, LocalizedStrings::getLocalizedString(description));
+}
+
+void deliverReply(const BridgeRequestPtr& request, Call& call, const Value& JSON) {
+    guarded([&] {
+        auto response = std::make_shared<BridgeResponse>();
+        call.setResponse(response);
+        SingleResponsePtr reply;
+        if (request->requestType == BridgeRequest::Matrix) {
+            auto matrix = std::make_shared<MatrixResponse>();
+            response->matrixResponse = matrix;
+            matrix->FromDictionary(JSON);
+            reply = matrix;
+        } else {
+            reply = SingleResponse().FromDictionary(JSON);
+            response->singleResponse = reply;
+        }
+        if (!reply->Success && reply->Message) MessageHelper::ShowMessage(*reply->Message, true);
+        response->bridgeRequest = request;
+        if (auto delegate = request->delegate.lock()) delegate->requestCompleted(response);
+        if (request->bridgeResponseHandler) request->bridgeResponseHandler(response);
+    });
+    call.finish();
+}
+
+void deliverFailure(const BridgeRequestPtr& request, Call& call, const NSError& error) {
+    guarded([&] {
+        auto response = std::make_shared<BridgeResponse>();
+        response->error = error;
+        response->bridgeRequest = request;
+        call.setResponse(response);
+        writeBridgeDebugLog("failed: " + describe(request) + ": " + error.localizedDescription());
+        if (auto delegate = request->delegate.lock()) delegate->requestCompleted(response);
+    });
+    call.finish();
+}
+
+BridgeRequestPtr newRequest(std::uint64_t type, const std::string& bridgeType, const std::string& method, MutableArray parameters,
+                            BridgeCaller::Delegate delegate, BridgeResponseHandler handler, Value tag, bool synchronous) {
+    auto request = std::make_shared<BridgeRequest>();
+    request->requestType = type;
+    request->bridgeType = bridgeType;
+    request->bridgeMethod = method;
+    request->methodParameters = std::move(parameters);
+    request->delegate = std::move(delegate);
+    request->bridgeResponseHandler = std::move(handler);
+    request->tag = std::move(tag);
+    request->synchronous = synchronous;
+    return request;
+}
+
+// Inserts the token at index 0 of the caller's list; false when there is a list but no token.
+bool insertToken(const std::optional<std::string>& token, const MutableArray& parameters) {
+    if (!parameters) return true;
+    const std::optional<std::string> inserted = token ? token : BridgeCaller::Token();
+    if (!inserted) return false;
+    parameters->insert(parameters->begin(), Value(*inserted));
+    return true;
+}
+
+// The platform's codes for these two outcomes.
+constexpr std::int64_t userAuthenticationRequired = -1013;
+constexpr std::int64_t cannotLoadFromNetwork = -2000;
+
+const char* const noSessionToken = "There is no bridge session: log on to the bridge first.";
+
+}  // namespace
+
+// ----- State -----
+
+std::optional<std::string> BridgeCaller::Token() {
+    std::lock_guard lock(state().mutex);
+    return state().token;
+}
+
+void BridgeCaller::setToken(std::optional<std::string> token) {
+    std::lock_guard lock(state().mutex);
+    state().token = std::move(token);
+}
+
+std::optional<std::string> BridgeCaller::AppToken() {
+    std::lock_guard lock(state().mutex);
+    return state().appToken;
+}
+
+void BridgeCaller::setAppToken(std::optional<std::string> token) {
+    std::lock_guard lock(state().mutex);
+    state().appToken = std::move(token);
+}
+
+double BridgeCaller::TimeOut() {
+    std::lock_guard lock(state().mutex);
+    return state().timeOut;
+}
+
+std::string BridgeCaller::UrlBridge() {
+    std::lock_guard lock(state().mutex);
+    return state().urlBridge;
+}
+
+std::string BridgeCaller::UrlBridgeMatrix() {
+    std::lock_guard lock(state().mutex);
+    return state().urlBridgeMatrix;
+}
+
+void BridgeCaller::setBridgeUrl(const BridgePtr& bridge) {
+    NSParameterAssert(bridge);
+    const std::string scheme = bridge->ssl().value_or(false) ? "https" : "http";
+    const Value server = bridge->server() ? Value(*bridge->server()) : Value();
+    const Value port = bridge->port() ? Value(static_cast<long long>(*bridge->port())) : Value();
+    {
+        std::lock_guard lock(state().mutex);
+        state().urlBridge = stringWithFormat("%@://%@:%@/api/Bridge", scheme, server, port);
+        state().urlBridgeMatrix = stringWithFormat("%@://%@:%@/api/BridgeMatrix", scheme, server, port);
+        state().timeOut = double(bridge->timeout().value_or(0));
+    }
+    resetBridgeUrl();
+}
+
+void BridgeCaller::resetBridgeUrl() {
+    auto delegate = QuorAppDelegate::ApplicationDelegate();
+    delegate->setUrlBridge(UrlBridge());
+    delegate->setUrlBridgeMatrix(UrlBridgeMatrix());
+}
+
+// ----- Log-ons -----
+
+void BridgeCaller::GetToken(const BridgePtr& bridge, Delegate delegate, ResponseHandler responseHandler) {
+    NSParameterAssert(bridge);
+    NSParameterAssert(responseHandler);
+    setBridgeUrl(bridge);
+    auto parameters = std::make_shared<Array>();
+    parameters->push_back(bridge->userid() ? Value(*bridge->userid()) : Value::null());
+    parameters->push_back(bridge->password() ? Value(*bridge->password()) : Value::null());
+    InvokeSingle(AuthenticationType, "GetToken", parameters, std::move(delegate),
+                 [responseHandler](const BridgeResponsePtr& response) {
+                     const auto& reply = response->singleResponse;
+                     if (!reply || !reply->Success) return;  // the bridge's message has been shown
+                     if (reply->Rows.empty() || !reply->Rows[0].isString())
+                         NSException::raise(STVException, LocalizedStrings::getLocalizedString("The bridge's log-on reply holds no token."));
+                     setToken(reply->Rows[0].asString());
+                     responseHandler(response);
+                 },
+                 Value(), false);
+}
+
+void BridgeCaller::GetAppToken(const std::string& type, const std::string& method, const ServerPtr& server, Delegate delegate,
+                               ResponseHandler responseHandler) {
+    NSParameterAssert(server);
+    // Every field is needed: a list cut short would put the token where the bridge expects the
+    // password. Refuse here and say what is missing.
+    const char* missing = nullptr;
+    const auto token = Token();
+    std::optional<std::string> password;
+    if (server->password()) {
+        if (auto clear = CryptoHelper::decrypt(*server->password()); clear && token)
+            password = StringEncryption::EncryptString(*clear, *token);
+    }
+    if (!server->server()) missing = "The saved server has no server name.";
+    else if (!server->port()) missing = "The saved server has no port.";
+    else if (!server->user()) missing = "The saved server has no user name.";
+    else if (!token) missing = noSessionToken;
+    else if (!password) missing = "The saved server's password cannot be read.";
+    if (missing) {
+        writeBridgeDebugLog(std::string("not sent: ") + type + " " + method + ": " + missing);
+        MessageHelper::ShowMessage(LocalizedStrings::getLocalizedString(missing), true);
+        return;
+    }
+    auto parameters = std::make_shared<Array>(Array{Value(*server->server()), Value(static_cast<long long>(*server->port())),
+                                                    Value(*server->user()), Value(*password), Value(*token)});
+    InvokeSingle(type, method, parameters, std::move(delegate), std::move(responseHandler), Value(), false);
+}
+
+// ----- Calls -----
+
+BridgeResponsePtr BridgeCaller::InvokeSingle(const std::string& type, const std::string& method, MutableArray parameters,
+                                             Delegate delegate, ResponseHandler responseHnadler, Value tag, bool synchronous) {
+    return Invoke(newRequest(BridgeRequest::Single, type, method, std::move(parameters), std::move(delegate), std::move(responseHnadler),
+                             std::move(tag), synchronous));
+}
+
+BridgeResponsePtr BridgeCaller::InvokeSingle(std::optional<std::string> token, const std::string& type, const std::string& method,
+                                             MutableArray parameters, Delegate delegate, ResponseHandler responseHandler, Value tag,
+                                             bool synchronous) {
+    auto request = newRequest(BridgeRequest::Single, type, method, parameters, std::move(delegate), std::move(responseHandler),
+                              std::move(tag), synchronous);
+    if (!insertToken(token, parameters)) return failLocally(request, callError(userAuthenticationRequired, noSessionToken));
+    return Invoke(request);
+}
+
+BridgeResponsePtr BridgeCaller::InvokeAppSingle(const std::string& type, const std::string& method, MutableArray parameters,
+                                                Delegate delegate, ResponseHandler responseHandler, Value tag, bool synchronous) {
+    return InvokeSingle(AppToken(), type, method, std::move(parameters), std::move(delegate), std::move(responseHandler), std::move(tag),
+                        synchronous);
+}
+
+BridgeResponsePtr BridgeCaller::InvokeAppSingle(const std::string& type, const std::string& method, MutableArray parameters,
+                                                Delegate delegate, ResponseHandler responseHandler, Value tag) {
+    return InvokeAppSingle(type, method, std::move(parameters), std::move(delegate), std::move(responseHandler), std::move(tag), false);
+}
+
+BridgeResponsePtr BridgeCaller::InvokeMatrix(std::optional<std::string> token, const std::string& type, const std::string& Method,
+                                             const Dictionary& Parameters, MutableArray ExtraParam, Delegate delegate,
+                                             ResponseHandler responseHandler, Value tag, bool synchronous) {
+    auto request = newRequest(BridgeRequest::Matrix, type, Method, ExtraParam, std::move(delegate), std::move(responseHandler),
+                              std::move(tag), synchronous);
+    request->requestProperties = Parameters;
+    if (!insertToken(token, ExtraParam)) return failLocally(request, callError(userAuthenticationRequired, noSessionToken));
+    return Invoke(request);
+}
+
+BridgeResponsePtr BridgeCaller::InvokeAppMatrix(const std::string& type, const std::string& Method, const Dictionary& Parameters,
+                                                MutableArray ExtraParam, Delegate delegate, ResponseHandler responseHandler, Value tag,
+                                                bool synchronous) {
+    return InvokeMatrix(AppToken(), type, Method, Parameters, std::move(ExtraParam), std::move(delegate), std::move(responseHandler),
+                        std::move(tag), synchronous);
+}
+
+BridgeResponsePtr BridgeCaller::InvokeAppMatrix(const std::string& type, const std::string& Method, const Dictionary& Parameters,
+                                                MutableArray ExtraParam, Delegate delegate, ResponseHandler responseHandler, Value tag) {
+    return InvokeAppMatrix(type, Method, Parameters, std::move(ExtraParam), std::move(delegate), std::move(responseHandler), std::move(tag),
+                           false);
+}
+
+BridgeResponsePtr BridgeCaller::Invoke(const BridgeRequestPtr& request) {
+    switch (request->requestType) {
+    case BridgeRequest::Single: return invokeSingle(request);
+    case BridgeRequest::Matrix: return invokeMatrix(request);
+    default: return nullptr;
+    }
+}
+
+BridgeResponsePtr BridgeCaller::invokeSingle(const BridgeRequestPtr& request) {
+    if (!request->singleRequest) {
+        auto body = std::make_shared<SingleRequest>();
+        body->Type = request->bridgeType;
+        body->Method = request->bridgeMethod;
+        body->Parameters = request->methodParameters;
+        request->singleRequest = body;
+    }
+    return JSONPost(QuorAppDelegate::ApplicationDelegate()->urlBridge(), request);
+}
+
+BridgeResponsePtr BridgeCaller::invokeMatrix(const BridgeRequestPtr& request) {
+    if (!request->matrixRequest) {
+        auto body = std::make_shared<MatrixRequest>();
+        body->Type = request->bridgeType;
+        body->Method = request->bridgeMethod;
+        body->Parameters = request->methodParameters;
+        for (const auto& [key, value] : request->requestProperties) body->setValueForKey(key, value);
+        request->matrixRequest = body;
+    }
+    return JSONPost(QuorAppDelegate::ApplicationDelegate()->urlBridgeMatrix(), request);
+}
+
+BridgeResponsePtr BridgeCaller::JSONPost(const std::string& url, const BridgeRequestPtr& request) {
+    Value body;
+    if (request->singleRequest) body = Value(request->singleRequest->toDictionary());
+    else if (request->matrixRequest) body = Value(request->matrixRequest->toDictionary());
+    std::string serialisingError;
+    if (!body.isNil() && !body.toJSON(false, &serialisingError))
+        NSException::raise(NSInvalidArgumentException, "Invalid type in JSON write: " + serialisingError);
+
+    // Delivery needs the main queue, which a waiting main thread would never run.
+    if (request->synchronous && DispatchQueue::isMainThread())
+        return failLocally(request, callError(cannotLoadFromNetwork,
+                                              "A synchronous bridge call cannot be made on the main thread."));
+    const auto endpoint = url.empty() ? std::nullopt : NSURL::URLWithString(url);
+    if (!endpoint) return failLocally(request, callError(NSURLErrorBadURL, "No bridge is selected: log on to a bridge first."));
+
+    const auto client = HTTPClient::clientWithBaseURL(endpoint);
+    client->setParameterEncoding(JSONParameterEncoding);
+    NSURLRequest post = client->requestWithMethod("POST", endpoint->path(), body);
+    if (const double timeOut = TimeOut(); timeOut > 0) post.setTimeoutInterval(timeOut);
+
+    auto call = std::make_shared<Call>();
+    auto operation = JSONRequestOperation::JSONRequestOperationWithRequest(
+        std::move(post),
+        [request, call](const NSURLRequest&, const NSHTTPURLResponsePtr&, const Value& JSON) { deliverReply(request, *call, JSON); },
+        [request, call](const NSURLRequest&, const NSHTTPURLResponsePtr&, const NSError& error, const Value&) {
+            deliverFailure(request, *call, error);
+        });
+    if (!sslValidationOn()) acceptAnyCertificate(*operation);
+    if (auto delegate = request->delegate.lock()) delegate->requestStarted(request);
+    operation->start();
+    if (!request->synchronous) return nullptr;
+    return call->wait();
+}
+
+void BridgeCaller::SimpleJSONGet(const std::string& url, std::function<void(const Value& JSON)> datareceived) {
+    const auto deliver = [datareceived](const Value& JSON) {
+        if (datareceived) guarded([&] { datareceived(JSON); });
+    };
+    const auto location = NSURL::URLWithString(url);
+    if (!location) {
+        DispatchQueue::main()->async([deliver] { deliver(Value(Array{})); });
+        return;
+    }
+    auto operation = JSONRequestOperation::JSONRequestOperationWithRequest(
+        NSURLRequest(*location), [deliver](const NSURLRequest&, const NSHTTPURLResponsePtr&, const Value& JSON) { deliver(JSON); },
+        [deliver, url](const NSURLRequest&, const NSHTTPURLResponsePtr&, const NSError& error, const Value&) {
+            writeBridgeDebugLog("GET " + url + " failed: " + error.localizedDescription());
+            deliver(Value(Array{}));
+        });
+    if (!sslValidationOn()) acceptAnyCertificate(*operation);
+    operation->start();
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+// The one road to the bridge. Every call names a .NET service type and method with positional
+// parameters; the right token goes in as parameter 0; the body is posted as JSON and the reply
+// comes back as a BridgeResponse on the main queue: a reply with Success NO shows the bridge's
+// message, the requesting screen hears requestCompleted and the caller's handler gets the
+// response. Transport failures reach only the screen (and a synchronous caller).
+//
+// Class-level state only: the endpoints, the time-out, the session token of the bridge log-on
+// and the token of the last server log-on.
+//
+// Calls may be made from any thread. A synchronous call blocks until the main queue has
+// delivered its outcome, so it is meant for global queues: made on the main thread it is not
+// sent and answers at once with an error.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "bridge/BridgeCallerProtocol.h"
+#include "bridge/BridgeRequest.h"
+#include "bridge/BridgeResponse.h"
+#include "foundation/Bridge.h"
+#include "foundation/Server.h"
+#include "platform/foundation/Value.h"
+
+class BridgeCaller {
+public:
+    BridgeCaller() = delete;
+
+    using Delegate = std::weak_ptr<BridgeCallerProtocol>;
+    using ResponseHandler = BridgeResponseHandler;
+
+    static constexpr const char* AuthenticationType = "DuzoRiriva.Service.Authentication, DuzoRiriva.Service";
+
+    // ----- State -----
+    static std::optional<std::string> Token();
+    static void setToken(std::optional<std::string> token);
+    static std::optional<std::string> AppToken();
+    static void setAppToken(std::optional<std::string> token);
+    // Seconds; 0 until a bridge is set.
+    static double TimeOut();
+    static std::string UrlBridge();
+    static std::string UrlBridgeMatrix();
+
+    // "<http|https>://<server>:<port>/api/Bridge" and ".../api/BridgeMatrix" of the record, its
+    // time-out, then resetBridgeUrl.
+    static void setBridgeUrl(const BridgePtr& bridge);
+    // Points the application delegate's current endpoints back at the bridge's own.
+    static void resetBridgeUrl();
+
+    // ----- Log-ons -----
+    // Bridge log-on with the record's user and stored password digest. On Success YES the first
+    // row becomes Token and the handler (required) is called; otherwise it is not.
+    static void GetToken(const BridgePtr& bridge, Delegate delegate, ResponseHandler responseHandler);
+    // Server log-on: [server, port, user, password encrypted under Token, Token]. A field the
+    // record lacks (or a password that cannot be read, or no Token yet) sends nothing: the user
+    // is told which one is missing and neither handler nor delegate hears of it.
+    static void GetAppToken(const std::string& type, const std::string& method, const ServerPtr& server, Delegate delegate,
+                            ResponseHandler responseHandler);
+
+    // ----- Calls; each answers the response when synchronous, else nullptr -----
+    // The parameters exactly as given.
+    static BridgeResponsePtr InvokeSingle(const std::string& type, const std::string& method, MutableArray parameters,
+                                          Delegate delegate, ResponseHandler responseHnadler, Value tag, bool synchronous);
+    // Inserts the token (Token when std::nullopt) at index 0 of the caller's own list.
+    static BridgeResponsePtr InvokeSingle(std::optional<std::string> token, const std::string& type, const std::string& method,
+                                          MutableArray parameters, Delegate delegate, ResponseHandler responseHandler, Value tag,
+                                          bool synchronous);
+    static BridgeResponsePtr InvokeAppSingle(const std::string& type, const std::string& method, MutableArray parameters,
+                                             Delegate delegate, ResponseHandler responseHandler, Value tag, bool synchronous);
+    static BridgeResponsePtr InvokeAppSingle(const std::string& type, const std::string& method, MutableArray parameters,
+                                             Delegate delegate, ResponseHandler responseHandler, Value tag);
+    // A matrix call: `Parameters` are applied by key to the matrix body ("Tables", "PageSize",
+    // "Id"; another key raises NSUnknownKeyException here), `ExtraParam` gets the token.
+    static BridgeResponsePtr InvokeMatrix(std::optional<std::string> token, const std::string& type, const std::string& Method,
+                                          const Dictionary& Parameters, MutableArray ExtraParam, Delegate delegate,
+                                          ResponseHandler responseHandler, Value tag, bool synchronous);
+    static BridgeResponsePtr InvokeAppMatrix(const std::string& type, const std::string& Method, const Dictionary& Parameters,
+                                             MutableArray ExtraParam, Delegate delegate, ResponseHandler responseHandler, Value tag,
+                                             bool synchronous);
+    static BridgeResponsePtr InvokeAppMatrix(const std::string& type, const std::string& Method, const Dictionary& Parameters,
+                                             MutableArray ExtraParam, Delegate delegate, ResponseHandler responseHandler, Value tag);
+
+    // requestType 0 -> invokeSingle, 1 -> invokeMatrix, anything else sends nothing.
+    static BridgeResponsePtr Invoke(const BridgeRequestPtr& request);
+    static BridgeResponsePtr invokeSingle(const BridgeRequestPtr& request);
+    static BridgeResponsePtr invokeMatrix(const BridgeRequestPtr& request);
+    // Posts the request's body to the URL. A body JSON cannot hold raises
+    // NSInvalidArgumentException before anything is sent.
+    static BridgeResponsePtr JSONPost(const std::string& url, const BridgeRequestPtr& request);
+
+    // A plain GET of a JSON document (the maker's lists): the block gets the parsed value (Nil
+    // for an empty body), or an empty array on any failure, on the main queue.
+    static void SimpleJSONGet(const std::string& url, std::function<void(const Value& JSON)> datareceived);
+};

@@ -1,0 +1,33 @@
+#include "bridge/ImageCache.h"
+
+#include <algorithm>
+
+UIImagePtr ImageCache::cachedImageForRequest(const NSURLRequest& request, NSURLRequestCachePolicy cachePolicy) const {
+    if (cachePolicy == NSURLRequestReloadIgnoringLocalCacheData || cachePolicy == NSURLRequestReloadIgnoringLocalAndRemoteCacheData)
+        return nullptr;
+    std::lock_guard lock(mutex_);
+    const auto found = images_.find(request.URL().absoluteString());
+    return found == images_.end() ? nullptr : found->second;
+}
+
+void ImageCache::cacheImage(const UIImagePtr& image, const NSURLRequest& request) {
+    if (!image) return;
+    const std::string& key = request.URL().absoluteString();
+    std::lock_guard lock(mutex_);
+    if (images_.insert_or_assign(key, image).second) insertionOrder_.push_back(key);
+    while (images_.size() > countLimit && !insertionOrder_.empty()) {
+        images_.erase(insertionOrder_.front());
+        insertionOrder_.pop_front();
+    }
+}
+
+std::size_t ImageCache::count() const {
+    std::lock_guard lock(mutex_);
+    return images_.size();
+}
+
+void ImageCache::removeAllObjects() {
+    std::lock_guard lock(mutex_);
+    images_.clear();
+    insertionOrder_.clear();
+}

@@ -1,0 +1,107 @@
+#include "bridge/ImageRequestOperation.h"
+
+#include "bridge/AcceptableContentTypes.h"
+#include "platform/ui/UIScreen.h"
+
+namespace {
+
+AcceptableContentTypes& acceptance() {
+    static AcceptableContentTypes* shared = new AcceptableContentTypes(
+        {"image/tiff", "image/jpeg", "image/gif", "image/png", "image/ico", "image/x-icon", "image/bmp", "image/x-bmp", "image/x-xbitmap",
+         "image/x-win-bitmap"},
+        {"tif", "tiff", "jpg", "jpeg", "gif", "png", "ico", "bmp", "cur"});
+    return *shared;
+}
+
+}  // namespace
+
+ImageRequestOperation::ImageRequestOperation(NSURLRequest request)
+    : HTTPRequestOperation(std::move(request)), imageScale_(UIScreen::mainScreen().scale()) {}
+
+ImageRequestOperationPtr ImageRequestOperation::imageRequestOperationWithRequest(NSURLRequest request,
+                                                                                 std::function<void(const UIImagePtr& image)> success) {
+    return imageRequestOperationWithRequest(
+        std::move(request), nullptr,
+        [success](const NSURLRequest&, const NSHTTPURLResponsePtr&, const UIImagePtr& image) {
+            if (success) success(image);
+        },
+        nullptr);
+}
+
+ImageRequestOperationPtr ImageRequestOperation::imageRequestOperationWithRequest(NSURLRequest request, ProcessingBlock imageProcessingBlock,
+                                                                                 RequestSuccess success, RequestFailure failure) {
+    auto operation = std::make_shared<ImageRequestOperation>(std::move(request));
+    operation->setCompletionBlockWithSuccess(
+        ImageSuccess([imageProcessingBlock, success](const ImageRequestOperationPtr& op, const UIImagePtr& image) {
+            if (!success) return;
+            if (!imageProcessingBlock) {
+                success(op->request(), op->HTTPResponse(), image);
+                return;
+            }
+            processingQueue()->async([op, image, imageProcessingBlock, success] {
+                UIImagePtr processed = imageProcessingBlock(image);
+                op->successQueueOrMain()->async([op, processed, success] { success(op->request(), op->HTTPResponse(), processed); });
+            });
+        }),
+        [failure](const HTTPRequestOperationPtr& op, const NSError& error) {
+            if (failure) failure(op->request(), op->HTTPResponse(), error);
+        });
+    return operation;
+}
+
+std::optional<std::set<std::string>> ImageRequestOperation::acceptableContentTypes() { return acceptance().types(); }
+
+void ImageRequestOperation::addAcceptableContentTypes(const std::set<std::string>& types) { acceptance().add(types); }
+
+bool ImageRequestOperation::canProcessRequest(const NSURLRequest& request) { return acceptance().canProcessRequest(request); }
+
+UIImagePtr ImageRequestOperation::responseImage() const {
+    std::lock_guard lock(imageMutex_);
+    if (responseImage_ || !isFinished()) return responseImage_;
+    const auto data = responseData();
+    if (!data || data->empty()) return nullptr;
+    responseImage_ = UIImage::imageWithData(*data, imageScale_);
+    return responseImage_;
+}
+
+double ImageRequestOperation::imageScale() const {
+    std::lock_guard lock(imageMutex_);
+    return imageScale_;
+}
+
+void ImageRequestOperation::setImageScale(double scale) {
+    std::lock_guard lock(imageMutex_);
+    if (scale == imageScale_) return;
+    imageScale_ = scale;
+    responseImage_ = nullptr;
+}
+
+DispatchQueuePtr ImageRequestOperation::processingQueue() {
+    static const DispatchQueuePtr queue = DispatchQueue::serial("com.stelvane.networking.image-request.processing");
+    return queue;
+}
+
+void ImageRequestOperation::setCompletionBlockWithSuccess(Success success, Failure failure) {
+    setCompletionBlockWithSuccess(
+        ImageSuccess([success](const ImageRequestOperationPtr& op, const UIImagePtr& image) {
+            if (success) success(op, image ? Value(image) : Value());
+        }),
+        std::move(failure));
+}
+
+void ImageRequestOperation::setCompletionBlockWithSuccess(ImageSuccess success, Failure failure) {
+    std::weak_ptr<ImageRequestOperation> weak = std::static_pointer_cast<ImageRequestOperation>(self());
+    setCompletionBlock([weak, success = std::move(success), failure = std::move(failure)] {
+        auto operation = weak.lock();
+        if (!operation) return;
+        processingQueue()->async([operation, success, failure] {
+            if (auto error = operation->error()) {
+                if (failure) operation->failureQueueOrMain()->async([operation, failure, error] { failure(operation, *error); });
+                return;
+            }
+            if (!success) return;
+            UIImagePtr image = operation->responseImage();
+            operation->successQueueOrMain()->async([operation, success, image] { success(operation, image); });
+        });
+    });
+}

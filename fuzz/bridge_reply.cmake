@@ -1,0 +1,1 @@
+stelvane_fuzz(bridge_reply LIBS bridge)

@@ -1,0 +1,1 @@
+stelvane_fuzz(property_list LIBS bridge)

@@ -1,0 +1,1 @@
+stelvane_fuzz(xml_parser LIBS bridge)

@@ -1,0 +1,466 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "bridge/BridgeCaller.h"
+#include "bridge/RequestTable.h"
+#include "foundation/CryptoHelper.h"
+#include "foundation/Server.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/NSException.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "tests/bridge/BridgeTesting.h"
+
+namespace {
+
+using Override = FakeBridge::Override;
+
+constexpr const char* mysqlTables = "Dornvale.Bridge.MySql.Table, Dornvale.Bridge.MySql";
+constexpr const char* postgresLogOn = "Dornvale.Bridge.PostgreSql.Connection, Dornvale.Bridge.PostgreSql";
+constexpr const char* sessionToken = "4c1f7e0a-9d55-4d8e-8a43-2f0b1c6e9a11";
+
+MutableArray list(std::initializer_list<Value> items) { return std::make_shared<Array>(items); }
+
+TEST_F(BridgeCallerTest, ASavedBridgeGivesBothEndpointsAndTheTimeOut) {
+    struct Case {
+        bool ssl;
+        std::string server;
+        std::int64_t port;
+        std::string single, matrix;
+    };
+    for (const Case& c : std::vector<Case>{
+             {true, "10.0.0.5", 8080, "https://10.0.0.5:8080/api/Bridge", "https://10.0.0.5:8080/api/BridgeMatrix"},
+             {false, "bridge.local", 12345, "http://bridge.local:12345/api/Bridge", "http://bridge.local:12345/api/BridgeMatrix"},
+         }) {
+        auto record = bridgeRecord(c.server, c.port, c.ssl);
+        record->setTimeout(42);
+        BridgeCaller::setBridgeUrl(record);
+        EXPECT_EQ(BridgeCaller::UrlBridge(), c.single);
+        EXPECT_EQ(BridgeCaller::UrlBridgeMatrix(), c.matrix);
+        EXPECT_EQ(QuorAppDelegate::ApplicationDelegate()->urlBridge(), c.single);
+        EXPECT_EQ(QuorAppDelegate::ApplicationDelegate()->urlBridgeMatrix(), c.matrix);
+        EXPECT_EQ(BridgeCaller::TimeOut(), 42);
+    }
+    // A module that pointed the current endpoints elsewhere gets the bridge's back.
+    QuorAppDelegate::ApplicationDelegate()->setUrlBridge("http://elsewhere:1/api/Bridge");
+    BridgeCaller::resetBridgeUrl();
+    EXPECT_EQ(QuorAppDelegate::ApplicationDelegate()->urlBridge(), "http://bridge.local:12345/api/Bridge");
+}
+
+TEST_F(BridgeCallerTest, LogOnPostsTheCredentialsAndKeepsTheTokenOnlyWhenTheBridgeGivesOne) {
+    struct Case {
+        const char* name;
+        std::string password;
+        std::optional<Override> override;
+        bool handlerCalled;
+        std::string alert;  // "" for none
+    };
+    const std::vector<Case> cases = {
+        {"accepted", "secret", std::nullopt, true, ""},
+        {"refused", "wrong", std::nullopt, false, "Invalid user name or password."},
+        {"accepted without a token", "secret", Override{.body = R"({"Success":true,"Message":null,"Rows":[]})"}, false,
+         "The bridge's log-on reply holds no token."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeBridge bridge;
+        bridge.setOverride(c.override);
+        MessageHelper::recorder().clear();
+        BridgeCaller::setToken("T-before");
+        int handlerCalls = 0;
+        bool delivered = false;
+        auto screen = std::make_shared<CountingScreen>();
+        BridgeCaller::GetToken(bridgeRecord("127.0.0.1", bridge.port(), false, "admin", c.password), screen,
+                               [&](const BridgeResponsePtr&) { ++handlerCalls; });
+        ASSERT_TRUE(runUntil([&] { return screen->completed > 0 || !alerts().empty(); }));
+        delivered = runUntil([&] { return handlerCalls > 0; }, c.handlerCalled ? 5 : 0.2);
+
+        ASSERT_EQ(bridge.requestCount(), 1u);
+        const auto sent = bridge.requests()[0];
+        EXPECT_EQ(sent.path, "/api/Bridge");
+        EXPECT_EQ(sent.json, Value::dictionary({{"Type", "DuzoRiriva.Service.Authentication, DuzoRiriva.Service"},
+                                                {"Method", "GetToken"},
+                                                {"Parameters", Value::array({"admin", Value(MD5(c.password))})}}));
+        EXPECT_EQ(sent.header("Content-Type"), "application/json; charset=utf-8");
+        EXPECT_FALSE(sent.header("Authorization"));
+        EXPECT_EQ(delivered, c.handlerCalled);
+        EXPECT_EQ(handlerCalls, c.handlerCalled ? 1 : 0);
+        EXPECT_EQ(BridgeCaller::Token(), c.handlerCalled ? std::optional<std::string>(sessionToken) : "T-before");
+        if (c.alert.empty()) {
+            EXPECT_TRUE(alerts().empty());
+        } else {
+            ASSERT_EQ(alerts().size(), 1u);
+            EXPECT_EQ(alerts()[0].title, "Error");
+            EXPECT_EQ(alerts()[0].message, c.alert);
+        }
+    }
+}
+
+TEST_F(BridgeCallerTest, TheTokenGoesFirstIntoTheCallersOwnList) {
+    FakeBridge bridge;
+    pointAt(bridge);
+    BridgeCaller::setToken("session-token-0123456789");
+    auto parameters = list({"tables"});
+    int replies = 0;
+    // No server log-on yet: the app-token call carries the session token.
+    BridgeCaller::InvokeAppSingle(mysqlTables, "List", parameters, {}, [&](const BridgeResponsePtr&) { ++replies; }, Value());
+    EXPECT_EQ(*parameters, (Array{"session-token-0123456789", "tables"}));
+    // The same list again: modules build a fresh one per call because of this.
+    BridgeCaller::setAppToken("app-token");
+    BridgeCaller::InvokeAppSingle(mysqlTables, "List", parameters, {}, [&](const BridgeResponsePtr&) { ++replies; }, Value());
+    ASSERT_TRUE(runUntil([&] { return replies == 2; }));
+    std::vector<Array> sent;
+    for (const auto& request : bridge.requests()) sent.push_back(request.json["Parameters"].asArray());
+    std::sort(sent.begin(), sent.end(), [](const Array& a, const Array& b) { return a.size() < b.size(); });
+    EXPECT_EQ(sent[0], (Array{"session-token-0123456789", "tables"}));
+    EXPECT_EQ(sent[1], (Array{"app-token", "session-token-0123456789", "tables"}));
+
+    // No list at all: no token, and the single body still has its empty list.
+    BridgeCaller::InvokeSingle(std::nullopt, mysqlTables, "List", nullptr, {}, [&](const BridgeResponsePtr&) { ++replies; }, Value(), false);
+    ASSERT_TRUE(runUntil([&] { return replies == 3; }));
+    EXPECT_EQ(bridge.requests().back().json["Parameters"], Value(Array{}));
+}
+
+// The body of one matrix call with filters and sorts, as the fake bridge received it.
+TEST_F(BridgeCallerTest, AMatrixBodyCarriesPagesFiltersAndSortsAsTheBridgeReadsThem) {
+    FakeBridge bridge;
+    pointAt(bridge);
+    auto table = std::make_shared<RequestTable>();
+    table->Name = "Tables";
+    table->Page = 2;
+    table->PageSize = 10;
+    auto contains = std::make_shared<Filter>();
+    contains->Column = "Name";
+    contains->Header = "Table name";
+    contains->Operator = "Contains";
+    contains->AndOr = "And";
+    contains->Value = "user";
+    auto unknown = std::make_shared<Filter>();
+    unknown->Column = "Engine";
+    unknown->Operator = "Resembles";
+    auto sort = std::make_shared<Sort>();
+    sort->Column = "Rows";
+    sort->Header = "Rows";
+    sort->Ascending = true;
+    table->Filters = {contains, unknown};
+    table->Sorts = {sort};
+
+    int replies = 0;
+    BridgeCaller::InvokeMatrix("tok", mysqlTables, "Execute",
+                               Dictionary{{"PageSize", Value(-1)}, {"Tables", Value(Array{Value(std::shared_ptr<Object>(table))})}},
+                               list({"db"}), {}, [&](const BridgeResponsePtr&) { ++replies; }, Value(), false);
+    ASSERT_TRUE(runUntil([&] { return replies == 1; }));
+    ASSERT_EQ(bridge.requestCount(), 1u);
+    const auto sent = bridge.requests()[0];
+    EXPECT_EQ(sent.path, "/api/BridgeMatrix");
+
+    // Python's json module as the independent reader of the text on the wire.
+    TemporaryDirectory folder;
+    const std::string bodyPath = folder.string() + "/body.json";
+    std::ofstream(bodyPath) << sent.body;
+    const std::string script = R"(
+import json, sys
+b = json.load(open(sys.argv[1]))
+assert b["PageSize"] == -1 and isinstance(b["PageSize"], int), b
+assert b["Type"] == "Dornvale.Bridge.MySql.Table, Dornvale.Bridge.MySql" and b["Method"] == "Execute"
+assert b["Parameters"] == ["tok", "db"], b["Parameters"]
+assert "Id" not in b
+t, = b["Tables"]
+assert t == {"Name": "Tables", "Page": 2, "PageSize": 10, "Filters": t["Filters"], "Sorts": t["Sorts"]}, t
+f1, f2 = t["Filters"]
+assert f1 == {"AndOr": "And", "Column": "Name", "Operator": "Contains", "Value": "user", "SQL": None}, f1
+assert f2 == {"Column": "Engine", "Value": None, "SQL": None}, f2
+assert t["Sorts"] == [{"Column": "Rows", "Ascending": True}], t["Sorts"]
+assert t["Sorts"][0]["Ascending"] is True
+)";
+    const std::string scriptPath = folder.string() + "/check.py";
+    std::ofstream(scriptPath) << script;
+    EXPECT_EQ(std::system(("python3 " + scriptPath + " " + bodyPath).c_str()), 0) << sent.body;
+}
+
+TEST_F(BridgeCallerTest, AnUnknownMatrixPropertyIsRaisedToTheCallerBeforeAnythingIsSent) {
+    FakeBridge bridge;
+    pointAt(bridge);
+    EXPECT_THROW(BridgeCaller::InvokeMatrix("tok", mysqlTables, "Execute", Dictionary{{"Pagesize", Value(10)}}, list({}), {}, nullptr,
+                                            Value(), false),
+                 NSException);
+    // A parameter JSON cannot carry.
+    EXPECT_THROW(BridgeCaller::InvokeSingle(mysqlTables, "List", list({Value(std::nan(""))}), {}, nullptr, Value(), false), NSException);
+    EXPECT_EQ(bridge.requestCount(), 0u);
+}
+
+TEST_F(BridgeCallerTest, MatrixRepliesMatchCellsToColumnsByTheirOrder) {
+    FakeBridge bridge;
+    pointAt(bridge);
+    bridge.setOverride(Override{.body = R"({"Success":true,"Message":null,"Id":"r-1","Tables":[{"Name":"T","CurrentPage":1,"TotalPages":3,
+        "Columns":[{"Name":"Fifth","Header":"Five","Type":"String","Length":8,"Order":5,"Hide":"N"},
+                   {"Name":"First","Header":"One","Type":"Int32","Length":4,"Order":1,"Hide":"Y"}],
+        "Rows":[{"Order":1,"Columns":[{"Column":1,"Value":7},{"Column":5,"Value":"five"}]},
+                {"Order":2,"Columns":[{"Column":5,"Value":null}]}]}]})"});
+    BridgeResponsePtr response;
+    BridgeCaller::InvokeMatrix("tok", mysqlTables, "Execute", {}, list({}), {}, [&](const BridgeResponsePtr& r) { response = r; }, Value("tag"),
+                               false);
+    ASSERT_TRUE(runUntil([&] { return response != nullptr; }));
+    ASSERT_TRUE(response->matrixResponse);
+    EXPECT_EQ(response->bridgeRequest->tag, Value("tag"));
+    const auto& reply = *response->matrixResponse;
+    EXPECT_TRUE(reply.Success);
+    EXPECT_EQ(reply.Id, "r-1");
+    ASSERT_EQ(reply.Tables.size(), 1u);
+    const auto& table = *reply.Tables[0];
+    EXPECT_EQ(table.TotalPages, 3u);
+    EXPECT_EQ(table.Rows[0]->GetColumnValue("Fifth", table.Columns), Value("five"));
+    EXPECT_EQ(table.Rows[0]->GetColumnValue("First", table.Columns), Value(7));
+    EXPECT_TRUE(table.Rows[1]->GetColumnValue("Fifth", table.Columns).isNil());
+    EXPECT_EQ(table.GetRowsForColumn("First"), (Array{Value(7), Value::null()}));
+}
+
+TEST_F(BridgeCallerTest, RepliesThatCannotBeReadShowWhichKeyIsWrong) {
+    const std::string table = R"("Name":"T","Columns":[{"Name":"A","Order":1}])";
+    struct Case {
+        std::string body;
+        std::string key;
+    };
+    const std::vector<Case> cases = {
+        {R"({"Success":true,"Tables":[{)" + table + R"(,"TotalPages":1,"Rows":[]}]})", "CurrentPage"},
+        {R"({"Success":true,"Tables":[{)" + table + R"(,"CurrentPage":1,"TotalPages":null,"Rows":[]}]})", "TotalPages"},
+        {R"({"Success":true,"Tables":[{)" + table + R"(,"CurrentPage":1,"TotalPages":1,"Rows":[{"Columns":[]}]}]})", "Order"},
+        {R"({"Success":true,"Tables":[{)" + table + R"(,"CurrentPage":1,"TotalPages":1,"Rows":[{"Order":1,"Columns":[{"Column":1,"Colour":"red"}]}]}]})",
+         "Colour"},
+        {R"({"Success":true,"Tables":[{"Name":"T","CurrentPage":1,"TotalPages":1,"Columns":[{"Name":"A","Width":3}],"Rows":[]}]})", "Width"},
+        {R"({"Success":null,"Tables":[]})", "Success"},
+    };
+    FakeBridge bridge;
+    pointAt(bridge);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        MessageHelper::recorder().clear();
+        bridge.setOverride(Override{.body = c.body});
+        int handlerCalls = 0;
+        auto screen = std::make_shared<CountingScreen>();
+        BridgeCaller::InvokeMatrix("tok", mysqlTables, "Execute", {}, list({}), screen, [&](const BridgeResponsePtr&) { ++handlerCalls; },
+                                   Value(), false);
+        ASSERT_TRUE(runUntil([&] { return !alerts().empty(); }));
+        EXPECT_EQ(alerts().size(), 1u);
+        EXPECT_TRUE(alerts()[0].isError);
+        EXPECT_NE(alerts()[0].message.find("\"" + c.key + "\""), std::string::npos) << alerts()[0].message;
+        EXPECT_EQ(handlerCalls, 0);
+        EXPECT_EQ(screen->completed, 0);
+    }
+}
+
+TEST_F(BridgeCallerTest, UnsuccessfulAndEmptyRepliesStillReachTheHandler) {
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string alert;  // "" for none
+    };
+    const std::vector<Case> cases = {
+        {"empty body", "", ""},
+        {"failure with a message", R"({"Success":false,"Message":"Table is locked.","Rows":null})", "Table is locked."},
+        {"failure with a null message", R"({"Success":false,"Message":null})", ""},
+        {"more keys than the reply reads", R"({"Success":true,"Rows":[1,2],"Elapsed":12})", ""},
+    };
+    FakeBridge bridge;
+    pointAt(bridge);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageHelper::recorder().clear();
+        bridge.setOverride(Override{.body = c.body});
+        BridgeResponsePtr response;
+        auto screen = std::make_shared<CountingScreen>();
+        BridgeCaller::InvokeSingle(mysqlTables, "List", list({}), screen, [&](const BridgeResponsePtr& r) { response = r; }, Value(), false);
+        ASSERT_TRUE(runUntil([&] { return response != nullptr; }));
+        EXPECT_EQ(screen->completed, 1);
+        EXPECT_FALSE(response->error);
+        ASSERT_TRUE(response->singleResponse);
+        const bool succeeded = c.body.find("\"Success\":true") != std::string::npos;
+        EXPECT_EQ(response->singleResponse->Success, succeeded);
+        if (c.alert.empty()) {
+            EXPECT_TRUE(alerts().empty());
+        } else {
+            ASSERT_EQ(alerts().size(), 1u);
+            EXPECT_EQ(alerts()[0].message, c.alert);
+        }
+    }
+}
+
+TEST_F(BridgeCallerTest, TransportFailuresReachOnlyTheScreen) {
+    FakeBridge bridge;
+    pointAt(bridge);
+    bridge.setOverride(Override{.status = 500, .body = R"({"Message":"boom"})"});
+    int handlerCalls = 0;
+    auto screen = std::make_shared<CountingScreen>();
+    BridgeCaller::InvokeSingle(mysqlTables, "List", list({}), screen, [&](const BridgeResponsePtr&) { ++handlerCalls; }, Value(), false);
+    EXPECT_EQ(screen->busy, 1);
+    ASSERT_TRUE(runUntil([&] { return screen->completed == 1; }));
+    ASSERT_TRUE(screen->last()->error);
+    EXPECT_EQ(screen->last()->error->code(), -1011);
+    EXPECT_EQ(screen->busy, 0);
+
+    // Nobody listening: nothing is shown, the debug log has it.
+    bridge.setOverride(Override{.closeConnection = true});
+    BridgeCaller::InvokeSingle(mysqlTables, "List", list({}), {}, [&](const BridgeResponsePtr&) { ++handlerCalls; }, Value(), false);
+    ASSERT_TRUE(runUntil([&] { return debugLog().size() >= 2; }));
+    runUntil([] { return false; }, 0.1);
+    EXPECT_EQ(handlerCalls, 0);
+    EXPECT_TRUE(alerts().empty());
+    EXPECT_NE(debugLog().back().find(std::string(mysqlTables) + " List"), std::string::npos) << debugLog().back();
+}
+
+TEST_F(BridgeCallerTest, ASynchronousCallFromAGlobalQueueAnswersTheResponse) {
+    FakeBridge bridge;
+    pointAt(bridge);
+    BridgeCaller::setToken(sessionToken);
+    std::atomic<bool> returned{false};
+    BridgeResponsePtr response;
+    DispatchQueue::global()->async([&] {
+        response = BridgeCaller::InvokeSingle(std::nullopt, "Dornvale.Bridge.MySql.Connection, Dornvale.Bridge.MySql", "GetToken",
+                                              list({"db"}), {}, nullptr, Value(), true);
+        returned = true;
+    });
+    ASSERT_TRUE(runUntil([&] { return returned.load(); }));
+    ASSERT_TRUE(response && response->singleResponse);
+    EXPECT_TRUE(response->singleResponse->Success);
+    EXPECT_EQ(response->singleResponse->Rows, Array{"b7d3c2a1-0f4e-4b6a-9c85-6e2d1f0a3b47"});
+    EXPECT_EQ(bridge.requests()[0].json["Parameters"], Value(Array{sessionToken, "db"}));
+
+    // A handler that raises: the alert shows and the caller is released all the same.
+    returned = false;
+    DispatchQueue::global()->async([&] {
+        response = BridgeCaller::InvokeSingle(mysqlTables, "List", list({}), {},
+                                              [](const BridgeResponsePtr&) { NSException::raise("TestException", "handler broke"); },
+                                              Value(), true);
+        returned = true;
+    });
+    ASSERT_TRUE(runUntil([&] { return returned.load(); }));
+    ASSERT_TRUE(response);
+    EXPECT_TRUE(response->singleResponse);
+    ASSERT_FALSE(alerts().empty());
+    EXPECT_EQ(alerts().back().message, "handler broke");
+}
+
+TEST_F(BridgeCallerTest, ASynchronousCallOnTheMainThreadAnswersAtOnceWithoutSending) {
+    FakeBridge bridge;
+    pointAt(bridge);
+    auto screen = std::make_shared<CountingScreen>();
+    const auto response = BridgeCaller::InvokeSingle(mysqlTables, "List", list({}), screen, nullptr, Value(), true);
+    ASSERT_TRUE(response);
+    ASSERT_TRUE(response->error);
+    EXPECT_NE(response->error->localizedDescription().find("main thread"), std::string::npos);
+    ASSERT_TRUE(runUntil([&] { return screen->completed == 1; }));
+    EXPECT_EQ(bridge.requestCount(), 0u);
+}
+
+// The server log-on sends the stored password encrypted under the session token; the fake
+// bridge reads it back with the independent python reader.
+TEST_F(BridgeCallerTest, AServerLogOnSendsThePasswordTheBridgeCanDecrypt) {
+    FakeBridge bridge;
+    pointAt(bridge);
+    BridgeCaller::setToken(sessionToken);
+    auto server = std::make_shared<Server>();
+    server->setServer("db.example.com");
+    server->setPort(5432);
+    server->setUser("postgres");
+    server->setPassword(CryptoHelper::encrypt("pg-s3cret!"));
+    BridgeResponsePtr response;
+    BridgeCaller::GetAppToken(postgresLogOn, "GetToken", server, {}, [&](const BridgeResponsePtr& r) {
+        response = r;
+        if (r->singleResponse->Success) BridgeCaller::setAppToken(r->singleResponse->Rows[0].stringValue());
+    });
+    ASSERT_TRUE(runUntil([&] { return response != nullptr; }, 20));
+    ASSERT_EQ(bridge.requestCount(), 1u);
+    const auto sent = bridge.requests()[0];
+    EXPECT_EQ(sent.decryptedParameters, Value(Array{"db.example.com", 5432, "postgres", "pg-s3cret!", sessionToken}));
+    EXPECT_NE(sent.json["Parameters"][3], Value("pg-s3cret!"));
+    EXPECT_TRUE(response->singleResponse->Success) << alerts().size();
+    EXPECT_EQ(BridgeCaller::AppToken(), "e91f4c2b-7a0d-4f63-b5e8-2c9d1a7f6b30");
+}
+
+TEST_F(BridgeCallerTest, AServerLogOnWithAFieldMissingIsRefusedAndSaysWhich) {
+    struct Case {
+        const char* missing;
+        std::string message;
+    };
+    FakeBridge bridge;
+    pointAt(bridge);
+    for (const Case& c : std::vector<Case>{{"port", "The saved server has no port."},
+                                           {"user", "The saved server has no user name."},
+                                           {"password", "The saved server's password cannot be read."},
+                                           {"token", "There is no bridge session: log on to the bridge first."}}) {
+        SCOPED_TRACE(c.missing);
+        MessageHelper::recorder().clear();
+        BridgeCaller::setToken(std::string(c.missing) == "token" ? std::nullopt : std::optional<std::string>(sessionToken));
+        auto server = std::make_shared<Server>();
+        server->setServer("db.example.com");
+        if (std::string(c.missing) != "port") server->setPort(5432);
+        if (std::string(c.missing) != "user") server->setUser("postgres");
+        server->setPassword(std::string(c.missing) == "password" ? std::optional<std::string>("not encrypted")
+                                                                 : CryptoHelper::encrypt("pg-s3cret!"));
+        bool called = false;
+        BridgeCaller::GetAppToken(postgresLogOn, "GetToken", server, {}, [&](const BridgeResponsePtr&) { called = true; });
+        runUntil([] { return false; }, 0.1);
+        EXPECT_FALSE(called);
+        ASSERT_EQ(alerts().size(), 1u);
+        EXPECT_EQ(alerts()[0].message, c.message);
+    }
+    EXPECT_EQ(bridge.requestCount(), 0u);
+}
+
+TEST_F(BridgeCallerTest, CertificateCheckingFollowsThePreference) {
+    FakeBridge bridge(FakeBridge::Options{.tls = true});
+    bridge.serve("/videos.json", "application/json", R"([{"name":"Intro","url":"http://example.com/v"}])");
+    pointAt(bridge);
+    for (const bool validation : {true, false}) {
+        SCOPED_TRACE(validation ? "validation on" : "validation off");
+        NSUserDefaults::standardUserDefaults().setBool(validation, "sslvalidation");
+        BridgeResponsePtr reply;
+        auto screen = std::make_shared<CountingScreen>();
+        BridgeCaller::InvokeSingle(mysqlTables, "List", list({}), screen, [&](const BridgeResponsePtr& r) { reply = r; }, Value(), false);
+        ASSERT_TRUE(runUntil([&] { return screen->completed == 1; }));
+        EXPECT_EQ(screen->last()->error.has_value(), validation);
+
+        int calls = 0;
+        Value received;
+        BridgeCaller::SimpleJSONGet(bridge.baseURL() + "/videos.json", [&](const Value& JSON) {
+            ++calls;
+            received = JSON;
+        });
+        ASSERT_TRUE(runUntil([&] { return calls == 1; }));
+        EXPECT_EQ(received.count(), validation ? 0u : 1u);
+    }
+}
+
+TEST_F(BridgeCallerTest, APlainGetFromAnUnreachableHostGivesOneEmptyList) {
+    int calls = 0;
+    Value received;
+    BridgeCaller::SimpleJSONGet("http://127.0.0.1:1/videos.json", [&](const Value& JSON) {
+        ++calls;
+        received = JSON;
+    });
+    ASSERT_TRUE(runUntil([&] { return calls == 1; }));
+    runUntil([] { return false; }, 0.1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(received, Value(Array{}));
+}
+
+TEST_F(BridgeCallerTest, CallsBeforeALogOnFailWithoutSending) {
+    auto screen = std::make_shared<CountingScreen>();
+    // No session token to insert.
+    auto parameters = list({"x"});
+    BridgeCaller::InvokeAppSingle(mysqlTables, "List", parameters, screen, nullptr, Value());
+    ASSERT_TRUE(runUntil([&] { return screen->completed == 1; }));
+    EXPECT_TRUE(screen->last()->error);
+    EXPECT_EQ(*parameters, Array{"x"});
+    // No endpoint.
+    BridgeCaller::InvokeSingle(mysqlTables, "List", list({}), screen, nullptr, Value(), false);
+    ASSERT_TRUE(runUntil([&] { return screen->completed == 2; }));
+    EXPECT_TRUE(screen->last()->error);
+    // A request type that is neither: nothing.
+    auto request = std::make_shared<BridgeRequest>();
+    request->requestType = 7;
+    EXPECT_EQ(BridgeCaller::Invoke(request), nullptr);
+}
+
+}  // namespace

@@ -46,9 +46,26 @@ public:
         layout();
     }
 
+    // The buttons are in place before the bar is first laid out; they reach the composer
+    // that holds the sheet when tapped.
+    void viewDidLoad() override {
+        UIViewController::viewDidLoad();
+        navigationItem()->setLeftBarButtonItem(button("Cancel", MFMailComposeResult::Cancelled));
+        navigationItem()->setRightBarButtonItem(button("Send", MFMailComposeResult::Sent));
+    }
+
     void viewDidLayoutSubviews() override { layout(); }
 
 private:
+    UIBarButtonItemPtr button(const char* title, MFMailComposeResult result) {
+        std::weak_ptr<UIViewController> weak = self();
+        return UIBarButtonItem::initWithTitle(title, UIBarButtonItemStyle::Plain, [weak, result](UIBarButtonItem&) {
+            auto sheet = weak.lock();
+            if (auto composer = sheet ? dynamic_cast<MFMailComposeViewController*>(sheet->navigationController()) : nullptr)
+                composer->finishWithResult(result);
+        });
+    }
+
     void add(UIView* root, const std::string& text, int lines) {
         auto label = std::make_shared<UILabel>();
         label->setText(text);
@@ -114,15 +131,6 @@ void MFMailComposeViewController::refreshContent() {
     auto sheet = std::dynamic_pointer_cast<MailSheetController>(viewControllers().empty() ? nullptr : viewControllers().front());
     if (!sheet) return;
     sheet->setTitle(mail_.subject.empty() ? "New Message" : mail_.subject);
-    std::weak_ptr<MFMailComposeViewController> weak =
-        std::static_pointer_cast<MFMailComposeViewController>(self());
-    auto button = [weak](const char* title, MFMailComposeResult result) {
-        return UIBarButtonItem::initWithTitle(title, UIBarButtonItemStyle::Plain, [weak, result](UIBarButtonItem&) {
-            if (auto composer = weak.lock()) composer->finishWithResult(result);
-        });
-    };
-    sheet->navigationItem()->setLeftBarButtonItem(button("Cancel", MFMailComposeResult::Cancelled));
-    sheet->navigationItem()->setRightBarButtonItem(button("Send", MFMailComposeResult::Sent));
     sheet->show(mail_);
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "app/ApplicationEntry.h"
+#include "app/SimpleJSONGet.h"
 #include "foundation/MessageHelper.h"
 #include "foundation/RatingPrompt.h"
 #include "platform/foundation/Clock.h"
@@ -34,7 +35,7 @@ protected:
         SCNetworkReachability::setFlagsForTesting(0);
         TimeScale::setFactor(0);
         QuorAppDelegate::setSiteAddress(service.address());
-        delegate = ApplicationEntry::makeDelegate();
+        delegate = makeDelegate();
     }
     void TearDown() override {
         if (delegate->window()) delegate->window()->close();
@@ -48,24 +49,30 @@ protected:
     }
     static NSUserDefaults& defaults() { return NSUserDefaults::standardUserDefaults(); }
 
+    // The application's delegate, its help-video request counted once answered.
+    std::shared_ptr<StelvaneAppDelegate> makeDelegate() {
+        auto made = ApplicationEntry::makeDelegate();
+        made->setSimpleJSONGet([this](const std::string& url, std::function<void(const Value&)> datareceived) {
+            SimpleJSONGet(url, [this, datareceived](const Value& answer) {
+                datareceived(answer);
+                ++answers;
+            });
+        });
+        return made;
+    }
+
     // Launches and waits for what the launch started: the rating prompt's count (so it never
     // lands in the next test's home) and the help-video answer.
     void launch() {
         const std::int64_t uses = defaults().integerForKey(kRatingPromptUseCount);
-        const int requests = service.requests();
+        const int answered = answers;
         ASSERT_TRUE(delegate->didFinishLaunchingWithOptions(UIApplication::sharedApplication()));
         ASSERT_TRUE(runUntil([&] { return defaults().integerForKey(kRatingPromptUseCount) == uses + 1; }));
-        ASSERT_TRUE(runUntil([&] { return service.requests() == requests + 1; }));
-        // The answer is handed to the main queue after the reply was parsed.
-        bool drained = false;
-        for (int turn = 0; turn < 3; ++turn) {
-            drained = false;
-            DispatchQueue::main()->async([&] { drained = true; });
-            ASSERT_TRUE(runUntil([&] { return drained; }));
-        }
+        ASSERT_TRUE(runUntil([&] { return answers == answered + 1; }));
     }
 
     ServiceFixture service;
+    int answers = 0;
     std::shared_ptr<StelvaneAppDelegate> delegate;
 };
 
@@ -151,7 +158,7 @@ TEST_F(LaunchTest, TheHelpVideoListComesFromTheMakersService) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         service.answer(c.status, c.body);
-        delegate = ApplicationEntry::makeDelegate();
+        delegate = makeDelegate();
         launch();
         EXPECT_EQ(service.lastPath(), "/process/api/link/videos");
         if (c.links == 0) {

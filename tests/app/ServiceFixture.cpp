@@ -16,6 +16,8 @@ ServiceFixture::ServiceFixture() : server_(std::make_unique<Server>()) {
         response.status = status_;
         response.set_content(body_, "application/json");
     });
+    // One request a connection: a kept-alive one would hold up stop() for its whole time-out.
+    server_->http.set_keep_alive_max_count(1);
     port_ = server_->http.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_->http.listen_after_bind(); });
     // A server stopped before it runs would never notice: wait until it accepts.

@@ -1,6 +1,7 @@
 // Mailing from a screen: the account check, what the composer is given, who presents it and
 // who hears the result.
 
+#include <filesystem>
 #include <fstream>
 
 #include "foundation/MailHelper.h"
@@ -67,6 +68,7 @@ TEST_F(MailHelperTest, WithoutAnAccountOnlyTheAlertShows) {
 }
 
 TEST_F(MailHelperTest, EachKindOfMailCarriesItsBodyAndAttachment) {
+    std::filesystem::create_directories(home());
     const std::string log = home() + "/debug.log";
     std::ofstream(log, std::ios::binary) << "Crash: boom\n";
     struct Case {

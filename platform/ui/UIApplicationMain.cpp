@@ -141,6 +141,9 @@ int UIApplicationMain(const UIApplicationOptions& options, std::shared_ptr<UIApp
     launchWindow.reset();
     app.triggerDidBecomeActive();
     WindowShell* shown = shell.get();
+    // The main loop starts: what the launch queued for it (an alert about the last run, say)
+    // runs before anything is drawn or scripted.
+    turn(shown, 0);
 
     if (!options.script.empty()) {
         ScriptRunner::Options scriptOptions;

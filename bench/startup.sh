@@ -17,7 +17,7 @@ work="$(mktemp -d /tmp/stelvane-startup-bench-XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 
 /usr/bin/python3 - "$app" "$work" <<'PY'
-import os, socket, statistics, subprocess, sys, time
+import os, resource, socket, statistics, subprocess, sys, time
 
 app, work = sys.argv[1], sys.argv[2]
 # A port nothing listens on: bind, read the number, close.
@@ -26,16 +26,25 @@ env = dict(os.environ, STELVANE_TIME_SCALE="0", STELVANE_SITE="http://127.0.0.1:
 env.pop("DISPLAY", None); env.pop("WAYLAND_DISPLAY", None)
 home = os.path.join(work, "home")
 
+# Processor time (user + system) of each run as well: on a busy machine the wall time mostly
+# measures the wait for a processor.
+cpu = {}
+
 def timed(args):
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
     done = subprocess.run([app] + args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     elapsed = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
     if done.returncode != 0:
         sys.exit("stelvane %s failed: %s" % (" ".join(args), done.stderr.decode(errors="replace")))
+    used = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    cpu.setdefault(args[0], []).append(used * 1000)
     return elapsed * 1000
 
 start_args = ["--headless", "--home", home]
 timed(start_args)  # warm-up: makes the home and the user defaults file
+cpu.clear()
 runs = 20
 floor = [timed(["--version"]) for _ in range(runs)]
 first = [timed(start_args) for _ in range(runs)]
@@ -51,6 +60,9 @@ def row(name, values):
 print("%-22s %9s %9s %9s   (%d runs each)" % ("ms", "median", "min", "p90", runs))
 row("first screen drawn", first)
 row("--version (floor)", floor)
+row("  processor, start", cpu["--headless"])
+row("  processor, floor", cpu["--version"])
+print("load average at the end: %.1f on %d processors" % (os.getloadavg()[0], os.cpu_count()))
 start_ms = statistics.median(first)
 print("start-up above the floor: %.1f ms; goal: median under 150 ms: %s"
       % (start_ms - statistics.median(floor), "met" if start_ms < 150 else "NOT met"))

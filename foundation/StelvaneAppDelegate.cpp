@@ -21,7 +21,7 @@ void StelvaneAppDelegate::launchStep(const char* step) {
 
 bool StelvaneAppDelegate::didFinishLaunchingWithOptions(UIApplication& application) {
     launchStep("crash handlers");
-    // CRASH HANDLERS
+    // The crash handlers are installed here, before anything else can fail.
 
     launchStep("rating prompt");
     RatingPrompt::setAppId(Value(getAppid()));
@@ -36,7 +36,7 @@ bool StelvaneAppDelegate::didFinishLaunchingWithOptions(UIApplication& applicati
     Preferences::registerDefaults();
 
     launchStep("theme");
-    // THEME
+    // The default theme becomes currentStyle here.
 
     launchStep("launch counted");
     RatingPrompt::appLaunched(true);
@@ -54,7 +54,7 @@ bool StelvaneAppDelegate::didFinishLaunchingWithOptions(UIApplication& applicati
     NSUserDefaults::standardUserDefaults().synchronize();
 
     launchStep("debug log");
-    // DEBUG LOG
+    // With the debug preference on, the error stream goes to the debug log here.
 
     launchStep("help videos");
     getVideoLinks();

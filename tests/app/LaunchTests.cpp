@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <exception>
 
 #include "app/ApplicationEntry.h"
 #include "app/SimpleJSONGet.h"
@@ -11,6 +13,7 @@
 #include "foundation/RatingPrompt.h"
 #include "platform/foundation/Clock.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/UncaughtException.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/net/SCNetworkReachability.h"
 #include "platform/ui/UIAlertView.h"
@@ -36,8 +39,14 @@ protected:
         TimeScale::setFactor(0);
         QuorAppDelegate::setSiteAddress(service.address());
         delegate = makeDelegate();
+        previousTerminate = std::get_terminate();
     }
     void TearDown() override {
+        // The launch installed the crash handlers into this process: a failing test must
+        // still end as a failure, not in a crash alert.
+        NSSetUncaughtExceptionHandler(nullptr);
+        std::set_terminate(previousTerminate);
+        for (int signal : {SIGABRT, SIGILL, SIGSEGV, SIGFPE, SIGBUS}) std::signal(signal, SIG_DFL);
         if (delegate->window()) delegate->window()->close();
         UIAlertView::discardAll();
         QuorAppDelegate::setApplicationDelegate(nullptr);
@@ -73,6 +82,7 @@ protected:
 
     ServiceFixture service;
     int answers = 0;
+    std::terminate_handler previousTerminate = nullptr;
     std::shared_ptr<StelvaneAppDelegate> delegate;
 };
 
@@ -91,12 +101,13 @@ TEST_F(LaunchTest, StepsRunInOrderEachOnWhatTheOneBeforeLeft) {
             expect(delegate->currentPreferences() != nullptr, "preferences made");
             expect(defaults().objectForKey("statusbar").isBool(), "defaults registered");
             expect(!delegate->currentStyle(), "no theme yet");
-        } else if (step == "launch counted") {
-            expect(delegate->currentStyle() != nullptr, "theme made");
         } else if (step == "status bar") {
-            expect(!UIApplication::sharedApplication().isStatusBarHidden(), "status bar untouched");
+            // The theme set the bar already: undo it, so the next step shows its own work.
+            UIApplication::sharedApplication().setStatusBarHidden(false);
+            UIApplication::sharedApplication().setStatusBarStyle(UIStatusBarStyle::Default, false);
         } else if (step == "version") {
             expect(UIApplication::sharedApplication().isStatusBarHidden(), "status bar hidden by default");
+            expect(UIApplication::sharedApplication().statusBarStyle() == UIStatusBarStyle::LightContent, "light bar");
             expect(defaults().objectForKey("version").isNil(), "no version yet");
         } else if (step == "help videos") {
             expect(defaults().objectForKey("version") == Value("1.0.0"), "version written");

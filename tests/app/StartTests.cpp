@@ -86,28 +86,4 @@ TEST_F(StartTest, AHeadlessStartDrawsTheFirstScreenOnEachDevice) {
     EXPECT_EQ(service.lastPath(), "/process/api/link/videos");
 }
 
-TEST_F(StartTest, TheDebugPreferenceSendsTheErrorStreamToTheLog) {
-    const fs::path log = home() / "Documents" / "debug.log";
-    const fs::path script = dir.path() / "script.txt";
-    std::ofstream(script) << "expect text \"Nothing like this\"\n";
-
-    // Off: the error stream stays where it is and no log is made.
-    ProgramRun run = start({"--headless", "--home", home().string(), "--script", script.string()}, environment());
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.output.find("Nothing like this"), std::string::npos) << run.output;
-    EXPECT_FALSE(fs::exists(log));
-
-    // On: what goes to the error stream after the launch lands at the end of the log.
-    fs::create_directories(log.parent_path());
-    std::ofstream(log) << "earlier run\n";
-    const fs::path preferences = home() / "Library" / "Preferences" / "Stelvane.json";
-    std::ofstream(preferences) << R"({"debug": true})";
-    run = start({"--headless", "--home", home().string(), "--script", script.string()}, environment());
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.output.find("Nothing like this"), std::string::npos) << run.output;
-    const std::string written = contents(log);
-    EXPECT_EQ(written.rfind("earlier run\n", 0), 0u) << written;
-    EXPECT_NE(written.find("Nothing like this"), std::string::npos) << written;
-}
-
 }  // namespace

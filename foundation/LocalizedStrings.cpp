@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -33,21 +34,21 @@ std::vector<std::string> preferredLanguages() {
     return result;
 }
 
-// One strings table, read from the bundle once per bundle folder and language list.
+// One strings table, read from a bundle folder once per language list.
 struct StringsTable {
-    std::string resourcePath;
     std::vector<std::string> languages;
     Dictionary entries;
 };
 
-std::mutex tableMutex;  // guards the cached table
-std::optional<StringsTable> cachedTable;
+std::mutex tableMutex;  // guards cachedTables
+// By bundle folder and table name ("" for the default table).
+std::map<std::pair<std::string, std::string>, StringsTable> cachedTables;
 
-Dictionary readTable(const NSBundle& bundle, const std::vector<std::string>& languages) {
+// The default table is Strings/<language>.json, a named one Strings/<table>/<language>.json.
+Dictionary readTable(const std::string& folder, const std::string& table, const std::vector<std::string>& languages) {
+    const std::string subfolder = table.empty() ? "/Strings/" : "/Strings/" + table + "/";
     for (const std::string& language : languages) {
-        const auto path = bundle.pathForResource(language, "json", "Strings");
-        if (!path) continue;
-        std::ifstream in(*path, std::ios::binary);
+        std::ifstream in(folder + subfolder + language + ".json", std::ios::binary);
         if (!in) continue;
         std::stringstream text;
         text << in.rdbuf();
@@ -58,15 +59,18 @@ Dictionary readTable(const NSBundle& bundle, const std::vector<std::string>& lan
     return {};
 }
 
-std::optional<std::string> translation(const std::string& key) {
-    const NSBundle& bundle = NSBundle::mainBundle();
+std::optional<std::string> translation(const std::string& key, const std::string& table = "", std::string folder = "") {
+    if (folder.empty()) folder = NSBundle::mainBundle().resourcePath();
+    // Table names come from code; refuse one that would leave the folder all the same.
+    if (table.find('/') != std::string::npos || table.find("..") != std::string::npos) return std::nullopt;
     std::vector<std::string> languages = preferredLanguages();
     std::lock_guard lock(tableMutex);
-    if (!cachedTable || cachedTable->resourcePath != bundle.resourcePath() || cachedTable->languages != languages) {
-        Dictionary entries = readTable(bundle, languages);
-        cachedTable = StringsTable{bundle.resourcePath(), std::move(languages), std::move(entries)};
+    StringsTable& cached = cachedTables[{folder, table}];
+    if (cached.languages != languages || cached.languages.empty()) {
+        cached.entries = readTable(folder, table, languages);
+        cached.languages = std::move(languages);
     }
-    const Value* value = cachedTable->entries.find(key);
+    const Value* value = cached.entries.find(key);
     // A blank entry would show nothing at all; the English text is better.
     if (!value || !value->isString() || value->asString().empty()) return std::nullopt;
     return value->asString();
@@ -117,6 +121,17 @@ std::string LocalizedStrings::getLocalizedString(const std::string& text) {
     if (text.empty()) return text;
     if (auto translated = translation(text)) return *translated;
     return text;
+}
+
+std::string LocalizedStrings::localizedStringFromTable(const std::string& key, const std::string& table,
+                                                   const std::string& bundlePath) {
+    if (key.empty()) return key;
+    if (auto translated = translation(key, table, bundlePath)) return *translated;
+    return key;
+}
+
+std::string LocalizedStrings::fillFormat(const std::string& format, std::initializer_list<::Value> arguments) {
+    return fill(format, arguments);
 }
 
 std::string LocalizedStrings::getMessageWithFormat(const std::string& format,

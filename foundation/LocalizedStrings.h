@@ -16,6 +16,12 @@ public:
 
     // The translation of `text` in the user's language, else `text` itself ("" for "").
     static std::string getLocalizedString(const std::string& text);
+    // The translation of `key` in a named strings table (Strings/<table>/<language>.json) of
+    // a bundle folder (the main bundle's for ""), else the key itself.
+    static std::string localizedStringFromTable(const std::string& key, const std::string& table,
+                                                const std::string& bundlePath = "");
+    // The format filled as getMessageWithFormat fills it, without translating it first.
+    static std::string fillFormat(const std::string& format, std::initializer_list<::Value> arguments);
     // The translation of `format` filled with the arguments: "%@" takes the next argument's
     // text, "%1$@" a numbered one, "%%" is a percent sign.
     static std::string getMessageWithFormat(const std::string& format, std::initializer_list<::Value> arguments);

@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <mutex>
+
 #include "foundation/MessageHelper.h"
 #include "foundation/StelvaneAppDelegate.h"
 #include "platform/foundation/NSBundle.h"
@@ -17,6 +19,10 @@ std::shared_ptr<QuorAppDelegate>& installedDelegate() {
     return delegate;
 }
 
+// Guards siteOverride: addresses are built on any thread.
+std::mutex siteMutex;
+std::string siteOverride;
+
 }  // namespace
 
 std::shared_ptr<QuorAppDelegate> QuorAppDelegate::ApplicationDelegate() {
@@ -29,11 +35,20 @@ void QuorAppDelegate::setApplicationDelegate(std::shared_ptr<QuorAppDelegate> de
     installedDelegate() = std::move(delegate);
 }
 
-std::string QuorAppDelegate::getUrl(const std::string& path) { return std::string("http://") + siteHost + "/main/" + path; }
-
-std::string QuorAppDelegate::getProcessUrl(const std::string& path) {
-    return std::string("http://") + siteHost + "/process/" + path;
+std::string QuorAppDelegate::siteAddress() {
+    std::lock_guard lock(siteMutex);
+    return siteOverride.empty() ? std::string("http://") + siteHost : siteOverride;
 }
+
+void QuorAppDelegate::setSiteAddress(std::string address) {
+    while (!address.empty() && address.back() == '/') address.pop_back();
+    std::lock_guard lock(siteMutex);
+    siteOverride = std::move(address);
+}
+
+std::string QuorAppDelegate::getUrl(const std::string& path) { return siteAddress() + "/main/" + path; }
+
+std::string QuorAppDelegate::getProcessUrl(const std::string& path) { return siteAddress() + "/process/" + path; }
 
 std::string QuorAppDelegate::URLForTemporaryFolder() {
     std::string pattern = NSTemporaryDirectory() + "replacement.XXXXXX";

@@ -19,6 +19,7 @@
 #include "platform/store/NSManagedObjectContext.h"
 #include "platform/store/NSManagedObjectModel.h"
 #include "platform/store/NSPersistentStoreCoordinator.h"
+#include "platform/ui/UIApplication.h"
 
 class Theme;
 class ScreenData;
@@ -26,7 +27,7 @@ class Parent;
 class TableDataController;
 class UIViewController;
 
-class QuorAppDelegate : public std::enable_shared_from_this<QuorAppDelegate> {
+class QuorAppDelegate : public UIApplicationDelegate, public std::enable_shared_from_this<QuorAppDelegate> {
 public:
     virtual ~QuorAppDelegate() = default;
 
@@ -37,10 +38,14 @@ public:
 
     // Host of the maker's web site.
     static constexpr const char* siteHost = "stelvane.example.com";
-    // "http://<host>/main/<path>", the path appended unchanged. The secure form is the same.
+    // Where the maker's web site is: "http://" and siteHost unless set otherwise (a local
+    // server for tests, $STELVANE_SITE for the application); "" goes back to that.
+    static std::string siteAddress();
+    static void setSiteAddress(std::string address);
+    // "<site>/main/<path>", the path appended unchanged. The secure form is the same.
     static std::string getUrl(const std::string& path);
     static std::string getSecureUrl(const std::string& path) { return getUrl(path); }
-    // "http://<host>/process/<path>". The secure form is the same.
+    // "<site>/process/<path>". The secure form is the same.
     static std::string getProcessUrl(const std::string& path);
     static std::string getProcessSecureUrl(const std::string& path) { return getProcessUrl(path); }
     // A new, empty folder for building a file before it replaces another, on the volume of

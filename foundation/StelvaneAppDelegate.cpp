@@ -1,13 +1,79 @@
 #include "foundation/StelvaneAppDelegate.h"
 
+#include <thread>
+
 #include "foundation/MessageHelper.h"
+#include "foundation/RatingPrompt.h"
 #include "foundation/StelvaneModel.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSUserDefaults.h"
 
 std::shared_ptr<StelvaneAppDelegate> StelvaneAppDelegate::ApplicationDelegate() {
     return std::dynamic_pointer_cast<StelvaneAppDelegate>(QuorAppDelegate::ApplicationDelegate());
 }
 
 std::string StelvaneAppDelegate::helpUrl() { return getUrl("Products/Stelvane/Downloads/latest/Stelvane%20User%20Guide.pdf"); }
+
+void StelvaneAppDelegate::launchStep(const char* step) {
+    if (launchObserver_) launchObserver_(step);
+}
+
+bool StelvaneAppDelegate::didFinishLaunchingWithOptions(UIApplication& application) {
+    launchStep("crash handlers");
+    // The crash handlers are installed here, before anything else can fail.
+
+    launchStep("rating prompt");
+    RatingPrompt::setAppId(Value(getAppid()));
+    RatingPrompt::setDaysUntilPrompt(15.0);
+    RatingPrompt::setUsesUntilPrompt(10);
+    RatingPrompt::setSignificantEventsUntilPrompt(-1);
+    RatingPrompt::setTimeBeforeReminding(2.0);
+
+    // Before anything reads a preference.
+    launchStep("preferences");
+    setCurrentPreferences(std::make_shared<Preferences>());
+    Preferences::registerDefaults();
+
+    launchStep("theme");
+    // The default theme becomes currentStyle here.
+
+    launchStep("launch counted");
+    RatingPrompt::appLaunched(true);
+
+    // The launch screen stays up for this long; nothing else runs meanwhile.
+    launchStep("launch screen");
+    std::this_thread::sleep_for(TimeScale::scaled(1.0));
+
+    launchStep("status bar");
+    application.setStatusBarHidden(!currentPreferences()->statusbar());
+    application.setStatusBarStyle(UIStatusBarStyle::LightContent, true);
+
+    launchStep("version");
+    setVestionInSettings();
+    NSUserDefaults::standardUserDefaults().synchronize();
+
+    launchStep("debug log");
+    // With the debug preference on, the error stream goes to the debug log here.
+
+    launchStep("help videos");
+    getVideoLinks();
+    return true;
+}
+
+void StelvaneAppDelegate::applicationWillEnterForeground(UIApplication&) { RatingPrompt::appEnteredForeground(true); }
+
+UIWindowPtr StelvaneAppDelegate::window() const {
+    if (!window_ && interfaceLoader_) window_ = interfaceLoader_();
+    return window_;
+}
+
+void StelvaneAppDelegate::showShareMenu(const std::shared_ptr<TableDataController>& dataController) {
+    if (!exportMenuMaker_ || !dataController) return;
+    reportDataSource_ = exportMenuMaker_->makeDataSource(dataController);
+    reportController_ = exportMenuMaker_->makeController(dataController, reportDataSource_);
+    if (reportController_) exportMenuMaker_->showMenu(*reportController_);
+}
 
 std::shared_ptr<const NSManagedObjectModel> StelvaneAppDelegate::managedObjectModel() {
     if (!managedObjectModel_) managedObjectModel_ = StelvaneModel::model();

@@ -1,16 +1,19 @@
 #pragma once
 
-// The application's delegate: the object-store stack (the "Stelvane" model, the store file
-// "Stelvane.sqlite" in the private documents folder, one main-thread context), the screen
-// lookup through the screen framework's registry, and the help-video list.
+// The application's delegate: the start-up, the object-store stack (the "Stelvane" model, the
+// store file "Stelvane.sqlite" in the private documents folder, one main-thread context), the
+// screen lookup through the screen framework's registry, the help-video list and the export
+// menu.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "foundation/ExportMenuMaker.h"
 #include "foundation/QuorAppDelegate.h"
 #include "foundation/ScreenRegistry.h"
+#include "platform/ui/UIApplication.h"
 
 class QueryStudioViewController;
 
@@ -24,6 +27,26 @@ public:
     // The address of the user guide ("Products/Stelvane/Downloads/latest/Stelvane%20User%20Guide.pdf"
     // on the maker's site).
     static std::string helpUrl();
+
+    // ----- Life cycle -----
+
+    // The start-up, on the main thread, in this order: the crash handlers; the rating prompt's
+    // settings; a new Preferences as currentPreferences, with its defaults registered; the
+    // default theme as currentStyle; the launch counted by the rating prompt; the launch screen
+    // held for 1.0 s (scaled by the time scale); the status bar (hidden unless `statusbar`,
+    // light content); "version" and "product" written and forced to disk; the error stream
+    // into the debug log when `debug` is on; the help-video list requested. Answers true.
+    bool didFinishLaunchingWithOptions(UIApplication& application) override;
+    // Reported to the rating prompt; the other life-cycle events do nothing.
+    void applicationWillEnterForeground(UIApplication& application) override;
+
+    // The main window, made by the interface loader on first use.
+    UIWindowPtr window() const override;
+    void setWindow(UIWindowPtr window) { window_ = std::move(window); }
+    // What makes the main window with its first screen (the interface resource).
+    void setInterfaceLoader(std::function<UIWindowPtr()> loader) { interfaceLoader_ = std::move(loader); }
+    // Hears the name of each start-up step as it begins.
+    void setLaunchObserver(std::function<void(const std::string& step)> observer) { launchObserver_ = std::move(observer); }
 
     // ----- Object store, each made on first use -----
 
@@ -51,6 +74,15 @@ public:
     // else leaves them as they were. Nothing is requested before a JSONGet is registered.
     void getVideoLinks();
 
+    // ----- Export menu -----
+
+    // Opens the export menu over the data controller's grid through the registered maker; the
+    // data source and controller made stay held until the next menu replaces them.
+    void showShareMenu(const std::shared_ptr<TableDataController>& dataController) override;
+    void setExportMenuMaker(std::shared_ptr<ExportMenuMaker> maker) { exportMenuMaker_ = std::move(maker); }
+    const std::shared_ptr<TableReportDataSource>& reportDataSource() const { return reportDataSource_; }
+    const std::shared_ptr<ReportController>& reportController() const { return reportController_; }
+
     // ----- Held for others -----
 
     const std::shared_ptr<QueryStudioViewController>& asyncQueryViewController() const { return asyncQueryViewController_; }
@@ -61,6 +93,14 @@ public:
     void setCurrentOrientation(std::int64_t orientation) { currentOrientation_ = orientation; }
 
 private:
+    void launchStep(const char* step);
+
+    mutable UIWindowPtr window_;
+    std::function<UIWindowPtr()> interfaceLoader_;
+    std::function<void(const std::string&)> launchObserver_;
+    std::shared_ptr<ExportMenuMaker> exportMenuMaker_;
+    std::shared_ptr<TableReportDataSource> reportDataSource_;
+    std::shared_ptr<ReportController> reportController_;
     std::shared_ptr<const NSManagedObjectModel> managedObjectModel_;
     NSPersistentStoreCoordinatorPtr persistentStoreCoordinator_;
     NSManagedObjectContextPtr managedObjectContext_;

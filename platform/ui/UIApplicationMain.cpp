@@ -8,6 +8,7 @@
 
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Clock.h"
+#include "platform/ui/LaunchScreen.h"
 #include "platform/ui/ScriptRunner.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIWindow.h"
@@ -107,22 +108,14 @@ int UIApplicationMain(const UIApplicationOptions& options, std::shared_ptr<UIApp
 
     UIApplication& app = UIApplication::sharedApplication();
     app.setDelegate(delegate);
-    if (!delegate || !delegate->didFinishLaunchingWithOptions(app)) {
-        std::fprintf(stderr, "stelvane: the application did not launch\n");
-        return 1;
-    }
-    UIWindowPtr window = delegate->window();
-    if (!window) {
-        std::fprintf(stderr, "stelvane: the application has no window\n");
-        return 1;
-    }
-    if (!window->isVisible()) window->makeKeyAndVisible();
-    app.triggerDidBecomeActive();
 
+    // As on the device, the launch screen is up while the delegate launches.
     std::unique_ptr<WindowShell> shell;
+    UIWindowPtr launchWindow;
     bool wantWindow = options.window || (!options.headless && WindowShell::displayAvailable());
     if (wantWindow) {
-        shell = std::make_unique<WindowShell>(*window);
+        launchWindow = LaunchScreen::makeWindow();
+        shell = std::make_unique<WindowShell>(*launchWindow);
         std::string why;
         if (!shell->open("Stelvane", &why)) {
             shell.reset();
@@ -133,7 +126,24 @@ int UIApplicationMain(const UIApplicationOptions& options, std::shared_ptr<UIApp
             std::fprintf(stderr, "stelvane: no window (%s); running headless\n", why.c_str());
         }
     }
+
+    if (!delegate || !delegate->didFinishLaunchingWithOptions(app)) {
+        std::fprintf(stderr, "stelvane: the application did not launch\n");
+        return 1;
+    }
+    UIWindowPtr window = delegate->window();
+    if (!window) {
+        std::fprintf(stderr, "stelvane: the application has no window\n");
+        return 1;
+    }
+    if (!window->isVisible()) window->makeKeyAndVisible();
+    if (shell) shell->setWindow(*window);
+    launchWindow.reset();
+    app.triggerDidBecomeActive();
     WindowShell* shown = shell.get();
+    // The main loop starts: what the launch queued for it (an alert about the last run, say)
+    // runs before anything is drawn or scripted.
+    turn(shown, 0);
 
     if (!options.script.empty()) {
         ScriptRunner::Options scriptOptions;

@@ -12,7 +12,7 @@
 #include "platform/ui/UIWindow.h"
 
 struct WindowShell::Impl {
-    UIWindow& window;
+    UIWindow* window;
     SDL_Window* sdl = nullptr;
     bool quit = false;
     bool mouseDown = false;
@@ -20,7 +20,7 @@ struct WindowShell::Impl {
     int frames = 0;
     double scale = 1;
 
-    explicit Impl(UIWindow& w) : window(w) {}
+    explicit Impl(UIWindow& w) : window(&w) {}
 
     CGPoint toWindow(int x, int y) const { return {x / scale, y / scale}; }
 
@@ -34,35 +34,35 @@ struct WindowShell::Impl {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button != SDL_BUTTON_LEFT) break;
             mouseDown = true;
-            window.sendTouch(UITouchPhase::Began, toWindow(e.button.x, e.button.y));
+            window->sendTouch(UITouchPhase::Began, toWindow(e.button.x, e.button.y));
             break;
         case SDL_MOUSEMOTION:
-            if (mouseDown) window.sendTouch(UITouchPhase::Moved, toWindow(e.motion.x, e.motion.y));
+            if (mouseDown) window->sendTouch(UITouchPhase::Moved, toWindow(e.motion.x, e.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button != SDL_BUTTON_LEFT || !mouseDown) break;
             mouseDown = false;
-            window.sendTouch(UITouchPhase::Ended, toWindow(e.button.x, e.button.y));
+            window->sendTouch(UITouchPhase::Ended, toWindow(e.button.x, e.button.y));
             break;
         case SDL_MOUSEWHEEL: {
             // A notch of the wheel scrolls 40 points; up (away) moves the content down.
             int x = 0, y = 0;
             SDL_GetMouseState(&x, &y);
             double flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
-            window.sendScroll(toWindow(x, y), e.wheel.x * 40 * flip, -e.wheel.y * 40 * flip);
+            window->sendScroll(toWindow(x, y), e.wheel.x * 40 * flip, -e.wheel.y * 40 * flip);
             break;
         }
-        case SDL_TEXTINPUT: window.typeText(e.text.text); break;
+        case SDL_TEXTINPUT: window->typeText(e.text.text); break;
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_BACKSPACE) window.typeBackspace();
-            else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) window.typeText("\n");
+            if (e.key.keysym.sym == SDLK_BACKSPACE) window->typeBackspace();
+            else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) window->typeText("\n");
             break;
         default: break;
         }
     }
 
     void draw() {
-        Bitmap bitmap = window.renderBitmap();
+        Bitmap bitmap = window->renderBitmap();
         cairo_surface_t* surface = bitmap.surface();
         cairo_surface_flush(surface);
         // cairo's ARGB32 words are SDL's ARGB8888: the pixels go over as they are.
@@ -100,7 +100,7 @@ bool WindowShell::open(const std::string& title, std::string* error) {
         if (error) *error = SDL_GetError();
         return false;
     }
-    CGRect bounds = impl_->window.bounds();
+    CGRect bounds = impl_->window->bounds();
     impl_->scale = UIScreen::mainScreen().scale();
     impl_->sdl = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   int(std::ceil(bounds.size.width * impl_->scale)),
@@ -115,6 +115,13 @@ bool WindowShell::open(const std::string& title, std::string* error) {
     return true;
 }
 
+void WindowShell::setWindow(UIWindow& window) {
+    impl_->window = &window;
+    impl_->mouseDown = false;
+    impl_->drawnGeneration = 0;
+    present();
+}
+
 bool WindowShell::isOpen() const { return impl_->sdl != nullptr && !impl_->quit; }
 
 bool WindowShell::pumpEvents(double waitSeconds) {
@@ -126,7 +133,7 @@ bool WindowShell::pumpEvents(double waitSeconds) {
     if (waitMs > 0 && SDL_WaitEventTimeout(&event, waitMs)) impl_->handle(event);
     while (SDL_PollEvent(&event)) impl_->handle(event);
     // The size may have changed with a rotation.
-    CGRect bounds = impl_->window.bounds();
+    CGRect bounds = impl_->window->bounds();
     int w = 0, h = 0;
     SDL_GetWindowSize(impl_->sdl, &w, &h);
     int wantW = int(std::ceil(bounds.size.width * impl_->scale)), wantH = int(std::ceil(bounds.size.height * impl_->scale));

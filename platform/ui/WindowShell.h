@@ -18,6 +18,9 @@ public:
     WindowShell(const WindowShell&) = delete;
     WindowShell& operator=(const WindowShell&) = delete;
 
+    // Shows another window from now on (the application's, after its launch screen).
+    void setWindow(UIWindow& window);
+
     // Whether a display is there to open a window on.
     static bool displayAvailable();
 

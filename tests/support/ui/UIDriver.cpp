@@ -48,13 +48,20 @@ void UIDriver::setRoot(const UIViewControllerPtr& controller) {
     window_->layoutIfNeeded();
 }
 
-UIView* UIDriver::viewWithText(const std::string& text) { return UIFinder(*window_).viewWithText(text); }
+// Found as a person would see it: laid out, as the next drawing would be.
+UIView* UIDriver::viewWithText(const std::string& text) {
+    window_->layoutIfNeeded();
+    return UIFinder(*window_).viewWithText(text);
+}
 
 UIView* UIDriver::viewWithTagPath(const std::string& path) {
     return UIFinder(*window_).viewWithTagPath(UIFinder::parseTagPath(path));
 }
 
-std::vector<std::string> UIDriver::visibleTexts() { return UIFinder(*window_).visibleTexts(); }
+std::vector<std::string> UIDriver::visibleTexts() {
+    window_->layoutIfNeeded();
+    return UIFinder(*window_).visibleTexts();
+}
 
 bool UIDriver::settle(double timeoutSeconds) {
     if (runUntil([] { return ScriptRunner::isIdle(); }, timeoutSeconds)) return true;

@@ -1,0 +1,47 @@
+#include "app/ApplicationEntry.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "app/MainInterface.h"
+#include "app/SimpleJSONGet.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/NSBundle.h"
+#include "platform/ui/UIApplicationMain.h"
+
+std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
+    auto delegate = std::make_shared<StelvaneAppDelegate>();
+    delegate->setInterfaceLoader(&MainInterface::load);
+    std::weak_ptr<StelvaneAppDelegate> weak = delegate;
+    delegate->setVisibleViewControllerSource([weak]() -> UIViewControllerPtr {
+        auto strong = weak.lock();
+        UINavigationController* navigation = strong ? MainInterface::navigationController(strong->window()) : nullptr;
+        return navigation ? navigation->visibleViewController() : nullptr;
+    });
+    delegate->setSimpleJSONGet(&SimpleJSONGet);
+    QuorAppDelegate::setApplicationDelegate(delegate);
+    return delegate;
+}
+
+void ApplicationEntry::applyEnvironment() {
+    if (const char* site = std::getenv("STELVANE_SITE"); site && *site) QuorAppDelegate::setSiteAddress(site);
+    if (const char* scale = std::getenv("STELVANE_TIME_SCALE"); scale && *scale) {
+        char* end = nullptr;
+        const double factor = std::strtod(scale, &end);
+        if (end && *end == '\0') TimeScale::setFactor(factor);
+        else std::fprintf(stderr, "stelvane: STELVANE_TIME_SCALE is not a number: %s\n", scale);
+    }
+}
+
+int ApplicationEntry::main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) != "--version") continue;
+        const NSBundle& bundle = NSBundle::mainBundle();
+        std::printf("%s %s\n", bundle.objectForInfoDictionaryKey("CFBundleDisplayName").stringValue().c_str(),
+                    bundle.objectForInfoDictionaryKey("CFBundleShortVersionString").stringValue().c_str());
+        return 0;
+    }
+    applyEnvironment();
+    return UIApplicationMain(argc, argv, makeDelegate());
+}

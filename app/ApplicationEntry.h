@@ -1,0 +1,23 @@
+#pragma once
+
+// The process entry: the application delegate wired to the interface and the network, the
+// settings read from the environment, and the platform's main loop.
+//   --version               prints the name and version, then ends
+//   $STELVANE_SITE          where the maker's web service is (e.g. http://127.0.0.1:8080)
+//   $STELVANE_TIME_SCALE    multiplies every delay (0: none), as tests and benchmarks use it
+// Every other argument goes to UIApplicationMain.
+
+#include <memory>
+
+#include "foundation/StelvaneAppDelegate.h"
+
+class ApplicationEntry {
+public:
+    ApplicationEntry() = delete;
+
+    // A new delegate that loads the main interface, reports its visible screen and fetches
+    // JSON over HTTP; installed as the application delegate.
+    static std::shared_ptr<StelvaneAppDelegate> makeDelegate();
+    static void applyEnvironment();
+    static int main(int argc, char** argv);
+};

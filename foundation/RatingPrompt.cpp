@@ -1,0 +1,461 @@
+#include "foundation/RatingPrompt.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "foundation/LocalizedStrings.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/net/SCNetworkReachability.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIDevice.h"
+#include "platform/ui/UIWindow.h"
+
+namespace {
+
+constexpr double secondsPerDay = 86400;
+constexpr const char* stringsTable = "RatingPromptLocalizable";
+constexpr SCNetworkReachabilityFlags transientConnectionFlag = 1u << 0;
+
+struct Settings {
+    Value appId;
+    double daysUntilPrompt = 30;
+    std::int64_t usesUntilPrompt = 20;
+    std::int64_t significantEventsUntilPrompt = -1;
+    double timeBeforeReminding = 1;
+    bool debug = false;
+    std::weak_ptr<RatingPromptDelegate> delegate;
+    bool usesAnimation = true;
+    std::int64_t statusBarStyle = 0;
+    bool modalOpen = false;
+    bool alwaysUseMainBundle = false;
+};
+
+// Guards settings(): written at start-up on the main thread, read by the counting queue.
+std::mutex settingsMutex;
+
+Settings& settings() {
+    static Settings values;
+    return values;
+}
+
+template <class T>
+T read(T Settings::*field) {
+    std::lock_guard lock(settingsMutex);
+    return settings().*field;
+}
+
+template <class T>
+void write(T Settings::*field, T value) {
+    std::lock_guard lock(settingsMutex);
+    settings().*field = std::move(value);
+}
+
+void debugLog(const std::string& line) {
+    if (read(&Settings::debug)) std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+double now() { return Clock::now().secondsSince1970; }
+
+std::string bundleVersion() {
+    const Value version = NSBundle::mainBundle().objectForInfoDictionaryKey("CFBundleVersion");
+    return version.isString() ? version.asString() : version.isNil() ? std::string() : version.description();
+}
+
+std::string applicationName() {
+    const Value name = NSBundle::mainBundle().objectForInfoDictionaryKey("CFBundleDisplayName");
+    return name.isString() ? name.asString() : std::string();
+}
+
+std::string appIdText() {
+    const Value id = read(&Settings::appId);
+    if (id.isString()) return id.asString();
+    return id.isNil() ? std::string() : id.description();
+}
+
+}  // namespace
+
+// ----- Class-level settings -----
+
+void RatingPrompt::setAppId(Value appId) { write(&Settings::appId, std::move(appId)); }
+Value RatingPrompt::appId() { return read(&Settings::appId); }
+void RatingPrompt::setDaysUntilPrompt(double days) { write(&Settings::daysUntilPrompt, days); }
+double RatingPrompt::daysUntilPrompt() { return read(&Settings::daysUntilPrompt); }
+void RatingPrompt::setUsesUntilPrompt(std::int64_t uses) { write(&Settings::usesUntilPrompt, uses); }
+std::int64_t RatingPrompt::usesUntilPrompt() { return read(&Settings::usesUntilPrompt); }
+void RatingPrompt::setSignificantEventsUntilPrompt(std::int64_t events) {
+    write(&Settings::significantEventsUntilPrompt, events);
+}
+std::int64_t RatingPrompt::significantEventsUntilPrompt() { return read(&Settings::significantEventsUntilPrompt); }
+void RatingPrompt::setTimeBeforeReminding(double days) { write(&Settings::timeBeforeReminding, days); }
+double RatingPrompt::timeBeforeReminding() { return read(&Settings::timeBeforeReminding); }
+void RatingPrompt::setDebug(bool debug) { write(&Settings::debug, debug); }
+bool RatingPrompt::debug() { return read(&Settings::debug); }
+void RatingPrompt::setUsesAnimation(bool animation) { write(&Settings::usesAnimation, animation); }
+bool RatingPrompt::usesAnimation() { return read(&Settings::usesAnimation); }
+void RatingPrompt::setStatusBarStyle(std::int64_t style) { write(&Settings::statusBarStyle, style); }
+void RatingPrompt::setModalOpen(bool open) { write(&Settings::modalOpen, open); }
+bool RatingPrompt::modalOpen() { return read(&Settings::modalOpen); }
+void RatingPrompt::setAlwaysUseMainBundle(bool alwaysUseMainBundle) {
+    write(&Settings::alwaysUseMainBundle, alwaysUseMainBundle);
+}
+
+void RatingPrompt::setDelegate(std::weak_ptr<RatingPromptDelegate> delegate) {
+    write(&Settings::delegate, delegate);
+    auto instance = sharedInstance();
+    std::lock_guard lock(instance->mutex_);
+    instance->delegate_ = std::move(delegate);
+}
+
+std::weak_ptr<RatingPromptDelegate> RatingPrompt::delegate() const {
+    std::lock_guard lock(mutex_);
+    return delegate_;
+}
+
+void RatingPrompt::setCustomAlertTitle(std::string title) {
+    auto instance = sharedInstance();
+    std::lock_guard lock(instance->mutex_);
+    instance->alertTitle_ = std::move(title);
+}
+void RatingPrompt::setCustomAlertMessage(std::string message) {
+    auto instance = sharedInstance();
+    std::lock_guard lock(instance->mutex_);
+    instance->alertMessage_ = std::move(message);
+}
+void RatingPrompt::setCustomAlertCancelButtonTitle(std::string title) {
+    auto instance = sharedInstance();
+    std::lock_guard lock(instance->mutex_);
+    instance->alertCancelTitle_ = std::move(title);
+}
+void RatingPrompt::setCustomAlertRateButtonTitle(std::string title) {
+    auto instance = sharedInstance();
+    std::lock_guard lock(instance->mutex_);
+    instance->alertRateTitle_ = std::move(title);
+}
+void RatingPrompt::setCustomAlertRateLaterButtonTitle(std::string title) {
+    auto instance = sharedInstance();
+    std::lock_guard lock(instance->mutex_);
+    instance->alertRateLaterTitle_ = std::move(title);
+}
+void RatingPrompt::setOpenInAppStore(bool openInAppStore) { sharedInstance()->openInAppStore_ = openInAppStore; }
+
+// ----- The instance -----
+
+RatingPrompt::RatingPrompt() {
+    openInAppStore_ = std::strtod(UIDevice::currentDevice().systemVersion().c_str(), nullptr) >= 7;
+    delegate_ = read(&Settings::delegate);
+}
+
+RatingPromptPtr RatingPrompt::sharedInstance() {
+    static const RatingPromptPtr instance = [] {
+        RatingPromptPtr made(new RatingPrompt());
+        // An alert still up when the application leaves the screen is taken away unanswered.
+        NSNotificationCenter::defaultCenter().addObserverForName(
+            UIApplicationWillResignActiveNotification, nullptr, [](const NSNotification&) { appWillResignActive(); });
+        return made;
+    }();
+    return instance;
+}
+
+template <class Call>
+void RatingPrompt::tellDelegate(Call call) {
+    if (auto listener = delegate().lock()) call(*listener);
+}
+
+// ----- Texts -----
+
+std::string RatingPrompt::defaultText(const std::string& key) {
+    return LocalizedStrings::fillFormat(LocalizedStrings::localizedStringFromTable(key, stringsTable, bundle()),
+                                        {Value(applicationName())});
+}
+
+std::string RatingPrompt::alertTitle() const {
+    {
+        std::lock_guard lock(mutex_);
+        if (alertTitle_) return *alertTitle_;
+    }
+    return defaultText("Rate %@");
+}
+
+std::string RatingPrompt::alertMessage() const {
+    {
+        std::lock_guard lock(mutex_);
+        if (alertMessage_) return *alertMessage_;
+    }
+    return defaultText(
+        "If you enjoy using %@, would you mind taking a moment to rate it? It won't take more than a minute. Thanks for "
+        "your support!");
+}
+
+std::string RatingPrompt::alertCancelTitle() const {
+    {
+        std::lock_guard lock(mutex_);
+        if (alertCancelTitle_) return *alertCancelTitle_;
+    }
+    return defaultText("No, Thanks");
+}
+
+std::string RatingPrompt::alertRateTitle() const {
+    {
+        std::lock_guard lock(mutex_);
+        if (alertRateTitle_) return *alertRateTitle_;
+    }
+    return defaultText("Rate %@");
+}
+
+std::string RatingPrompt::alertRateLaterTitle() const {
+    {
+        std::lock_guard lock(mutex_);
+        if (alertRateLaterTitle_) return *alertRateLaterTitle_;
+    }
+    return defaultText("Remind me later");
+}
+
+std::string RatingPrompt::bundle() {
+    const NSBundle& main = NSBundle::mainBundle();
+    if (read(&Settings::alwaysUseMainBundle)) return main.resourcePath();
+    if (auto path = main.pathForResource("RatingPrompt", "bundle")) return *path;
+    return main.resourcePath();
+}
+
+// ----- Reporting -----
+
+void RatingPrompt::appLaunched(bool canPromptForRating) {
+    auto instance = sharedInstance();
+    DispatchQueue::global(DispatchQueue::Priority::Background)->async([instance, canPromptForRating] {
+        instance->incrementAndRate(canPromptForRating);
+    });
+}
+
+void RatingPrompt::appEnteredForeground(bool canPromptForRating) {
+    auto instance = sharedInstance();
+    DispatchQueue::global(DispatchQueue::Priority::Background)->async([instance, canPromptForRating] {
+        instance->incrementAndRate(canPromptForRating);
+    });
+}
+
+void RatingPrompt::userDidSignificantEvent(bool canPromptForRating) {
+    auto instance = sharedInstance();
+    DispatchQueue::global(DispatchQueue::Priority::Background)->async([instance, canPromptForRating] {
+        instance->incrementSignificantEventAndRate(canPromptForRating);
+    });
+}
+
+// ----- Counting -----
+
+void RatingPrompt::incrementUseCount() {
+    std::lock_guard lock(countMutex_);
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    const std::string version = bundleVersion();
+    std::string tracking = defaults.stringForKey(kRatingPromptCurrentVersion).value_or("");
+    if (defaults.objectForKey(kRatingPromptCurrentVersion).isNil()) {
+        tracking = version;
+        defaults.setObject(Value(version), kRatingPromptCurrentVersion);
+    }
+    debugLog("RATINGPROMPT Tracking version: " + tracking);
+    if (tracking == version) {
+        if (defaults.doubleForKey(kRatingPromptFirstUseDate) == 0) defaults.setDouble(now(), kRatingPromptFirstUseDate);
+        const std::int64_t uses = defaults.integerForKey(kRatingPromptUseCount) + 1;
+        defaults.setInteger(uses, kRatingPromptUseCount);
+        debugLog("RATINGPROMPT Use count: " + std::to_string(uses));
+    } else {
+        defaults.setObject(Value(version), kRatingPromptCurrentVersion);
+        defaults.setDouble(now(), kRatingPromptFirstUseDate);
+        defaults.setInteger(1, kRatingPromptUseCount);
+        defaults.setInteger(0, kRatingPromptSignificantEventCount);
+        defaults.setBool(false, kRatingPromptRatedCurrentVersion);
+        defaults.setBool(false, kRatingPromptDeclinedToRate);
+        defaults.setDouble(0, kRatingPromptReminderRequestDate);
+    }
+    defaults.synchronize();
+}
+
+void RatingPrompt::incrementSignificantEventCount() {
+    std::lock_guard lock(countMutex_);
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    const std::string version = bundleVersion();
+    std::string tracking = defaults.stringForKey(kRatingPromptCurrentVersion).value_or("");
+    if (defaults.objectForKey(kRatingPromptCurrentVersion).isNil()) {
+        tracking = version;
+        defaults.setObject(Value(version), kRatingPromptCurrentVersion);
+    }
+    debugLog("RATINGPROMPT Tracking version: " + tracking);
+    if (tracking == version) {
+        if (defaults.doubleForKey(kRatingPromptFirstUseDate) == 0) defaults.setDouble(now(), kRatingPromptFirstUseDate);
+        const std::int64_t events = defaults.integerForKey(kRatingPromptSignificantEventCount) + 1;
+        defaults.setInteger(events, kRatingPromptSignificantEventCount);
+        debugLog("RATINGPROMPT Significant event count: " + std::to_string(events));
+    } else {
+        defaults.setObject(Value(version), kRatingPromptCurrentVersion);
+        defaults.setDouble(0, kRatingPromptFirstUseDate);
+        defaults.setInteger(0, kRatingPromptUseCount);
+        defaults.setInteger(1, kRatingPromptSignificantEventCount);
+        defaults.setBool(false, kRatingPromptRatedCurrentVersion);
+        defaults.setBool(false, kRatingPromptDeclinedToRate);
+        defaults.setDouble(0, kRatingPromptReminderRequestDate);
+    }
+    defaults.synchronize();
+}
+
+void RatingPrompt::incrementAndRate(bool canPromptForRating) {
+    incrementUseCount();
+    if (canPromptForRating && ratingConditionsHaveBeenMet() && connectedToNetwork()) {
+        auto self = shared_from_this();
+        DispatchQueue::main()->async([self] { self->showRatingAlert(true); });
+    }
+}
+
+void RatingPrompt::incrementSignificantEventAndRate(bool canPromptForRating) {
+    incrementSignificantEventCount();
+    if (canPromptForRating && ratingConditionsHaveBeenMet() && connectedToNetwork()) {
+        auto self = shared_from_this();
+        DispatchQueue::main()->async([self] { self->showRatingAlert(true); });
+    }
+}
+
+// ----- Queries -----
+
+bool RatingPrompt::ratingConditionsHaveBeenMet() const {
+    if (debug()) return true;
+    const auto& defaults = NSUserDefaults::standardUserDefaults();
+    const double current = now();
+    if (current - defaults.doubleForKey(kRatingPromptFirstUseDate) < daysUntilPrompt() * secondsPerDay) return false;
+    if (defaults.integerForKey(kRatingPromptUseCount) < usesUntilPrompt()) return false;
+    if (defaults.integerForKey(kRatingPromptSignificantEventCount) < significantEventsUntilPrompt()) return false;
+    if (userHasDeclinedToRate()) return false;
+    if (userHasRatedCurrentVersion()) return false;
+    if (current - defaults.doubleForKey(kRatingPromptReminderRequestDate) < timeBeforeReminding() * secondsPerDay)
+        return false;
+    return true;
+}
+
+bool RatingPrompt::userHasDeclinedToRate() const {
+    return NSUserDefaults::standardUserDefaults().boolForKey(kRatingPromptDeclinedToRate);
+}
+
+bool RatingPrompt::userHasRatedCurrentVersion() const {
+    return NSUserDefaults::standardUserDefaults().boolForKey(kRatingPromptRatedCurrentVersion);
+}
+
+bool RatingPrompt::connectedToNetwork() const {
+    const auto reachability = SCNetworkReachability::createWithName("0.0.0.0");
+    if (!reachability) {
+        std::fprintf(stderr, "Error. Could not recover network reachability flags\n");
+        return false;
+    }
+    const SCNetworkReachabilityFlags flags = reachability->flags();
+    const bool reachable = flags & kSCNetworkReachabilityFlagsReachable;
+    const bool needsConnection = flags & kSCNetworkReachabilityFlagsConnectionRequired;
+    return (reachable && !needsConnection) || (flags & transientConnectionFlag);
+}
+
+// ----- Showing -----
+
+void RatingPrompt::tryToShowPrompt() { sharedInstance()->showPromptWithChecks(true, true); }
+
+void RatingPrompt::forceShowPrompt(bool displayRateLaterButton) {
+    sharedInstance()->showPromptWithChecks(false, displayRateLaterButton);
+}
+
+void RatingPrompt::showPromptWithChecks(bool withChecks, bool displayRateLaterButton) {
+    if (withChecks && (!connectedToNetwork() || userHasDeclinedToRate() || userHasRatedCurrentVersion())) return;
+    showRatingAlert(displayRateLaterButton);
+}
+
+void RatingPrompt::showRatingAlert(bool displayRateLaterButton) {
+    // A launch and a return to the foreground close together would stack two prompts.
+    if (ratingAlert_) {
+        for (const auto& pending : UIAlertView::pendingAlerts())
+            if (pending == ratingAlert_) return;
+    }
+    std::vector<std::string> others{alertRateTitle()};
+    if (displayRateLaterButton) others.push_back(alertRateLaterTitle());
+    ratingAlert_ = UIAlertView::initWithTitle(alertTitle(), alertMessage(), weak_from_this(), alertCancelTitle(), others);
+    ratingAlert_->show();
+    tellDelegate([this](RatingPromptDelegate& listener) { listener.ratingPromptDidDisplayAlert(*this); });
+}
+
+void RatingPrompt::alertViewDidDismissWithButtonIndex(UIAlertView& alertView, std::int64_t buttonIndex) {
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    switch (buttonIndex) {
+    case 0:
+        defaults.setBool(true, kRatingPromptDeclinedToRate);
+        defaults.synchronize();
+        tellDelegate([this](RatingPromptDelegate& listener) { listener.ratingPromptDidDeclineToRate(*this); });
+        break;
+    case 1:
+        rateApp();
+        tellDelegate([this](RatingPromptDelegate& listener) { listener.ratingPromptDidOptToRate(*this); });
+        break;
+    case 2:
+        defaults.setDouble(now(), kRatingPromptReminderRequestDate);
+        defaults.synchronize();
+        tellDelegate([this](RatingPromptDelegate& listener) { listener.ratingPromptDidOptToRemindLater(*this); });
+        break;
+    default:
+        break;
+    }
+}
+
+std::string RatingPrompt::reviewURL() {
+    return "itms-apps://itunes.apple.com/WebObjects/MZStore.woa/wa/viewContentsUserReviews?id=" + appIdText() +
+           "&onlyLatestVersion=true&pageNumber=0&sortOrdering=1&type=Purple+Software";
+}
+
+void RatingPrompt::rateApp() {
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    defaults.setBool(true, kRatingPromptRatedCurrentVersion);
+    defaults.synchronize();
+    // The platform offers no store product view, so the review page always opens by URL.
+    UIApplication::sharedApplication().openURL(reviewURL());
+}
+
+void RatingPrompt::closeModal() {
+    if (!modalOpen()) return;
+    const bool animated = usesAnimation();
+    UIApplication::sharedApplication().setStatusBarStyle(UIStatusBarStyle(read(&Settings::statusBarStyle)), animated);
+    setModalOpen(false);
+    UIWindow* key = UIApplication::sharedApplication().keyWindow();
+    auto top = key ? topMostViewController(key->rootViewController()) : nullptr;
+    if (top) {
+        auto instance = sharedInstance();
+        top->dismissViewControllerAnimated(animated, [instance, animated] {
+            instance->tellDelegate(
+                [&](RatingPromptDelegate& listener) { listener.ratingPromptDidDismissModalView(*instance, animated); });
+        });
+    }
+    setStatusBarStyle(0);
+}
+
+void RatingPrompt::hideRatingAlert() {
+    if (!ratingAlert_ || !ratingAlert_->isVisible()) return;
+    debugLog("RATINGPROMPT Hiding Alert");
+    ratingAlert_->dismissWithClickedButtonIndex(-1, false);
+}
+
+void RatingPrompt::appWillResignActive() {
+    debugLog("RATINGPROMPT appWillResignActive");
+    sharedInstance()->hideRatingAlert();
+}
+
+UIViewControllerPtr RatingPrompt::getRootViewController() {
+    UIApplication& application = UIApplication::sharedApplication();
+    UIWindow* window = application.keyWindow();
+    if (!window) {
+        if (application.windows().empty()) return nullptr;
+        window = application.windows().front().get();
+    }
+    for (const auto& subview : window->subviews()) {
+        if (auto* controller = dynamic_cast<UIViewController*>(subview->nextResponder()))
+            return topMostViewController(controller->self());
+    }
+    return nullptr;
+}
+
+UIViewControllerPtr RatingPrompt::topMostViewController(UIViewControllerPtr controller) {
+    while (controller && controller->presentedViewController()) controller = controller->presentedViewController();
+    return controller;
+}

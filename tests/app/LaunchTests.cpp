@@ -1,0 +1,210 @@
+// The start-up of the application, in process: the order of its steps, the launch-screen
+// hold, the status bar, the version entries, the help-video list and the foreground report.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <exception>
+
+#include "app/ApplicationEntry.h"
+#include "app/SimpleJSONGet.h"
+#include "foundation/MessageHelper.h"
+#include "foundation/RatingPrompt.h"
+#include "platform/foundation/Clock.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/UncaughtException.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/net/SCNetworkReachability.h"
+#include "platform/ui/UIAlertView.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIWindow.h"
+#include "tests/app/ServiceFixture.h"
+#include "tests/platform/foundation/FreshHome.h"
+#include "tests/support/RunLoopTesting.h"
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+class LaunchTest : public FreshHome {
+protected:
+    void SetUp() override {
+        FreshHome::SetUp();
+        UIApplication::sharedApplication().reset();
+        MessageHelper::recorder().clear();
+        // No rating alert in these tests: the network counts as down.
+        SCNetworkReachability::setFlagsForTesting(0);
+        TimeScale::setFactor(0);
+        QuorAppDelegate::setSiteAddress(service.address());
+        delegate = makeDelegate();
+        previousTerminate = std::get_terminate();
+    }
+    void TearDown() override {
+        // The launch installed the crash handlers into this process: a failing test must
+        // still end as a failure, not in a crash alert.
+        NSSetUncaughtExceptionHandler(nullptr);
+        std::set_terminate(previousTerminate);
+        for (int signal : {SIGABRT, SIGILL, SIGSEGV, SIGFPE, SIGBUS}) std::signal(signal, SIG_DFL);
+        if (delegate->window()) delegate->window()->close();
+        UIAlertView::discardAll();
+        QuorAppDelegate::setApplicationDelegate(nullptr);
+        QuorAppDelegate::setSiteAddress("");
+        TimeScale::setFactor(1);
+        SCNetworkReachability::setFlagsForTesting(std::nullopt);
+        UIApplication::sharedApplication().reset();
+        FreshHome::TearDown();
+    }
+    static NSUserDefaults& defaults() { return NSUserDefaults::standardUserDefaults(); }
+
+    // The application's delegate, its help-video request counted once answered.
+    std::shared_ptr<StelvaneAppDelegate> makeDelegate() {
+        auto made = ApplicationEntry::makeDelegate();
+        made->setSimpleJSONGet([this](const std::string& url, std::function<void(const Value&)> datareceived) {
+            SimpleJSONGet(url, [this, datareceived](const Value& answer) {
+                datareceived(answer);
+                ++answers;
+            });
+        });
+        return made;
+    }
+
+    // Launches and waits for what the launch started: the rating prompt's count (so it never
+    // lands in the next test's home) and the help-video answer.
+    void launch() {
+        const std::int64_t uses = defaults().integerForKey(kRatingPromptUseCount);
+        const int answered = answers;
+        ASSERT_TRUE(delegate->didFinishLaunchingWithOptions(UIApplication::sharedApplication()));
+        ASSERT_TRUE(runUntil([&] { return defaults().integerForKey(kRatingPromptUseCount) == uses + 1; }));
+        ASSERT_TRUE(runUntil([&] { return answers == answered + 1; }));
+    }
+
+    ServiceFixture service;
+    int answers = 0;
+    std::terminate_handler previousTerminate = nullptr;
+    std::shared_ptr<StelvaneAppDelegate> delegate;
+};
+
+TEST_F(LaunchTest, StepsRunInOrderEachOnWhatTheOneBeforeLeft) {
+    std::vector<std::string> steps;
+    std::vector<std::string> faults;
+    auto expect = [&](bool holds, const char* what) {
+        if (!holds) faults.push_back(steps.back() + ": " + what);
+    };
+    delegate->setLaunchObserver([&](const std::string& step) {
+        steps.push_back(step);
+        if (step == "preferences") {
+            expect(!delegate->currentPreferences(), "no preferences yet");
+            expect(RatingPrompt::usesUntilPrompt() == 10 && RatingPrompt::daysUntilPrompt() == 15, "prompt configured");
+        } else if (step == "theme") {
+            expect(delegate->currentPreferences() != nullptr, "preferences made");
+            expect(defaults().objectForKey("statusbar").isBool(), "defaults registered");
+            expect(!delegate->currentStyle(), "no theme yet");
+        } else if (step == "status bar") {
+            // The theme set the bar already: undo it, so the next step shows its own work.
+            UIApplication::sharedApplication().setStatusBarHidden(false);
+            UIApplication::sharedApplication().setStatusBarStyle(UIStatusBarStyle::Default, false);
+        } else if (step == "version") {
+            expect(UIApplication::sharedApplication().isStatusBarHidden(), "status bar hidden by default");
+            expect(UIApplication::sharedApplication().statusBarStyle() == UIStatusBarStyle::LightContent, "light bar");
+            expect(defaults().objectForKey("version").isNil(), "no version yet");
+        } else if (step == "help videos") {
+            expect(defaults().objectForKey("version") == Value("1.0.0"), "version written");
+            expect(service.requests() == 0, "no request yet");
+        }
+    });
+    launch();
+    EXPECT_EQ(steps, (std::vector<std::string>{"crash handlers", "rating prompt", "preferences", "theme", "launch counted",
+                                               "launch screen", "status bar", "version", "debug log", "help videos"}));
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+    EXPECT_EQ(RatingPrompt::significantEventsUntilPrompt(), -1);
+    EXPECT_EQ(RatingPrompt::timeBeforeReminding(), 2.0);
+    EXPECT_EQ(RatingPrompt::appId(), Value(StelvaneAppDelegate::getAppid()));
+    EXPECT_EQ(UIApplication::sharedApplication().statusBarStyle(), UIStatusBarStyle::LightContent);
+    // The object store opens on first use, not at launch.
+    EXPECT_FALSE(std::filesystem::exists(home() + "/Library/Private Documents/Stelvane.sqlite"));
+}
+
+TEST_F(LaunchTest, TheLaunchScreenHoldGoesThroughTheTimeScale) {
+    TimeScale::setFactor(0.2);
+    SteadyClock::time_point held, released;
+    delegate->setLaunchObserver([&](const std::string& step) {
+        if (step == "launch screen") held = SteadyClock::now();
+        if (step == "status bar") released = SteadyClock::now();
+    });
+    launch();
+    const double seconds = std::chrono::duration<double>(released - held).count();
+    EXPECT_GE(seconds, 0.19);
+    EXPECT_LT(seconds, 1.0);
+}
+
+TEST_F(LaunchTest, VersionEntriesAreRewrittenAndSavedAtEveryLaunch) {
+    defaults().setObject(Value("0.9"), "version");
+    defaults().setObject(Value("Old name"), "product");
+    defaults().setBool(true, "statusbar");
+    defaults().synchronize();
+    launch();
+    // Read back from the file, as the next process would.
+    NSUserDefaults::resetStandardUserDefaults();
+    EXPECT_EQ(defaults().objectForKey("version"), Value("1.0.0"));
+    EXPECT_EQ(defaults().objectForKey("product"), Value("Stelvane"));
+    EXPECT_FALSE(UIApplication::sharedApplication().isStatusBarHidden());
+}
+
+TEST_F(LaunchTest, TheHelpVideoListComesFromTheMakersService) {
+    struct Case {
+        const char* what;
+        int status;
+        std::string body;
+        std::size_t links;  // 0: videoLinks stays nil
+    };
+    const Case cases[] = {
+        {"two videos", 200, R"([{"name":"Intro","url":"http://v/1"},{"name":"Grids","url":"http://v/2"}])", 2},
+        {"empty list", 200, "[]", 0},
+        {"empty body", 200, "", 0},
+        {"server error", 500, R"({"Message":"down"})", 0},
+        {"not JSON", 200, "<html>busy</html>", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.answer(c.status, c.body);
+        delegate = makeDelegate();
+        launch();
+        EXPECT_EQ(service.lastPath(), "/process/api/link/videos");
+        if (c.links == 0) {
+            EXPECT_TRUE(delegate->videoLinks().isNil());
+        } else {
+            ASSERT_EQ(delegate->videoLinks().count(), c.links);
+            EXPECT_EQ(delegate->videoLinks()[0]["name"], Value("Intro"));
+        }
+    }
+    EXPECT_TRUE(MessageHelper::recorder().messages().empty());
+}
+
+TEST_F(LaunchTest, AReturnToTheForegroundCountsAsAUse) {
+    launch();
+    ASSERT_EQ(defaults().integerForKey(kRatingPromptUseCount), 1);
+    UIApplication::sharedApplication().setDelegate(delegate);
+    UIApplication::sharedApplication().triggerWillEnterForeground();
+    EXPECT_TRUE(runUntil([&] { return defaults().integerForKey(kRatingPromptUseCount) == 2; }));
+}
+
+TEST_F(LaunchTest, TheWindowHoldsTheFirstScreenUnderItsBars) {
+    launch();
+    auto window = delegate->window();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(delegate->window(), window);
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+    auto visible = delegate->currentViewController();
+    ASSERT_TRUE(visible);
+    EXPECT_EQ(visible->className(), "FirstScreenStandIn");
+    UINavigationController* navigation = visible->navigationController();
+    ASSERT_TRUE(navigation);
+    EXPECT_FALSE(navigation->isNavigationBarHidden());
+    EXPECT_FALSE(navigation->isToolbarHidden());
+    EXPECT_EQ(navigation->navigationBar()->topItem()->title(), "Stelvane");
+}
+
+}  // namespace

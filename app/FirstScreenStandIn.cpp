@@ -1,6 +1,7 @@
 #include "app/FirstScreenStandIn.h"
 
 #include "foundation/QuorAppDelegate.h"
+#include "foundation/Theme.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/ui/UINavigationController.h"
 
@@ -13,4 +14,5 @@ void FirstScreenStandIn::viewDidLoad() {
 void FirstScreenStandIn::viewWillAppear(bool animated) {
     UIViewController::viewWillAppear(animated);
     if (UINavigationController* navigation = navigationController()) navigation->setToolbarHidden(false, false);
+    if (auto style = QuorAppDelegate::ApplicationDelegate()->currentStyle()) style->applyStyle(*this);
 }

@@ -2,9 +2,12 @@
 
 #include <thread>
 
+#include "foundation/DebugHelper.h"
 #include "foundation/MessageHelper.h"
 #include "foundation/RatingPrompt.h"
 #include "foundation/StelvaneModel.h"
+#include "foundation/Theme.h"
+#include "foundation/UncaughtExceptionHandler.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -21,7 +24,7 @@ void StelvaneAppDelegate::launchStep(const char* step) {
 
 bool StelvaneAppDelegate::didFinishLaunchingWithOptions(UIApplication& application) {
     launchStep("crash handlers");
-    // The crash handlers are installed here, before anything else can fail.
+    installCrashHandlers();
 
     launchStep("rating prompt");
     RatingPrompt::setAppId(Value(getAppid()));
@@ -36,7 +39,7 @@ bool StelvaneAppDelegate::didFinishLaunchingWithOptions(UIApplication& applicati
     Preferences::registerDefaults();
 
     launchStep("theme");
-    // The default theme becomes currentStyle here.
+    setCurrentStyle(Theme::getDefaultTheme());
 
     launchStep("launch counted");
     RatingPrompt::appLaunched(true);
@@ -54,7 +57,7 @@ bool StelvaneAppDelegate::didFinishLaunchingWithOptions(UIApplication& applicati
     NSUserDefaults::standardUserDefaults().synchronize();
 
     launchStep("debug log");
-    // With the debug preference on, the error stream goes to the debug log here.
+    if (currentPreferences()->debug()) DebugHelper::singleton().logToFile();
 
     launchStep("help videos");
     getVideoLinks();

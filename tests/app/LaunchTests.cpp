@@ -11,6 +11,7 @@
 #include "app/SimpleJSONGet.h"
 #include "foundation/MessageHelper.h"
 #include "foundation/RatingPrompt.h"
+#include "foundation/Theme.h"
 #include "platform/foundation/Clock.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/UncaughtException.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIToolbar.h"
 #include "platform/ui/UIWindow.h"
 #include "tests/app/ServiceFixture.h"
 #include "tests/platform/foundation/FreshHome.h"
@@ -101,6 +103,8 @@ TEST_F(LaunchTest, StepsRunInOrderEachOnWhatTheOneBeforeLeft) {
             expect(delegate->currentPreferences() != nullptr, "preferences made");
             expect(defaults().objectForKey("statusbar").isBool(), "defaults registered");
             expect(!delegate->currentStyle(), "no theme yet");
+        } else if (step == "launch counted") {
+            expect(delegate->currentStyle() != nullptr, "theme made");
         } else if (step == "status bar") {
             // The theme set the bar already: undo it, so the next step shows its own work.
             UIApplication::sharedApplication().setStatusBarHidden(false);
@@ -205,6 +209,11 @@ TEST_F(LaunchTest, TheWindowHoldsTheFirstScreenUnderItsBars) {
     EXPECT_FALSE(navigation->isNavigationBarHidden());
     EXPECT_FALSE(navigation->isToolbarHidden());
     EXPECT_EQ(navigation->navigationBar()->topItem()->title(), "Stelvane");
+    // Both bars wear the launch's theme.
+    ASSERT_TRUE(delegate->currentStyle());
+    const UIColor barColor = delegate->currentStyle()->toolbarColor();
+    EXPECT_EQ(navigation->navigationBar()->barTintColor(), std::optional<UIColor>(barColor));
+    EXPECT_EQ(navigation->toolbar()->barTintColor(), std::optional<UIColor>(barColor));
 }
 
 }  // namespace

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 
@@ -36,6 +41,33 @@ ProgramRun start(const std::vector<std::string>& arguments, const std::vector<st
     const int status = ::pclose(pipe);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+// Starts the program without waiting for it, its output dropped; answers its process id.
+pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
+    std::vector<std::string> args{STELVANE_APP_BINARY};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string assignment = *entry;
+        if (assignment.rfind("DISPLAY=", 0) != 0 && assignment.rfind("WAYLAND_DISPLAY=", 0) != 0) env.push_back(assignment);
+    }
+    env.insert(env.end(), environment.begin(), environment.end());
+    auto pointers = [](std::vector<std::string>& strings) {
+        std::vector<char*> out;
+        for (auto& string : strings) out.push_back(string.data());
+        out.push_back(nullptr);
+        return out;
+    };
+    std::vector<char*> argv = pointers(args), envp = pointers(env);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
 }
 
 std::string contents(const fs::path& path) {
@@ -84,6 +116,61 @@ TEST_F(StartTest, AHeadlessStartDrawsTheFirstScreenOnEachDevice) {
     }
     EXPECT_EQ(service.requests(), 2);
     EXPECT_EQ(service.lastPath(), "/process/api/link/videos");
+}
+
+TEST_F(StartTest, TheDebugPreferenceSendsTheErrorStreamToTheLog) {
+    const fs::path log = home() / "Documents" / "debug.log";
+    const fs::path script = dir.path() / "script.txt";
+    std::ofstream(script) << "expect text \"Nothing like this\"\n";
+
+    // Off: the error stream stays where it is and no log is made.
+    ProgramRun run = start({"--headless", "--home", home().string(), "--script", script.string()}, environment());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("Nothing like this"), std::string::npos) << run.output;
+    EXPECT_FALSE(fs::exists(log));
+
+    // On: what goes to the error stream after the launch lands at the end of the log.
+    fs::create_directories(log.parent_path());
+    std::ofstream(log) << "earlier run\n";
+    const fs::path preferences = home() / "Library" / "Preferences" / "Stelvane.json";
+    std::ofstream(preferences) << R"({"debug": true})";
+    run = start({"--headless", "--home", home().string(), "--script", script.string()}, environment());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.output.find("Nothing like this"), std::string::npos) << run.output;
+    const std::string written = contents(log);
+    EXPECT_EQ(written.rfind("earlier run\n", 0), 0u) << written;
+    EXPECT_NE(written.find("Nothing like this"), std::string::npos) << written;
+}
+
+TEST_F(StartTest, AFatalSignalEndsTheProgramAndTheNextLaunchShowsIt) {
+    // A program that has launched (the snap is taken after the launch) and then waits.
+    const fs::path ready = dir.path() / "ready.png";
+    const fs::path waiting = dir.path() / "waiting.txt";
+    std::ofstream(waiting) << "snap " << ready.string() << "\nwait 60\n";
+    const pid_t pid = spawn({"--headless", "--home", home().string(), "--script", waiting.string()}, environment());
+    ASSERT_GT(pid, 0);
+    // Another process: nothing to run a loop for, so poll its sign of life.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(ready) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(fs::exists(ready));
+    ::kill(pid, SIGSEGV);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    const fs::path record = home() / "Library" / "Caches" / "crash.record";
+    EXPECT_EQ(contents(record).rfind("Signal 11\n", 0), 0u) << contents(record);
+
+    // The next launch shows what happened (and, with debug on, logs it), then goes on.
+    std::ofstream(home() / "Library" / "Preferences" / "Stelvane.json") << R"({"debug": true})";
+    const fs::path answering = dir.path() / "answering.txt";
+    std::ofstream(answering) << "wait idle\nexpect alert \"Unhandled exception\"\npress alert \"Continue\"\nquit\n";
+    const ProgramRun run = start({"--headless", "--home", home().string(), "--script", answering.string()}, environment());
+    const std::string logged = contents(home() / "Documents" / "debug.log");
+    EXPECT_EQ(run.exitCode, 0) << run.output << logged;
+    EXPECT_NE(logged.find("Signal 11 was raised."), std::string::npos) << logged;
+    EXPECT_FALSE(fs::exists(record));
 }
 
 }  // namespace

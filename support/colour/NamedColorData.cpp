@@ -2,7 +2,7 @@
 
 // The named-colour dictionaries, authored from sources that allow it:
 // - "CSS": the colour keywords of the W3C CSS Color specification (free to use), names and
-//   values as the specification writes them, lower case.
+//   values as the W3C publishes them, lower case.
 // - "Base": the same keywords as title-case words (spaced after the X11 colour names); where
 //   the X11 colour names (MIT-licensed X.Org data) give another value, both stand, marked
 //   " (W3C)" and " (X11)".

@@ -9,10 +9,15 @@ std::optional<DeviceProfile> DeviceProfile::named(const std::string& name) {
         p.orientation = UIInterfaceOrientation::Portrait;
         p.model = "iPhone";
         p.deviceName = "Stelvane iPhone";
+        p.keyboardHeightPortrait = 216;
+        p.keyboardHeightLandscape = 162;
         if (name == "iphone") {
             p.portraitSize = {375, 667};
             p.platform = "iPhone10,4";
         } else {
+            // The home indicator's strip is part of the keyboard.
+            p.keyboardHeightPortrait = 291;
+            p.keyboardHeightLandscape = 171;
             p.portraitSize = {375, 812};
             p.portraitSafeArea = {44, 0, 34, 0};
             p.landscapeSafeArea = {0, 44, 21, 44};

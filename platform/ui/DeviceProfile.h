@@ -40,6 +40,9 @@ struct DeviceProfile {
     // The hardware identifier the kernel would report.
     std::string platform = "iPad7,5";
     bool multitaskingSupported = true;
+    // The on-screen keyboard's height, without an accessory view.
+    double keyboardHeightPortrait = 264;
+    double keyboardHeightLandscape = 352;
 
     // "ipad" (1024x768 landscape), "iphone" (375x667 portrait), "iphone-notch" (375x812
     // portrait, top safe inset 44); std::nullopt for another name.

@@ -1,6 +1,7 @@
 #include "platform/ui/NSAttributedString.h"
 
 #include <algorithm>
+#include <optional>
 
 NSAttributedString::NSAttributedString(std::string text, NSTextAttributes attributes) : text_(std::move(text)) {
     if (attributes != NSTextAttributes{}) spans_.push_back({{0, length()}, std::move(attributes)});
@@ -20,6 +21,45 @@ void NSAttributedString::appendAttributedString(const NSAttributedString& other)
         span.range.location += offset;
         spans_.push_back(span);
     }
+}
+
+void NSAttributedString::replaceCharactersInRange(NSRange range, const std::string& text) {
+    std::size_t total = length();
+    std::size_t location = std::min(range.location, total);
+    std::size_t removed = std::min(range.length, total - location);
+    std::size_t inserted = utf16Length(text);
+    // The character whose attributes the new text takes.
+    std::optional<std::size_t> source;
+    if (location > 0) source = location - 1;
+    else if (total > 0) source = 0;
+    // A span that starts where the new text goes starts after it; one that ends there ends
+    // before it (unless it owns the new text).
+    auto mapStart = [&](std::size_t p) {
+        if (p < location) return p;
+        if (p >= location + removed && p > location) return p - removed + inserted;
+        return location + inserted;
+    };
+    auto mapEnd = [&](std::size_t p) {
+        if (p <= location) return p;
+        if (p >= location + removed) return p - removed + inserted;
+        return location;
+    };
+    std::vector<Span> kept;
+    for (Span span : spans_) {
+        std::size_t start = span.range.location, end = span.range.location + span.range.length;
+        bool owns = source && *source >= start && *source < end;
+        std::size_t newStart = mapStart(start), newEnd = mapEnd(end);
+        if (owns) {
+            newStart = std::min(newStart, location);
+            newEnd = std::max(newEnd, location + inserted);
+        }
+        if (newEnd <= newStart) continue;
+        span.range = {newStart, newEnd - newStart};
+        kept.push_back(span);
+    }
+    ByteRange bytes = byteRangeForUTF16Range(text_, {location, removed});
+    text_.replace(bytes.offset, bytes.length, text);
+    spans_ = std::move(kept);
 }
 
 NSTextAttributes NSAttributedString::attributesAtIndex(std::size_t index) const {

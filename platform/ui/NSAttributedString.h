@@ -36,6 +36,9 @@ public:
     // ranges overlap.
     void addAttributes(const NSTextAttributes& attributes, NSRange range);
     void appendAttributedString(const NSAttributedString& other);
+    // Replaces the characters of the range (cut to the text) with plain text, which takes
+    // the attributes in force on the character before it (on the first one, at the start).
+    void replaceCharactersInRange(NSRange range, const std::string& text);
 
     // The attributes in force at a UTF-16 index (empty past the end).
     NSTextAttributes attributesAtIndex(std::size_t index) const;

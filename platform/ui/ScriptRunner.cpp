@@ -11,6 +11,7 @@
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIFinder.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIScrollView.h"
 #include "platform/ui/UIWindow.h"
 
 namespace {
@@ -46,7 +47,7 @@ bool parseNumber(const std::string& word, double* value) {
 ScriptRunner::ScriptRunner(UIWindow& window, Options options) : window_(window), options_(std::move(options)) {}
 
 bool ScriptRunner::isIdle() {
-    return UIView::runningAnimationCount() == 0;
+    return UIView::runningAnimationCount() == 0 && UIScrollView::scrollingCount() == 0;
 }
 
 bool ScriptRunner::tokenize(const std::string& line, std::vector<std::string>* words, std::string* error) {
@@ -114,7 +115,8 @@ bool ScriptRunner::runCommand(const std::string& line, std::string* error) {
     if (!runAction(line, error)) return false;
     // What a touch or a key started (a slide, a fade, queued work) is over before the next
     // line, as a person would wait to see it.
-    static const char* const acting[] = {"tap", "type", "backspace", "press", "back", "rotate"};
+    static const char* const acting[] = {"tap", "type", "backspace", "press", "back", "rotate", "swipe",
+                                         "drag", "longpress", "return", "scroll"};
     if (!words.empty() && options_.runUntil)
         for (const char* verb : acting)
             if (words[0] == verb) return waitIdle(error);
@@ -155,6 +157,76 @@ bool ScriptRunner::runAction(const std::string& line, std::string* error) {
             return touch.tapView(view, &why) || fail(error, "cannot tap view " + w[2] + ": " + why);
         }
         return fail(error, "usage: tap text \"TEXT\" | tap view TAG[/TAG...] | tap at X Y");
+    }
+    // Where a gesture starts: "text \"T\"", "view 12/3", "at X Y", or the window's middle.
+    auto placeAt = [&](std::size_t from, CGPoint* point, std::size_t* used) -> bool {
+        CGRect b = window_.bounds();
+        *point = {CGRectGetMidX(b), CGRectGetMidY(b)};
+        *used = 0;
+        if (w.size() <= from) return true;
+        if (w[from] == "at" && w.size() >= from + 3) {
+            *used = 3;
+            return (parseNumber(w[from + 1], &point->x) && parseNumber(w[from + 2], &point->y)) ||
+                   fail(error, "bad point " + w[from + 1] + " " + w[from + 2]);
+        }
+        UIView* view = nullptr;
+        if (w[from] == "text" && w.size() >= from + 2) {
+            view = finder.viewWithText(w[from + 1]);
+            if (!view) return fail(error, "no view shows " + inQuotes(w[from + 1]) + "; on screen: " + onScreen(window_));
+        } else if (w[from] == "view" && w.size() >= from + 2) {
+            auto tags = UIFinder::parseTagPath(w[from + 1]);
+            view = tags.empty() ? nullptr : finder.viewWithTagPath(tags);
+            if (!view) return fail(error, "no view with tag path " + w[from + 1]);
+        } else {
+            return fail(error, "expected text \"TEXT\", view TAGS or at X Y");
+        }
+        *used = 2;
+        window_.layoutIfNeeded();
+        CGRect r = CGRectIntersection(view->convertRectToView(view->bounds(), nullptr), b);
+        *point = {CGRectGetMidX(r), CGRectGetMidY(r)};
+        return true;
+    };
+    if (verb == "swipe") {
+        if (w.size() < 2) return fail(error, "usage: swipe left|right|up|down [text \"TEXT\" | view TAGS | at X Y]");
+        CGPoint from;
+        std::size_t used = 0;
+        if (!placeAt(2, &from, &used)) return false;
+        if (w.size() != 2 + used) return fail(error, "usage: swipe left|right|up|down [text \"TEXT\" | view TAGS | at X Y]");
+        CGPoint to = from;
+        if (w[1] == "left") to.x -= 150;
+        else if (w[1] == "right") to.x += 150;
+        else if (w[1] == "up") to.y -= 150;
+        else if (w[1] == "down") to.y += 150;
+        else return fail(error, "usage: swipe left|right|up|down [text \"TEXT\" | view TAGS | at X Y]");
+        return touch.swipe(from, to) || fail(error, "nothing takes touches there");
+    }
+    if (verb == "drag" || verb == "longpress") {
+        // drag X1 Y1 X2 Y2 [STEPS]; longpress X Y [X2 Y2]
+        std::vector<double> n;
+        for (std::size_t i = 1; i < w.size(); ++i) {
+            double v;
+            if (!parseNumber(w[i], &v)) return fail(error, "not a number: " + w[i]);
+            n.push_back(v);
+        }
+        if (verb == "drag") {
+            if (n.size() != 4 && n.size() != 5) return fail(error, "usage: drag X1 Y1 X2 Y2 [STEPS]");
+            return touch.drag({n[0], n[1]}, {n[2], n[3]}, n.size() == 5 ? int(n[4]) : 10) ||
+                   fail(error, "nothing takes touches there");
+        }
+        if (n.size() != 2 && n.size() != 4) return fail(error, "usage: longpress X Y [X2 Y2]");
+        CGPoint to = n.size() == 4 ? CGPoint{n[2], n[3]} : CGPoint{n[0], n[1]};
+        return touch.longPressAndDrag({n[0], n[1]}, to) || fail(error, "nothing takes touches there");
+    }
+    if (verb == "return") {
+        if (!needs(1, "return")) return false;
+        return touch.pressReturn() || fail(error, "nothing takes typed text (tap a text field first)");
+    }
+    if (verb == "scroll") {
+        double x, y, dx, dy;
+        if (w.size() != 5 || !parseNumber(w[1], &x) || !parseNumber(w[2], &y) || !parseNumber(w[3], &dx) ||
+            !parseNumber(w[4], &dy))
+            return fail(error, "usage: scroll X Y DX DY");
+        return touch.scroll({x, y}, dx, dy) || fail(error, "nothing scrolls there");
     }
     if (verb == "type") {
         if (!needs(2, "type \"TEXT\"")) return false;

@@ -5,6 +5,12 @@
 //   tap view 12/3           tap the view tagged 3 inside the one tagged 12
 //   tap at 100 200          tap a point of the window
 //   type "localhost"        type into the first responder (\n is the return key)
+//   return                  press the return key
+//   swipe left [text "T"]   a quick flick (left|right|up|down) from a view, a point
+//                           ("at X Y") or the middle of the window
+//   drag X1 Y1 X2 Y2 [N]    a slow drag in N steps (10)
+//   longpress X Y [X2 Y2]   hold, then drag to the second point
+//   scroll X Y DX DY        the mouse wheel over a point
 //   backspace [N]           delete N characters (1)
 //   press alert "OK"        press a button of the alert (or action sheet) on screen,
 //   press alert 1           by title or by index
@@ -18,7 +24,7 @@
 //   snap bridges.png        draw the window into that file of the snap folder
 //   quit                    stop here
 // Blank lines and lines starting with # are skipped. After a command that acts (tap, type,
-// press, back, rotate) the runner waits for the interface to settle. The first failing line
+// press, back, rotate, and the gestures) the runner waits for the interface to settle. The first failing line
 // stops the run.
 
 #include <functional>

@@ -1,8 +1,21 @@
 #include "platform/ui/TouchInjector.h"
 
 #include <algorithm>
+#include <chrono>
 
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Clock.h"
 #include "platform/ui/UIWindow.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+double secondsNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
 
 bool TouchInjector::tapAt(CGPoint point) {
     if (tapHandler_) {
@@ -38,16 +51,70 @@ bool TouchInjector::tapView(const UIView* view, std::string* error) {
     return tapAt(point);
 }
 
-bool TouchInjector::drag(CGPoint from, CGPoint to, int steps) {
-    if (!window_.sendTouch(UITouchPhase::Began, from)) return false;
+bool TouchInjector::touchDown(CGPoint point) {
+    clock_ = secondsNow();
+    at_ = point;
+    return window_.sendTouch(UITouchPhase::Began, point, clock_);
+}
+
+void TouchInjector::moveTo(CGPoint point, int steps) {
     steps = std::max(1, steps);
+    CGPoint from = at_;
     for (int i = 1; i <= steps; ++i) {
         double t = double(i) / steps;
-        window_.sendTouch(UITouchPhase::Moved, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+        clock_ += kFrame;
+        at_ = {from.x + (point.x - from.x) * t, from.y + (point.y - from.y) * t};
+        window_.sendTouch(UITouchPhase::Moved, at_, clock_);
     }
-    window_.sendTouch(UITouchPhase::Ended, to);
+}
+
+void TouchInjector::hold(double seconds) {
+    clock_ += seconds;
+    auto deadline = std::chrono::steady_clock::now() + TimeScale::scaled(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+        RunLoop::main().runMode(NSDefaultRunLoopMode, std::max(0.0, std::min(left, 0.005)));
+    }
+}
+
+void TouchInjector::touchUp() { window_.sendTouch(UITouchPhase::Ended, at_, clock_ + kFrame); }
+
+void TouchInjector::cancelTouch() { window_.sendTouch(UITouchPhase::Cancelled, at_, clock_ + kFrame); }
+
+bool TouchInjector::drag(CGPoint from, CGPoint to, int steps) {
+    if (!touchDown(from)) return false;
+    moveTo(to, steps);
+    touchUp();
     return true;
 }
 
-bool TouchInjector::typeText(const std::string& text) { return window_.typeText(text); }
+bool TouchInjector::swipe(CGPoint from, CGPoint to) { return drag(from, to, 5); }
+
+bool TouchInjector::longPressAndDrag(CGPoint from, CGPoint to, int steps, double pressSeconds) {
+    if (!touchDown(from)) return false;
+    hold(pressSeconds);
+    moveTo(to, steps);
+    touchUp();
+    return true;
+}
+
+bool TouchInjector::typeText(const std::string& text) {
+    if (text.empty()) return window_.typeText(text);
+    // One key per character: a UTF-8 lead byte and its continuation bytes.
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t next = i + 1;
+        while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+        std::size_t length = next - i;
+        // A CR LF pair is one return key.
+        if (text[i] == '\r' && next < text.size() && text[next] == '\n') ++length, ++next;
+        if (!window_.typeText(text.substr(i, length))) return false;
+        i = next;
+    }
+    return true;
+}
+
+bool TouchInjector::pressReturn() { return window_.typeText("\n"); }
 bool TouchInjector::backspace() { return window_.typeBackspace(); }
+
+bool TouchInjector::scroll(CGPoint at, double dx, double dy) { return window_.sendScroll(at, dx, dy); }

@@ -2,6 +2,8 @@
 
 // Touches and typing as a person makes them, for tests, scripts and the window shell:
 // every touch goes into the window and through hit testing, recognisers and controls.
+// Moves carry the injector's own clock, a frame (1/60 s of the program's time) per step,
+// so speeds (a flick, a swipe) come out the same however fast the machine runs.
 
 #include <functional>
 #include <string>
@@ -24,11 +26,31 @@ public:
     bool tapView(const UIView* view, std::string* error = nullptr);
     // Down at one point, moves in steps, up at the other.
     bool drag(CGPoint from, CGPoint to, int steps = 10);
-    // Keyboard input for the first responder; false when no responder takes text.
+    // A quick drag: a flick of five frames.
+    bool swipe(CGPoint from, CGPoint to);
+    // Down, held still for the press (the program's seconds, the main run loop running
+    // meanwhile, so a long press begins), then moved in steps and lifted at the end.
+    bool longPressAndDrag(CGPoint from, CGPoint to, int steps = 10, double pressSeconds = 0.6);
+
+    // The same in pieces, for gestures a test shapes itself.
+    bool touchDown(CGPoint point);
+    void moveTo(CGPoint point, int steps = 1);
+    // The finger stays still while the main run loop runs for the program's seconds.
+    void hold(double seconds);
+    void touchUp();
+    void cancelTouch();
+
+    // Keyboard input for the first responder, one character at a time as keys would send
+    // it ("\n" is the return key); false when no responder takes text.
     bool typeText(const std::string& text);
+    bool pressReturn();
     bool backspace();
+    // A mouse wheel over a point: the scroll view under it moves by the points given.
+    bool scroll(CGPoint at, double dx, double dy);
 
 private:
     UIWindow& window_;
     std::function<void(CGPoint)> tapHandler_;
+    CGPoint at_;
+    double clock_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "platform/foundation/NSException.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIGraphics.h"
+#include "platform/ui/UIKeyboard.h"
 #include "platform/ui/UIViewAnimation.h"
 #include "platform/ui/UIWindow.h"
 
@@ -191,8 +192,12 @@ void UIAlertView::layoutSubviews() {
         }
     }
     CGRect b = bounds();
-    double height = std::min(y, b.size.height - 20);
-    panel_->setFrame(CGRectMake((b.size.width - kPanelWidth) / 2, (b.size.height - height) / 2, kPanelWidth, height));
+    // Centred in what the keyboard leaves free, so its fields and buttons stay reachable.
+    double free = b.size.height;
+    if (UIWindow* w = window())
+        if (w->keyboard().isVisible()) free = std::max(y + 20, std::min(free, convertPointFromView(w->keyboard().frame().origin, nullptr).y));
+    double height = std::min(y, free - 20);
+    panel_->setFrame(CGRectMake((b.size.width - kPanelWidth) / 2, (free - height) / 2, kPanelWidth, height));
 }
 
 void UIAlertView::show() {

@@ -1,8 +1,10 @@
 #pragma once
 
 // Gesture recognisers: they see a touch before its view and, once recognised, call their
-// actions and (by default) cancel the touch in the view. Tap and pan are here; others
-// derive from the base the same way.
+// actions and (by default) cancel the touch in the view. The window arbitrates between the
+// recognisers of one touch: once one begins, the others still deciding fail unless a
+// delegate lets the two recognise together; one that must wait for another to fail fails
+// itself when that other has not failed by the time it would begin.
 
 #include <algorithm>
 #include <functional>
@@ -48,6 +50,13 @@ public:
     void setDelegate(std::weak_ptr<UIGestureRecognizerDelegate> delegate) { delegate_ = std::move(delegate); }
     // Where the touch is, in a view's coordinates (the window's for nullptr).
     CGPoint locationInView(const UIView* view) const;
+    // 1 while a touch is tracked, else 0.
+    int numberOfTouches() const { return touch_ ? 1 : 0; }
+    // This recogniser may begin only once the other has failed.
+    void requireGestureRecognizerToFail(const std::shared_ptr<UIGestureRecognizer>& other);
+    std::vector<std::shared_ptr<UIGestureRecognizer>> failureRequirements() const;
+    // What the delegates say about recognising the two at once.
+    static bool canRecognizeSimultaneously(UIGestureRecognizer& a, UIGestureRecognizer& b);
 
     // Driven by the window.
     virtual void touchesBegan(const std::set<UITouch*>& touches, UIEvent* event) {}
@@ -63,7 +72,12 @@ protected:
 
 private:
     friend class UIView;
+    friend class UIWindow;
+    // The window's verdict when another recogniser took the touch.
+    void fail() { state_ = UIGestureRecognizerState::Failed; }
+
     UIView* view_ = nullptr;
+    std::vector<std::weak_ptr<UIGestureRecognizer>> requiredToFail_;
     std::vector<Action> actions_;
     UIGestureRecognizerState state_ = UIGestureRecognizerState::Possible;
     bool enabled_ = true;
@@ -118,11 +132,48 @@ public:
     // How far the touch moved since the pan began, in a view's coordinates.
     CGPoint translationInView(const UIView* view) const;
     void setTranslation(CGPoint translation, const UIView* view);
+    // Points per second over the last tenth of a second of moves, in a view's coordinates
+    // (the window's for nullptr); the touches' timestamps give the time.
+    CGPoint velocityInView(const UIView* view) const;
+
+    void touchesBegan(const std::set<UITouch*>& touches, UIEvent* event) override;
+    void touchesMoved(const std::set<UITouch*>& touches, UIEvent* event) override;
+    void touchesEnded(const std::set<UITouch*>& touches, UIEvent* event) override;
+    void reset() override;
+
+private:
+    struct Sample {
+        double time;
+        CGPoint point;  // in the window
+    };
+    void record(UITouch* touch);
+
+    CGPoint start_;  // in the window
+    std::vector<Sample> samples_;
+};
+
+enum UISwipeGestureRecognizerDirection : unsigned {
+    UISwipeGestureRecognizerDirectionRight = 1 << 0,
+    UISwipeGestureRecognizerDirectionLeft = 1 << 1,
+    UISwipeGestureRecognizerDirectionUp = 1 << 2,
+    UISwipeGestureRecognizerDirectionDown = 1 << 3,
+};
+
+// Recognised (a discrete gesture) once the touch has travelled 50 points in one of the
+// permitted directions, mostly straight (sideways at most half as far), within half a
+// second by the touches' timestamps; a touch that heads elsewhere first, or ends short, fails.
+class UISwipeGestureRecognizer : public UIGestureRecognizer {
+public:
+    using UIGestureRecognizer::UIGestureRecognizer;
+    unsigned direction() const { return direction_; }
+    void setDirection(unsigned direction) { direction_ = direction; }
 
     void touchesBegan(const std::set<UITouch*>& touches, UIEvent* event) override;
     void touchesMoved(const std::set<UITouch*>& touches, UIEvent* event) override;
     void touchesEnded(const std::set<UITouch*>& touches, UIEvent* event) override;
 
 private:
-    CGPoint start_;  // in the window
+    unsigned direction_ = UISwipeGestureRecognizerDirectionRight;
+    CGPoint start_;
+    double startTime_ = 0;
 };

@@ -10,6 +10,7 @@
 
 class UITouch;
 class UIEvent;
+class UIView;
 class UIResponder;
 using UIResponderPtr = std::shared_ptr<UIResponder>;
 
@@ -28,6 +29,9 @@ public:
     virtual bool acceptsText() const { return false; }
     virtual void insertText(const std::string& text) {}
     virtual void deleteBackward() {}
+    // What comes up for the first responder instead of the keyboard, and the bar above it.
+    virtual std::shared_ptr<UIView> inputView() const { return nullptr; }
+    virtual std::shared_ptr<UIView> inputAccessoryView() const { return nullptr; }
 
     // Default: passed on to the next responder.
     virtual void touchesBegan(const std::set<UITouch*>& touches, UIEvent* event);

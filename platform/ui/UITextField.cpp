@@ -1,11 +1,29 @@
 #include "platform/ui/UITextField.h"
 
+#include <algorithm>
+
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/UIGraphics.h"
+#include "platform/ui/UIPasteboard.h"
+#include "platform/ui/UITouch.h"
+
+namespace {
+
+constexpr double kClearButtonSize = 19;
+
+void post(const char* name, UITextField* field) {
+    std::shared_ptr<UITextField> object;
+    if (auto self = field->weak_from_this().lock()) object = std::static_pointer_cast<UITextField>(self);
+    NSNotificationCenter::defaultCenter().postNotificationName(name, object);
+}
+
+}  // namespace
 
 UITextField::UITextField(CGRect frame) : UIControl(frame) {}
 
 void UITextField::setText(std::string text) {
     text_ = std::move(text);
+    selectedRange_ = {utf16Length(text_), 0};
     setNeedsDisplay();
 }
 
@@ -41,8 +59,68 @@ void UITextField::setBorderStyle(UITextBorderStyle style) {
     setNeedsDisplay();
 }
 
+void UITextField::setClearButtonMode(UITextFieldViewMode mode) {
+    clearButtonMode_ = mode;
+    setNeedsDisplay();
+}
+
+void UITextField::setSelectedRange(NSRange range) {
+    std::size_t length = utf16Length(text_);
+    std::size_t location = std::min(range.location, length);
+    selectedRange_ = {location, std::min(range.length, length - location)};
+    setNeedsDisplay();
+}
+
+// Geometry -----------------------------------------------------------------------------------
+
+bool UITextField::isClearButtonShown() const {
+    if (text_.empty()) return false;
+    switch (clearButtonMode_) {
+    case UITextFieldViewMode::Never: return false;
+    case UITextFieldViewMode::Always: return true;
+    case UITextFieldViewMode::WhileEditing: return isEditing();
+    case UITextFieldViewMode::UnlessEditing: return !isEditing();
+    }
+    return false;
+}
+
+CGRect UITextField::clearButtonRectForBounds(CGRect bounds) const {
+    return CGRectMake(CGRectGetMaxX(bounds) - kClearButtonSize - 6, bounds.origin.y + (bounds.size.height - kClearButtonSize) / 2,
+                      kClearButtonSize, kClearButtonSize);
+}
+
+CGRect UITextField::textRectForBounds(CGRect bounds) const {
+    CGRect box = borderStyle_ == UITextBorderStyle::None ? bounds : CGRectInset(bounds, 7, 0);
+    if (isClearButtonShown()) {
+        double cut = CGRectGetMaxX(box) - clearButtonRectForBounds(bounds).origin.x + 2;
+        box.size.width = std::max(0.0, box.size.width - std::max(0.0, cut));
+    }
+    return box;
+}
+
+// Editing ------------------------------------------------------------------------------------
+
+void UITextField::touchesBegan(const std::set<UITouch*>& touches, UIEvent* event) {
+    if (!touches.empty()) touchStart_ = (*touches.begin())->locationInView(this);
+    UIControl::touchesBegan(touches, event);
+}
+
 void UITextField::didTapInside() {
+    if (isClearButtonShown() && CGRectContainsPoint(CGRectInset(clearButtonRectForBounds(bounds()), -6, -6), touchStart_)) {
+        if (!isFirstResponder() && !becomeFirstResponder()) return;
+        clearByButton();
+        return;
+    }
     if (!isFirstResponder()) becomeFirstResponder();
+}
+
+void UITextField::clearByButton() {
+    if (auto delegate = delegate_.lock())
+        if (!delegate->textFieldShouldClear(*this)) return;
+    if (text_.empty()) return;
+    text_.clear();
+    selectedRange_ = {0, 0};
+    textChangedByUser();
 }
 
 bool UITextField::becomeFirstResponder() {
@@ -50,31 +128,47 @@ bool UITextField::becomeFirstResponder() {
     auto delegate = delegate_.lock();
     if (delegate && !delegate->textFieldShouldBeginEditing(*this)) return false;
     if (!UIControl::becomeFirstResponder()) return false;
+    auto keep = self();
+    if (clearsOnBeginEditing_ && !text_.empty()) {
+        text_.clear();
+        selectedRange_ = {0, 0};
+    } else {
+        selectedRange_ = {utf16Length(text_), 0};
+    }
     if (delegate) delegate->textFieldDidBeginEditing(*this);
     sendActionsForControlEvents(UIControlEventEditingDidBegin);
+    post(UITextFieldTextDidBeginEditingNotification, this);
     setNeedsDisplay();
     return true;
 }
 
 bool UITextField::resignFirstResponder() {
-    bool was = isFirstResponder();
+    if (!isFirstResponder()) return UIControl::resignFirstResponder();
+    auto delegate = delegate_.lock();
+    if (delegate && !delegate->textFieldShouldEndEditing(*this)) return false;
+    auto keep = self();
     UIControl::resignFirstResponder();
-    if (was) {
-        if (auto delegate = delegate_.lock()) delegate->textFieldDidEndEditing(*this);
-        sendActionsForControlEvents(UIControlEventEditingDidEnd);
-        setNeedsDisplay();
-    }
+    if (delegate) delegate->textFieldDidEndEditing(*this);
+    sendActionsForControlEvents(UIControlEventEditingDidEnd);
+    post(UITextFieldTextDidEndEditingNotification, this);
+    setNeedsDisplay();
     return true;
 }
 
-bool UITextField::replaceTail(std::size_t location, std::size_t length, const std::string& replacement) {
-    auto delegate = delegate_.lock();
-    if (delegate && !delegate->shouldChangeCharactersInRange(*this, {location, length}, replacement)) return false;
-    std::size_t start = byteOffsetForUTF16Offset(text_, location);
-    std::size_t end = byteOffsetForUTF16Offset(text_, location + length);
-    text_.replace(start, end - start, replacement);
+void UITextField::textChangedByUser() {
+    auto keep = self();
     setNeedsDisplay();
     sendActionsForControlEvents(UIControlEventEditingChanged);
+    post(UITextFieldTextDidChangeNotification, this);
+}
+
+bool UITextField::replaceCharacters(NSRange range, const std::string& replacement) {
+    auto delegate = delegate_.lock();
+    if (delegate && !delegate->shouldChangeCharactersInRange(*this, range, replacement)) return false;
+    ByteRange bytes = byteRangeForUTF16Range(text_, range);
+    text_.replace(bytes.offset, bytes.length, replacement);
+    selectedRange_ = {utf16OffsetForByteOffset(text_, bytes.offset + replacement.size()), 0};
+    textChangedByUser();
     return true;
 }
 
@@ -82,10 +176,10 @@ void UITextField::insertText(const std::string& text) {
     // The return key ends a line of its own; what comes after it in one paste is typed on.
     std::size_t newline = text.find_first_of("\r\n");
     if (newline == std::string::npos) {
-        replaceTail(utf16Length(text_), 0, text);
+        replaceCharacters(selectedRange_, text);
         return;
     }
-    if (newline > 0) replaceTail(utf16Length(text_), 0, text.substr(0, newline));
+    if (newline > 0) replaceCharacters(selectedRange_, text.substr(0, newline));
     auto keep = self();
     auto delegate = delegate_.lock();
     if (!delegate || delegate->textFieldShouldReturn(*this)) sendActionsForControlEvents(UIControlEventEditingDidEndOnExit);
@@ -95,13 +189,57 @@ void UITextField::insertText(const std::string& text) {
 }
 
 void UITextField::deleteBackward() {
-    std::size_t length = utf16Length(text_);
-    if (length == 0) return;
+    if (selectedRange_.length > 0) {
+        replaceCharacters(selectedRange_, "");
+        return;
+    }
+    std::size_t caret = selectedRange_.location;
+    if (caret == 0) return;
     // A character outside the basic plane is two units: delete both.
-    std::size_t lead = text_.size() - 1;
+    std::size_t end = byteOffsetForUTF16Offset(text_, caret);
+    std::size_t lead = end - 1;
     while (lead > 0 && (static_cast<unsigned char>(text_[lead]) & 0xC0) == 0x80) --lead;
-    std::size_t last = utf16OffsetForByteOffset(text_, lead);
-    replaceTail(last, length - last, "");
+    std::size_t start = utf16OffsetForByteOffset(text_, lead);
+    replaceCharacters({start, caret - start}, "");
+}
+
+void UITextField::copy() {
+    if (secure_ || selectedRange_.length == 0) return;
+    UIPasteboard::generalPasteboard().setString(substringWithUTF16Range(text_, selectedRange_));
+}
+
+void UITextField::cut() {
+    if (secure_ || selectedRange_.length == 0) return;
+    copy();
+    replaceCharacters(selectedRange_, "");
+}
+
+void UITextField::paste() {
+    auto text = UIPasteboard::generalPasteboard().string();
+    if (!text) return;
+    // One line: what follows a line break is left out.
+    std::string line = text->substr(0, text->find_first_of("\r\n"));
+    replaceCharacters(selectedRange_, line);
+}
+
+void UITextField::selectAll() { setSelectedRange({0, utf16Length(text_)}); }
+
+// Drawing ------------------------------------------------------------------------------------
+
+TextStyle UITextField::textStyle() const {
+    TextStyle style;
+    style.font = font_.description();
+    style.alignment = textAlignmentFor(alignment_);
+    style.lineBreak = LineBreakMode::Clip;
+    style.color = textColor_.cgColor();
+    return style;
+}
+
+std::string UITextField::shownText() const {
+    if (!secure_) return text_;
+    std::string bullets;
+    for (std::size_t i = 0, n = utf16Length(text_); i < n; ++i) bullets += "\xE2\x80\xA2";
+    return bullets;
 }
 
 void UITextField::drawRect(CGRect) {
@@ -123,26 +261,44 @@ void UITextField::drawRect(CGRect) {
         c->setLineWidth(1);
         c->strokeRect(CGRectInset(b, 0.5, 0.5));
     }
-    CGRect box = borderStyle_ == UITextBorderStyle::None ? b : CGRectInset(b, 7, 0);
+    CGRect box = textRectForBounds(b);
     bool empty = text_.empty();
-    std::string shown = text_;
-    if (secure_ && !empty) {
-        shown.clear();
-        for (std::size_t i = 0, n = utf16Length(text_); i < n; ++i) shown += "\xE2\x80\xA2";
-    }
-    TextStyle style;
-    style.font = font_.description();
-    style.alignment = textAlignmentFor(alignment_);
-    style.lineBreak = LineBreakMode::Clip;
-    style.color = empty ? CGColor{0.7, 0.7, 0.7, 1} : textColor_.cgColor();
+    std::string shown = shownText();
+    TextStyle style = textStyle();
+    if (empty) style.color = {0.7, 0.7, 0.7, 1};
     const std::string& text = empty ? placeholder_ : shown;
     CGSize size = TextLayout::size(text.empty() ? std::string("Ag") : text, style);
     double y = box.origin.y + (box.size.height - size.height) / 2;
+    c->saveGState();
+    c->clipToRect(box);
+    if (isFirstResponder() && selectedRange_.length > 0 && !empty) {
+        // The selection, behind its text.
+        std::string before = substringWithUTF16Range(shown, {0, selectedRange_.location});
+        std::string chosen = substringWithUTF16Range(shown, selectedRange_);
+        double x0 = box.origin.x + TextLayout::size(before, style).width;
+        c->setFillColor({0.70, 0.84, 1, 1});
+        c->fillRect(CGRectMake(x0, y, TextLayout::size(chosen, style).width, size.height));
+    }
     if (!text.empty()) TextLayout::draw(*c, text, CGRectMake(box.origin.x, y, box.size.width, size.height), style);
-    if (isFirstResponder()) {
-        double caret = box.origin.x + (empty ? 0 : std::min(TextLayout::size(shown, style).width, box.size.width - 2));
+    if (isFirstResponder() && selectedRange_.length == 0) {
+        std::string before = empty ? std::string() : substringWithUTF16Range(shown, {0, selectedRange_.location});
+        double caret = box.origin.x + std::min(TextLayout::size(before, style).width, box.size.width - 2);
         c->setFillColor(tintColor().cgColor());
         c->fillRect(CGRectMake(caret, y, 2, size.height));
+    }
+    c->restoreGState();
+    if (isClearButtonShown()) {
+        CGRect r = clearButtonRectForBounds(b);
+        c->setFillColor({0.78, 0.78, 0.8, 1});
+        c->fillEllipseInRect(r);
+        c->setStrokeColor({1, 1, 1, 1});
+        c->setLineWidth(1.5);
+        c->beginPath();
+        c->moveTo(r.origin.x + 6, r.origin.y + 6);
+        c->lineTo(CGRectGetMaxX(r) - 6, CGRectGetMaxY(r) - 6);
+        c->moveTo(CGRectGetMaxX(r) - 6, r.origin.y + 6);
+        c->lineTo(r.origin.x + 6, CGRectGetMaxY(r) - 6);
+        c->strokePath();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIScreen.h"
+#include "platform/ui/UIStoryboard.h"
 #include "platform/ui/UIViewAnimation.h"
 #include "platform/ui/UIWindow.h"
 
@@ -229,6 +230,14 @@ void UIViewController::dismissViewControllerAnimated(bool animated, std::functio
             if (covers) presenter->endAppearanceTransition();
             if (completion) completion();
         });
+}
+
+void UIViewController::performSegueWithIdentifier(const std::string& identifier, const Value& sender) {
+    auto board = storyboard_.lock();
+    if (!board) board = UIStoryboard::mainStoryboard();
+    auto segue = board->segueWithIdentifier(identifier, self());
+    prepareForSegue(*segue, sender);
+    segue->perform();
 }
 
 void UIViewController::setNeedsStatusBarAppearanceUpdate() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Value.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIResponder.h"
 #include "platform/ui/UIView.h"
@@ -17,6 +18,8 @@ class UIViewController;
 class UINavigationController;
 class UINavigationItem;
 class UIBarButtonItem;
+class UIStoryboard;
+class UIStoryboardSegue;
 using UIViewControllerPtr = std::shared_ptr<UIViewController>;
 using UIBarButtonItemPtr = std::shared_ptr<UIBarButtonItem>;
 
@@ -87,6 +90,15 @@ public:
     UIModalPresentationStyle modalPresentationStyle() const { return modalStyle_; }
     void setModalPresentationStyle(UIModalPresentationStyle style) { modalStyle_ = style; }
 
+    // The storyboard that made this controller (nullptr for one made directly).
+    std::shared_ptr<UIStoryboard> storyboard() const { return storyboard_.lock(); }
+    void setStoryboard(const std::shared_ptr<UIStoryboard>& storyboard) { storyboard_ = storyboard; }
+    // Makes the segue's destination (from this controller's storyboard, else the main one),
+    // calls prepareForSegue on this controller within the call, then performs the segue (a
+    // push) before returning. An unknown identifier raises NSInvalidArgumentException.
+    void performSegueWithIdentifier(const std::string& identifier, const Value& sender = Value());
+    virtual void prepareForSegue(UIStoryboardSegue& segue, const Value& sender) {}
+
     virtual UIStatusBarStyle preferredStatusBarStyle() const { return UIStatusBarStyle::Default; }
     virtual bool prefersStatusBarHidden() const { return false; }
     // Applies this controller's status-bar preferences when it is the one on top.
@@ -118,4 +130,5 @@ private:
     UIModalPresentationStyle modalStyle_ = UIModalPresentationStyle::FullScreen;
     Appearance appearance_ = Appearance::Disappeared;
     bool appearanceAnimated_ = false;
+    std::weak_ptr<UIStoryboard> storyboard_;
 };

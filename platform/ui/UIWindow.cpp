@@ -6,7 +6,9 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIControl.h"
 #include "platform/ui/UIGestureRecognizer.h"
+#include "platform/ui/UIKeyboard.h"
 #include "platform/ui/UIScreen.h"
+#include "platform/ui/UIScrollView.h"
 #include "platform/ui/UIViewController.h"
 
 namespace {
@@ -27,6 +29,11 @@ UIWindow::UIWindow() : UIWindow(UIScreen::mainScreen().bounds()) {}
 UIWindow::UIWindow(CGRect frame) : UIView(frame) {}
 
 UIWindow::~UIWindow() = default;
+
+UIKeyboard& UIWindow::keyboard() {
+    if (!keyboard_) keyboard_ = std::make_unique<UIKeyboard>(*this);
+    return *keyboard_;
+}
 
 void UIWindow::setRootViewController(UIViewControllerPtr controller) {
     if (root_ == controller) return;
@@ -76,6 +83,8 @@ void UIWindow::setFirstResponder(UIResponder* responder) {
         } catch (const std::bad_weak_ptr&) {
         }
     }
+    // The keyboard comes up for a responder that takes text and goes down otherwise.
+    keyboard().firstResponderChanged(firstResponder());
     noteDisplayChange();
 }
 
@@ -83,7 +92,7 @@ UIResponder* UIWindow::nextResponder() const { return nullptr; }
 
 // Touches ------------------------------------------------------------------------------------
 
-bool UIWindow::sendTouch(UITouchPhase phase, CGPoint point) {
+bool UIWindow::sendTouch(UITouchPhase phase, CGPoint point, std::optional<double> timestamp) {
     if (phase == UITouchPhase::Began) {
         if (touch_) finishTouch(true);
         if (UIApplication::sharedApplication().isIgnoringInteractionEvents()) return false;
@@ -99,9 +108,8 @@ bool UIWindow::sendTouch(UITouchPhase phase, CGPoint point) {
         double now = secondsNow();
         bool repeat = now - lastTapTime_ < 0.35 && std::hypot(point.x - lastTapPoint_.x, point.y - lastTapPoint_.y) < 20;
         touch_->tapCount_ = repeat ? lastTapCount_ + 1 : 1;
-        touch_->timestamp_ = now;
+        touch_->timestamp_ = timestamp.value_or(now);
         viewCancelled_ = false;
-        winner_ = nullptr;
         recognizers_.clear();
         // Recognisers of the hit view and its ancestors; a control keeps its touches from
         // the recognisers above it.
@@ -127,13 +135,12 @@ bool UIWindow::sendTouch(UITouchPhase phase, CGPoint point) {
     touch_->previous_ = touch_->location_;
     touch_->location_ = point;
     touch_->phase_ = phase;
-    touch_->timestamp_ = secondsNow();
+    touch_->timestamp_ = timestamp.value_or(secondsNow());
     std::set<UITouch*> touches{touch_.get()};
     UIEvent event(touches);
-    auto pending = [this](const std::shared_ptr<UIGestureRecognizer>& r) {
+    auto pending = [](const std::shared_ptr<UIGestureRecognizer>& r) {
         auto s = r->state();
-        if (s == UIGestureRecognizerState::Failed || s == UIGestureRecognizerState::Cancelled) return false;
-        return !winner_ || winner_ == r.get();
+        return s != UIGestureRecognizerState::Failed && s != UIGestureRecognizerState::Cancelled;
     };
     switch (phase) {
     case UITouchPhase::Moved:
@@ -157,11 +164,51 @@ bool UIWindow::sendTouch(UITouchPhase phase, CGPoint point) {
     return true;
 }
 
+bool UIWindow::recognizerMayBegin(UIGestureRecognizer& recognizer) {
+    if (!touch_) return true;
+    bool ours = false;
+    for (const auto& r : recognizers_) ours = ours || r.get() == &recognizer;
+    if (!ours) return true;
+    for (const auto& other : recognizers_) {
+        if (other.get() == &recognizer) continue;
+        auto s = other->state();
+        bool active = s == UIGestureRecognizerState::Began || s == UIGestureRecognizerState::Changed;
+        if (active && !UIGestureRecognizer::canRecognizeSimultaneously(recognizer, *other)) return false;
+    }
+    // One that must wait for another's failure cannot begin while that other may still win.
+    for (const auto& required : recognizer.failureRequirements()) {
+        bool tracking = false;
+        for (const auto& r : recognizers_) tracking = tracking || r == required;
+        if (tracking && required->state() != UIGestureRecognizerState::Failed) return false;
+    }
+    return true;
+}
+
+void UIWindow::recognizerDidBegin(UIGestureRecognizer& recognizer) {
+    if (!touch_) return;
+    for (const auto& other : std::vector(recognizers_)) {
+        if (other.get() == &recognizer || other->state() != UIGestureRecognizerState::Possible) continue;
+        bool waitsForIt = false;
+        for (const auto& required : other->failureRequirements()) waitsForIt = waitsForIt || required.get() == &recognizer;
+        if (waitsForIt || !UIGestureRecognizer::canRecognizeSimultaneously(recognizer, *other)) other->fail();
+    }
+    checkRecognizers();
+}
+
+bool UIWindow::sendScroll(CGPoint point, double dx, double dy) {
+    if (UIApplication::sharedApplication().isIgnoringInteractionEvents()) return false;
+    layoutIfNeeded();
+    UIEvent probe({});
+    for (UIView* v = hitTest(point, &probe); v; v = v->superview())
+        if (auto scroll = dynamic_cast<UIScrollView*>(v))
+            if (scroll->scrollByWheel(dx, dy)) return true;
+    return false;
+}
+
 void UIWindow::checkRecognizers() {
     if (!touch_) return;
     for (const auto& r : recognizers_) {
         if (!isActive(r->state())) continue;
-        if (!winner_) winner_ = r.get();
         if (r->cancelsTouchesInView() && !viewCancelled_) {
             viewCancelled_ = true;
             std::set<UITouch*> touches{touch_.get()};
@@ -195,7 +242,7 @@ void UIWindow::finishTouch(bool cancelled) {
     } else {
         touch_->phase_ = UITouchPhase::Ended;
         deliverToView(UITouchPhase::Ended);
-        lastTapTime_ = touch_->timestamp_;
+        lastTapTime_ = secondsNow();
         lastTapPoint_ = touch_->location_;
         lastTapCount_ = touch_->tapCount_;
     }
@@ -203,7 +250,6 @@ void UIWindow::finishTouch(bool cancelled) {
     recognizers_.clear();
     touch_.reset();
     touchView_.reset();
-    winner_ = nullptr;
 }
 
 bool UIWindow::typeText(const std::string& text) {

@@ -6,6 +6,7 @@
 // into a bitmap or a PNG file.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 
 class UIViewController;
 class UIWindow;
+class UIKeyboard;
 using UIWindowPtr = std::shared_ptr<UIWindow>;
 using UIViewControllerPtr = std::shared_ptr<UIViewController>;
 
@@ -40,8 +42,15 @@ public:
     void setFirstResponder(UIResponder* responder);
 
     // One finger: a touch at a point in window coordinates, in phases. Returns false when
-    // nothing took it (ignored interaction, no view under a beginning touch).
-    bool sendTouch(UITouchPhase phase, CGPoint point);
+    // nothing took it (ignored interaction, no view under a beginning touch). The timestamp
+    // (seconds) is the event's time, now when not given; injected drags give their own so
+    // that speeds do not depend on how fast the test runs.
+    bool sendTouch(UITouchPhase phase, CGPoint point, std::optional<double> timestamp = std::nullopt);
+    // A mouse wheel or trackpad scroll over a point: the nearest scroll view under it that
+    // can move that way scrolls by the points given. False when none can.
+    bool sendScroll(CGPoint point, double dx, double dy);
+    // The touch in progress, if any.
+    bool isTouching() const { return touch_ != nullptr; }
     // Typed text and the backspace key, for the first responder; false when there is none
     // that takes text.
     bool typeText(const std::string& text);
@@ -57,6 +66,12 @@ public:
     // A recogniser began on its own (a long press, from a timer): the view's touch is
     // cancelled as when it begins during a move.
     void recognizerBegan() { checkRecognizers(); }
+    // Arbitration between the recognisers of the touch in progress (see UIGestureRecognizer).
+    bool recognizerMayBegin(class UIGestureRecognizer& recognizer);
+    void recognizerDidBegin(class UIGestureRecognizer& recognizer);
+
+    // The on-screen keyboard of this window.
+    UIKeyboard& keyboard();
 
 private:
     void finishTouch(bool cancelled);
@@ -71,7 +86,8 @@ private:
     UIViewPtr touchView_;
     std::vector<std::shared_ptr<class UIGestureRecognizer>> recognizers_;
     bool viewCancelled_ = false;
-    class UIGestureRecognizer* winner_ = nullptr;
+    std::unique_ptr<UIKeyboard> keyboard_;
+    // Tap counting goes by the wall clock, whatever timestamps the touches carry.
     double lastTapTime_ = -1;
     CGPoint lastTapPoint_;
     int lastTapCount_ = 0;

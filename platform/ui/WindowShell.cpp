@@ -8,6 +8,7 @@
 
 #include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UIScreen.h"
+#include "platform/ui/UIScrollView.h"
 #include "platform/ui/UIWindow.h"
 
 struct WindowShell::Impl {
@@ -43,6 +44,14 @@ struct WindowShell::Impl {
             mouseDown = false;
             window.sendTouch(UITouchPhase::Ended, toWindow(e.button.x, e.button.y));
             break;
+        case SDL_MOUSEWHEEL: {
+            // A notch of the wheel scrolls 40 points; up (away) moves the content down.
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            double flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+            window.sendScroll(toWindow(x, y), e.wheel.x * 40 * flip, -e.wheel.y * 40 * flip);
+            break;
+        }
         case SDL_TEXTINPUT: window.typeText(e.text.text); break;
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_BACKSPACE) window.typeBackspace();
@@ -111,7 +120,8 @@ bool WindowShell::isOpen() const { return impl_->sdl != nullptr && !impl_->quit;
 bool WindowShell::pumpEvents(double waitSeconds) {
     if (!impl_->sdl) return false;
     SDL_Event event;
-    bool busy = UIView::runningAnimationCount() > 0 || UIActivityIndicatorView::animatingCount() > 0;
+    bool busy = UIView::runningAnimationCount() > 0 || UIActivityIndicatorView::animatingCount() > 0 ||
+                UIScrollView::scrollingCount() > 0;
     int waitMs = busy ? std::min(16, int(waitSeconds * 1000)) : int(waitSeconds * 1000);
     if (waitMs > 0 && SDL_WaitEventTimeout(&event, waitMs)) impl_->handle(event);
     while (SDL_PollEvent(&event)) impl_->handle(event);
@@ -124,7 +134,8 @@ bool WindowShell::pumpEvents(double waitSeconds) {
         SDL_SetWindowSize(impl_->sdl, wantW, wantH);
         impl_->drawnGeneration = 0;
     }
-    busy = UIView::runningAnimationCount() > 0 || UIActivityIndicatorView::animatingCount() > 0;
+    busy = UIView::runningAnimationCount() > 0 || UIActivityIndicatorView::animatingCount() > 0 ||
+           UIScrollView::scrollingCount() > 0;
     if (busy || impl_->drawnGeneration != UIView::displayGeneration()) present();
     return !impl_->quit;
 }

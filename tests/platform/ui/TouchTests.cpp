@@ -174,11 +174,11 @@ TEST_F(TouchTest, TypedTextGoesToTheTappedFieldAndReturnAsksItsDelegate) {
     driver.tap("Host");
     EXPECT_TRUE(field->isFirstResponder());
     driver.type("local");
-    driver.type("host!");
+    driver.type("host!");  // every key asks the delegate: the "!" is refused
     driver.type("!");
     TouchInjector(driver.window()).backspace();
     driver.type("t\n");
-    EXPECT_EQ(field->text(), "localhostt");
+    EXPECT_EQ(field->text(), "localhost");
     EXPECT_EQ(watcher->returns, 1);
     field->removeFromSuperview();  // leaving the window ends being first responder
     EXPECT_EQ(driver.window().firstResponder(), nullptr);

@@ -12,8 +12,15 @@
 #include "platform/ui/UIAppearance.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDevice.h"
+#include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UINavigationController.h"
 #include "tests/support/RunLoopTesting.h"
+
+void PrintTo(const CGPoint& p, std::ostream* out) { *out << "{" << p.x << ", " << p.y << "}"; }
+void PrintTo(const CGSize& s, std::ostream* out) { *out << "{" << s.width << ", " << s.height << "}"; }
+void PrintTo(const CGRect& r, std::ostream* out) {
+    *out << "{{" << r.origin.x << ", " << r.origin.y << "}, {" << r.size.width << ", " << r.size.height << "}}";
+}
 
 UIDriver::UIDriver(const std::string& device) {
     UIAlertView::discardAll();
@@ -92,6 +99,47 @@ bool UIDriver::type(const std::string& text) {
     if (TouchInjector(*window_).typeText(text)) return settle();
     ADD_FAILURE() << "nothing takes typed text";
     return false;
+}
+
+bool UIDriver::pressReturn() {
+    if (TouchInjector(*window_).pressReturn()) return settle();
+    ADD_FAILURE() << "nothing takes typed text";
+    return false;
+}
+
+bool UIDriver::swipe(const UIView* view, unsigned direction) {
+    if (!view || view->window() != window_.get()) {
+        ADD_FAILURE() << "cannot swipe a view that is not on screen";
+        return false;
+    }
+    window_->layoutIfNeeded();
+    CGRect r = CGRectIntersection(view->convertRectToView(view->bounds(), nullptr), window_->bounds());
+    CGPoint from{CGRectGetMidX(r), CGRectGetMidY(r)}, to = from;
+    if (direction & UISwipeGestureRecognizerDirectionLeft) to.x -= 150;
+    if (direction & UISwipeGestureRecognizerDirectionRight) to.x += 150;
+    if (direction & UISwipeGestureRecognizerDirectionUp) to.y -= 150;
+    if (direction & UISwipeGestureRecognizerDirectionDown) to.y += 150;
+    if (TouchInjector(*window_).swipe(from, to)) return settle();
+    ADD_FAILURE() << "nothing takes touches at the view";
+    return false;
+}
+
+bool UIDriver::drag(CGPoint from, CGPoint to, int steps) {
+    if (TouchInjector(*window_).drag(from, to, steps)) return settle();
+    ADD_FAILURE() << "nothing takes touches at " << from.x << " " << from.y;
+    return false;
+}
+
+bool UIDriver::longPressAndDrag(CGPoint from, CGPoint to, int steps) {
+    if (TouchInjector(*window_).longPressAndDrag(from, to, steps)) return settle();
+    ADD_FAILURE() << "nothing takes touches at " << from.x << " " << from.y;
+    return false;
+}
+
+bool UIDriver::scroll(CGPoint at, double dx, double dy) {
+    bool moved = TouchInjector(*window_).scroll(at, dx, dy);
+    settle();
+    return moved;
 }
 
 bool UIDriver::back() {

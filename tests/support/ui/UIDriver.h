@@ -6,6 +6,7 @@
 // pixels and PNG snaps (kept as artefacts for people to look at).
 
 #include <cstdint>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,11 @@
 #include "platform/ui/UIFinder.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
+
+// Readable geometry in test failures.
+void PrintTo(const CGPoint& point, std::ostream* out);
+void PrintTo(const CGSize& size, std::ostream* out);
+void PrintTo(const CGRect& rect, std::ostream* out);
 
 class UIDriver {
 public:
@@ -46,7 +52,14 @@ public:
     bool tapTagPath(const std::string& path);
     bool tapAt(double x, double y);
     bool type(const std::string& text);
+    bool pressReturn();
     bool back();
+    // Gestures, each through hit testing, settling afterwards. A swipe is a quick flick of
+    // 150 points from the middle of the view.
+    bool swipe(const UIView* view, unsigned direction);
+    bool drag(CGPoint from, CGPoint to, int steps = 10);
+    bool longPressAndDrag(CGPoint from, CGPoint to, int steps = 10);
+    bool scroll(CGPoint at, double dx, double dy);
 
     std::vector<UIViewController*> navigationStack();
 

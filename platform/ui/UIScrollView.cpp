@@ -1,0 +1,313 @@
+#include "platform/ui/UIScrollView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/UIGestureRecognizer.h"
+#include "platform/ui/UITouch.h"
+
+namespace {
+
+constexpr double kAnimatedScrollSeconds = 0.3;
+constexpr double kPageSnapSeconds = 0.3;
+// Below this speed (points per second) a paging drag settles on the nearest page.
+constexpr double kFlickSpeed = 200;
+
+std::size_t& movingCount() {
+    static std::size_t count = 0;
+    return count;
+}
+
+double easeOut(double t) { return 1 - (1 - t) * (1 - t) * (1 - t); }
+double easeInOut(double t) { return t * t * (3 - 2 * t); }
+
+double pageTarget(double offset, double startOffset, double pageSize, double velocity) {
+    if (pageSize <= 0) return offset;
+    double position = offset / pageSize;
+    double startPage = std::round(startOffset / pageSize);
+    double page = std::fabs(velocity) < kFlickSpeed ? std::round(position)
+                  : velocity > 0                   ? std::ceil(position)
+                                                   : std::floor(position);
+    // A flick turns at most one page from where the drag began.
+    page = std::clamp(page, startPage - 1, startPage + 1);
+    return page * pageSize;
+}
+
+}  // namespace
+
+// The scroll view's own pan: it fails at once when the finger first heads along an axis the
+// view cannot scroll, so a sideways swipe on a list reaches the list's other recognisers.
+class UIScrollViewPan : public UIPanGestureRecognizer {
+public:
+    explicit UIScrollViewPan(UIScrollView* owner)
+        : UIPanGestureRecognizer([owner](UIGestureRecognizer& r) {
+              if (r.view() == owner) owner->panned(static_cast<UIPanGestureRecognizer&>(r));
+          }),
+          owner_(owner) {}
+
+    void touchesBegan(const std::set<UITouch*>& touches, UIEvent* event) override {
+        owner_->tracking_ = true;
+        owner_->stopScrolling();
+        UIPanGestureRecognizer::touchesBegan(touches, event);
+    }
+
+    void touchesMoved(const std::set<UITouch*>& touches, UIEvent* event) override {
+        if (state() == UIGestureRecognizerState::Possible && !touches.empty()) {
+            CGPoint t = translationInView(nullptr);
+            if (std::hypot(t.x, t.y) > 10) {
+                bool horizontal = std::fabs(t.x) > std::fabs(t.y);
+                bool can = horizontal ? owner_->canScrollHorizontally() : owner_->canScrollVertically();
+                if (!can || !owner_->isScrollEnabled()) {
+                    setState(UIGestureRecognizerState::Failed);
+                    return;
+                }
+            }
+        }
+        UIPanGestureRecognizer::touchesMoved(touches, event);
+    }
+
+    void touchesEnded(const std::set<UITouch*>& touches, UIEvent* event) override {
+        bool dragged = state() == UIGestureRecognizerState::Began || state() == UIGestureRecognizerState::Changed;
+        UIPanGestureRecognizer::touchesEnded(touches, event);
+        owner_->tracking_ = false;
+        // A paging view stopped between pages by a touch settles on the nearest one.
+        if (!dragged && owner_->isPagingEnabled()) {
+            CGPoint target = owner_->restingOffset(CGPointZero);
+            if (target != owner_->contentOffset()) owner_->startMotion(target, kPageSnapSeconds, true);
+        }
+    }
+
+    void touchesCancelled(const std::set<UITouch*>& touches, UIEvent* event) override {
+        UIPanGestureRecognizer::touchesCancelled(touches, event);
+        owner_->tracking_ = false;
+    }
+
+private:
+    UIScrollView* owner_;
+};
+
+UIScrollView::UIScrollView(CGRect frame) : UIView(frame) {
+    setClipsToBounds(true);
+    pan_ = std::make_shared<UIScrollViewPan>(this);
+    addGestureRecognizer(pan_);
+}
+
+UIScrollView::~UIScrollView() {
+    if (link_) {
+        link_->invalidate();
+        --movingCount();
+    }
+}
+
+std::size_t UIScrollView::scrollingCount() { return movingCount(); }
+
+void UIScrollView::setBounds(CGRect bounds) {
+    CGPoint old = contentOffset();
+    UIView::setBounds(bounds);
+    if (contentOffset() == old) return;
+    setNeedsLayout();
+    contentOffsetDidChange();
+    if (auto delegate = delegate_.lock()) delegate->scrollViewDidScroll(*this);
+}
+
+void UIScrollView::setContentOffset(CGPoint offset) {
+    CGRect b = bounds();
+    setBounds({offset, b.size});
+}
+
+void UIScrollView::setContentOffset(CGPoint offset, bool animated) {
+    stopScrolling();
+    if (!animated || offset == contentOffset()) {
+        setContentOffset(offset);
+        return;
+    }
+    startMotion(offset, kAnimatedScrollSeconds, false);
+}
+
+void UIScrollView::setContentSize(CGSize size) {
+    if (contentSize_ == size) return;
+    contentSize_ = size;
+    setNeedsLayout();
+}
+
+void UIScrollView::setContentInset(UIEdgeInsets inset) {
+    contentInset_ = inset;
+    setNeedsLayout();
+}
+
+void UIScrollView::setScrollEnabled(bool enabled) {
+    scrollEnabled_ = enabled;
+    if (!enabled) stopScrolling();
+}
+
+CGPoint UIScrollView::minimumContentOffset() const { return {-contentInset_.left, -contentInset_.top}; }
+
+CGPoint UIScrollView::maximumContentOffset() const {
+    CGPoint low = minimumContentOffset();
+    CGSize size = bounds().size;
+    return {std::max(low.x, contentSize_.width + contentInset_.right - size.width),
+            std::max(low.y, contentSize_.height + contentInset_.bottom - size.height)};
+}
+
+bool UIScrollView::canScrollHorizontally() const {
+    if (!scrollEnabled_) return false;
+    return alwaysBounceHorizontal_ || maximumContentOffset().x > minimumContentOffset().x;
+}
+
+bool UIScrollView::canScrollVertically() const {
+    if (!scrollEnabled_) return false;
+    return alwaysBounceVertical_ || maximumContentOffset().y > minimumContentOffset().y;
+}
+
+CGPoint UIScrollView::clamped(CGPoint offset) const {
+    CGPoint low = minimumContentOffset(), high = maximumContentOffset();
+    return {std::clamp(offset.x, low.x, high.x), std::clamp(offset.y, low.y, high.y)};
+}
+
+void UIScrollView::scrollRectToVisible(CGRect rect, bool animated) {
+    CGRect visible = bounds();
+    CGPoint offset = visible.origin;
+    if (CGRectGetMaxX(rect) > CGRectGetMaxX(visible)) offset.x = CGRectGetMaxX(rect) - visible.size.width;
+    if (rect.origin.x < offset.x) offset.x = rect.origin.x;
+    if (CGRectGetMaxY(rect) > CGRectGetMaxY(visible)) offset.y = CGRectGetMaxY(rect) - visible.size.height;
+    if (rect.origin.y < offset.y) offset.y = rect.origin.y;
+    setContentOffset(clamped(offset), animated);
+}
+
+bool UIScrollView::scrollByWheel(double dx, double dy) {
+    if (!scrollEnabled_) return false;
+    CGPoint now = contentOffset();
+    CGPoint want{canScrollHorizontally() ? now.x + dx : now.x, canScrollVertically() ? now.y + dy : now.y};
+    CGPoint to = clamped(want);
+    // An offset code put outside the content is not pulled back by the wheel.
+    if (!canScrollHorizontally()) to.x = now.x;
+    if (!canScrollVertically()) to.y = now.y;
+    if (to == now) return false;
+    stopScrolling();
+    setContentOffset(to);
+    return true;
+}
+
+// Dragging ------------------------------------------------------------------------------------
+
+void UIScrollView::panned(UIPanGestureRecognizer& pan) {
+    auto delegate = delegate_.lock();
+    switch (pan.state()) {
+    case UIGestureRecognizerState::Began:
+        stopScrolling();
+        dragStartOffset_ = contentOffset();
+        dragging_ = true;
+        if (delegate) delegate->scrollViewWillBeginDragging(*this);
+        [[fallthrough]];
+    case UIGestureRecognizerState::Changed: {
+        CGPoint t = pan.translationInView(this);
+        if (directionalLock_) (std::fabs(t.x) > std::fabs(t.y) ? t.y : t.x) = 0;
+        CGPoint want{dragStartOffset_.x - (canScrollHorizontally() ? t.x : 0),
+                     dragStartOffset_.y - (canScrollVertically() ? t.y : 0)};
+        CGPoint to = clamped(want);
+        if (!canScrollHorizontally()) to.x = contentOffset().x;
+        if (!canScrollVertically()) to.y = contentOffset().y;
+        setContentOffset(to);
+        break;
+    }
+    case UIGestureRecognizerState::Ended:
+    case UIGestureRecognizerState::Cancelled: {
+        CGPoint finger = pan.state() == UIGestureRecognizerState::Ended ? pan.velocityInView(this) : CGPointZero;
+        CGPoint velocity{canScrollHorizontally() ? -finger.x : 0, canScrollVertically() ? -finger.y : 0};
+        CGPoint target = restingOffset(velocity);
+        if (delegate) delegate->scrollViewWillEndDragging(*this, velocity, &target);
+        dragging_ = false;
+        bool willDecelerate = target != contentOffset();
+        if (delegate) delegate->scrollViewDidEndDragging(*this, willDecelerate);
+        if (willDecelerate) {
+            double distance = std::hypot(target.x - contentOffset().x, target.y - contentOffset().y);
+            double seconds = pagingEnabled_ ? kPageSnapSeconds : std::clamp(0.25 + distance / 1500, 0.25, 2.0);
+            startMotion(target, seconds, true);
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+// Where a drag released with this content velocity comes to rest.
+CGPoint UIScrollView::restingOffset(CGPoint velocity) const {
+    CGPoint now = contentOffset();
+    if (pagingEnabled_) {
+        CGSize page = bounds().size;
+        CGPoint start = dragging_ || tracking_ ? dragStartOffset_ : now;
+        CGPoint target{canScrollHorizontally() ? pageTarget(now.x, start.x, page.width, velocity.x) : now.x,
+                       canScrollVertically() ? pageTarget(now.y, start.y, page.height, velocity.y) : now.y};
+        CGPoint c = clamped(target);
+        return {canScrollHorizontally() ? c.x : now.x, canScrollVertically() ? c.y : now.y};
+    }
+    // The content slides on as the deceleration rate takes its speed down, per millisecond.
+    double rate = std::clamp(decelerationRate_, 0.5, 0.9999);
+    double glide = -1 / (1000 * std::log(rate));
+    CGPoint target = clamped({now.x + velocity.x * glide, now.y + velocity.y * glide});
+    return {canScrollHorizontally() ? target.x : now.x, canScrollVertically() ? target.y : now.y};
+}
+
+// Motion -------------------------------------------------------------------------------------
+
+void UIScrollView::startMotion(CGPoint target, double seconds, bool decelerating) {
+    stopScrolling();
+    std::weak_ptr<UIScrollView> weak;
+    try {
+        weak = std::static_pointer_cast<UIScrollView>(shared_from_this());
+    } catch (const std::bad_weak_ptr&) {
+    }
+    motionFrom_ = contentOffset();
+    motionTo_ = target;
+    motionFrames_ = std::max(1, int(std::lround(seconds * 60)));
+    motionFrame_ = 0;
+    motionDecelerates_ = decelerating;
+    if (decelerating) {
+        decelerating_ = true;
+        if (auto delegate = delegate_.lock()) delegate->scrollViewWillBeginDecelerating(*this);
+    }
+    if (weak.expired()) {
+        // Not held by anyone who could see frames: arrive at once.
+        setContentOffset(target);
+        endMotion(true);
+        return;
+    }
+    link_ = CADisplayLink::displayLinkWithTarget([weak](CADisplayLink&) {
+        if (auto self = weak.lock()) self->step();
+    });
+    ++movingCount();
+    link_->addToRunLoop(RunLoop::main(), NSRunLoopCommonModes);
+}
+
+void UIScrollView::step() {
+    if (!link_) return;
+    ++motionFrame_;
+    double t = double(motionFrame_) / motionFrames_;
+    double k = motionDecelerates_ ? easeOut(t) : easeInOut(t);
+    CGPoint at = motionFrame_ >= motionFrames_ ? motionTo_
+                                               : CGPoint{motionFrom_.x + (motionTo_.x - motionFrom_.x) * k,
+                                                         motionFrom_.y + (motionTo_.y - motionFrom_.y) * k};
+    setContentOffset(at);
+    if (motionFrame_ >= motionFrames_) endMotion(true);
+}
+
+void UIScrollView::endMotion(bool notify) {
+    if (link_) {
+        link_->invalidate();
+        link_.reset();
+        --movingCount();
+    }
+    bool wasDecelerating = decelerating_;
+    decelerating_ = false;
+    if (!notify) return;
+    auto keep = weak_from_this().lock();
+    if (auto delegate = delegate_.lock()) {
+        if (motionDecelerates_ && wasDecelerating) delegate->scrollViewDidEndDecelerating(*this);
+        else if (!motionDecelerates_) delegate->scrollViewDidEndScrollingAnimation(*this);
+    }
+}
+
+void UIScrollView::stopScrolling() {
+    if (!link_ && !decelerating_) return;
+    endMotion(false);
+}

@@ -1,0 +1,312 @@
+#include "platform/ui/UITextView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/ui/UIGraphics.h"
+#include "platform/ui/UIPasteboard.h"
+#include "platform/ui/UITouch.h"
+
+namespace {
+
+void post(const char* name, UITextView* view) {
+    std::shared_ptr<UITextView> object;
+    if (auto self = view->weak_from_this().lock()) object = std::static_pointer_cast<UITextView>(self);
+    NSNotificationCenter::defaultCenter().postNotificationName(name, object);
+}
+
+}  // namespace
+
+UITextView::UITextView(CGRect frame) : UIScrollView(frame) {
+    setBackgroundColor(UIColor::whiteColor());
+    setAlwaysBounceVertical(false);
+}
+
+void UITextView::setDelegate(std::weak_ptr<UITextViewDelegate> delegate) {
+    delegate_ = delegate;
+    UIScrollView::setDelegate(std::move(delegate));
+}
+
+void UITextView::setText(std::string text) {
+    text_ = std::move(text);
+    attributed_.reset();
+    selectedRange_ = {utf16Length(text_), 0};
+    updateContentSize();
+    setNeedsDisplay();
+}
+
+NSAttributedString UITextView::attributedText() const {
+    if (attributed_) return *attributed_;
+    NSTextAttributes plain;
+    plain.font = font_;
+    plain.foregroundColor = textColor_;
+    return NSAttributedString(text_, plain);
+}
+
+void UITextView::setAttributedText(NSAttributedString text) {
+    text_ = text.string();
+    attributed_ = std::move(text);
+    selectedRange_ = {utf16Length(text_), 0};
+    updateContentSize();
+    setNeedsDisplay();
+}
+
+void UITextView::setFont(UIFont font) {
+    noteExplicitlySet("font");
+    font_ = std::move(font);
+    updateContentSize();
+    setNeedsDisplay();
+}
+
+void UITextView::setTextColor(UIColor color) {
+    noteExplicitlySet("textColor");
+    textColor_ = std::move(color);
+    setNeedsDisplay();
+}
+
+void UITextView::setTextAlignment(NSTextAlignment alignment) {
+    alignment_ = alignment;
+    setNeedsDisplay();
+}
+
+void UITextView::setEditable(bool editable) {
+    editable_ = editable;
+    if (!editable && isFirstResponder()) resignFirstResponder();
+}
+
+void UITextView::setTextContainerInset(UIEdgeInsets inset) {
+    textInset_ = inset;
+    updateContentSize();
+    setNeedsDisplay();
+}
+
+void UITextView::setSelectedRange(NSRange range) {
+    std::size_t length = utf16Length(text_);
+    std::size_t location = std::min(range.location, length);
+    NSRange next{location, std::min(range.length, length - location)};
+    if (next == selectedRange_) return;
+    selectedRange_ = next;
+    setNeedsDisplay();
+    if (auto delegate = delegate_.lock()) delegate->textViewDidChangeSelection(*this);
+}
+
+// Layout -------------------------------------------------------------------------------------
+
+TextStyle UITextView::textStyle() const {
+    TextStyle style;
+    style.font = font_.description();
+    style.color = textColor_.cgColor();
+    style.alignment = textAlignmentFor(alignment_);
+    style.lineBreak = LineBreakMode::WordWrap;
+    style.numberOfLines = 0;
+    if (attributed_) style.runs = attributed_->runs();
+    return style;
+}
+
+double UITextView::textWidth() const { return std::max(1.0, bounds().size.width - textInset_.left - textInset_.right); }
+
+void UITextView::updateContentSize() {
+    double height = text_.empty() ? font_.lineHeight() : TextLayout::size(text_, textStyle(), textWidth()).height;
+    setContentSize({bounds().size.width, std::ceil(height + textInset_.top + textInset_.bottom)});
+}
+
+void UITextView::layoutSubviews() {
+    UIScrollView::layoutSubviews();
+    updateContentSize();
+}
+
+CGSize UITextView::sizeThatFits(CGSize size) const {
+    double width = std::max(1.0, size.width - textInset_.left - textInset_.right);
+    double height = text_.empty() ? font_.lineHeight() : TextLayout::size(text_, textStyle(), width).height;
+    return {size.width, std::ceil(height + textInset_.top + textInset_.bottom)};
+}
+
+CGRect UITextView::caretRectForPosition(std::size_t utf16Offset) const {
+    TextStyle style = textStyle();
+    double line = font_.lineHeight();
+    std::string prefix = substringWithUTF16Range(text_, {0, utf16Offset});
+    double width = textWidth();
+    if (prefix.empty()) return CGRectMake(textInset_.left, textInset_.top, 2, line);
+    // After a line break the caret starts the next line.
+    if (prefix.back() == '\n') {
+        double h = TextLayout::size(prefix.substr(0, prefix.size() - 1) + " ", style, width).height;
+        return CGRectMake(textInset_.left, textInset_.top + h, 2, line);
+    }
+    double height = TextLayout::size(prefix, style, width).height;
+    // The first character of the last line: the first whose line is as low as the end's
+    // (the height of the text up to a character only grows along the text).
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if ((static_cast<unsigned char>(prefix[i]) & 0xC0) != 0x80) starts.push_back(i);
+    auto endOf = [&](std::size_t k) { return k + 1 < starts.size() ? starts[k + 1] : prefix.size(); };
+    std::size_t low = 0, high = starts.size() - 1;
+    while (low < high) {
+        std::size_t mid = (low + high) / 2;
+        if (TextLayout::size(prefix.substr(0, endOf(mid)), style, width).height >= height - 0.5) high = mid;
+        else low = mid + 1;
+    }
+    low = starts[low];
+    std::string tail = prefix.substr(std::min(low, prefix.size()));
+    double x = tail.empty() ? 0 : TextLayout::size(tail, style).width;
+    return CGRectMake(textInset_.left + std::min(x, width), textInset_.top + height - line, 2, line);
+}
+
+void UITextView::scrollRangeToVisible(NSRange range) {
+    CGRect caret = caretRectForPosition(range.location);
+    scrollRectToVisible(CGRectInset(caret, 0, -textInset_.top), false);
+}
+
+// Editing ------------------------------------------------------------------------------------
+
+bool UITextView::becomeFirstResponder() {
+    if (isFirstResponder()) return true;
+    if (!canBecomeFirstResponder()) return false;
+    auto delegate = delegate_.lock();
+    if (editable_ && delegate && !delegate->textViewShouldBeginEditing(*this)) return false;
+    if (!UIScrollView::becomeFirstResponder()) return false;
+    auto keep = self();
+    if (editable_) {
+        if (delegate) delegate->textViewDidBeginEditing(*this);
+        post(UITextViewTextDidBeginEditingNotification, this);
+    }
+    setNeedsDisplay();
+    return true;
+}
+
+bool UITextView::resignFirstResponder() {
+    if (!isFirstResponder()) return UIScrollView::resignFirstResponder();
+    auto delegate = delegate_.lock();
+    if (editable_ && delegate && !delegate->textViewShouldEndEditing(*this)) return false;
+    auto keep = self();
+    UIScrollView::resignFirstResponder();
+    if (editable_) {
+        if (delegate) delegate->textViewDidEndEditing(*this);
+        post(UITextViewTextDidEndEditingNotification, this);
+    }
+    setNeedsDisplay();
+    return true;
+}
+
+bool UITextView::replaceCharacters(NSRange range, const std::string& replacement) {
+    if (!editable_) return false;
+    auto delegate = delegate_.lock();
+    if (delegate && !delegate->shouldChangeTextInRange(*this, range, replacement)) return false;
+    auto keep = self();
+    ByteRange bytes = byteRangeForUTF16Range(text_, range);
+    if (attributed_) {
+        attributed_->replaceCharactersInRange(range, replacement);
+        text_ = attributed_->string();
+    } else {
+        text_.replace(bytes.offset, bytes.length, replacement);
+    }
+    selectedRange_ = {utf16OffsetForByteOffset(text_, bytes.offset + replacement.size()), 0};
+    updateContentSize();
+    setNeedsDisplay();
+    if (delegate) {
+        delegate->textViewDidChangeSelection(*this);
+        delegate->textViewDidChange(*this);
+    }
+    post(UITextViewTextDidChangeNotification, this);
+    return true;
+}
+
+void UITextView::insertText(const std::string& text) {
+    // A return from the keyboard arrives as "\r": the text keeps line feeds.
+    std::string normalized;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            normalized += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            normalized += text[i];
+        }
+    }
+    if (replaceCharacters(selectedRange_, normalized)) scrollRangeToVisible(selectedRange_);
+}
+
+void UITextView::deleteBackward() {
+    if (selectedRange_.length > 0) {
+        replaceCharacters(selectedRange_, "");
+        return;
+    }
+    std::size_t caret = selectedRange_.location;
+    if (caret == 0) return;
+    std::size_t end = byteOffsetForUTF16Offset(text_, caret);
+    std::size_t lead = end - 1;
+    while (lead > 0 && (static_cast<unsigned char>(text_[lead]) & 0xC0) == 0x80) --lead;
+    std::size_t start = utf16OffsetForByteOffset(text_, lead);
+    replaceCharacters({start, caret - start}, "");
+}
+
+void UITextView::copy() {
+    if (selectedRange_.length == 0) return;
+    UIPasteboard::generalPasteboard().setString(substringWithUTF16Range(text_, selectedRange_));
+}
+
+void UITextView::cut() {
+    if (selectedRange_.length == 0 || !editable_) return;
+    copy();
+    replaceCharacters(selectedRange_, "");
+}
+
+void UITextView::paste() {
+    if (auto text = UIPasteboard::generalPasteboard().string()) insertText(*text);
+}
+
+void UITextView::selectAll() { setSelectedRange({0, utf16Length(text_)}); }
+
+void UITextView::touchesEnded(const std::set<UITouch*>& touches, UIEvent*) {
+    if (touches.empty() || !canBecomeFirstResponder()) return;
+    CGPoint p = (*touches.begin())->locationInView(this);
+    if (!isFirstResponder() && !becomeFirstResponder()) return;
+    CGPoint inText{p.x - textInset_.left, p.y - textInset_.top};
+    auto byte = TextLayout::byteIndexAt(text_, textStyle(), textWidth(), inText);
+    std::size_t caret = utf16Length(text_);
+    if (byte) {
+        caret = utf16OffsetForByteOffset(text_, *byte);
+        // Past the middle of a character puts the caret after it.
+        std::size_t next = std::min(utf16Length(text_), caret + 1);
+        CGRect at = caretRectForPosition(caret), after = caretRectForPosition(next);
+        if (next > caret && at.origin.y == after.origin.y && p.x > (at.origin.x + after.origin.x) / 2) caret = next;
+    } else if (inText.y < 0) {
+        caret = 0;
+    }
+    setSelectedRange({caret, 0});
+}
+
+// Drawing ------------------------------------------------------------------------------------
+
+void UITextView::drawRect(CGRect) {
+    CGContext* c = UIGraphicsGetCurrentContext();
+    if (!c) return;
+    TextStyle style = textStyle();
+    double width = textWidth();
+    if (isFirstResponder() && selectedRange_.length > 0) {
+        CGRect from = caretRectForPosition(selectedRange_.location);
+        CGRect to = caretRectForPosition(NSMaxRange(selectedRange_));
+        c->setFillColor({0.70, 0.84, 1, 1});
+        if (from.origin.y == to.origin.y) {
+            c->fillRect(CGRectMake(from.origin.x, from.origin.y, to.origin.x - from.origin.x, from.size.height));
+        } else {
+            double right = textInset_.left + width;
+            c->fillRect(CGRectMake(from.origin.x, from.origin.y, right - from.origin.x, from.size.height));
+            c->fillRect(CGRectMake(textInset_.left, CGRectGetMaxY(from), width, to.origin.y - CGRectGetMaxY(from)));
+            c->fillRect(CGRectMake(textInset_.left, to.origin.y, to.origin.x - textInset_.left, to.size.height));
+        }
+    }
+    if (!text_.empty()) {
+        CGSize size = TextLayout::size(text_, style, width);
+        TextLayout::draw(*c, text_, CGRectMake(textInset_.left, textInset_.top, width, size.height), style);
+    }
+    if (isFirstResponder() && editable_ && selectedRange_.length == 0) {
+        c->setFillColor(tintColor().cgColor());
+        c->fillRect(caretRectForPosition(selectedRange_.location));
+    }
+}
+
+std::string UITextView::accessibilityLabel() const {
+    std::string own = UIView::accessibilityLabel();
+    return own.empty() ? text_ : own;
+}

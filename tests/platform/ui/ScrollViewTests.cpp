@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Clock.h"
+#include "platform/ui/TouchInjector.h"
+#include "platform/ui/UIGestureRecognizer.h"
+#include "platform/ui/UIScrollView.h"
+#include "tests/support/ui/UIDriver.h"
+
+namespace {
+
+class Recorder : public UIScrollViewDelegate {
+public:
+    std::vector<std::string> calls;
+    std::optional<CGPoint> reportedTarget;
+    std::optional<CGPoint> replaceTarget;
+    int scrolls = 0;
+    void scrollViewDidScroll(UIScrollView&) override { ++scrolls; }
+    void scrollViewWillBeginDragging(UIScrollView&) override { calls.push_back("willBeginDragging"); }
+    void scrollViewWillEndDragging(UIScrollView&, CGPoint, CGPoint* target) override {
+        calls.push_back("willEndDragging");
+        reportedTarget = *target;
+        if (replaceTarget) *target = *replaceTarget;
+    }
+    void scrollViewDidEndDragging(UIScrollView&, bool decelerate) override {
+        calls.push_back(decelerate ? "didEndDragging decelerating" : "didEndDragging");
+    }
+    void scrollViewWillBeginDecelerating(UIScrollView&) override { calls.push_back("willBeginDecelerating"); }
+    void scrollViewDidEndDecelerating(UIScrollView&) override { calls.push_back("didEndDecelerating"); }
+    void scrollViewDidEndScrollingAnimation(UIScrollView&) override { calls.push_back("didEndScrollingAnimation"); }
+};
+
+class ScrollViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TimeScale::setFactor(0.05);
+        root = std::make_shared<UIViewController>();
+        driver.setRoot(root);
+        scroll = std::make_shared<UIScrollView>(CGRectMake(100, 100, 300, 400));
+        scroll->setContentSize({300, 2000});
+        recorder = std::make_shared<Recorder>();
+        scroll->setDelegate(recorder);
+        root->view()->addSubview(scroll);
+    }
+    void TearDown() override { TimeScale::setFactor(1); }
+    UIDriver driver;
+    UIViewControllerPtr root;
+    std::shared_ptr<UIScrollView> scroll;
+    std::shared_ptr<Recorder> recorder;
+};
+
+TEST_F(ScrollViewTest, ASlowDragMovesTheContentWithTheFingerAndStopsWhereItIsLifted) {
+    TouchInjector touch(driver.window());
+    touch.touchDown({250, 450});
+    touch.moveTo({250, 250}, 200);  // a point a frame: too slow to glide
+    EXPECT_TRUE(scroll->isDragging());
+    EXPECT_EQ(scroll->contentOffset(), (CGPoint{0, 200}));
+    touch.hold(0.2);
+    touch.touchUp();
+    driver.settle();
+    EXPECT_EQ(scroll->contentOffset(), (CGPoint{0, 200}));
+    EXPECT_EQ(recorder->calls, (std::vector<std::string>{"willBeginDragging", "willEndDragging", "didEndDragging"}));
+    EXPECT_GT(recorder->scrolls, 10);
+    EXPECT_FALSE(scroll->isDragging());
+}
+
+TEST_F(ScrollViewTest, AFlickGlidesOnAndComesToRestOnTheTargetTheDelegateSaw) {
+    driver.drag({250, 450}, {250, 250}, 5);
+    ASSERT_TRUE(recorder->reportedTarget);
+    EXPECT_GT(recorder->reportedTarget->y, 250);  // further than the finger took it
+    EXPECT_EQ(scroll->contentOffset(), *recorder->reportedTarget);
+    EXPECT_EQ(recorder->calls, (std::vector<std::string>{"willBeginDragging", "willEndDragging", "didEndDragging decelerating",
+                                                         "willBeginDecelerating", "didEndDecelerating"}));
+
+    // The delegate may choose the resting place; a fling past the end stops at the end.
+    recorder->calls.clear();
+    recorder->replaceTarget = CGPoint{0, 640};
+    driver.drag({250, 450}, {250, 300}, 5);
+    EXPECT_EQ(scroll->contentOffset(), (CGPoint{0, 640}));
+    recorder->replaceTarget.reset();
+    driver.drag({250, 480}, {250, 110}, 2);
+    driver.drag({250, 480}, {250, 110}, 2);
+    driver.drag({250, 480}, {250, 110}, 2);
+    EXPECT_EQ(scroll->contentOffset(), (CGPoint{0, 1600}));
+}
+
+TEST_F(ScrollViewTest, PagingComesToRestOnAWholePage) {
+    scroll->setContentSize({1500, 400});
+    scroll->setPagingEnabled(true);
+    struct Case {
+        const char* what;
+        double from, to;
+        int steps;
+        double page;  // the page the strip rests on, starting from page 0
+    };
+    const Case cases[] = {
+        {"less than half, slowly: back", 350, 210, 140, 0},
+        {"more than half, slowly: on", 350, 190, 160, 1},
+        {"a short flick: the next page", 350, 290, 3, 1},
+        {"a long flick: one page only", 390, 110, 2, 1},
+    };
+    for (const Case& c : cases) {
+        scroll->setContentOffset(CGPointZero);
+        recorder->calls.clear();
+        driver.drag({c.from, 300}, {c.to, 300}, c.steps);
+        EXPECT_EQ(scroll->contentOffset(), (CGPoint{c.page * 300, 0})) << c.what;
+        EXPECT_EQ(recorder->calls.back(), "didEndDecelerating") << c.what;
+    }
+}
+
+TEST_F(ScrollViewTest, CodeAndTheWheelScrollWithinTheContent) {
+    scroll->setContentOffset({0, 300}, true);
+    EXPECT_EQ(UIScrollView::scrollingCount(), 1u);
+    driver.settle();
+    EXPECT_EQ(scroll->contentOffset(), (CGPoint{0, 300}));
+    EXPECT_EQ(recorder->calls, (std::vector<std::string>{"didEndScrollingAnimation"}));
+
+    scroll->scrollRectToVisible(CGRectMake(0, 900, 10, 50), false);  // just enough to show it
+    EXPECT_EQ(scroll->contentOffset(), (CGPoint{0, 550}));
+    scroll->scrollRectToVisible(CGRectMake(0, 600, 10, 50), false);  // already shown: no move
+    EXPECT_EQ(scroll->contentOffset(), (CGPoint{0, 550}));
+
+    EXPECT_TRUE(driver.scroll({200, 200}, 0, 120));
+    EXPECT_EQ(scroll->contentOffset(), (CGPoint{0, 670}));
+    EXPECT_TRUE(driver.scroll({200, 200}, 0, 5000));
+    EXPECT_EQ(scroll->contentOffset(), (CGPoint{0, 1600}));
+    EXPECT_FALSE(driver.scroll({200, 200}, 40, 0));  // nothing wider to show
+    EXPECT_FALSE(driver.scroll({700, 600}, 0, 40));  // not over the scroll view
+
+    scroll->setContentInset({50, 0, 30, 0});
+    EXPECT_EQ(scroll->maximumContentOffset(), (CGPoint{0, 1630}));
+    driver.scroll({200, 200}, 0, -9000);
+    EXPECT_EQ(scroll->contentOffset(), (CGPoint{0, -50}));
+}
+
+TEST_F(ScrollViewTest, ASidewaysSwipeOnAVerticalListReachesTheRowsRecognizer) {
+    auto row = std::make_shared<UIView>(CGRectMake(0, 0, 300, 44));
+    int swipes = 0;
+    auto swipe = std::make_shared<UISwipeGestureRecognizer>([&](UIGestureRecognizer&) { ++swipes; });
+    swipe->setDirection(UISwipeGestureRecognizerDirectionLeft);
+    row->addGestureRecognizer(swipe);
+    scroll->addSubview(row);
+    driver.swipe(row.get(), UISwipeGestureRecognizerDirectionLeft);
+    EXPECT_EQ(swipes, 1);
+    EXPECT_EQ(scroll->contentOffset(), CGPointZero);
+    // Up and down is the list's own: the row's swipe does not fire.
+    TouchInjector touch(driver.window());
+    touch.touchDown({250, 122});
+    touch.moveTo({250, 22}, 10);
+    touch.hold(0.2);  // still before lifting: no glide
+    touch.touchUp();
+    driver.settle();
+    EXPECT_EQ(swipes, 1);
+    EXPECT_EQ(scroll->contentOffset(), (CGPoint{0, 100}));
+    // A swipe the other way is no left swipe.
+    scroll->setContentOffset(CGPointZero);
+    driver.swipe(row.get(), UISwipeGestureRecognizerDirectionRight);
+    EXPECT_EQ(swipes, 1);
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+#pragma once
+
+// Shows another controller's view in a bubble whose arrow points at a view or a point. Not
+// presented by the platform: it adds its own full-screen view to the first subview of the
+// application's first window, over a touch catcher that closes it on an outside touch
+// (unless it has a Close button), and fades in and out. Every presentation posts
+// "NewPopoverPresented" so that other popovers can tell their delegates.
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "foundation/OrietnationViewController.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/ui/UIWindow.h"
+#include "toolkit/PopoverTouchView.h"
+#include "toolkit/PopoverView.h"
+
+class PopoverController;
+using PopoverControllerPtr = std::shared_ptr<PopoverController>;
+
+inline constexpr const char* NewPopoverPresentedNotification = "NewPopoverPresented";
+
+class PopoverControllerDelegate {
+public:
+    virtual ~PopoverControllerDelegate() = default;
+    // After the popover has been removed.
+    virtual void popoverControllerDidDismissPopover(PopoverController& popover) {}
+    // Another popover was presented; the delegate decides whether this one goes.
+    virtual void presentedNewPopoverController(PopoverController& newPopover, PopoverController& visiblePopover) {}
+    // The Close button was tapped, before the popover is dismissed.
+    virtual void closebuttonClicked(PopoverController& popover) {}
+};
+
+class PopoverController : public OrietnationViewController {
+public:
+    static PopoverControllerPtr initWithViewController(const UIViewControllerPtr& controller,
+                                                       std::weak_ptr<PopoverControllerDelegate> delegate, bool doneButton);
+    static PopoverControllerPtr initWithViewController(const UIViewControllerPtr& controller, bool doneButton) {
+        return initWithViewController(controller, {}, doneButton);
+    }
+    ~PopoverController() override;
+
+    std::string className() const override { return "PopoverController"; }
+
+    void presentPopoverFromPoint(CGPoint point);
+    void presentPopoverFromView(UIView* view);
+    void dismissPopoverAnimated(bool animated, std::function<void()> completion = {});
+    void dismissPopover();
+
+    PopoverView* contentView() const { return contentView_.get(); }
+    PopoverTouchView* touchView() const { return touchView_.get(); }
+    UIViewController* viewController() const { return viewController_.get(); }
+    UIView* fromView() const { return fromView_.get(); }
+    UIView* parentView() const { return parentView_.get(); }
+    UIWindow* window() const { return window_.get(); }
+    CGPoint origin() const { return origin_; }
+    CGSize contentSize() const { return contentSize_; }
+    void setContentSize(CGSize size) { contentSize_ = size; }
+    unsigned arrowDirection() const { return arrowDirection_; }
+    void setArrowDirection(unsigned direction) { arrowDirection_ = direction; }
+    double alpha() const { return alpha_; }
+    void setAlpha(double alpha);
+    bool border() const { return border_; }
+    void setBorder(bool border);
+    bool doneButton() const { return doneButton_; }
+    void setDoneButton(bool done) { doneButton_ = done; }
+    bool shadowsHidden() const { return shadowsHidden_; }
+    void setShadowsHidden(bool hidden);
+    std::weak_ptr<PopoverControllerDelegate> delegate() const { return delegate_; }
+    void setDelegate(std::weak_ptr<PopoverControllerDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    std::int32_t tint() const { return contentView_->tint(); }
+    void setTint(std::int32_t tint);
+    const std::string& popoverTitle() const { return contentView_->title(); }
+    void setPopoverTitle(std::string title);
+    double radius() const { return contentView_->radius(); }
+    void setRadius(double radius);
+    // The content controller's title changed: the bubble takes it at once.
+    void contentTitleChanged();
+
+    double parentWidth() const;
+    double parentHeight() const;
+    CGPoint originFromView(UIView* view) const;
+    CGRect bestArrowDirectionAndFrameFromView(UIView* view);
+    void setupView();
+    void buttonDoneClicked();
+
+    void viewDidLoad() override;
+    void orientationChanged() override;
+
+private:
+    PopoverController() = default;
+    void willPresentNewPopover(const NSNotification& notification);
+    void observeNewPopovers();
+
+    UIViewControllerPtr viewController_;
+    std::shared_ptr<PopoverView> contentView_;
+    std::shared_ptr<PopoverTouchView> touchView_;
+    UIViewPtr fromView_;
+    UIViewPtr parentView_;
+    UIWindowPtr window_;
+    CGPoint origin_{0, 0};
+    CGSize contentSize_{200, 300};
+    unsigned arrowDirection_ = PopoverArrowDirectionAny;
+    double alpha_ = 1;
+    bool border_ = true;
+    bool doneButton_ = false;
+    bool shadowsHidden_ = false;
+    std::optional<UIColor> shadowColor_;
+    std::weak_ptr<PopoverControllerDelegate> delegate_;
+    std::string lastContentTitle_;
+    bool observingPopovers_ = false;
+};

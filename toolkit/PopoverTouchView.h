@@ -1,0 +1,26 @@
+#pragma once
+
+// A full-screen, transparent catcher under a popover or popup: a touch that lands on it
+// itself (outside the box) runs the outside block. The inside block runs from hit testing
+// when the hit is any other view (the box or its content).
+
+#include <functional>
+
+#include "platform/ui/UIView.h"
+
+class PopoverTouchView : public UIView {
+public:
+    using Block = std::function<void()>;
+    explicit PopoverTouchView(CGRect frame = CGRectZero) : UIView(frame) {}
+
+    std::string className() const override { return "PopoverTouchView"; }
+    void setTouchedOutsideBlock(Block block) { outsideBlock_ = std::move(block); }
+    void setTouchedInsideBlock(Block block) { insideBlock_ = std::move(block); }
+
+    UIView* hitTest(CGPoint point, UIEvent* event) override;
+    void touchesBegan(const std::set<UITouch*>& touches, UIEvent* event) override;
+
+private:
+    Block outsideBlock_;
+    Block insideBlock_;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+// Shows another controller's view in a plain box (no arrow, no title strip) at a point over
+// the whole screen, optionally with a 5-point frame and a shadow. Like the popover it adds
+// its own full-screen view to the first subview of the application's first window, over a
+// touch catcher that closes it on an outside touch unless auto-close is off, and fades in
+// and out in 0.2 s.
+
+#include <memory>
+
+#include "foundation/OrietnationViewController.h"
+#include "platform/ui/UIWindow.h"
+#include "toolkit/PopoverTouchView.h"
+
+class SimplePopupViewController;
+using SimplePopupViewControllerPtr = std::shared_ptr<SimplePopupViewController>;
+
+class SimplePopoverControllerDelegate {
+public:
+    virtual ~SimplePopoverControllerDelegate() = default;
+    // After the popup has been removed.
+    virtual void SimplePopoverControllerDidDismissPopover(SimplePopupViewController& popup) {}
+};
+
+class SimplePopupViewController : public OrietnationViewController {
+public:
+    static SimplePopupViewControllerPtr initWithViewController(const UIViewControllerPtr& controller, CGSize contentSize,
+                                                               bool withBorder = false);
+
+    std::string className() const override { return "SimplePopupViewController"; }
+
+    // The box's top-left corner in the parent view; (0, 0) centres the box.
+    void presentPopoverFromPoint(CGPoint point);
+    void dismissPopoverAnimated(bool animated);
+    void dismissPopover();
+
+    void setupView();
+    void addDoneButton();
+    double parentWidth() const;
+    double parentHeight() const;
+
+    PopoverTouchView* touchView() const { return touchView_.get(); }
+    UIView* contentView() const { return contentView_.get(); }
+    UIViewController* viewController() const { return viewController_.get(); }
+    UIView* parentView() const { return parentView_.get(); }
+    UIWindow* window() const { return window_.get(); }
+    CGSize contentSize() const { return contentSize_; }
+    void setContentSize(CGSize size) { contentSize_ = size; }
+    bool disableAutoClose() const { return disableAutoClose_; }
+    void setDisableAutoClose(bool disable) { disableAutoClose_ = disable; }
+    std::weak_ptr<SimplePopoverControllerDelegate> delegate() const { return delegate_; }
+    void setDelegate(std::weak_ptr<SimplePopoverControllerDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+    void orientationChanged() override;
+
+private:
+    SimplePopupViewController() = default;
+
+    UIViewControllerPtr viewController_;
+    UIViewPtr contentView_;
+    std::shared_ptr<PopoverTouchView> touchView_;
+    UIViewPtr parentView_;
+    UIWindowPtr window_;
+    CGPoint origin_{0, 0};
+    CGSize contentSize_{0, 0};
+    bool disableAutoClose_ = false;
+    bool laidOut_ = false;
+    std::weak_ptr<SimplePopoverControllerDelegate> delegate_;
+};

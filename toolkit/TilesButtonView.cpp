@@ -1,0 +1,3 @@
+#include "toolkit/TilesButtonView.h"
+
+TilesButtonView::TilesButtonView(CGRect frame) : UIImageView(frame) {}

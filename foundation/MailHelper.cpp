@@ -1,6 +1,7 @@
 #include "foundation/MailHelper.h"
 
 #include "foundation/LocalizedStrings.h"
+#include "foundation/MailComposeViewController.h"
 #include "foundation/MessageHelper.h"
 #include "foundation/QuorAppDelegate.h"
 #include "platform/foundation/NSFileManager.h"
@@ -24,7 +25,7 @@ MFMailComposeViewControllerPtr newComposer(const std::string& recipient, const s
                                            const UIViewControllerPtr& delegate) {
     auto& factory = composerFactory();
     MFMailComposeViewControllerPtr composer = factory ? factory() : nullptr;
-    if (!composer) composer = std::make_shared<MFMailComposeViewController>();
+    if (!composer) composer = std::make_shared<MailComposeViewController>();
     composer->setMailComposeDelegate(std::dynamic_pointer_cast<MFMailComposeViewControllerDelegate>(delegate));
     composer->setSubject(subject);
     composer->setToRecipients({recipient});

@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "foundation/MailComposeViewController.h"
 #include "foundation/MailHelper.h"
+#include "foundation/Theme.h"
+#include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationController.h"
 #include "tests/foundation/StoreHome.h"
 #include "tests/support/ui/UIDriver.h"
@@ -132,6 +135,32 @@ TEST_F(MailHelperTest, TheComposerReplacesAModalAndCancelReachesTheScreen) {
     ASSERT_TRUE(ui.tap("Cancel"));
     EXPECT_EQ(screen->results, std::vector<MFMailComposeResult>{MFMailComposeResult::Cancelled});
     EXPECT_FALSE(navigation->presentedViewController());
+}
+
+// The look is read when the composer loads and when the status bar asks, so a dark bar gives
+// light status-bar content and a light bar the default; without a look the platform's stays.
+TEST_F(MailHelperTest, TheComposerWearsTheCurrentLook) {
+    struct Case {
+        UIColor toolbar;
+        UIStatusBarStyle statusBar;
+    };
+    for (const Case& c : {Case{UIColor::colorWithRed(0, 0.3, 0.6, 1), UIStatusBarStyle::LightContent},
+                          Case{UIColor::colorWithWhite(0.81, 1), UIStatusBarStyle::Default},
+                          Case{UIColor::colorWithWhite(0.8, 1), UIStatusBarStyle::LightContent}}) {
+        auto theme = Theme::getDefaultTheme();
+        theme->setToolbarColor(c.toolbar);
+        theme->setButtonTitleColor(UIColor::colorWithRed(1, 0.5, 0, 1));
+        delegate()->setCurrentStyle(theme);
+        MailHelper::sendEmailTo("a@example.com", "Query", "select 1;", screen);
+        auto themed = std::dynamic_pointer_cast<MailComposeViewController>(composer());
+        ASSERT_TRUE(themed);
+        UINavigationBar* bar = themed->navigationBar();
+        EXPECT_FALSE(bar->isTranslucent());
+        EXPECT_EQ(bar->barTintColor(), c.toolbar);
+        EXPECT_EQ(bar->tintColor(), UIColor::colorWithRed(1, 0.5, 0, 1));
+        EXPECT_EQ(themed->preferredStatusBarStyle(), c.statusBar);
+        ASSERT_TRUE(ui.tap("Cancel"));
+    }
 }
 
 TEST_F(MailHelperTest, AComposerWithoutDelegateClosesItself) {

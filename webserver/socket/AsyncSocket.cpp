@@ -335,18 +335,31 @@ void AsyncSocket::closeWithError(std::optional<NSError> error) {
 
 // ----- Connected descriptors -----
 
+namespace {
+
+// No bytes counted is end of file only when the peer really closed (or the socket failed);
+// readiness measured after another read emptied the socket says nothing.
+bool peerHasClosed(int socketFD) {
+    char probe;
+    const ssize_t result = ::recv(socketFD, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
+    return result == 0 || (result < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
+}  // namespace
+
 void AsyncSocket::setupReadAndWriteSourcesForNewlyConnectedSocket(int socketFD) {
     readSource_ = DispatchSource::read(socketFD, socketQueue_);
     writeSource_ = DispatchSource::write(socketFD, socketQueue_);
     std::weak_ptr<AsyncSocket> weak = weak_from_this();
-    readSource_->setEventHandler([weak, source = readSource_.get()] {
+    readSource_->setEventHandler([weak, source = readSource_.get(), socketFD] {
         auto self = weak.lock();
         if (!self) return;
         self->socketFDBytesAvailable_ = source->data();
         if (self->socketFDBytesAvailable_ > 0)
             self->doReadData();
-        else
+        else if (peerHasClosed(socketFD))
             self->doReadEOF();
+        // Else the readiness was stale: a read queued since took the bytes it announced.
     });
     writeSource_->setEventHandler([weak] {
         auto self = weak.lock();

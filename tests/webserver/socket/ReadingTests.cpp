@@ -96,6 +96,25 @@ TEST_P(AsyncSocketReading, AnAvailableDataReadTakesWhatIsThereUpToItsMaximum) {
     EXPECT_EQ(recorder().named("read")[2].data, "z");
 }
 
+// Each capped read leaves bytes in the socket for the next one; a readiness event measured
+// after such a read emptied the socket must not pass for the peer's end.
+TEST_P(AsyncSocketReading, ChainedCappedReadsDrainABurstWithoutAFalseEndOfFile) {
+    std::string burst;
+    for (int i = 0; burst.size() < 50000; ++i) burst += std::to_string(i) + ",";
+    std::size_t received = 0;
+    recorder().onRead = [&](AsyncSocket& sock, const std::string& data, long) {
+        received += data.size();
+        sock.readDataWithTimeout(-1, nullptr, 0, 97, 1);
+    };
+    server().readDataWithTimeout(-1, nullptr, 0, 97, 1);
+    for (int round = 0; round < 4; ++round) sendAll(client(), burst);
+    ASSERT_TRUE(runUntil([&] { return received == 4 * burst.size() || recorder().count("disconnect") > 0; }, 30));
+    settle();  // a false end of file would come after the last bytes
+    EXPECT_EQ(recorder().count("disconnect"), 0);
+    EXPECT_EQ(received, 4 * burst.size());
+    EXPECT_EQ(recorder().readData(), burst + burst + burst + burst);
+}
+
 TEST_P(AsyncSocketReading, AReadIntoTheCallersBufferLandsAtItsOffset) {
     auto buffer = std::make_shared<Bytes>(bytesOf("12345678tail-of-caller"));
     server().readDataToData(bytesOf(";"), -1, buffer, 8, 1);

@@ -11,7 +11,9 @@
 #include "platform/foundation/NSException.h"
 #include "webserver/socket/AsyncReadPacket.h"
 #include "webserver/socket/AsyncSocketChecks.h"
+#include "webserver/socket/AsyncSocketStreamPair.h"
 #include "webserver/socket/AsyncWritePacket.h"
+#include "webserver/socket/SSLContext.h"
 
 namespace {
 
@@ -288,6 +290,10 @@ void AsyncSocket::endConnectTimeout() {
         connectTimer_->cancel();
         connectTimer_ = nullptr;
     }
+    if (connectSource_) {
+        connectSource_->cancel();
+        connectSource_ = nullptr;
+    }
     // A result of the attempt that arrives later is stale.
     ++connectIndex_;
     connectInterface4_.clear();
@@ -302,6 +308,8 @@ void AsyncSocket::closeWithError(std::optional<NSError> error) {
     readQueue_.clear();
     writeQueue_.clear();
     preBuffer_.reset();
+    // While the descriptor is still open: the TLS session may say goodbye through it.
+    closeStreamsAndSSL();
 
     // Cancelling a source takes its descriptor out of the reactor at once, and no event
     // handler can be running (they run on this queue), so the descriptors close here: once

@@ -17,8 +17,9 @@
 // the system names them ("lo", "eth0"), optionally with a port ("lo:8080"), or "localhost", or
 // an address (an IPv6 address is taken whole, never split at its colons).
 //
-// Outgoing connections and TLS are not supported yet: the connect calls answer an error
-// (code 8) and a TLS upgrade closes the socket with one when the request queues reach it.
+// A connection made outward looks its host up and connects off the socket queue's way: the
+// call answers at once, the outcome arrives as socketDidConnectToHost or socketDidDisconnect.
+// A connection upgrades to TLS (OpenSSL) in the middle of its request queues (startTLS).
 
 #include <cstddef>
 #include <cstdint>
@@ -37,9 +38,13 @@
 #include "platform/foundation/Value.h"
 #include "webserver/socket/AsyncSocketDelegate.h"
 #include "webserver/socket/AsyncSocketPreBuffer.h"
+#include "webserver/socket/AsyncSocketTLSSettings.h"
 
 class AsyncReadPacket;
 class AsyncWritePacket;
+class AsyncSocketStreamPair;
+class SSLContext;
+enum class SSLStatus : std::int32_t;
 
 inline constexpr const char* AsyncSocketErrorDomain = "AsyncSocketErrorDomain";
 
@@ -104,7 +109,15 @@ public:
     bool acceptOnPort(std::uint16_t port, NSError* errPtr = nullptr);
     bool acceptOnInterface(const std::optional<std::string>& interface, std::uint16_t port, NSError* errPtr = nullptr);
 
-    // ----- Connecting (not supported yet: false and an error of code 8) -----
+    // ----- Connecting -----
+    // True when the attempt has started: the outcome arrives later as socketDidConnectToHost,
+    // or as socketDidDisconnect with the error (code 3 for the time-out, a "kCFStreamErrorDomainNetDB"
+    // error for a failed lookup, the POSIX error of connect). False, with the error when asked,
+    // when it cannot start; nothing is reported then. "localhost" and "loopback" are 127.0.0.1
+    // and ::1 without asking the resolver; IPv4 is used when the host has both families unless
+    // IPv6 is preferred. The interface, named as for accepting ("lo", "127.0.0.1", "lo:5000"),
+    // is the local side's address (and port). Reads and writes may be queued at once; they start
+    // once connected.
 
     bool connectToHost(const std::string& host, std::uint16_t onPort, NSError* errPtr = nullptr);
     bool connectToHost(const std::string& host, std::uint16_t onPort, double withTimeout, NSError* errPtr = nullptr);
@@ -112,6 +125,7 @@ public:
                        double withTimeout, NSError* errPtr = nullptr);
     bool connectToAddress(const Bytes& remoteAddr, NSError* errPtr = nullptr);
     bool connectToAddress(const Bytes& remoteAddr, double withTimeout, NSError* errPtr = nullptr);
+    // A socket address: 16 bytes of IPv4 or 28 of IPv6.
     bool connectToAddress(const Bytes& remoteAddr, const std::optional<std::string>& viaInterface, double withTimeout,
                           NSError* errPtr = nullptr);
 
@@ -177,10 +191,13 @@ public:
     void writeData(Bytes data, double withTimeout, long tag);
     float progressOfWriteReturningTag(long* tagPtr, std::uint64_t* donePtr, std::uint64_t* totalPtr);
 
-    // ----- TLS (not supported yet) -----
+    // ----- TLS -----
 
-    // Queues an upgrade after the reads and writes already queued; when both queues reach it
-    // the socket closes with an error of code 8.
+    // Queues an upgrade after the reads and writes already queued; those queued later wait for
+    // the handshake and go encrypted. socketDidSecure follows the handshake. The settings' keys
+    // are in AsyncSocketTLSSettings.h. A connection upgrades once: later calls are dropped. A
+    // failure closes the socket: code 8 for settings that cannot be applied, else a
+    // "kCFStreamErrorDomainSSL" error with the TLS status (-9806: the peer went away).
     void startTLS(Dictionary tlsSettings);
 
     // ----- Advanced -----
@@ -191,6 +208,13 @@ public:
     int socketFD();
     int socket4FD();
     int socket6FD();
+    // The TLS session once an upgrade has begun, else null (also off the socket queue).
+    SSLContext* sslContext();
+    // Asks that the connection be kept while the application is in the background; false off
+    // the socket queue or without a connection. Linux keeps every connection, so it only
+    // checks. With the caveat, the pair of streams it lays is left unopened.
+    bool enableBackgroundingOnSocket();
+    bool enableBackgroundingOnSocketWithCaveat();
     // Code running on a queue that the socket queue targets counts as running on the socket
     // queue once that queue is marked.
     void markSocketQueueTargetQueue(const DispatchQueuePtr& socketNewTargetQueue);
@@ -233,6 +257,8 @@ private:
         static constexpr std::uint32_t secure = 0x2000;
         static constexpr std::uint32_t readEOF = 0x4000;
         static constexpr std::uint32_t readStreamClosed = 0x8000;
+        static constexpr std::uint32_t streamsScheduled = 0x10000;
+        static constexpr std::uint32_t cfStreamTLS = 0x20000;  // the relaxed engine runs TLS
     };
     // Configuration bits of config_; they survive closing.
     struct Config {
@@ -272,6 +298,18 @@ private:
     bool doAccept(int parentSocketFD);
     void pauseAccepting(int listenFD);
 
+    // Connecting (AsyncSocketConnecting.cpp).
+    bool preConnectWithInterface(const std::optional<std::string>& interface, NSError* errPtr);
+    static void lookup(const std::weak_ptr<AsyncSocket>& weakSelf, int aConnectIndex, const std::string& host,
+                       std::uint16_t port);
+    void lookupDidSucceed(int aConnectIndex, const Bytes& address4, const Bytes& address6);
+    void lookupDidFail(int aConnectIndex, const NSError& error);
+    bool connectWithAddress4(Bytes address4, Bytes address6, NSError* errPtr);
+    void didConnect(int aConnectIndex);
+    void didNotConnect(int aConnectIndex, const NSError& error);
+    void startConnectTimeout(double timeout);
+    void doConnectTimeout();
+
     // Connections.
     void setupReadAndWriteSourcesForNewlyConnectedSocket(int socketFD);
     void suspendReadSource();
@@ -306,6 +344,29 @@ private:
 
     // TLS (AsyncSocketTLS.cpp).
     void maybeStartTLS();
+    void ssl_startTLS();
+    void cf_startTLS();
+    void ssl_continueSSLHandshake();
+    static SSLStatus SSLReadFunction(void* connection, void* data, std::size_t* dataLength);
+    static SSLStatus SSLWriteFunction(void* connection, const void* data, std::size_t* dataLength);
+    SSLStatus sslReadWithBuffer(void* buffer, std::size_t* bufferLength);
+    SSLStatus sslWriteWithBuffer(const void* buffer, std::size_t* bufferLength);
+    // Decrypted bytes, and the encrypted bytes behind them, move into the pre-buffer.
+    void flushSSLBuffers();
+    // What a read could take now: the descriptor's bytes and those the TLS session holds.
+    std::uint64_t estimatedBytesAvailable();
+    // Reads decrypted bytes into the target until it is full or the session has no more.
+    void readSSLData(std::uint8_t* buffer, std::size_t bytesToRead, std::size_t* bytesRead, bool* waiting,
+                     bool* socketEOF, std::optional<NSError>* error);
+    void writeSSLData(const std::uint8_t* buffer, std::size_t bytesToWrite, std::size_t* bytesWritten,
+                      bool* waiting, std::optional<NSError>* error);
+    bool createReadAndWriteStream();
+    bool addStreamsToRunLoop();
+    void removeStreamsFromRunLoop();
+    bool openStreams();
+    // Closing: the stream pair and the TLS session go.
+    void closeStreamsAndSSL();
+    bool enableBackgrounding(bool caveat);
 
     std::uint32_t flags_ = 0;
     std::uint16_t config_ = 0;
@@ -320,6 +381,8 @@ private:
     DispatchSourcePtr accept4Source_;
     DispatchSourcePtr accept6Source_;
     DispatchSourcePtr connectTimer_;
+    // Writability of a descriptor whose connect is under way.
+    DispatchSourcePtr connectSource_;
     DispatchSourcePtr readSource_;
     DispatchSourcePtr writeSource_;
     DispatchSourcePtr readTimer_;
@@ -331,6 +394,14 @@ private:
     std::shared_ptr<Object> currentWrite_;
     std::uint64_t socketFDBytesAvailable_ = 0;
     AsyncSocketPreBuffer preBuffer_;
+    std::unique_ptr<AsyncSocketStreamPair> streamPair_;
+    std::unique_ptr<SSLContext> sslContext_;
+    // Encrypted bytes read ahead for the TLS session.
+    std::unique_ptr<AsyncSocketPreBuffer> sslPreBuffer_;
+    // Bytes the TLS session holds of a write that would have blocked.
+    std::uint64_t sslWriteCachedLength_ = 0;
+    // The TLS status that ended the stream.
+    std::int32_t sslErrCode_ = 0;
     // Its address is the key of the value that marks the socket queue.
     const char isOnSocketQueueOrTargetQueueKey_ = 0;
     Value userData_;

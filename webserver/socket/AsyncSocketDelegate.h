@@ -3,10 +3,11 @@
 // What an AsyncSocket tells its owner. Every method is optional and runs asynchronously on
 // the socket's delegate queue, never on the socket queue (unless the owner made them one).
 // On one socket: for a listener, newSocketQueueForConnectionFromAddress then
-// socketDidAcceptNewSocket per connection; then reads, writes and time-outs as the traffic goes
-// (in request order within one direction; a partial-data call before the completion of its
-// request); socketDidCloseReadStream at most once; socketDidDisconnect last, and only for a
-// socket that was started.
+// socketDidAcceptNewSocket per connection; for an outgoing connection socketDidConnectToHost
+// first; then reads, writes, time-outs and socketDidSecure as the traffic goes (in request
+// order within one direction; a partial-data call before the completion of its request);
+// socketDidCloseReadStream at most once; socketDidDisconnect last, and only for a socket that
+// was started.
 
 #include <cstddef>
 #include <cstdint>
@@ -53,6 +54,7 @@ public:
         return 0;
     }
 
+    // The TLS handshake has completed: requests queued after startTLS go encrypted from here.
     virtual void socketDidSecure(AsyncSocket& sock) {}
     // The peer ended its stream on a socket that allows half-duplex; writing goes on.
     virtual void socketDidCloseReadStream(AsyncSocket& sock) {}

@@ -13,6 +13,7 @@
 #include "webserver/socket/AsyncSocket.h"
 #include "webserver/socket/AsyncSocketChecks.h"
 #include "webserver/socket/AsyncSpecialPacket.h"
+#include "webserver/socket/SSLContext.h"
 
 // ----- Requests -----
 
@@ -99,6 +100,11 @@ void AsyncSocket::maybeDequeueRead() {
     } else if (flags_ & Flag::disconnectAfterReads) {
         if (!(flags_ & Flag::disconnectAfterWrites) || (writeQueue_.empty() && !currentWrite_))
             closeWithError(std::nullopt);
+    } else if (flags_ & Flag::secure) {
+        // Nobody reads: what the session has decrypted waits in the pre-buffer, and the source
+        // keeps watching so that the end of the connection is noticed.
+        flushSSLBuffers();
+        if (preBuffer_.availableBytes() == 0) resumeReadSource();
     }
 }
 
@@ -133,19 +139,23 @@ void AsyncSocket::doReadData() {
 void AsyncSocket::readStep() {
     auto packet = std::dynamic_pointer_cast<AsyncReadPacket>(currentRead_);
     if (!currentRead_ || (flags_ & Flag::readsPaused)) {
+        if (flags_ & Flag::secure) flushSSLBuffers();
         // Nobody reads yet: stop the source firing for the bytes that wait.
         if (socketFDBytesAvailable_ > 0) suspendReadSource();
         return;
     }
-    const bool hasBytesAvailable = socketFDBytesAvailable_ > 0;
-    const std::size_t estimatedBytesAvailable = std::size_t(socketFDBytesAvailable_);
+    // Through TLS, what the session holds counts too: encrypted bytes, so an upper bound.
+    const std::size_t estimatedBytesAvailable = std::size_t(this->estimatedBytesAvailable());
+    const bool hasBytesAvailable = estimatedBytesAvailable > 0;
     if (!hasBytesAvailable && preBuffer_.availableBytes() == 0) {
         resumeReadSource();
         return;
     }
     if (flags_ & Flag::startingReadTLS) {
-        // The read side waits at the TLS marker for the write side.
-        suspendReadSource();
+        if ((flags_ & Flag::startingWriteTLS) && sslContext_)
+            ssl_continueSSLHandshake();
+        else
+            suspendReadSource();  // the read side waits at the TLS marker for the write side
         return;
     }
     if (!packet) return;
@@ -154,6 +164,7 @@ void AsyncSocket::readStep() {
     std::optional<NSError> error;
     bool socketEOF = flags_ & Flag::readEOF;
     bool waiting = false;
+    bool sessionMayHoldMore = false;
     std::size_t totalBytesReadForCurrentRead = 0;
 
     // Bytes waiting in the pre-buffer go first.
@@ -199,9 +210,12 @@ void AsyncSocket::readStep() {
         }
 
         const int socketFD = socket4FD_ != -1 ? socket4FD_ : socket6FD_;
-        const ssize_t result = ::read(socketFD, buffer, bytesToRead);
         std::size_t bytesRead = 0;
-        if (result < 0) {
+        if (flags_ & Flag::secure) {
+            readSSLData(buffer, bytesToRead, &bytesRead, &waiting, &socketEOF, &error);
+            // The target filled up: the session may hold more than it took.
+            sessionMayHoldMore = !waiting && !socketEOF && !error;
+        } else if (const ssize_t result = ::read(socketFD, buffer, bytesToRead); result < 0) {
             if (errno == EWOULDBLOCK || errno == EAGAIN)
                 waiting = true;
             else
@@ -287,6 +301,8 @@ void AsyncSocket::readStep() {
         doReadEOF();
     else if (waiting)
         resumeReadSource();
+    else if (sessionMayHoldMore && !done)
+        readStepAgain_ = true;
 }
 
 // ----- Completion -----
@@ -351,6 +367,9 @@ void AsyncSocket::doReadTimeoutWithExtension(const std::shared_ptr<AsyncReadPack
 
 void AsyncSocket::doReadEOF() {
     flags_ |= Flag::readEOF;
+    const std::size_t heldBefore = preBuffer_.availableBytes();
+    if (flags_ & Flag::secure) flushSSLBuffers();
+    const bool decryptedMore = preBuffer_.availableBytes() > heldBefore;
     bool shouldDisconnect = false;
     std::optional<NSError> error;
     if ((flags_ & Flag::startingReadTLS) || (flags_ & Flag::startingWriteTLS)) {
@@ -375,8 +394,13 @@ void AsyncSocket::doReadEOF() {
     }
 
     if (shouldDisconnect) {
+        // A session that ended other than by the peer's goodbye says how it ended.
+        if (!error && sslErrCode_ != 0 && sslErrCode_ != statusCode(SSLStatus::ClosedGraceful))
+            error = sslError(sslErrCode_);
         closeWithError(error ? std::move(error) : connectionClosedError());
     } else {
         suspendReadSource();
+        // Bytes the session still held are readable now, by a read that waits for them.
+        if (decryptedMore && currentRead_) doReadData();
     }
 }

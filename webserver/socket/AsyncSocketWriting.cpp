@@ -101,27 +101,34 @@ void AsyncSocket::writeStep() {
         return;
     }
     if (flags_ & Flag::startingWriteTLS) {
-        // The write side waits at the TLS marker for the read side.
-        suspendWriteSource();
+        if ((flags_ & Flag::startingReadTLS) && sslContext_)
+            ssl_continueSSLHandshake();
+        else
+            suspendWriteSource();  // the write side waits at the TLS marker for the read side
         return;
     }
     auto packet = std::dynamic_pointer_cast<AsyncWritePacket>(currentWrite_);
     if (!packet) return;
 
     const Bytes& bytes = *packet->buffer;
-    const int socketFD = socket4FD_ != -1 ? socket4FD_ : socket6FD_;
-    const ssize_t result =
-        ::send(socketFD, bytes.data() + packet->bytesDone, bytes.size() - packet->bytesDone, MSG_NOSIGNAL);
     bool waiting = false;
     std::optional<NSError> error;
     std::size_t bytesWritten = 0;
-    if (result < 0) {
-        if (errno == EWOULDBLOCK || errno == EAGAIN)
-            waiting = true;
-        else
-            error = errnoErrorWithReason("Error in write() function");
+    if (flags_ & Flag::secure) {
+        writeSSLData(bytes.data() + packet->bytesDone, bytes.size() - packet->bytesDone, &bytesWritten, &waiting,
+                     &error);
     } else {
-        bytesWritten = std::size_t(result);
+        const int socketFD = socket4FD_ != -1 ? socket4FD_ : socket6FD_;
+        const ssize_t result =
+            ::send(socketFD, bytes.data() + packet->bytesDone, bytes.size() - packet->bytesDone, MSG_NOSIGNAL);
+        if (result < 0) {
+            if (errno == EWOULDBLOCK || errno == EAGAIN)
+                waiting = true;
+            else
+                error = errnoErrorWithReason("Error in write() function");
+        } else {
+            bytesWritten = std::size_t(result);
+        }
     }
 
     // Before anything else: completing may start the next write.

@@ -48,32 +48,24 @@ TEST(AsyncSocketLife, DisconnectAfterReadingWaitsForThePendingRead) {
     EXPECT_FALSE(connection.recorder().events.back().error.has_value());
 }
 
-TEST(AsyncSocketLife, ATLSUpgradeWaitsForEarlierRequestsThenEndsWithAClearError) {
+TEST(AsyncSocketLife, ATLSUpgradeWaitsForEarlierRequestsAndSendsNothingInTheClearWhenItFails) {
     Connection connection;
     ASSERT_TRUE(connection.server);
     connection.server->readDataToLength(2, -1, 1);
     connection.server->writeData(bytesOf("hi"), -1, 2);
-    connection.server->startTLS({});
+    connection.server->startTLS({{kCFStreamSSLIsServer, Value(true)}});
     connection.server->writeData(bytesOf("secret"), -1, 3);
-    sendAll(connection.client, "ok");
+    // Not a handshake: the upgrade fails on it.
+    sendAll(connection.client, "ok" + std::string(64, 'x'));
     ASSERT_TRUE(runUntil([&] { return connection.recorder().count("disconnect") == 1; }));
     EXPECT_EQ(connection.recorder().readData(), "ok");
     EXPECT_EQ(connection.recorder().count("write"), 1);
     const auto& error = connection.recorder().events.back().error;
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->code(), AsyncSocketOtherError);
-    // Nothing meant to be encrypted went out in the clear.
-    EXPECT_EQ(receive(connection.client, 8, 1), "hi");
-}
-
-TEST(AsyncSocketLife, OutgoingConnectionsAnswerThatTheyAreNotSupportedYet) {
-    auto recorder = std::make_shared<Recorder>();
-    auto socket = AsyncSocket::initWithDelegate(recorder, DispatchQueue::main());
-    NSError error;
-    EXPECT_FALSE(socket->connectToHost("localhost", 80, &error));
-    EXPECT_EQ(error.domain(), AsyncSocketErrorDomain);
-    EXPECT_EQ(error.code(), AsyncSocketOtherError);
-    EXPECT_TRUE(socket->isDisconnected());
+    EXPECT_EQ(error->domain(), "kCFStreamErrorDomainSSL");
+    const std::string received = receive(connection.client, 64, 1);
+    EXPECT_EQ(received.substr(0, 2), "hi");
+    EXPECT_EQ(received.find("secret"), std::string::npos);
 }
 
 TEST(AsyncSocketLife, ConfigurationAndUserDataSurviveClosing) {

@@ -53,6 +53,10 @@ void Recorder::socketDidAcceptNewSocket(AsyncSocket&, const AsyncSocketPtr& newS
     if (keepsAccepted) accepted.push_back(newSocket);
 }
 
+void Recorder::socketDidConnectToHost(AsyncSocket&, const std::string& host, std::uint16_t port) {
+    events.push_back(event("connect", 0, host, port));
+}
+
 void Recorder::socketDidReadData(AsyncSocket& sock, std::span<const std::uint8_t> data, long tag) {
     std::string text(data.begin(), data.end());
     events.push_back(event("read", tag, text));
@@ -89,6 +93,8 @@ double Recorder::socketShouldTimeoutWriteWithTag(AsyncSocket&, long tag, double 
     writeExtensions.pop_front();
     return answer;
 }
+
+void Recorder::socketDidSecure(AsyncSocket&) { events.push_back(event("secure")); }
 
 void Recorder::socketDidCloseReadStream(AsyncSocket&) { events.push_back(event("readStreamClosed")); }
 

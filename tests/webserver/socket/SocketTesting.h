@@ -22,7 +22,9 @@
 #endif
 
 struct SocketEvent {
-    std::string what;  // "accept", "read", "partialRead", "write", "partialWrite", "readStreamClosed", "disconnect"
+    // "accept", "connect" (host in data, port in length), "read", "partialRead", "write",
+    // "partialWrite", "secure", "readStreamClosed", "disconnect"
+    std::string what;
     long tag = 0;
     std::string data;
     std::size_t length = 0;
@@ -49,12 +51,14 @@ public:
     std::string readData() const;  // every completed read, joined
 
     void socketDidAcceptNewSocket(AsyncSocket& sock, const AsyncSocketPtr& newSocket) override;
+    void socketDidConnectToHost(AsyncSocket& sock, const std::string& host, std::uint16_t port) override;
     void socketDidReadData(AsyncSocket& sock, std::span<const std::uint8_t> data, long tag) override;
     void socketDidReadPartialDataOfLength(AsyncSocket& sock, std::size_t partialLength, long tag) override;
     double socketShouldTimeoutReadWithTag(AsyncSocket& sock, long tag, double elapsed, std::size_t bytesDone) override;
     void socketDidWriteDataWithTag(AsyncSocket& sock, long tag) override;
     void socketDidWritePartialDataOfLength(AsyncSocket& sock, std::size_t partialLength, long tag) override;
     double socketShouldTimeoutWriteWithTag(AsyncSocket& sock, long tag, double elapsed, std::size_t bytesDone) override;
+    void socketDidSecure(AsyncSocket& sock) override;
     void socketDidCloseReadStream(AsyncSocket& sock) override;
     void socketDidDisconnect(AsyncSocket& sock, const std::optional<NSError>& error) override;
 };

@@ -17,7 +17,6 @@ constexpr long kTagResponseBody = 201;
 constexpr long kTagFrame = 0;
 constexpr long kTagRead = 300;
 constexpr double kNoTimeout = -1;
-constexpr std::size_t kReadLength = 65536;
 constexpr std::size_t kDraft76ChallengeLength = 8;
 
 constexpr std::uint8_t kOpText = 0x1;
@@ -205,7 +204,10 @@ void WebSocket::didClose() {
     NSNotificationCenter::defaultCenter().postNotificationName(WebSocketDidDieNotification, shared_from_this());
 }
 
-void WebSocket::readMore() { asyncSocket_->readDataWithTimeout(kNoTimeout, nullptr, 0, kReadLength, kTagRead); }
+// Whatever the socket has: a length-capped read loses track of the bytes still waiting and
+// can end the connection as if the peer had closed it. Memory stays bounded by the frame
+// reader's message cap.
+void WebSocket::readMore() { asyncSocket_->readDataWithTimeout(kNoTimeout, kTagRead); }
 
 void WebSocket::write(Bytes bytes, long tag) {
     if (asyncSocket_) asyncSocket_->writeData(std::move(bytes), kNoTimeout, tag);

@@ -18,6 +18,8 @@
 #include "webserver/http/HTTPAsyncFileResponse.h"
 #include "webserver/http/HTTPLog.h"
 #include "webserver/http/HTTPLogPrefix.h"
+#include "webserver/http/HTTPServer.h"
+#include "webserver/http/WebSocket.h"
 #include "webserver/http/RequestBodyFraming.h"
 
 namespace {
@@ -89,19 +91,6 @@ std::string requestPath(std::string_view target) {
     }
     if (path.empty() || trailingSlash) path += '/';
     return path;
-}
-
-bool containsIgnoringCase(std::string_view text, std::string_view part) {
-    const auto lower = [](unsigned char c) { return std::tolower(c); };
-    return std::search(text.begin(), text.end(), part.begin(), part.end(),
-                       [&](char a, char b) { return lower(a) == lower(b); }) != text.end();
-}
-
-bool isWebSocketRequest(const HTTPMessage& request) {
-    const auto upgrade = request.headerField("Upgrade");
-    const auto connection = request.headerField("Connection");
-    return upgrade && connection && upgrade->size() == std::string_view("websocket").size() &&
-           containsIgnoringCase(*upgrade, "websocket") && containsIgnoringCase(*connection, "upgrade");
 }
 
 bool isInside(std::string_view path, std::string_view root) {
@@ -197,7 +186,6 @@ Array HTTPConnection::sslIdentityAndCertificates() { return {}; }
 
 bool HTTPConnection::isPasswordProtected(const std::string&) { return false; }
 
-bool HTTPConnection::isAuthenticated() { return false; }
 
 WebSocketPtr HTTPConnection::webSocketForURI(const std::string&) { return nullptr; }
 
@@ -457,19 +445,18 @@ void HTTPConnection::replyToHTTPRequest() {
         return;
     }
     const std::string uri = request_->url();
-    if (isWebSocketRequest(*request_)) {
-        if (!webSocketForURI(uri)) {
+    // Authentication comes first: an upgrade must not be a way around it.
+    if (isPasswordProtected(uri) && !isAuthenticated()) {
+        handleAuthenticationFailed();
+        return;
+    }
+    if (WebSocket::isWebSocketRequest(*request_)) {
+        const WebSocketPtr webSocket = webSocketForURI(uri);
+        if (!webSocket) {
             handleResourceNotFound();
             return;
         }
-        // No WebSocket can take the socket over yet: end the connection rather than answer the
-        // upgrade as a plain request.
-        HTTPLogWarn(logPrefix("HTTPConnection", this) + ": WebSocket upgrade cannot be handed over");
-        if (asyncSocket_) asyncSocket_->disconnect();
-        return;
-    }
-    if (isPasswordProtected(uri) && !isAuthenticated()) {
-        handleAuthenticationFailed();
+        handOverToWebSocket(webSocket);
         return;
     }
     httpResponse_ = httpResponseForMethod(request_->method(), uri);
@@ -496,7 +483,6 @@ void HTTPConnection::handleVersionNotSupported(const std::string& version) {
     writeErrorResponse(505, {}, kWriteFinalAndKeepAlive);
 }
 
-void HTTPConnection::handleAuthenticationFailed() { writeErrorResponse(401, {}, kWriteFinalAndKeepAlive); }
 
 void HTTPConnection::handleInvalidRequest(std::span<const std::uint8_t>) {
     HTTPLogWarn("HTTP Server: Error 400 - Bad Request (" + requestURI().value_or("") + ")");
@@ -513,4 +499,25 @@ void HTTPConnection::handleResourceNotFound() { writeErrorResponse(404, {}, kWri
 void HTTPConnection::handleRequestBodyTooLarge() {
     HTTPLogWarn("HTTP Server: Error 413 - Request Entity Too Large (" + requestURI().value_or("") + ")");
     writeErrorResponse(413, {{"Connection", "close"}}, kWriteFinalAndClose);
+}
+
+void HTTPConnection::handleAuthenticationFailed() {
+    auto challenge = HTTPMessage::response(401, std::nullopt, kCFHTTPVersion1_1);
+    if (useDigestAccessAuthentication()) {
+        addDigestAuthChallenge(challenge);
+    } else {
+        addBasicAuthChallenge(challenge);
+    }
+    writeErrorResponse(401, {{"WWW-Authenticate", challenge.headerField("WWW-Authenticate").value_or("")}},
+                       kWriteFinalAndKeepAlive);
+}
+
+void HTTPConnection::handOverToWebSocket(const WebSocketPtr& webSocket) {
+    // The WebSocket is the socket's delegate now; what the reader holds past the request
+    // (early frames, the draft challenge) is the WebSocket's.
+    webSocket->takeBytesAlreadyRead(reader_.takeHeldBytes());
+    if (auto server = config_ ? config_->server() : nullptr) server->addWebSocket(webSocket);
+    webSocket->start();
+    asyncSocket_.reset();
+    die();
 }

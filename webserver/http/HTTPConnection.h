@@ -72,12 +72,28 @@ public:
     // No protection. A subclass that protects a path answers 401 there until it authenticates
     // the request (isAuthenticated).
     virtual bool isPasswordProtected(const std::string& path);
+    // Checks the current request's "Authorization" header against passwordForUser: Digest
+    // (MD5, quality of protection "auth") or Basic, as useDigestAccessAuthentication selects.
     virtual bool isAuthenticated();
+    // Digest; false selects Basic.
+    virtual bool useDigestAccessAuthentication();
+    // The realm of the challenge; a Digest answer must name it.
+    virtual std::string realm();
+    // None: nobody.
+    virtual std::optional<std::string> passwordForUser(const std::string& username);
+    // "WWW-Authenticate" of a 401 answer, the Digest one with a new nonce.
+    void addDigestAuthChallenge(HTTPMessage& response);
+    void addBasicAuthChallenge(HTTPMessage& response);
+    // A new server nonce, shared by every connection of the process and good for a first use
+    // during 300 seconds (scaled) after it was issued.
+    static std::string generateNonce();
+    static bool hasRecentNonce(const std::string& nonce);
     // A response for an existing regular file under the document root (read asynchronously),
     // or none (404). The method is not consulted.
     virtual HTTPResponsePtr httpResponseForMethod(const std::string& method, const std::string& path);
     // None: a WebSocket upgrade request ("Upgrade: websocket", "Connection" holding "Upgrade",
-    // any case) is answered 404.
+    // any case) is answered 404. A WebSocket made on asyncSocket() takes the connection over:
+    // the server keeps it and this connection ends. A protected path must authenticate first.
     virtual WebSocketPtr webSocketForURI(const std::string& path);
     // Once before the body, with its declared length (all bits set for a chunked body).
     virtual void prepareForBodyWithSize(std::uint64_t contentLength);
@@ -95,7 +111,8 @@ public:
 
     // Error answers: an empty body, "Content-Length: 0", written with a 30-second time-out.
     virtual void handleVersionNotSupported(const std::string& version);  // 505
-    virtual void handleAuthenticationFailed();                           // 401
+    // 401 with the challenge useDigestAccessAuthentication selects.
+    virtual void handleAuthenticationFailed();
     virtual void handleInvalidRequest(std::span<const std::uint8_t> data);  // 400, then close
     virtual void handleUnknownMethod(const std::string& method);            // 405, then close
     virtual void handleResourceNotFound();                                  // 404
@@ -112,6 +129,8 @@ public:
     static Dictionary parseParams(std::string_view query);
     // parseParams of the request's query, once its header is complete; none otherwise.
     std::optional<Dictionary> parseGetParams() const;
+    // The connection's socket, for a WebSocket to take over in webSocketForURI.
+    const AsyncSocketPtr& asyncSocket() const { return asyncSocket_; }
     // The request being read or answered; none between requests.
     HTTPMessage* request() { return request_ ? &*request_ : nullptr; }
 
@@ -160,6 +179,7 @@ private:
     void readMoreBytes();
     void headerDidComplete();
     void replyToHTTPRequest();
+    void handOverToWebSocket(const WebSocketPtr& webSocket);
     void writeErrorResponse(int status, const std::vector<std::pair<std::string, std::string>>& headers, long tag);
 
     // Sending (HTTPConnectionSending.cpp).
@@ -199,4 +219,9 @@ private:
     SteadyClock::time_point lineDeadline_;
     SteadyClock::time_point bodyDeadline_;
     std::uint32_t linesSeen_ = 0;
+
+    // Digest: the server nonce this connection last accepted and the highest nonce count
+    // accepted with it.
+    std::string nonce_;
+    std::int64_t lastNC_ = 0;
 };

@@ -137,3 +137,10 @@ std::size_t HTTPRequestReader::readLengthWanted() const {
     }
     return state_ == State::ChunkedBody ? kMaximumBodyReadLength : kHeaderReadLength;
 }
+
+Bytes HTTPRequestReader::takeHeldBytes() {
+    Bytes held(pending_.begin() + static_cast<std::ptrdiff_t>(pendingStart_), pending_.end());
+    pending_.clear();
+    pendingStart_ = 0;
+    return held;
+}

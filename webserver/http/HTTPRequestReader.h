@@ -62,6 +62,8 @@ public:
     std::uint32_t linesTaken() const { return lines_; }
     std::uint64_t bodyBytesReceived() const { return bodyReceived_; }
     std::size_t heldBytes() const { return pending_.size() - pendingStart_; }
+    // The bytes held and not taken, handed over (a connection that becomes another protocol).
+    Bytes takeHeldBytes();
     // How much the next socket read should ask for.
     std::size_t readLengthWanted() const;
 

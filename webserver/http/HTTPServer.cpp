@@ -2,6 +2,7 @@
 
 #include "platform/foundation/NSNotificationCenter.h"
 #include "webserver/http/HTTPLog.h"
+#include "webserver/http/WebSocket.h"
 
 HTTPServerPtr HTTPServer::init() {
     auto server = std::shared_ptr<HTTPServer>(new HTTPServer);
@@ -10,6 +11,10 @@ HTTPServerPtr HTTPServer::init() {
         server, HTTPConnectionDidDieNotification, nullptr,
         [](HTTPServer& self, const NSNotification& notification) {
             if (auto connection = notification.objectAs<HTTPConnection>()) self.connectionDidDie(connection);
+        });
+    NSNotificationCenter::defaultCenter().addObserver<HTTPServer>(
+        server, WebSocketDidDieNotification, nullptr, [](HTTPServer& self, const NSNotification& notification) {
+            if (auto webSocket = notification.objectAs<WebSocket>()) self.webSocketDidDie(webSocket);
         });
     return server;
 }
@@ -21,8 +26,12 @@ HTTPServer::~HTTPServer() {
     unpublishBonjour();
     asyncSocket_->setDelegate(std::weak_ptr<AsyncSocketDelegate>(), nullptr);
     asyncSocket_->disconnect();
-    std::lock_guard lock(connectionsMutex_);
-    for (const auto& connection : connections_) connection->stop();
+    {
+        std::lock_guard lock(connectionsMutex_);
+        for (const auto& connection : connections_) connection->stop();
+    }
+    std::lock_guard lock(webSocketsMutex_);
+    for (const auto& webSocket : webSockets_) webSocket->stop();
 }
 
 bool HTTPServer::isOnServerQueue() const { return DispatchQueue::getSpecific(&isOnServerQueueKey_) != nullptr; }
@@ -175,6 +184,9 @@ void HTTPServer::stop(bool keepExistingConnections) {
             std::lock_guard lock(connectionsMutex_);
             for (const auto& connection : connections_) connection->stop();
             connections_.clear();
+            std::lock_guard webSocketsLock(webSocketsMutex_);
+            for (const auto& webSocket : webSockets_) webSocket->stop();
+            webSockets_.clear();
         }
     });
 }
@@ -219,4 +231,19 @@ void HTTPServer::socketDidAcceptNewSocket(AsyncSocket&, const AsyncSocketPtr& ne
 void HTTPServer::connectionDidDie(const HTTPConnectionPtr& connection) {
     std::lock_guard lock(connectionsMutex_);
     connections_.erase(connection);
+}
+
+void HTTPServer::addWebSocket(const WebSocketPtr& webSocket) {
+    std::lock_guard lock(webSocketsMutex_);
+    webSockets_.insert(webSocket);
+}
+
+std::size_t HTTPServer::numberOfWebSocketConnections() {
+    std::lock_guard lock(webSocketsMutex_);
+    return webSockets_.size();
+}
+
+void HTTPServer::webSocketDidDie(const WebSocketPtr& webSocket) {
+    std::lock_guard lock(webSocketsMutex_);
+    webSockets_.erase(webSocket);
 }

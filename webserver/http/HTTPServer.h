@@ -76,6 +76,9 @@ public:
     void stop(bool keepExistingConnections = false);
     bool isRunning();
     std::size_t numberOfHTTPConnections();
+    // WebSockets the connections handed over; each is dropped when it closes.
+    void addWebSocket(const WebSocketPtr& webSocket);
+    std::size_t numberOfWebSocketConnections();
     // What each new connection receives.
     HTTPConfigPtr config();
     void republishBonjour();
@@ -90,6 +93,7 @@ private:
 
     void socketDidAcceptNewSocket(AsyncSocket& sock, const AsyncSocketPtr& newSocket) override;
     void connectionDidDie(const HTTPConnectionPtr& connection);
+    void webSocketDidDie(const WebSocketPtr& webSocket);
 
     // Publishing (HTTPServerBonjour.cpp), on the server queue only.
     void publishBonjour();
@@ -117,4 +121,6 @@ private:
 
     std::mutex connectionsMutex_;  // guards connections_: changed from both queues
     std::unordered_set<HTTPConnectionPtr> connections_;
+    std::mutex webSocketsMutex_;  // guards webSockets_: changed from the connection and WebSocket queues
+    std::unordered_set<WebSocketPtr> webSockets_;
 };

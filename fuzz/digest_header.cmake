@@ -1,0 +1,1 @@
+stelvane_fuzz(digest_header LIBS webserver_http)

@@ -1,0 +1,1 @@
+stelvane_fuzz(websocket_frames LIBS webserver_http)

@@ -23,17 +23,3 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The WebSocket tests drive the server with the npm client "ws" (test-only, outside the tree).
-# npm comes with some Node.js builds and separately with Debian's.
-node_prefix=/usr/local/lib/stelvane-test-node
-if [ ! -f "$node_prefix/node_modules/ws/package.json" ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  if ! command -v npm >/dev/null; then
-    export DEBIAN_FRONTEND=noninteractive
-    $sudo apt-get update -qq
-    $sudo apt-get install -y -qq --no-install-recommends npm
-  fi
-  $sudo mkdir -p "$node_prefix"
-  $sudo npm install --silent --no-audit --no-fund --prefix "$node_prefix" ws@8
-fi

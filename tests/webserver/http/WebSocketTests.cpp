@@ -266,7 +266,7 @@ TEST(WebSocketFrameReader, DraftFramingIsBounded) {
 }
 
 TEST(WebSocket, NodeClientExchangesMessagesOfEveryLengthForm) {
-    const char* prefix = "/usr/local/lib/stelvane-test-node/node_modules";
+    const char* prefix = "/usr/share/nodejs";  // where the Debian package puts "ws"
     TestServer server(webSocketConnectionClass());
     const char* source = std::getenv("STELVANE_SOURCE_DIR");
     const std::string script = std::string(source ? source : ".") + "/tests/fixtures/websocket/client.js";

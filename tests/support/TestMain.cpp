@@ -4,6 +4,15 @@
 
 #include <gtest/gtest.h>
 
+// What the leak checker must not count at exit, for every test program:
+// - fontconfig keeps its configuration and font caches for the whole process by design;
+// - OpenSSL's exit clean-up drops the key of its per-thread random state, orphaning the state
+//   of pool threads still alive at exit (any thread that made a UUID or nonce).
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n"
+           "leak:libcrypto.so\n";
+}
+
 int main(int argc, char** argv) {
     // A peer closing a socket must surface as an error, not end the test program.
     std::signal(SIGPIPE, SIG_IGN);

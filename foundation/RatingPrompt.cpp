@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "foundation/LocalizedStrings.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -74,6 +75,35 @@ std::string appIdText() {
     const Value id = read(&Settings::appId);
     if (id.isString()) return id.asString();
     return id.isNil() ? std::string() : id.description();
+}
+
+// Counts one more use or significant event for the tracked version; a new version starts
+// afresh with this count at 1, the other at 0, and the first-use date set only by a use.
+void incrementCount(const char* key, const char* label) {
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    const std::string version = bundleVersion();
+    std::string tracking = defaults.stringForKey(kRatingPromptCurrentVersion).value_or("");
+    if (defaults.objectForKey(kRatingPromptCurrentVersion).isNil()) {
+        tracking = version;
+        defaults.setObject(Value(version), kRatingPromptCurrentVersion);
+    }
+    debugLog("RATINGPROMPT Tracking version: " + tracking);
+    const bool isUse = std::string_view(key) == kRatingPromptUseCount;
+    if (tracking == version) {
+        if (defaults.doubleForKey(kRatingPromptFirstUseDate) == 0) defaults.setDouble(now(), kRatingPromptFirstUseDate);
+        const std::int64_t count = defaults.integerForKey(key) + 1;
+        defaults.setInteger(count, key);
+        debugLog(std::string("RATINGPROMPT ") + label + ": " + std::to_string(count));
+    } else {
+        defaults.setObject(Value(version), kRatingPromptCurrentVersion);
+        defaults.setDouble(isUse ? now() : 0, kRatingPromptFirstUseDate);
+        defaults.setInteger(isUse ? 1 : 0, kRatingPromptUseCount);
+        defaults.setInteger(isUse ? 0 : 1, kRatingPromptSignificantEventCount);
+        defaults.setBool(false, kRatingPromptRatedCurrentVersion);
+        defaults.setBool(false, kRatingPromptDeclinedToRate);
+        defaults.setDouble(0, kRatingPromptReminderRequestDate);
+    }
+    defaults.synchronize();
 }
 
 }  // namespace
@@ -248,56 +278,12 @@ void RatingPrompt::userDidSignificantEvent(bool canPromptForRating) {
 
 void RatingPrompt::incrementUseCount() {
     std::lock_guard lock(countMutex_);
-    auto& defaults = NSUserDefaults::standardUserDefaults();
-    const std::string version = bundleVersion();
-    std::string tracking = defaults.stringForKey(kRatingPromptCurrentVersion).value_or("");
-    if (defaults.objectForKey(kRatingPromptCurrentVersion).isNil()) {
-        tracking = version;
-        defaults.setObject(Value(version), kRatingPromptCurrentVersion);
-    }
-    debugLog("RATINGPROMPT Tracking version: " + tracking);
-    if (tracking == version) {
-        if (defaults.doubleForKey(kRatingPromptFirstUseDate) == 0) defaults.setDouble(now(), kRatingPromptFirstUseDate);
-        const std::int64_t uses = defaults.integerForKey(kRatingPromptUseCount) + 1;
-        defaults.setInteger(uses, kRatingPromptUseCount);
-        debugLog("RATINGPROMPT Use count: " + std::to_string(uses));
-    } else {
-        defaults.setObject(Value(version), kRatingPromptCurrentVersion);
-        defaults.setDouble(now(), kRatingPromptFirstUseDate);
-        defaults.setInteger(1, kRatingPromptUseCount);
-        defaults.setInteger(0, kRatingPromptSignificantEventCount);
-        defaults.setBool(false, kRatingPromptRatedCurrentVersion);
-        defaults.setBool(false, kRatingPromptDeclinedToRate);
-        defaults.setDouble(0, kRatingPromptReminderRequestDate);
-    }
-    defaults.synchronize();
+    incrementCount(kRatingPromptUseCount, "Use count");
 }
 
 void RatingPrompt::incrementSignificantEventCount() {
     std::lock_guard lock(countMutex_);
-    auto& defaults = NSUserDefaults::standardUserDefaults();
-    const std::string version = bundleVersion();
-    std::string tracking = defaults.stringForKey(kRatingPromptCurrentVersion).value_or("");
-    if (defaults.objectForKey(kRatingPromptCurrentVersion).isNil()) {
-        tracking = version;
-        defaults.setObject(Value(version), kRatingPromptCurrentVersion);
-    }
-    debugLog("RATINGPROMPT Tracking version: " + tracking);
-    if (tracking == version) {
-        if (defaults.doubleForKey(kRatingPromptFirstUseDate) == 0) defaults.setDouble(now(), kRatingPromptFirstUseDate);
-        const std::int64_t events = defaults.integerForKey(kRatingPromptSignificantEventCount) + 1;
-        defaults.setInteger(events, kRatingPromptSignificantEventCount);
-        debugLog("RATINGPROMPT Significant event count: " + std::to_string(events));
-    } else {
-        defaults.setObject(Value(version), kRatingPromptCurrentVersion);
-        defaults.setDouble(0, kRatingPromptFirstUseDate);
-        defaults.setInteger(0, kRatingPromptUseCount);
-        defaults.setInteger(1, kRatingPromptSignificantEventCount);
-        defaults.setBool(false, kRatingPromptRatedCurrentVersion);
-        defaults.setBool(false, kRatingPromptDeclinedToRate);
-        defaults.setDouble(0, kRatingPromptReminderRequestDate);
-    }
-    defaults.synchronize();
+    incrementCount(kRatingPromptSignificantEventCount, "Significant event count");
 }
 
 void RatingPrompt::incrementAndRate(bool canPromptForRating) {

@@ -5,6 +5,7 @@
 #include <cxxabi.h>
 #include <typeinfo>
 
+#include "platform/foundation/ActionTable.h"
 #include "platform/foundation/PropertyTable.h"
 
 std::string Object::classNameOfType(const std::type_info& type) {
@@ -51,3 +52,10 @@ const PropertyTable& Object::classProperties() {
 }
 
 const PropertyTable& Object::properties() const { return classProperties(); }
+
+const ActionTable& Object::classActions() {
+    static const ActionTable table("Object");
+    return table;
+}
+
+const ActionTable& Object::actions() const { return classActions(); }

@@ -15,6 +15,7 @@
 #include "platform/foundation/Value.h"
 
 class PropertyTable;
+class ActionTable;
 
 class Object : public std::enable_shared_from_this<Object> {
 public:
@@ -36,6 +37,11 @@ public:
     // The table of this object's class. A class that declares properties overrides this to
     // answer its own classProperties(); one that does not reports its superclass's table.
     virtual const PropertyTable& properties() const;
+
+    // The root's action table: no actions (see ActionTable.h).
+    static const ActionTable& classActions();
+    // The actions of this object's class; a class that declares actions overrides this.
+    virtual const ActionTable& actions() const;
 
     // ----- Key-value coding -----
 

@@ -3,7 +3,11 @@
 // Fixtures of the form tests: a controller that records what its elements ask of it, and
 // the log lines a call writes.
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,8 @@
 #include "forms/FormDialogControllerProtocol.h"
 #include "forms/FormElement.h"
 #include "platform/foundation/ActionTable.h"
+#include "platform/foundation/NSBundle.h"
+#include "tests/support/TemporaryDirectory.h"
 
 class RecordingController : public Object, public FormDialogControllerProtocol {
 public:
@@ -42,3 +48,30 @@ inline std::string stderrOf(const std::function<void()>& action) {
     action();
     return testing::internal::GetCapturedStderr();
 }
+
+// A bundle folder of its own for one test, in French: Strings/fr.json holds `translations`,
+// and files() may add resources. The bundle and the locale come back afterwards.
+class FrenchBundle {
+public:
+    explicit FrenchBundle(const std::string& translations) {
+        savedResources_ = NSBundle::mainBundle().resourcePath();
+        if (const char* all = std::getenv("LC_ALL")) savedLocale_ = all;
+        std::filesystem::create_directories(folder_.path() / "Strings");
+        write("Strings/fr.json", translations);
+        NSBundle::mainBundle().setResourcePath(folder_.string());
+        setenv("LC_ALL", "fr_FR.UTF-8", 1);
+    }
+    ~FrenchBundle() {
+        NSBundle::mainBundle().setResourcePath(savedResources_);
+        if (savedLocale_) setenv("LC_ALL", savedLocale_->c_str(), 1);
+        else unsetenv("LC_ALL");
+    }
+    void write(const std::string& name, const std::string& content) {
+        std::ofstream(folder_.path() / name, std::ios::binary) << content;
+    }
+
+private:
+    TemporaryDirectory folder_;
+    std::string savedResources_;
+    std::optional<std::string> savedLocale_;
+};

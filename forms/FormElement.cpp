@@ -62,6 +62,7 @@ void sendAction(const std::string& action, FormElement& element, FormDialogContr
 const PropertyTable& FormElement::classProperties() {
     static const PropertyTable table =
         PropertyTable::declare<FormElement>(Object::classProperties())
+            .property("parentSection", [](const FormElement& e) { return e.parentSection(); }, nullptr)
             .property("key", &FormElement::key, &FormElement::setKey)
             .property("bind", &FormElement::bind, &FormElement::setBind)
             .property("height", &FormElement::height, &FormElement::setHeight)

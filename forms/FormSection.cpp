@@ -21,6 +21,7 @@ const PropertyTable& FormSection::classProperties() {
         PropertyTable::declare<FormSection>(Object::classProperties())
             .property("key", &FormSection::key, &FormSection::setKey)
             .property("bind", &FormSection::bind, &FormSection::setBind)
+            .property("rootElement", [](const FormSection& s) { return s.rootElement(); }, nullptr)
             .property("object", &FormSection::object, &FormSection::setObject)
             .property("headerImage", &FormSection::headerImage, &FormSection::setHeaderImage)
             .property("footerImage", &FormSection::footerImage, &FormSection::setFooterImage)

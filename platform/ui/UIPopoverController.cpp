@@ -22,7 +22,8 @@ constexpr double kFadeDuration = 0.2;
 class UIPopoverController::Overlay : public UIView {
 public:
     explicit Overlay(CGRect frame) : UIView(frame) {
-        setBackgroundColor(std::nullopt);
+        // The rest of the screen dims a little, as behind the platform's popovers.
+        setBackgroundColor(UIColor::colorWithWhite(0, 0.15));
         setOpaque(false);
         setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     }
@@ -47,6 +48,8 @@ public:
         body = std::make_shared<UIView>();
         body->setBackgroundColor(UIColor::whiteColor());
         body->layer()->setCornerRadius(kCorner);
+        body->layer()->setBorderColor(UIColor::colorWithWhite(0.8, 1));
+        body->layer()->setBorderWidth(0.5);
         body->setClipsToBounds(true);
         addSubview(body);
     }

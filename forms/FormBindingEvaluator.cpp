@@ -11,12 +11,14 @@
 
 namespace {
 
-constexpr std::string_view kWhiteSpace = " \t\n\r\v\f";
+// White space and line breaks (a plain test: bind strings are parsed for every row bound).
+bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(kWhiteSpace);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
+    std::size_t first = 0, last = text.size();
+    while (first < last && isSpace(text[first])) ++first;
+    while (last > first && isSpace(text[last - 1])) --last;
+    return text.substr(first, last - first);
 }
 
 void log(const std::string& format, std::initializer_list<Value> arguments) {

@@ -127,11 +127,12 @@ public:
 private:
     friend class FormSection;
 
+    // First, next to the class pointer: what every visible-index pass and row height reads.
+    bool hidden_ = false;
+    double height_ = 0;
     std::weak_ptr<FormSection> parentSection_;
     std::string key_;
     std::string bind_;
-    double height_ = 0;
-    bool hidden_ = false;
     Block onSelected_;
     ElementBlock onImageSelected_;
     std::string controllerAction_;

@@ -60,22 +60,23 @@ void FormRootElement::indexVisibleSections() const {
     const std::uint64_t generation = FormSection::visibilityGeneration();
     if (visibleGeneration_ == generation) return;
     visible_.clear();
-    for (const FormSectionPtr& section : sections()) {
-        FormSection* s = section.get();
+    const std::vector<FormSectionPtr>& all = sections();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        FormSection* s = all[i].get();
         if (s->indexedBy_ != this || s->indexedGeneration_ != generation) {
             s->indexedBy_ = this;
             s->indexedGeneration_ = generation;
             s->indexedVisibleIndex_ = visible_.size();
         }
-        if (!s->hidden_) visible_.push_back(s);
+        if (!s->hidden_) visible_.push_back(i);
     }
     visibleGeneration_ = generation;
 }
 
-FormSectionPtr FormRootElement::getVisibleSectionForIndex(std::size_t n) const {
+const FormSectionPtr& FormRootElement::getVisibleSectionForIndex(std::size_t n) const {
+    static const FormSectionPtr none;
     indexVisibleSections();
-    if (n >= visible_.size()) return nullptr;
-    return std::static_pointer_cast<FormSection>(visible_[n]->shared_from_this());
+    return n < visible_.size() ? (*sections_)[visible_[n]] : none;
 }
 
 std::size_t FormRootElement::visibleNumberOfSections() const {
@@ -149,19 +150,22 @@ void FormRootElement::handleEditingChanged() {
 }
 
 void FormRootElement::fetchValueIntoObject(Value& data) {
-    for (const FormSectionPtr& section : std::vector(sections())) section->fetchValueIntoObject(data);
+    if (!sections_) return;
+    for (const FormSectionPtr& section : std::vector(*sections_)) section->fetchValueIntoObject(data);
 }
 
 void FormRootElement::fetchValueUsingBindingsIntoObject(Value& data) {
     FormElement::fetchValueUsingBindingsIntoObject(data);
-    for (const FormSectionPtr& section : std::vector(sections())) section->fetchValueUsingBindingsIntoObject(data);
+    if (!sections_) return;
+    for (const FormSectionPtr& section : std::vector(*sections_)) section->fetchValueUsingBindingsIntoObject(data);
 }
 
 void FormRootElement::bindToObject(const Value& data) {
     if (!bind().empty() && bind().find("iterate") != std::string::npos) {
         removeAllSections();
-    } else {
-        for (const FormSectionPtr& section : std::vector(sections())) section->bindToObject(data);
+    } else if (sections_) {
+        // A copy: a binding may change the list it walks.
+        for (const FormSectionPtr& section : std::vector(*sections_)) section->bindToObject(data);
     }
     FormBindingEvaluator().bindObject(*this, data);
 }

@@ -68,8 +68,9 @@ public:
     // Raw access, hidden sections included; nullptr past the end.
     FormSectionPtr getSectionForIndex(std::size_t index) const;
     std::size_t numberOfSections() const { return sections_ ? sections_->size() : 0; }
-    // The n-th section that is not hidden; nullptr when there are fewer.
-    FormSectionPtr getVisibleSectionForIndex(std::size_t n) const;
+    // The n-th section that is not hidden; nullptr when there are fewer. The reference is
+    // the root's own: valid until its sections change (copy it to keep the section).
+    const FormSectionPtr& getVisibleSectionForIndex(std::size_t n) const;
     std::size_t visibleNumberOfSections() const;
     // The number of non-hidden sections before it (by identity); NSNotFound when absent.
     std::size_t getVisibleIndexForSection(const FormSection* section) const;
@@ -111,6 +112,7 @@ private:
     std::optional<NSIndexPath> preselectedElementIndex_;
     bool showKeyboardOnAppear_ = false;
 
-    mutable std::vector<FormSection*> visible_;
+    // Where the visible sections are in sections_ (see FormSection's cache of rows).
+    mutable std::vector<std::size_t> visible_;
     mutable std::uint64_t visibleGeneration_ = 0;
 };

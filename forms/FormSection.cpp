@@ -91,34 +91,37 @@ void FormSection::indexVisibleElements() const {
     const std::uint64_t generation = visibilityGeneration();
     if (visibleGeneration_ == generation) return;
     visible_.clear();
+    for (std::size_t i = 0; i < elements_.size(); ++i)
+        if (!elements_[i]->hidden_) visible_.push_back(i);
+    visibleGeneration_ = generation;
+}
+
+void FormSection::indexElementPlaces() const {
+    const std::uint64_t generation = visibilityGeneration();
+    if (placesGeneration_ == generation) return;
+    std::size_t before = 0;
     for (const FormElementPtr& element : elements_) {
         FormElement* e = element.get();
         // An element listed twice keeps the index of its first place.
         if (e->indexedBy_ != this || e->indexedGeneration_ != generation) {
             e->indexedBy_ = this;
             e->indexedGeneration_ = generation;
-            e->indexedVisibleIndex_ = visible_.size();
+            e->indexedVisibleIndex_ = before;
         }
-        if (!e->hidden_) visible_.push_back(e);
+        if (!e->hidden_) ++before;
     }
-    visibleGeneration_ = generation;
+    placesGeneration_ = generation;
 }
 
-FormElementPtr FormSection::getVisibleElementForIndex(std::size_t n) const {
-    indexVisibleElements();
-    if (n >= visible_.size()) return nullptr;
-    return std::static_pointer_cast<FormElement>(visible_[n]->shared_from_this());
-}
-
-std::size_t FormSection::visibleNumberOfElements() const {
-    indexVisibleElements();
-    return visible_.size();
+const FormElementPtr& FormSection::noElement() {
+    static const FormElementPtr none;
+    return none;
 }
 
 std::size_t FormSection::getVisibleIndexForElement(const FormElement* element) const {
     if (!element) return NSNotFound;
-    indexVisibleElements();
-    if (element->indexedBy_ == this && element->indexedGeneration_ == visibleGeneration_) return element->indexedVisibleIndex_;
+    indexElementPlaces();
+    if (element->indexedBy_ == this && element->indexedGeneration_ == placesGeneration_) return element->indexedVisibleIndex_;
     // Not indexed here: not in this section's list (or indexed since by another section).
     std::size_t before = 0;
     for (const FormElementPtr& e : elements_) {

@@ -81,9 +81,16 @@ public:
     // Position by identity; NSNotFound when absent.
     std::size_t indexOfElement(const FormElement* element) const;
 
-    // The n-th element that is not hidden; nullptr when there are fewer.
-    FormElementPtr getVisibleElementForIndex(std::size_t n) const;
-    std::size_t visibleNumberOfElements() const;
+    // The n-th element that is not hidden; nullptr when there are fewer. The reference is
+    // the section's own: valid until its rows change (copy it to keep the element).
+    const FormElementPtr& getVisibleElementForIndex(std::size_t n) const {
+        if (visibleGeneration_ != visibilityGeneration()) indexVisibleElements();
+        return n < visible_.size() ? elements_[visible_[n]] : noElement();
+    }
+    std::size_t visibleNumberOfElements() const {
+        if (visibleGeneration_ != visibilityGeneration()) indexVisibleElements();
+        return visible_.size();
+    }
     // The number of non-hidden elements before it (found by identity); NSNotFound when absent.
     std::size_t getVisibleIndexForElement(const FormElement* element) const;
     // The section's place among its root's visible sections; NSNotFound without a root.
@@ -108,6 +115,8 @@ public:
 private:
     friend class FormRootElement;
     void indexVisibleElements() const;
+    void indexElementPlaces() const;
+    static const FormElementPtr& noElement();
 
     std::string key_;
     std::string bind_;
@@ -127,9 +136,13 @@ private:
     std::string footer_;
     std::vector<FormElementPtr> elements_;
 
-    // The visible rows, as of generation visibleGeneration_ (0: never worked out).
-    mutable std::vector<FormElement*> visible_;
+    // Where the visible rows are in elements_, as of generation visibleGeneration_ (0: never
+    // worked out).
+    mutable std::vector<std::size_t> visible_;
     mutable std::uint64_t visibleGeneration_ = 0;
+    // The generation in which every row last learned its own visible index (worked out only
+    // when one is asked, so a reload does not pay for it).
+    mutable std::uint64_t placesGeneration_ = 0;
     // The root's cache of this section's visible index (see FormRootElement).
     mutable const FormRootElement* indexedBy_ = nullptr;
     mutable std::uint64_t indexedGeneration_ = 0;

@@ -1,11 +1,10 @@
 #include "forms/FormBindingEvaluator.h"
 
-#include <cstdio>
 
 #include "forms/FormRootElement.h"
 #include "forms/FormSection.h"
 #include "forms/FormTextElement.h"
-#include "foundation/LocalizedStrings.h"
+#include "forms/FormLogLine.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/NSException.h"
 
@@ -21,10 +20,6 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, last - first);
 }
 
-void log(const std::string& format, std::initializer_list<Value> arguments) {
-    std::fprintf(stderr, "%s\n", LocalizedStrings::fillFormat(format, arguments).c_str());
-}
-
 // Calls `item` with the element side and the data side of every item, in order. An item
 // without ":" is logged and skipped; empty items (a trailing comma) are skipped quietly.
 template <class Item>
@@ -36,7 +31,7 @@ void forEachItem(std::string_view bind, Item&& item) {
         if (trimmed(text).empty()) continue;
         const auto colon = text.find(':');
         if (colon == std::string_view::npos) {
-            log("Couldn't bind '%@': an item needs an element side and a data side separated by ':'",
+            logFormLine("Couldn't bind '%@': an item needs an element side and a data side separated by ':'",
                 {Value(trimmed(text))});
             continue;
         }
@@ -94,7 +89,7 @@ void FormBindingEvaluator::fetchValueFromObject(FormElement& element, Value& dat
             Value value = element.valueForKeyPath(std::string(elementSide));
             if (!value.isNil()) setValueForKeyPath(data, dataPath, value);
         } catch (const std::exception&) {
-            log("Couldn't set property %@ on object %@", {Value(dataPath), Value(data.description())});
+            logFormLine("Couldn't set property %@ on object %@", {Value(dataPath), Value(data.description())});
         }
     });
 }

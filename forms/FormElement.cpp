@@ -1,7 +1,6 @@
 #include "forms/FormElement.h"
 
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 
@@ -11,7 +10,7 @@
 #include "forms/FormFlatAppearance.h"
 #include "forms/FormRootElement.h"
 #include "forms/FormSection.h"
-#include "foundation/LocalizedStrings.h"
+#include "forms/FormLogLine.h"
 #include "platform/foundation/ActionTable.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIGestureRecognizer.h"
@@ -40,18 +39,11 @@ const FormAppearancePtr& sharedDefaultAppearance() {
     return appearance;
 }
 
-void logMissingAction(const std::string& action, FormDialogControllerProtocol& controller) {
-    std::fprintf(stderr, "%s\n",
-                 LocalizedStrings::fillFormat("No method '%@' was found on controller %@",
-                                              {Value(action), Value(controller.actionTarget().className())})
-                     .c_str());
-}
-
 // Sends the action by name with the element; one the controller lacks is logged and skipped.
 void sendAction(const std::string& action, FormElement& element, FormDialogControllerProtocol& controller) {
     Object& target = controller.actionTarget();
     if (!respondsToSelector(target, action)) {
-        logMissingAction(action, controller);
+        logFormLine("No method '%@' was found on controller %@", {Value(action), Value(target.className())});
         return;
     }
     performSelector(target, action, Value(element.weak_from_this().lock()));

@@ -1,12 +1,12 @@
 #include "forms/FormRootBuilder.h"
 
 #include <atomic>
-#include <cstdio>
 #include <map>
 
 #include "forms/FormClasses.h"
 #include "forms/FormRootElement.h"
 #include "forms/FormSection.h"
+#include "forms/FormLogLine.h"
 #include "foundation/LocalizedStrings.h"
 #include "platform/foundation/Class.h"
 
@@ -43,10 +43,6 @@ WordTable makeWordTable() {
 // (made once), and this pointer only says that it has been made.
 std::atomic<const WordTable*> wordTable{nullptr};
 
-void log(const std::string& format, std::initializer_list<Value> arguments) {
-    std::fprintf(stderr, "%s\n", LocalizedStrings::fillFormat(format, arguments).c_str());
-}
-
 bool isReserved(std::string_view key) { return key == "type" || key == "sections" || key == "elements"; }
 
 const Array& arrayAt(const Value& description, std::string_view key) {
@@ -72,7 +68,7 @@ void FormRootBuilder::trySetProperty(const std::string& property, Object& target
         if (table && words != table->end()) {
             auto word = words->second.find(value.asString());
             if (word == words->second.end()) {
-                log("Couldn't set property %@: '%@' is not one of its words", {Value(property), value});
+                logFormLine("Couldn't set property %@: '%@' is not one of its words", {Value(property), value});
                 return;
             }
             target.setValueForKeyPath(property, Value(word->second));
@@ -102,7 +98,7 @@ void FormRootBuilder::updateObject(Object& object, const Value& description) {
             trySetProperty(key, object, value, true);
         } catch (const std::exception& exception) {
             // A description is data: one bad key costs that key, not the form.
-            log("Exception: %@", {Value(exception.what())});
+            logFormLine("Exception: %@", {Value(exception.what())});
         }
     }
 }
@@ -123,7 +119,7 @@ std::shared_ptr<FormSection> FormRootBuilder::buildSectionWithObject(const Value
     } else {
         section = std::dynamic_pointer_cast<FormSection>(NSClassFromString(type.stringValue()).create());
         if (!section) {
-            log("Couldn't build section for type %@", {type});
+            logFormLine("Couldn't build section for type %@", {type});
             return nullptr;
         }
     }
@@ -144,7 +140,7 @@ std::shared_ptr<FormElement> FormRootBuilder::buildElementWithObject(const Value
     const Value& type = description["type"];
     auto element = std::dynamic_pointer_cast<FormElement>(NSClassFromString(type.stringValue()).create());
     if (!element) {
-        log("Couldn't build element for type %@", {type});
+        logFormLine("Couldn't build element for type %@", {type});
         return nullptr;
     }
     updateObject(*element, description);

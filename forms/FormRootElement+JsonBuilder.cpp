@@ -1,20 +1,15 @@
 #include "forms/FormRootElement+JsonBuilder.h"
 
-#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <sstream>
 
 #include "forms/FormRootBuilder.h"
-#include "foundation/LocalizedStrings.h"
+#include "forms/FormLogLine.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSError.h"
 
 namespace {
-
-void log(const std::string& format, std::initializer_list<Value> arguments) {
-    std::fprintf(stderr, "%s\n", LocalizedStrings::fillFormat(format, arguments).c_str());
-}
 
 std::optional<std::string> readResource(const std::string& name) {
     std::optional<std::string> path = NSBundle::mainBundle().pathForResource(name, "json");
@@ -39,11 +34,11 @@ FormRootElementPtr initWithJSONFile(const std::string& name, const Value& data) 
     std::optional<std::string> text = readResource(name);
     Value description;
     if (!text) {
-        log("Couldn't read any data for JSON file named: %@", {Value(name)});
+        logFormLine("Couldn't read any data for JSON file named: %@", {Value(name)});
     } else {
         NSError error;
         description = Value::fromJSON(*text, &error);
-        if (description.isNil()) log("Parsing error: %@", {Value(error.description())});
+        if (description.isNil()) logFormLine("Parsing error: %@", {Value(error.description())});
     }
     return initWithJSON(description, data);
 }

@@ -1,7 +1,7 @@
 #include "forms/NSMutableArray+ArrayExtensions.h"
 
-#include <cstdio>
+#include "forms/FormLogLine.h"
 
 void logMoveOutOfRange(std::size_t from, std::size_t count) {
-    std::fprintf(stderr, "Couldn't move the object at index %zu: the array holds %zu\n", from, count);
+    logFormLine("Couldn't move the object at index %@: the array holds %@", {Value(from), Value(count)});
 }

@@ -94,8 +94,10 @@ void BaseDataController::tapOnItem(std::uint64_t index) {
     if (index < count()) detailRowInAction_ = getRowData(index);
 }
 
-Value BaseDataController::getColumnValueInScreen(const std::string& screenId, const std::string& column,
+Value BaseDataController::getColumnValueInScreen(const Value& screenIdValue, const std::string& column,
                                                  const std::shared_ptr<Parent>& parent) const {
+    if (!screenIdValue.isString() || screenIdValue.stringValue().empty()) return Value();
+    const std::string screenId = screenIdValue.stringValue();
     Value row;
     ResponseTablePtr rowTable;
     auto grid = std::dynamic_pointer_cast<GridViewControllerProtocol>(viewController());
@@ -117,10 +119,4 @@ Value BaseDataController::getColumnValueInScreen(const std::string& screenId, co
     if (!responseRow) return Value();
     static const std::vector<ResponseColumnPtr> noColumns;
     return responseRow->GetColumnValue(column, rowTable ? rowTable->Columns : noColumns);
-}
-
-Value BaseDataController::getColumnValueInScreen(const Value& screenId, const std::string& column,
-                                                 const std::shared_ptr<Parent>& parent) const {
-    if (!screenId.isString() || screenId.stringValue().empty()) return Value();
-    return getColumnValueInScreen(screenId.stringValue(), column, parent);
 }

@@ -85,11 +85,8 @@ public:
     // selected row when the grid showing it is that screen (Nil when nothing is selected:
     // the chain is not walked then), else the data of the nearest node up from `parent` that
     // is for that screen, read with the columns of that node's data controller's table. Nil
-    // when no such row, or the row is not a response row.
-    Value getColumnValueInScreen(const std::string& screenId, const std::string& column,
-                                 const std::shared_ptr<Parent>& parent) const;
-    // The same for a screen id kept as a value (a recipe's): anything but a non-empty string
-    // counts as missing and gives Nil.
+    // when there is no such row, or it is not a response row. The id may come straight from
+    // a recipe: anything but a non-empty string counts as missing.
     Value getColumnValueInScreen(const Value& screenId, const std::string& column,
                                  const std::shared_ptr<Parent>& parent) const;
 

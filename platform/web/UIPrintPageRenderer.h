@@ -9,13 +9,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/foundation/UTF16.h"
 #include "platform/graphics/CGGeometry.h"
 #include "platform/web/UIViewPrintFormatter.h"
-
-struct NSRange {
-    std::size_t location = 0;
-    std::size_t length = 0;
-};
 
 class UIPrintPageRenderer {
 public:
@@ -34,7 +30,7 @@ public:
     const std::vector<UIViewPrintFormatterPtr>& printFormatters() const { return formatters_; }
     std::vector<UIViewPrintFormatterPtr> printFormattersForPageAtIndex(int pageIndex) const;
 
-    // Lays the formatters out for the pages to come; the range is a hint.
+    // Lays the formatters out for the pages to come; the range (of pages) is a hint.
     void prepareForDrawingPages(NSRange range);
     // The pages the formatters need: the furthest start page plus its page count.
     int numberOfPages();

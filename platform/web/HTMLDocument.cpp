@@ -134,3 +134,18 @@ std::optional<std::string> HTMLDocument::linkAt(CGPoint point) {
     engine_->container.setAnchorHandler(nullptr);
     return followed;
 }
+
+std::string HTMLDocument::escaped(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (char c : text) {
+        switch (c) {
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}

@@ -61,6 +61,9 @@ public:
     // The resolved URL of the link a tap at the point (in page coordinates) would follow.
     std::optional<std::string> linkAt(CGPoint point);
 
+    // The text with "<", ">", "&" and '"' written as character references, for a page.
+    static std::string escaped(const std::string& text);
+
 private:
     struct Engine;
     void relayoutIfNeeded();

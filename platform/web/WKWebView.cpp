@@ -39,21 +39,6 @@ public:
     }
 };
 
-std::string escaped(const std::string& text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 8);
-    for (char c : text) {
-        switch (c) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 // Bytes as text: in the charset named, else UTF-8 when they are, else Latin-1.
 std::string textOf(const Bytes& bytes, const std::optional<std::string>& charset) {
     if (charset)
@@ -182,7 +167,7 @@ void WKWebView::fetchPage(const std::shared_ptr<Load>& load) {
         Bytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         const std::string extension = lowered(url.pathExtension());
         if (extension == "html" || extension == "htm") commit(load, textOf(bytes, std::nullopt), url);
-        else commit(load, "<pre>" + escaped(textOf(bytes, std::nullopt)) + "</pre>", url);
+        else commit(load, "<pre>" + HTMLDocument::escaped(textOf(bytes, std::nullopt)) + "</pre>", url);
         return;
     }
     NSURLConnection::sendAsynchronousRequest(
@@ -197,13 +182,13 @@ void WKWebView::fetchPage(const std::shared_ptr<Load>& load) {
             load->url = response->URL();
             const std::string type = response->MIMEType().value_or("text/html");
             if (type.rfind("image/", 0) == 0) {
-                const std::string page = "<html><body style=\"margin:0\"><img src=\"" + escaped(load->url.absoluteString()) +
+                const std::string page = "<html><body style=\"margin:0\"><img src=\"" + HTMLDocument::escaped(load->url.absoluteString()) +
                                          "\"></body></html>";
                 self->commit(load, page, load->url);
                 return;
             }
             const std::string text = textOf(data, response->textEncodingName());
-            self->commit(load, type == "text/plain" ? "<pre>" + escaped(text) + "</pre>" : text, load->url);
+            self->commit(load, type == "text/plain" ? "<pre>" + HTMLDocument::escaped(text) + "</pre>" : text, load->url);
         });
 }
 

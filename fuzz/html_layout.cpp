@@ -8,6 +8,9 @@
 #include "platform/graphics/CGContext.h"
 #include "platform/web/HTMLDocument.h"
 
+// fontconfig's caches, made on first use, live for the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     if (size == 0) return 0;
     // The first byte picks the width: narrow columns are where layouts go wrong.

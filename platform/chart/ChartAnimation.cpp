@@ -34,7 +34,7 @@ void ChartAnimation::addAnimationOperation(ChartAnimationOperation operation) {
             break;
         }
     }
-    plot->setPresentationValue(operation.key, operation.fromValue);
+    plot->setPresentationValue(operation.keyPath, operation.fromValue);
     running_.push_back({std::move(operation), now_});
     if (!link_) {
         link_ = CADisplayLink::displayLinkWithTarget([](CADisplayLink& link) {
@@ -52,27 +52,31 @@ void ChartAnimation::frame(double timestamp) {
     for (auto it = running_.begin(); it != running_.end();) {
         auto plot = it->operation.plot.lock();
         if (!plot) {
+            // Its graph is gone: the animation ends unfinished.
+            done.push_back(*it);
+            done.back().finished = false;
             it = running_.erase(it);
             continue;
         }
         double elapsed = now_ - it->started;
         double fraction = it->operation.duration > 0 ? elapsed / it->operation.duration : 1;
         double p = progress(it->operation.curve, fraction);
-        plot->setPresentationValue(it->operation.key, it->operation.fromValue + (it->operation.toValue - it->operation.fromValue) * p);
+        plot->setPresentationValue(it->operation.keyPath, it->operation.fromValue + (it->operation.toValue - it->operation.fromValue) * p);
         if (fraction >= 1) {
             done.push_back(*it);
+            done.back().finished = true;
             it = running_.erase(it);
         } else {
             ++it;
         }
     }
-    for (Running& r : done) finish(r, true);
+    for (Running& r : done) finish(r, r.finished);
     stopLinkWhenIdle();
 }
 
 void ChartAnimation::finish(Running& running, bool finished) {
     if (auto plot = running.operation.plot.lock()) {
-        if (running.operation.removedOnCompletion) plot->clearPresentationValue(running.operation.key);
+        if (running.operation.removedOnCompletion) plot->clearPresentationValue(running.operation.keyPath);
     }
     if (auto delegate = running.operation.delegate.lock()) delegate->animationDidStop(running.operation.key, finished);
 }

@@ -25,7 +25,9 @@ public:
 
 struct ChartAnimationOperation {
     std::weak_ptr<ChartPlot> plot;
+    // The name the animation runs under, and the presentation value it moves.
     std::string key;
+    std::string keyPath;
     double fromValue = 0;
     double toValue = 1;
     double duration = 0;
@@ -51,6 +53,7 @@ private:
     struct Running {
         ChartAnimationOperation operation;
         double started = 0;
+        bool finished = false;
     };
     void frame(double timestamp);
     void finish(Running& running, bool finished);

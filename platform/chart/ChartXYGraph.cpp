@@ -68,7 +68,7 @@ CGRect ChartXYGraph::plotAreaRect() const {
     return UIEdgeInsetsInsetRect(plotAreaFrameRect(), plotAreaFrame_.paddings());
 }
 
-void ChartXYGraph::layout() { plotSpace_->setPlotAreaBounds(plotAreaRect()); }
+void ChartXYGraph::layout() const { plotSpace_->setPlotAreaBounds(plotAreaRect()); }
 
 CGPoint ChartXYGraph::convertPointToPlotArea(CGPoint point) {
     layout();

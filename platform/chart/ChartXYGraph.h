@@ -67,7 +67,11 @@ public:
     // None: the graph draws no axes.
     const ChartXYAxisSetPtr& axisSet() const { return axisSet_; }
     void setAxisSet(ChartXYAxisSetPtr axisSet) { axisSet_ = std::move(axisSet); setNeedsDisplay(); }
-    const std::shared_ptr<ChartXYPlotSpace>& defaultPlotSpace() const { return plotSpace_; }
+    // Laid out over the current plot area first, so its mapping is always current.
+    const std::shared_ptr<ChartXYPlotSpace>& defaultPlotSpace() const {
+        layout();
+        return plotSpace_;
+    }
 
     void addPlot(const ChartPlotPtr& plot);
     void removePlot(const ChartPlotPtr& plot);
@@ -111,7 +115,7 @@ public:
 private:
     friend class ChartGraphHostingView;
     explicit ChartXYGraph(CGRect frame);
-    void layout();
+    void layout() const;
     CGPoint anchorPoint(CGRect rect, ChartRectAnchor anchor) const;
 
     CGRect bounds_;

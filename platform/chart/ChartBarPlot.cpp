@@ -51,7 +51,6 @@ void ChartBarPlot::addBarPath(CGContext& context, CGRect r, bool tipUp) const {
 }
 
 void ChartBarPlot::drawInContext(CGContext& context, const ChartXYPlotSpace& space) {
-    beginDrawingLabels();
     if (isHidden()) return;
     double scale = std::clamp(presentationValue("transform.scale.y", 1), 0.0, 1.0);
     double base = space.viewCoordinateForPlotValue(baseValue_, ChartCoordinate::Y);
@@ -78,7 +77,14 @@ void ChartBarPlot::drawInContext(CGContext& context, const ChartXYPlotSpace& spa
             context.strokePath();
         }
     }
-    for (std::size_t i = 0; i < n; ++i) {
+}
+
+void ChartBarPlot::drawLabelsInContext(CGContext& context, const ChartXYPlotSpace& space) {
+    beginDrawingLabels();
+    if (isHidden()) return;
+    double scale = std::clamp(presentationValue("transform.scale.y", 1), 0.0, 1.0);
+    double base = space.viewCoordinateForPlotValue(baseValue_, ChartCoordinate::Y);
+    for (std::size_t i = 0, n = numberOfRecords(); i < n; ++i) {
         auto full = barRect(i, space);
         if (!full || !cachedDataLabel(i)) continue;
         bool up = cachedNumber(1, i) >= baseValue_;

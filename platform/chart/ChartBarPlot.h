@@ -35,6 +35,7 @@ public:
 
     std::optional<ChartPlotRange> plotRangeForCoordinate(ChartCoordinate coordinate) override;
     void drawInContext(CGContext& context, const ChartXYPlotSpace& space) override;
+    void drawLabelsInContext(CGContext& context, const ChartXYPlotSpace& space) override;
 
 protected:
     ChartBarPlot() = default;

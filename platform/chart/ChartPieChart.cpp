@@ -61,7 +61,6 @@ std::vector<ChartPieChart::Slice> ChartPieChart::slices(const ChartXYPlotSpace& 
 }
 
 void ChartPieChart::drawInContext(CGContext& context, const ChartXYPlotSpace& space) {
-    beginDrawingLabels();
     if (isHidden()) return;
     std::vector<Slice> all = slices(space);
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -90,6 +89,12 @@ void ChartPieChart::drawInContext(CGContext& context, const ChartXYPlotSpace& sp
             overlayFill_->fillPathInContext(context, box);
         }
     }
+}
+
+void ChartPieChart::drawLabelsInContext(CGContext& context, const ChartXYPlotSpace& space) {
+    beginDrawingLabels();
+    if (isHidden()) return;
+    std::vector<Slice> all = slices(space);
     for (std::size_t i = 0; i < all.size(); ++i) {
         const Slice& s = all[i];
         if (!cachedDataLabel(i)) continue;

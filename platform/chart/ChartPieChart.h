@@ -53,6 +53,7 @@ public:
 
     std::optional<ChartPlotRange> plotRangeForCoordinate(ChartCoordinate coordinate) override { return std::nullopt; }
     void drawInContext(CGContext& context, const ChartXYPlotSpace& space) override;
+    void drawLabelsInContext(CGContext& context, const ChartXYPlotSpace& space) override;
 
     // Fill and title of each legend entry, from the data source.
     struct LegendEntry {

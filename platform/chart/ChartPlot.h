@@ -58,7 +58,9 @@ public:
 
     // The range of the plot's data on a coordinate; none when it has no data there.
     virtual std::optional<ChartPlotRange> plotRangeForCoordinate(ChartCoordinate coordinate);
+    // The data (clipped to the plot area by the graph), then the labels over it.
     virtual void drawInContext(CGContext& context, const ChartXYPlotSpace& space) = 0;
+    virtual void drawLabelsInContext(CGContext& context, const ChartXYPlotSpace& space) {}
 
     // A tap in the graph's coordinates: labels first, then the plot's own parts. Answers
     // whether the delegate took it.

@@ -4,17 +4,23 @@
 
 #include "platform/chart/ChartXYPlotSpace.h"
 
-void ChartScatterPlot::drawInContext(CGContext& context, const ChartXYPlotSpace& space) {
-    beginDrawingLabels();
-    if (isHidden()) return;
+void ChartScatterPlot::viewPoints(const ChartXYPlotSpace& space, std::vector<CGPoint>& points, std::vector<bool>& present) {
     std::size_t n = numberOfRecords();
-    std::vector<CGPoint> points(n);
-    std::vector<bool> present(n);
+    points.assign(n, {});
+    present.assign(n, false);
     for (std::size_t i = 0; i < n; ++i) {
         double x = cachedNumber(0, i), y = cachedNumber(1, i);
         present[i] = std::isfinite(x) && std::isfinite(y);
         if (present[i]) points[i] = space.viewPointForPlotPoint(x, y);
     }
+}
+
+void ChartScatterPlot::drawInContext(CGContext& context, const ChartXYPlotSpace& space) {
+    if (isHidden()) return;
+    std::vector<CGPoint> points;
+    std::vector<bool> present;
+    viewPoints(space, points, present);
+    std::size_t n = points.size();
     if (dataLineStyle_ && dataLineStyle_->lineWidth > 0) {
         // One path; a gap in the data breaks the line.
         context.beginPath();
@@ -34,6 +40,15 @@ void ChartScatterPlot::drawInContext(CGContext& context, const ChartXYPlotSpace&
     if (plotSymbol_)
         for (std::size_t i = 0; i < n; ++i)
             if (present[i]) plotSymbol_->renderInContext(context, points[i]);
+}
+
+void ChartScatterPlot::drawLabelsInContext(CGContext& context, const ChartXYPlotSpace& space) {
+    beginDrawingLabels();
+    if (isHidden()) return;
+    std::vector<CGPoint> points;
+    std::vector<bool> present;
+    viewPoints(space, points, present);
+    std::size_t n = points.size();
     double lift = plotSymbol_ ? plotSymbol_->size.height / 2 : 0;
     for (std::size_t i = 0; i < n; ++i) {
         if (!present[i]) continue;

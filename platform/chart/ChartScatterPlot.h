@@ -25,12 +25,16 @@ public:
     std::optional<std::size_t> indexOfVisiblePointClosestToPoint(CGPoint point, const ChartXYPlotSpace& space);
 
     void drawInContext(CGContext& context, const ChartXYPlotSpace& space) override;
+    void drawLabelsInContext(CGContext& context, const ChartXYPlotSpace& space) override;
 
 protected:
     ChartScatterPlot() = default;
     bool handleTapOnParts(CGPoint point, const ChartXYPlotSpace& space) override;
 
 private:
+    // The points on screen of the records, and whether each has both numbers.
+    void viewPoints(const ChartXYPlotSpace& space, std::vector<CGPoint>& points, std::vector<bool>& present);
+
     std::optional<ChartLineStyle> dataLineStyle_ = ChartLineStyle{};
     std::optional<ChartPlotSymbol> plotSymbol_;
     double hitMargin_ = 10;

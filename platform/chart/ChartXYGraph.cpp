@@ -132,11 +132,22 @@ void ChartXYGraph::layoutAndRenderInContext(CGContext& context) {
         axisSet_->yAxis().drawGridLinesInContext(context, *plotSpace_, area);
         context.restoreGState();
     }
+    // The data inside the plot area, the labels anywhere in the frame (both unclipped when
+    // the frame does not mask).
+    std::vector<ChartPlotPtr> plots(plots_);
     context.saveGState();
-    if (plotAreaFrame_.masksToBorder()) context.clipToRect(frame);
-    for (const auto& plot : std::vector<ChartPlotPtr>(plots_)) {
+    if (plotAreaFrame_.masksToBorder()) context.clipToRect(area);
+    for (const auto& plot : plots) {
         context.saveGState();
         plot->drawInContext(context, *plotSpace_);
+        context.restoreGState();
+    }
+    context.restoreGState();
+    context.saveGState();
+    if (plotAreaFrame_.masksToBorder()) context.clipToRect(frame);
+    for (const auto& plot : plots) {
+        context.saveGState();
+        plot->drawLabelsInContext(context, *plotSpace_);
         context.restoreGState();
     }
     context.restoreGState();

@@ -80,7 +80,9 @@ TEST(BarChartRange, LeavesAMarginOfSpanOverCountAroundTheValues) {
         expectRange(range, c.location, c.length, what);
         auto interval = BarChart::majorIntervalForValues(c.values);
         EXPECT_EQ(interval.has_value(), c.interval.has_value()) << what;
-        if (interval && c.interval) EXPECT_NEAR(*interval, *c.interval, 1e-5) << what;
+        if (interval && c.interval) {
+            EXPECT_NEAR(*interval, *c.interval, 1e-5) << what;
+        }
     }
 }
 

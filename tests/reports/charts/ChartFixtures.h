@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/OrietnationViewController.h"
 #include "platform/chart/ChartTheme.h"
 #include "platform/ui/UIViewController.h"
 #include "reports/charts/ChartInfo.h"
@@ -35,9 +36,10 @@ inline ChartInfoPtr describe(const std::string& title, const std::vector<Point>&
     return info;
 }
 
-// Draws the chart over the root screen's view and lets the first frame happen.
+// Draws the chart over the root screen's view (a screen that knows its orientation, as the
+// chart screens do) and lets the first frame happen.
 inline UIViewControllerPtr showChart(UIDriver& driver, const PlotItemPtr& chart, bool animated = true) {
-    auto screen = std::make_shared<UIViewController>();
+    auto screen = std::make_shared<OrietnationViewController>();
     driver.setRoot(screen);
     chart->setHostViewController(screen);
     chart->renderInView(*screen->view(), ChartTheme::themeNamed(kChartSlateTheme), animated);

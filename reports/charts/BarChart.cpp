@@ -59,12 +59,7 @@ void BarChart::renderInLayer(ChartGraphHostingView& hostingView, const ChartThem
 
 void BarChart::createGraph(ChartGraphHostingView& hostingView, const ChartThemePtr&) {
     selectedIndex_ = -1;
-    CGRect bounds = hostingView.bounds();
-    ChartXYGraphPtr graph = ChartXYGraph::make(bounds);
-    addGraph(graph, std::static_pointer_cast<ChartGraphHostingView>(hostingView.self()));
-    applyThemetoGraph(*graph);
-    setTitleDefaultsForGraph(*graph, bounds);
-    setPaddingDefaultsForGraph(*graph, bounds);
+    ChartXYGraphPtr graph = newThemedGraph(hostingView);
     ChartPlotAreaFrame& frame = graph->plotAreaFrame();
     frame.setPaddingTop(40);
     frame.setPaddingLeft(60);
@@ -107,12 +102,7 @@ void BarChart::createYAxis() {
 }
 
 void BarChart::createMainPlot() {
-    auto bars = ChartBarPlot::make();
-    bars->setLineStyle(ChartLineStyle{1, ChartColor::whiteColor()});
-    bars->setBarWidth(0.75);
-    bars->setBarCornerRadius(4);
-    bars->setBarsAreHorizontal(false);
-    bars->setDataSource(weakChart());
+    auto bars = newBarPlot();
     bars->setDelegate(weakChart());
     bars->setIdentifier("MainPlot");
     graph()->addPlot(bars);
@@ -154,13 +144,7 @@ void BarChart::setLabelPosition() {
 }
 
 std::optional<std::vector<double>> BarChart::numbersForPlot(ChartPlot&, int field, std::size_t first, std::size_t n) {
-    if (field != 0 && field != 1) return std::nullopt;
-    std::vector<double> numbers;
-    for (std::size_t i = first; i < first + n; ++i) {
-        if (field == 1) numbers.push_back(i < plotNumbers_.size() ? plotNumbers_[i] : 0);
-        else numbers.push_back(double(i));
-    }
-    return numbers;
+    return barNumbers(plotNumbers_, field, first, n);
 }
 
 std::optional<ChartFill> BarChart::barFillForBarPlot(ChartBarPlot&, std::size_t recordIndex) {

@@ -207,3 +207,59 @@ void BaseChart::fitAxesToPlot(ChartXYGraph& graph, const ChartPlotPtr& plot) {
     space->setXRange(x);
     space->setYRange(y);
 }
+
+ChartXYGraphPtr BaseChart::newGraph(ChartGraphHostingView& hostingView) {
+    ChartXYGraphPtr graph = ChartXYGraph::make(hostingView.bounds());
+    addGraph(graph, std::static_pointer_cast<ChartGraphHostingView>(hostingView.self()));
+    return graph;
+}
+
+ChartXYGraphPtr BaseChart::newThemedGraph(ChartGraphHostingView& hostingView) {
+    ChartXYGraphPtr graph = newGraph(hostingView);
+    applyThemetoGraph(*graph);
+    setTitleDefaultsForGraph(*graph, hostingView.bounds());
+    setPaddingDefaultsForGraph(*graph, hostingView.bounds());
+    return graph;
+}
+
+std::shared_ptr<ChartPieChart> BaseChart::newPiePlot(const ChartGraphHostingView& hostingView, const ChartXYGraph& graph) {
+    ChartGradient overlay = ChartGradient()
+                                .addColorStop(ChartColor::blackColor().colorWithAlphaComponent(0), 0)
+                                .addColorStop(ChartColor::blackColor().colorWithAlphaComponent(0.3), 0.9)
+                                .addColorStop(ChartColor::blackColor().colorWithAlphaComponent(0.7), 1.0);
+    overlay.setGradientType(ChartGradientType::Radial);
+    auto pie = ChartPieChart::make();
+    pie->setDataSource(weakChart());
+    CGRect frame = hostingView.frame();
+    pie->setPieRadius(std::min((frame.size.height - 2 * graph.paddingLeft()) * 0.7 * 0.5,
+                               (frame.size.width - 2 * graph.paddingTop()) * 0.7 * 0.5));
+    pie->setIdentifier(title());
+    pie->setStartAngle(M_PI / 4);
+    pie->setSliceDirection(ChartPieDirection::CounterClockwise);
+    pie->setOverlayFill(ChartFill::fillWithGradient(overlay));
+    pie->setLabelRotationRelativeToRadius(true);
+    pie->setLabelRotation(-M_PI / 2);
+    pie->setLabelOffset(-50);
+    return pie;
+}
+
+std::shared_ptr<ChartBarPlot> BaseChart::newBarPlot() {
+    auto bars = ChartBarPlot::make();
+    bars->setLineStyle(ChartLineStyle{1, ChartColor::whiteColor()});
+    bars->setBarWidth(0.75);
+    bars->setBarCornerRadius(4);
+    bars->setBarsAreHorizontal(false);
+    bars->setDataSource(weakChart());
+    return bars;
+}
+
+std::optional<std::vector<double>> BaseChart::barNumbers(const std::vector<double>& tips, int field, std::size_t first,
+                                                         std::size_t n) {
+    if (field != 0 && field != 1) return std::nullopt;
+    std::vector<double> numbers;
+    for (std::size_t i = first; i < first + n; ++i) {
+        if (field == 1) numbers.push_back(i < tips.size() ? tips[i] : 0);
+        else numbers.push_back(double(i));
+    }
+    return numbers;
+}

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "platform/chart/ChartAnimation.h"
+#include "platform/chart/ChartBarPlot.h"
 #include "platform/chart/ChartFill.h"
 #include "platform/chart/ChartLineStyle.h"
+#include "platform/chart/ChartPieChart.h"
 #include "platform/chart/ChartPlotDataSource.h"
 #include "platform/chart/ChartPlotDelegate.h"
 #include "platform/chart/ChartPlotSpaceDelegate.h"
@@ -93,6 +95,21 @@ public:
     void animationDidStop(const std::string& key, bool finished) override {}
 
 protected:
+    // A new graph over the hosting view's bounds, attached to it.
+    ChartXYGraphPtr newGraph(ChartGraphHostingView& hostingView);
+    // The same in the description's theme with the title and padding defaults.
+    ChartXYGraphPtr newThemedGraph(ChartGraphHostingView& hostingView);
+    // The pie both pie charts draw: this chart's data, a radius of 35 percent of the view
+    // less the graph's paddings, from pi/4 counter-clockwise, under a darkening overlay,
+    // labels turned with the radius and 50 inside it.
+    std::shared_ptr<ChartPieChart> newPiePlot(const ChartGraphHostingView& hostingView, const ChartXYGraph& graph);
+    // The bars both bar charts draw: this chart's data, 0.75 wide, white outlines, corners
+    // rounded by 4.
+    std::shared_ptr<ChartBarPlot> newBarPlot();
+    // Bar locations (field 0: the record indexes) and tips (field 1: the numbers) of a run.
+    static std::optional<std::vector<double>> barNumbers(const std::vector<double>& tips, int field, std::size_t first,
+                                                          std::size_t count);
+
     // This chart as the engine's data source and delegates (held weakly by the plots).
     std::weak_ptr<BaseChart> weakChart() { return std::dynamic_pointer_cast<BaseChart>(shared_from_this()); }
     // The number of fraction digits of the y-axis labels.

@@ -23,8 +23,7 @@ std::string ColoredBarChart::labelText(const std::string& label, double value) {
 
 void ColoredBarChart::renderInLayer(ChartGraphHostingView& hostingView, const ChartThemePtr& theme, bool) {
     CGRect bounds = hostingView.bounds();
-    ChartXYGraphPtr graph = ChartXYGraph::make(bounds);
-    addGraph(graph, std::static_pointer_cast<ChartGraphHostingView>(hostingView.self()));
+    ChartXYGraphPtr graph = newGraph(hostingView);
     applyTheme(theme, *graph, ChartTheme::themeNamed(kChartDarkGradientTheme));
     setTitleDefaultsForGraph(*graph, bounds);
     setPaddingDefaultsForGraph(*graph, bounds);
@@ -37,15 +36,19 @@ void ColoredBarChart::renderInLayer(ChartGraphHostingView& hostingView, const Ch
     ChartLineStyle major{1, ChartColor::whiteColor().colorWithAlphaComponent(0.75)};
     ChartLineStyle minor{1, ChartColor::whiteColor().colorWithAlphaComponent(0.25)};
 
+    // White grid lines only: no axis lines, no ticks.
+    auto gridOnly = [&](ChartXYAxis& axis) {
+        axis.setMajorGridLineStyle(major);
+        axis.setMinorGridLineStyle(minor);
+        axis.setAxisLineStyle(std::nullopt);
+        axis.setMajorTickLineStyle(std::nullopt);
+        axis.setMinorTickLineStyle(std::nullopt);
+    };
     ChartXYAxis& x = graph->axisSet()->xAxis();
     x.setMajorIntervalLength(1);
     x.setMinorTicksPerInterval(0);
     x.setOrthogonalPosition(0);
-    x.setMajorGridLineStyle(major);
-    x.setMinorGridLineStyle(minor);
-    x.setAxisLineStyle(std::nullopt);
-    x.setMajorTickLineStyle(std::nullopt);
-    x.setMinorTickLineStyle(std::nullopt);
+    gridOnly(x);
     x.setLabelFormatter(std::nullopt);
 
     ChartXYAxis& y = graph->axisSet()->yAxis();
@@ -53,23 +56,14 @@ void ColoredBarChart::renderInLayer(ChartGraphHostingView& hostingView, const Ch
     y.setMinorTicksPerInterval(9);
     y.setAxisConstraints(ChartConstraints::constraintWithLowerOffset(0));
     y.setPreferredNumberOfMajorTicks(8);
-    y.setMajorGridLineStyle(major);
-    y.setMinorGridLineStyle(minor);
-    y.setAxisLineStyle(std::nullopt);
-    y.setMajorTickLineStyle(std::nullopt);
-    y.setMinorTickLineStyle(std::nullopt);
+    gridOnly(y);
     y.setLabelOffset(10);
     y.setLabelRotation(M_PI / 2);
     y.setLabelingPolicy(ChartAxisLabelingPolicy::Automatic);
     y.setTitle(plotData()->ytitle());
     y.setTitleOffset(30);
 
-    auto bars = ChartBarPlot::make();
-    bars->setLineStyle(ChartLineStyle{1, ChartColor::whiteColor()});
-    bars->setBarWidth(0.75);
-    bars->setBarCornerRadius(4);
-    bars->setBarsAreHorizontal(false);
-    bars->setDataSource(weakChart());
+    auto bars = newBarPlot();
     bars->setIdentifier("Bar Plot 1");
     // Radians, as the engine takes every angle.
     bars->setLabelRotation(45.0);
@@ -84,13 +78,7 @@ void ColoredBarChart::renderInLayer(ChartGraphHostingView& hostingView, const Ch
 
 std::optional<std::vector<double>> ColoredBarChart::numbersForPlot(ChartPlot&, int field, std::size_t first,
                                                                    std::size_t n) {
-    if (field != 0 && field != 1) return std::nullopt;
-    std::vector<double> numbers;
-    for (std::size_t i = first; i < first + n; ++i) {
-        if (field == 1) numbers.push_back(i < plotNumbers_.size() ? plotNumbers_[i] : 0);
-        else numbers.push_back(double(i));
-    }
-    return numbers;
+    return barNumbers(plotNumbers_, field, first, n);
 }
 
 std::optional<ChartFill> ColoredBarChart::barFillForBarPlot(ChartBarPlot&, std::size_t) {

@@ -19,12 +19,7 @@ void LineChart::renderInLayer(ChartGraphHostingView& hostingView, const ChartThe
 }
 
 void LineChart::createGraph(ChartGraphHostingView& hostingView, const ChartThemePtr&) {
-    CGRect bounds = hostingView.bounds();
-    ChartXYGraphPtr graph = ChartXYGraph::make(bounds);
-    addGraph(graph, std::static_pointer_cast<ChartGraphHostingView>(hostingView.self()));
-    applyThemetoGraph(*graph);
-    setTitleDefaultsForGraph(*graph, bounds);
-    setPaddingDefaultsForGraph(*graph, bounds);
+    ChartXYGraphPtr graph = newThemedGraph(hostingView);
     createXAxis();
     createYAxis();
     createMainPlot();

@@ -23,33 +23,11 @@ CGPoint PieChart::centerAnchor() const {
 
 void PieChart::createGraph(ChartGraphHostingView& hostingView, const ChartThemePtr&) {
     selectedIndex_ = kNoSelection;
-    CGRect bounds = hostingView.bounds();
-    ChartXYGraphPtr graph = ChartXYGraph::make(bounds);
-    addGraph(graph, std::static_pointer_cast<ChartGraphHostingView>(hostingView.self()));
-    applyThemetoGraph(*graph);
-    setTitleDefaultsForGraph(*graph, bounds);
-    setPaddingDefaultsForGraph(*graph, bounds);
+    ChartXYGraphPtr graph = newThemedGraph(hostingView);
     graph->setAxisSet(nullptr);
 
-    ChartGradient overlay = ChartGradient()
-                                .addColorStop(ChartColor::blackColor().colorWithAlphaComponent(0), 0)
-                                .addColorStop(ChartColor::blackColor().colorWithAlphaComponent(0.3), 0.9)
-                                .addColorStop(ChartColor::blackColor().colorWithAlphaComponent(0.7), 1.0);
-    overlay.setGradientType(ChartGradientType::Radial);
-
-    auto pie = ChartPieChart::make();
-    pie->setDataSource(weakChart());
-    CGRect frame = hostingView.frame();
-    pie->setPieRadius(std::min((frame.size.height - 2 * graph->paddingLeft()) * 0.7 * 0.5,
-                               (frame.size.width - 2 * graph->paddingTop()) * 0.7 * 0.5));
-    pie->setIdentifier(title());
+    auto pie = newPiePlot(hostingView, *graph);
     pie->setIdentifier("MainPlot");
-    pie->setStartAngle(M_PI / 4);
-    pie->setSliceDirection(ChartPieDirection::CounterClockwise);
-    pie->setOverlayFill(ChartFill::fillWithGradient(overlay));
-    pie->setLabelRotationRelativeToRadius(true);
-    pie->setLabelRotation(-M_PI / 2);
-    pie->setLabelOffset(-50);
     pie->setCenterAnchor(centerAnchor());
     pie->setDelegate(weakChart());
 

@@ -26,8 +26,7 @@ std::string SimplePieChart::percentageText(double value) {
 void SimplePieChart::renderInLayer(ChartGraphHostingView& hostingView, const ChartThemePtr& theme, bool) {
     CGRect bounds = hostingView.bounds();
     double w = bounds.size.width, h = bounds.size.height;
-    ChartXYGraphPtr graph = ChartXYGraph::make(bounds);
-    addGraph(graph, std::static_pointer_cast<ChartGraphHostingView>(hostingView.self()));
+    ChartXYGraphPtr graph = newGraph(hostingView);
     applyThemetoGraph(*graph);
     applyTheme(theme, *graph, ChartTheme::themeNamed(kChartDarkGradientTheme));
 
@@ -48,25 +47,8 @@ void SimplePieChart::renderInLayer(ChartGraphHostingView& hostingView, const Cha
     graph->setPaddingBottom(p);
     graph->setAxisSet(nullptr);
 
-    ChartGradient overlay = ChartGradient()
-                                .addColorStop(ChartColor::blackColor().colorWithAlphaComponent(0), 0)
-                                .addColorStop(ChartColor::blackColor().colorWithAlphaComponent(0.3), 0.9)
-                                .addColorStop(ChartColor::blackColor().colorWithAlphaComponent(0.7), 1.0);
-    overlay.setGradientType(ChartGradientType::Radial);
-
-    auto pie = ChartPieChart::make();
-    pie->setDataSource(weakChart());
+    auto pie = newPiePlot(hostingView, *graph);
     pie->setDelegate(weakChart());
-    CGRect frame = hostingView.frame();
-    pie->setPieRadius(std::min((frame.size.height - 2 * graph->paddingLeft()) * 0.7 * 0.5,
-                               (frame.size.width - 2 * graph->paddingTop()) * 0.7 * 0.5));
-    pie->setIdentifier(title());
-    pie->setStartAngle(M_PI / 4);
-    pie->setSliceDirection(ChartPieDirection::CounterClockwise);
-    pie->setOverlayFill(ChartFill::fillWithGradient(overlay));
-    pie->setLabelRotationRelativeToRadius(true);
-    pie->setLabelRotation(-M_PI / 2);
-    pie->setLabelOffset(-50);
     graph->addPlot(pie);
 
     auto legend = ChartLegend::legendWithGraph(*graph);

@@ -12,12 +12,7 @@ SimpleScatterPlot::SimpleScatterPlot(ChartInfoPtr data) : BaseChart(std::move(da
 }
 
 void SimpleScatterPlot::renderInLayer(ChartGraphHostingView& hostingView, const ChartThemePtr&, bool) {
-    CGRect bounds = hostingView.bounds();
-    ChartXYGraphPtr graph = ChartXYGraph::make(bounds);
-    addGraph(graph, std::static_pointer_cast<ChartGraphHostingView>(hostingView.self()));
-    applyThemetoGraph(*graph);
-    setTitleDefaultsForGraph(*graph, bounds);
-    setPaddingDefaultsForGraph(*graph, bounds);
+    ChartXYGraphPtr graph = newThemedGraph(hostingView);
     ChartPlotAreaFrame& frame = graph->plotAreaFrame();
     frame.setPaddingTop(0);
     frame.setPaddingRight(10);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 
 #include "platform/chart/ChartAnimation.h"
@@ -10,21 +9,13 @@
 #include "platform/foundation/Clock.h"
 #include "platform/ui/UIViewController.h"
 #include "tests/platform/chart/ChartTesting.h"
+#include "tests/support/CommandOutput.h"
 #include "tests/support/RunLoopTesting.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "tests/support/ui/UIDriver.h"
 
 namespace {
 
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return "cannot run " + command;
-    char buffer[4096];
-    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
 
 ChartXYGraphPtr pieGraph(const std::shared_ptr<Numbers>& data, CGRect frame) {
     auto graph = ChartXYGraph::make(frame);
@@ -102,9 +93,9 @@ TEST(ChartXYGraph, ThePictureIsOpaqueAtTheScaleAndThePDFIsOnePageOthersRead) {
     TemporaryDirectory dir;
     std::string path = dir.string() + "/chart.pdf";
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(pdf.data()), std::streamsize(pdf.size()));
-    EXPECT_EQ(run("qpdf --check '" + path + "' | grep -c 'No syntax or stream encoding errors'"), "1\n");
-    EXPECT_EQ(run("qpdf --show-npages '" + path + "'"), "1\n");
-    EXPECT_NE(run("pdftotext '" + path + "' -").find("Test Results"), std::string::npos);
+    EXPECT_EQ(commandOutput("qpdf --check '" + path + "' | grep -c 'No syntax or stream encoding errors'"), "1\n");
+    EXPECT_EQ(commandOutput("qpdf --show-npages '" + path + "'"), "1\n");
+    EXPECT_NE(commandOutput("pdftotext '" + path + "' -").find("Test Results"), std::string::npos);
 }
 
 TEST(ChartGraphHostingView, ShowsItsGraphAtItsSizeAndPassesTapsOn) {

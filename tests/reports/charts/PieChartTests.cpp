@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 
 #include "platform/chart/ChartPieChart.h"
@@ -9,20 +8,12 @@
 #include "reports/charts/PieChart.h"
 #include "reports/charts/SimplePieChart.h"
 #include "tests/reports/charts/ChartFixtures.h"
+#include "tests/support/CommandOutput.h"
 #include "tests/support/RunLoopTesting.h"
 #include "tests/support/TemporaryDirectory.h"
 
 namespace {
 
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return "cannot run " + command;
-    char buffer[4096];
-    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
 
 std::shared_ptr<ChartPieChart> pieOf(const BaseChart& chart) {
     return std::dynamic_pointer_cast<ChartPieChart>(chart.graph()->allPlots().at(0));
@@ -79,7 +70,7 @@ TEST(SimplePieChart, APictureOthersReadWithThreeSliceColours) {
     TemporaryDirectory dir;
     std::string path = dir.string() + "/Test Results.png";
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
-    EXPECT_NE(run("pngcheck '" + path + "'").find("OK"), std::string::npos) << run("pngcheck -v '" + path + "'");
+    EXPECT_NE(commandOutput("pngcheck '" + path + "'").find("OK"), std::string::npos) << commandOutput("pngcheck -v '" + path + "'");
 
     auto pie = pieOf(*chart);
     std::string probes;
@@ -92,7 +83,7 @@ TEST(SimplePieChart, APictureOthersReadWithThreeSliceColours) {
     }
     std::string script = "import sys; from PIL import Image; im = Image.open(sys.argv[1]).convert('RGB'); "
                          "print(' '.join('%d,%d,%d' % im.getpixel(p) for p in [" + probes + "]))";
-    std::string read = run("/usr/bin/python3 -c \"" + script + "\" '" + path + "'");
+    std::string read = commandOutput("/usr/bin/python3 -c \"" + script + "\" '" + path + "'");
     std::string want;
     for (const RGBA8& c : expected)
         want += (want.empty() ? "" : " ") + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);

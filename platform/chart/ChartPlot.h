@@ -2,7 +2,7 @@
 
 // The base of the plots: an identifier, the data source it pulls numbers and labels from
 // (once per reload, then kept), the delegate told about taps, data labels with their
-// offset and rotation, presentation values that animations move, and hit tests of the
+// offset and rotation (each label layer brings its own text style), presentation values that animations move, and hit tests of the
 // labels drawn last.
 
 #include <cmath>
@@ -46,8 +46,6 @@ public:
     void setLabelOffset(double offset);
     double labelRotation() const { return labelRotation_; }
     void setLabelRotation(double rotation);
-    const std::optional<ChartTextStyle>& labelTextStyle() const { return labelTextStyle_; }
-    void setLabelTextStyle(std::optional<ChartTextStyle> style) { labelTextStyle_ = std::move(style); }
 
     // Asks the data source again, at the next draw or question.
     void reloadData();
@@ -98,7 +96,6 @@ private:
     CGRect frame_;
     double labelOffset_ = 0;
     double labelRotation_ = 0;
-    std::optional<ChartTextStyle> labelTextStyle_;
     ChartXYGraph* graph_ = nullptr;
 
     bool loaded_ = false;

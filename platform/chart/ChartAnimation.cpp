@@ -81,6 +81,12 @@ void ChartAnimation::finish(Running& running, bool finished) {
     if (auto delegate = running.operation.delegate.lock()) delegate->animationDidStop(running.operation.key, finished);
 }
 
+bool ChartAnimation::isAnimating(const ChartPlot* plot, const std::string& key) const {
+    return std::any_of(running_.begin(), running_.end(), [&](const Running& r) {
+        return r.operation.key == key && r.operation.plot.lock().get() == plot;
+    });
+}
+
 void ChartAnimation::removeAllAnimationOperations() {
     std::vector<Running> stopped;
     stopped.swap(running_);

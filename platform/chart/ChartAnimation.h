@@ -45,6 +45,8 @@ public:
     // Stops every running animation where it is; each delegate hears finished = false.
     void removeAllAnimationOperations();
     std::size_t runningCount() const { return running_.size(); }
+    // Whether an animation of that key still moves the plot.
+    bool isAnimating(const ChartPlot* plot, const std::string& key) const;
 
     // The curve's progress at a fraction of the time.
     static double progress(ChartAnimationCurve curve, double fraction);

@@ -64,7 +64,9 @@ std::shared_ptr<ChartPieChart> PieChart::piePlot() const {
     return g ? std::dynamic_pointer_cast<ChartPieChart>(g->plotWithIdentifier("MainPlot")) : nullptr;
 }
 
-void PieChart::animationDidStop(const std::string&, bool) {
+void PieChart::animationDidStop(const std::string& key, bool) {
+    // The turn of a picture's own pie may end while the one on screen still turns.
+    if (auto pie = piePlot(); pie && ChartAnimation::sharedInstance().isAnimating(pie.get(), key)) return;
     piePlotIsRotating_ = false;
     std::weak_ptr<PieChart> weak = std::static_pointer_cast<PieChart>(shared_from_this());
     DispatchQueue::main()->after(0.4, [weak] {

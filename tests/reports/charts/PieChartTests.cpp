@@ -173,12 +173,31 @@ TEST(PieChart, OnAPhoneLabelsOnlyTheSelectedSliceAndNoneWhileTurning) {
     TimeScale::setFactor(1);
 }
 
+TEST(PieChart, APictureTakenWhileItTurnsLeavesTheTurnOnScreenAlone) {
+    UIDriver driver;
+    TimeScale::setFactor(0.01);
+    auto chart = std::make_shared<PieChart>(describe("Disks", {{"C", 50, "50 GB"}, {"D", 30, "30 GB"}}));
+    showChart(driver, chart);
+    auto pie = chart->piePlot();
+    ASSERT_TRUE(chart->image());
+    EXPECT_EQ(chart->piePlot(), pie);
+    // The picture's pie is gone after a frame; the one on screen still turns, unlabelled.
+    double start = pie->presentationStartAngle();
+    ASSERT_TRUE(runUntil([&] { return pie->presentationStartAngle() < start - 0.01; }));
+    EXPECT_TRUE(chart->piePlotIsRotating());
+    EXPECT_FALSE(chart->dataLabelForPlot(*pie, 0));
+    ASSERT_TRUE(runUntil([&] { return !chart->piePlotIsRotating(); }));
+    TimeScale::setFactor(1);
+}
+
 TEST(PieChart, OnATabletEverySliceIsLabelledUntilOneIsSelected) {
     UIDriver driver("ipad");
+    TimeScale::setFactor(0.01);
     auto chart = std::make_shared<PieChart>(describe("Disks", {{"C", 50, "50 GB"}, {"D", 30, "30 GB"}}));
     showChart(driver, chart, false);
     auto pie = chart->piePlot();
-    chart->animationDidStop("startAngle", true);
+    ASSERT_TRUE(runUntil([&] { return !chart->piePlotIsRotating(); }));
+    TimeScale::setFactor(1);
     EXPECT_EQ(shownLabels(*chart, *pie), (std::vector<std::string>{"50 GB", "30 GB"}));
     chart->pieChartSliceWasSelectedAtRecordIndex(*pie, 0);
     EXPECT_EQ(shownLabels(*chart, *pie), (std::vector<std::string>{"50 GB", ""}));

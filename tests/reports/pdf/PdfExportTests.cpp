@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
 
 #include "foundation/Theme.h"
@@ -121,6 +122,94 @@ TEST(PdfExport, TwoHundredFiftyRowsMakeAReportOthersRead) {
             const std::string cell = "r" + std::to_string(row) + "c" + std::to_string(column);
             ASSERT_EQ(occurrences(all, cell + " ") + occurrences(all, cell + "\n"), 1) << cell;
         }
+}
+
+// Headers and cells come from the bridge: they are shown as they are, never read as markup
+// or as template tags.
+TEST(PdfExport, HeadersAndCellsAreShownLiterally) {
+    FreshReportHome home;
+    auto grid = std::make_shared<GridReport>(std::vector<std::string>{"a<b {{x}} {{>p}}", "R&D"}, std::vector<float>{200, 200},
+                                             std::vector<std::vector<std::string>>{{"<b>&amp;", "{{title}}"}});
+    const std::string filled = exportOf(grid)->htmlTemplate("<tr>{{{Header}}}</tr>");
+    EXPECT_EQ(occurrences(filled, "a&lt;b &#123;&#123;x&#125;&#125; &#123;&#123;&gt;p&#125;&#125; "), 1) << filled;
+    const FinishedReport finished = exported(grid);
+    ASSERT_TRUE(finished.pdf) << (finished.error ? finished.error->localizedDescription() : "");
+    const std::vector<std::string> pages = pdfPages(writePDF(*finished.pdf, home.directory()));
+    ASSERT_EQ(pages.size(), 1u);
+    for (const char* text : {"a<b {{x}} {{>p}}", "R&D", "<b>&amp;", "{{title}}"}) EXPECT_EQ(occurrences(pages[0], text), 1) << text;
+}
+
+// Forty columns of 115 points are scaled onto the widest page: none is cut off.
+TEST(PdfExport, ColumnsWiderThanThePageAreScaledToFit) {
+    FreshReportHome home;
+    auto grid = GridReport::numbered(3, 40);
+    grid->widths_.assign(40, 115);
+    auto pdf = exportOf(grid);
+    EXPECT_EQ(pdf->pageWidth(), 2000);
+    double total = 0;
+    for (double width : pdf->pageColumnWidths()) total += width + PdfExport::kCellAllowance;
+    EXPECT_LE(total, 2000 - PdfExport::kPageMargins + 1e-6);
+    const FinishedReport finished = exported(grid);
+    ASSERT_TRUE(finished.pdf);
+    const std::string path = writePDF(*finished.pdf, home.directory());
+    commandOutput("pdftoppm -r 40 -png '" + path + "' /tmp/stelvane-report-wide");
+    const std::vector<std::string> pages = pdfPages(path);
+    ASSERT_EQ(pages.size(), 1u);
+    for (int column = 1; column <= 40; ++column) {
+        EXPECT_EQ(occurrences(pages[0], "Header " + std::to_string(column) + " ") + occurrences(pages[0], "Header " + std::to_string(column) + "\n"),
+                  1) << column;
+        EXPECT_EQ(occurrences(pages[0], "r2c" + std::to_string(column) + " ") + occurrences(pages[0], "r2c" + std::to_string(column) + "\n"),
+                  1) << column;
+    }
+}
+
+TEST(PdfExport, AGridWithoutRowsGetsOnePageWithItsTitleAndHeader) {
+    FreshReportHome home;
+    auto grid = GridReport::numbered(0, 3);
+    const FinishedReport finished = exported(grid);
+    ASSERT_TRUE(finished.pdf);
+    const std::vector<std::string> pages = pdfPages(writePDF(*finished.pdf, home.directory()));
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(occurrences(pages[0], "Orders"), 1);
+    EXPECT_EQ(occurrences(pages[0], "Header 3"), 1);
+    EXPECT_EQ(occurrences(pages[0], "Page 1"), 1);
+}
+
+// Whatever keeps the PDF from starting reaches the delegate, so the screen can hide its
+// indicator and say why.
+TEST(PdfExport, WhatKeepsTheReportFromStartingReachesTheDelegate) {
+    auto grid = GridReport::numbered(5, 2);
+    const std::string resources = NSBundle::mainBundle().resourcePath();
+    {  // No template to read.
+        TemporaryDirectory empty;
+        NSBundle::mainBundle().setResourcePath(empty.string());
+        const FinishedReport finished = exported(grid);
+        NSBundle::mainBundle().setResourcePath(resources);
+        ASSERT_TRUE(finished.error);
+        EXPECT_FALSE(finished.pdf);
+        EXPECT_NE(finished.error->localizedDescription().find("report.mustache"), std::string::npos);
+    }
+    {  // A template that does not compile.
+        TemporaryDirectory broken;
+        std::ofstream((broken.path() / "report.mustache").string()) << "{{#items}}<tr>{{{Content}}}</tr>";
+        NSBundle::mainBundle().setResourcePath(broken.string());
+        const FinishedReport finished = exported(grid);
+        NSBundle::mainBundle().setResourcePath(resources);
+        ASSERT_TRUE(finished.error);
+        EXPECT_EQ(finished.error->domain(), "MustacheErrorDomain");
+    }
+    {  // The generator is busy with another report.
+        auto generator = std::make_shared<PdfReportGenerator>();
+        auto first = std::make_shared<FinishedReport>(), second = std::make_shared<FinishedReport>();
+        const Theme theme = themeWith(UIColor::blackColor(), UIColor::whiteColor());
+        auto one = exportOf(grid), two = exportOf(grid);
+        one->generatePDF(theme, first, generator);
+        two->generatePDF(theme, second, generator);
+        ASSERT_TRUE(runUntil([&] { return first->done() && second->done(); }, 60));
+        EXPECT_TRUE(first->pdf);
+        ASSERT_TRUE(second->error);
+        EXPECT_EQ(second->error->localizedDescription(), "A report is already being generated.");
+    }
 }
 
 }  // namespace

@@ -176,8 +176,9 @@ void BM_LibreOfficeHTMLToPDF(benchmark::State& state) {
         if (std::system(command.c_str()) != 0) state.SkipWithError("LibreOffice failed");
     std::ifstream file(work + "/out/grid.pdf", std::ios::binary);
     const Bytes pdf((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const int pages = pagesOf(pdf);
+    const int pages = pdf.empty() ? 0 : pagesOf(pdf);
     std::filesystem::remove_all(work);
+    if (pages == 0) state.SkipWithError("LibreOffice wrote no PDF (is libreoffice-writer-nogui installed?)");
     state.counters["pages"] = pages;
     state.counters["pages/s"] = benchmark::Counter(double(pages) * double(state.iterations()), benchmark::Counter::kIsRate);
 }

@@ -1,15 +1,16 @@
 // Grid headers and cells from outside (the bridge) written into the report's page template:
 // whatever they hold, the filled template compiles, and every header and cell reaches the
-// rendered page as text (escaped), never as markup or as a template tag.
+// rendered page once, in its cell, as text (escaped), never as markup or as a template tag.
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "reports/export/ReportProtocol.h"
-#include "reports/mustache/Mustache.h"
 #include "reports/mustache/MustacheTemplate.h"
 #include "reports/pdf/PdfExport.h"
 
@@ -36,14 +37,36 @@ public:
     std::string reportTitle() override { return "Fuzz"; }
 };
 
-std::string asPageText(const std::string& text) {
+// The text a page shows for the character references the report writes.
+std::string decoded(const std::string& html) {
+    static const std::pair<const char*, char> references[] = {{"&lt;", '<'},  {"&gt;", '>'},  {"&amp;", '&'},   {"&quot;", '"'},
+                                                              {"&#39;", '\''}, {"&#123;", '{'}, {"&#125;", '}'}};
     std::string out;
-    for (char c : Mustache::escapeHTML(text)) {
-        if (c == '{') out += "&#123;";
-        else if (c == '}') out += "&#125;";
-        else out += c;
+    for (std::size_t i = 0; i < html.size();) {
+        bool replaced = false;
+        for (const auto& [reference, character] : references)
+            if (html.compare(i, std::strlen(reference), reference) == 0) {
+                out += character;
+                i += std::strlen(reference);
+                replaced = true;
+                break;
+            }
+        if (!replaced) out += html[i++];
     }
     return out;
+}
+
+// The texts of the cells opened by `open` and closed by `close`, in order, as shown.
+std::vector<std::string> cellTexts(const std::string& page, const std::string& open, const std::string& close) {
+    std::vector<std::string> texts;
+    for (std::size_t at = page.find(open); at != std::string::npos; at = page.find(open, at)) {
+        at += open.size();
+        const std::size_t end = page.find(close, at);
+        if (end == std::string::npos) break;
+        texts.push_back(decoded(page.substr(at, end - at)));
+        at = end + close.size();
+    }
+    return texts;
 }
 
 }  // namespace
@@ -69,9 +92,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (!compiled) std::abort();
     const auto rendered = compiled->renderObject(Value::dictionary({{"items", Value::array({Value(grid->reportRowFormatted(0))})}}), &error);
     if (!rendered) std::abort();
-    for (const std::string& header : grid->headers)
-        if (rendered->find(asPageText(header) + " \r\n</th>") == std::string::npos) std::abort();
-    for (const std::string& cell : grid->cells)
-        if (rendered->find(Mustache::escapeHTML(cell) + "\r\n</td>") == std::string::npos) std::abort();
+    // Each header and each cell once, in its place, shown as it was given. (A text holding the
+    // cell markup itself cannot end a cell early: "<" is always written as a reference.)
+    char width[64];
+    std::snprintf(width, sizeof width, "%f", pdf.pageColumnWidths().front());
+    const std::string style = std::string(" style=\"width:") + width + "px;\">\r\n";
+    if (cellTexts(*rendered, "<th" + style, " \r\n</th>") != grid->headers) std::abort();
+    if (cellTexts(*rendered, "<td" + style, "\r\n</td>") != grid->cells) std::abort();
     return 0;
 }

@@ -40,7 +40,7 @@ public:
 // The text a page shows for the character references the report writes.
 std::string decoded(const std::string& html) {
     static const std::pair<const char*, char> references[] = {{"&lt;", '<'},  {"&gt;", '>'},  {"&amp;", '&'},   {"&quot;", '"'},
-                                                              {"&#39;", '\''}, {"&#123;", '{'}, {"&#125;", '}'}};
+                                                              {"&apos;", '\''}, {"&#123;", '{'}, {"&#125;", '}'}};
     std::string out;
     for (std::size_t i = 0; i < html.size();) {
         bool replaced = false;

@@ -211,6 +211,10 @@ void HTTPServer::republishBonjour() {
 
 // ----- Connections -----
 
+DispatchQueuePtr HTTPServer::newSocketQueueForConnectionFromAddress(const Bytes&, AsyncSocket&) {
+    return connectionQueue_;
+}
+
 void HTTPServer::socketDidAcceptNewSocket(AsyncSocket&, const AsyncSocketPtr& newSocket) {
     const std::size_t live = numberOfHTTPConnections();
     if (live >= limits_.maximumConnections) {

@@ -91,6 +91,9 @@ private:
     void onServerQueueSync(const std::function<void()>& block);
     void onServerQueueAsync(std::function<void()> block);
 
+    // Accepted sockets run on the connection queue: a request is read, answered and written
+    // there without handing it between queues.
+    DispatchQueuePtr newSocketQueueForConnectionFromAddress(const Bytes& address, AsyncSocket& sock) override;
     void socketDidAcceptNewSocket(AsyncSocket& sock, const AsyncSocketPtr& newSocket) override;
     void connectionDidDie(const HTTPConnectionPtr& connection);
     void webSocketDidDie(const WebSocketPtr& webSocket);

@@ -402,7 +402,7 @@ private:
     std::uint64_t sslWriteCachedLength_ = 0;
     // The TLS status that ended the stream.
     std::int32_t sslErrCode_ = 0;
-    // Its address is the key of the value that marks the socket queue.
+    // Its address is the key of the value that marks a target queue as the socket queue.
     const char isOnSocketQueueOrTargetQueueKey_ = 0;
     Value userData_;
 

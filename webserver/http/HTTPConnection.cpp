@@ -9,13 +9,16 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSAssert.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/net/PercentEncoding.h"
 #include "webserver/http/HTTPAsyncFileResponse.h"
+#include "webserver/http/HTTPFileResponse.h"
 #include "webserver/http/HTTPLog.h"
 #include "webserver/http/HTTPLogPrefix.h"
 #include "webserver/http/HTTPServer.h"
@@ -34,6 +37,8 @@ constexpr long kWriteFinalAndKeepAlive = 90;
 constexpr long kWriteFinalAndClose = 91;
 constexpr double kErrorWriteTimeout = 30;
 constexpr std::uint64_t kChunkedBodyLength = ~std::uint64_t(0);
+// Files up to this length are read at once, on the connection queue.
+constexpr std::uint64_t kSmallFileLength = 65536;
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -198,10 +203,56 @@ void HTTPConnection::finishBody() {}
 std::vector<std::string> HTTPConnection::directoryIndexFileNames() { return {"index.html", "index.htm"}; }
 
 HTTPResponsePtr HTTPConnection::httpResponseForMethod(const std::string&, const std::string& path) {
+    auto file = openFileForURI(path);
+    if (!file) return nullptr;
+    const std::uint64_t length = std::uint64_t(file->attributes.st_size);
+    if (!S_ISREG(file->attributes.st_mode)) {
+        ::close(file->fd);
+        return nullptr;
+    }
+    // A small file is read at once on this queue and goes out with its header in one write; a
+    // larger one is read off the queue, portion by portion.
+    if (length <= kSmallFileLength) {
+        return HTTPFileResponse::initWithOpenFile(file->fd, std::move(file->path), length, weak_from_this());
+    }
+    ::close(file->fd);
+    return HTTPAsyncFileResponse::initWithFilePath(file->path, weak_from_this());
+}
+
+std::optional<DocumentRoot::OpenFile> HTTPConnection::openFileForURI(const std::string& path) {
+    const DocumentRoot* root = config_->documentRootDirectory();
+    if (root) {
+        const auto relative = relativePathForURI(path);
+        if (!relative) return std::nullopt;
+        DocumentRoot::OpenFile file;
+        switch (root->open(*relative, directoryIndexFileNames(), file)) {
+        case DocumentRoot::Outcome::Opened: return file;
+        case DocumentRoot::Outcome::NotFound: return std::nullopt;
+        case DocumentRoot::Outcome::Unchecked: break;
+        }
+    }
+    // Checked the slow way: the path, then where its links lead.
     const auto filePath = filePathForURI(path, false);
-    struct stat attributes;
-    if (!filePath || ::stat(filePath->c_str(), &attributes) != 0 || !S_ISREG(attributes.st_mode)) return nullptr;
-    return HTTPAsyncFileResponse::initWithFilePath(filePath, weak_from_this());
+    if (!filePath) return std::nullopt;
+    DocumentRoot::OpenFile file;
+    file.fd = ::open(filePath->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (file.fd == -1) return std::nullopt;
+    if (::fstat(file.fd, &file.attributes) != 0) {
+        ::close(file.fd);
+        return std::nullopt;
+    }
+    file.path = *filePath;
+    return file;
+}
+
+std::optional<std::string> HTTPConnection::relativePathForURI(const std::string& path) {
+    const auto relative = stringByRemovingPercentEncoding(requestPath(path));
+    if (!relative) return std::nullopt;
+    if (relative->find('\0') != std::string::npos) {
+        HTTPLogWarn(logPrefix("HTTPConnection", this) + ": Request for file with a NUL character refused");
+        return std::nullopt;
+    }
+    return relative;
 }
 
 std::optional<std::string> HTTPConnection::filePathForURI(const std::string& path) {
@@ -220,12 +271,8 @@ std::optional<std::string> HTTPConnection::filePathForURI(const std::string& pat
         return std::nullopt;
     }
 
-    const auto relative = stringByRemovingPercentEncoding(requestPath(path));
+    const auto relative = relativePathForURI(path);
     if (!relative) return std::nullopt;
-    if (relative->find('\0') != std::string::npos) {
-        HTTPLogWarn(logPrefix("HTTPConnection", this) + ": Request for file with a NUL character refused");
-        return std::nullopt;
-    }
 
     // Textual confinement first: a parent-directory component must not lead out of the root
     // (nor into a sibling folder whose name begins with the root's).

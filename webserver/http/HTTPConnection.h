@@ -88,8 +88,10 @@ public:
     // during 300 seconds (scaled) after it was issued.
     static std::string generateNonce();
     static bool hasRecentNonce(const std::string& nonce);
-    // A response for an existing regular file under the document root (read asynchronously),
-    // or none (404). The method is not consulted.
+    // A response for an existing regular file under the document root, or none (404): a small
+    // file read at once, a larger one read off the connection queue. The file is found as
+    // filePathForURI finds it, with one open beneath the root where the kernel can confine it
+    // there. The method is not consulted.
     virtual HTTPResponsePtr httpResponseForMethod(const std::string& method, const std::string& path);
     // None: a WebSocket upgrade request ("Upgrade: websocket", "Connection" holding "Upgrade",
     // any case) is answered 404. A WebSocket made on asyncSocket() takes the connection over:
@@ -180,6 +182,10 @@ private:
     void headerDidComplete();
     void replyToHTTPRequest();
     void handOverToWebSocket(const WebSocketPtr& webSocket);
+    std::optional<DocumentRoot::OpenFile> openFileForURI(const std::string& path);
+    // The request target's path, percent-decoded, without "." or ".." segments; none (and a
+    // warning) when it cannot be decoded or holds a NUL.
+    std::optional<std::string> relativePathForURI(const std::string& path);
     void writeErrorResponse(int status, const std::vector<std::pair<std::string, std::string>>& headers, long tag);
 
     // Sending (HTTPConnectionSending.cpp).

@@ -19,8 +19,9 @@ namespace {
 constexpr std::uint64_t kMaximumPortion = 262144;
 constexpr double kHeaderWriteTimeout = 30;
 constexpr double kNoTimeout = -1;
-// A first body portion up to this size goes out in the same write as the header.
-constexpr std::size_t kHeaderMergeLimit = 16384;
+// A first body portion up to this size goes out in the same write as the header (a small file
+// whole).
+constexpr std::size_t kHeaderMergeLimit = 65536;
 
 enum WriteTag : long {
     kWriteHeader = 21,

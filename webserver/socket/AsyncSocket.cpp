@@ -307,6 +307,9 @@ void AsyncSocket::closeWithError(std::optional<NSError> error) {
     if (currentWrite_) endCurrentWrite();
     readQueue_.clear();
     writeQueue_.clear();
+    // Their timers go with them, here on the socket queue where they fire.
+    readDeadline_.reset();
+    writeDeadline_.reset();
     preBuffer_.reset();
     // While the descriptor is still open: the TLS session may say goodbye through it.
     closeStreamsAndSSL();

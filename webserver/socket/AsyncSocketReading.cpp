@@ -110,12 +110,12 @@ void AsyncSocket::maybeDequeueRead() {
 
 void AsyncSocket::setupReadTimerWithTimeout(double timeout) {
     if (timeout < 0) return;
-    readTimer_ = DispatchSource::timer(socketQueue_);
-    readTimer_->setEventHandler([weak = weak_from_this()] {
-        if (auto self = weak.lock()) self->doReadTimeout();
-    });
-    readTimer_->setTimer(timeout);
-    readTimer_->resume();
+    if (!readDeadline_) {
+        readDeadline_ = std::make_unique<AsyncSocketDeadline>(socketQueue_, [weak = weak_from_this()] {
+            if (auto self = weak.lock()) self->doReadTimeout();
+        });
+    }
+    readDeadline_->set(timeout);
 }
 
 // ----- The read step -----
@@ -324,10 +324,7 @@ void AsyncSocket::completeCurrentRead() {
 }
 
 void AsyncSocket::endCurrentRead() {
-    if (readTimer_) {
-        readTimer_->cancel();
-        readTimer_ = nullptr;
-    }
+    if (readDeadline_) readDeadline_->clear();
     currentRead_ = nullptr;
 }
 
@@ -355,7 +352,7 @@ void AsyncSocket::doReadTimeoutWithExtension(const std::shared_ptr<AsyncReadPack
     if (!packet || currentRead_ != packet) return;
     if (timeoutExtension > 0 && std::isfinite(timeoutExtension)) {
         packet->timeout += timeoutExtension;
-        if (readTimer_) readTimer_->setTimer(timeoutExtension);
+        if (readDeadline_) readDeadline_->set(timeoutExtension);
         flags_ &= ~Flag::readsPaused;
         doReadData();
     } else {

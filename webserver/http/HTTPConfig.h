@@ -25,7 +25,8 @@ struct HTTPLimits {
     double bodyReadTimeout = 30;
     // The whole body, from the end of the header.
     double bodyTimeout = 300;
-    // Connections accepted past this many are closed at once.
+    // Past this many connections, a new one takes the place of the one idle longest (closed
+    // without an answer); with none idle, it is answered 503 and closed.
     std::size_t maximumConnections = 1024;
 };
 

@@ -33,6 +33,7 @@ enum ReadTag : long {
     kReadChunkedBody = 13,
 };
 
+constexpr long kWriteInterim = 20;
 constexpr long kWriteFinalAndKeepAlive = 90;
 constexpr long kWriteFinalAndClose = 91;
 constexpr double kErrorWriteTimeout = 30;
@@ -48,6 +49,20 @@ double programSecondsUntil(SteadyClock::time_point deadline) {
     const auto left = std::chrono::duration<double>(deadline - SteadyClock::now()).count();
     if (left <= 0 || unit <= 0) return 0;
     return left / unit;
+}
+
+std::string_view trimBlanks(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    }
+    return true;
 }
 
 bool startsWith(std::string_view text, std::string_view prefix) {
@@ -149,6 +164,9 @@ void HTTPConnection::startConnection() {
             asyncSocket_->startTLS(std::move(settings));
         }
     }
+    // A client may end its side once its request is out and still wait for the answer: the
+    // end of the input closes the connection only when no answer is due (socketDidCloseReadStream).
+    asyncSocket_->setAutoDisconnectOnClosedReadStream(false);
     // A header and its body portion are written separately: without this a small second
     // write would wait for the client's delayed acknowledgement.
     asyncSocket_->performBlock([socket = asyncSocket_.get()] {
@@ -164,6 +182,34 @@ void HTTPConnection::die() {
     if (httpResponse_) httpResponse_->connectionDidClose();
     httpResponse_.reset();
     NSNotificationCenter::defaultCenter().postNotificationName(HTTPConnectionDidDieNotification, self);
+}
+
+void HTTPConnection::refuseConnection() {
+    connectionQueue_->async([self = shared_from_this()] {
+        if (self->started_) return;
+        self->started_ = true;
+        HTTPLogWarn("HTTP Server: Error 503 - Service Unavailable: the server holds as many connections as it may");
+        self->writeErrorResponse(503, {{"Connection", "close"}}, kWriteFinalAndClose);
+    });
+}
+
+std::optional<std::chrono::steady_clock::time_point> HTTPConnection::idleSince() const {
+    if (!asyncSocket_ || !awaitingBytes_ || requestBytesReceived_ > 0 || inputEnded_) return std::nullopt;
+    return idleSince_;
+}
+
+bool HTTPConnection::closeIfIdle() {
+    if (!idleSince()) return false;
+    awaitingBytes_ = false;
+    asyncSocket_->disconnect();
+    return true;
+}
+
+void HTTPConnection::socketDidCloseReadStream(AsyncSocket&) {
+    inputEnded_ = true;
+    // Waiting for bytes that cannot come: nothing more will be answered. Otherwise the answer
+    // under way goes out first (readMoreBytes closes after it).
+    if (awaitingBytes_ && asyncSocket_) asyncSocket_->disconnect();
 }
 
 void HTTPConnection::socketDidDisconnect(AsyncSocket&, const std::optional<NSError>&) {
@@ -355,6 +401,8 @@ void HTTPConnection::startReadingRequest() {
     sentResponseHeaders_ = false;
     reader_.beginRequest();
     const auto now = SteadyClock::now();
+    idleSince_ = now;
+    requestBytesReceived_ = reader_.heldBytes();
     headerDeadline_ = now + TimeScale::scaled(config_->limits().headerTimeout);
     lineDeadline_ = now + TimeScale::scaled(config_->limits().headerLineTimeout);
     linesSeen_ = 0;
@@ -363,6 +411,8 @@ void HTTPConnection::startReadingRequest() {
 
 void HTTPConnection::socketDidReadData(AsyncSocket&, std::span<const std::uint8_t> data, long) {
     if (!request_ || !asyncSocket_) return;
+    awaitingBytes_ = false;
+    requestBytesReceived_ += data.size();
     reader_.append(data);
     processReceivedBytes();
 }
@@ -420,6 +470,12 @@ void HTTPConnection::processReceivedBytes() {
 
 void HTTPConnection::readMoreBytes() {
     if (!asyncSocket_) return;
+    if (inputEnded_) {
+        // The client has said all it will: a request it left unfinished gets no answer.
+        asyncSocket_->disconnect();
+        return;
+    }
+    awaitingBytes_ = true;
     const HTTPLimits& limits = config_->limits();
     if (reader_.isReadingHeader()) {
         const double timeout = std::min(programSecondsUntil(lineDeadline_), programSecondsUntil(headerDeadline_));
@@ -434,6 +490,15 @@ void HTTPConnection::readMoreBytes() {
 void HTTPConnection::headerDidComplete() {
     const std::string method = request_->method();
     const std::string uri = request_->url();
+
+    // The host the request is for: exactly one, and always in HTTP/1.1. Repeated fields arrive
+    // joined by a comma, which no host name holds.
+    const auto host = request_->headerField("Host");
+    if ((host && host->find(',') != std::string::npos) || (!host && request_->version() == kCFHTTPVersion1_1)) {
+        HTTPLogWarn(logPrefix("HTTPConnection", this) + ": Request without a single Host header");
+        handleInvalidRequest({});
+        return;
+    }
 
     if (expectsRequestBodyFromMethod(method, uri)) {
         const auto framing = RequestBodyFraming::forRequest(*request_, true);
@@ -462,6 +527,7 @@ void HTTPConnection::headerDidComplete() {
             return;
         }
         bodyDeadline_ = SteadyClock::now() + TimeScale::scaled(config_->limits().bodyTimeout);
+        sendContinueIfExpected();
         if (chunked) {
             reader_.expectChunkedBody(maximum);
         } else {
@@ -484,6 +550,19 @@ void HTTPConnection::headerDidComplete() {
     } else {
         handleUnknownMethod(method);
     }
+}
+
+// A client that asks waits for this before it sends the body; one that sent some already needs
+// no invitation. A request refused before its body (405, 413) gets its answer instead.
+void HTTPConnection::sendContinueIfExpected() {
+    const auto expect = request_->headerField("Expect");
+    if (!expect || !equalsIgnoringCase(trimBlanks(*expect), "100-continue")) return;
+    if (request_->version() != kCFHTTPVersion1_1 || reader_.heldBytes() > 0 || !asyncSocket_) return;
+    static const auto interim = [] {
+        const std::string_view text = "HTTP/1.1 100 Continue\r\n\r\n";
+        return std::make_shared<const Bytes>(text.begin(), text.end());
+    }();
+    asyncSocket_->writeData(interim, kErrorWriteTimeout, kWriteInterim);
 }
 
 void HTTPConnection::replyToHTTPRequest() {
@@ -537,8 +616,16 @@ void HTTPConnection::handleInvalidRequest(std::span<const std::uint8_t>) {
 }
 
 void HTTPConnection::handleUnknownMethod(const std::string& method) {
-    HTTPLogWarn("HTTP Server: Error 405 - Method Not Allowed: " + method + " (" + requestURI().value_or("") + ")");
-    writeErrorResponse(405, {{"Connection", "close"}}, kWriteFinalAndClose);
+    const std::string uri = requestURI().value_or("");
+    HTTPLogWarn("HTTP Server: Error 405 - Method Not Allowed: " + method + " (" + uri + ")");
+    // The methods the path does take, as far as the hook tells for the common ones.
+    std::string allowed;
+    for (const char* candidate : {"GET", "HEAD", "POST", "PUT", "DELETE", "PATCH", "OPTIONS"}) {
+        if (!supportsMethod(candidate, uri)) continue;
+        if (!allowed.empty()) allowed += ", ";
+        allowed += candidate;
+    }
+    writeErrorResponse(405, {{"Allow", allowed}, {"Connection", "close"}}, kWriteFinalAndClose);
 }
 
 void HTTPConnection::handleResourceNotFound() { writeErrorResponse(404, {}, kWriteFinalAndKeepAlive); }
@@ -563,6 +650,8 @@ void HTTPConnection::handOverToWebSocket(const WebSocketPtr& webSocket) {
     // The WebSocket is the socket's delegate now; what the reader holds past the request
     // (early frames, the draft challenge) is the WebSocket's.
     webSocket->takeBytesAlreadyRead(reader_.takeHeldBytes());
+    // The WebSocket ends with the client's stream, as a socket does by default.
+    if (asyncSocket_) asyncSocket_->setAutoDisconnectOnClosedReadStream(true);
     if (auto server = config_ ? config_->server() : nullptr) server->addWebSocket(webSocket);
     webSocket->start();
     asyncSocket_.reset();

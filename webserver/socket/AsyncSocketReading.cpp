@@ -379,8 +379,10 @@ void AsyncSocket::doReadEOF() {
         // What is left can still be read.
         shouldDisconnect = false;
     } else if (config_ & Config::allowHalfDuplex) {
+        // Still open for writing unless it failed or both ways are shut; a full send buffer
+        // (not writable this instant) is no reason to close.
         pollfd descriptor{socket4FD_ != -1 ? socket4FD_ : socket6FD_, POLLOUT, 0};
-        if (poll(&descriptor, 1, 0) > 0 && (descriptor.revents & POLLOUT) && !(descriptor.revents & (POLLERR | POLLHUP))) {
+        if (poll(&descriptor, 1, 0) >= 0 && !(descriptor.revents & (POLLERR | POLLHUP))) {
             flags_ |= Flag::readStreamClosed;
             notifyDelegate([](AsyncSocketDelegate& delegate, AsyncSocket& sock) { delegate.socketDidCloseReadStream(sock); });
         } else {

@@ -3,7 +3,8 @@
 // "/buildstatus" answered "Received" (the Listener's connection class and handler registry).
 // Each figure is the median of five wrk runs of a few seconds per server, the servers taking
 // turns; the ratio is ours / the peer's (goals: static at least 0.7 of nginx at 16 and 128
-// connections, POST at least 1 of Node).
+// connections, POST at least 1 of Node). Each server's processor time per request, over all
+// its runs, is reported too.
 //
 // SystemCallsPerGet counts, with strace -c, the system calls of all of the server's threads
 // over 1,000 GETs of the static file on one keep-alive connection (goal: at most 12); the server
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <iostream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,8 +49,23 @@ constexpr int kRunsPerServer = 5;
 struct WrkResult {
     double requestsPerSecond = 0;
     double p99Milliseconds = 0;
+    double requests = 0;
     bool ok = false;
 };
+
+// Processor time (user and system) a process has used so far, in seconds.
+double processorSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + (pid > 0 ? std::to_string(pid) : std::string("self")) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Fields after the command's closing parenthesis; utime and stime are the 12th and 13th.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 1; i <= 13 && fields >> field; ++i) {
+        if (i >= 12) ticks += std::stod(field);
+    }
+    return ticks / double(::sysconf(_SC_CLK_TCK));
+}
 
 double milliseconds(const std::string& number, const std::string& unit) {
     const double value = std::stod(number);
@@ -79,6 +96,7 @@ WrkResult runWrk(const std::string& url, int connections, const std::string& scr
     if (std::regex_search(output, match, std::regex(R"(Requests/sec:\s+([0-9.]+))"))) {
         result.requestsPerSecond = std::stod(match[1]);
     }
+    if (std::regex_search(output, match, std::regex(R"(([0-9]+) requests in)"))) result.requests = std::stod(match[1]);
     if (std::regex_search(output, match, std::regex(R"(\n\s+99%\s+([0-9.]+)(us|ms|s))"))) {
         result.p99Milliseconds = milliseconds(match[1], match[2]);
     }
@@ -193,6 +211,8 @@ public:
     const std::string& postScript() const { return postScript_; }
     bool nginxRunning() const { return nginxPid_ > 0; }
     bool nodeRunning() const { return nodePid_ > 0; }
+    pid_t nginxPid() const { return nginxPid_; }
+    pid_t nodePid() const { return nodePid_; }
     std::uint16_t ourPort() const { return ourPort_; }
     const HTTPServerPtr& server() const { return server_; }
     const fs::path& folder() const { return folder_; }
@@ -270,11 +290,29 @@ private:
     pid_t nodePid_ = -1;
 };
 
-void report(benchmark::State& state, const WrkResult& ours, const WrkResult& peer, const std::string& peerName) {
+// Requests and the processor time they took, over all runs of one server.
+struct Work {
+    double requests = 0;
+    double seconds = 0;
+    double microsecondsPerRequest() const { return requests > 0 ? seconds * 1e6 / requests : 0; }
+};
+
+WrkResult measuredRun(const std::string& url, int connections, const std::string& script, pid_t server, Work& work) {
+    const double before = processorSeconds(server);
+    const WrkResult result = runWrk(url, connections, script);
+    work.seconds += processorSeconds(server) - before;
+    work.requests += result.requests;
+    return result;
+}
+
+void report(benchmark::State& state, const WrkResult& ours, const WrkResult& peer, const std::string& peerName,
+            const Work& ourWork, const Work& peerWork) {
     if (!ours.ok || !peer.ok) {
         state.SkipWithError("wrk reported errors");
         return;
     }
+    state.counters["cpu_us_per_req"] = ourWork.microsecondsPerRequest();
+    state.counters[peerName + "_cpu_us_per_req"] = peerWork.microsecondsPerRequest();
     state.counters["req_per_s"] = ours.requestsPerSecond;
     state.counters["p99_ms"] = ours.p99Milliseconds;
     state.counters[peerName + "_req_per_s"] = peer.requestsPerSecond;
@@ -283,30 +321,33 @@ void report(benchmark::State& state, const WrkResult& ours, const WrkResult& pee
 }
 
 // Our server and the peer take turns, so that a change in the machine's load falls on both.
-void compare(benchmark::State& state, const std::string& ourUrl, const std::string& peerUrl, const std::string& script,
-             const std::string& peerName) {
+// Processor time is this process's for ours (the benchmark itself only waits for wrk meanwhile).
+void compare(benchmark::State& state, const std::string& ourUrl, const std::string& peerUrl, pid_t peerPid,
+             const std::string& script, const std::string& peerName) {
     const int connections = int(state.range(0));
     std::vector<WrkResult> ours, peer;
+    Work ourWork, peerWork;
     for (auto _ : state) {
         for (int run = 0; run < kRunsPerServer; ++run) {
-            ours.push_back(runWrk(ourUrl, connections, script));
-            peer.push_back(runWrk(peerUrl, connections, script));
+            ours.push_back(measuredRun(ourUrl, connections, script, -1, ourWork));
+            peer.push_back(measuredRun(peerUrl, connections, script, peerPid, peerWork));
         }
     }
-    report(state, median(ours), median(peer), peerName);
+    report(state, median(ours), median(peer), peerName, ourWork, peerWork);
 }
 
 void BM_StaticFile(benchmark::State& state) {
     Fixture& fixture = Fixture::shared();
     if (!fixture.nginxRunning()) return state.SkipWithError("nginx did not start (scripts/bench-packages.txt)");
-    compare(state, fixture.ourUrl("/file.txt"), fixture.nginxUrl("/file.txt"), "", "nginx");
+    compare(state, fixture.ourUrl("/file.txt"), fixture.nginxUrl("/file.txt"), fixture.nginxPid(), "", "nginx");
 }
 BENCHMARK(BM_StaticFile)->Arg(1)->Arg(16)->Arg(128)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_PostBuildStatus(benchmark::State& state) {
     Fixture& fixture = Fixture::shared();
     if (!fixture.nodeRunning()) return state.SkipWithError("node did not start");
-    compare(state, fixture.ourUrl("/buildstatus"), fixture.nodeUrl("/buildstatus"), fixture.postScript(), "node");
+    compare(state, fixture.ourUrl("/buildstatus"), fixture.nodeUrl("/buildstatus"), fixture.nodePid(), fixture.postScript(),
+            "node");
 }
 BENCHMARK(BM_PostBuildStatus)->Arg(1)->Arg(16)->Arg(128)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

@@ -6,10 +6,10 @@
 #include <climits>
 #include <cstdlib>
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +18,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/net/PercentEncoding.h"
 #include "webserver/http/HTTPAsyncFileResponse.h"
+#include "webserver/http/HTTPFieldText.h"
 #include "webserver/http/HTTPFileResponse.h"
 #include "webserver/http/HTTPLog.h"
 #include "webserver/http/HTTPLogPrefix.h"
@@ -49,20 +50,6 @@ double programSecondsUntil(SteadyClock::time_point deadline) {
     const auto left = std::chrono::duration<double>(deadline - SteadyClock::now()).count();
     if (left <= 0 || unit <= 0) return 0;
     return left / unit;
-}
-
-std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    }
-    return true;
 }
 
 bool startsWith(std::string_view text, std::string_view prefix) {
@@ -236,7 +223,6 @@ bool HTTPConnection::isSecureServer() { return false; }
 Array HTTPConnection::sslIdentityAndCertificates() { return {}; }
 
 bool HTTPConnection::isPasswordProtected(const std::string&) { return false; }
-
 
 WebSocketPtr HTTPConnection::webSocketForURI(const std::string&) { return nullptr; }
 
@@ -608,7 +594,6 @@ void HTTPConnection::handleVersionNotSupported(const std::string& version) {
     HTTPLogWarn("HTTP Server: Error 505 - Version Not Supported: " + version + " (" + requestURI().value_or("") + ")");
     writeErrorResponse(505, {}, kWriteFinalAndKeepAlive);
 }
-
 
 void HTTPConnection::handleInvalidRequest(std::span<const std::uint8_t>) {
     HTTPLogWarn("HTTP Server: Error 400 - Bad Request (" + requestURI().value_or("") + ")");

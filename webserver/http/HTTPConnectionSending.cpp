@@ -10,6 +10,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSDateFormatter.h"
 #include "platform/foundation/NSUUID.h"
+#include "webserver/http/HTTPFieldText.h"
 #include "webserver/http/HTTPLog.h"
 #include "webserver/http/HTTPLogPrefix.h"
 
@@ -36,17 +37,6 @@ enum WriteTag : long {
 };
 
 Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x += 'a' - 'A';
-        if (y >= 'A' && y <= 'Z') y += 'a' - 'A';
-        if (x != y) return false;
-    }
-    return true;
-}
 
 // The last chunk and the empty trailer, once the previous chunk's line end is out.
 const Bytes& lastChunk() {

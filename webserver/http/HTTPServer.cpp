@@ -27,11 +27,8 @@ HTTPServer::~HTTPServer() {
     unpublishBonjour();
     asyncSocket_->setDelegate(std::weak_ptr<AsyncSocketDelegate>(), nullptr);
     asyncSocket_->disconnect();
-    {
-        std::lock_guard lock(connectionsMutex_);
-        for (const auto& connection : connections_) connection->stop();
-    }
-    std::lock_guard lock(webSocketsMutex_);
+    // Nothing else holds the server now: the lists are its own.
+    for (const auto& connection : connections_) connection->stop();
     for (const auto& webSocket : webSockets_) webSocket->stop();
 }
 
@@ -182,12 +179,20 @@ void HTTPServer::stop(bool keepExistingConnections) {
         asyncSocket_->disconnect();
         isRunning_ = false;
         if (!keepExistingConnections) {
-            std::lock_guard lock(connectionsMutex_);
-            for (const auto& connection : connections_) connection->stop();
-            connections_.clear();
-            std::lock_guard webSocketsLock(webSocketsMutex_);
-            for (const auto& webSocket : webSockets_) webSocket->stop();
-            webSockets_.clear();
+            // Let go of them outside the locks: a connection that ends here closes its socket on the
+            // connection queue, which takes the lock itself.
+            std::unordered_set<HTTPConnectionPtr> connections;
+            std::unordered_set<WebSocketPtr> webSockets;
+            {
+                std::lock_guard lock(connectionsMutex_);
+                connections.swap(connections_);
+            }
+            {
+                std::lock_guard lock(webSocketsMutex_);
+                webSockets.swap(webSockets_);
+            }
+            for (const auto& connection : connections) connection->stop();
+            for (const auto& webSocket : webSockets) webSocket->stop();
         }
     });
 }

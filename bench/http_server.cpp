@@ -34,6 +34,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/LoopbackConnection.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "webserver/http/HTTPServer.h"
 #include "webserver/listener/Listener.h"
@@ -128,23 +129,10 @@ std::uint16_t freePort() {
     return ntohs(address.sin_port);
 }
 
-int connectTo(std::uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // Until something answers on the port, or the process ends.
 bool awaitPort(std::uint16_t port, pid_t pid) {
     for (int attempt = 0; attempt < 200; ++attempt) {
-        const int fd = connectTo(port);
+        const int fd = connectToLoopback(port);
         if (fd != -1) {
             ::close(fd);
             return true;
@@ -361,7 +349,7 @@ long totalCalls(const std::string& summary) {
 
 // GETs on one keep-alive connection, each waiting for its whole answer.
 bool getRepeatedly(std::uint16_t port, int count) {
-    const int fd = connectTo(port);
+    const int fd = connectToLoopback(port);
     if (fd == -1) return false;
     const std::string request = "GET /file.txt HTTP/1.1\r\nHost: bench\r\n\r\n";
     std::string received;
@@ -436,7 +424,7 @@ void BM_IdleConnections(benchmark::State& state) {
         const std::uint64_t before = residentMemory();
         std::vector<int> clients;
         for (std::size_t i = 0; i < count; ++i) {
-            const int fd = connectTo(fixture.ourPort());
+            const int fd = connectToLoopback(fixture.ourPort());
             if (fd != -1) clients.push_back(fd);
         }
         while (fixture.server()->numberOfHTTPConnections() < clients.size()) std::this_thread::yield();

@@ -409,11 +409,7 @@ TEST(HTTPConnection, EndsSlowRequestsAtTheirDeadlinesWithoutAnAnswer) {
 }
 
 TEST(HTTPConnection, RefusesBodiesOverTheConnectionClassLimit) {
-    class SmallBodies : public EchoConnection {
-    public:
-        std::uint64_t maximumRequestBodySize(const std::string&, const std::string&) override { return 10; }
-    };
-    TestServer server(Class<HTTPConnection>::of<SmallBodies>());
+    TestServer server(Class<HTTPConnection>::of<SmallBodiesConnection>());
     struct Case {
         std::string request;
         int status;

@@ -58,11 +58,7 @@ TEST(HTTPRequestEdges, AClientThatEndsItsSideAfterAskingGetsEveryAnswer) {
 }
 
 TEST(HTTPRequestEdges, InvitesABodyOnlyWhenTheRequestCanBeTaken) {
-    class SmallBodies : public EchoConnection {
-    public:
-        std::uint64_t maximumRequestBodySize(const std::string&, const std::string&) override { return 10; }
-    };
-    TestServer server(Class<HTTPConnection>::of<SmallBodies>());
+    TestServer server(Class<HTTPConnection>::of<SmallBodiesConnection>());
     const std::string expect = "Expect: 100-continue\r\n";
     struct Case {
         std::string header;  // sent first

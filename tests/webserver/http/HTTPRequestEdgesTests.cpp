@@ -78,7 +78,9 @@ TEST(HTTPRequestEdges, InvitesABodyOnlyWhenTheRequestCanBeTaken) {
     for (const auto& c : cases) {
         Client client(server.port());
         ASSERT_TRUE(client.send(c.header));
-        if (c.firstStatus == 200) ASSERT_TRUE(client.send(c.body));
+        if (c.firstStatus == 200) {
+            ASSERT_TRUE(client.send(c.body));
+        }
         auto reply = client.readReply();
         ASSERT_TRUE(reply) << c.header;
         EXPECT_EQ(reply->status, c.firstStatus) << c.header;

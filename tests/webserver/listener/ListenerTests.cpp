@@ -137,7 +137,9 @@ TEST_F(ListenerTest, RefusesWhatNoHandlerTakesAndServesTheWebFolder) {
         const auto answer = client.readReply();
         ASSERT_TRUE(answer) << c.request;
         EXPECT_EQ(answer->status, c.status) << c.request;
-        if (c.allow) EXPECT_EQ(answer->header("Allow"), c.allow) << c.request;
+        if (c.allow) {
+            EXPECT_EQ(answer->header("Allow"), c.allow) << c.request;
+        }
         if (c.status == 200) {
             EXPECT_NE(answer->body.find("<html"), std::string::npos);
         }

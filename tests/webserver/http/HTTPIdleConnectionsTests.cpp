@@ -82,6 +82,15 @@ TEST(HTTPIdleConnections, ResidentSizeComesBackAfterBurstsOfConnections) {
     constexpr std::size_t count = 1000;
     if (!allowDescriptors(2 * count + 200)) GTEST_SKIP() << "not enough file descriptors";
     TestServer server;
+    // One connection answered first, so that what every server needs once is already paid for.
+    {
+        Client warm(server.port());
+        ASSERT_TRUE(warm.send("GET /index.html HTTP/1.1\r\nHost: test\r\nConnection: close\r\n\r\n"));
+        ASSERT_TRUE(warm.readReply());
+    }
+    ASSERT_TRUE(runUntil([&] { return server.server()->numberOfHTTPConnections() == 0; }));
+    const std::uint64_t start = residentMemory();
+    std::uint64_t peak = 0;
     std::vector<std::uint64_t> afterBurst;
     for (int burst = 0; burst < 10; ++burst) {
         const std::uint64_t trims = MemoryTrimming::trimCount();
@@ -89,14 +98,19 @@ TEST(HTTPIdleConnections, ResidentSizeComesBackAfterBurstsOfConnections) {
             std::vector<std::unique_ptr<Client>> clients;
             for (std::size_t i = 0; i < count; ++i) clients.push_back(std::make_unique<Client>(server.port()));
             ASSERT_TRUE(runUntil([&] { return server.server()->numberOfHTTPConnections() == count; }, 20));
+            peak = std::max(peak, residentMemory());
         }
         ASSERT_TRUE(runUntil([&] { return server.server()->numberOfHTTPConnections() == 0; }, 20));
         ASSERT_TRUE(runUntil([&] { return MemoryTrimming::trimCount() > trims; }, 20));
         afterBurst.push_back(residentMemory());
-        std::printf("resident memory after burst %d: %.1f MB\n", burst + 1, double(afterBurst.back()) / 1e6);
     }
-    // Trimmed, it stays where the first burst left it; kept, it climbs burst after burst.
-    EXPECT_LT(double(afterBurst.back()), 1.25 * double(afterBurst.front()));
+    std::printf("resident memory: %.1f MB at the start, %.1f MB at the peak, %.1f MB after the first burst, "
+                "%.1f MB after the tenth\n",
+                double(start) / 1e6, double(peak) / 1e6, double(afterBurst.front()) / 1e6, double(afterBurst.back()) / 1e6);
+    // Trimmed, it comes back near the start after every burst; kept, it stays near the peak and
+    // climbs burst after burst.
+    EXPECT_LT(double(afterBurst.back()), 1.5 * double(afterBurst.front()));
+    for (std::uint64_t after : afterBurst) EXPECT_LT(after - std::min(after, start), (peak - start) / 2);
 }
 
 }  // namespace

@@ -163,20 +163,7 @@ void UICollectionView::reloadData() {
     setNeedsLayoutOnNextTurn();
 }
 
-void UICollectionView::setNeedsLayoutOnNextTurn() {
-    setNeedsLayout();
-    // The pass runs on the next turn of the main run loop, unless something forces it first.
-    if (layoutPassPosted_) return;
-    std::weak_ptr<Object> weak = weak_from_this();
-    if (weak.expired()) return;  // not owned yet: whoever adds it lays it out
-    layoutPassPosted_ = true;
-    DispatchQueue::main()->async([weak] {
-        auto view = std::dynamic_pointer_cast<UICollectionView>(weak.lock());
-        if (!view) return;
-        view->layoutPassPosted_ = false;
-        view->layoutIfNeeded();
-    });
-}
+void UICollectionView::setNeedsLayoutOnNextTurn() { setNeedsLayout(); }
 
 void UICollectionView::reloadItemsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths) {
     addUpdate([&](Updates& u) { u.reloads.insert(u.reloads.end(), indexPaths.begin(), indexPaths.end()); });

@@ -4,8 +4,8 @@
 // behaviour from a delegate. Cells are reused for real: the collection view keeps cells only
 // for the items in or near the visible rect; a cell that leaves it is set aside under its
 // reuse identifier and handed back, subviews and all, by the next dequeue for that
-// identifier. reloadData takes effect at the next layout pass (posted for the next turn of
-// the main run loop; layoutIfNeeded runs it at once). Selection, scrolling to an item and
+// identifier. reloadData takes effect at the next layout pass (the display cycle at the end
+// of the main run loop's turn; layoutIfNeeded runs it at once). Selection, scrolling to an item and
 // batch updates (inserts, deletes, moves) all run that pending pass first.
 
 #include <cstdint>
@@ -117,8 +117,9 @@ public:
 
     // Asks the data source again at the next layout pass, which forgets the selection.
     void reloadData();
-    // Marks the view for layout and runs the pass on the next turn of the main run loop
-    // (once, however often it is asked), as a reload or an invalidated layout needs.
+    // Marks the view for layout: the display cycle at the end of this turn of the main run
+    // loop runs the pass (once, however often it is asked), as a reload or an invalidated
+    // layout needs.
     void setNeedsLayoutOnNextTurn();
     void reloadItemsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths);
     void reloadSections(const std::set<std::int64_t>& sections);
@@ -213,7 +214,6 @@ private:
     bool countsStale_ = true;
     bool reloadPending_ = true;
     bool updatingViews_ = false;
-    bool layoutPassPosted_ = false;
 
     std::set<NSIndexPath> selected_;
     bool allowsSelection_ = true;

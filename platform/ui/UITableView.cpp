@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/NSException.h"
 #include "platform/ui/UIGestureRecognizer.h"
 
@@ -359,10 +358,6 @@ void UITableView::reloadData() {
     geometryStale_ = true;
     reloadPending_ = true;
     setNeedsLayout();
-    std::weak_ptr<Object> weak = weak_from_this();
-    DispatchQueue::main()->async([weak] {
-        if (auto view = std::dynamic_pointer_cast<UIView>(weak.lock())) view->layoutIfNeeded();
-    });
 }
 
 void UITableView::performReload() {

@@ -6,7 +6,8 @@
 // tap selects a row; in editing mode rows show their delete (or insert) control and, where
 // the data source allows it, a reorder control; a swipe to the left shows the "Delete"
 // button of a row the data source lets the person edit. reloadData takes effect at the
-// next layout pass (the next turn of the main run loop, or layoutIfNeeded).
+// next layout pass (the display cycle at the end of the main run loop's turn, or
+// layoutIfNeeded).
 
 #include <cstdint>
 #include <functional>

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "platform/ui/DisplayCycle.h"
 #include "platform/ui/UIAppearance.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDevice.h"
@@ -330,6 +331,7 @@ CALayer* UIView::layer() const {
 
 void UIView::setNeedsLayout() {
     needsLayout_ = true;
+    DisplayCycle::noteLayoutNeeded();
     noteDisplayChange();
 }
 

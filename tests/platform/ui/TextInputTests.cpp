@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/foundation/Clock.h"
+#include "platform/dispatch/TestClock.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/UIGeometry.h"
@@ -32,12 +32,10 @@ public:
 class TextInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TimeScale::setFactor(0.05);
         root = std::make_shared<UIViewController>();
         driver.setRoot(root);
     }
     void TearDown() override {
-        TimeScale::setFactor(1);
         for (auto token : tokens) NSNotificationCenter::defaultCenter().removeObserver(token);
     }
     std::shared_ptr<UITextField> field(CGRect frame, const std::string& placeholder) {
@@ -57,6 +55,7 @@ protected:
                                    n.userInfo.get(UIKeyboardAnimationDurationUserInfoKey).stringValue());
             }));
     }
+    TestClock clock;
     UIDriver driver;
     UIViewControllerPtr root;
     std::vector<NSNotificationCenter::Token> tokens;

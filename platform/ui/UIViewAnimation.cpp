@@ -141,6 +141,7 @@ UIViewAnimation::Presentation UIViewAnimation::presentation(const UIView* view) 
 
 void UIViewAnimation::run(double duration, double delay, unsigned options, const std::function<void()>& animations,
                           std::function<void(bool)> completion) {
+    UIView::checkMainThread("UIView::animateWithDuration");
     State& s = state();
     ++s.depth;
     if (animations) animations();

@@ -20,7 +20,11 @@
 
 #include "platform/foundation/Class.h"
 #include "platform/ui/IndexPathUpdates.h"
+#include "platform/ui/ListCells.h"
+#include "platform/ui/ListCounts.h"
+#include "platform/ui/ListSelection.h"
 #include "platform/ui/NSIndexPath.h"
+#include "platform/ui/ReusePool.h"
 #include "platform/ui/UICollectionReusableView.h"
 #include "platform/ui/UICollectionViewCell.h"
 #include "platform/ui/UICollectionViewLayout.h"
@@ -140,10 +144,10 @@ public:
     std::vector<NSIndexPath> indexPathsForVisibleItems() const;
     UICollectionReusableViewPtr supplementaryViewForElementKind(const std::string& kind, const NSIndexPath& indexPath) const;
 
-    bool allowsSelection() const { return allowsSelection_; }
-    void setAllowsSelection(bool allows) { allowsSelection_ = allows; }
-    bool allowsMultipleSelection() const { return allowsMultipleSelection_; }
-    void setAllowsMultipleSelection(bool allows) { allowsMultipleSelection_ = allows; }
+    bool allowsSelection() const { return selection_.allowsSelection(); }
+    void setAllowsSelection(bool allows) { selection_.setAllowsSelection(allows); }
+    bool allowsMultipleSelection() const { return selection_.allowsMultipleSelection(); }
+    void setAllowsMultipleSelection(bool allows) { selection_.setAllowsMultipleSelection(allows); }
     // In order.
     std::vector<NSIndexPath> indexPathsForSelectedItems() const;
     // Selects by code (the delegate hears nothing); std::nullopt deselects every item. An
@@ -182,7 +186,6 @@ private:
     using Updates = IndexPathUpdates;
     using SupplementaryKey = std::pair<std::string, NSIndexPath>;
 
-    void refreshCounts();
     void performReload();
     void prepareLayoutIfNeeded();
     void updateVisibleViews();
@@ -192,36 +195,25 @@ private:
     bool isValid(const NSIndexPath& indexPath);
     void addUpdate(const std::function<void(Updates&)>& add);
     void applyUpdates(const Updates& updates, std::function<void(bool)> completion);
-    UICollectionViewCell* cellUnderTouch(UITouch* touch) const;
-    void select(const NSIndexPath& indexPath, bool notify);
-    void deselect(const NSIndexPath& indexPath, bool notify);
+    ListSelection::Hooks selectionHooks();
 
     UICollectionViewLayoutPtr layout_;
     std::weak_ptr<UICollectionViewDataSource> dataSource_;
     std::weak_ptr<UICollectionViewDelegate> delegate_;
     UIViewPtr backgroundView_;
 
-    std::map<std::string, Class<UICollectionViewCell>> cellClasses_;
-    std::map<std::string, Class<UICollectionReusableView>> supplementaryClasses_;
-    std::map<std::string, std::vector<UICollectionReusableViewPtr>> reusableCells_;
-    std::map<std::string, std::vector<UICollectionReusableViewPtr>> reusableSupplementary_;
+    ReusePool<UICollectionViewCell> cellPool_;
+    std::map<std::string, ReusePool<UICollectionReusableView>> supplementaryPools_;  // by kind
 
-    std::map<NSIndexPath, UICollectionViewCellPtr> cells_;
-    std::map<SupplementaryKey, UICollectionReusableViewPtr> supplementary_;
+    ListCells<UICollectionViewCell> cells_;
+    ListCells<UICollectionReusableView, SupplementaryKey> supplementary_;
     std::map<const UIView*, std::int64_t> zIndexes_;
 
-    std::vector<std::int64_t> counts_;
-    bool countsStale_ = true;
+    ListCounts counts_;
     bool reloadPending_ = true;
-    bool updatingViews_ = false;
 
-    std::set<NSIndexPath> selected_;
-    bool allowsSelection_ = true;
-    bool allowsMultipleSelection_ = false;
-    std::optional<NSIndexPath> highlighted_;
+    ListSelection selection_;
 
-    int batchDepth_ = 0;
-    Updates batch_;
 
     std::optional<NSIndexPath> movingFrom_;
     std::optional<NSIndexPath> movingTo_;

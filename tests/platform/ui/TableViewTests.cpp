@@ -8,6 +8,7 @@
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UITableView.h"
+#include "platform/ui/UIViewAnimation.h"
 #include "tests/support/ui/UIDriver.h"
 
 namespace {
@@ -297,6 +298,46 @@ TEST_F(TableViewTest, EachPieceOfWorkKeepsTheLoopFromIdleAndIdleFollowsOnceItIsD
         EXPECT_TRUE(RunLoop::main().isIdle()) << RunLoop::main().busyReason();
     }
     EXPECT_EQ(shownTexts(*table), (std::vector<std::string>{"b", "c", "d"})) << "laid out by the turn, not by hand";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableViewTest, BatchUpdatesCarryCellsAndSelectionToTheirRowsSlideThemAndRefuseCountsThatDoNotAddUp) {
+    rows->sections = {{"a", "b", "c", "d", "e"}};
+    auto table = make();
+    table->selectRowAtIndexPath(row(3), false, UITableViewScrollPosition::None);
+    auto cellOfD = table->cellForRowAtIndexPath(row(3));
+    const CGRect wasAt = cellOfD->frame();
+
+    // Delete "a", insert "new" at 1, move "d" (now 2) to the front.
+    rows->sections[0] = {"d", "new", "b", "c", "e"};
+    table->beginUpdates();
+    table->deleteRowsAtIndexPaths({row(0)}, UITableViewRowAnimation::Fade);
+    table->insertRowsAtIndexPaths({row(1)}, UITableViewRowAnimation::Fade);
+    table->moveRowAtIndexPath(row(3), row(0));
+    table->endUpdates();
+    EXPECT_EQ(table->cellForRowAtIndexPath(row(0)), cellOfD) << "the same cell, now first";
+    EXPECT_EQ(table->indexPathsForSelectedRows(), std::vector<NSIndexPath>{row(0)});
+    EXPECT_TRUE(cellOfD->isSelected());
+    EXPECT_EQ(shownTexts(*table), (std::vector<std::string>{"d", "new", "b", "c", "e"}));
+    // The kept row slides up from where it was; the new one fades in.
+    EXPECT_EQ(UIViewAnimation::presentation(cellOfD.get()).center, (CGPoint{CGRectGetMidX(wasAt), CGRectGetMidY(wasAt)}));
+    EXPECT_EQ(UIViewAnimation::presentation(table->cellForRowAtIndexPath(row(1)).get()).alpha, 0);
+    clock.advance(0.3);
+    EXPECT_EQ(UIViewAnimation::presentation(cellOfD.get()).center.y, 22);
+    EXPECT_EQ(table->cellForRowAtIndexPath(row(1))->alpha(), 1);
+
+    // The data grew by one but the update says two: refused, loudly.
+    rows->sections[0].push_back("f");
+    try {
+        table->insertRowsAtIndexPaths({row(5), row(6)}, UITableViewRowAnimation::Fade);
+        ADD_FAILURE() << "an update that does not add up went through";
+    } catch (const NSException& e) {
+        EXPECT_EQ(e.name(), NSInternalInconsistencyException);
+        EXPECT_NE(e.reason().find("row"), std::string::npos) << e.reason();
+    }
 }
 
 }  // namespace

@@ -207,6 +207,35 @@ TEST_F(TextInputTest, ATextViewReplacesItsSelectionAndKeepsColourRangesAroundThe
     driver.snap("text-view.png");
 }
 
+TEST_F(TextInputTest, AReturnTypedOrPastedIntoATextViewIsTheTextsOwnLineBreak) {
+    struct Case {
+        const char* what;
+        std::string text;  // the caret at its end
+        std::string typed;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"CR LF text, return key", "one\r\ntwo", "\n", "one\r\ntwo\r\n"},
+        {"CR LF text, a CR", "one\r\ntwo", "\r", "one\r\ntwo\r\n"},
+        {"CR LF text, mixed paste", "one\r\n", "a\nb\rc\r\nd", "one\r\na\r\nb\r\nc\r\nd"},
+        {"LF text", "one\ntwo", "\r\n", "one\ntwo\n"},
+        {"one line", "one", "\r", "one\n"},
+    };
+    auto view = std::make_shared<UITextView>(CGRectMake(100, 100, 400, 200));
+    root->view()->addSubview(view);
+    ASSERT_TRUE(view->becomeFirstResponder());
+    for (const Case& c : cases) {
+        view->setText(c.text);
+        view->insertText(c.typed);
+        EXPECT_EQ(view->text(), c.after) << c.what;
+        EXPECT_EQ(view->selectedRange(), (NSRange{utf16Length(c.after), 0})) << c.what;
+    }
+    // The backspace key takes a CR LF away whole: no lone CR is left behind.
+    view->setText("one\r\n");
+    driver.window().typeBackspace();
+    EXPECT_EQ(view->text(), "one");
+}
+
 TEST_F(TextInputTest, CopyAndPasteGoThroughThePasteboardAndTheDelegate) {
     auto from = field(CGRectMake(100, 60, 300, 30), "From");
     auto to = field(CGRectMake(100, 100, 300, 30), "To");

@@ -319,7 +319,8 @@ bool ScriptRunner::runAction(const std::string& line, std::string* error) {
         std::error_code ignored;
         if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
         std::string why;
-        if (!window_.renderPNG(file.string(), &why)) return fail(error, "cannot write " + file.string() + ": " + why);
+        Bitmap picture = options_.picture ? options_.picture() : window_.renderBitmap();
+        if (!picture.writePNG(file.string(), &why)) return fail(error, "cannot write " + file.string() + ": " + why);
         snaps_.push_back(file.string());
         return true;
     }

@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/CGGeometry.h"
 
 class UIWindow;
@@ -47,6 +48,9 @@ public:
         // Taps as clicks on a shown window (through its input handling); without it taps go
         // into the window directly.
         std::function<void(CGPoint point)> click;
+        // What a snap writes: what a shown window's display shows; without it the window's
+        // views are drawn for it.
+        std::function<Bitmap()> picture;
         // How long "wait" commands wait at most.
         double waitTimeout = 10;
     };

@@ -117,7 +117,10 @@ int UIApplicationMain(const UIApplicationOptions& options, std::shared_ptr<UIApp
     if (!options.script.empty()) {
         ScriptRunner::Options scriptOptions;
         scriptOptions.snapDirectory = options.snapDirectory;
-        if (shown) scriptOptions.click = [shown](CGPoint point) { shown->click(point); };
+        if (shown) {
+            scriptOptions.click = [shown](CGPoint point) { shown->click(point); };
+            scriptOptions.picture = [shown] { return shown->capture(); };
+        }
         ScriptRunner runner(*window, scriptOptions);
         std::string why;
         if (!runner.runFile(options.script, &why)) {

@@ -18,6 +18,9 @@ namespace {
 // How often the run loop reads the window's input while it waits: twice a frame.
 constexpr double kInputPollSeconds = 1.0 / 120;
 
+// Frames drawn by every shell; the main thread's.
+long framesInProcess = 0;
+
 bool somethingMoves() {
     return UIView::runningAnimationCount() > 0 || UIActivityIndicatorView::animatingCount() > 0 ||
            UIScrollView::scrollingCount() > 0;
@@ -121,6 +124,7 @@ struct WindowShell::Impl {
             SDL_BlitSurface(source, nullptr, target, nullptr);
             SDL_UpdateWindowSurface(sdl);
             ++frames;
+            ++framesInProcess;
         }
         if (source) SDL_FreeSurface(source);
     }
@@ -227,3 +231,20 @@ void WindowShell::postClick(CGPoint point) {
 }
 
 int WindowShell::framesPresented() const { return impl_->frames; }
+
+long WindowShell::framesPresentedInProcess() { return framesInProcess; }
+
+Bitmap WindowShell::capture() const {
+    SDL_Surface* shown = impl_->sdl ? SDL_GetWindowSurface(impl_->sdl) : nullptr;
+    if (!shown) return Bitmap();
+    Bitmap picture(shown->w, shown->h);
+    cairo_surface_t* surface = picture.surface();
+    cairo_surface_flush(surface);
+    SDL_LockSurface(shown);
+    // The display's pixels are opaque: as cairo's ARGB32 words they are already premultiplied.
+    SDL_ConvertPixels(shown->w, shown->h, shown->format->format, shown->pixels, shown->pitch, SDL_PIXELFORMAT_ARGB8888,
+                      cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface));
+    SDL_UnlockSurface(shown);
+    cairo_surface_mark_dirty(surface);
+    return picture;
+}

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/CGGeometry.h"
 
 class UIWindow;
@@ -40,8 +41,12 @@ public:
     void click(CGPoint point);
     // The same, queued for the run loop to read as it reads a person's clicks.
     void postClick(CGPoint point);
-    // How many frames were drawn (tests check that an idle window does not redraw).
+    // How many frames were drawn (tests check that an idle window does not redraw), by this
+    // shell and by every shell of the process.
     int framesPresented() const;
+    static long framesPresentedInProcess();
+    // What the window shows, read back from the display (a null bitmap when it is not open).
+    Bitmap capture() const;
 
 private:
     struct Impl;

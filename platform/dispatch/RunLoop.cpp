@@ -164,7 +164,7 @@ RunLoop::SteadyClock::time_point RunLoop::wakeTimeLocked(const std::string& mode
     auto until = std::min(deadline, ProgramTime::steadyTimeFor(nextTimerLocked(mode)));
     for (const auto& scheduled : sources_)
         if (modeMatches(scheduled.mode, mode))
-            if (auto poll = scheduled.source->pollInterval())
+            if (auto poll = scheduled.item->pollInterval())
                 until = std::min(until, deadlineAfter(*poll));
     return until;
 }
@@ -175,10 +175,10 @@ void RunLoop::notify(RunLoopActivity activity, const std::string& mode) {
         std::lock_guard lock(mutex_);
         if (observers_.empty()) return;
         for (const auto& scheduled : observers_)
-            if ((scheduled.observer->activities() & activity) && scheduled.observer->isValid() &&
+            if ((scheduled.item->activities() & activity) && scheduled.item->isValid() &&
                 modeMatches(scheduled.mode, mode) &&
-                std::find(called.begin(), called.end(), scheduled.observer) == called.end())
-                called.push_back(scheduled.observer);
+                std::find(called.begin(), called.end(), scheduled.item) == called.end())
+                called.push_back(scheduled.item);
     }
     std::stable_sort(called.begin(), called.end(), [](const RunLoopObserverPtr& a, const RunLoopObserverPtr& b) {
         return a->order() < b->order();
@@ -191,7 +191,7 @@ void RunLoop::notify(RunLoopActivity activity, const std::string& mode) {
     // Invalidated observers leave the list here, their callouts released outside the lock.
     std::vector<ScheduledObserver> dropped;
     std::lock_guard lock(mutex_);
-    auto invalid = std::partition(observers_.begin(), observers_.end(), [](const ScheduledObserver& s) { return s.observer->isValid(); });
+    auto invalid = std::partition(observers_.begin(), observers_.end(), [](const ScheduledObserver& s) { return s.item->isValid(); });
     dropped.assign(std::make_move_iterator(invalid), std::make_move_iterator(observers_.end()));
     observers_.erase(invalid, observers_.end());
 }
@@ -200,8 +200,8 @@ std::vector<RunLoopSourcePtr> RunLoop::sourcesFor(const std::string& mode) {
     std::vector<RunLoopSourcePtr> found;
     std::lock_guard lock(mutex_);
     for (const auto& scheduled : sources_)
-        if (modeMatches(scheduled.mode, mode) && std::find(found.begin(), found.end(), scheduled.source) == found.end())
-            found.push_back(scheduled.source);
+        if (modeMatches(scheduled.mode, mode) && std::find(found.begin(), found.end(), scheduled.item) == found.end())
+            found.push_back(scheduled.item);
     return found;
 }
 
@@ -380,43 +380,40 @@ void RunLoop::removeTimer(const NSTimer* timer) {
     timers_.erase(gone, timers_.end());
 }
 
+template <class T>
+bool RunLoop::addScheduledLocked(std::vector<Scheduled<T>>& list, const std::shared_ptr<T>& item, const std::string& mode) {
+    for (const auto& scheduled : list)
+        if (scheduled.item == item && scheduled.mode == mode) return false;
+    list.push_back(Scheduled<T>{item, mode});
+    noteModeLocked(mode);
+    return true;
+}
+
+template <class T>
+void RunLoop::removeScheduled(std::vector<Scheduled<T>>& list, const std::shared_ptr<T>& item, const std::string& mode) {
+    std::vector<Scheduled<T>> removed;  // released outside the lock
+    std::lock_guard lock(mutex_);
+    auto gone = std::partition(list.begin(), list.end(), [&](const Scheduled<T>& s) { return s.item != item || s.mode != mode; });
+    removed.assign(std::make_move_iterator(gone), std::make_move_iterator(list.end()));
+    list.erase(gone, list.end());
+}
+
 void RunLoop::addObserver(const RunLoopObserverPtr& observer, const std::string& mode) {
     if (!observer) return;
     std::lock_guard lock(mutex_);
-    for (const auto& scheduled : observers_)
-        if (scheduled.observer == observer && scheduled.mode == mode) return;
-    observers_.push_back(ScheduledObserver{observer, mode});
-    noteModeLocked(mode);
+    addScheduledLocked(observers_, observer, mode);
 }
 
-void RunLoop::removeObserver(const RunLoopObserverPtr& observer, const std::string& mode) {
-    std::vector<ScheduledObserver> removed;  // released outside the lock
-    std::lock_guard lock(mutex_);
-    auto gone = std::partition(observers_.begin(), observers_.end(),
-                               [&](const ScheduledObserver& s) { return s.observer != observer || s.mode != mode; });
-    removed.assign(std::make_move_iterator(gone), std::make_move_iterator(observers_.end()));
-    observers_.erase(gone, observers_.end());
-}
+void RunLoop::removeObserver(const RunLoopObserverPtr& observer, const std::string& mode) { removeScheduled(observers_, observer, mode); }
 
 void RunLoop::addSource(const RunLoopSourcePtr& source, const std::string& mode) {
     if (!source) return;
     std::unique_lock lock(mutex_);
-    for (const auto& scheduled : sources_)
-        if (scheduled.source == source && scheduled.mode == mode) return;
-    sources_.push_back(ScheduledSource{source, mode});
-    noteModeLocked(mode);
     // A waiting loop starts asking it.
-    wakeAfter(lock);
+    if (addScheduledLocked(sources_, source, mode)) wakeAfter(lock);
 }
 
-void RunLoop::removeSource(const RunLoopSourcePtr& source, const std::string& mode) {
-    std::vector<ScheduledSource> removed;  // released outside the lock
-    std::lock_guard lock(mutex_);
-    auto gone = std::partition(sources_.begin(), sources_.end(),
-                               [&](const ScheduledSource& s) { return s.source != source || s.mode != mode; });
-    removed.assign(std::make_move_iterator(gone), std::make_move_iterator(sources_.end()));
-    sources_.erase(gone, sources_.end());
-}
+void RunLoop::removeSource(const RunLoopSourcePtr& source, const std::string& mode) { removeScheduled(sources_, source, mode); }
 
 bool RunLoop::runUntil(const std::function<bool()>& condition, double timeoutSeconds) {
     const auto deadline = deadlineAfter(timeoutSeconds);

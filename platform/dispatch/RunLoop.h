@@ -116,14 +116,14 @@ private:
         NSTimerPtr timer;
         std::string mode;
     };
-    struct ScheduledObserver {
-        RunLoopObserverPtr observer;
+    // An observer or a source in a mode.
+    template <class T>
+    struct Scheduled {
+        std::shared_ptr<T> item;
         std::string mode;
     };
-    struct ScheduledSource {
-        RunLoopSourcePtr source;
-        std::string mode;
-    };
+    using ScheduledObserver = Scheduled<RunLoopObserver>;
+    using ScheduledSource = Scheduled<RunLoopSource>;
     struct BusyCondition {
         std::string what;
         std::function<bool()> holds;
@@ -140,6 +140,10 @@ private:
     SteadyClock::time_point nextTimerLocked(const std::string& mode) const;
     SteadyClock::time_point wakeTimeLocked(const std::string& mode, SteadyClock::time_point deadline) const;
     static void noteTimeMoved();
+    template <class T>
+    bool addScheduledLocked(std::vector<Scheduled<T>>& list, const std::shared_ptr<T>& item, const std::string& mode);
+    template <class T>
+    void removeScheduled(std::vector<Scheduled<T>>& list, const std::shared_ptr<T>& item, const std::string& mode);
     void noteModeLocked(const std::string& mode);
     void wakeAfter(std::unique_lock<std::mutex>& lock);
 

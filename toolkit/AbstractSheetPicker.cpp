@@ -104,6 +104,8 @@ void AbstractSheetPicker::showSheetPicker() {
 
     pickerView_ = configuredPickerView();
     if (!pickerView_) raise("Picker view failed to instantiate, perhaps you have invalid component data.");
+    // Rows turning past the wheel's edges stay off the toolbar it overlaps.
+    pickerView_->setClipsToBounds(true);
     panel->addSubview(pickerView_);
     presentPickerForView(panel);
 }

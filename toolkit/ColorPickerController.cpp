@@ -1,6 +1,7 @@
 #include "toolkit/ColorPickerController.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "foundation/LocalizedStrings.h"
@@ -20,6 +21,14 @@ std::int32_t roundSingle(double value) { return std::int32_t(std::lround(float(v
 double clampUnit(double value) { return std::clamp(value, 0.0, 1.0); }
 
 bool isTrimmed(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// The number fields are narrow: their text runs close to the line border, in a font whose
+// three digits fit the 35 points.
+class NumberField : public UITextField {
+public:
+    using UITextField::UITextField;
+    CGRect textRectForBounds(CGRect bounds) const override { return CGRectInset(bounds, 2, 0); }
+};
 
 std::string trimmed(const std::string& text) {
     std::size_t first = 0, last = text.size();
@@ -106,7 +115,8 @@ bool ColorPickerController::stringIsValid(const std::string& text, const std::st
 // The screen -----------------------------------------------------------------------------------
 
 std::shared_ptr<UITextField> ColorPickerController::makeNumberField(CGRect frame) {
-    auto field = std::make_shared<UITextField>(frame);
+    auto field = std::make_shared<NumberField>(frame);
+    field->setFont(UIFont::systemFontOfSize(15));
     field->setTextAlignment(NSTextAlignment::Center);
     field->setBorderStyle(UITextBorderStyle::Line);
     field->setKeyboardType(UIKeyboardType::NumberPad);

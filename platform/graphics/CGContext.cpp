@@ -1,11 +1,11 @@
 #include "platform/graphics/CGContext.h"
 
-#include "platform/graphics/CGGradient.h"
-
 #include <cairo.h>
 
 #include <cmath>
 #include <vector>
+
+#include "platform/graphics/CGGradient.h"
 
 namespace {
 

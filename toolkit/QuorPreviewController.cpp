@@ -42,7 +42,11 @@ QuorPreviewControllerPtr QuorPreviewController::createPreviewController(const st
     std::shared_ptr<CloudDocumentSource> source = CloudDocumentSource::sharedSource();
     std::optional<NSURL> folder = source->ubiquitousDocumentsDirectoryURL();
     std::optional<NSURL> url;
-    if (folder && folder->filePath()) url = NSURL::fileURLWithPath(*folder->filePath() + "/" + file);
+    if (folder && folder->filePath()) {
+        std::string path = *folder->filePath();
+        if (path.empty() || path.back() != '/') path += '/';
+        url = NSURL::fileURLWithPath(path + file);
+    }
     QuorPreviewControllerPtr previewer = initWithFile(url);
     if (auto caller = callerOf(viewController)) caller->showHud();
     // The caller and the previewer stay alive until the fetch has answered.

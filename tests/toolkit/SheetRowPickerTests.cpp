@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/NSException.h"
+#include "platform/ui/UILabel.h"
 #include "platform/ui/UIPickerView.h"
 #include "tests/toolkit/SheetPickerTesting.h"
 #include "toolkit/SheetCustomPicker.h"
@@ -157,6 +158,33 @@ TEST_F(SheetRowPickerTest, ADistancePickerSpreadsItsPresetsOverDigitWheelsAndRea
     EXPECT_EQ(reasonOf([&] { deaf->actionPickerDone(); }), "Invalid target/action ( PickerCaller / distance: ) combination used for SheetPicker");
     deaf->dismissPicker();
     driver->settle();
+}
+
+TEST_F(SheetRowPickerTest, FixedLabelsLieOverTheirColumnsSizedByTheirLongestText) {
+    start("iphone");
+    auto sizes = std::make_shared<Sizes>();
+    auto wheel = std::make_shared<DistancePickerView>(CGRectMake(0, 300, 375, 216));
+    wheel->setDataSource(sizes);
+    wheel->setDelegate(sizes);
+    wheel->addLabel("m", 0, "metres");
+    wheel->addLabel("cm", 1);
+    screen->view()->addSubview(wheel);
+    auto first = dynamic_cast<UILabel*>(wheel->viewWithTag(1));
+    auto second = dynamic_cast<UILabel*>(wheel->viewWithTag(2));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->text(), "m");
+    EXPECT_GT(first->frame().size.width, second->frame().size.width) << "sized by \"metres\"";
+    // Each label ends just left of its column's right edge: 7 points, the last one 5.
+    const double column = wheel->rowSizeForComponent(0).width;
+    const double start = (375 - 2 * column) / 2;
+    EXPECT_DOUBLE_EQ(CGRectGetMaxX(first->frame()), start + column - 7);
+    EXPECT_DOUBLE_EQ(CGRectGetMaxX(second->frame()), start + 2 * column - 5);
+
+    wheel->updateLabel("km", 0);
+    driver->settle();
+    EXPECT_EQ(first->text(), "km");
+    EXPECT_EQ(first->alpha(), 1);
+    EXPECT_EQ(wheel->labels().at(0), "km");
 }
 
 TEST_F(SheetRowPickerTest, ALocalePickerFindsItsPresetByContinentAndCity) {

@@ -3,12 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/foundation/Clock.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/UINavigationController.h"
-#include "platform/ui/UIViewAnimation.h"
-#include "tests/foundation/ui/ScreenHome.h"
-#include "tests/support/ui/UIDriver.h"
+#include "tests/toolkit/ToolkitScreenTest.h"
 #include "toolkit/ColorPickerController.h"
 
 namespace {
@@ -80,22 +77,10 @@ TEST(GradientViewTest, OneColourOrTheSameColoursChangeNothing) {
     EXPECT_NE(view.gradient(), first);
 }
 
-class ColorPickerTest : public ScreenHome {
+class ColorPickerTest : public ToolkitScreenTest {
 protected:
-    void SetUp() override {
-        ScreenHome::SetUp();
-        TimeScale::setFactor(0.05);
-    }
-    void TearDown() override {
-        UIViewAnimation::finishAll();
-        driver.reset();
-        TimeScale::setFactor(1);
-        ScreenHome::TearDown();
-    }
     void start(const std::string& device, UIColor color = UIColor::colorWithRed(0, 0, 1, 1)) {
-        driver.reset();
-        driver = std::make_unique<UIDriver>(device);
-        installTheme();
+        startDriver(device);
         picker = ColorPickerController::initWithColor(color, "Colour");
         picker->setDelegate(decisions);
         driver->setRoot(std::make_shared<UINavigationController>(picker));
@@ -117,7 +102,6 @@ protected:
     }
     CGPoint inWindow(UIView* view, double x, double y) { return view->convertPointToView({x, y}, nullptr); }
 
-    std::unique_ptr<UIDriver> driver;
     ColorPickerControllerPtr picker;
     std::shared_ptr<Decisions> decisions = std::make_shared<Decisions>();
 };

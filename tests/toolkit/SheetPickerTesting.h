@@ -13,9 +13,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
-#include "platform/ui/UIViewAnimation.h"
-#include "tests/foundation/ui/ScreenHome.h"
-#include "tests/support/ui/UIDriver.h"
+#include "tests/toolkit/ToolkitScreenTest.h"
 #include "toolkit/AbstractSheetPicker.h"
 
 // Answers "picked:origin:", "cancelled:" and "reset"; each call is kept with its argument.
@@ -43,21 +41,10 @@ public:
     std::vector<Call> calls;
 };
 
-class SheetPickerFixture : public ScreenHome {
+class SheetPickerFixture : public ToolkitScreenTest {
 protected:
-    void SetUp() override {
-        ScreenHome::SetUp();
-        TimeScale::setFactor(0.05);
-    }
-    void TearDown() override {
-        UIViewAnimation::finishAll();
-        driver.reset();
-        TimeScale::setFactor(1);
-        ScreenHome::TearDown();
-    }
     void start(const std::string& device) {
-        driver.reset();  // one application at a time
-        driver = std::make_unique<UIDriver>(device);
+        startDriver(device);
         screen = std::make_shared<UIViewController>();
         screen->view()->setBackgroundColor(UIColor::colorWithWhite(0.9, 1));
         origin = std::make_shared<UIButton>(CGRectMake(40, 120, 120, 40));
@@ -73,7 +60,6 @@ protected:
         return panel->convertRectToView(panel->bounds(), nullptr);
     }
 
-    std::unique_ptr<UIDriver> driver;
     UIViewControllerPtr screen;
     std::shared_ptr<UIButton> origin;
     std::shared_ptr<PickerCaller> caller = std::make_shared<PickerCaller>();

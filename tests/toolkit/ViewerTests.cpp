@@ -7,16 +7,13 @@
 
 #include "foundation/Preferences.h"
 #include "platform/dispatch/DispatchQueue.h"
-#include "platform/foundation/Clock.h"
 #include "platform/graphics/PDFContext.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UINavigationController.h"
-#include "platform/ui/UIViewAnimation.h"
-#include "tests/foundation/ui/ScreenHome.h"
 #include "tests/support/RunLoopTesting.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "tests/support/fakebridge/FakeBridge.h"
-#include "tests/support/ui/UIDriver.h"
+#include "tests/toolkit/ToolkitScreenTest.h"
 #include "toolkit/CloudDocumentSource.h"
 #include "toolkit/PopoverController.h"
 #include "toolkit/QuorPreviewCaller.h"
@@ -62,25 +59,19 @@ void writePDF(const std::string& path) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data->data()), std::streamsize(data->size()));
 }
 
-class ViewerTest : public ScreenHome {
+class ViewerTest : public ToolkitScreenTest {
 protected:
     void SetUp() override {
-        ScreenHome::SetUp();
-        TimeScale::setFactor(0.05);
+        ToolkitScreenTest::SetUp();
         QLPreviewController::clearPreviewedURLs();
         writePDF(folder.string() + "/guide.pdf");
     }
     void TearDown() override {
-        UIViewAnimation::finishAll();
         CloudDocumentSource::registerSource(nullptr);
-        driver.reset();
-        TimeScale::setFactor(1);
-        ScreenHome::TearDown();
+        ToolkitScreenTest::TearDown();
     }
     void start(const std::string& device, bool inNavigation = true) {
-        driver.reset();
-        driver = std::make_unique<UIDriver>(device);
-        installTheme();
+        startDriver(device);
         screen = std::make_shared<CallingScreen>();
         screen->setTitle("Files");
         if (inNavigation) driver->setRoot(std::make_shared<UINavigationController>(screen));
@@ -93,7 +84,6 @@ protected:
     }
 
     TemporaryDirectory folder;
-    std::unique_ptr<UIDriver> driver;
     std::shared_ptr<CallingScreen> screen;
 };
 

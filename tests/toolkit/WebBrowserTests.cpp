@@ -3,18 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/foundation/Clock.h"
 #include "platform/foundation/NSException.h"
 #include "platform/services/MFMailComposeViewController.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIPasteboard.h"
-#include "platform/ui/UIViewAnimation.h"
-#include "tests/foundation/ui/ScreenHome.h"
 #include "tests/support/RunLoopTesting.h"
 #include "tests/support/fakebridge/FakeBridge.h"
-#include "tests/support/ui/UIDriver.h"
+#include "tests/toolkit/ToolkitScreenTest.h"
 #include "toolkit/ModalWebBrowserController.h"
 #include "toolkit/WebBrowserController.h"
 
@@ -40,11 +37,10 @@ std::vector<std::string> describe(WebBrowserController& browser, const std::vect
     return out;
 }
 
-class WebBrowserTest : public ScreenHome {
+class WebBrowserTest : public ToolkitScreenTest {
 protected:
     void SetUp() override {
-        ScreenHome::SetUp();
-        TimeScale::setFactor(0.05);
+        ToolkitScreenTest::SetUp();
         MFMailComposeViewController::clearComposedMails();
         server.serve("/one.html", "text/html",
                      page("First page", "<a href='two.html' style='display:block;height:200px'>to the second page</a>"));
@@ -52,17 +48,12 @@ protected:
         server.serve("/slow.html", "text/html", page("Slow page", "<p>Worth the wait.</p>"));
     }
     void TearDown() override {
-        UIViewAnimation::finishAll();
         MFMailComposeViewController::setCanSendMail(true);
-        driver.reset();
-        TimeScale::setFactor(1);
-        ScreenHome::TearDown();
+        ToolkitScreenTest::TearDown();
     }
     // The browser pushed on a screen's navigation controller, as the help menu does.
     void start(const std::string& device, const std::string& path = "/one.html") {
-        driver.reset();
-        driver = std::make_unique<UIDriver>(device);
-        installTheme();
+        startDriver(device);
         auto screen = std::make_shared<UIViewController>();
         screen->setTitle("Bridges");
         navigation = std::make_shared<UINavigationController>(screen);
@@ -99,7 +90,6 @@ protected:
     }
 
     FakeBridge server;
-    std::unique_ptr<UIDriver> driver;
     std::shared_ptr<UINavigationController> navigation;
     WebBrowserControllerPtr browser;
 };
@@ -229,8 +219,7 @@ TEST_F(WebBrowserTest, EachEntryActsOnTheCurrentAddress) {
 }
 
 TEST_F(WebBrowserTest, TheModalWrapperClosesWithDoneAndABrowserOutsideANavigationControllerIsAMistake) {
-    driver = std::make_unique<UIDriver>("iphone");
-    installTheme();
+    startDriver("iphone");
     auto screen = std::make_shared<UIViewController>();
     driver->setRoot(screen);
     auto modal = ModalWebBrowserController::initWithAddress(server.baseURL() + "/one.html");

@@ -96,6 +96,9 @@ public:
     CGRect presentFromRect() const { return presentFromRect_; }
     // 320 x 320 on a pad, else the main screen's size.
     static CGSize viewSize();
+    // Where every kind of picker puts its wheel in the panel: over the bottom 4 points of the
+    // toolbar, ending 4 points above the panel's bottom.
+    static CGRect wheelFrame() { return CGRectMake(0, 40, viewSize().width, 216); }
 
     // Builds the panel and presents it. What shapes the toolbar is read here.
     void showSheetPicker();

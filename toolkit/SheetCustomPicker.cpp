@@ -1,12 +1,5 @@
 #include "toolkit/SheetCustomPicker.h"
 
-namespace {
-
-constexpr double kWheelTop = 40;
-constexpr double kWheelHeight = 216;
-
-}  // namespace
-
 SheetCustomPickerPtr SheetCustomPicker::initWithTitle(std::optional<std::string> title,
                                                       std::shared_ptr<SheetCustomPickerDelegate> delegate, bool showCancelButton,
                                                       const Value& origin, std::optional<std::vector<std::int64_t>> initialSelections) {
@@ -30,7 +23,7 @@ SheetCustomPickerPtr SheetCustomPicker::showPickerWithTitle(std::optional<std::s
 }
 
 UIViewPtr SheetCustomPicker::configuredPickerView() {
-    auto wheel = std::make_shared<UIPickerView>(CGRectMake(0, kWheelTop, viewSize().width, kWheelHeight));
+    auto wheel = std::make_shared<UIPickerView>(wheelFrame());
     wheel->setDelegate(delegate_);
     wheel->setDataSource(delegate_);
     wheel->setShowsSelectionIndicator(true);

@@ -2,13 +2,6 @@
 
 #include "platform/foundation/ActionTable.h"
 
-namespace {
-
-constexpr double kWheelTop = 40;
-constexpr double kWheelHeight = 216;
-
-}  // namespace
-
 SheetDatePickerPtr SheetDatePicker::initWithTitle(std::optional<std::string> title, UIDatePickerMode datePickerMode,
                                                   Date selectedDate, std::weak_ptr<Object> target, std::string action,
                                                   const Value& origin, std::string cancelAction) {
@@ -47,7 +40,7 @@ SheetDatePickerPtr SheetDatePicker::showPickerWithTitle(std::optional<std::strin
 }
 
 UIViewPtr SheetDatePicker::configuredPickerView() {
-    auto wheel = std::make_shared<UIDatePicker>(CGRectMake(0, kWheelTop, viewSize().width, kWheelHeight));
+    auto wheel = std::make_shared<UIDatePicker>(wheelFrame());
     wheel->setDatePickerMode(datePickerMode_);
     wheel->setMaximumDate(maximumDate_);
     wheel->setMinimumDate(minimumDate_);

@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr double kWheelTop = 40;
-constexpr double kWheelHeight = 216;
-
 std::int64_t decimalLength(std::int64_t value) { return std::int64_t(std::to_string(value).size()); }
 
 // Place value of a digit wheel, as a floating power of ten turned into an integer.
@@ -48,7 +45,7 @@ SheetDistancePickerPtr SheetDistancePicker::showPickerWithTitle(std::optional<st
 }
 
 UIViewPtr SheetDistancePicker::configuredPickerView() {
-    auto wheel = std::make_shared<DistancePickerView>(CGRectMake(0, kWheelTop, viewSize().width, kWheelHeight));
+    auto wheel = std::make_shared<DistancePickerView>(wheelFrame());
     auto self = std::static_pointer_cast<SheetDistancePicker>(shared_from_this());
     wheel->setDelegate(self);
     wheel->setDataSource(self);

@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr double kWheelTop = 40;
-constexpr double kWheelHeight = 216;
-
 std::vector<std::string> parts(const std::string& name) {
     std::vector<std::string> out;
     std::size_t start = 0;
@@ -117,7 +114,7 @@ void SheetLocalePicker::selectCurrentLocale(UIPickerView& pickerView) {
 UIViewPtr SheetLocalePicker::configuredPickerView() {
     fillContinentsAndCities();
     setSelectedRows();
-    auto wheel = std::make_shared<UIPickerView>(CGRectMake(0, kWheelTop, viewSize().width, kWheelHeight));
+    auto wheel = std::make_shared<UIPickerView>(wheelFrame());
     auto self = std::static_pointer_cast<SheetLocalePicker>(shared_from_this());
     wheel->setDelegate(self);
     wheel->setDataSource(self);

@@ -2,13 +2,6 @@
 
 #include "platform/foundation/ActionTable.h"
 
-namespace {
-
-constexpr double kWheelTop = 40;
-constexpr double kWheelHeight = 216;
-
-}  // namespace
-
 SheetStringPickerPtr SheetStringPicker::initWithTitle(std::optional<std::string> title, std::optional<Array> rows,
                                                       std::int64_t initialSelection, std::weak_ptr<Object> target,
                                                       std::string successAction, std::string cancelAction, const Value& origin) {
@@ -49,7 +42,7 @@ SheetStringPickerPtr SheetStringPicker::showPickerWithTitle(std::optional<std::s
 
 UIViewPtr SheetStringPicker::configuredPickerView() {
     if (!data_) return nullptr;
-    auto wheel = std::make_shared<UIPickerView>(CGRectMake(0, kWheelTop, viewSize().width, kWheelHeight));
+    auto wheel = std::make_shared<UIPickerView>(wheelFrame());
     auto self = std::static_pointer_cast<SheetStringPicker>(shared_from_this());
     wheel->setDelegate(self);
     wheel->setDataSource(self);

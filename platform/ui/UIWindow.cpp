@@ -58,6 +58,7 @@ void UIWindow::makeKeyAndVisible() {
     if (visible_) return;
     visible_ = true;
     setHidden(false);
+    layOverFirstWindow();
     if (root_) {
         root_->beginAppearanceTransition(true, false);
         root_->endAppearanceTransition();
@@ -68,7 +69,25 @@ bool UIWindow::isKeyWindow() const { return UIApplication::sharedApplication().k
 
 void UIWindow::close() {
     visible_ = false;
+    auto keep = self();
+    if (dynamic_cast<UIWindow*>(superview())) removeFromSuperview();
     UIApplication::sharedApplication().removeWindow(this);
+}
+
+void UIWindow::layOverFirstWindow() {
+    const auto& windows = UIApplication::sharedApplication().windows();
+    if (windows.empty() || windows.front().get() == this || superview()) return;
+    UIWindow& first = *windows.front();
+    // Above every window already laid there whose level is not above this one's.
+    std::size_t index = first.subviews().size();
+    while (index > 0) {
+        auto below = dynamic_cast<UIWindow*>(first.subviews()[index - 1].get());
+        if (!below || below->windowLevel() <= windowLevel_) break;
+        --index;
+    }
+    setFrame(first.bounds());
+    setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    first.insertSubview(self(), index);
 }
 
 UIResponder* UIWindow::firstResponder() const {

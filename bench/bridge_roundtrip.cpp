@@ -195,15 +195,16 @@ int runLargeReplyClient(const char* matrixURL) {
 // The client runs in a process of its own (this program started again), so that its peak
 // resident size is its own: the fake bridge, holding the body, stays in this one.
 void BM_LargeMatrixCallPeak(benchmark::State& state) {
-    const std::string sample = matrixReply(1000);
-    const int rows = int(1000 * largeBodySize / sample.size());
+    // Rows grow longer with their numbers: estimate, then correct once.
+    int rows = int(1000 * largeBodySize / matrixReply(1000).size());
     std::string body = matrixReply(rows);
+    rows = int(double(rows) * double(largeBodySize) / double(body.size()));
+    body = matrixReply(rows);
     const double bodyMegabytes = double(body.size()) / 1e6;
     bridge().setOverride(FakeBridge::Override{.body = std::move(body)});
     char self[4096] = {};
     if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) state.SkipWithError("cannot find this program");
-    const char* wrapper = std::getenv("PROBE_WRAPPER");
-    const std::string command = std::string(wrapper ? wrapper : "") + " " + std::string(self) + " " + largeReplyClientFlag + " " + bridge().matrixURL() + (wrapper ? " | tail -1" : "");
+    const std::string command = std::string(self) + " " + largeReplyClientFlag + " " + bridge().matrixURL();
 
     double peakMegabytes = 0, baselineMegabytes = 0;
     for (auto _ : state) {

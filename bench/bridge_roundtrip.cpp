@@ -61,6 +61,22 @@ std::string matrixReply(int rows) {
     return text + "]}]}";
 }
 
+// One matrix call without paging through the bridge caller, waited for on the main run loop;
+// the rows of its first table.
+std::size_t callForAllRows() {
+    bool done = false;
+    std::size_t received = 0;
+    BridgeCaller::InvokeAppMatrix(tablesType, "Execute", Dictionary{{"PageSize", Value(-1)}}, std::make_shared<Array>(Array{"db"}), {},
+                                  [&](const BridgeResponsePtr& response) {
+                                      if (response->matrixResponse && !response->matrixResponse->Tables.empty())
+                                          received = response->matrixResponse->Tables[0]->Rows.size();
+                                      done = true;
+                                  },
+                                  Value());
+    while (!done) RunLoop::main().runMode(NSDefaultRunLoopMode, 1.0);
+    return received;
+}
+
 std::size_t collect(char* data, std::size_t size, std::size_t count, void* into) {
     static_cast<std::string*>(into)->append(data, size * count);
     return size * count;
@@ -89,16 +105,7 @@ void BM_MatrixCall(benchmark::State& state) {
     double wholeSeconds = 0, floorSeconds = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        bool done = false;
-        std::size_t received = 0;
-        BridgeCaller::InvokeAppMatrix(tablesType, "Execute", Dictionary{{"PageSize", Value(-1)}}, std::make_shared<Array>(Array{"db"}), {},
-                                      [&](const BridgeResponsePtr& response) {
-                                          if (response->matrixResponse && !response->matrixResponse->Tables.empty())
-                                              received = response->matrixResponse->Tables[0]->Rows.size();
-                                          done = true;
-                                      },
-                                      Value());
-        while (!done) RunLoop::main().runMode(NSDefaultRunLoopMode, 1.0);
+        const std::size_t received = callForAllRows();
         const auto middle = Clock::now();
         if (received != std::size_t(rows)) state.SkipWithError("the reply lost rows");
 
@@ -177,16 +184,7 @@ int runLargeReplyClient(const char* matrixURL) {
     BridgeCaller::setAppToken("b7d3c2a1-0f4e-4b6a-9c85-6e2d1f0a3b47");
     const long before = peakResidentKilobytes();
     const auto start = Clock::now();
-    bool done = false;
-    std::size_t received = 0;
-    BridgeCaller::InvokeAppMatrix(tablesType, "Execute", Dictionary{{"PageSize", Value(-1)}}, std::make_shared<Array>(Array{"db"}), {},
-                                  [&](const BridgeResponsePtr& response) {
-                                      if (response->matrixResponse && !response->matrixResponse->Tables.empty())
-                                          received = response->matrixResponse->Tables[0]->Rows.size();
-                                      done = true;
-                                  },
-                                  Value());
-    while (!done) RunLoop::main().runMode(NSDefaultRunLoopMode, 1.0);
+    const std::size_t received = callForAllRows();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::printf("%zu %ld %ld %.3f\n", received, before, peakResidentKilobytes(), seconds);
     return 0;

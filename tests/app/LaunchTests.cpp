@@ -5,9 +5,11 @@
 
 #include <chrono>
 #include <csignal>
+#include <algorithm>
 #include <exception>
 
 #include "app/ApplicationEntry.h"
+#include "app/FirstScreenStandIn.h"
 #include "app/SimpleJSONGet.h"
 #include "foundation/MessageHelper.h"
 #include "foundation/RatingPrompt.h"
@@ -18,8 +20,11 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/net/SCNetworkReachability.h"
 #include "platform/ui/UIAlertView.h"
+#include "platform/ui/TouchInjector.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIToolbar.h"
 #include "platform/ui/UIWindow.h"
 #include "tests/app/ServiceFixture.h"
@@ -201,19 +206,37 @@ TEST_F(LaunchTest, TheWindowHoldsTheFirstScreenUnderItsBars) {
     EXPECT_EQ(delegate->window(), window);
     window->makeKeyAndVisible();
     window->layoutIfNeeded();
-    auto visible = delegate->currentViewController();
+    auto visible = std::dynamic_pointer_cast<FirstScreenStandIn>(delegate->currentViewController());
     ASSERT_TRUE(visible);
-    EXPECT_EQ(visible->className(), "FirstScreenStandIn");
     UINavigationController* navigation = visible->navigationController();
     ASSERT_TRUE(navigation);
     EXPECT_FALSE(navigation->isNavigationBarHidden());
     EXPECT_FALSE(navigation->isToolbarHidden());
-    EXPECT_EQ(navigation->navigationBar()->topItem()->title(), "Stelvane");
     // Both bars wear the launch's theme.
     ASSERT_TRUE(delegate->currentStyle());
     const UIColor barColor = delegate->currentStyle()->toolbarColor();
     EXPECT_EQ(navigation->navigationBar()->barTintColor(), std::optional<UIColor>(barColor));
     EXPECT_EQ(navigation->toolbar()->barTintColor(), std::optional<UIColor>(barColor));
+
+    // The registry answers the bridge list: its title, and its buttons from the left.
+    ASSERT_TRUE(visible->screen());
+    EXPECT_EQ(visible->screen()->id, "SCREEN_BRIDGE");
+    EXPECT_EQ(navigation->navigationBar()->topItem()->title(), "Bridges");
+    std::vector<std::int64_t> tags;
+    std::vector<double> lefts;
+    for (const UIBarButtonItemPtr& item : navigation->toolbar()->items()) {
+        if (item->isFixedSpace() || item->isFlexibleSpace()) continue;
+        tags.push_back(item->tag());
+        ASSERT_TRUE(item->view());
+        lefts.push_back(item->view()->frame().origin.x);
+    }
+    EXPECT_EQ(tags, (std::vector<std::int64_t>{4, 1, 2, 3, 25, 28, 35}));
+    EXPECT_TRUE(std::is_sorted(lefts.begin(), lefts.end()));
+
+    // A tap on add, through hit testing, reaches the screen's data controller.
+    UIView* add = navigation->toolbar()->items().at(2)->view();
+    ASSERT_TRUE(TouchInjector(*window).tapView(add));
+    EXPECT_EQ(visible->dataController()->lastClickedButton(), 1u);
 }
 
 }  // namespace

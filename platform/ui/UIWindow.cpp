@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "platform/foundation/Clock.h"
+#include "platform/ui/DisplayCycle.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIControl.h"
 #include "platform/ui/UIGestureRecognizer.h"
@@ -13,9 +15,7 @@
 
 namespace {
 
-double secondsNow() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double secondsNow() { return std::chrono::duration<double>(ProgramTime::now().time_since_epoch()).count(); }
 
 bool isActive(UIGestureRecognizerState s) {
     return s == UIGestureRecognizerState::Began || s == UIGestureRecognizerState::Changed ||
@@ -26,7 +26,7 @@ bool isActive(UIGestureRecognizerState s) {
 
 UIWindow::UIWindow() : UIWindow(UIScreen::mainScreen().bounds()) {}
 
-UIWindow::UIWindow(CGRect frame) : UIView(frame) {}
+UIWindow::UIWindow(CGRect frame) : UIView(frame) { DisplayCycle::install(); }
 
 UIWindow::~UIWindow() = default;
 

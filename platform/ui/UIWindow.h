@@ -91,7 +91,7 @@ private:
     bool viewCancelled_ = false;
     std::unique_ptr<UIKeyboard> keyboard_;
     bool keyboardHeld_ = false;
-    // Tap counting goes by the wall clock, whatever timestamps the touches carry.
+    // Tap counting goes by the program's time, whatever timestamps the touches carry.
     double lastTapTime_ = -1;
     CGPoint lastTapPoint_;
     int lastTapCount_ = 0;

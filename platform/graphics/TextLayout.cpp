@@ -16,8 +16,12 @@ namespace {
 // The fonts of the DejaVu core package. Nothing else is loaded, so no machine's font setup
 // changes a measurement.
 const char* const kFontFolder = "/usr/share/fonts/truetype/dejavu";
-const char* const kFontFiles[] = {"DejaVuSans.ttf",     "DejaVuSans-Bold.ttf",  "DejaVuSansMono.ttf",
-                                  "DejaVuSansMono-Bold.ttf", "DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf"};
+// The slanted faces serve italic text of web pages; pango slants the upright ones where a
+// machine lacks them.
+const char* const kFontFiles[] = {"DejaVuSans.ttf",          "DejaVuSans-Bold.ttf",          "DejaVuSansMono.ttf",
+                                  "DejaVuSansMono-Bold.ttf", "DejaVuSerif.ttf",              "DejaVuSerif-Bold.ttf",
+                                  "DejaVuSans-Oblique.ttf",  "DejaVuSans-BoldOblique.ttf",   "DejaVuSansMono-Oblique.ttf",
+                                  "DejaVuSansMono-BoldOblique.ttf", "DejaVuSerif-Italic.ttf", "DejaVuSerif-BoldItalic.ttf"};
 
 struct FontSetup {
     PangoFontMap* map = nullptr;
@@ -204,3 +208,7 @@ std::vector<std::string> TextLayout::families() {
     g_free(list);
     return names;
 }
+
+std::unique_lock<std::mutex> TextLayout::lockFontMap() { return std::unique_lock(setup().mutex); }
+
+PangoContext* TextLayout::pangoContext() { return setup().context; }

@@ -311,7 +311,7 @@ void UICollectionView::updateVisibleViews() {
                                "the cell returned from -collectionView:cellForItemAtIndexPath: does not have a "
                                "reuseIdentifier - cells must be retrieved by calling "
                                "-dequeueReusableCellWithReuseIdentifier:forIndexPath:");
-        UIView::performWithoutAnimation([&] { cell->applyLayoutAttributes(*attributes); });
+        UIView::performWithoutAnimation([&, &attributes = attributes] { cell->applyLayoutAttributes(*attributes); });
         cell->setSelected(selected_.count(path) > 0);
         cell->setHighlighted(highlighted_ == path);
         cells_[path] = cell;
@@ -329,7 +329,7 @@ void UICollectionView::updateVisibleViews() {
         if (!source) continue;
         UICollectionReusableViewPtr view = source->viewForSupplementaryElementOfKind(*this, key.first, key.second);
         if (!view) continue;
-        UIView::performWithoutAnimation([&] { view->applyLayoutAttributes(*attributes); });
+        UIView::performWithoutAnimation([&, &attributes = attributes] { view->applyLayoutAttributes(*attributes); });
         supplementary_[key] = view;
         zIndexes_[view.get()] = attributes->zIndex();
         if (delegate) delegate->willDisplaySupplementaryView(*this, *view, key.first, key.second);

@@ -193,11 +193,15 @@ Bitmap UIDriver::render() { return window_->renderBitmap(); }
 
 RGBA8 UIDriver::pixelAt(double x, double y) { return render().pixel(int(x), int(y)); }
 
-std::string UIDriver::snap(const std::string& name) {
+std::string UIDriver::snapDirectory() {
     std::filesystem::path dir = std::filesystem::path(STELVANE_BINARY_DIR) / "test-snaps";
     std::error_code ignored;
     std::filesystem::create_directories(dir, ignored);
-    std::string path = (dir / name).string();
+    return dir.string();
+}
+
+std::string UIDriver::snap(const std::string& name) {
+    std::string path = (std::filesystem::path(snapDirectory()) / name).string();
     std::string error;
     EXPECT_TRUE(window_->renderPNG(path, &error)) << error;
     return path;
@@ -207,7 +211,7 @@ bool UIDriver::runScript(const std::string& script) {
     ScriptRunner::Options options;
     options.runUntil = [](const std::function<bool()>& condition, double timeout) { return runUntil(condition, timeout); };
     options.runFor = [](double seconds) { runUntil([] { return false; }, std::chrono::duration<double>(TimeScale::scaled(seconds)).count()); };
-    options.snapDirectory = (std::filesystem::path(STELVANE_BINARY_DIR) / "test-snaps").string();
+    options.snapDirectory = snapDirectory();
     ScriptRunner runner(*window_, options);
     std::string error;
     if (runner.run(script, &error)) return true;

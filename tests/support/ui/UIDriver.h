@@ -78,6 +78,8 @@ public:
     RGBA8 pixelAt(double x, double y);
     // Writes the window to <build>/test-snaps/<name> and answers the path.
     std::string snap(const std::string& name);
+    // <build>/test-snaps, made when missing: where pictures for people go.
+    static std::string snapDirectory();
 
     // Runs script lines (see ScriptRunner); fails the test with the script's error.
     bool runScript(const std::string& script);

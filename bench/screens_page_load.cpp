@@ -79,12 +79,28 @@ void runUntil(const bool& done) {
     while (!done) RunLoop::main().runMode(NSDefaultRunLoopMode, 1.0);
 }
 
+// The times of one iteration, [start, middle) measured and [middle, end) its floor.
+struct Split {
+    double measured = 0;
+    double floor = 0;
+    void add(benchmark::State& state, Clock::time_point start, Clock::time_point middle, Clock::time_point end) {
+        const double seconds = std::chrono::duration<double>(middle - start).count();
+        measured += seconds;
+        floor += std::chrono::duration<double>(end - middle).count();
+        state.SetIterationTime(seconds);
+    }
+    void report(benchmark::State& state) const {
+        state.counters["floor_ms"] = benchmark::Counter(1000 * floor / double(state.iterations()));
+        state.counters["times_floor"] = benchmark::Counter(floor > 0 ? measured / floor : 0);
+    }
+};
+
 void BM_PageIntoScreen(benchmark::State& state) {
     pointAtTheBridge();
     auto grid = tablesGrid();
     auto data = std::dynamic_pointer_cast<TableDataController>(grid->dataController());
 
-    double screenSeconds = 0, floorSeconds = 0;
+    Split split;
     for (auto _ : state) {
         const auto start = Clock::now();
         const int loads = grid->loads;
@@ -106,12 +122,9 @@ void BM_PageIntoScreen(benchmark::State& state) {
         runUntil(done);
         const auto end = Clock::now();
         if (received != std::size_t(kRows)) state.SkipWithError("the bare call lost rows");
-        screenSeconds += std::chrono::duration<double>(middle - start).count();
-        floorSeconds += std::chrono::duration<double>(end - middle).count();
-        state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
+        split.add(state, start, middle, end);
     }
-    state.counters["floor_ms"] = benchmark::Counter(1000 * floorSeconds / double(state.iterations()));
-    state.counters["times_floor"] = benchmark::Counter(floorSeconds > 0 ? screenSeconds / floorSeconds : 0);
+    split.report(state);
 }
 BENCHMARK(BM_PageIntoScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
@@ -131,7 +144,7 @@ void BM_SearchRows(benchmark::State& state) {
     const std::string needle = "VALUE_4_";
     constexpr TextComparison comparison{.caseInsensitive = true, .diacriticInsensitive = true};
 
-    double searchSeconds = 0, floorSeconds = 0;
+    Split split;
     for (auto _ : state) {
         const auto start = Clock::now();
         data->searchData(needle);
@@ -146,12 +159,9 @@ void BM_SearchRows(benchmark::State& state) {
         }
         const auto end = Clock::now();
         if (found != data->count() || found == 0) state.SkipWithError("the search and its floor disagree");
-        searchSeconds += std::chrono::duration<double>(middle - start).count();
-        floorSeconds += std::chrono::duration<double>(end - middle).count();
-        state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
+        split.add(state, start, middle, end);
     }
-    state.counters["floor_ms"] = benchmark::Counter(1000 * floorSeconds / double(state.iterations()));
-    state.counters["times_floor"] = benchmark::Counter(floorSeconds > 0 ? searchSeconds / floorSeconds : 0);
+    split.report(state);
 }
 BENCHMARK(BM_SearchRows)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -297,6 +297,58 @@ TEST_F(ScreenController, PoppingToAScreenLooksDownTheStackForIt) {
     EXPECT_EQ(navigation->viewControllers().size(), 5u);
 }
 
+TEST_F(ScreenController, WhereAControllerStandsOnTheStack) {
+    UIDriver driver;
+    auto first = showGrid(driver, tablesScreen(), databasesNode());
+    auto second = TestGrid::make(tablesScreen());
+    delegate()->setVisibleViewControllerSource([this] { return navigation->visibleViewController(); });
+    EXPECT_FALSE(first->disappearedOnPop());
+    navigation->pushViewController(second, false);
+    driver.settle();
+    EXPECT_FALSE(first->disappearedOnPop()) << "a screen pushed over it";
+    EXPECT_FALSE(second->disappearedOnPop());
+    EXPECT_TRUE(first->isInNavigationStack(second.get()));
+    navigation->popViewControllerAnimated(false);
+    driver.settle();
+    EXPECT_TRUE(second->disappearedOnPop());
+    EXPECT_FALSE(first->isInNavigationStack(second.get()));
+    EXPECT_TRUE(first->isInNavigationStack(first.get()));
+    delegate()->setVisibleViewControllerSource(nullptr);
+}
+
+TEST_F(ScreenController, APopupReplacesTheOneOpenAndIsForgottenWhenItCloses) {
+    UIDriver driver;
+    auto grid = showGrid(driver, tablesScreen(), databasesNode());
+    auto content = [] { return std::make_shared<UIViewController>(); };
+    grid->showPopupController(content(), {300, 200}, PopoverArrowDirectionNone, nullptr, false);
+    PopoverControllerPtr first = grid->popupController();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->contentSize().width, 300);
+    EXPECT_EQ(first->tint(), 2);
+    EXPECT_TRUE(first->border());
+    grid->showSimplePopupcontroller(content(), {200, 100}, {0, 0}, true);
+    driver.settle();
+
+    // Another popover closes both first.
+    grid->showPopupController(content(), {250, 150}, PopoverArrowDirectionUp, toolbarButton(*grid, 27), false, 0, false);
+    driver.settle();
+    EXPECT_NE(grid->popupController(), first);
+    EXPECT_FALSE(grid->simplepopupController());
+    EXPECT_EQ(first->view()->superview(), nullptr);
+    EXPECT_EQ(grid->popupController()->fromView(), toolbarButton(*grid, 27));
+    EXPECT_FALSE(grid->popupController()->border());
+
+    // Closed by a touch outside it: forgotten.
+    driver.tapAt(1000, 400);
+    driver.settle();
+    EXPECT_FALSE(grid->popupController());
+    grid->showSimplePopupcontroller(content(), {200, 100}, {0, 0}, true);
+    driver.settle();
+    grid->dismissPopup();
+    driver.settle();
+    EXPECT_FALSE(grid->simplepopupController());
+}
+
 TEST_F(ScreenController, AFormIsBuiltOffTheMainQueueThenPushedOrShownInAPopover) {
     const Value row("the row");
     for (const char* device : {"iphone", "ipad"}) {

@@ -49,6 +49,12 @@ public:
         return std::dynamic_pointer_cast<T>(dataController());
     }
 
+    // Titled as the grid host titles itself.
+    void initProperties() override {
+        BaseViewController::initProperties();
+        if (auto title = dataController()->getTitle()) setTitle(*title);
+    }
+
     std::int64_t selectedRow() const override { return selected; }
     void setSelectedRow(std::int64_t row) override { selected = row; }
     std::int64_t pageSize() const override { return rowsPerPage; }

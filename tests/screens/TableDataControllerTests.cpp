@@ -186,6 +186,31 @@ TEST_F(TableData, RepliesThatFailOrHoldNoTableKeepTheRows) {
     EXPECT_EQ(data->matrixResponse()->Id, std::optional<std::string>("next"));
 }
 
+TEST_F(TableData, AReplyForAScreenThatHasGoneIsDropped) {
+    UIDriver driver;
+    TableDataControllerPtr data;
+    std::weak_ptr<TestGrid> gone;
+    {
+        auto grid = tablesGrid(driver);
+        data = grid->data();
+        gone = grid;
+        data->navigatePage(PAGE_FIRST);
+        driver.setRoot(nullptr);
+        navigation.reset();
+    }
+    ASSERT_TRUE(gone.expired());
+    // A later call, answered later, tells when the first reply has been delivered.
+    bridge.setOverrideFor(kTablesType, "Views", Override{.delaySeconds = 0.2, .body = R"({"Success":true,"Tables":[]})"});
+    bool answered = false;
+    ASSERT_TRUE(runUntil([&] { return bridge.requestCount() == 1; }));
+    BridgeCaller::InvokeAppMatrix(kTablesType, "Views", {}, std::make_shared<Array>(), {}, [&](const BridgeResponsePtr&) { answered = true; },
+                                  Value());
+    ASSERT_TRUE(runUntil([&] { return answered; }));
+    EXPECT_TRUE(data->rows().empty());
+    EXPECT_FALSE(data->response());
+    EXPECT_TRUE(alerts().empty());
+}
+
 // Three small tables, each of one column and as many rows as its number.
 std::string threeTables() {
     std::string tables;

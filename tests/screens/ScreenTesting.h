@@ -160,7 +160,7 @@ inline BridgeScreenDataPtr tablesScreen() {
     screen->dataController = Class<BaseDataController>::named("TableDataController");
     screen->buttonBits = BitManager::createButtonVector({7, 27, 5, 8, 40, 12, 4, 35});
     screen->brigeType = kTablesType;
-    screen->bridgeMethod = "Tables";
+    screen->bridgeMethod = "Execute";
     screen->bridgeParameters.setObject(Value("SCREEN_MYSQL_DATABASES"), "SCHEMA_NAME");
     screen->keyFields = {"Name"};
     screen->childscreen = "SCREEN_QUERY_STUDIO";

@@ -63,7 +63,7 @@ TEST_F(TableData, PageRequestFirstLoadSendsPageSizeOnly) {
     EXPECT_EQ(sent[0].path, "/api/BridgeMatrix");
     const Value& body = sent[0].json;
     EXPECT_EQ(body["Type"], Value(kTablesType));
-    EXPECT_EQ(body["Method"], Value("Tables"));
+    EXPECT_EQ(body["Method"], Value("Execute"));
     EXPECT_EQ(body["PageSize"], Value(10));
     EXPECT_EQ(body["Tables"], Value(Array{})) << "the body always has the key";
     EXPECT_FALSE(body.asDictionary().contains("Id"));

@@ -74,6 +74,11 @@ struct BaseViewController::FileDialogSlot {
 
 // ----- Life cycle -----
 
+BaseViewController::~BaseViewController() {
+    // A screen that goes while busy gives the bars back.
+    if (hudCount_ > 0) enableBars(true);
+}
+
 void BaseViewController::loadView() {
     initProperties();
     OrietnationViewController::loadView();
@@ -215,22 +220,26 @@ void BaseViewController::startBusy() {
         if (auto style = currentStyle()) HUD_->setContentColor(style->imageColor());
         HUD_->bezelView()->setColor(UIColor::clearColor());
         HUD_->bezelView()->setStyle(0);
-        if (UINavigationController* navigation = navigationController()) {
-            navigation->navigationBar()->setUserInteractionEnabled(false);
-            navigation->toolbar()->setUserInteractionEnabled(false);
-        }
+        UINavigationController* navigation = navigationController();
+        busyNavigation_ = navigation ? navigation->self() : nullptr;
+        enableBars(false);
     }
     ++hudCount_;
 }
 
 void BaseViewController::endBusy() {
     if (hudCount_ == 0 || --hudCount_ > 0) return;
-    if (UINavigationController* navigation = navigationController()) {
-        navigation->navigationBar()->setUserInteractionEnabled(true);
-        navigation->toolbar()->setUserInteractionEnabled(true);
-    }
+    enableBars(true);
     if (HUD_) HUD_->hideAnimated(true);
     HUD_ = nullptr;
+}
+
+void BaseViewController::enableBars(bool enabled) {
+    // The bars of the stack the screen was on when it became busy, wherever it is now.
+    auto navigation = std::dynamic_pointer_cast<UINavigationController>(busyNavigation_.lock());
+    if (!navigation) return;
+    navigation->navigationBar()->setUserInteractionEnabled(enabled);
+    navigation->toolbar()->setUserInteractionEnabled(enabled);
 }
 
 // ----- Popovers and popups -----

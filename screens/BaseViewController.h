@@ -50,6 +50,7 @@ public:
     static constexpr std::int64_t savedLocallyAlertTag = 1000;
     static constexpr std::int64_t savedToCloudAlertTag = 1001;
 
+    ~BaseViewController() override;
     std::string className() const override { return "BaseViewController"; }
     BaseViewControllerPtr baseSelf() { return std::static_pointer_cast<BaseViewController>(self()); }
 
@@ -194,6 +195,7 @@ private:
                      bool push);
     void startBusy();
     void endBusy();
+    void enableBars(bool enabled);
     void showToolbarAgain();
 
     ScreenDataPtr screen_;
@@ -203,6 +205,8 @@ private:
     ToolBarPtr toptoolBar_;
     ProgressHUDPtr HUD_;
     std::uint64_t hudCount_ = 0;
+    // The navigation controller whose bars the indicator holds, until it ends.
+    std::weak_ptr<UIViewController> busyNavigation_;
     bool refresh_ = false;
     PopoverControllerPtr popupController_;
     SimplePopupViewControllerPtr simplepopupController_;

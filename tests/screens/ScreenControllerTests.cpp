@@ -212,6 +212,17 @@ TEST_F(ScreenController, TheCountNeverGoesBelowZeroAndCanBeEndedAtOnce) {
     driver.settle();
     EXPECT_EQ(indicatorsOn(grid->view()), 0u);
 
+    // A screen that leaves while busy gives the bars back.
+    auto pushed = TestGrid::make(tablesScreen());
+    navigation->pushViewController(pushed, false);
+    pushed->showHud();
+    EXPECT_FALSE(navigation->navigationBar()->isUserInteractionEnabled());
+    navigation->popViewControllerAnimated(false);
+    pushed.reset();
+    driver.settle();
+    EXPECT_TRUE(navigation->navigationBar()->isUserInteractionEnabled());
+    EXPECT_TRUE(navigation->toolbar()->isUserInteractionEnabled());
+
     // From another thread, the start is counted on the main queue.
     DispatchQueue::global()->async([grid] { grid->requestStarted(nullptr); });
     ASSERT_TRUE(runUntil([&] { return grid->hudCount() == 1; }));

@@ -423,43 +423,43 @@ TEST_F(ScreenController, FileDialogsAreKeptPerTreeModeAndType) {
     auto chooser = std::make_shared<FileChooser>();
     auto other = std::make_shared<FileChooser>();
     {
-    UIDriver driver("ipad");
-    auto grid = showGrid(driver, tablesScreen(), databasesNode());
+        UIDriver driver("ipad");
+        auto grid = showGrid(driver, tablesScreen(), databasesNode());
 
-    grid->showLocalFileBrowser(true, "query.sql", "sql", "", "Save Query", chooser);
-    ASSERT_EQ(RecordingBrowser::made, 1);
-    ASSERT_TRUE(grid->simplepopupController());
-    EXPECT_EQ(grid->simplepopupController()->contentSize().width, 400);
-    EXPECT_EQ(grid->simplepopupController()->contentSize().height, 800);
-    auto* nav = dynamic_cast<UINavigationController*>(grid->simplepopupController()->viewController());
-    ASSERT_TRUE(nav);
-    auto browser = std::dynamic_pointer_cast<RecordingBrowser>(nav->viewControllers().front());
-    ASSERT_TRUE(browser);
-    EXPECT_EQ(browser->screen()->id, SCREEN_FILE_BROWSER);
-    EXPECT_EQ(browser->screen()->title, "Save Query");
-    EXPECT_TRUE(browser->saveDialog());
-    EXPECT_EQ(browser->defaultFileName(), "query.sql");
-    EXPECT_EQ(browser->type(), "sql");
-    EXPECT_EQ(browser->fileBrowserDelegate(), chooser);
-    driver.settle();
-    driver.snap("screens-file-dialog-ipad.png");
+        grid->showLocalFileBrowser(true, "query.sql", "sql", "", "Save Query", chooser);
+        ASSERT_EQ(RecordingBrowser::made, 1);
+        ASSERT_TRUE(grid->simplepopupController());
+        EXPECT_EQ(grid->simplepopupController()->contentSize().width, 400);
+        EXPECT_EQ(grid->simplepopupController()->contentSize().height, 800);
+        auto* nav = dynamic_cast<UINavigationController*>(grid->simplepopupController()->viewController());
+        ASSERT_TRUE(nav);
+        auto browser = std::dynamic_pointer_cast<RecordingBrowser>(nav->viewControllers().front());
+        ASSERT_TRUE(browser);
+        EXPECT_EQ(browser->screen()->id, SCREEN_FILE_BROWSER);
+        EXPECT_EQ(browser->screen()->title, "Save Query");
+        EXPECT_TRUE(browser->saveDialog());
+        EXPECT_EQ(browser->defaultFileName(), "query.sql");
+        EXPECT_EQ(browser->type(), "sql");
+        EXPECT_EQ(browser->fileBrowserDelegate(), chooser);
+        driver.settle();
+        driver.snap("screens-file-dialog-ipad.png");
 
-    // The same mode and type: the same dialog, told of the new delegate.
-    grid->showLocalFileBrowser(true, "other.sql", "sql", "", "Save Query", other);
-    EXPECT_EQ(RecordingBrowser::made, 1);
-    EXPECT_EQ(browser->fileBrowserDelegate(), other);
-    // Another type, another mode, or the bridge host's tree: a new one.
-    grid->showLocalFileBrowser(true, "report.csv", "csv", "", "Save", chooser);
-    EXPECT_EQ(RecordingBrowser::made, 2);
-    grid->showLocalFileBrowser(false, "", "csv", "", "Open", chooser);
-    EXPECT_EQ(RecordingBrowser::made, 3);
-    grid->showFileBrowser(false, "", "csv", "C:\\", "Open", chooser);
-    EXPECT_EQ(RecordingBrowser::made, 4);
-    // The cloud's dialog is kept apart.
-    grid->showCloudFileBrowser(false, "", "csv", "", "Open", chooser);
-    EXPECT_EQ(RecordingBrowser::made, 5);
-    grid->showFileBrowser(false, "", "csv", "C:\\", "Open", chooser);
-    EXPECT_EQ(RecordingBrowser::made, 5);
+        // The same mode and type: the same dialog, told of the new delegate.
+        grid->showLocalFileBrowser(true, "other.sql", "sql", "", "Save Query", other);
+        EXPECT_EQ(RecordingBrowser::made, 1);
+        EXPECT_EQ(browser->fileBrowserDelegate(), other);
+        // Another type, another mode, or the bridge host's tree: a new one.
+        grid->showLocalFileBrowser(true, "report.csv", "csv", "", "Save", chooser);
+        EXPECT_EQ(RecordingBrowser::made, 2);
+        grid->showLocalFileBrowser(false, "", "csv", "", "Open", chooser);
+        EXPECT_EQ(RecordingBrowser::made, 3);
+        grid->showFileBrowser(false, "", "csv", "C:\\", "Open", chooser);
+        EXPECT_EQ(RecordingBrowser::made, 4);
+        // The cloud's dialog is kept apart.
+        grid->showCloudFileBrowser(false, "", "csv", "", "Open", chooser);
+        EXPECT_EQ(RecordingBrowser::made, 5);
+        grid->showFileBrowser(false, "", "csv", "C:\\", "Open", chooser);
+        EXPECT_EQ(RecordingBrowser::made, 5);
     }
 
     // On a phone the dialog is pushed.

@@ -9,7 +9,7 @@
 
 #include "foundation/Theme.h"
 #include "platform/dispatch/DispatchQueue.h"
-#include "platform/foundation/Clock.h"
+#include "platform/dispatch/TestClock.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/ui/UIToolbar.h"
 #include "screens/CloudDocumentSaving.h"
@@ -544,7 +544,7 @@ TEST_F(ScreenController, ACloudSaveRunsItsCompletionThenSaysHowItWent) {
 
 TEST_F(ScreenController, AfterAPreviewTheToolbarComesBackALittleLater) {
     UIDriver driver;
-    TimeScale::setFactor(0.1);
+    TestClock clock;
     auto grid = showGrid(driver, tablesScreen(), databasesNode());
     ASSERT_FALSE(navigation->isToolbarHidden());
     for (bool fromPreview : {false, true}) {
@@ -554,11 +554,14 @@ TEST_F(ScreenController, AfterAPreviewTheToolbarComesBackALittleLater) {
         grid->setPopFromQuorPreview(fromPreview);
         driver.settle();
         navigation->popViewControllerAnimated(false);
+        driver.settle();
         EXPECT_EQ(navigation->isToolbarHidden(), fromPreview);
         EXPECT_FALSE(grid->popFromQuorPreview());
-        EXPECT_TRUE(runUntil([&] { return !navigation->isToolbarHidden(); }));
+        clock.advance(0.74);
+        EXPECT_EQ(navigation->isToolbarHidden(), fromPreview) << "still sliding away";
+        clock.advance(0.02);
+        EXPECT_FALSE(navigation->isToolbarHidden());
     }
-    TimeScale::setFactor(1);
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ void BM_SearchRows(benchmark::State& state) {
     std::vector<std::vector<std::string>> cells;
     for (const ResponseRowPtr& row : data->table()->Rows) {
         std::vector<std::string>& texts = cells.emplace_back();
-        for (const ResponseRowColumnPtr& cell : row->Columns) texts.push_back(cell->Value.stringValue());
+        for (const ResponseRowColumn& cell : row->Columns) texts.push_back(cell.Value.stringValue());
     }
     const std::string needle = "VALUE_4_";
     constexpr TextComparison comparison{.caseInsensitive = true, .diacriticInsensitive = true};

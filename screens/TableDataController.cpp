@@ -239,9 +239,8 @@ TableDataController::SearchBlock TableDataController::getTableSearchBlock(const 
         auto responseRow = row.asObjectOf<ResponseRow>();
         if (!responseRow) return false;
         // Every cell, hidden columns too; a number by its text.
-        for (const ResponseRowColumnPtr& cell : responseRow->Columns) {
-            if (!cell) continue;
-            const Value& value = cell->Value;
+        for (const ResponseRowColumn& cell : responseRow->Columns) {
+            const Value& value = cell.Value;
             if (value.isString() ? containsFolded(value.asString(), needle, searchComparison)
                                  : value.isNumber() && containsFolded(value.stringValue(), needle, searchComparison))
                 return true;

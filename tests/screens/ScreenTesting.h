@@ -218,10 +218,7 @@ protected:
         databases_->setTable(table);
         auto row = std::make_shared<ResponseRow>();
         for (auto [order, value] : {std::pair{2, "root"}, std::pair{1, "sales"}}) {
-            auto cell = std::make_shared<ResponseRowColumn>();
-            cell->Column = std::uint64_t(order);
-            cell->Value = value;
-            row->Columns.push_back(cell);
+            row->Columns.push_back(ResponseRowColumn{.Column = std::uint64_t(order), .Value = Value(value)});
         }
         auto node = std::make_shared<Parent>();
         node->setScreen(databasesScreen_);

@@ -74,8 +74,8 @@ public:
     void setElements(std::vector<FormElementPtr> elements);
     // Sets the element's parentSection to this section and appends (inserts) it.
     void addElement(const FormElementPtr& element);
-    // An index past the end appends.
-    void insertElement(const FormElementPtr& element, std::size_t index);
+    // An index past the end appends. Kinds that number their rows renumber them here.
+    virtual void insertElement(const FormElementPtr& element, std::size_t index);
     void removeAllElements();
     // Moves a row within the section (see moveObjectFromIndex); false, logged, when `from`
     // is past the end.

@@ -22,9 +22,12 @@ PopoverControllerPtr PopoverController::initWithViewController(const UIViewContr
                                                                bool doneButton) {
     PopoverControllerPtr popover(new PopoverController());
     popover->delegate_ = std::move(delegate);
+    popover->doneButton_ = doneButton;
     popover->setAlpha(1);  // loads the view
     UIView* view = popover->view();
     view->setUserInteractionEnabled(true);
+    // The view covers the whole screen: only the bubble may hide what lies behind.
+    view->setBackgroundColor(UIColor::clearColor());
 
     popover->touchView_ = std::make_shared<PopoverTouchView>(view->bounds());
     PopoverTouchView* touch = popover->touchView_.get();

@@ -23,6 +23,8 @@ SimplePopupViewControllerPtr SimplePopupViewController::initWithViewController(c
     popup->viewController_ = controller;
     UIView* view = popup->view();
     view->setUserInteractionEnabled(true);
+    // The view covers the whole screen: only the content may hide what lies behind.
+    view->setBackgroundColor(UIColor::clearColor());
 
     popup->touchView_ = std::make_shared<PopoverTouchView>(view->bounds());
     PopoverTouchView* touch = popup->touchView_.get();

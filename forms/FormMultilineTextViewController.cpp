@@ -25,6 +25,11 @@ void FormMultilineTextViewController::viewWillAppear(bool animated) {
     UIViewController::viewWillAppear(animated);
 }
 
+void FormMultilineTextViewController::viewDidAppear(bool animated) {
+    UIViewController::viewDidAppear(animated);
+    if (textView_ && !textView_->isFirstResponder()) textView_->becomeFirstResponder();
+}
+
 void FormMultilineTextViewController::viewWillDisappear(bool animated) {
     viewOnScreen_ = false;
     if (willDisappearCallback_) {

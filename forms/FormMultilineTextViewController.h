@@ -36,6 +36,8 @@ public:
 
     void loadView() override;
     void viewWillAppear(bool animated) override;
+    // The keyboard comes up once the view is in its window.
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     unsigned supportedInterfaceOrientations() const override { return UIInterfaceOrientationMaskPortrait; }
     // The element's popup size.

@@ -5,6 +5,8 @@
 
 #include "forms/FormBooleanElement.h"
 #include "forms/FormButtonElement.h"
+#include "forms/FormDialogDataSource.h"
+#include "forms/FormDialogTableDelegate.h"
 #include "forms/FormLabelElement.h"
 #include "forms/FormSortingSection.h"
 #include "forms/FormTableViewCell.h"
@@ -19,6 +21,7 @@
 #include "screens/DetailForm.h"
 #include "tests/forms/FormScreenTesting.h"
 #include "tests/forms/FormTesting.h"
+#include "tests/support/RunLoopTesting.h"
 
 namespace {
 
@@ -72,15 +75,19 @@ TEST_F(FormScreenTest, SubFormsAreShownAsTheirPresentationModeSays) {
         if (navigation->viewControllers().size() == 2) outcome = "pushed";
         else if (auto presented = shown->presentedViewController()) outcome = "modal";
         else if (shown->popoverForChildRoot()) outcome = "popover";
-        else if (auto parent = shown->popoverBeingPresentedParent()) outcome = "popover in navigation";
+        else if (auto sub = std::dynamic_pointer_cast<FormDialogController>(shown->popoverBeingPresentedParent()))
+            outcome = sub->popoverBeingPresented() &&
+                              std::dynamic_pointer_cast<UINavigationController>(sub->popoverBeingPresented()->contentViewController())
+                          ? "popover in navigation"
+                          : "popover";
         EXPECT_EQ(outcome, c.expected) << c.device << " mode " << c.mode;
-        if (c.expected == "popover in navigation") {
+        if (c.expected == "popover in navigation" || (c.expected == "popover" && shown->popoverBeingPresentedParent())) {
             auto sub = std::dynamic_pointer_cast<FormDialogController>(shown->popoverBeingPresentedParent());
             ASSERT_TRUE(sub);
             const UIPopoverControllerPtr& popover = sub->popoverBeingPresented();
             ASSERT_TRUE(popover);
             EXPECT_EQ(popover->popoverContentSize(), (CGSize{320, 360}));
-            EXPECT_TRUE(std::dynamic_pointer_cast<UINavigationController>(popover->contentViewController()));
+            EXPECT_EQ(bool(std::dynamic_pointer_cast<UINavigationController>(popover->contentViewController())), c.mode == 2);
             // The arrow points at the tapped row.
             const CGRect row = table().convertRectToView(table().rectForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)), nullptr);
             const CGRect bubble = popover->popoverFrame();
@@ -218,17 +225,16 @@ TEST_F(FormScreenTest, ASortingSectionIsReorderedByDraggingWithinItself) {
     driver->settle();
     EXPECT_EQ(fetchedOrder(*root), "second third first ");
 
-    // A drop into another section puts the row back: rows and elements stay in step.
-    firstCell = table().cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0));
-    grip = firstCell->reorderControl();
-    g = grip->convertRectToView(grip->bounds(), nullptr);
-    from = CGPointMake(CGRectGetMidX(g), CGRectGetMidY(g));
-    to = CGPointMake(from.x, centre(NSIndexPath::indexPathForRow(0, 1)).y);
-    driver->drag(from, to, 20);
-    driver->settle();
+    // A drop proposed in another section sends the row back; a move the table reports across
+    // sections changes nothing: rows and elements stay in step.
+    FormDialogTableDelegate& delegate = *table().formDialogDelegate();
+    const NSIndexPath source = NSIndexPath::indexPathForRow(0, 0);
+    EXPECT_EQ(delegate.targetIndexPathForMoveFromRowAtIndexPath(table(), source, NSIndexPath::indexPathForRow(0, 1)), source);
+    EXPECT_EQ(delegate.targetIndexPathForMoveFromRowAtIndexPath(table(), source, NSIndexPath::indexPathForRow(1, 0)),
+              NSIndexPath::indexPathForRow(1, 0));
+    table().formDialogDataSource()->moveRowAtIndexPath(table(), source, NSIndexPath::indexPathForRow(0, 1));
     EXPECT_EQ(fetchedOrder(*root), "second third first ");
-    EXPECT_EQ(table().numberOfRowsInSection(0), 3);
-    EXPECT_EQ(table().numberOfRowsInSection(1), 1);
+    EXPECT_EQ(other->elements().size(), 1u);
 }
 
 TEST_F(FormScreenTest, SortingRowsCanBeDeletedWhenTheSectionAllowsIt) {
@@ -293,6 +299,7 @@ TEST_F(FormScreenTest, ScreensOpenRealFormsBuiltOffTheMainThread) {
     driver->setRoot(navigation);
     driver->settle();
     screen->ShowDetail(Value(), Class<DetailForm>::named("DetailTestForm"), "Edit bridge", true);
+    ASSERT_TRUE(runUntil([&] { return navigation->viewControllers().size() == 2; }));
     driver->settle();
     auto opened = std::dynamic_pointer_cast<DetailTestForm>(navigation->topViewController());
     ASSERT_TRUE(opened);

@@ -41,7 +41,10 @@ UITableViewCellPtr FormBooleanElement::getCellForTableView(UITableView& tableVie
     controller_ = controller.weakController();
     std::weak_ptr<Object> weak = weak_from_this();
     if (!onImage_ && !offImage_) {
-        auto control = std::make_shared<UISwitch>();
+        // A reused row keeps its switch, wired to this element afresh.
+        auto control = std::dynamic_pointer_cast<UISwitch>(cell->accessoryView());
+        if (control) control->removeAllTargets();
+        else control = std::make_shared<UISwitch>();
         if (ThemePtr theme = currentTheme()) theme->applyStyleForSwitch(*control);
         control->setOn(boolValue_);
         control->setEnabled(isEnabled());

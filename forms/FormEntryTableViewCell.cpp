@@ -96,14 +96,17 @@ void FormEntryTableViewCell::prepareForElement(FormEntryElement& element, FormDi
     if (element.hiddenToolbar()) {
         field.setInputAccessoryView(nullptr);
     } else {
-        std::shared_ptr<UIToolbar> bar = createActionBar();
+        // One bar per cell, made on first use: a reused cell keeps its own.
+        if (!actionBar_) actionBar_ = createActionBar();
+        std::shared_ptr<UIToolbar> bar = actionBar_;
         if (look) {
             bar->setBarStyle(UIBarStyle(look->toolbarStyle()));
             bar->setTranslucent(look->toolbarTranslucent());
         }
         field.setInputAccessoryView(bar);
     }
-    updatePrevNextStatus();
+    // Previous and Next are worked out when the field starts editing, the only time the bar
+    // shows: each is a walk through the whole form.
     setNeedsLayout();
 }
 
@@ -268,6 +271,7 @@ void FormEntryTableViewCell::textFieldDidBeginEditing(UITextField& field) {
                     table->scrollToRowAtIndexPath(*indexPath, UITableViewScrollPosition::Middle, true);
         });
     }
+    updatePrevNextStatus();
     if (field.returnKeyType() == UIReturnKeyType::Default)
         field.setReturnKeyType(focusTarget(true) ? UIReturnKeyType::Next : UIReturnKeyType::Done);
     if (auto delegate = element->delegate().lock()) delegate->FormEntryDidBeginEditingElement(*element, *this);

@@ -68,6 +68,7 @@ protected:
 private:
     // The entry the focus would go to, before or after this one.
     FormEntryElementPtr focusTarget(bool next) const;
+    std::shared_ptr<UIToolbar> actionBar_;
     std::shared_ptr<UISegmentedControl> prevNext_;
     std::shared_ptr<FormTextField> textField_;
     FormEntryElementPtr entryElement_;

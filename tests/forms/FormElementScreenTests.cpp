@@ -47,6 +47,7 @@ TEST_F(FormScreenTest, EntriesMoveTheFocusAlongTheForm) {
     ASSERT_TRUE(cellOf(*first)->becomeFirstResponder());
     driver->settle();
     EXPECT_EQ(firstResponder(), fieldOf(*first));
+    driver->snap("forms-entry-keyboard-bar-ipad.png");
     UISegmentedControl* bar = prevNextOf(*fieldOf(*first));
     ASSERT_TRUE(bar);
     EXPECT_FALSE(bar->isEnabledForSegmentAtIndex(0));
@@ -175,6 +176,7 @@ TEST_F(FormScreenTest, APickListChoiceClosesTheListAndShowsOnTheRow) {
         show(rootOf({sectionOf({radio})}), device);
         ASSERT_TRUE(driver->tap("Type"));
         driver->settle();
+        driver->snap("forms-pick-list-" + device + ".png");
         ASSERT_TRUE(driver->tap("DB2")) << device;
         EXPECT_EQ(radio->selectedItem(), Value("DB2"));
         EXPECT_EQ(changes, std::vector<std::string>{"DB2"});
@@ -245,6 +247,7 @@ TEST_F(FormScreenTest, TheMultiLineEditorOpensByDeviceAndGivesTheTextBack) {
         }
         ASSERT_TRUE(editor) << device;
         EXPECT_EQ(editor->title(), "Description");
+        driver->snap("forms-multi-line-" + device + ".png");
         driver->type(" and more");
         if (device == "ipad") {
             form->popoverForChildRoot()->dismissPopoverAnimated(false);
@@ -310,6 +313,36 @@ TEST_F(FormScreenTest, AFormOfEveryKindIsDrawnOnBothDevices) {
         driver->settle();
         driver->snap("forms-every-kind-" + device + "-end.png");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The scroll 0.05 s after editing starts and the focus 0.3 s after Next find their form gone.
+TEST_F(FormScreenTest, DelayedStepsOfEntriesDoNothingOnceTheFormIsGone) {
+    auto section = std::make_shared<FormSection>();
+    std::vector<FormEntryElementPtr> entries;
+    for (int i = 0; i < 40; ++i) {
+        entries.push_back(entry("Field " + std::to_string(i)));
+        section->addElement(entries.back());
+    }
+    show(rootOf({section}), "iphone");
+    cellOf(*entries[0])->becomeFirstResponder();
+    // Next to a row off screen: the table scrolls and focuses it 0.3 s later.
+    auto cell = std::dynamic_pointer_cast<FormEntryTableViewCell>(cellOf(*entries[0]));
+    for (int i = 1; i < 39; ++i) entries[std::size_t(i)]->setEnabled(false);
+    UISegmentedControl control({"Previous", "Next"});
+    control.setSelectedSegmentIndex(1);
+    cell->handleActionBarPreviousNext(control);
+    driver->setRoot(std::make_shared<UIViewController>());
+    navigation.reset();
+    form.reset();
+    cell.reset();
+    driver->settle();
+    clock.advance(1);
+    driver->settle();
+    EXPECT_EQ(firstResponder(), nullptr);
 }
 
 }  // namespace

@@ -3,17 +3,10 @@
 #include <utility>
 
 void NSUndoManager::registerUndo(std::function<void()> action) {
-    Registration kind = Registration::Done;
-    if (undoing_) {
-        lastStack_ = &redoStack_;
-        kind = Registration::Undone;
-    } else {
-        lastStack_ = &undoStack_;
-        if (redoing_) kind = Registration::Redone;
-        else redoStack_.clear();
-    }
+    lastStack_ = undoing_ ? &redoStack_ : &undoStack_;
+    if (!undoing_ && !redoing_) redoStack_.clear();
     lastStack_->push_back({std::move(action), ""});
-    if (observer_) observer_(kind);
+    if (!undoing_ && !redoing_ && observer_) observer_(Change::Done);
 }
 
 void NSUndoManager::setActionName(std::string name) {
@@ -29,6 +22,7 @@ void NSUndoManager::undo() {
     undoing_ = false;
     // What the action registered to take itself back is redone under the same name.
     if (lastStack_ == &redoStack_ && !redoStack_.empty() && redoStack_.back().name.empty()) redoStack_.back().name = action.name;
+    if (observer_) observer_(Change::Undone);
 }
 
 void NSUndoManager::redo() {
@@ -39,6 +33,7 @@ void NSUndoManager::redo() {
     action.perform();
     redoing_ = false;
     if (lastStack_ == &undoStack_ && !undoStack_.empty() && undoStack_.back().name.empty()) undoStack_.back().name = action.name;
+    if (observer_) observer_(Change::Redone);
 }
 
 void NSUndoManager::removeAllActions() {

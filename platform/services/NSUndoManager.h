@@ -13,7 +13,7 @@
 
 class NSUndoManager {
 public:
-    enum class Registration { Done, Undone, Redone };
+    enum class Change { Done, Undone, Redone };
 
     void registerUndo(std::function<void()> action);
     // Names the action registered last.
@@ -30,7 +30,7 @@ public:
     void redo();
     void removeAllActions();
 
-    void setRegistrationObserver(std::function<void(Registration)> observer) { observer_ = std::move(observer); }
+    void setChangeObserver(std::function<void(Change)> observer) { observer_ = std::move(observer); }
 
 private:
     struct Action {
@@ -43,5 +43,5 @@ private:
     bool undoing_ = false;
     bool redoing_ = false;
     std::vector<Action>* lastStack_ = nullptr;  // the stack the last action went on
-    std::function<void(Registration)> observer_;
+    std::function<void(Change)> observer_;
 };

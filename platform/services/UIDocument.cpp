@@ -78,11 +78,11 @@ UIDocument::UIDocument(NSURL fileURL) : fileURL_(std::move(fileURL)) {
         std::lock_guard lock(marksMutex);
         if (auto mark = marks().find(*path); mark != marks().end()) state_ = mark->second;
     }
-    undoManager_.setRegistrationObserver([this](NSUndoManager::Registration registration) {
-        switch (registration) {
-        case NSUndoManager::Registration::Done: updateChangeCount(UIDocumentChangeKind::Done); break;
-        case NSUndoManager::Registration::Undone: updateChangeCount(UIDocumentChangeKind::Undone); break;
-        case NSUndoManager::Registration::Redone: updateChangeCount(UIDocumentChangeKind::Redone); break;
+    undoManager_.setChangeObserver([this](NSUndoManager::Change change) {
+        switch (change) {
+        case NSUndoManager::Change::Done: updateChangeCount(UIDocumentChangeKind::Done); break;
+        case NSUndoManager::Change::Undone: updateChangeCount(UIDocumentChangeKind::Undone); break;
+        case NSUndoManager::Change::Redone: updateChangeCount(UIDocumentChangeKind::Redone); break;
         }
     });
 }

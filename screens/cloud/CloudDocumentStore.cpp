@@ -212,14 +212,19 @@ void CloudDocumentStore::updateFilesThen(std::function<void()> after) {
         const std::vector<NSMetadataItemPtr> results = query->results();
         // Every item of a large folder is too much for every update: only when asked.
         if (verbose) std::fprintf(stderr, "Query Results: %s\n", resultsDescription(results).c_str());
+        // Row i and item i name one file: the visible names first, in the items' order, then the
+        // hidden ones, which have no item.
         std::vector<NSMetadataItemPtr> files;
         std::vector<std::string> names;
         files.reserve(results.size());
         names.reserve(results.size());
-        for (const NSMetadataItemPtr& item : results) {
-            if (!item->isHidden()) files.push_back(item);
-            names.push_back(item->fileSystemName());
-        }
+        for (const NSMetadataItemPtr& item : results)
+            if (!item->isHidden()) {
+                files.push_back(item);
+                names.push_back(item->fileSystemName());
+            }
+        for (const NSMetadataItemPtr& item : results)
+            if (item->isHidden()) names.push_back(item->fileSystemName());
         if (verbose) std::fprintf(stderr, "[iCloud] Finished file update with NSMetadataQuery\n");
         DispatchQueue::main()->async([weak, files = std::move(files), names = std::move(names), after] {
             if (auto self = weak.lock())

@@ -23,8 +23,9 @@ public:
     // Asked once, when the store builds its query: the extension (without the dot) listed names
     // must have. std::nullopt: the delegate has no say; "" lists every name with a dot.
     virtual std::optional<std::string> cloudQueryLimitedToFileExtension() { return std::nullopt; }
-    // After every file-list update: the visible items and the names of all results (hidden
-    // ones included), both in the query's order.
+    // After every file-list update: the visible items in the query's order, and the names of
+    // all results: those of the items first, in the same order (name i is item i's), then the
+    // hidden ones.
     virtual void cloudFilesDidChange(const std::vector<NSMetadataItemPtr>& files, const std::vector<std::string>& fileNames) {}
 
     // A conflict the store could not settle: the cloud file, then the local file, each a

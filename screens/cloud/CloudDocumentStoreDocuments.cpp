@@ -250,13 +250,12 @@ std::optional<Date> CloudDocumentStore::fileCreatedDate(const std::string& name)
 std::optional<std::vector<NSURL>> CloudDocumentStore::getListOfCloudFiles() {
     verbose("[iCloud] Getting list of iCloud documents");
     if (!quickCloudCheck()) return std::nullopt;
-    const std::optional<NSURL> folder = ubiquitousDocumentsDirectoryURL();
-    const std::optional<std::string> path = folder ? folder->filePath() : std::nullopt;
-    const auto names = path ? NSFileManager::defaultManager().contentsOfDirectoryAtPath(*path) : std::nullopt;
+    const std::optional<std::string> folder = documentsFolder();
+    const auto names = folder ? NSFileManager::defaultManager().contentsOfDirectoryAtPath(*folder) : std::nullopt;
     if (!names) return std::nullopt;
     std::vector<NSURL> urls;
     urls.reserve(names->size());
-    for (const std::string& name : *names) urls.push_back(NSURL::fileURLWithPath(*path + "/" + name));
+    for (const std::string& name : *names) urls.push_back(NSURL::fileURLWithPath(*folder + name));
     verbose("[iCloud] Retrieved list of iCloud documents");
     return urls;
 }

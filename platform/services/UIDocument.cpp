@@ -12,6 +12,7 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSPathUtilities.h"
 #include "platform/services/NSMetadataQuery.h"
 
 namespace fs = std::filesystem;
@@ -45,30 +46,42 @@ bool writeAll(int descriptor, const Bytes& bytes) {
     return true;
 }
 
-// A new file with the bytes, complete or not at all, never in place of one already there:
-// written to a temporary name, then linked under the real one (which fails when it is taken).
-std::optional<NSError> createFile(const std::string& path, const Bytes& bytes) {
+NSError writeError(const std::string& path, int systemError) {
+    if (systemError == EEXIST)
+        return fileError(NSFileWriteFileExistsError, path,
+                         "The file couldn\u2019t be saved because a file with the same name already exists.");
+    return fileError(NSFileWriteUnknownError, path, "The file couldn\u2019t be saved.", systemError);
+}
+
+// Writes the bytes under the path, complete or not at all: into a temporary file in the home's
+// tmp/ folder, so that whoever watches the document's folder sees one finished file arrive,
+// then linked under the path (creating: fails when the name is taken) or renamed over it
+// (overwriting). Where tmp/ is on another file system the temporary file sits beside the file.
+std::optional<NSError> writeDocumentFile(const std::string& path, const Bytes& bytes, bool replace) {
     const fs::path target(path);
-    std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".create-XXXXXX")).string();
-    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (descriptor < 0)
-        return fileError(NSFileWriteUnknownError, path, "The file couldn\u2019t be created.", errno);
-    const bool complete = writeAll(descriptor, bytes) && ::fsync(descriptor) == 0;
-    const int writeError = errno;
-    ::fchmod(descriptor, 0644);
-    ::close(descriptor);
-    std::optional<NSError> error;
-    if (!complete) {
-        error = fileError(NSFileWriteUnknownError, path, "The file couldn\u2019t be saved.", writeError);
-    } else if (::link(temporary.c_str(), path.c_str()) != 0) {
-        const int linkError = errno;
-        error = linkError == EEXIST
-                    ? fileError(NSFileWriteFileExistsError, path,
-                                "The file couldn\u2019t be saved because a file with the same name already exists.")
-                    : fileError(NSFileWriteUnknownError, path, "The file couldn\u2019t be saved.", linkError);
+    unsigned mode = 0644;
+    struct stat existing;
+    if (replace && ::stat(path.c_str(), &existing) == 0) mode = existing.st_mode & 07777;
+    const std::string name = "." + target.filename().string().substr(0, 200) + ".XXXXXX";
+    for (const std::string& folder : {NSTemporaryDirectory(), target.parent_path().string() + "/"}) {
+        std::string temporary = folder + name;
+        const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
+        if (descriptor < 0) return writeError(path, errno);
+        const bool complete = writeAll(descriptor, bytes) && ::fsync(descriptor) == 0;
+        const int failure = errno;
+        ::fchmod(descriptor, mode);
+        ::close(descriptor);
+        if (!complete) {
+            ::unlink(temporary.c_str());
+            return writeError(path, failure);
+        }
+        const int result = replace ? ::rename(temporary.c_str(), path.c_str()) : ::link(temporary.c_str(), path.c_str());
+        const int placeError = errno;
+        if (!replace || result != 0) ::unlink(temporary.c_str());
+        if (result == 0) return std::nullopt;
+        if (placeError != EXDEV) return writeError(path, placeError);
     }
-    ::unlink(temporary.c_str());
-    return error;
+    return writeError(path, EXDEV);
 }
 
 }  // namespace
@@ -154,13 +167,8 @@ void UIDocument::write(const NSURL& url, UIDocumentSaveOperation saveOperation, 
     if (!path) return fail(fileError(NSFileWriteInvalidFileNameError, url.absoluteString(), "Not a file URL."), completion);
     auto self = shared_from_this();
     DispatchQueue::global()->async([self, url, path = *path, saveOperation, contents = *contents, completion] {
-        std::optional<NSError> failure;
-        if (saveOperation == UIDocumentSaveOperation::ForCreating) {
-            failure = createFile(path, contents);
-        } else {
-            NSError writeError;
-            if (!NSFileManager::defaultManager().writeData(path, contents, true, &writeError)) failure = writeError;
-        }
+        const std::optional<NSError> failure =
+            writeDocumentFile(path, contents, saveOperation == UIDocumentSaveOperation::ForOverwriting);
         NSMetadataQuery::containerDidChange();
         DispatchQueue::main()->async([self, url, saveOperation, failure, completion] {
             if (failure) {

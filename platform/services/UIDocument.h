@@ -6,7 +6,7 @@
 //
 // A document made for a URL is closed until it is opened or saved for creating. Saving for
 // creating never replaces a file that is already there (it fails); saving for overwriting
-// replaces the file atomically. Closing saves unsaved changes first. Changes are counted by
+// replaces the file atomically. Either way the file appears whole, in one step. Closing saves unsaved changes first. Changes are counted by
 // updateChangeCount and by actions registered with the document's undo manager. A failure
 // goes to handleError before the completion is told. State changes post
 // UIDocumentStateChangedNotification (object: the document) on the main queue.

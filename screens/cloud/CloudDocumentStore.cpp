@@ -61,7 +61,13 @@ void CloudDocumentStore::setUp() {
     checkCloudAvailability();
     NSNotificationCenter::defaultCenter().addObserver<CloudDocumentStore>(
         shared_from_this(), NSUbiquityIdentityDidChangeNotification, nullptr,
-        [](CloudDocumentStore& store, const NSNotification&) { store.checkCloudAvailability(); });
+        [](CloudDocumentStore& store, const NSNotification&) {
+            // The delegate hears on the main queue, whichever thread turned the account on or off.
+            if (DispatchQueue::isMainThread()) return void(store.checkCloudAvailability());
+            DispatchQueue::main()->async([weak = store.weak_from_this()] {
+                if (auto self = weak.lock()) self->checkCloudAvailability();
+            });
+        });
     enumerateCloudDocuments();
 }
 

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "platform/foundation/NSError.h"
+#include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/NSURL.h"
@@ -163,15 +164,28 @@ private:
     std::optional<std::string> documentsFolder();
     std::optional<std::string> documentPath(const std::string& name);
     static bool fileExists(const std::optional<std::string>& path);
+    // The document's file attributes; none for a missing file (logged when asked).
+    std::optional<NSFileAttributes> documentAttributes(const std::string& name, bool reportMissing);
+    // The document a save of the bytes under the name works on, and whether its file is there
+    // already; nullptr once the completion has heard why there is none.
+    CloudDocumentPtr documentToSave(const char* operation, const std::string& name, const Bytes& content,
+                                    const DocumentCompletion& completion, bool* exists);
+    // Writes a new document's file, then runs `then`; a failure goes to the completion.
+    void createDocumentFile(const char* operation, const CloudDocumentPtr& document, const DocumentCompletion& completion,
+                            std::function<void()> then);
     // updateFiles, then the block on the main queue once the delegate has the list.
     void updateFilesThen(std::function<void()> after);
 
-    // Settle a local file against its cloud copy by date, then by contents; `done` runs once,
-    // on the main queue.
-    void resolveUploadConflict(const char* operation, const std::string& name, const std::string& localPath,
-                               const std::string& cloudPath, std::function<void(ConflictOutcome)> done);
-    void resolveEvictionConflict(const std::string& name, const std::string& localPath, const std::string& cloudPath,
-                                 ErrorCompletion done);
+    // Settles a local file against its cloud copy, moving up (upload) or down: the newer copy
+    // wins, equal dates with equal bytes keep the destination, else the delegate decides. `done`
+    // runs once, on the main queue.
+    void resolveConflict(bool upload, const char* operation, const std::string& name, const std::string& localPath,
+                         const std::string& cloudPath, std::function<void(ConflictOutcome)> done);
+    void overwriteDestination(bool upload, const char* operation, const std::string& name, const Bytes& contents,
+                              const std::string& destinationPath, std::function<void(ConflictOutcome)> done);
+    // A single file's outcome for its completion: a conflict left to the delegate is an error.
+    std::function<void(ConflictOutcome)> reportConflict(const std::string& name, const std::string& cloudPath,
+                                                        ErrorCompletion completion);
     void handConflictToDelegate(const Dictionary& cloudFile, const Dictionary& localFile);
     // Rename (copy false, coordinated) or duplicate (copy true).
     void moveDocument(bool copy, const std::string& name, const std::string& newName, ErrorCompletion completion);

@@ -24,47 +24,60 @@ void onMain(std::function<void()> block) { DispatchQueue::main()->async(std::mov
 
 }  // namespace
 
+CloudDocumentPtr CloudDocumentStore::documentToSave(const char* operation, const std::string& name, const Bytes& content,
+                                                    const DocumentCompletion& completion, bool* exists) {
+    if (auto refused = refusal({name})) {
+        completion(nullptr, {}, refused);
+        return nullptr;
+    }
+    const std::optional<std::string> path = documentPath(name);
+    if (!path) {
+        log(stringWithFormat("[iCloud] Error while creating the document: %s", operation));
+        completion(nullptr, content, CloudDocumentError::createFailed(operation, std::nullopt));
+        return nullptr;
+    }
+    *exists = fileExists(path);
+    auto document = std::make_shared<CloudDocument>(NSURL::fileURLWithPath(*path));
+    document->setContents(content);
+    return document;
+}
+
+void CloudDocumentStore::createDocumentFile(const char* operation, const CloudDocumentPtr& document,
+                                            const DocumentCompletion& completion, std::function<void()> then) {
+    auto self = shared_from_this();
+    document->saveToURL(document->fileURL(), UIDocumentSaveOperation::ForCreating, [self, operation, document, completion, then](bool saved) {
+        if (saved) return then();
+        self->log(stringWithFormat("[iCloud] Error while creating the document: %s", operation));
+        completion(document, document->contents(), CloudDocumentError::createFailed(operation, document->fileURL()));
+    });
+}
+
 void CloudDocumentStore::saveAndCloseDocumentWithName(const std::string& name, const Bytes& content,
                                                       DocumentCompletion completion) {
     static const char* const operation = "saveAndCloseDocumentWithName:withContent:completion:";
     verbose("[iCloud] Beginning document save");
-    if (auto refused = refusal({name})) return completion(nullptr, {}, refused);
-    const std::optional<std::string> path = documentPath(name);
-    const std::optional<NSURL> url = urlOf(path);
-    if (!url) {
-        log(stringWithFormat("[iCloud] Error while creating the document: %s", operation));
-        return completion(nullptr, content, CloudDocumentError::createFailed(operation, url));
-    }
-    auto document = std::make_shared<CloudDocument>(*url);
-    document->setContents(content);
+    bool exists = false;
+    const CloudDocumentPtr document = documentToSave(operation, name, content, completion, &exists);
+    if (!document) return;
     document->updateChangeCount(UIDocumentChangeKind::Done);
-    auto self = shared_from_this();
-    if (fileExists(path)) {
-        verbose("[iCloud] Document exists, saving and closing");
-        document->closeWithCompletionHandler([self, document, url, completion](bool closed) {
+    // Closing writes the recorded change.
+    auto close = [self = shared_from_this(), document, completion](const char* saved, const char* failed) {
+        document->closeWithCompletionHandler([self, document, completion, saved, failed](bool closed) {
             if (closed) {
-                self->verbose("[iCloud] Saved and closed document");
+                self->verbose(saved);
                 return completion(document, document->contents(), std::nullopt);
             }
-            self->log(stringWithFormat("[iCloud] Error while saving document: %s", operation));
-            completion(document, document->contents(), CloudDocumentError::saveFailed(operation, url));
+            self->log(stringWithFormat(failed, operation));
+            completion(document, document->contents(), CloudDocumentError::saveFailed(operation, document->fileURL()));
         });
-        return;
+    };
+    if (exists) {
+        verbose("[iCloud] Document exists, saving and closing");
+        return close("[iCloud] Saved and closed document", "[iCloud] Error while saving document: %s");
     }
     verbose("[iCloud] Document is new, saving and then closing");
-    document->saveToURL(*url, UIDocumentSaveOperation::ForCreating, [self, document, url, completion](bool saved) {
-        if (!saved) {
-            self->log(stringWithFormat("[iCloud] Error while creating the document: %s", operation));
-            return completion(document, document->contents(), CloudDocumentError::createFailed(operation, url));
-        }
-        document->closeWithCompletionHandler([self, document, url, completion](bool closed) {
-            if (closed) {
-                self->verbose("[iCloud] New document closed and saved successfully");
-                return completion(document, document->contents(), std::nullopt);
-            }
-            self->log(stringWithFormat("[iCloud] Error while saving and closing document: %s", operation));
-            completion(document, document->contents(), CloudDocumentError::saveFailed(operation, url));
-        });
+    createDocumentFile(operation, document, completion, [close] {
+        close("[iCloud] New document closed and saved successfully", "[iCloud] Error while saving and closing document: %s");
     });
 }
 
@@ -72,29 +85,18 @@ void CloudDocumentStore::saveChangesToDocumentWithName(const std::string& name, 
                                                        DocumentCompletion completion) {
     static const char* const operation = "saveChangesToDocumentWithName:withContent:completion:";
     verbose("[iCloud] Beginning document change save");
-    if (auto refused = refusal({name})) return completion(nullptr, {}, refused);
-    const std::optional<std::string> path = documentPath(name);
-    const std::optional<NSURL> url = urlOf(path);
-    if (!url) {
-        log(stringWithFormat("[iCloud] Error while creating the document: %s", operation));
-        return completion(nullptr, content, CloudDocumentError::createFailed(operation, url));
-    }
-    auto document = std::make_shared<CloudDocument>(*url);
-    document->setContents(content);
-    if (fileExists(path)) {
+    bool exists = false;
+    const CloudDocumentPtr document = documentToSave(operation, name, content, completion, &exists);
+    if (!document) return;
+    if (exists) {
         verbose("[iCloud] Document exists, saving changes");
         document->updateChangeCount(UIDocumentChangeKind::Done);
         return completion(document, document->contents(), std::nullopt);
     }
     verbose("[iCloud] Document is new, saving");
-    auto self = shared_from_this();
-    document->saveToURL(*url, UIDocumentSaveOperation::ForCreating, [self, document, url, completion](bool saved) {
-        if (saved) {
-            self->verbose("[iCloud] New document created successfully, recorded changes");
-            return completion(document, document->contents(), std::nullopt);
-        }
-        self->log(stringWithFormat("[iCloud] Error while creating the document: %s", operation));
-        completion(document, document->contents(), CloudDocumentError::createFailed(operation, url));
+    createDocumentFile(operation, document, completion, [self = shared_from_this(), document, completion] {
+        self->verbose("[iCloud] New document created successfully, recorded changes");
+        completion(document, document->contents(), std::nullopt);
     });
 }
 
@@ -111,12 +113,10 @@ void CloudDocumentStore::retrieveCloudDocumentWithName(const std::string& name, 
             verbose(stringWithFormat("[iCloud] The document, %@, does not exist and will be created as an empty document", name));
             if (!url) return completion(nullptr, {}, CloudDocumentError::createFailed(operation, url));
             auto document = std::make_shared<CloudDocument>(*url);
-            document->saveToURL(*url, UIDocumentSaveOperation::ForCreating, [self, document, url, completion](bool saved) {
+            return createDocumentFile(operation, document, completion, [self, document, completion] {
                 self->verbose("[iCloud] Saved and opened the document");
-                completion(document, document->contents(),
-                           saved ? std::nullopt : std::optional(CloudDocumentError::createFailed(operation, url)));
+                completion(document, document->contents(), std::nullopt);
             });
-            return;
         }
         verbose(stringWithFormat("[iCloud] The document, %@, already exists and will be opened", name));
         auto document = std::make_shared<CloudDocument>(*url);
@@ -224,26 +224,26 @@ bool CloudDocumentStore::doesFileExistInCloud(const std::string& name) {
     return !refusal({name}) && fileExists(documentPath(name));
 }
 
-std::optional<std::uint64_t> CloudDocumentStore::fileSize(const std::string& name) {
+std::optional<NSFileAttributes> CloudDocumentStore::documentAttributes(const std::string& name, bool reportMissing) {
     if (refusal({name})) return std::nullopt;
     const std::optional<std::string> path = documentPath(name);
-    const auto attributes = path ? NSFileManager::defaultManager().attributesOfItemAtPath(*path) : std::nullopt;
-    if (!attributes) log(stringWithFormat("[iCloud] File not found: %@", name));
+    auto attributes = path ? NSFileManager::defaultManager().attributesOfItemAtPath(*path) : std::nullopt;
+    if (!attributes && reportMissing) log(stringWithFormat("[iCloud] File not found: %@", name));
+    return attributes;
+}
+
+std::optional<std::uint64_t> CloudDocumentStore::fileSize(const std::string& name) {
+    const auto attributes = documentAttributes(name, true);
     return attributes ? std::optional(attributes->fileSize) : std::nullopt;
 }
 
 std::optional<Date> CloudDocumentStore::fileModifiedDate(const std::string& name) {
-    if (refusal({name})) return std::nullopt;
-    const std::optional<std::string> path = documentPath(name);
-    const auto attributes = path ? NSFileManager::defaultManager().attributesOfItemAtPath(*path) : std::nullopt;
-    if (!attributes) log(stringWithFormat("[iCloud] File not found: %@", name));
+    const auto attributes = documentAttributes(name, true);
     return attributes ? std::optional(attributes->fileModificationDate) : std::nullopt;
 }
 
 std::optional<Date> CloudDocumentStore::fileCreatedDate(const std::string& name) {
-    if (refusal({name})) return std::nullopt;
-    const std::optional<std::string> path = documentPath(name);
-    const auto attributes = path ? NSFileManager::defaultManager().attributesOfItemAtPath(*path) : std::nullopt;
+    const auto attributes = documentAttributes(name, false);
     return attributes ? std::optional(attributes->fileCreationDate) : std::nullopt;
 }
 

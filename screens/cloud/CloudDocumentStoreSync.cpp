@@ -19,6 +19,7 @@ namespace {
 
 constexpr const char* kUploadAll = "uploadLocalOfflineDocumentsWithRepeatingHandler:completion:";
 constexpr const char* kUploadOne = "uploadLocalDocumentToCloudWithName:completion:";
+constexpr const char* kEvict = "evictCloudDocumentWithName:completion:";
 
 void onMain(std::function<void()> block) { DispatchQueue::main()->async(std::move(block)); }
 
@@ -47,10 +48,45 @@ struct ConflictFile {
     }
 };
 
+// What a conflict resolution says at each step, in one direction.
+struct ConflictTexts {
+    const char* destinationNewer;
+    const char* sourceNewer;
+    const char* sameDate;
+    const char* sameContents;
+    const char* differentContents;
+};
+
+constexpr ConflictTexts kUploadTexts = {
+    "[iCloud] The iCloud file was modified more recently than the local file. The local file will be deleted and the iCloud "
+    "file will be preserved.",
+    "[iCloud] The local file was modified more recently than the iCloud file. The iCloud file will be overwritten with the "
+    "contents of the local file.",
+    "[iCloud] The local file and iCloud file have the same modification date. Before overwriting or deleting, the document "
+    "store will check if both files have the same content.",
+    "[iCloud] The contents of the local file and the contents of the iCloud file match. The local file will be deleted.",
+    "[iCloud] Both the iCloud file and the local file were last modified at the same time, however their contents do not "
+    "match. You'll need to handle the conflict using the cloudFileConflictBetweenCloudFile:andLocalFile: delegate method.",
+};
+
+constexpr ConflictTexts kEvictionTexts = {
+    "[iCloud] The local file was modified more recently than the iCloud file. The iCloud file will be deleted and the local "
+    "file will be preserved.",
+    "[iCloud] The iCloud file was modified more recently than the local file. The local file will be overwritten with the "
+    "contents of the iCloud file.",
+    "[iCloud] The iCloud file and local file have the same modification date. Before overwriting or deleting, the document "
+    "store will check if both files have the same content.",
+    "[iCloud] The contents of the iCloud file and the contents of the local file match. The iCloud file will be deleted.",
+    "[iCloud] Both the local file and the iCloud file were last modified at the same time, however their contents do not "
+    "match. You'll need to handle the conflict using the cloudFileConflictBetweenCloudFile:andLocalFile: delegate method.",
+};
+
 }  // namespace
 
+// What a conflict came to. The source is the copy being moved (the local file on upload, the
+// cloud file on eviction), the destination the copy already where it would go.
 struct CloudDocumentStore::ConflictOutcome {
-    enum class Kind { LocalDeleted, CloudOverwritten, HandedToDelegate, Missing } kind;
+    enum class Kind { SourceDeleted, DestinationOverwritten, HandedToDelegate, Missing } kind;
     std::optional<NSError> error;
 };
 
@@ -84,13 +120,13 @@ void CloudDocumentStore::uploadLocalOfflineDocumentsWithRepeatingHandler(FileHan
                 onMain([repeatingHandler, name] { repeatingHandler(name, CloudDocumentError::hiddenFile(name)); });
             } else if (contains(conflicts, name)) {
                 overwrites.enter();
-                self->resolveUploadConflict(kUploadAll, name, localPath, cloudFolder ? *cloudFolder + name : "",
-                                            [repeatingHandler, name, overwrites](ConflictOutcome outcome) mutable {
-                                                if (outcome.kind == ConflictOutcome::Kind::CloudOverwritten ||
-                                                    outcome.kind == ConflictOutcome::Kind::Missing)
-                                                    repeatingHandler(name, outcome.error);
-                                                overwrites.leave();
-                                            });
+                self->resolveConflict(true, kUploadAll, name, localPath, cloudFolder ? *cloudFolder + name : "",
+                                      [repeatingHandler, name, overwrites](ConflictOutcome outcome) mutable {
+                                          if (outcome.kind == ConflictOutcome::Kind::DestinationOverwritten ||
+                                              outcome.kind == ConflictOutcome::Kind::Missing)
+                                              repeatingHandler(name, outcome.error);
+                                          overwrites.leave();
+                                      });
             } else {
                 self->verbose(stringWithFormat("[iCloud] Uploading %@ to iCloud (%i out of %lu)", name, int(index), entries.size()));
                 NSError error = CloudDocumentError::writeFailed(std::nullopt);
@@ -118,12 +154,7 @@ void CloudDocumentStore::uploadLocalDocumentToCloudWithName(const std::string& n
         const std::string localPath = localPathOf(name);
         const std::string cloudPath = cloudFolder ? *cloudFolder + name : "";
         if (contains(conflicts, localPath)) {
-            self->resolveUploadConflict(kUploadAll, name, localPath, cloudPath, [completion, name, cloudPath](ConflictOutcome outcome) {
-                if (outcome.kind == ConflictOutcome::Kind::HandedToDelegate)
-                    return completion(CloudDocumentError::inConflict(name, urlOf(cloudPath)));
-                completion(outcome.error);
-            });
-            return;
+            return self->resolveConflict(true, kUploadOne, name, localPath, cloudPath, self->reportConflict(name, cloudPath, completion));
         }
         self->verbose(stringWithFormat("[iCloud] Uploading %@ to iCloud", localPath));
         NSError error = CloudDocumentError::writeFailed(std::nullopt);
@@ -142,7 +173,8 @@ void CloudDocumentStore::evictCloudDocumentWithName(const std::string& name, Err
     DispatchQueue::global()->async([self, name, cloudFolder, conflicts = previousQueryResults_, completion] {
         const std::string localPath = localPathOf(name);
         const std::string cloudPath = cloudFolder ? *cloudFolder + name : "";
-        if (contains(conflicts, localPath)) return self->resolveEvictionConflict(name, localPath, cloudPath, completion);
+        if (contains(conflicts, localPath))
+            return self->resolveConflict(false, kEvict, name, localPath, cloudPath, self->reportConflict(name, cloudPath, completion));
         self->verbose(stringWithFormat("[iCloud] Evicting %@ from iCloud", localPath));
         NSError error = CloudDocumentError::notFound(name, std::nullopt);
         const bool moved = cloudFolder && setUbiquitous(NSFileManager::defaultManager(), false, urlOf(cloudPath), urlOf(localPath), &error);
@@ -154,8 +186,9 @@ void CloudDocumentStore::evictCloudDocumentWithName(const std::string& name, Err
 
 // ----- Conflicts -----
 
-void CloudDocumentStore::resolveUploadConflict(const char* operation, const std::string& name, const std::string& localPath,
-                                               const std::string& cloudPath, std::function<void(ConflictOutcome)> done) {
+void CloudDocumentStore::resolveConflict(bool upload, const char* operation, const std::string& name,
+                                         const std::string& localPath, const std::string& cloudPath,
+                                         std::function<void(ConflictOutcome)> done) {
     verbose("[iCloud] Conflict between local file and remote file, attempting to automatically resolve");
     const ConflictFile cloud(cloudPath), local(localPath);
     if (!cloud.attributes || !local.attributes) {
@@ -163,92 +196,73 @@ void CloudDocumentStore::resolveUploadConflict(const char* operation, const std:
         log(stringWithFormat("[iCloud] File not found: %@", missing));
         return onMain([done, error = CloudDocumentError::notFound(name, urlOf(missing))] { done({ConflictOutcome::Kind::Missing, error}); });
     }
-    auto deleteLocal = [this, done, localPath] {
+    const ConflictFile& source = upload ? local : cloud;
+    const ConflictFile& destination = upload ? cloud : local;
+    const ConflictTexts& texts = upload ? kUploadTexts : kEvictionTexts;
+    auto self = shared_from_this();
+    // The copy being moved is not needed: the local file goes at once, the cloud one as a delete.
+    auto deleteSource = [self, upload, name, localPath, done] {
+        auto report = [self, localPath, done](const std::optional<NSError>& error) {
+            if (error) self->log(stringWithFormat("[iCloud] Error deleting %@.\n\n%@", urlOf(localPath).absoluteString(), error->description()));
+            done({ConflictOutcome::Kind::SourceDeleted, error});
+        };
+        if (!upload) return self->deleteDocumentWithName(name, report);
         NSError error;
         const bool removed = NSFileManager::defaultManager().removeItemAtPath(localPath, &error);
-        if (!removed) log(stringWithFormat("[iCloud] Error deleting %@.\n\n%@", localPath, error.description()));
-        onMain([done, removed, error] { done({ConflictOutcome::Kind::LocalDeleted, removed ? std::nullopt : std::optional(error)}); });
+        onMain([report, removed, error] { report(removed ? std::nullopt : std::optional(error)); });
     };
-    if (cloud.modified() > local.modified()) {
-        log("[iCloud] The iCloud file was modified more recently than the local file. The local file will be deleted and the "
-            "iCloud file will be preserved.");
-        return deleteLocal();
+    if (destination.modified() > source.modified()) {
+        log(texts.destinationNewer);
+        return deleteSource();
     }
-    if (cloud.modified() < local.modified()) {
-        log("[iCloud] The local file was modified more recently than the iCloud file. The iCloud file will be overwritten "
-            "with the contents of the local file.");
-        auto document = std::make_shared<CloudDocument>(urlOf(cloudPath));
-        document->setContents(local.contents);
-        auto self = shared_from_this();
-        onMain([self, operation, document, name, done] {
-            document->saveToURL(document->fileURL(), UIDocumentSaveOperation::ForOverwriting, [self, operation, document, name, done](bool saved) {
-                if (!saved) {
-                    self->log(stringWithFormat("[iCloud] Error while overwriting old iCloud file: %s", operation));
-                    return done({ConflictOutcome::Kind::CloudOverwritten,
-                                 CloudDocumentError::overwriteFailed(operation, document->fileURL(), name)});
-                }
-                document->closeWithCompletionHandler([done](bool) { done({ConflictOutcome::Kind::CloudOverwritten, std::nullopt}); });
-            });
-        });
-        return;
+    if (destination.modified() < source.modified()) {
+        log(texts.sourceNewer);
+        return overwriteDestination(upload, operation, name, source.contents, destination.path, done);
     }
-    log("[iCloud] The local file and iCloud file have the same modification date. Before overwriting or deleting, the "
-        "document store will check if both files have the same content.");
+    log(texts.sameDate);
     if (cloud.contents == local.contents) {
-        log("[iCloud] The contents of the local file and the contents of the iCloud file match. The local file will be deleted.");
-        return deleteLocal();
+        log(texts.sameContents);
+        return deleteSource();
     }
-    log("[iCloud] Both the iCloud file and the local file were last modified at the same time, however their contents do "
-        "not match. You'll need to handle the conflict using the cloudFileConflictBetweenCloudFile:andLocalFile: delegate method.");
-    auto self = shared_from_this();
+    log(texts.differentContents);
     onMain([self, cloudFile = cloud.description(), localFile = local.description(), done] {
         self->handConflictToDelegate(cloudFile, localFile);
         done({ConflictOutcome::Kind::HandedToDelegate, std::nullopt});
     });
 }
 
-void CloudDocumentStore::resolveEvictionConflict(const std::string& name, const std::string& localPath,
-                                                 const std::string& cloudPath, ErrorCompletion done) {
-    verbose("[iCloud] Conflict between local file and remote file, attempting to automatically resolve");
-    const ConflictFile cloud(cloudPath), local(localPath);
-    if (!cloud.attributes || !local.attributes) {
-        const std::string& missing = cloud.attributes ? localPath : cloudPath;
-        log(stringWithFormat("[iCloud] File not found: %@", missing));
-        return onMain([done, error = CloudDocumentError::notFound(name, urlOf(missing))] { done(error); });
-    }
-    auto deleteCloud = [this, name, localPath, done] {
-        deleteDocumentWithName(name, [self = shared_from_this(), localPath, done](const std::optional<NSError>& error) {
-            if (error) self->log(stringWithFormat("[iCloud] Error deleting %@.\n\n%@", urlOf(localPath).absoluteString(), error->description()));
-            done(error);
-        });
-    };
-    if (local.modified() > cloud.modified()) {
-        log("[iCloud] The local file was modified more recently than the iCloud file. The iCloud file will be deleted and the "
-            "local file will be preserved.");
-        return deleteCloud();
-    }
-    if (local.modified() < cloud.modified()) {
-        log("[iCloud] The iCloud file was modified more recently than the local file. The local file will be overwritten "
-            "with the contents of the iCloud file.");
-        const bool written = NSFileManager::defaultManager().writeData(localPath, cloud.contents, true);
-        if (!written) log(stringWithFormat("[iCloud] Failed to overwrite file at URL: %@", urlOf(localPath).absoluteString()));
-        return onMain([done, written, url = urlOf(localPath)] {
-            done(written ? std::nullopt : std::optional(CloudDocumentError::writeFailed(url)));
+void CloudDocumentStore::overwriteDestination(bool upload, const char* operation, const std::string& name, const Bytes& contents,
+                                              const std::string& destinationPath, std::function<void(ConflictOutcome)> done) {
+    if (!upload) {
+        // The local file takes the cloud bytes.
+        const bool written = NSFileManager::defaultManager().writeData(destinationPath, contents, true);
+        if (!written) log(stringWithFormat("[iCloud] Failed to overwrite file at URL: %@", urlOf(destinationPath).absoluteString()));
+        return onMain([done, written, url = urlOf(destinationPath)] {
+            done({ConflictOutcome::Kind::DestinationOverwritten, written ? std::nullopt : std::optional(CloudDocumentError::writeFailed(url))});
         });
     }
-    log("[iCloud] The iCloud file and local file have the same modification date. Before overwriting or deleting, the "
-        "document store will check if both files have the same content.");
-    if (cloud.contents == local.contents) {
-        log("[iCloud] The contents of the iCloud file and the contents of the local file match. The iCloud file will be deleted.");
-        return deleteCloud();
-    }
-    log("[iCloud] Both the local file and the iCloud file were last modified at the same time, however their contents do "
-        "not match. You'll need to handle the conflict using the cloudFileConflictBetweenCloudFile:andLocalFile: delegate method.");
-    auto self = shared_from_this();
-    onMain([self, cloudFile = cloud.description(), localFile = local.description(), done, name, cloudPath] {
-        self->handConflictToDelegate(cloudFile, localFile);
-        done(CloudDocumentError::inConflict(name, urlOf(cloudPath)));
+    // The cloud file is saved over as a document, from the main queue.
+    auto document = std::make_shared<CloudDocument>(urlOf(destinationPath));
+    document->setContents(contents);
+    onMain([self = shared_from_this(), operation, document, name, done] {
+        document->saveToURL(document->fileURL(), UIDocumentSaveOperation::ForOverwriting, [self, operation, document, name, done](bool saved) {
+            if (!saved) {
+                self->log(stringWithFormat("[iCloud] Error while overwriting old iCloud file: %s", operation));
+                return done({ConflictOutcome::Kind::DestinationOverwritten,
+                             CloudDocumentError::overwriteFailed(operation, document->fileURL(), name)});
+            }
+            document->closeWithCompletionHandler([done](bool) { done({ConflictOutcome::Kind::DestinationOverwritten, std::nullopt}); });
+        });
     });
+}
+
+std::function<void(CloudDocumentStore::ConflictOutcome)> CloudDocumentStore::reportConflict(const std::string& name,
+                                                                                           const std::string& cloudPath,
+                                                                                           ErrorCompletion completion) {
+    return [name, cloudPath, completion](ConflictOutcome outcome) {
+        if (outcome.kind == ConflictOutcome::Kind::HandedToDelegate) return completion(CloudDocumentError::inConflict(name, urlOf(cloudPath)));
+        completion(outcome.error);
+    };
 }
 
 void CloudDocumentStore::handConflictToDelegate(const Dictionary& cloudFile, const Dictionary& localFile) {

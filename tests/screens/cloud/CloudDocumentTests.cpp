@@ -46,10 +46,7 @@ struct DocumentStoreFixture : StoreFixture {
         return outcome;
     }
     std::optional<NSError> remove(const std::string& name) {
-        Heard heard;
-        store->deleteDocumentWithName(name, heard.completion());
-        EXPECT_TRUE(runUntil([&] { return heard.calls > 0; }));
-        settle();
+        const Heard heard = finish([&](auto completion) { store->deleteDocumentWithName(name, completion); });
         EXPECT_EQ(heard.calls, 1);
         return heard.error;
     }
@@ -202,10 +199,9 @@ TEST_F(DocumentStoreFixture, NamesThatAreNotPlainFileNamesAreRefused) {
         const std::optional<NSError> deleted = remove(name);
         ASSERT_TRUE(deleted) << name;
         EXPECT_EQ(deleted->code(), code) << name;
-        Heard renamed;
         save("plain.txt", "p");
-        store->renameOriginalDocument("plain.txt", name, renamed.completion());
-        waitFor([&] { return renamed.calls == 1; });
+        const Heard renamed = finish([&](auto completion) { store->renameOriginalDocument("plain.txt", name, completion); });
+        EXPECT_EQ(renamed.calls, 1);
         ASSERT_TRUE(renamed.error) << name;
         EXPECT_EQ(renamed.error->code(), code) << name;
         EXPECT_FALSE(store->doesFileExistInCloud(name)) << name;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <tuple>
 
@@ -100,6 +101,15 @@ protected:
     std::vector<std::string> list(std::size_t count) {
         EXPECT_TRUE(runUntil([&] { return delegate->lists.size() >= count; }));
         return delegate->lists.size() >= count ? delegate->lists[count - 1].names : std::vector<std::string>{};
+    }
+    // Starts an operation with an error completion, waits for the completion and lets any
+    // second call arrive.
+    Heard finish(const std::function<void(CloudDocumentStore::ErrorCompletion)>& operation) {
+        Heard heard;
+        operation(heard.completion());
+        EXPECT_TRUE(runUntil([&] { return heard.calls > 0; }));
+        settle();
+        return heard;
     }
     template <class Condition>
     void waitFor(Condition condition) {

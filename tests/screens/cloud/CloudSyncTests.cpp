@@ -23,18 +23,10 @@ struct SyncFixture : StoreFixture {
         fs::last_write_time(localPath(name), now - std::chrono::seconds(localAge));
     }
     Heard upload(const std::string& name) {
-        Heard heard;
-        store->uploadLocalDocumentToCloudWithName(name, heard.completion());
-        EXPECT_TRUE(runUntil([&] { return heard.calls > 0; }));
-        settle();
-        return heard;
+        return finish([&](auto completion) { store->uploadLocalDocumentToCloudWithName(name, completion); });
     }
     Heard evict(const std::string& name) {
-        Heard heard;
-        store->evictCloudDocumentWithName(name, heard.completion());
-        EXPECT_TRUE(runUntil([&] { return heard.calls > 0; }));
-        settle();
-        return heard;
+        return finish([&](auto completion) { store->evictCloudDocumentWithName(name, completion); });
     }
 };
 
@@ -167,11 +159,10 @@ TEST_F(SyncFixture, RenameNeverReplacesAndDuplicateOfAMissingNameIs404) {
     writeFile(cloudPath("a.txt"), "a");
     writeFile(cloudPath("b.txt"), "b");
     auto run = [&](bool duplicate, const std::string& from, const std::string& to) {
-        Heard heard;
-        if (duplicate) store->duplicateOriginalDocument(from, to, heard.completion());
-        else store->renameOriginalDocument(from, to, heard.completion());
-        EXPECT_TRUE(runUntil([&] { return heard.calls > 0; }));
-        settle();
+        const Heard heard = finish([&](auto completion) {
+            if (duplicate) store->duplicateOriginalDocument(from, to, completion);
+            else store->renameOriginalDocument(from, to, completion);
+        });
         EXPECT_EQ(heard.calls, 1);
         return heard.error ? heard.error->code() : 0;
     };

@@ -88,7 +88,6 @@ void CloudDocumentStore::verbose(const std::string& message) const {
 
 bool CloudDocumentStore::checkCloudAvailability() {
     const std::optional<std::string> token = ubiquityIdentityToken(NSFileManager::defaultManager());
-    const std::shared_ptr<const NSURL> container = ubiquityContainer_.load();
     if (!token) {
         if (verboseAvailabilityLogging_) {
             log(stringWithFormat("iCloud is not available. iCloud may be unavailable for a number of reasons:\n"
@@ -103,11 +102,10 @@ bool CloudDocumentStore::checkCloudAvailability() {
         }
     } else if (verboseAvailabilityLogging_) {
         log(stringWithFormat("iCloud is available. Ubiquity URL: %@\nUbiquity Token: %@",
-                             container ? Value(container->absoluteString()) : Value(), *token));
+                             ubiquityContainer_ ? Value(ubiquityContainer_->absoluteString()) : Value(), *token));
     }
     if (auto delegate = delegate_.lock())
-        delegate->cloudAvailabilityDidChangeToState(token.has_value(), token,
-                                                    container ? std::optional<NSURL>(*container) : std::nullopt);
+        delegate->cloudAvailabilityDidChangeToState(token.has_value(), token, ubiquityContainer_);
     return token.has_value();
 }
 
@@ -120,13 +118,14 @@ bool CloudDocumentStore::quickCloudCheck() const {
 bool CloudDocumentStore::checkCloudUbiquityContainer() { return ubiquitousContainerURL().has_value(); }
 
 std::optional<NSURL> CloudDocumentStore::ubiquitousContainerURL() {
-    const std::shared_ptr<const NSURL> known = ubiquityContainer_.load();
     std::weak_ptr<CloudDocumentStore> weak = weak_from_this();
     DispatchQueue::global()->async([weak] {
         const std::optional<NSURL> url = URLForUbiquityContainerIdentifier(NSFileManager::defaultManager(), std::nullopt);
-        if (auto self = weak.lock()) self->ubiquityContainer_.store(url ? std::make_shared<const NSURL>(*url) : nullptr);
+        DispatchQueue::main()->async([weak, url] {
+            if (auto self = weak.lock()) self->ubiquityContainer_ = url;
+        });
     });
-    return known ? std::optional<NSURL>(*known) : std::nullopt;
+    return ubiquityContainer_;
 }
 
 std::optional<NSURL> CloudDocumentStore::ubiquitousDocumentsDirectoryURL() {

@@ -13,7 +13,8 @@
 // calls its completion before returning.
 //
 // Main queue, like the screens that use it; deleteDocument and deleteDocumentWithName may be
-// called from any queue. File work runs on the default global queue.
+// called from any queue (they start on the main queue). File work runs on the default global
+// queue and posts its outcome back.
 //
 // The sources follow the store's three concerns: CloudDocumentStore.cpp (availability,
 // container, file list), CloudDocumentStoreDocuments.cpp (documents) and
@@ -191,7 +192,7 @@ private:
     void moveDocument(bool copy, const std::string& name, const std::string& newName, ErrorCompletion completion);
 
     std::string fileExtension_ = "*";
-    std::atomic<std::shared_ptr<const NSURL>> ubiquityContainer_;
+    std::optional<NSURL> ubiquityContainer_;
     std::atomic<bool> verboseLogging_{false};
     std::atomic<bool> verboseAvailabilityLogging_{false};
     NSMetadataQueryPtr query_;

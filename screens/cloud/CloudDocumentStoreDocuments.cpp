@@ -262,6 +262,10 @@ std::optional<std::vector<NSURL>> CloudDocumentStore::getListOfCloudFiles() {
 
 void CloudDocumentStore::deleteDocumentWithName(const std::string& name, ErrorCompletion completion) {
     static const char* const operation = "deleteDocumentWithName:completion:";
+    // The browser deletes from a global queue; the store's state is the main queue's.
+    if (!DispatchQueue::isMainThread()) {
+        return onMain([self = shared_from_this(), name, completion] { self->deleteDocumentWithName(name, completion); });
+    }
     auto finish = [completion](const std::optional<NSError>& error) {
         if (completion) onMain([completion, error] { completion(error); });
     };

@@ -165,10 +165,11 @@ TEST_F(DocumentStoreFixture, DeletingAMissingNameGives404WithTheURLLookedFor) {
     EXPECT_EQ(error->domain(), "The document, missing.txt, does not exist at path: " +
                                    NSURL::fileURLWithPath(cloudPath("missing.txt")).absoluteString());
 
-    // The browser's delete shows it, then hands it on.
+    // The browser's delete, started from a global queue, shows it, then hands it on.
     Heard heard;
-    store->deleteDocument("missing.txt", heard.completion());
+    DispatchQueue::global(DispatchQueue::Priority::High)->async([&] { store->deleteDocument("missing.txt", heard.completion()); });
     waitFor([&] { return heard.calls == 1; });
+    EXPECT_TRUE(heard.onMain);
     ASSERT_EQ(alerts->messages().size(), 1u);
     EXPECT_EQ(alerts->messages()[0].title, "Error");
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIGraphics.h"
 #include "platform/ui/UIViewAnimation.h"
 #include "platform/ui/UIViewController.h"
@@ -145,6 +146,17 @@ void UIPopoverController::presentPopoverFromRect(CGRect rect, UIView* view, unsi
         UIView::performWithoutAnimation([this] { bubble_->setAlpha(0); });
         UIView::animateWithDuration(kFadeDuration, [bubble = bubble_] { bubble->setAlpha(1); });
     }
+}
+
+void UIPopoverController::presentPopoverFromBarButtonItem(UIBarButtonItem& item, unsigned permittedArrowDirections, bool animated) {
+    if (UIView* view = item.view()) {
+        presentPopoverFromRect(view->bounds(), view, permittedArrowDirections, animated);
+        return;
+    }
+    UIWindow* window = UIApplication::sharedApplication().keyWindow();
+    if (!window) return;
+    CGRect b = window->bounds();
+    presentPopoverFromRect(CGRectMake(CGRectGetMidX(b), CGRectGetMidY(b), 1, 1), window, permittedArrowDirections, animated);
 }
 
 void UIPopoverController::showContent(bool animated) {

@@ -12,6 +12,7 @@
 #include "platform/foundation/Object.h"
 #include "platform/graphics/CGGeometry.h"
 
+class UIBarButtonItem;
 class UIView;
 class UIViewController;
 class UIPopoverController;
@@ -58,6 +59,8 @@ public:
     // the permitted directions (up, down, left, right) where the content fits the window, else
     // where most of it fits. Presenting again moves it.
     void presentPopoverFromRect(CGRect rect, UIView* view, unsigned permittedArrowDirections, bool animated);
+    // Beside the item's button on its bar; an item on no bar points at the key window's middle.
+    void presentPopoverFromBarButtonItem(UIBarButtonItem& item, unsigned permittedArrowDirections, bool animated);
     void dismissPopoverAnimated(bool animated);
 
     bool isPopoverVisible() const { return visible_; }

@@ -6,6 +6,7 @@
 #include "platform/net/NSURLProtocol.h"
 #include "platform/web/HTMLDefaultStyle.h"
 #include "platform/web/HTMLDocumentContainer.h"
+#include "platform/web/HTMLNestingLimit.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ HTMLDocument::HTMLDocument(const std::string& html, std::optional<NSURL> baseURL
     : engine_(std::make_unique<Engine>(std::move(baseURL))) {
     std::string text = html;
     std::replace(text.begin(), text.end(), '\0', ' ');
+    text = HTMLNestingLimit::limited(text);
     engine_->document = litehtml::document::createFromUTF8(text.c_str(), &engine_->container, &engineContext());
 }
 

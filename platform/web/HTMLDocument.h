@@ -26,7 +26,8 @@ using HTMLDocumentPtr = std::shared_ptr<HTMLDocument>;
 
 class HTMLDocument {
 public:
-    // Parses the page (UTF-8; NUL characters are read as spaces).
+    // Parses the page (UTF-8; NUL characters are read as spaces). Elements nested past
+    // HTMLNestingLimit lose their tags (their text stays), so layout stays quick.
     HTMLDocument(const std::string& html, std::optional<NSURL> baseURL);
     ~HTMLDocument();
     HTMLDocument(const HTMLDocument&) = delete;

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <algorithm>
 #include <exception>
@@ -16,6 +15,7 @@
 #include "foundation/Theme.h"
 #include "platform/foundation/Clock.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/TestClock.h"
 #include "platform/dispatch/UncaughtException.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/net/SCNetworkReachability.h"
@@ -33,7 +33,6 @@
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
 
 class LaunchTest : public FreshHome {
 protected:
@@ -135,17 +134,15 @@ TEST_F(LaunchTest, StepsRunInOrderEachOnWhatTheOneBeforeLeft) {
     EXPECT_FALSE(std::filesystem::exists(home() + "/Library/Private Documents/Stelvane.sqlite"));
 }
 
-TEST_F(LaunchTest, TheLaunchScreenHoldGoesThroughTheTimeScale) {
-    TimeScale::setFactor(0.2);
-    SteadyClock::time_point held, released;
+TEST_F(LaunchTest, TheLaunchScreenHoldsForOneSecondOfTheProgramsTime) {
+    TestClock clock;
+    double held = -1, released = -1;
     delegate->setLaunchObserver([&](const std::string& step) {
-        if (step == "launch screen") held = SteadyClock::now();
-        if (step == "status bar") released = SteadyClock::now();
+        if (step == "launch screen") held = clock.elapsed();
+        if (step == "status bar") released = clock.elapsed();
     });
     launch();
-    const double seconds = std::chrono::duration<double>(released - held).count();
-    EXPECT_GE(seconds, 0.19);
-    EXPECT_LT(seconds, 1.0);
+    EXPECT_DOUBLE_EQ(released - held, 1.0);
 }
 
 TEST_F(LaunchTest, VersionEntriesAreRewrittenAndSavedAtEveryLaunch) {

@@ -6,7 +6,7 @@
 #include "platform/chart/ChartGraphHostingView.h"
 #include "platform/chart/ChartPieChart.h"
 #include "platform/chart/ChartTheme.h"
-#include "platform/foundation/Clock.h"
+#include "platform/dispatch/TestClock.h"
 #include "platform/ui/UIViewController.h"
 #include "tests/platform/chart/ChartTesting.h"
 #include "tests/support/CommandOutput.h"
@@ -133,7 +133,7 @@ struct Stops : ChartAnimationDelegate {
 }  // namespace
 
 TEST(ChartAnimation, MovesThePresentationOverProgramTimeThenRestoresOrKeepsIt) {
-    TimeScale::setFactor(0.01);
+    TestClock clock;
     auto stops = std::make_shared<Stops>();
     auto pie = ChartPieChart::make();
     pie->setStartAngle(1.0);
@@ -148,17 +148,12 @@ TEST(ChartAnimation, MovesThePresentationOverProgramTimeThenRestoresOrKeepsIt) {
     turn.delegate = stops;
     ChartAnimation::sharedInstance().addAnimationOperation(turn);
     EXPECT_DOUBLE_EQ(pie->presentationStartAngle(), 1.0);
-    double seen = 1.0;
-    bool between = false;
-    runUntil([&] {
-        if (!stops->stops.empty()) return true;
-        double now = pie->presentationStartAngle();
-        between = between || (now < 0.99 && now > 0.01);
-        EXPECT_LE(now, seen + 1e-12);
-        seen = now;
-        return false;
-    });
-    EXPECT_TRUE(between);
+    // Half the time: a quarter of the way, easing in.
+    clock.advance(1.0);
+    EXPECT_NEAR(pie->presentationStartAngle(), 0.75, 1e-9);
+    EXPECT_TRUE(stops->stops.empty());
+    EXPECT_TRUE(clock.settle());
+    EXPECT_NEAR(clock.elapsed(), 2.0, 1.0 / 60);
     EXPECT_EQ(stops->stops, (std::vector<std::pair<std::string, bool>>{{"turn", true}}));
     // Removed on completion: the model value shows again.
     EXPECT_DOUBLE_EQ(pie->presentationStartAngle(), 1.0);
@@ -169,5 +164,4 @@ TEST(ChartAnimation, MovesThePresentationOverProgramTimeThenRestoresOrKeepsIt) {
     ChartAnimation::sharedInstance().removeAllAnimationOperations();
     EXPECT_EQ(stops->stops.back(), (std::pair<std::string, bool>{"turn", false}));
     EXPECT_DOUBLE_EQ(pie->presentationStartAngle(), 1.0);
-    TimeScale::setFactor(1);
 }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "foundation/OrietnationViewController.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/dispatch/TestClock.h"
 #include "platform/chart/ChartTheme.h"
 #include "platform/ui/UIViewController.h"
 #include "reports/charts/ChartInfo.h"
@@ -37,13 +39,16 @@ inline ChartInfoPtr describe(const std::string& title, const std::vector<Point>&
 }
 
 // Draws the chart over the root screen's view (a screen that knows its orientation, as the
-// chart screens do) and lets the first frame happen.
+// chart screens do). Unanimated it settles; animated the first frame happens (a frame's time
+// passes under a test clock, else the main loop turns once) and the chart goes on moving.
 inline UIViewControllerPtr showChart(UIDriver& driver, const PlotItemPtr& chart, bool animated = true) {
     auto screen = std::make_shared<OrietnationViewController>();
     driver.setRoot(screen);
     chart->setHostViewController(screen);
     chart->renderInView(*screen->view(), ChartTheme::themeNamed(kChartSlateTheme), animated);
-    driver.settle();
+    if (!animated) driver.settle();
+    else if (TestClock* clock = TestClock::current()) clock->advance(1.0 / 60);
+    else RunLoop::main().runMode(NSDefaultRunLoopMode, 0);
     driver.render();
     return screen;
 }

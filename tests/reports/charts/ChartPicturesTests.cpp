@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/chart/ChartAnimation.h"
-#include "platform/foundation/Clock.h"
+#include "platform/dispatch/TestClock.h"
 #include "reports/charts/BarChart.h"
 #include "reports/charts/ColoredBarChart.h"
 #include "reports/charts/LineChart.h"
@@ -9,7 +9,6 @@
 #include "reports/charts/SimplePieChart.h"
 #include "reports/charts/SimpleScatterPlot.h"
 #include "tests/reports/charts/ChartFixtures.h"
-#include "tests/support/RunLoopTesting.h"
 
 namespace {
 
@@ -41,7 +40,7 @@ ChartInfoPtr week(const std::string& theme) {
 // Every chart kind as a person sees it on each device, kept in test-snaps for people to
 // look at; each must fill its screen with the graph's background.
 TEST(ChartPictures, EveryKindDrawsOnATabletAndAPhone) {
-    TimeScale::setFactor(0.01);
+    TestClock clock;
     for (const char* device : {"ipad", "iphone"}) {
         UIDriver driver(device);
         struct Kind {
@@ -60,8 +59,9 @@ TEST(ChartPictures, EveryKindDrawsOnATabletAndAPhone) {
         };
         for (const Kind& kind : kinds) {
             showChart(driver, kind.chart);
-            ASSERT_TRUE(runUntil([] { return ChartAnimation::sharedInstance().runningCount() == 0; }));
-            runUntil([] { return false; }, 0.02);  // the pie's delayed reload
+            // Past the entrance animations and the pie's delayed reload (0.4 s after its turn).
+            clock.advance(5);
+            ASSERT_EQ(ChartAnimation::sharedInstance().runningCount(), 0u);
             driver.settle();
             CGSize size = driver.window().bounds().size;
             EXPECT_EQ(kind.chart->graph()->bounds().size, size) << kind.name << " on " << device;
@@ -82,5 +82,4 @@ TEST(ChartPictures, EveryKindDrawsOnATabletAndAPhone) {
         EXPECT_FALSE(line->touchPlot()->isHidden()) << device;
         driver.snap(std::string("chart-line-marker-") + device + ".png");
     }
-    TimeScale::setFactor(1);
 }

@@ -3,13 +3,12 @@
 #include <fstream>
 
 #include "platform/chart/ChartPieChart.h"
-#include "platform/foundation/Clock.h"
+#include "platform/dispatch/TestClock.h"
 #include "reports/charts/ColoredBarChart.h"
 #include "reports/charts/PieChart.h"
 #include "reports/charts/SimplePieChart.h"
 #include "tests/reports/charts/ChartFixtures.h"
 #include "tests/support/CommandOutput.h"
-#include "tests/support/RunLoopTesting.h"
 #include "tests/support/TemporaryDirectory.h"
 
 namespace {
@@ -142,8 +141,8 @@ TEST(SimplePieChart, TheThemeItIsGivenWinsOverTheDescriptions) {
 }
 
 TEST(PieChart, OnAPhoneLabelsOnlyTheSelectedSliceAndNoneWhileTurning) {
+    TestClock clock;
     UIDriver driver("iphone");
-    TimeScale::setFactor(0.01);
     auto chart = std::make_shared<PieChart>(
         describe("Disks", {{"System volume of the server", 50, "50 GB"}, {"Data", 30, "30 GB"}, {"Logs", 20, "20 GB"}}));
     showChart(driver, chart);
@@ -151,7 +150,8 @@ TEST(PieChart, OnAPhoneLabelsOnlyTheSelectedSliceAndNoneWhileTurning) {
     ASSERT_TRUE(pie);
     EXPECT_TRUE(chart->piePlotIsRotating());
     EXPECT_EQ(shownLabels(*chart, *pie), (std::vector<std::string>{"", "", ""}));
-    ASSERT_TRUE(runUntil([&] { return !chart->piePlotIsRotating(); }));
+    ASSERT_TRUE(clock.settle());
+    ASSERT_FALSE(chart->piePlotIsRotating());
     EXPECT_EQ(shownLabels(*chart, *pie), (std::vector<std::string>{"", "", ""}));
     EXPECT_EQ(chart->legendTitleForPieChart(*pie, 0), "System volume of..");
 
@@ -170,12 +170,11 @@ TEST(PieChart, OnAPhoneLabelsOnlyTheSelectedSliceAndNoneWhileTurning) {
     tapSlice(1);
     EXPECT_EQ(chart->selectedIndex(), PieChart::kNoSelection);
     EXPECT_EQ(shownLabels(*chart, *pie), (std::vector<std::string>{"", "", ""}));
-    TimeScale::setFactor(1);
 }
 
 TEST(PieChart, APictureTakenWhileItTurnsLeavesTheTurnOnScreenAlone) {
+    TestClock clock;
     UIDriver driver;
-    TimeScale::setFactor(0.01);
     auto chart = std::make_shared<PieChart>(describe("Disks", {{"C", 50, "50 GB"}, {"D", 30, "30 GB"}}));
     showChart(driver, chart);
     auto pie = chart->piePlot();
@@ -183,21 +182,21 @@ TEST(PieChart, APictureTakenWhileItTurnsLeavesTheTurnOnScreenAlone) {
     EXPECT_EQ(chart->piePlot(), pie);
     // The picture's pie is gone after a frame; the one on screen still turns, unlabelled.
     double start = pie->presentationStartAngle();
-    ASSERT_TRUE(runUntil([&] { return pie->presentationStartAngle() < start - 0.01; }));
+    clock.advance(0.25);
+    EXPECT_LT(pie->presentationStartAngle(), start - 0.01);
     EXPECT_TRUE(chart->piePlotIsRotating());
     EXPECT_FALSE(chart->dataLabelForPlot(*pie, 0));
-    ASSERT_TRUE(runUntil([&] { return !chart->piePlotIsRotating(); }));
-    TimeScale::setFactor(1);
+    ASSERT_TRUE(clock.settle());
+    EXPECT_FALSE(chart->piePlotIsRotating());
 }
 
 TEST(PieChart, OnATabletEverySliceIsLabelledUntilOneIsSelected) {
+    TestClock clock;
     UIDriver driver("ipad");
-    TimeScale::setFactor(0.01);
     auto chart = std::make_shared<PieChart>(describe("Disks", {{"C", 50, "50 GB"}, {"D", 30, "30 GB"}}));
     showChart(driver, chart, false);
     auto pie = chart->piePlot();
-    ASSERT_TRUE(runUntil([&] { return !chart->piePlotIsRotating(); }));
-    TimeScale::setFactor(1);
+    ASSERT_FALSE(chart->piePlotIsRotating());
     EXPECT_EQ(shownLabels(*chart, *pie), (std::vector<std::string>{"50 GB", "30 GB"}));
     chart->pieChartSliceWasSelectedAtRecordIndex(*pie, 0);
     EXPECT_EQ(shownLabels(*chart, *pie), (std::vector<std::string>{"50 GB", ""}));

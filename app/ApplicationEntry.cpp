@@ -10,6 +10,8 @@
 #include "platform/foundation/NSBundle.h"
 #include "platform/ui/UIApplicationMain.h"
 #include "screens/ScreenFactory.h"
+#include "screens/cloud/CloudPreviewSource.h"
+#include "toolkit/CloudDocumentSource.h"
 
 std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
     auto delegate = std::make_shared<StelvaneAppDelegate>();
@@ -22,6 +24,7 @@ std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
     });
     delegate->setSimpleJSONGet(&SimpleJSONGet);
     delegate->setScreenRegistry(std::make_shared<ScreenFactory>());
+    CloudDocumentSource::registerSource(std::make_shared<CloudPreviewSource>());
     QuorAppDelegate::setApplicationDelegate(delegate);
     return delegate;
 }

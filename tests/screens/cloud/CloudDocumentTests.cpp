@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/services/UIDocument.h"
 #include "screens/cloud/CloudDocumentError.h"
+#include "screens/cloud/CloudPreviewSource.h"
 #include "tests/screens/cloud/CloudStoreTesting.h"
 
 namespace {
@@ -257,6 +260,28 @@ TEST_F(DocumentStoreFixture, AFileHasOneVersionAndResolvingKeepsIt) {
     store->resolveConflictForFile("v.txt", versions->front());
     EXPECT_EQ(readFile(cloudPath("v.txt")), "kept");
     EXPECT_FALSE(store->findUnresolvedConflictingVersionsOfFile("missing.txt"));
+}
+
+TEST_F(StoreFixture, ThePreviewersSourceFetchesThroughTheSharedStore) {
+    makeCloudFolder();
+    writeFile(cloudPath("shown.txt"), "shown");
+    CloudPreviewSource source;
+    auto folder = source.ubiquitousDocumentsDirectoryURL();
+    waitFor([&] { return (folder = source.ubiquitousDocumentsDirectoryURL()).has_value(); });
+    EXPECT_EQ(folder->filePath(), UbiquityContainer::documentsPath() + "/");
+
+    std::map<std::string, std::vector<std::optional<NSURL>>> answers;
+    for (const char* name : {"shown.txt", "missing.txt"})
+        source.retrieveDocuemnt(name, [&answers, name](std::optional<NSURL> url) { answers[name].push_back(url); });
+    waitFor([&] { return answers.size() == 2; });
+    settle();
+    ASSERT_EQ(answers["shown.txt"].size(), 1u);
+    ASSERT_TRUE(answers["shown.txt"][0]);
+    EXPECT_EQ(answers["shown.txt"][0]->filePath(), cloudPath("shown.txt"));
+    ASSERT_EQ(answers["missing.txt"].size(), 1u);
+    EXPECT_FALSE(answers["missing.txt"][0]);
+    EXPECT_EQ(alerts->messages().size(), 1u);
+    EXPECT_FALSE(exists(cloudPath("missing.txt")));
 }
 
 TEST(CloudDocumentStates, DescribeEveryBitInOrder) {

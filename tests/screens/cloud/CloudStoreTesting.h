@@ -87,6 +87,7 @@ protected:
         settle();
         if (store) store->query()->stopQuery();
         store.reset();
+        CloudDocumentStore::resetSharedCloudForTesting();
         MessageHelper::setPresenter(nullptr);
         CloudHome::TearDown();
     }

@@ -4,14 +4,18 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "Controller/Access/AccessScreenFactory.h"
+#include "Controller/TFS/TFSScreenFactory.h"
+#include "Controller/VisualStudio/VisualStudioScreenFactory.h"
+#include "Controller/Windows/WindowsScreenFactory.h"
 #include "app/MainInterface.h"
 #include "app/SimpleJSONGet.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/ui/UIApplicationMain.h"
+#include "screens/ScreenConstants.h"
 #include "screens/ScreenFactory.h"
-#include "screens/cloud/CloudPreviewSource.h"
-#include "toolkit/CloudDocumentSource.h"
+#include "screens/cloud/CloudDocumentStore.h"
 
 std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
     auto delegate = std::make_shared<StelvaneAppDelegate>();
@@ -23,8 +27,13 @@ std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
         return navigation ? navigation->visibleViewController() : nullptr;
     });
     delegate->setSimpleJSONGet(&SimpleJSONGet);
-    delegate->setScreenRegistry(std::make_shared<ScreenFactory>());
-    CloudDocumentSource::registerSource(std::make_shared<CloudPreviewSource>());
+    auto registry = std::make_shared<ScreenFactory>();
+    registry->setModuleFactory(APP_WINDOWS, &WindowsScreenFactory::GetScreen);
+    registry->setModuleFactory(APP_TFS, &TFSScreenFactory::GetScreen);
+    registry->setModuleFactory(APP_VISUALSTUDIO, &VisualStudioScreenFactory::GetScreen);
+    registry->setModuleFactory(APP_ACCESS, &AccessScreenFactory::GetScreen);
+    delegate->setScreenRegistry(registry);
+    CloudDocumentStore::registerAtStartUp();
     QuorAppDelegate::setApplicationDelegate(delegate);
     return delegate;
 }

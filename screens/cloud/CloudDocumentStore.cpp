@@ -5,12 +5,15 @@
 
 #include "foundation/QuorAppDelegate.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/Class.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/services/NSFileManager+Ubiquity.h"
 #include "platform/services/UbiquityContainer.h"
 #include "screens/cloud/CloudDocumentError.h"
+#include "screens/cloud/CloudPreviewSource.h"
+#include "toolkit/CloudDocumentSource.h"
 
 namespace {
 
@@ -54,17 +57,22 @@ void CloudDocumentStore::resetSharedCloudForTesting() {
     if (old->store) old->store->tearDown();
 }
 
+void CloudDocumentStore::registerAtStartUp() {
+    registerClass(Class<Object>::of<CloudDocumentStore>("CloudDocumentStore", &CloudDocumentStore::sharedCloud));
+    CloudDocumentSource::registerSource(std::make_shared<CloudPreviewSource>());
+}
+
 void CloudDocumentStore::setUp() {
     query_ = std::make_shared<NSMetadataQuery>();
     log("[iCloud] Initialized");
     checkCloudUbiquityContainer();
     checkCloudAvailability();
     NSNotificationCenter::defaultCenter().addObserver<CloudDocumentStore>(
-        shared_from_this(), NSUbiquityIdentityDidChangeNotification, nullptr,
+        strongSelf(), NSUbiquityIdentityDidChangeNotification, nullptr,
         [](CloudDocumentStore& store, const NSNotification&) {
             // The delegate hears on the main queue, whichever thread turned the account on or off.
             if (DispatchQueue::isMainThread()) return void(store.checkCloudAvailability());
-            DispatchQueue::main()->async([weak = store.weak_from_this()] {
+            DispatchQueue::main()->async([weak = store.weakSelf()] {
                 if (auto self = weak.lock()) self->checkCloudAvailability();
             });
         });
@@ -118,7 +126,7 @@ bool CloudDocumentStore::quickCloudCheck() const {
 bool CloudDocumentStore::checkCloudUbiquityContainer() { return ubiquitousContainerURL().has_value(); }
 
 std::optional<NSURL> CloudDocumentStore::ubiquitousContainerURL() {
-    std::weak_ptr<CloudDocumentStore> weak = weak_from_this();
+    std::weak_ptr<CloudDocumentStore> weak = weakSelf();
     DispatchQueue::global()->async([weak] {
         const std::optional<NSURL> url = URLForUbiquityContainerIdentifier(NSFileManager::defaultManager(), std::nullopt);
         DispatchQueue::main()->async([weak, url] {
@@ -195,7 +203,7 @@ void CloudDocumentStore::enumerateCloudDocuments() {
     NSNotificationCenter& center = NSNotificationCenter::defaultCenter();
     for (const char* name : {NSMetadataQueryDidFinishGatheringNotification, NSMetadataQueryDidUpdateNotification}) {
         center.removeObserver(this, name, query_.get());
-        center.addObserver<CloudDocumentStore>(shared_from_this(), name, query_.get(),
+        center.addObserver<CloudDocumentStore>(strongSelf(), name, query_.get(),
                                                [](CloudDocumentStore& store, const NSNotification& n) { store.startUpdate(n); });
     }
     log(query_->startQuery() ? "[iCloud] Query initialized successfully" : "[iCloud] Failed to start query.");
@@ -211,7 +219,7 @@ void CloudDocumentStore::updateFilesThen(std::function<void()> after) {
         if (after) DispatchQueue::main()->async(std::move(after));
         return;
     }
-    std::weak_ptr<CloudDocumentStore> weak = weak_from_this();
+    std::weak_ptr<CloudDocumentStore> weak = weakSelf();
     DispatchQueue::global()->async([weak, query = query_, after = std::move(after), verbose = bool(verboseLogging_)] {
         query->disableUpdates();
         const std::vector<NSMetadataItemPtr> results = query->results();

@@ -36,18 +36,26 @@
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/NSURL.h"
 #include "platform/services/NSFileVersion.h"
 #include "platform/services/NSMetadataQuery.h"
+#include "screens/CloudDocumentSaving.h"
 #include "screens/cloud/CloudDocument.h"
 #include "screens/cloud/CloudDocumentStoreDelegate.h"
 
 class CloudDocumentStore;
 using CloudDocumentStorePtr = std::shared_ptr<CloudDocumentStore>;
 
-class CloudDocumentStore : public std::enable_shared_from_this<CloudDocumentStore> {
+class CloudDocumentStore : public Object, public CloudDocumentSaving {
 public:
+    std::string className() const override { return "CloudDocumentStore"; }
+
+    // Start-up: screens find the shared store by the class name "CloudDocumentStore" (made on
+    // the first save), and the file previewer fetches its iCloud documents through it.
+    static void registerAtStartUp();
+
     using DocumentCompletion =
         std::function<void(CloudDocumentPtr document, const Bytes& contents, const std::optional<NSError>& error)>;
     using StateCompletion = std::function<void(std::optional<unsigned> documentState, const std::string& userReadableDocumentState,
@@ -100,6 +108,8 @@ public:
 
     // Writes the bytes under the name, replacing a file that is there, and closes the document.
     void saveAndCloseDocumentWithName(const std::string& name, const Bytes& content, DocumentCompletion completion);
+    // The same for a screen's save, which hears only of an error.
+    void saveAndCloseDocumentWithName(const std::string& name, const Bytes& content, Completion completion) override;
     // Creates the file when it is new; for an existing one records the change and completes at
     // once, leaving the writing to the document's own saving.
     void saveChangesToDocumentWithName(const std::string& name, const Bytes& content, DocumentCompletion completion);
@@ -154,6 +164,8 @@ public:
     explicit CloudDocumentStore(Private);
 
 private:
+    CloudDocumentStorePtr strongSelf() { return std::static_pointer_cast<CloudDocumentStore>(shared_from_this()); }
+    std::weak_ptr<CloudDocumentStore> weakSelf() { return strongSelf(); }
     void setUp();
     void tearDown();
     void log(const std::string& message) const;

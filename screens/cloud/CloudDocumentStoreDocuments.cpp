@@ -44,7 +44,7 @@ CloudDocumentPtr CloudDocumentStore::documentToSave(const char* operation, const
 
 void CloudDocumentStore::createDocumentFile(const char* operation, const CloudDocumentPtr& document,
                                             const DocumentCompletion& completion, std::function<void()> then) {
-    auto self = shared_from_this();
+    auto self = strongSelf();
     document->saveToURL(document->fileURL(), UIDocumentSaveOperation::ForCreating, [self, operation, document, completion, then](bool saved) {
         if (saved) return then();
         self->log(stringWithFormat("[iCloud] Error while creating the document: %s", operation));
@@ -61,7 +61,7 @@ void CloudDocumentStore::saveAndCloseDocumentWithName(const std::string& name, c
     if (!document) return;
     document->updateChangeCount(UIDocumentChangeKind::Done);
     // Closing writes the recorded change.
-    auto close = [self = shared_from_this(), document, completion](const char* saved, const char* failed) {
+    auto close = [self = strongSelf(), document, completion](const char* saved, const char* failed) {
         document->closeWithCompletionHandler([self, document, completion, saved, failed](bool closed) {
             if (closed) {
                 self->verbose(saved);
@@ -81,6 +81,12 @@ void CloudDocumentStore::saveAndCloseDocumentWithName(const std::string& name, c
     });
 }
 
+void CloudDocumentStore::saveAndCloseDocumentWithName(const std::string& name, const Bytes& content, Completion completion) {
+    saveAndCloseDocumentWithName(name, content, [completion](CloudDocumentPtr, const Bytes&, const std::optional<NSError>& error) {
+        if (completion) completion(error);
+    });
+}
+
 void CloudDocumentStore::saveChangesToDocumentWithName(const std::string& name, const Bytes& content,
                                                        DocumentCompletion completion) {
     static const char* const operation = "saveChangesToDocumentWithName:withContent:completion:";
@@ -94,7 +100,7 @@ void CloudDocumentStore::saveChangesToDocumentWithName(const std::string& name, 
         return completion(document, document->contents(), std::nullopt);
     }
     verbose("[iCloud] Document is new, saving");
-    createDocumentFile(operation, document, completion, [self = shared_from_this(), document, completion] {
+    createDocumentFile(operation, document, completion, [self = strongSelf(), document, completion] {
         self->verbose("[iCloud] New document created successfully, recorded changes");
         completion(document, document->contents(), std::nullopt);
     });
@@ -108,7 +114,7 @@ void CloudDocumentStore::retrieveCloudDocumentWithName(const std::string& name, 
     try {
         const std::optional<std::string> path = documentPath(name);
         url = urlOf(path);
-        auto self = shared_from_this();
+        auto self = strongSelf();
         if (!fileExists(path)) {
             verbose(stringWithFormat("[iCloud] The document, %@, does not exist and will be created as an empty document", name));
             if (!url) return completion(nullptr, {}, CloudDocumentError::createFailed(operation, url));
@@ -264,7 +270,7 @@ void CloudDocumentStore::deleteDocumentWithName(const std::string& name, ErrorCo
     static const char* const operation = "deleteDocumentWithName:completion:";
     // The browser deletes from a global queue; the store's state is the main queue's.
     if (!DispatchQueue::isMainThread()) {
-        return onMain([self = shared_from_this(), name, completion] { self->deleteDocumentWithName(name, completion); });
+        return onMain([self = strongSelf(), name, completion] { self->deleteDocumentWithName(name, completion); });
     }
     auto finish = [completion](const std::optional<NSError>& error) {
         if (completion) onMain([completion, error] { completion(error); });
@@ -279,7 +285,7 @@ void CloudDocumentStore::deleteDocumentWithName(const std::string& name, ErrorCo
             return finish(CloudDocumentError::notFound(name, urlOf(path)));
         }
         verbose("[iCloud] File exists, attempting to delete it");
-        std::weak_ptr<CloudDocumentStore> weak = weak_from_this();
+        std::weak_ptr<CloudDocumentStore> weak = weakSelf();
         DispatchQueue::global()->async([weak, path = *path, completion, finish, verbose = bool(verboseLogging_)] {
             NSError error;
             bool removed = false;
@@ -346,7 +352,7 @@ void CloudDocumentStore::retrieveDocuemnt(const std::string& name, std::function
     if (auto refused = refusal({name})) return fail(refused);
     const std::optional<std::string> path = documentPath(name);
     if (!fileExists(path)) return fail(CloudDocumentError::notFound(name, urlOf(path)));
-    auto self = shared_from_this();
+    auto self = strongSelf();
     retrieveCloudDocumentWithName(name, [self, handler](CloudDocumentPtr document, const Bytes&, const std::optional<NSError>& error) {
         if (error || !document) {
             MessageHelper::ShowError(error);

@@ -103,7 +103,7 @@ void CloudDocumentStore::uploadLocalOfflineDocumentsWithRepeatingHandler(FileHan
         return;
     }
     const std::optional<std::string> cloudFolder = documentsFolder();
-    auto self = shared_from_this();
+    auto self = strongSelf();
     DispatchQueue::global()->async([self, cloudFolder, conflicts = previousQueryResults_, repeatingHandler, completion] {
         const std::vector<std::string> entries =
             NSFileManager::defaultManager().contentsOfDirectoryAtPath(directoryPath(NSDocumentDirectory)).value_or(std::vector<std::string>{});
@@ -149,7 +149,7 @@ void CloudDocumentStore::uploadLocalDocumentToCloudWithName(const std::string& n
     verbose(stringWithFormat("[iCloud] Attempting to upload document, %@", name));
     if (auto refused = refusal({name})) return completion(refused);
     const std::optional<std::string> cloudFolder = documentsFolder();
-    auto self = shared_from_this();
+    auto self = strongSelf();
     DispatchQueue::global()->async([self, name, cloudFolder, conflicts = previousQueryResults_, completion] {
         const std::string localPath = localPathOf(name);
         const std::string cloudPath = cloudFolder ? *cloudFolder + name : "";
@@ -169,7 +169,7 @@ void CloudDocumentStore::evictCloudDocumentWithName(const std::string& name, Err
     verbose(stringWithFormat("[iCloud] Attempting to evict iCloud document, %@", name));
     if (auto refused = refusal({name})) return onMain([completion, refused] { completion(refused); });
     const std::optional<std::string> cloudFolder = documentsFolder();
-    auto self = shared_from_this();
+    auto self = strongSelf();
     DispatchQueue::global()->async([self, name, cloudFolder, conflicts = previousQueryResults_, completion] {
         const std::string localPath = localPathOf(name);
         const std::string cloudPath = cloudFolder ? *cloudFolder + name : "";
@@ -199,7 +199,7 @@ void CloudDocumentStore::resolveConflict(bool upload, const char* operation, con
     const ConflictFile& source = upload ? local : cloud;
     const ConflictFile& destination = upload ? cloud : local;
     const ConflictTexts& texts = upload ? kUploadTexts : kEvictionTexts;
-    auto self = shared_from_this();
+    auto self = strongSelf();
     // The copy being moved is not needed: the local file goes at once, the cloud one as a delete.
     auto deleteSource = [self, upload, name, localPath, done] {
         auto report = [self, localPath, done](const std::optional<NSError>& error) {
@@ -244,7 +244,7 @@ void CloudDocumentStore::overwriteDestination(bool upload, const char* operation
     // The cloud file is saved over as a document, from the main queue.
     auto document = std::make_shared<CloudDocument>(urlOf(destinationPath));
     document->setContents(contents);
-    onMain([self = shared_from_this(), operation, document, name, done] {
+    onMain([self = strongSelf(), operation, document, name, done] {
         document->saveToURL(document->fileURL(), UIDocumentSaveOperation::ForOverwriting, [self, operation, document, name, done](bool saved) {
             if (!saved) {
                 self->log(stringWithFormat("[iCloud] Error while overwriting old iCloud file: %s", operation));
@@ -345,7 +345,7 @@ void CloudDocumentStore::moveDocument(bool copy, const std::string& name, const 
     }
     verbose(copy ? "[iCloud] Files passed existence check, preparing to duplicate"
                  : "[iCloud] Files passed existence check, preparing to rename");
-    auto self = shared_from_this();
+    auto self = strongSelf();
     DispatchQueue::global()->async([self, copy, name, newName, from = *path, to = *newPath, finish] {
         const NSFileManager& files = NSFileManager::defaultManager();
         NSError error;

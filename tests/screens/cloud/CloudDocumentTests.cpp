@@ -4,6 +4,7 @@
 
 #include "platform/services/UIDocument.h"
 #include "screens/cloud/CloudDocumentError.h"
+#include "platform/foundation/Class.h"
 #include "screens/cloud/CloudPreviewSource.h"
 #include "tests/screens/cloud/CloudStoreTesting.h"
 
@@ -262,17 +263,28 @@ TEST_F(DocumentStoreFixture, AFileHasOneVersionAndResolvingKeepsIt) {
     EXPECT_FALSE(store->findUnresolvedConflictingVersionsOfFile("missing.txt"));
 }
 
-TEST_F(StoreFixture, ThePreviewersSourceFetchesThroughTheSharedStore) {
+TEST_F(StoreFixture, AtStartUpTheSharedStoreServesScreenSavesAndThePreviewer) {
     makeCloudFolder();
     writeFile(cloudPath("shown.txt"), "shown");
-    CloudPreviewSource source;
-    auto folder = source.ubiquitousDocumentsDirectoryURL();
-    waitFor([&] { return (folder = source.ubiquitousDocumentsDirectoryURL()).has_value(); });
-    EXPECT_EQ(folder->filePath(), UbiquityContainer::documentsPath() + "/");
+    CloudDocumentStore::registerAtStartUp();
 
+    // A screen's save finds the store by name.
+    const auto saving = Class<CloudDocumentSaving>::named("CloudDocumentStore").create();
+    ASSERT_EQ(saving, std::dynamic_pointer_cast<CloudDocumentSaving>(CloudDocumentStore::sharedCloud()));
+    waitFor([] { return CloudDocumentStore::sharedCloud()->ubiquitousContainerURL().has_value(); });
+    std::vector<std::optional<NSError>> saved;
+    saving->saveAndCloseDocumentWithName("chart.png", bytesOf("png"), [&](const std::optional<NSError>& error) { saved.push_back(error); });
+    waitFor([&] { return !saved.empty(); });
+    EXPECT_FALSE(saved[0]);
+    EXPECT_EQ(readFile(cloudPath("chart.png")), "png");
+
+    // The previewer's fetch: the document's URL, or nothing after an alert.
+    const auto source = CloudDocumentSource::sharedSource();
+    ASSERT_NE(std::dynamic_pointer_cast<CloudPreviewSource>(source), nullptr);
+    EXPECT_EQ(source->ubiquitousDocumentsDirectoryURL()->filePath(), UbiquityContainer::documentsPath() + "/");
     std::map<std::string, std::vector<std::optional<NSURL>>> answers;
     for (const char* name : {"shown.txt", "missing.txt"})
-        source.retrieveDocuemnt(name, [&answers, name](std::optional<NSURL> url) { answers[name].push_back(url); });
+        source->retrieveDocuemnt(name, [&answers, name](std::optional<NSURL> url) { answers[name].push_back(url); });
     waitFor([&] { return answers.size() == 2; });
     settle();
     ASSERT_EQ(answers["shown.txt"].size(), 1u);
@@ -282,6 +294,7 @@ TEST_F(StoreFixture, ThePreviewersSourceFetchesThroughTheSharedStore) {
     EXPECT_FALSE(answers["missing.txt"][0]);
     EXPECT_EQ(alerts->messages().size(), 1u);
     EXPECT_FALSE(exists(cloudPath("missing.txt")));
+    CloudDocumentSource::registerSource(nullptr);
 }
 
 TEST(CloudDocumentStates, DescribeEveryBitInOrder) {

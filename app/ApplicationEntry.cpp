@@ -16,6 +16,7 @@
 #include "platform/ui/UIImage.h"
 #include "screens/ScreenConstants.h"
 #include "screens/ScreenFactory.h"
+#include "screens/cloud/CloudDocumentStore.h"
 
 std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
     auto delegate = std::make_shared<StelvaneAppDelegate>();
@@ -33,6 +34,7 @@ std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
     registry->setModuleFactory(APP_VISUALSTUDIO, &VisualStudioScreenFactory::GetScreen);
     registry->setModuleFactory(APP_ACCESS, &AccessScreenFactory::GetScreen);
     delegate->setScreenRegistry(registry);
+    CloudDocumentStore::registerAtStartUp();
     QuorAppDelegate::setApplicationDelegate(delegate);
     return delegate;
 }

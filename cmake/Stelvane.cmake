@@ -15,12 +15,15 @@ if(STELVANE_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Test code gains nothing from optimisation; the libraries it tests keep theirs.
-if(STELVANE_SANITIZE)
-  set(STELVANE_TEST_OPTIMIZATION -O1)
-else()
-  set(STELVANE_TEST_OPTIMIZATION -O0)
-endif()
+# Test code gains nothing from optimisation, in either tree; the libraries it tests keep theirs.
+set(STELVANE_TEST_OPTIMIZATION -O0)
+
+# The sanitizer tree checks what takes outside input or manages memory by hand. The libraries
+# that draw screens are not under test there: given the main tree (scripts/test passes it),
+# it links them as the main tree built them instead of compiling them again. Instrumented code
+# calls them as it calls any system library.
+set(STELVANE_MAIN_TREE "" CACHE PATH "Sanitizer tree: the main build tree to take the screen libraries from")
+set(STELVANE_SCREEN_FOLDERS platform/ui platform/services platform/web platform/chart toolkit screens forms Controller)
 
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
@@ -43,6 +46,12 @@ function(stelvane_library name)
     target_link_libraries(${name} INTERFACE ${ARG_DEPENDS} ${ARG_PRIVATE} Threads::Threads)
     return()
   endif()
+  if(STELVANE_SANITIZE AND STELVANE_MAIN_TREE)
+    stelvane_prebuilt_screen_library(${name} "${ARG_DEPENDS}" "${ARG_PRIVATE}")
+    if(TARGET ${name})
+      return()
+    endif()
+  endif()
   if(STELVANE_SANITIZE)
     add_library(${name} STATIC EXCLUDE_FROM_ALL ${sources})
   else()
@@ -51,6 +60,37 @@ function(stelvane_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${STELVANE_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} Threads::Threads PRIVATE ${ARG_PRIVATE})
+endfunction()
+
+# In the sanitizer tree, a library of a screen folder (or below one) becomes the archive the
+# main tree built, when there is one.
+function(stelvane_prebuilt_screen_library name depends private)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(archive ${STELVANE_MAIN_TREE}/${folder}/lib${name}.a)
+  set(screen FALSE)
+  foreach(screen_folder ${STELVANE_SCREEN_FOLDERS})
+    if(folder STREQUAL screen_folder OR folder MATCHES "^${screen_folder}/")
+      set(screen TRUE)
+    endif()
+  endforeach()
+  if(NOT screen OR NOT EXISTS ${archive})
+    return()
+  endif()
+  add_library(${name} STATIC IMPORTED GLOBAL)
+  set_target_properties(${name} PROPERTIES IMPORTED_LOCATION ${archive})
+  target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+  # Its private links are needed at link time by whoever links it, from any folder.
+  foreach(library ${private})
+    if(TARGET ${library})
+      get_target_property(imported ${library} IMPORTED)
+      get_target_property(global ${library} IMPORTED_GLOBAL)
+      if(imported AND NOT global)
+        set_target_properties(${library} PROPERTIES IMPORTED_GLOBAL TRUE)
+      endif()
+    endif()
+    list(APPEND depends "$<LINK_ONLY:${library}>")
+  endforeach()
+  target_link_libraries(${name} INTERFACE ${depends} Threads::Threads)
 endfunction()
 
 # stelvane_test(<name> LIBS libs... [SANITIZE] [SOURCES files...])

@@ -17,6 +17,10 @@ while(NOT at EQUAL 0 AND NOT base STREQUAL "/")
   get_filename_component(base ${base} DIRECTORY)
   string(FIND "${PROJECT_BINARY_DIR}/" "${base}/" at)
 endwhile()
+if(base STREQUAL "/")
+  # Never the root: system headers would then be hashed by relative path too.
+  set(base ${PROJECT_SOURCE_DIR})
+endif()
 
 set(ccache_environment
   CCACHE_BASEDIR=${base}

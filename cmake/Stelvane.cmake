@@ -1,7 +1,7 @@
 # Helpers shared by every folder: one static library per folder, one test program per folder.
 
-# GCC 12 reports false array-bounds warnings inside std::string at -O2.
-set(STELVANE_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-array-bounds)
+# GCC 12 reports false array-bounds and string-overflow warnings inside std::string at -O2.
+set(STELVANE_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
 
 if(STELVANE_FUZZ)
   # Instrument the libraries too, so the fuzzer is guided through the code under test.
@@ -33,6 +33,17 @@ find_package(nlohmann_json 3 REQUIRED)
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# -pthread and the flags of SDL2 and Avahi define it for some folders; defined for all, so that
+# one precompiled header fits every library (glibc no longer changes anything for it).
+add_compile_definitions(_REENTRANT)
+
+# The precompiled header every library reuses: built once, with the flags the libraries use.
+# A library whose flags differ simply compiles without it.
+file(WRITE ${PROJECT_BINARY_DIR}/pch/library_pch.cpp "// Anchor for the shared precompiled library header.\n")
+add_library(library_pch OBJECT EXCLUDE_FROM_ALL ${PROJECT_BINARY_DIR}/pch/library_pch.cpp)
+target_compile_options(library_pch PRIVATE ${STELVANE_WARNINGS})
+target_precompile_headers(library_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/library.h)
+
 # stelvane_library(<name> [DEPENDS libs...] [PRIVATE libs...])
 # The library holds every .cpp of the current folder (not of its subfolders: a subfolder with
 # its own CMakeLists.txt is a library of its own).
@@ -60,6 +71,7 @@ function(stelvane_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${STELVANE_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} Threads::Threads PRIVATE ${ARG_PRIVATE})
+  target_precompile_headers(${name} REUSE_FROM library_pch)
 endfunction()
 
 # In the sanitizer tree, a library of a screen folder (or below one) becomes the archive the
@@ -95,11 +107,16 @@ endfunction()
 
 # stelvane_test(<name> LIBS libs... [SANITIZE] [SOURCES files...])
 # One GoogleTest program from every .cpp of the current folder; its tests are listed by ctest.
-# SANITIZE puts it in the sanitizer tree too.
+# SANITIZE puts it in the sanitizer tree too: for programs testing what takes outside input or
+# manages memory by hand (parsers, crypto, sockets, writers), never for screen tests.
 function(stelvane_test name)
   cmake_parse_arguments(ARG "SANITIZE" "" "LIBS;SOURCES" ${ARGN})
   if(STELVANE_SANITIZE AND NOT ARG_SANITIZE)
     return()
+  endif()
+  if(ARG_SANITIZE AND ui_test_support IN_LIST ARG_LIBS)
+    message(FATAL_ERROR "${name}: a program that drives screens (ui_test_support) is not for the "
+      "sanitizer tree; put its screen tests in a program of their own without SANITIZE")
   endif()
   if(ARG_SOURCES)
     set(sources ${ARG_SOURCES})

@@ -55,9 +55,11 @@ class Project:
                     self.links[fields[1]].append(fields[2])
                 elif fields[0] == "usage" and not fields[2].startswith("$<LINK_ONLY:"):
                     self.usage[fields[1]].append(fields[2])
+        # Targets declared at the top (shared precompiled headers) own no folder.
         self.owners = defaultdict(list)
         for name, folder in self.folder.items():
-            self.owners[folder].append(name)
+            if folder:
+                self.owners[folder].append(name)
         self._exported = {}
 
     def targets_of(self, names):

@@ -150,6 +150,7 @@ function(stelvane_bench name)
   add_executable(bench_${name} ${ARG_SOURCES})
   target_compile_options(bench_${name} PRIVATE ${STELVANE_WARNINGS})
   target_link_libraries(bench_${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  target_precompile_headers(bench_${name} REUSE_FROM library_pch)
 endfunction()
 
 # Adds every immediate subfolder of the current folder that has a CMakeLists.txt. Targets may

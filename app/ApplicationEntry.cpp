@@ -9,6 +9,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/ui/UIApplicationMain.h"
+#include "screens/ScreenFactory.h"
 
 std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
     auto delegate = std::make_shared<StelvaneAppDelegate>();
@@ -20,6 +21,7 @@ std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
         return navigation ? navigation->visibleViewController() : nullptr;
     });
     delegate->setSimpleJSONGet(&SimpleJSONGet);
+    delegate->setScreenRegistry(std::make_shared<ScreenFactory>());
     QuorAppDelegate::setApplicationDelegate(delegate);
     return delegate;
 }

@@ -15,8 +15,9 @@ class ApplicationEntry {
 public:
     ApplicationEntry() = delete;
 
-    // A new delegate that loads the main interface, reports its visible screen and fetches
-    // JSON over HTTP; installed as the application delegate.
+    // A new delegate that loads the main interface, reports its visible screen, fetches JSON
+    // over HTTP and answers screen lookups with the screen registry; installed as the
+    // application delegate.
     static std::shared_ptr<StelvaneAppDelegate> makeDelegate();
     static void applyEnvironment();
     static int main(int argc, char** argv);

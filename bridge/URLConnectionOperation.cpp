@@ -83,12 +83,13 @@ void URLConnectionOperation::setCompletionBlock(std::function<void()> block) {
     // The wrapper holds the operation weakly and clears itself once run; a started operation
     // lives until then (keepAlive_).
     std::weak_ptr<URLConnectionOperation> weak = self();
+    // Cleared before the caller's block runs, so whoever the block wakes sees it gone. The
+    // running wrapper is a copy (NSOperation copies it out before calling), so clearing is safe.
     NSOperation::setCompletionBlock([weak, block = std::move(block)] {
+        auto strong = weak.lock();
+        if (strong) strong->setCompletionBlock(nullptr);
         block();
-        if (auto strong = weak.lock()) {
-            strong->setCompletionBlock(nullptr);
-            strong->releaseKeepAlive();
-        }
+        if (strong) strong->releaseKeepAlive();
     });
 }
 

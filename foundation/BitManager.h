@@ -4,6 +4,7 @@
 // them (the toolbar's and the top toolbar's buttons); the toolbar asks each id it knows.
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <vector>
@@ -23,6 +24,9 @@ public:
     // null list gives an empty set.
     static BitManagerPtr createButtonVector(const std::uint32_t* buttonIds, std::int32_t length);
     static BitManagerPtr createButtonVector(std::span<const std::uint32_t> buttonIds);
+    static BitManagerPtr createButtonVector(std::initializer_list<std::uint32_t> buttonIds) {
+        return createButtonVector(std::span<const std::uint32_t>(buttonIds.begin(), buttonIds.size()));
+    }
 
     // An index outside the set is ignored: nothing outside the set's storage is touched.
     void setBit(std::uint32_t index);

@@ -62,7 +62,9 @@ std::shared_ptr<UIViewController> QuorAppDelegate::currentViewController() const
 
 bool QuorAppDelegate::saveContext() {
     auto context = managedObjectContext();
-    if (!context || !context->hasChanges()) return true;
+    // Without a store nothing can be saved: saying so keeps a caller from taking it as kept.
+    if (!context) return false;
+    if (!context->hasChanges()) return true;
     NSError error;
     if (context->save(&error)) return true;
     MessageHelper::ShowMessage(error.description(), true);

@@ -83,6 +83,7 @@ public:
     virtual NSManagedObjectContextPtr managedObjectContext() { return nullptr; }
     // Saves the context when it has changes. A failed save shows the error's description as
     // an error alert and answers false; the changes stay until the next save or roll-back.
+    // Without a context (no store) it answers false.
     bool saveContext();
     // Discards the context's unsaved changes.
     void rollbackContext();

@@ -1,7 +1,5 @@
 #include "foundation/StelvaneAppDelegate.h"
 
-#include <thread>
-
 #include "foundation/DebugHelper.h"
 #include "foundation/MessageHelper.h"
 #include "foundation/RatingPrompt.h"
@@ -46,7 +44,7 @@ bool StelvaneAppDelegate::didFinishLaunchingWithOptions(UIApplication& applicati
 
     // The launch screen stays up for this long; nothing else runs meanwhile.
     launchStep("launch screen");
-    std::this_thread::sleep_for(TimeScale::scaled(1.0));
+    ProgramTime::sleepFor(1.0);
 
     launchStep("status bar");
     application.setStatusBarHidden(!currentPreferences()->statusbar());

@@ -94,6 +94,8 @@ ThemePtr Theme::getDefaultTheme() {
 
 void Theme::setRandomSource(std::function<long()> source) { randomSource() = std::move(source); }
 
+long Theme::nextRandom() { return ::nextRandom(); }
+
 void Theme::setRestyleHook(std::function<void(UIViewController&)> hook) { restyleHook() = std::move(hook); }
 
 void Theme::loadStyle() {

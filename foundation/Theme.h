@@ -47,6 +47,8 @@ public:
     // answers a number from 0 to 2^31 - 1. nullptr restores the C library's, seeded once
     // with the time.
     static void setRandomSource(std::function<long()> source);
+    // The next number of that source; the charts draw their random colours from it too.
+    static long nextRandom();
 
     // ----- Styling a screen (nothing happens when it has no navigation controller) -----
 

@@ -39,9 +39,9 @@ void passProgress(UIView* view, float progress) {
     else if (auto* bar = dynamic_cast<HUDBarProgressView*>(view)) bar->setProgress(progress);
 }
 
-// Seconds of the program's time since a steady-clock moment (timers run on the scaled clock).
+// Seconds of the program's time since a moment of it (timers run on the scaled clock).
 double programSecondsSince(std::chrono::steady_clock::time_point start) {
-    const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double real = std::chrono::duration<double>(ProgramTime::now() - start).count();
     const double perSecond = std::chrono::duration<double>(TimeScale::scaled(1.0)).count();
     return perSecond > 0 ? real / perSecond : real;
 }
@@ -187,7 +187,7 @@ void ProgressHUD::hideAnimated(bool animated, double afterDelay) {
 
 void ProgressHUD::showUsingAnimation(bool animated) {
     cancel(hideDelayTimer_);
-    showStarted_ = std::chrono::steady_clock::now();
+    showStarted_ = ProgramTime::now();
     setAlpha(1);
     if (animated) {
         animateIn(true, animationType_, nullptr);

@@ -148,7 +148,7 @@ private:
 
     bool useAnimation_ = false;
     bool finished_ = false;
-    std::optional<std::chrono::steady_clock::time_point> showStarted_;
+    std::optional<std::chrono::steady_clock::time_point> showStarted_;  // in the program's time
     NSTimerPtr graceTimer_;
     NSTimerPtr minShowTimer_;
     NSTimerPtr hideDelayTimer_;

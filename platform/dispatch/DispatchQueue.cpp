@@ -48,7 +48,7 @@ void DispatchQueue::after(double seconds, std::function<void()> block) {
         async(std::move(block));
         return;
     }
-    Reactor::shared().schedule(std::chrono::steady_clock::now() + delay,
+    Reactor::shared().schedule(ProgramTime::now() + delay,
                                [queue = shared_from_this(), block = std::move(block)]() mutable {
                                    queue->async(std::move(block));
                                });

@@ -60,7 +60,7 @@ void DispatchSource::setTimer(double start, double interval, double leeway) {
     if (kind_ != Kind::Timer) return;
     std::lock_guard lock(mutex_);
     deadline_.reset();
-    if (std::isfinite(start)) deadline_ = SteadyClock::now() + TimeScale::scaled(start);
+    if (std::isfinite(start)) deadline_ = ProgramTime::now() + TimeScale::scaled(start);
     interval_ = SteadyClock::duration::zero();
     if (std::isfinite(interval) && interval > 0)
         interval_ = std::max<SteadyClock::duration>(TimeScale::scaled(interval), shortestInterval);
@@ -107,7 +107,7 @@ bool DispatchSource::isCancelled() const {
 // Running (resumed, not cancelled) with no event on its way: wait for the next one.
 void DispatchSource::armLocked() {
     if (kind_ == Kind::Timer) {
-        collectFiresLocked(SteadyClock::now());
+        collectFiresLocked(ProgramTime::now());
         if (fires_ > 0) {
             postLocked();
         } else if (deadline_) {

@@ -152,7 +152,7 @@ void NSOperation::didChangeValueForKey(const std::string& keyPath) {
     } else if (keyPath == "isReady") {
         // The queue looks again from a thread of its own: the announcer may hold locks.
         if (auto queue = [&] { std::lock_guard lock(mutex_); return queue_.lock(); }())
-            DispatchQueue::global()->async([queue] { queue->startReadyOperations(); });
+            queue->workQueue()->async([queue] { queue->startReadyOperations(); });
     }
 }
 
@@ -172,7 +172,7 @@ void NSOperation::finishedAnnounced() {
     if (completion) DispatchQueue::global()->async(std::move(completion));
     for (const auto& weak : dependents)
         if (auto dependent = weak.lock()) dependent->dependencyFinished();
-    if (queue) DispatchQueue::global()->async([queue, this] { queue->operationFinished(this); });
+    if (queue) queue->workQueue()->async([queue, this] { queue->operationFinished(this); });
 }
 
 void NSOperation::dependencyFinished() {

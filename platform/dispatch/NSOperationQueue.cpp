@@ -5,7 +5,28 @@
 
 #include "platform/dispatch/DispatchQueue.h"
 
-NSOperationQueuePtr NSOperationQueue::create() { return NSOperationQueuePtr(new NSOperationQueue()); }
+NSOperationQueue::NSOperationQueue(bool onMainThread) : onMainThread_(onMainThread) {
+    if (onMainThread_) maxConcurrent_ = 1;
+}
+
+NSOperationQueuePtr NSOperationQueue::create() { return NSOperationQueuePtr(new NSOperationQueue(false)); }
+
+NSOperationQueuePtr NSOperationQueue::mainQueue() {
+    static const NSOperationQueuePtr queue(new NSOperationQueue(true));
+    return queue;
+}
+
+DispatchQueuePtr NSOperationQueue::workQueue() const { return onMainThread_ ? DispatchQueue::main() : DispatchQueue::global(); }
+
+std::string NSOperationQueue::name() const {
+    std::lock_guard lock(mutex_);
+    return name_;
+}
+
+void NSOperationQueue::setName(std::string name) {
+    std::lock_guard lock(mutex_);
+    name_ = std::move(name);
+}
 
 void NSOperationQueue::addOperation(const NSOperationPtr& operation) {
     if (!operation) return;
@@ -90,7 +111,7 @@ void NSOperationQueue::startReadyOperations() {
             toStart.push_back(operation);
         }
     }
-    for (auto& operation : toStart) DispatchQueue::global()->async([operation] { operation->start(); });
+    for (auto& operation : toStart) workQueue()->async([operation] { operation->start(); });
 }
 
 void NSOperationQueue::operationFinished(NSOperation* operation) {

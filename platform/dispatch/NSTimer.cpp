@@ -26,7 +26,7 @@ NSTimer::NSTimer(SteadyClock::duration interval, bool repeats, Block block)
     : interval_(repeats ? std::max<SteadyClock::duration>(interval, shortestInterval) : interval),
       repeats_(repeats),
       block_(std::move(block)),
-      fireTime_((SteadyClock::now() + interval).time_since_epoch().count()) {}
+      fireTime_((ProgramTime::now() + interval).time_since_epoch().count()) {}
 
 void NSTimer::invalidate() {
     if (!valid_.exchange(false)) return;
@@ -34,7 +34,7 @@ void NSTimer::invalidate() {
 }
 
 Date NSTimer::fireDate() const {
-    const double remaining = std::chrono::duration<double>(fireTime() - SteadyClock::now()).count();
+    const double remaining = std::chrono::duration<double>(fireTime() - ProgramTime::now()).count();
     return Date{::Clock::now().secondsSince1970 + remaining};
 }
 

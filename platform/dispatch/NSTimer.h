@@ -1,7 +1,8 @@
 #pragma once
 
 // A run-loop timer: fires once or repeatedly on the thread of the run loop it is scheduled on,
-// in the modes it was added in. Its interval is the program's seconds, scaled by TimeScale.
+// in the modes it was added in. Its interval is the program's seconds, scaled by TimeScale, on
+// the program's time (ProgramTime: the test clock holds it).
 // A repeating timer that falls behind fires once and moves on to its next due time.
 
 #include <atomic>
@@ -33,6 +34,7 @@ private:
     friend class RunLoop;
 
     NSTimer(SteadyClock::duration interval, bool repeats, Block block);
+    // In the program's time.
     SteadyClock::time_point fireTime() const { return SteadyClock::time_point(SteadyClock::duration(fireTime_.load())); }
     // These two are called by the run loop's thread only.
     bool isDue(SteadyClock::time_point now) const { return valid_.load() && !firing_ && fireTime() <= now; }

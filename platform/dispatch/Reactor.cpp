@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/dispatch/DispatchSource.h"
+#include "platform/foundation/Clock.h"
 
 namespace {
 
@@ -37,6 +38,13 @@ Reactor::Reactor() {
     event.events = EPOLLIN;
     event.data.u64 = timerTag;
     if (epoll_ctl(epoll_, EPOLL_CTL_ADD, timerFd_, &event) < 0) fail("epoll_ctl");
+    // The test clock moved: what fell due is posted now, on the thread that moved it, so the
+    // test finds it queued when it runs the loop.
+    ProgramTime::addAdvanceObserver([this] {
+        fireDueTimers();
+        std::lock_guard lock(mutex_);
+        armTimerLocked();  // the clock may be running again
+    });
     std::thread([this] { run(); }).detach();
 }
 
@@ -65,14 +73,22 @@ std::size_t Reactor::scheduledCount() {
     return timers_.size();
 }
 
+std::optional<Reactor::TimePoint> Reactor::nextScheduledTime() {
+    std::lock_guard lock(mutex_);
+    if (timers_.empty()) return std::nullopt;
+    return timers_.begin()->first.first;
+}
+
 void Reactor::armTimerLocked() {
-    // steady_clock is CLOCK_MONOTONIC, so its time points are the timer's absolute times.
+    // steady_clock is CLOCK_MONOTONIC, so its time points are the timer's absolute times. Under
+    // the test clock nothing is armed: only a move of the clock brings a time.
     itimerspec spec{};
-    if (timers_.empty()) {
-        armedFor_ = TimePoint::max();
+    const TimePoint steady = timers_.empty() ? TimePoint::max() : ProgramTime::steadyTimeFor(timers_.begin()->first.first);
+    if (steady == TimePoint::max()) {
+        armedFor_ = timers_.empty() ? TimePoint::max() : timers_.begin()->first.first;
     } else {
         armedFor_ = timers_.begin()->first.first;
-        const auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(armedFor_.time_since_epoch()).count();
+        const auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(steady.time_since_epoch()).count();
         spec.it_value.tv_sec = time_t(since / 1'000'000'000);
         spec.it_value.tv_nsec = long(since % 1'000'000'000);
         // A zero value would disarm; the start of the clock has passed anyway.
@@ -197,7 +213,7 @@ void Reactor::fireDueTimers() {
     std::vector<std::function<void()>> due;
     {
         std::lock_guard lock(mutex_);
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = ProgramTime::now();
         while (!timers_.empty() && timers_.begin()->first.first <= now) {
             due.push_back(std::move(timers_.begin()->second));
             timers_.erase(timers_.begin());

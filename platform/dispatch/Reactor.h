@@ -1,7 +1,9 @@
 #pragma once
 
 // The one thread that waits for time and for descriptors: delayed blocks, timer sources and
-// descriptor sources. It never runs user code; it only posts work onto queues. A descriptor is
+// descriptor sources. It never runs user code; it only posts work onto queues. Times are the
+// program's (ProgramTime): under the test clock an action is posted when a move of the clock
+// reaches its time, by the thread that moved it. A descriptor is
 // watched one shot at a time in each direction: after a readiness the source re-arms when it
 // wants more. One read and one write source may share a descriptor.
 
@@ -11,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -33,6 +36,11 @@ public:
     void unschedule(const TimerHandle& handle);
     // Actions waiting for their time, for tests.
     std::size_t scheduledCount();
+    // The time of the earliest action waiting; none when nothing waits.
+    std::optional<TimePoint> nextScheduledTime();
+    // Posts the actions whose time has come. The reactor's thread does it by itself; the test
+    // clock does it on its own thread after moving the time.
+    void fireDueTimers();
 
     enum class Direction { Read, Write };
 
@@ -47,7 +55,6 @@ public:
 private:
     Reactor();
     void run();
-    void fireDueTimers();
     void armTimerLocked();
     void handleDescriptor(int fd, std::uint32_t generation, std::uint32_t events);
 

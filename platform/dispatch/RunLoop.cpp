@@ -7,7 +7,9 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/NSTimer.h"
 #include "platform/dispatch/QueueFrame.h"
+#include "platform/dispatch/TestClock.h"
 #include "platform/dispatch/UncaughtException.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/NSException.h"
 
 namespace {
@@ -27,6 +29,13 @@ std::chrono::steady_clock::time_point deadlineAfter(double seconds) {
     return now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
 }
 
+// Every live loop, so that a move of the test clock reaches the waiting ones.
+std::mutex liveLoopsMutex;  // guards liveLoops
+std::set<RunLoop*>& liveLoops() {
+    static auto* loops = new std::set<RunLoop*>;  // lives for the process
+    return *loops;
+}
+
 }  // namespace
 
 RunLoop& RunLoop::main() {
@@ -43,9 +52,20 @@ RunLoop& RunLoop::current() {
 
 RunLoop::RunLoop(bool isMain) : isMain_(isMain), ownerThread_(isMain ? getpid() : currentThreadId()) {
     modes_.push_back(NSDefaultRunLoopMode);
+    static const bool observing = [] {
+        ProgramTime::addAdvanceObserver(&RunLoop::noteTimeMoved);
+        return true;
+    }();
+    (void)observing;
+    std::lock_guard lock(liveLoopsMutex);
+    liveLoops().insert(this);
 }
 
 RunLoop::~RunLoop() {
+    {
+        std::lock_guard lock(liveLoopsMutex);
+        liveLoops().erase(this);
+    }
     for (auto& scheduled : timers_) {
         RunLoop* self = this;
         scheduled.timer->runLoop_.compare_exchange_strong(self, nullptr);
@@ -92,14 +112,19 @@ RunLoop::Outcome RunLoop::runOnce(const std::string& mode, SteadyClock::time_poi
     }
     struct Leave {
         RunLoop* loop;
+        const std::string& mode;
         ~Leave() {
+            loop->notify(RunLoopExit, mode);
             std::lock_guard lock(loop->mutex_);
             if (--loop->depth_ == 0) loop->stopRequested_ = false;
         }
-    } leave{this};
+    } leave{this, mode};
+    notify(RunLoopEntry, mode);
 
     bool ran = false;
     for (;;) {
+        notify(RunLoopBeforeTimers, mode);
+        notify(RunLoopBeforeSources, mode);
         if (runPass(mode)) {
             ran = true;
             if (ranSomething) *ranSomething = true;
@@ -115,14 +140,69 @@ RunLoop::Outcome RunLoop::runOnce(const std::string& mode, SteadyClock::time_poi
             return Outcome::Woken;
         }
         if (hasWorkLocked(mode)) continue;
-        const auto now = SteadyClock::now();
-        if (now >= deadline) return Outcome::TimedOut;
-        const auto until = std::min(deadline, nextTimerLocked(mode));
-        if (until <= now) continue;
+        if (SteadyClock::now() >= deadline) return Outcome::TimedOut;
+        if (wakeTimeLocked(mode, deadline) <= SteadyClock::now()) continue;  // a timer fell due
+        lock.unlock();
+        // What the observers do (a display cycle) may queue work: it runs before any wait.
+        notify(RunLoopBeforeWaiting, mode);
+        lock.lock();
+        if (stopRequested_ || wakeRequested_ || hasWorkLocked(mode)) continue;
+        timeMoved_ = false;
         waiting_ = true;
-        wakeCondition_.wait_until(lock, until, [&] { return stopRequested_ || wakeRequested_ || hasWorkLocked(mode); });
+        wakeCondition_.wait_until(lock, wakeTimeLocked(mode, deadline), [&] {
+            return stopRequested_ || wakeRequested_ || timeMoved_ || hasWorkLocked(mode);
+        });
         waiting_ = false;
+        lock.unlock();
+        notify(RunLoopAfterWaiting, mode);
     }
+}
+
+// When a wait must end: at the deadline, when the next timer falls due (never, while the test
+// clock holds the time) or when a polled source wants asking again.
+RunLoop::SteadyClock::time_point RunLoop::wakeTimeLocked(const std::string& mode, SteadyClock::time_point deadline) const {
+    auto until = std::min(deadline, ProgramTime::steadyTimeFor(nextTimerLocked(mode)));
+    for (const auto& scheduled : sources_)
+        if (modeMatches(scheduled.mode, mode))
+            if (auto poll = scheduled.item->pollInterval())
+                until = std::min(until, deadlineAfter(*poll));
+    return until;
+}
+
+void RunLoop::notify(RunLoopActivity activity, const std::string& mode) {
+    std::vector<RunLoopObserverPtr> called;
+    {
+        std::lock_guard lock(mutex_);
+        if (observers_.empty()) return;
+        for (const auto& scheduled : observers_)
+            if ((scheduled.item->activities() & activity) && scheduled.item->isValid() &&
+                modeMatches(scheduled.mode, mode) &&
+                std::find(called.begin(), called.end(), scheduled.item) == called.end())
+                called.push_back(scheduled.item);
+    }
+    std::stable_sort(called.begin(), called.end(), [](const RunLoopObserverPtr& a, const RunLoopObserverPtr& b) {
+        return a->order() < b->order();
+    });
+    for (const auto& observer : called) {
+        if (!observer->isValid()) continue;
+        if (!observer->repeats()) observer->invalidate();
+        if (observer->callout_) performCallout([&] { observer->callout_(*observer, activity); });
+    }
+    // Invalidated observers leave the list here, their callouts released outside the lock.
+    std::vector<ScheduledObserver> dropped;
+    std::lock_guard lock(mutex_);
+    auto invalid = std::partition(observers_.begin(), observers_.end(), [](const ScheduledObserver& s) { return s.item->isValid(); });
+    dropped.assign(std::make_move_iterator(invalid), std::make_move_iterator(observers_.end()));
+    observers_.erase(invalid, observers_.end());
+}
+
+std::vector<RunLoopSourcePtr> RunLoop::sourcesFor(const std::string& mode) {
+    std::vector<RunLoopSourcePtr> found;
+    std::lock_guard lock(mutex_);
+    for (const auto& scheduled : sources_)
+        if (modeMatches(scheduled.mode, mode) && std::find(found.begin(), found.end(), scheduled.item) == found.end())
+            found.push_back(scheduled.item);
+    return found;
 }
 
 bool RunLoop::runPass(const std::string& mode) {
@@ -174,11 +254,17 @@ bool RunLoop::runPass(const std::string& mode) {
         ran = true;
     }
 
+    for (const auto& source : sourcesFor(mode)) {
+        bool handled = false;
+        performCallout([&] { handled = source->perform(); });
+        ran = ran || handled;
+    }
+
     std::vector<NSTimerPtr> due;
     std::vector<ScheduledTimer> dropped;  // released outside the lock: their blocks are user code
     {
         std::lock_guard lock(mutex_);
-        const auto now = SteadyClock::now();
+        const auto now = ProgramTime::now();
         auto invalid = std::partition(timers_.begin(), timers_.end(), [](const ScheduledTimer& s) { return s.timer->isValid(); });
         dropped.assign(std::make_move_iterator(invalid), std::make_move_iterator(timers_.end()));
         timers_.erase(invalid, timers_.end());
@@ -189,7 +275,7 @@ bool RunLoop::runPass(const std::string& mode) {
     }
     std::sort(due.begin(), due.end(), [](const NSTimerPtr& a, const NSTimerPtr& b) { return a->fireTime() < b->fireTime(); });
     for (const auto& timer : due)
-        if (timer->fireIfDue(SteadyClock::now())) ran = true;
+        if (timer->fireIfDue(ProgramTime::now())) ran = true;
     return ran;
 }
 
@@ -207,6 +293,22 @@ RunLoop::SteadyClock::time_point RunLoop::nextTimerLocked(const std::string& mod
         if (scheduled.timer->isValid() && !scheduled.timer->firing_ && modeMatches(scheduled.mode, mode))
             next = std::min(next, scheduled.timer->fireTime());
     return next;
+}
+
+std::optional<RunLoop::SteadyClock::time_point> RunLoop::nextTimerFireTime(const std::string& mode) const {
+    std::lock_guard lock(mutex_);
+    const auto next = nextTimerLocked(mode);
+    if (next == SteadyClock::time_point::max()) return std::nullopt;
+    return next;
+}
+
+void RunLoop::noteTimeMoved() {
+    std::lock_guard registry(liveLoopsMutex);
+    for (RunLoop* loop : liveLoops()) {
+        std::unique_lock lock(loop->mutex_);
+        loop->timeMoved_ = true;
+        if (loop->waiting_) loop->wakeCondition_.notify_one();
+    }
 }
 
 void RunLoop::noteModeLocked(const std::string& mode) {
@@ -277,6 +379,93 @@ void RunLoop::removeTimer(const NSTimer* timer) {
     removed.assign(std::make_move_iterator(gone), std::make_move_iterator(timers_.end()));
     timers_.erase(gone, timers_.end());
 }
+
+template <class T>
+bool RunLoop::addScheduledLocked(std::vector<Scheduled<T>>& list, const std::shared_ptr<T>& item, const std::string& mode) {
+    for (const auto& scheduled : list)
+        if (scheduled.item == item && scheduled.mode == mode) return false;
+    list.push_back(Scheduled<T>{item, mode});
+    noteModeLocked(mode);
+    return true;
+}
+
+template <class T>
+void RunLoop::removeScheduled(std::vector<Scheduled<T>>& list, const std::shared_ptr<T>& item, const std::string& mode) {
+    std::vector<Scheduled<T>> removed;  // released outside the lock
+    std::lock_guard lock(mutex_);
+    auto gone = std::partition(list.begin(), list.end(), [&](const Scheduled<T>& s) { return s.item != item || s.mode != mode; });
+    removed.assign(std::make_move_iterator(gone), std::make_move_iterator(list.end()));
+    list.erase(gone, list.end());
+}
+
+void RunLoop::addObserver(const RunLoopObserverPtr& observer, const std::string& mode) {
+    if (!observer) return;
+    std::lock_guard lock(mutex_);
+    addScheduledLocked(observers_, observer, mode);
+}
+
+void RunLoop::removeObserver(const RunLoopObserverPtr& observer, const std::string& mode) { removeScheduled(observers_, observer, mode); }
+
+void RunLoop::addSource(const RunLoopSourcePtr& source, const std::string& mode) {
+    if (!source) return;
+    std::unique_lock lock(mutex_);
+    // A waiting loop starts asking it.
+    if (addScheduledLocked(sources_, source, mode)) wakeAfter(lock);
+}
+
+void RunLoop::removeSource(const RunLoopSourcePtr& source, const std::string& mode) { removeScheduled(sources_, source, mode); }
+
+bool RunLoop::runUntil(const std::function<bool()>& condition, double timeoutSeconds) {
+    const auto deadline = deadlineAfter(timeoutSeconds);
+    for (;;) {
+        // Short turns, so a condition changed by another thread without waking the loop is seen.
+        const double left = std::chrono::duration<double>(deadline - SteadyClock::now()).count();
+        runMode(NSDefaultRunLoopMode, std::clamp(left, 0.0, 0.005));
+        if (condition()) return true;
+        if (SteadyClock::now() >= deadline) return false;
+    }
+}
+
+void RunLoop::runFor(double programSeconds) {
+    if (TestClock* clock = TestClock::current(); clock && this == &main()) {
+        clock->advance(TimeScale::factor() * programSeconds);
+        return;
+    }
+    const auto deadline = SteadyClock::now() + TimeScale::scaled(programSeconds);
+    do runMode(NSDefaultRunLoopMode, std::chrono::duration<double>(deadline - SteadyClock::now()).count());
+    while (SteadyClock::now() < deadline);
+}
+
+bool RunLoop::runUntilIdle(double timeoutSeconds, std::string* why) {
+    if (TestClock* clock = TestClock::current(); clock && this == &main()) return clock->settle(60, why);
+    if (runUntil([this] { return isIdle(); }, timeoutSeconds)) return true;
+    if (why) *why = busyReason();
+    return false;
+}
+
+void RunLoop::addBusyCondition(std::string what, std::function<bool()> holds) {
+    removeBusyCondition(what);
+    busyConditions_.push_back(BusyCondition{std::move(what), std::move(holds)});
+}
+
+void RunLoop::removeBusyCondition(const std::string& what) {
+    std::erase_if(busyConditions_, [&](const BusyCondition& c) { return c.what == what; });
+}
+
+std::string RunLoop::busyReason(const std::string& mode) const {
+    {
+        std::lock_guard lock(mutex_);
+        if (hasWorkLocked(mode)) return "a block is queued";
+        const auto now = ProgramTime::now();
+        for (const auto& scheduled : timers_)
+            if (modeMatches(scheduled.mode, mode) && scheduled.timer->isDue(now)) return "a timer is due";
+    }
+    for (const auto& condition : busyConditions_)
+        if (condition.holds()) return condition.what;
+    return "";
+}
+
+bool RunLoop::isIdle(const std::string& mode) const { return busyReason(mode).empty(); }
 
 std::vector<std::string> RunLoop::allModes() const {
     std::lock_guard lock(mutex_);

@@ -19,7 +19,8 @@ Registry& registry() {
 }  // namespace
 
 bool registerClass(const Class<Object>& cls) {
-    if (!cls) return false;
+    // A named class is looked up in this registry: under its own name it would stand for itself.
+    if (!cls || cls.isNamed()) return false;
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
     r.classes.insert_or_assign(cls.name(), cls);

@@ -6,7 +6,9 @@
 //     Class<RowViewContoller> rows = Class<RowViewContoller>::of<GridRowViewController>();
 //     std::shared_ptr<RowViewContoller> controller = rows.create();
 //
-// Classes that register (registerClass) can be looked up by name with NSClassFromString.
+// Classes that register (registerClass) can be looked up by name with NSClassFromString. A
+// class of a higher layer, or one registered later, is named by its name alone
+// (Class<T>::named): it is looked up each time it is used.
 // isKindOfClass<T>(object) is the platform's isKindOfClass: as a dynamic cast.
 
 #include <functional>
@@ -22,6 +24,12 @@
 class PropertyTable;
 
 template <class T = Object>
+class Class;
+
+// The registered class of that name; Nil when none registered it.
+Class<Object> NSClassFromString(std::string_view name);
+
+template <class T>
 class Class {
 public:
     using Factory = std::function<std::shared_ptr<T>()>;
@@ -52,11 +60,28 @@ public:
         return c;
     }
 
+    // The class registered under `name`, looked up at each use. While nobody registered the
+    // name, or what is registered there does not make a T, create() answers nullptr and
+    // isInstance false; the name stays, for equality and for saying what is missing. T may be
+    // any polymorphic type (an interface the registered class also derives from).
+    static Class named(std::string name) {
+        Class c;
+        auto data = std::make_shared<Data>();
+        data->name = std::move(name);
+        data->byName = true;
+        c.data_ = std::move(data);
+        return c;
+    }
+
     // A class of a subclass serves where a class of its base is asked for.
     template <class U>
         requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>)
     Class(const Class<U>& narrower) {
         if (!narrower) return;
+        if (narrower.isNamed()) {
+            *this = named(narrower.name());
+            return;
+        }
         auto data = std::make_shared<Data>();
         data->name = narrower.name();
         data->factory = [narrower]() -> std::shared_ptr<T> { return narrower.create(); };
@@ -74,17 +99,37 @@ public:
         static const std::string none;
         return data_ ? data_->name : none;
     }
+    // Made by named: looked up at each use.
+    bool isNamed() const { return data_ && data_->byName; }
+    // Whether the class can be used now: false for Nil and for a named class nobody has
+    // registered.
+    bool isRegistered() const { return data_ && (!data_->byName || NSClassFromString(data_->name)); }
     // A new instance; nullptr for Nil or a class that cannot be made without arguments.
-    std::shared_ptr<T> create() const { return data_ && data_->factory ? data_->factory() : nullptr; }
+    std::shared_ptr<T> create() const {
+        if (!data_) return nullptr;
+        if (data_->byName) return std::dynamic_pointer_cast<T>(NSClassFromString(data_->name).create());
+        return data_->factory ? data_->factory() : nullptr;
+    }
     // True when `object` is an instance of this class or of one of its subclasses.
-    bool isInstance(const T& object) const { return data_ && data_->isKind(object); }
+    bool isInstance(const T& object) const {
+        if (!data_) return false;
+        if (data_->byName) {
+            const Object* instance = dynamic_cast<const Object*>(&object);
+            return instance && NSClassFromString(data_->name).isInstance(*instance);
+        }
+        return data_->isKind(object);
+    }
     // The class's declared properties; nullptr for Nil or a class without a property table.
     const PropertyTable* properties() const {
-        return data_ && data_->properties ? &data_->properties() : nullptr;
+        PropertiesFunction function = propertiesFunction();
+        return function ? &function() : nullptr;
     }
 
     using PropertiesFunction = const PropertyTable& (*)();
-    PropertiesFunction propertiesFunction() const { return data_ ? data_->properties : nullptr; }
+    PropertiesFunction propertiesFunction() const {
+        if (!data_) return nullptr;
+        return data_->byName ? NSClassFromString(data_->name).propertiesFunction() : data_->properties;
+    }
 
     template <class U>
     friend bool operator==(const Class& a, const Class<U>& b) {
@@ -97,6 +142,8 @@ private:
         Factory factory;
         std::function<bool(const T&)> isKind;
         PropertiesFunction properties = nullptr;
+        // Looked up in the registry by name at each use (named).
+        bool byName = false;
     };
     std::shared_ptr<const Data> data_;
 };
@@ -104,8 +151,6 @@ private:
 // NSClassFromString's role: classes registered by name, usually at start-up. Registering a
 // name again replaces the earlier class. Answers true so it can initialise a static.
 bool registerClass(const Class<Object>& cls);
-// The registered class of that name; Nil when none registered it.
-Class<Object> NSClassFromString(std::string_view name);
 
 template <class T>
 std::string NSStringFromClass(const Class<T>& cls) {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/graphics/CGGradient.h"
+
 namespace {
 
 cairo_operator_t cairoOperator(CGBlendMode mode) {
@@ -250,6 +252,19 @@ void CGContext::drawBitmap(const Bitmap& bitmap, CGRect source, CGRect rect) {
     applyBlend();
     cairo_paint_with_alpha(cairo_, state_->alpha);
     cairo_restore(cairo_);
+}
+
+void CGContext::drawLinearGradient(const CGGradient& gradient, CGPoint start, CGPoint end, bool extendBeyondEnds) {
+    cairo_pattern_t* pattern = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
+    for (const CGGradient::Stop& stop : gradient.stops())
+        cairo_pattern_add_color_stop_rgba(pattern, stop.location, stop.color.red, stop.color.green, stop.color.blue, stop.color.alpha);
+    cairo_pattern_set_extend(pattern, extendBeyondEnds ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+    cairo_save(cairo_);
+    cairo_set_source(cairo_, pattern);
+    applyBlend();
+    cairo_paint_with_alpha(cairo_, state_->alpha);
+    cairo_restore(cairo_);
+    cairo_pattern_destroy(pattern);
 }
 
 void CGContext::drawTiledBitmap(const Bitmap& bitmap, CGRect rect, double scale) {

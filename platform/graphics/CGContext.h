@@ -87,6 +87,9 @@ public:
     // A part of the bitmap (in its pixels) scaled into rect.
     void drawBitmap(const Bitmap& bitmap, CGRect source, CGRect rect);
     // The bitmap repeated from the origin of the user space over rect.
+    // The gradient along the line from start to end, over the whole clip; beyond the ends
+    // nothing is drawn unless the gradient is extended there (both ends extend together).
+    void drawLinearGradient(const class CGGradient& gradient, CGPoint start, CGPoint end, bool extendBeyondEnds = false);
     void drawTiledBitmap(const Bitmap& bitmap, CGRect rect, double scale = 1);
 
     // Drawing between begin and end lands on the context as one picture with the given

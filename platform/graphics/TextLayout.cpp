@@ -16,8 +16,12 @@ namespace {
 // The fonts of the DejaVu core package. Nothing else is loaded, so no machine's font setup
 // changes a measurement.
 const char* const kFontFolder = "/usr/share/fonts/truetype/dejavu";
-const char* const kFontFiles[] = {"DejaVuSans.ttf",     "DejaVuSans-Bold.ttf",  "DejaVuSansMono.ttf",
-                                  "DejaVuSansMono-Bold.ttf", "DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf"};
+// The slanted faces serve italic text of web pages; pango slants the upright ones where a
+// machine lacks them.
+const char* const kFontFiles[] = {"DejaVuSans.ttf",          "DejaVuSans-Bold.ttf",          "DejaVuSansMono.ttf",
+                                  "DejaVuSansMono-Bold.ttf", "DejaVuSerif.ttf",              "DejaVuSerif-Bold.ttf",
+                                  "DejaVuSans-Oblique.ttf",  "DejaVuSans-BoldOblique.ttf",   "DejaVuSansMono-Oblique.ttf",
+                                  "DejaVuSansMono-BoldOblique.ttf", "DejaVuSerif-Italic.ttf", "DejaVuSerif-BoldItalic.ttf"};
 
 struct FontSetup {
     PangoFontMap* map = nullptr;
@@ -84,13 +88,23 @@ PangoLayout* makeLayout(const std::string& text, const TextStyle& style, double 
     case TextAlignment::Justified: pango_layout_set_justify(layout, TRUE); break;
     default: pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT); break;
     }
+    // Text of as many lines as it takes wraps whatever the mode: cutting each paragraph to a
+    // line would leave the words of a long message unseen.
+    const bool truncates = style.numberOfLines != 0;
     switch (style.lineBreak) {
     case LineBreakMode::CharWrap: pango_layout_set_wrap(layout, PANGO_WRAP_CHAR); break;
-    case LineBreakMode::TruncateHead: pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_START); break;
-    case LineBreakMode::TruncateMiddle: pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_MIDDLE); break;
-    case LineBreakMode::TruncateTail: pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END); break;
+    case LineBreakMode::TruncateHead:
+        if (truncates) pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_START);
+        break;
+    case LineBreakMode::TruncateMiddle:
+        if (truncates) pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_MIDDLE);
+        break;
+    case LineBreakMode::TruncateTail:
+        if (truncates) pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+        break;
     default: pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR); break;
     }
+    if (style.lineBreak != LineBreakMode::CharWrap) pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     if (style.numberOfLines > 0 && width > 0) pango_layout_set_height(layout, -style.numberOfLines);
     if (!style.runs.empty()) {
         PangoAttrList* list = pango_attr_list_new();
@@ -204,3 +218,7 @@ std::vector<std::string> TextLayout::families() {
     g_free(list);
     return names;
 }
+
+std::unique_lock<std::mutex> TextLayout::lockFontMap() { return std::unique_lock(setup().mutex); }
+
+PangoContext* TextLayout::pangoContext() { return setup().context; }

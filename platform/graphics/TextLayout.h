@@ -5,12 +5,15 @@
 // metrics, so a text has the same width on every machine.
 
 #include <cstddef>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/CGGeometry.h"
+
+typedef struct _PangoContext PangoContext;
 
 struct FontDescription {
     std::string family = "DejaVu Sans";
@@ -57,4 +60,10 @@ public:
                                                   CGPoint point);
     // The font families the font map holds (for checks and error messages).
     static std::vector<std::string> families();
+
+    // For a layout engine that keeps pango layouts of its own (the HTML renderer): the pinned
+    // font map's context, and the lock that guards it. Hold the lock while using the context
+    // or anything made from it.
+    static std::unique_lock<std::mutex> lockFontMap();
+    static PangoContext* pangoContext();
 };

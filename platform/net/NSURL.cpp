@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -136,6 +138,34 @@ std::string NSURL::build() const {
 }
 
 std::optional<NSURL> NSURL::URLWithString(std::string_view text) { return parse(std::string(text)); }
+
+NSURL NSURL::fileURLWithPath(const std::string& path, bool isDirectory) {
+    std::string absolute = path;
+    if (absolute.empty() || absolute.front() != '/') {
+        std::error_code error;
+        absolute = (std::filesystem::current_path(error) / path).string();
+    }
+    if (isDirectory && absolute.back() != '/') absolute += '/';
+    static const char* const hex = "0123456789ABCDEF";
+    std::string text = "file://";
+    for (unsigned char c : absolute) {
+        if (c != 0 && (std::isalnum(c) || std::strchr("/-._~!$&'()*+,;=:@", c))) {
+            text += char(c);
+        } else {
+            text += '%';
+            text += hex[c >> 4];
+            text += hex[c & 15];
+        }
+    }
+    return *parse(std::move(text));
+}
+
+std::optional<std::string> NSURL::filePath() const {
+    if (!isFileURL()) return std::nullopt;
+    auto decoded = stringByRemovingPercentEncoding(path_);
+    if (!decoded || decoded->find('\0') != std::string::npos) return std::nullopt;
+    return decoded;
+}
 
 std::optional<NSURL> NSURL::URLWithString(std::string_view reference, const NSURL& base) {
     if (!std::all_of(reference.begin(), reference.end(), [](char c) { return isAllowed(static_cast<unsigned char>(c)); }))

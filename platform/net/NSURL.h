@@ -16,6 +16,14 @@ public:
     // The reference resolved against the base; std::nullopt when the reference is not valid.
     static std::optional<NSURL> URLWithString(std::string_view reference, const NSURL& base);
 
+    // "file://" and the absolute path, its bytes outside the path characters percent-encoded;
+    // a folder's URL ends in "/" when `isDirectory`. A relative path is taken from the
+    // current folder.
+    static NSURL fileURLWithPath(const std::string& path, bool isDirectory = false);
+    bool isFileURL() const { return scheme() == "file"; }
+    // The decoded path of a file URL; std::nullopt for other URLs and undecodable paths.
+    std::optional<std::string> filePath() const;
+
     const std::string& absoluteString() const { return text_; }
     // Lower-cased scheme ("http").
     std::string scheme() const;

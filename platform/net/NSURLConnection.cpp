@@ -8,6 +8,7 @@
 
 #include "platform/foundation/NSAssert.h"
 #include "platform/net/NSURLError.h"
+#include "platform/net/NSURLProtocol.h"
 #include "platform/net/NetworkThread.h"
 
 namespace {
@@ -404,4 +405,98 @@ int NSURLConnection::onProgress(void* self, std::int64_t, std::int64_t downloadN
         }
     }
     return 0;
+}
+
+// Whole requests -----------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::size_t maximumWholeBody = std::size_t(64) << 20;
+
+// Gathers one request's answer, from a URL protocol or a connection, and hands it to the
+// completion handler on its queue once. Made and used on one thread at a time (the protocol's
+// or the network thread).
+class WholeRequestLoader final : public NSURLConnectionDelegate,
+                                 public NSURLProtocolClient,
+                                 public std::enable_shared_from_this<WholeRequestLoader> {
+public:
+    WholeRequestLoader(DispatchQueuePtr queue, NSURLConnection::CompletionHandler handler, std::string url)
+        : queue_(std::move(queue)), handler_(std::move(handler)), url_(std::move(url)) {}
+
+    NSURLProtocolPtr protocol;
+    NSURLConnectionPtr connection;
+
+    void connectionDidReceiveResponse(NSURLConnection&, const NSURLResponsePtr& response) override { response_ = response; }
+    void connectionDidReceiveData(NSURLConnection& c, const std::uint8_t* bytes, std::size_t length) override {
+        if (append(bytes, length)) return;
+        c.cancel();
+        complete(NSURLErrorWithCode(NSURLErrorDataLengthExceedsMaximum, url_));
+    }
+    void connectionDidFinishLoading(NSURLConnection&) override { complete(std::nullopt); }
+    void connectionDidFailWithError(NSURLConnection&, const NSError& error) override { complete(error); }
+
+    void URLProtocolDidReceiveResponse(NSURLProtocol&, const NSURLResponsePtr& response, NSURLCacheStoragePolicy) override {
+        response_ = response;
+    }
+    void URLProtocolDidLoadData(NSURLProtocol& p, const Bytes& data) override {
+        if (append(data.data(), data.size())) return;
+        p.stopLoading();
+        complete(NSURLErrorWithCode(NSURLErrorDataLengthExceedsMaximum, url_));
+    }
+    void URLProtocolDidFinishLoading(NSURLProtocol&) override { complete(std::nullopt); }
+    void URLProtocolDidFailWithError(NSURLProtocol&, const NSError& error) override { complete(error); }
+
+    void complete(std::optional<NSError> error) {
+        if (done_) return;
+        done_ = true;
+        auto handler = std::move(handler_);
+        queue_->async([handler, response = response_, data = std::move(data_), error = std::move(error)] {
+            if (handler) handler(response, data, error);
+        });
+        // Both hold this loader: letting go of them ends the cycle. The connection may be
+        // the caller up the stack, so it goes on a later turn of its thread.
+        protocol.reset();
+        if (connection) NetworkThread::shared().perform([finished = std::move(connection)] {});
+    }
+
+private:
+    bool append(const std::uint8_t* bytes, std::size_t length) {
+        if (done_) return true;
+        if (data_.size() + length > maximumWholeBody) return false;
+        data_.insert(data_.end(), bytes, bytes + length);
+        return true;
+    }
+
+    DispatchQueuePtr queue_;
+    NSURLConnection::CompletionHandler handler_;
+    std::string url_;
+    NSURLResponsePtr response_;
+    Bytes data_;
+    bool done_ = false;
+};
+
+}  // namespace
+
+void NSURLConnection::sendAsynchronousRequest(NSURLRequest request, DispatchQueuePtr queue, CompletionHandler handler) {
+    if (!queue) queue = DispatchQueue::main();
+    auto loader = std::make_shared<WholeRequestLoader>(queue, std::move(handler), request.URL().absoluteString());
+    if (auto protocolClass = NSURLProtocol::classForRequest(request)) {
+        NSURLRequest canonical = protocolClass->canonicalRequestForRequest ? protocolClass->canonicalRequestForRequest(request)
+                                                                           : request;
+        DispatchQueue::global()->async([loader, protocolClass = *protocolClass, canonical = std::move(canonical)] {
+            NSURLProtocolPtr protocol = protocolClass.create ? protocolClass.create(canonical, loader) : nullptr;
+            if (!protocol) {
+                loader->complete(NSURLErrorWithCode(NSURLErrorUnsupportedURL, canonical.URL().absoluteString()));
+                return;
+            }
+            loader->protocol = protocol;
+            protocol->startLoading();
+        });
+        return;
+    }
+    NetworkThread::shared().perform([loader, request = std::move(request)] {
+        auto connection = NSURLConnection::connectionWithRequest(request, loader);
+        loader->connection = connection;
+        connection->start();
+    });
 }

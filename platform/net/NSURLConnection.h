@@ -10,10 +10,12 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/NSError.h"
 #include "platform/net/HTTPHeaderFields.h"
 #include "platform/net/NSHTTPURLResponse.h"
@@ -25,6 +27,15 @@ using NSURLConnectionPtr = std::shared_ptr<NSURLConnection>;
 
 class NSURLConnection : public std::enable_shared_from_this<NSURLConnection> {
 public:
+    // The whole of a request's answer: the response (nullptr when none came), the body, and
+    // the error when it failed.
+    using CompletionHandler =
+        std::function<void(const NSURLResponsePtr& response, const Bytes& data, const std::optional<NSError>& error)>;
+    // Loads the request from a registered URL protocol that answers it (NSURLProtocol.h), else
+    // over the network, and calls the handler once on the queue (may be called from any
+    // thread). A body past 64 MiB fails with NSURLErrorDataLengthExceedsMaximum.
+    static void sendAsynchronousRequest(NSURLRequest request, DispatchQueuePtr queue, CompletionHandler handler);
+
     // A connection not started yet.
     static NSURLConnectionPtr connectionWithRequest(NSURLRequest request, std::shared_ptr<NSURLConnectionDelegate> delegate);
     ~NSURLConnection();

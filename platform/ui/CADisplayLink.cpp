@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/dispatch/NSTimer.h"
+#include "platform/ui/DisplayCycle.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ void CADisplayLink::addToRunLoop(RunLoop& runLoop, const std::string& mode) {
     });
     runLoop.addTimer(timer_, mode);
     added().push_back(this);
+    DisplayCycle::install();
 }
 
 void CADisplayLink::frame() {

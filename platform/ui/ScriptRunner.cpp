@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/dispatch/RunLoop.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIActionSheet.h"
@@ -46,9 +47,7 @@ bool parseNumber(const std::string& word, double* value) {
 
 ScriptRunner::ScriptRunner(UIWindow& window, Options options) : window_(window), options_(std::move(options)) {}
 
-bool ScriptRunner::isIdle() {
-    return UIView::runningAnimationCount() == 0 && UIScrollView::scrollingCount() == 0;
-}
+bool ScriptRunner::isIdle() { return RunLoop::main().isIdle(); }
 
 bool ScriptRunner::tokenize(const std::string& line, std::vector<std::string>* words, std::string* error) {
     words->clear();
@@ -103,9 +102,10 @@ bool ScriptRunner::run(const std::string& script, std::string* error) {
 }
 
 bool ScriptRunner::waitIdle(std::string* error) {
-    auto idle = [] { return isIdle(); };
-    if (!options_.runUntil) return idle() || fail(error, "the interface did not settle");
-    if (!options_.runUntil(idle, options_.waitTimeout)) return fail(error, "the interface did not settle in time");
+    if (!options_.runsLoop) return isIdle() || fail(error, "the interface did not settle");
+    std::string why;
+    if (!RunLoop::main().runUntilIdle(options_.waitTimeout, &why))
+        return fail(error, "the interface did not settle in time (" + why + ")");
     return true;
 }
 
@@ -117,7 +117,7 @@ bool ScriptRunner::runCommand(const std::string& line, std::string* error) {
     // line, as a person would wait to see it.
     static const char* const acting[] = {"tap", "type", "backspace", "press", "back", "rotate", "swipe",
                                          "drag", "longpress", "return", "scroll"};
-    if (!words.empty() && options_.runUntil)
+    if (!words.empty() && options_.runsLoop)
         for (const char* verb : acting)
             if (words[0] == verb) return waitIdle(error);
     return true;
@@ -292,12 +292,12 @@ bool ScriptRunner::runAction(const std::string& line, std::string* error) {
         if (w.size() == 2 && w[1] == "idle") return waitIdle(error);
         double seconds;
         if (w.size() == 2 && parseNumber(w[1], &seconds) && seconds >= 0) {
-            if (options_.runFor) options_.runFor(seconds);
+            if (options_.runsLoop) RunLoop::main().runFor(seconds);
             return true;
         }
         if (w.size() == 3 && w[1] == "text") {
             auto shown = [&] { return UIFinder(window_).viewWithText(w[2]) != nullptr; };
-            bool ok = options_.runUntil ? options_.runUntil(shown, options_.waitTimeout) : shown();
+            bool ok = shown() || (options_.runsLoop && RunLoop::main().runUntil(shown, options_.waitTimeout));
             return ok || fail(error, inQuotes(w[2]) + " did not appear; on screen: " + onScreen(window_));
         }
         return fail(error, "usage: wait idle | wait SECONDS | wait text \"TEXT\"");
@@ -319,7 +319,8 @@ bool ScriptRunner::runAction(const std::string& line, std::string* error) {
         std::error_code ignored;
         if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
         std::string why;
-        if (!window_.renderPNG(file.string(), &why)) return fail(error, "cannot write " + file.string() + ": " + why);
+        Bitmap picture = options_.picture ? options_.picture() : window_.renderBitmap();
+        if (!picture.writePNG(file.string(), &why)) return fail(error, "cannot write " + file.string() + ": " + why);
         snaps_.push_back(file.string());
         return true;
     }

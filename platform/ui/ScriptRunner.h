@@ -16,8 +16,9 @@
 //   press alert 1           by title or by index
 //   back                    tap the back button of the navigation bar on screen
 //   rotate portrait|landscape
-//   wait idle               until animations and queued work are done
-//   wait 0.5                let the run loop run that many (scaled) seconds
+//   wait idle               until the main loop is idle (queued work, due timers, layout,
+//                           drawing and animations all done)
+//   wait 0.5                let that many (scaled) seconds of the program pass
 //   wait text "Done"        until the text is on screen
 //   expect text "Bridges"   fail unless the text is on screen
 //   expect alert "Error"    fail unless an alert with that title is up
@@ -28,10 +29,11 @@
 // stops the run.
 
 #include <functional>
-
-#include "platform/graphics/CGGeometry.h"
 #include <string>
 #include <vector>
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/CGGeometry.h"
 
 class UIWindow;
 
@@ -40,14 +42,15 @@ public:
     struct Options {
         // Where snaps go (made when missing); the working folder when empty.
         std::string snapDirectory;
-        // Runs the main run loop until the condition holds or the timeout (seconds of wall
-        // time) passes; answers whether it held. Without one, conditions are checked once.
-        std::function<bool(const std::function<bool()>& condition, double timeout)> runUntil;
-        // Runs the main run loop for a while (program seconds, before the time scale).
-        std::function<void(double seconds)> runFor;
+        // Whether the runner turns the main run loop (waits, settling after an action);
+        // without it, conditions are checked once.
+        bool runsLoop = true;
         // Taps as clicks on a shown window (through its input handling); without it taps go
         // into the window directly.
         std::function<void(CGPoint point)> click;
+        // What a snap writes: what a shown window's display shows; without it the window's
+        // views are drawn for it.
+        std::function<Bitmap()> picture;
         // How long "wait" commands wait at most.
         double waitTimeout = 10;
     };
@@ -64,7 +67,7 @@ public:
     // The files written by snap, in order.
     const std::vector<std::string>& snaps() const { return snaps_; }
 
-    // Whether the interface has settled: no animation running and no first-turn work left.
+    // Whether the interface has settled: the main run loop is idle (RunLoop::isIdle).
     static bool isIdle();
 
     // Splits a command line into words; a double-quoted word may hold spaces and the escapes

@@ -11,9 +11,7 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 
-double secondsNow() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double secondsNow() { return std::chrono::duration<double>(ProgramTime::now().time_since_epoch()).count(); }
 
 }  // namespace
 
@@ -70,11 +68,7 @@ void TouchInjector::moveTo(CGPoint point, int steps) {
 
 void TouchInjector::hold(double seconds) {
     clock_ += seconds;
-    auto deadline = std::chrono::steady_clock::now() + TimeScale::scaled(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
-        RunLoop::main().runMode(NSDefaultRunLoopMode, std::max(0.0, std::min(left, 0.005)));
-    }
+    RunLoop::main().runFor(seconds);
     // A busy machine may wake us past the deadline: what fell due while the finger was down
     // (a long press's timer) still happens before the finger moves on.
     for (int i = 0; i < 100 && RunLoop::main().runMode(NSDefaultRunLoopMode, 0); ++i) {

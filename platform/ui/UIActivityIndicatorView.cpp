@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "platform/foundation/Clock.h"
 #include "platform/ui/UIGraphics.h"
 
 namespace {
@@ -70,7 +71,7 @@ void UIActivityIndicatorView::drawRect(CGRect) {
     CGContext* c = UIGraphicsGetCurrentContext();
     if (!c) return;
     // One turn a second: the leading spoke follows the clock.
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    double seconds = std::chrono::duration<double>(ProgramTime::now().time_since_epoch()).count();
     int lead = animating_ ? int(std::fmod(seconds, 1.0) * 12) : 0;
     CGRect b = bounds();
     double radius = std::min(b.size.width, b.size.height) / 2;

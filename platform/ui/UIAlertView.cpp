@@ -18,6 +18,7 @@ constexpr double kFade = 0.2;
 
 // Shown and waiting alerts, in order; the first is on screen. Main thread only.
 std::vector<UIAlertViewPtr>& queue() {
+    UIView::checkMainThread("the alert queue");
     static std::vector<UIAlertViewPtr> alerts;
     return alerts;
 }

@@ -15,7 +15,9 @@ struct Entry {
     std::function<bool(const UIView*)> containerMatches;
 };
 
+// Main thread only, like the views it serves.
 std::vector<Entry>& entries() {
+    UIView::checkMainThread("UIAppearance");
     static std::vector<Entry> list;
     return list;
 }

@@ -120,4 +120,8 @@ void UIApplication::makeKey(const UIWindowPtr& window) {
 
 void UIApplication::removeWindow(const UIWindow* window) {
     std::erase_if(windows_, [window](const UIWindowPtr& w) { return w.get() == window; });
+    // The key window went away: the newest one left takes over, as alerts need a key window.
+    UIWindow* key = keyWindow_.lock().get();
+    if ((!key || key == window) && !windows_.empty()) keyWindow_ = windows_.back();
+    else if (key == window) keyWindow_.reset();
 }

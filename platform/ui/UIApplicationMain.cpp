@@ -1,48 +1,16 @@
 #include "platform/ui/UIApplicationMain.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 
 #include "platform/dispatch/RunLoop.h"
-#include "platform/foundation/Clock.h"
 #include "platform/ui/LaunchScreen.h"
 #include "platform/ui/ScriptRunner.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/WindowShell.h"
-
-namespace {
-
-using SteadyClock = std::chrono::steady_clock;
-
-// One turn of the main loop: queued work and timers, then the window's input. The wait is
-// shared between the two, so neither starves the other.
-void turn(WindowShell* shell, double waitSeconds) {
-    bool window = shell && shell->isOpen();
-    RunLoop::main().runMode(NSDefaultRunLoopMode, window ? 0.0 : waitSeconds);
-    if (window) shell->pumpEvents(waitSeconds);
-}
-
-bool runUntil(WindowShell* shell, const std::function<bool()>& condition, double timeout) {
-    auto end = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(timeout));
-    while (true) {
-        if (condition()) return true;
-        if (SteadyClock::now() >= end) return condition();
-        turn(shell, 0.005);
-    }
-}
-
-// Seconds of the program: the time scale applies.
-void runFor(WindowShell* shell, double seconds) {
-    auto end = SteadyClock::now() + TimeScale::scaled(seconds);
-    do turn(shell, 0.005);
-    while (SteadyClock::now() < end);
-}
-
-}  // namespace
 
 std::string applicationHomeDirectory() {
     if (const char* env = std::getenv("STELVANE_HOME"); env && *env) return env;
@@ -141,18 +109,18 @@ int UIApplicationMain(const UIApplicationOptions& options, std::shared_ptr<UIApp
     launchWindow.reset();
     app.triggerDidBecomeActive();
     WindowShell* shown = shell.get();
+    RunLoop& loop = RunLoop::main();
     // The main loop starts: what the launch queued for it (an alert about the last run, say)
     // runs before anything is drawn or scripted.
-    turn(shown, 0);
+    loop.runMode(NSDefaultRunLoopMode, 0);
 
     if (!options.script.empty()) {
         ScriptRunner::Options scriptOptions;
         scriptOptions.snapDirectory = options.snapDirectory;
-        scriptOptions.runUntil = [shown](const std::function<bool()>& condition, double timeout) {
-            return runUntil(shown, condition, timeout);
-        };
-        scriptOptions.runFor = [shown](double seconds) { runFor(shown, seconds); };
-        if (shown) scriptOptions.click = [shown](CGPoint point) { shown->click(point); };
+        if (shown) {
+            scriptOptions.click = [shown](CGPoint point) { shown->click(point); };
+            scriptOptions.picture = [shown] { return shown->capture(); };
+        }
         ScriptRunner runner(*window, scriptOptions);
         std::string why;
         if (!runner.runFile(options.script, &why)) {
@@ -167,7 +135,7 @@ int UIApplicationMain(const UIApplicationOptions& options, std::shared_ptr<UIApp
     }
 
     if (!shown) {
-        runUntil(nullptr, [] { return ScriptRunner::isIdle(); }, 5);
+        loop.runUntilIdle(5);
         std::string path = (std::filesystem::path(home) / "tmp" / "first-screen.png").string();
         std::string why;
         if (!window->renderPNG(path, &why)) {
@@ -179,7 +147,9 @@ int UIApplicationMain(const UIApplicationOptions& options, std::shared_ptr<UIApp
         return 0;
     }
 
-    while (shown->isOpen()) turn(shown, 0.008);
+    // The window reads its input and draws inside the loop's runs; a run returns when the
+    // person did something, so a closed window is seen at once.
+    while (shown->isOpen()) loop.runMode(NSDefaultRunLoopMode, 60);
     app.triggerWillTerminate();
     return 0;
 }

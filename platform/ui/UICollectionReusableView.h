@@ -26,5 +26,6 @@ public:
 
 private:
     friend class UICollectionView;
+    template <class> friend class ReusePool;
     std::string reuseIdentifier_;
 };

@@ -16,7 +16,10 @@ std::string pathText(const NSIndexPath& path) {
 
 }  // namespace
 
-UICollectionView::UICollectionView(CGRect frame, UICollectionViewLayoutPtr layout) : UIScrollView(frame) {
+UICollectionView::UICollectionView(CGRect frame, UICollectionViewLayoutPtr layout)
+    : UIScrollView(frame),
+      counts_(ListCounts::asking(*this, dataSource_, &UICollectionViewDataSource::numberOfSectionsInCollectionView, &UICollectionViewDataSource::numberOfItemsInSection)),
+      selection_(cells_.selectedShower(), cells_.highlightedShower()) {
     setBackgroundColor(UIColor::blackColor());
     setAlwaysBounceVertical(false);
     if (!layout)
@@ -64,30 +67,21 @@ void UICollectionView::setBackgroundView(UIViewPtr view) {
 // Registration and reuse ----------------------------------------------------------------------
 
 void UICollectionView::registerClass(Class<UICollectionViewCell> cellClass, const std::string& identifier) {
-    cellClasses_[identifier] = std::move(cellClass);
+    cellPool_.registerClass(std::move(cellClass), identifier);
 }
 
 void UICollectionView::registerClassForSupplementaryViewOfKind(Class<UICollectionReusableView> viewClass,
                                                                const std::string& kind, const std::string& identifier) {
-    supplementaryClasses_[kind + "/" + identifier] = std::move(viewClass);
+    supplementaryPools_[kind].registerClass(std::move(viewClass), identifier);
 }
 
 UICollectionViewCellPtr UICollectionView::dequeueReusableCellWithReuseIdentifier(const std::string& identifier,
                                                                                  const NSIndexPath& indexPath) {
-    UICollectionViewCellPtr cell;
-    auto& pool = reusableCells_[identifier];
-    if (!pool.empty()) {
-        cell = std::static_pointer_cast<UICollectionViewCell>(pool.back());
-        pool.pop_back();
-        cell->prepareForReuse();
-    } else {
-        auto it = cellClasses_.find(identifier);
-        if (it == cellClasses_.end() || !(cell = it->second.create()))
-            NSException::raise(NSInternalInconsistencyException,
-                               "could not dequeue a view of kind: UICollectionElementKindCell with identifier " +
-                                   identifier + " - must register a nib or a class for the identifier");
-        cell->reuseIdentifier_ = identifier;
-    }
+    UICollectionViewCellPtr cell = cellPool_.dequeue(identifier);
+    if (!cell)
+        NSException::raise(NSInternalInconsistencyException,
+                           "could not dequeue a view of kind: UICollectionElementKindCell with identifier " + identifier +
+                               " - must register a nib or a class for the identifier");
     if (layout_)
         if (auto attributes = layout_->layoutAttributesForItemAtIndexPath(indexPath))
             UIView::performWithoutAnimation([&] { cell->applyLayoutAttributes(*attributes); });
@@ -97,21 +91,11 @@ UICollectionViewCellPtr UICollectionView::dequeueReusableCellWithReuseIdentifier
 UICollectionReusableViewPtr UICollectionView::dequeueReusableSupplementaryViewOfKind(const std::string& kind,
                                                                                      const std::string& identifier,
                                                                                      const NSIndexPath& indexPath) {
-    std::string key = kind + "/" + identifier;
-    UICollectionReusableViewPtr view;
-    auto& pool = reusableSupplementary_[key];
-    if (!pool.empty()) {
-        view = pool.back();
-        pool.pop_back();
-        view->prepareForReuse();
-    } else {
-        auto it = supplementaryClasses_.find(key);
-        if (it == supplementaryClasses_.end() || !(view = it->second.create()))
-            NSException::raise(NSInternalInconsistencyException, "could not dequeue a view of kind: " + kind +
-                                                                     " with identifier " + identifier +
-                                                                     " - must register a nib or a class for the identifier");
-        view->reuseIdentifier_ = identifier;
-    }
+    UICollectionReusableViewPtr view = supplementaryPools_[kind].dequeue(identifier);
+    if (!view)
+        NSException::raise(NSInternalInconsistencyException, "could not dequeue a view of kind: " + kind + " with identifier " +
+                                                                 identifier +
+                                                                 " - must register a nib or a class for the identifier");
     if (layout_)
         if (auto attributes = layout_->layoutAttributesForSupplementaryViewOfKind(kind, indexPath))
             UIView::performWithoutAnimation([&] { view->applyLayoutAttributes(*attributes); });
@@ -122,61 +106,30 @@ void UICollectionView::recycleCell(const NSIndexPath& indexPath, const UICollect
     if (auto delegate = delegate_.lock()) delegate->didEndDisplayingCell(*this, *cell, indexPath);
     cell->removeFromSuperview();
     zIndexes_.erase(cell.get());
-    if (!cell->reuseIdentifier().empty()) reusableCells_[cell->reuseIdentifier()].push_back(cell);
+    cellPool_.recycle(cell);
 }
 
 void UICollectionView::recycleSupplementary(const SupplementaryKey& key, const UICollectionReusableViewPtr& view) {
     view->removeFromSuperview();
     zIndexes_.erase(view.get());
-    if (!view->reuseIdentifier().empty()) reusableSupplementary_[key.first + "/" + view->reuseIdentifier()].push_back(view);
+    supplementaryPools_[key.first].recycle(view);
 }
 
 // Data ----------------------------------------------------------------------------------------
 
-void UICollectionView::refreshCounts() {
-    countsStale_ = false;
-    counts_.clear();
-    auto source = dataSource_.lock();
-    if (!source) return;
-    std::int64_t sections = std::max<std::int64_t>(0, source->numberOfSectionsInCollectionView(*this));
-    for (std::int64_t s = 0; s < sections; ++s) counts_.push_back(std::max<std::int64_t>(0, source->numberOfItemsInSection(*this, s)));
-}
+std::int64_t UICollectionView::numberOfSections() { return counts_.numberOfSections(); }
 
-std::int64_t UICollectionView::numberOfSections() {
-    if (countsStale_) refreshCounts();
-    return std::int64_t(counts_.size());
-}
+std::int64_t UICollectionView::numberOfItemsInSection(std::int64_t section) { return counts_.numberOfItemsInSection(section); }
 
-std::int64_t UICollectionView::numberOfItemsInSection(std::int64_t section) {
-    if (countsStale_) refreshCounts();
-    if (section < 0 || section >= std::int64_t(counts_.size())) return 0;
-    return counts_[std::size_t(section)];
-}
-
-bool UICollectionView::isValid(const NSIndexPath& indexPath) {
-    return indexPath.section() >= 0 && indexPath.item() >= 0 && indexPath.item() < numberOfItemsInSection(indexPath.section());
-}
+bool UICollectionView::isValid(const NSIndexPath& indexPath) { return counts_.contains(indexPath); }
 
 void UICollectionView::reloadData() {
-    countsStale_ = true;
+    counts_.setStale();
     reloadPending_ = true;
     setNeedsLayoutOnNextTurn();
 }
 
-void UICollectionView::setNeedsLayoutOnNextTurn() {
-    setNeedsLayout();
-    // The pass runs on the next turn of the main run loop, unless something forces it first.
-    if (layoutPassPosted_) return;
-    std::weak_ptr<Object> weak = weak_from_this();
-    if (weak.expired()) return;  // not owned yet: whoever adds it lays it out
-    layoutPassPosted_ = true;
-    DispatchQueue::main()->async([weak] {
-        auto view = std::dynamic_pointer_cast<UICollectionView>(weak.lock());
-        if (!view) return;
-        view->layoutPassPosted_ = false;
-        view->layoutIfNeeded();
-    });
-}
+void UICollectionView::setNeedsLayoutOnNextTurn() { setNeedsLayout(); }
 
 void UICollectionView::reloadItemsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths) {
     addUpdate([&](Updates& u) { u.reloads.insert(u.reloads.end(), indexPaths.begin(), indexPaths.end()); });
@@ -188,14 +141,11 @@ void UICollectionView::reloadSections(const std::set<std::int64_t>& sections) {
 
 void UICollectionView::performReload() {
     reloadPending_ = false;
-    if (countsStale_) refreshCounts();
-    for (const auto& [path, cell] : std::map(cells_)) recycleCell(path, cell);
-    cells_.clear();
-    for (const auto& [key, view] : std::map(supplementary_)) recycleSupplementary(key, view);
-    supplementary_.clear();
-    highlighted_.reset();
+    counts_.counts();
+    cells_.recycleAll([this](const NSIndexPath& p, const UICollectionViewCellPtr& cell) { recycleCell(p, cell); });
+    supplementary_.recycleAll([this](const SupplementaryKey& key, const UICollectionReusableViewPtr& view) { recycleSupplementary(key, view); });
     // As on the platform, a reload forgets the selection.
-    selected_.clear();
+    selection_.forget();
     if (layout_) layout_->invalidateLayout();
 }
 
@@ -230,7 +180,7 @@ void UICollectionView::prepareLayoutIfNeeded() {
 
 void UICollectionView::layoutSubviews() {
     UIScrollView::layoutSubviews();
-    if (updatingViews_) return;
+    if (cells_.isPlacing()) return;
     if (reloadPending_) performReload();
     prepareLayoutIfNeeded();
     if (backgroundView_) {
@@ -242,11 +192,7 @@ void UICollectionView::layoutSubviews() {
 
 void UICollectionView::updateVisibleViews() {
     if (!layout_) return;
-    updatingViews_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{updatingViews_};
+    auto placing = cells_.placing();
 
     // The visible rect and a tenth of a screen on either side along the scrolling axes, so
     // a small scroll finds its cells ready.
@@ -270,34 +216,17 @@ void UICollectionView::updateVisibleViews() {
     }
 
     // What left the area goes back to the pools first, so the new items reuse it.
-    for (auto it = cells_.begin(); it != cells_.end();) {
-        if (wantedCells.count(it->first)) {
-            ++it;
-            continue;
-        }
-        auto cell = it->second;
-        NSIndexPath path = it->first;
-        it = cells_.erase(it);
-        recycleCell(path, cell);
-    }
-    for (auto it = supplementary_.begin(); it != supplementary_.end();) {
-        if (wantedSupplementary.count(it->first)) {
-            ++it;
-            continue;
-        }
-        auto view = it->second;
-        SupplementaryKey key = it->first;
-        it = supplementary_.erase(it);
+    cells_.keepOnly(wantedCells, [this](const NSIndexPath& p, const UICollectionViewCellPtr& cell) { recycleCell(p, cell); });
+    supplementary_.keepOnly(wantedSupplementary, [this](const SupplementaryKey& key, const UICollectionReusableViewPtr& view) {
         recycleSupplementary(key, view);
-    }
+    });
 
     auto source = dataSource_.lock();
     auto delegate = delegate_.lock();
     for (const auto& [path, attributes] : wantedCells) {
-        auto found = cells_.find(path);
-        if (found != cells_.end()) {
-            found->second->applyLayoutAttributes(*attributes);
-            zIndexes_[found->second.get()] = attributes->zIndex();
+        if (auto shown = cells_.cellAt(path)) {
+            shown->applyLayoutAttributes(*attributes);
+            zIndexes_[shown.get()] = attributes->zIndex();
             continue;
         }
         if (!source) continue;
@@ -311,26 +240,24 @@ void UICollectionView::updateVisibleViews() {
                                "the cell returned from -collectionView:cellForItemAtIndexPath: does not have a "
                                "reuseIdentifier - cells must be retrieved by calling "
                                "-dequeueReusableCellWithReuseIdentifier:forIndexPath:");
-        UIView::performWithoutAnimation([&] { cell->applyLayoutAttributes(*attributes); });
-        cell->setSelected(selected_.count(path) > 0);
-        cell->setHighlighted(highlighted_ == path);
-        cells_[path] = cell;
+        UIView::performWithoutAnimation([&, &attributes = attributes] { cell->applyLayoutAttributes(*attributes); });
+        cells_.put(path, cell);
+        selection_.showOn(path);
         zIndexes_[cell.get()] = attributes->zIndex();
         if (delegate) delegate->willDisplayCell(*this, *cell, path);
         addSubview(cell);
     }
     for (const auto& [key, attributes] : wantedSupplementary) {
-        auto found = supplementary_.find(key);
-        if (found != supplementary_.end()) {
-            found->second->applyLayoutAttributes(*attributes);
-            zIndexes_[found->second.get()] = attributes->zIndex();
+        if (auto shown = supplementary_.cellAt(key)) {
+            shown->applyLayoutAttributes(*attributes);
+            zIndexes_[shown.get()] = attributes->zIndex();
             continue;
         }
         if (!source) continue;
         UICollectionReusableViewPtr view = source->viewForSupplementaryElementOfKind(*this, key.first, key.second);
         if (!view) continue;
-        UIView::performWithoutAnimation([&] { view->applyLayoutAttributes(*attributes); });
-        supplementary_[key] = view;
+        UIView::performWithoutAnimation([&, &attributes = attributes] { view->applyLayoutAttributes(*attributes); });
+        supplementary_.put(key, view);
         zIndexes_[view.get()] = attributes->zIndex();
         if (delegate) delegate->willDisplaySupplementaryView(*this, *view, key.first, key.second);
         addSubview(view);
@@ -390,75 +317,53 @@ std::optional<NSIndexPath> UICollectionView::indexPathForItemAtPoint(CGPoint poi
     return found;
 }
 
-std::optional<NSIndexPath> UICollectionView::indexPathForCell(const UICollectionViewCell* cell) const {
-    for (const auto& [path, c] : cells_)
-        if (c.get() == cell) return path;
-    return std::nullopt;
-}
+std::optional<NSIndexPath> UICollectionView::indexPathForCell(const UICollectionViewCell* cell) const { return cells_.indexPathOf(cell); }
 
-UICollectionViewCellPtr UICollectionView::cellForItemAtIndexPath(const NSIndexPath& indexPath) const {
-    auto it = cells_.find(indexPath);
-    return it == cells_.end() ? nullptr : it->second;
-}
+UICollectionViewCellPtr UICollectionView::cellForItemAtIndexPath(const NSIndexPath& indexPath) const { return cells_.cellAt(indexPath); }
 
-std::vector<UICollectionViewCellPtr> UICollectionView::visibleCells() const {
-    std::vector<UICollectionViewCellPtr> out;
-    CGRect visible = bounds();
-    for (const auto& [path, cell] : cells_)
-        if (CGRectIntersectsRect(cell->frame(), visible)) out.push_back(cell);
-    return out;
-}
+std::vector<UICollectionViewCellPtr> UICollectionView::visibleCells() const { return cells_.visibleCells(bounds()); }
 
-std::vector<NSIndexPath> UICollectionView::indexPathsForVisibleItems() const {
-    std::vector<NSIndexPath> out;
-    CGRect visible = bounds();
-    for (const auto& [path, cell] : cells_)
-        if (CGRectIntersectsRect(cell->frame(), visible)) out.push_back(path);
-    return out;
-}
+std::vector<NSIndexPath> UICollectionView::indexPathsForVisibleItems() const { return cells_.visibleIndexPaths(bounds()); }
 
 UICollectionReusableViewPtr UICollectionView::supplementaryViewForElementKind(const std::string& kind,
                                                                              const NSIndexPath& indexPath) const {
-    auto it = supplementary_.find({kind, indexPath});
-    return it == supplementary_.end() ? nullptr : it->second;
+    return supplementary_.cellAt({kind, indexPath});
 }
 
 // Selection -----------------------------------------------------------------------------------
 
-std::vector<NSIndexPath> UICollectionView::indexPathsForSelectedItems() const {
-    return std::vector<NSIndexPath>(selected_.begin(), selected_.end());
-}
+std::vector<NSIndexPath> UICollectionView::indexPathsForSelectedItems() const { return selection_.selectedItems(); }
 
-void UICollectionView::select(const NSIndexPath& indexPath, bool notify) {
-    selected_.insert(indexPath);
-    if (auto cell = cellForItemAtIndexPath(indexPath)) cell->setSelected(true);
-    if (notify)
-        if (auto delegate = delegate_.lock()) delegate->didSelectItemAtIndexPath(*this, indexPath);
-}
-
-void UICollectionView::deselect(const NSIndexPath& indexPath, bool notify) {
-    if (!selected_.erase(indexPath)) return;
-    if (auto cell = cellForItemAtIndexPath(indexPath)) cell->setSelected(false);
-    if (notify)
-        if (auto delegate = delegate_.lock()) delegate->didDeselectItemAtIndexPath(*this, indexPath);
+ListSelection::Hooks UICollectionView::selectionHooks() {
+    ListSelection::Hooks hooks;
+    hooks.isValid = [this](const NSIndexPath& p) { return isValid(p); };
+    auto delegate = delegate_.lock();
+    if (!delegate) return hooks;
+    hooks.shouldHighlight = [this, delegate](const NSIndexPath& p) { return delegate->shouldHighlightItemAtIndexPath(*this, p); };
+    hooks.didHighlight = [this, delegate](const NSIndexPath& p, bool on) {
+        if (on) delegate->didHighlightItemAtIndexPath(*this, p);
+        else delegate->didUnhighlightItemAtIndexPath(*this, p);
+    };
+    hooks.willSelect = [this, delegate](const NSIndexPath& p) {
+        return delegate->shouldSelectItemAtIndexPath(*this, p) ? std::optional<NSIndexPath>(p) : std::nullopt;
+    };
+    hooks.willDeselect = [this, delegate](const NSIndexPath& p) {
+        return delegate->shouldDeselectItemAtIndexPath(*this, p) ? std::optional<NSIndexPath>(p) : std::nullopt;
+    };
+    hooks.didSelect = [this, delegate](const NSIndexPath& p) { delegate->didSelectItemAtIndexPath(*this, p); };
+    hooks.didDeselect = [this, delegate](const NSIndexPath& p) { delegate->didDeselectItemAtIndexPath(*this, p); };
+    return hooks;
 }
 
 void UICollectionView::selectItemAtIndexPath(std::optional<NSIndexPath> indexPath, bool animated, unsigned scrollPosition) {
     // A reload asked for in this turn happens first, so the selection meets the new data.
     layoutIfNeeded();
-    if (!indexPath) {
-        for (const auto& p : std::set(selected_)) deselect(p, false);
-        return;
-    }
-    if (!isValid(*indexPath)) return;
-    if (!allowsMultipleSelection_)
-        for (const auto& p : std::set(selected_))
-            if (p != *indexPath) deselect(p, false);
-    select(*indexPath, false);
-    if (scrollPosition != UICollectionViewScrollPositionNone) scrollToItemAtIndexPath(*indexPath, scrollPosition, animated);
+    selection_.selectByCode(indexPath, selectionHooks());
+    if (indexPath && isValid(*indexPath) && scrollPosition != UICollectionViewScrollPositionNone)
+        scrollToItemAtIndexPath(*indexPath, scrollPosition, animated);
 }
 
-void UICollectionView::deselectItemAtIndexPath(const NSIndexPath& indexPath, bool) { deselect(indexPath, false); }
+void UICollectionView::deselectItemAtIndexPath(const NSIndexPath& indexPath, bool) { selection_.deselectByCode(indexPath); }
 
 void UICollectionView::scrollToItemAtIndexPath(const NSIndexPath& indexPath, unsigned position, bool animated) {
     layoutIfNeeded();
@@ -485,66 +390,23 @@ void UICollectionView::scrollToItemAtIndexPath(const NSIndexPath& indexPath, uns
 
 // Touches: a tap on a cell selects it -----------------------------------------------------------
 
-UICollectionViewCell* UICollectionView::cellUnderTouch(UITouch* touch) const {
-    for (UIView* v = touch ? touch->view() : nullptr; v && v != this; v = v->superview())
-        if (v->superview() == this)
-            if (auto cell = dynamic_cast<UICollectionViewCell*>(v)) return cell;
-    return nullptr;
-}
-
 void UICollectionView::touchesBegan(const std::set<UITouch*>& touches, UIEvent*) {
-    if (touches.empty() || !allowsSelection_) return;
-    auto path = indexPathForCell(cellUnderTouch(*touches.begin()));
-    if (!path) return;
-    auto delegate = delegate_.lock();
-    if (delegate && !delegate->shouldHighlightItemAtIndexPath(*this, *path)) return;
-    highlighted_ = path;
-    if (auto cell = cellForItemAtIndexPath(*path)) cell->setHighlighted(true);
-    if (delegate) delegate->didHighlightItemAtIndexPath(*this, *path);
+    if (!touches.empty()) selection_.touchBegan(cells_.itemUnderTouch(this, *touches.begin()), selectionHooks());
 }
 
 void UICollectionView::touchesMoved(const std::set<UITouch*>&, UIEvent*) {}
 
 void UICollectionView::touchesEnded(const std::set<UITouch*>& touches, UIEvent*) {
-    if (!highlighted_ || touches.empty()) return;
-    NSIndexPath path = *highlighted_;
-    highlighted_.reset();
-    auto keep = self();
-    auto delegate = delegate_.lock();
-    if (auto cell = cellForItemAtIndexPath(path)) cell->setHighlighted(false);
-    if (delegate) delegate->didUnhighlightItemAtIndexPath(*this, path);
-    // The finger must still be on the same cell.
-    UITouch* touch = *touches.begin();
-    auto cell = cellForItemAtIndexPath(path);
-    if (!cell || !CGRectContainsPoint(cell->bounds(), touch->locationInView(cell.get()))) return;
-    if (selected_.count(path)) {
-        if (!allowsMultipleSelection_) return;
-        if (delegate && !delegate->shouldDeselectItemAtIndexPath(*this, path)) return;
-        deselect(path, true);
-        return;
-    }
-    if (delegate && !delegate->shouldSelectItemAtIndexPath(*this, path)) return;
-    if (!allowsMultipleSelection_)
-        for (const auto& p : std::set(selected_)) deselect(p, true);
-    select(path, true);
+    auto keep = self();  // a delegate may let the list go
+    selection_.touchEnded(cells_.touchIsOnItem(selection_.highlighted(), touches), selectionHooks());
 }
 
-void UICollectionView::touchesCancelled(const std::set<UITouch*>&, UIEvent*) {
-    if (!highlighted_) return;
-    NSIndexPath path = *highlighted_;
-    highlighted_.reset();
-    if (auto cell = cellForItemAtIndexPath(path)) cell->setHighlighted(false);
-    if (auto delegate = delegate_.lock()) delegate->didUnhighlightItemAtIndexPath(*this, path);
-}
+void UICollectionView::touchesCancelled(const std::set<UITouch*>&, UIEvent*) { selection_.touchCancelled(selectionHooks()); }
 
 // Batch updates -------------------------------------------------------------------------------
 
 void UICollectionView::addUpdate(const std::function<void(Updates&)>& add) {
-    if (batchDepth_ > 0) {
-        add(batch_);
-        return;
-    }
-    performBatchUpdates([&] { add(batch_); });
+    performBatchUpdates([&] { add(counts_.batch()); });
 }
 
 void UICollectionView::insertItemsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths) {
@@ -568,99 +430,36 @@ void UICollectionView::deleteSections(const std::set<std::int64_t>& sections) {
 }
 
 void UICollectionView::performBatchUpdates(const std::function<void()>& updates, std::function<void(bool)> completion) {
-    if (batchDepth_ == 0) {
-        // A pending reload lands first: the updates describe changes from the data as shown.
-        if (reloadPending_) layoutIfNeeded();
-        if (countsStale_) refreshCounts();
-        batch_ = Updates{};
-    }
-    ++batchDepth_;
+    // A pending reload lands first: the updates describe changes from the data as shown.
+    if (!counts_.inBatch() && reloadPending_) layoutIfNeeded();
+    counts_.beginBatch();
     try {
         if (updates) updates();
     } catch (...) {
-        --batchDepth_;
+        counts_.endBatch();
         throw;
     }
-    if (--batchDepth_ > 0) {
-        // Nested: joins the outer batch; its completion still runs.
-        if (completion) DispatchQueue::main()->async([completion] { completion(true); });
+    if (auto changes = counts_.endBatch()) {
+        applyUpdates(*changes, std::move(completion));
         return;
     }
-    Updates collected = std::move(batch_);
-    batch_ = Updates{};
-    applyUpdates(collected, std::move(completion));
+    // Nested: joins the outer batch; its completion still runs.
+    if (completion) DispatchQueue::main()->async([completion] { completion(true); });
 }
 
 void UICollectionView::applyUpdates(const Updates& u, std::function<void(bool)> completion) {
-    auto source = dataSource_.lock();
-    std::vector<std::int64_t> after;
-    std::int64_t sections = source ? std::max<std::int64_t>(0, source->numberOfSectionsInCollectionView(*this)) : 0;
-    for (std::int64_t s = 0; s < sections; ++s)
-        after.push_back(std::max<std::int64_t>(0, source->numberOfItemsInSection(*this, s)));
-    std::map<NSIndexPath, NSIndexPath> newOfOldItem = u.apply(counts_, after);
-
+    std::map<NSIndexPath, NSIndexPath> newOfOldItem = counts_.apply(u, "item");
     // Cells that stay keep their views under their new places; the others go back to the
     // pools. Supplementary views are made again.
-    std::map<UIView*, CGPoint> oldCenters;
-    std::map<NSIndexPath, UICollectionViewCellPtr> kept;
-    for (const auto& [path, cell] : cells_) {
-        auto it = newOfOldItem.find(path);
-        if (it == newOfOldItem.end()) {
-            recycleCell(path, cell);
-            continue;
-        }
-        oldCenters[cell.get()] = cell->center();
-        kept[it->second] = cell;
-    }
-    cells_ = std::move(kept);
-    for (const auto& [key, view] : std::map(supplementary_)) recycleSupplementary(key, view);
-    supplementary_.clear();
-    std::set<NSIndexPath> selection;
-    for (const auto& p : selected_) {
-        auto it = newOfOldItem.find(p);
-        if (it != newOfOldItem.end()) selection.insert(it->second);
-    }
-    selected_ = std::move(selection);
-    highlighted_.reset();
-    counts_ = after;
-    countsStale_ = false;
+    auto before = cells_.carryThrough(newOfOldItem, [this](const NSIndexPath& p, const UICollectionViewCellPtr& cell) { recycleCell(p, cell); });
+    supplementary_.recycleAll([this](const SupplementaryKey& key, const UICollectionReusableViewPtr& view) { recycleSupplementary(key, view); });
+    selection_.follow(newOfOldItem);
 
     if (layout_) layout_->invalidateLayout();
     prepareLayoutIfNeeded();
     updateVisibleViews();
-
     // Cells that moved slide from where they were; new ones fade in.
-    bool animate = UIView::areAnimationsEnabled() && window() != nullptr;
-    std::vector<std::pair<UIViewPtr, CGPoint>> slides;
-    std::vector<UIViewPtr> fades;
-    for (const auto& [path, cell] : cells_) {
-        auto it = oldCenters.find(cell.get());
-        if (it == oldCenters.end()) fades.push_back(cell);
-        else if (it->second != cell->center()) slides.emplace_back(cell, cell->center());
-    }
-    if (!animate || (slides.empty() && fades.empty())) {
-        if (completion) DispatchQueue::main()->async([completion] { completion(true); });
-        return;
-    }
-    UIView::performWithoutAnimation([&] {
-        for (auto& [view, to] : slides) view->setCenter(oldCenters[view.get()]);
-    });
-    std::vector<std::pair<UIViewPtr, double>> alphas;
-    UIView::performWithoutAnimation([&] {
-        for (auto& view : fades) {
-            alphas.emplace_back(view, view->alpha());
-            view->setAlpha(0);
-        }
-    });
-    UIView::animateWithDuration(
-        kUpdateSeconds,
-        [&] {
-            for (auto& [view, to] : slides) view->setCenter(to);
-            for (auto& [view, alpha] : alphas) view->setAlpha(alpha);
-        },
-        [completion](bool finished) {
-            if (completion) completion(finished);
-        });
+    cells_.animate(before, UIView::areAnimationsEnabled() && window() != nullptr, kUpdateSeconds, std::move(completion));
 }
 
 // Interactive movement ------------------------------------------------------------------------

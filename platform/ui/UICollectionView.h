@@ -4,8 +4,8 @@
 // behaviour from a delegate. Cells are reused for real: the collection view keeps cells only
 // for the items in or near the visible rect; a cell that leaves it is set aside under its
 // reuse identifier and handed back, subviews and all, by the next dequeue for that
-// identifier. reloadData takes effect at the next layout pass (posted for the next turn of
-// the main run loop; layoutIfNeeded runs it at once). Selection, scrolling to an item and
+// identifier. reloadData takes effect at the next layout pass (the display cycle at the end
+// of the main run loop's turn; layoutIfNeeded runs it at once). Selection, scrolling to an item and
 // batch updates (inserts, deletes, moves) all run that pending pass first.
 
 #include <cstdint>
@@ -20,7 +20,11 @@
 
 #include "platform/foundation/Class.h"
 #include "platform/ui/IndexPathUpdates.h"
+#include "platform/ui/ListCells.h"
+#include "platform/ui/ListCounts.h"
+#include "platform/ui/ListSelection.h"
 #include "platform/ui/NSIndexPath.h"
+#include "platform/ui/ReusePool.h"
 #include "platform/ui/UICollectionReusableView.h"
 #include "platform/ui/UICollectionViewCell.h"
 #include "platform/ui/UICollectionViewLayout.h"
@@ -117,8 +121,9 @@ public:
 
     // Asks the data source again at the next layout pass, which forgets the selection.
     void reloadData();
-    // Marks the view for layout and runs the pass on the next turn of the main run loop
-    // (once, however often it is asked), as a reload or an invalidated layout needs.
+    // Marks the view for layout: the display cycle at the end of this turn of the main run
+    // loop runs the pass (once, however often it is asked), as a reload or an invalidated
+    // layout needs.
     void setNeedsLayoutOnNextTurn();
     void reloadItemsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths);
     void reloadSections(const std::set<std::int64_t>& sections);
@@ -139,10 +144,10 @@ public:
     std::vector<NSIndexPath> indexPathsForVisibleItems() const;
     UICollectionReusableViewPtr supplementaryViewForElementKind(const std::string& kind, const NSIndexPath& indexPath) const;
 
-    bool allowsSelection() const { return allowsSelection_; }
-    void setAllowsSelection(bool allows) { allowsSelection_ = allows; }
-    bool allowsMultipleSelection() const { return allowsMultipleSelection_; }
-    void setAllowsMultipleSelection(bool allows) { allowsMultipleSelection_ = allows; }
+    bool allowsSelection() const { return selection_.allowsSelection(); }
+    void setAllowsSelection(bool allows) { selection_.setAllowsSelection(allows); }
+    bool allowsMultipleSelection() const { return selection_.allowsMultipleSelection(); }
+    void setAllowsMultipleSelection(bool allows) { selection_.setAllowsMultipleSelection(allows); }
     // In order.
     std::vector<NSIndexPath> indexPathsForSelectedItems() const;
     // Selects by code (the delegate hears nothing); std::nullopt deselects every item. An
@@ -181,7 +186,6 @@ private:
     using Updates = IndexPathUpdates;
     using SupplementaryKey = std::pair<std::string, NSIndexPath>;
 
-    void refreshCounts();
     void performReload();
     void prepareLayoutIfNeeded();
     void updateVisibleViews();
@@ -191,37 +195,25 @@ private:
     bool isValid(const NSIndexPath& indexPath);
     void addUpdate(const std::function<void(Updates&)>& add);
     void applyUpdates(const Updates& updates, std::function<void(bool)> completion);
-    UICollectionViewCell* cellUnderTouch(UITouch* touch) const;
-    void select(const NSIndexPath& indexPath, bool notify);
-    void deselect(const NSIndexPath& indexPath, bool notify);
+    ListSelection::Hooks selectionHooks();
 
     UICollectionViewLayoutPtr layout_;
     std::weak_ptr<UICollectionViewDataSource> dataSource_;
     std::weak_ptr<UICollectionViewDelegate> delegate_;
     UIViewPtr backgroundView_;
 
-    std::map<std::string, Class<UICollectionViewCell>> cellClasses_;
-    std::map<std::string, Class<UICollectionReusableView>> supplementaryClasses_;
-    std::map<std::string, std::vector<UICollectionReusableViewPtr>> reusableCells_;
-    std::map<std::string, std::vector<UICollectionReusableViewPtr>> reusableSupplementary_;
+    ReusePool<UICollectionViewCell> cellPool_;
+    std::map<std::string, ReusePool<UICollectionReusableView>> supplementaryPools_;  // by kind
 
-    std::map<NSIndexPath, UICollectionViewCellPtr> cells_;
-    std::map<SupplementaryKey, UICollectionReusableViewPtr> supplementary_;
+    ListCells<UICollectionViewCell> cells_;
+    ListCells<UICollectionReusableView, SupplementaryKey> supplementary_;
     std::map<const UIView*, std::int64_t> zIndexes_;
 
-    std::vector<std::int64_t> counts_;
-    bool countsStale_ = true;
+    ListCounts counts_;
     bool reloadPending_ = true;
-    bool updatingViews_ = false;
-    bool layoutPassPosted_ = false;
 
-    std::set<NSIndexPath> selected_;
-    bool allowsSelection_ = true;
-    bool allowsMultipleSelection_ = false;
-    std::optional<NSIndexPath> highlighted_;
+    ListSelection selection_;
 
-    int batchDepth_ = 0;
-    Updates batch_;
 
     std::optional<NSIndexPath> movingFrom_;
     std::optional<NSIndexPath> movingTo_;

@@ -39,6 +39,10 @@ std::optional<UIFont> UIFont::fontWithName(const std::string& name, double size)
 UIFont UIFont::systemFontOfSize(double size) { return UIFont(".SFUIText", {"DejaVu Sans", false, size}); }
 UIFont UIFont::boldSystemFontOfSize(double size) { return UIFont(".SFUIText-Semibold", {"DejaVu Sans", true, size}); }
 
+UIFont UIFont::preferredFontForTextStyle(const std::string& style) {
+    return style == UIFontTextStyleHeadline ? boldSystemFontOfSize(17) : systemFontOfSize(17);
+}
+
 UIFont UIFont::fontWithSize(double size) const {
     UIFont copy = *this;
     copy.description_.size = size;

@@ -11,6 +11,10 @@
 #include "platform/graphics/CGGeometry.h"
 #include "platform/graphics/TextLayout.h"
 
+// Text styles of the preferred fonts (the user's text size is the platform's default one).
+inline constexpr const char* UIFontTextStyleHeadline = "UIFontTextStyleHeadline";
+inline constexpr const char* UIFontTextStyleBody = "UIFontTextStyleBody";
+
 class UIFont {
 public:
     UIFont() : UIFont(systemFontOfSize(17)) {}
@@ -19,6 +23,9 @@ public:
     static std::optional<UIFont> fontWithName(const std::string& name, double size);
     static UIFont systemFontOfSize(double size);
     static UIFont boldSystemFontOfSize(double size);
+    // The font of a text style: the headline is the bold system font at 17 points, the body
+    // the system font at 17; any other style gives the body font.
+    static UIFont preferredFontForTextStyle(const std::string& style);
     static double systemFontSize() { return 14; }
     static double labelFontSize() { return 17; }
     static double buttonFontSize() { return 18; }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/NSException.h"
 #include "platform/ui/UIGestureRecognizer.h"
 
@@ -48,7 +47,12 @@ private:
 
 }  // namespace
 
-UITableView::UITableView(CGRect frame, UITableViewStyle style) : UIScrollView(frame), style_(style) {
+UITableView::UITableView(CGRect frame, UITableViewStyle style)
+    : UIScrollView(frame),
+      style_(style),
+      counts_(ListCounts::asking(*this, dataSource_, &UITableViewDataSource::numberOfSectionsInTableView, &UITableViewDataSource::numberOfRowsInSection)),
+      selection_(cells_.selectedShower(), cells_.highlightedShower()) {
+    selection_.setReselectsOnTap(true);
     bool grouped = style == UITableViewStyle::Grouped;
     sectionHeaderHeight_ = grouped ? 38 : 22;
     sectionFooterHeight_ = grouped ? 38 : 22;
@@ -107,12 +111,12 @@ void UITableView::setSectionFooterHeight(double height) {
 
 void UITableView::setSeparatorStyle(UITableViewCellSeparatorStyle style) {
     separatorStyle_ = style;
-    for (const auto& [path, cell] : cells_) configureCell(*cell, path);
+    for (const auto& [path, cell] : cells_.all()) configureCell(*cell, path);
 }
 
 void UITableView::setSeparatorColor(UIColor color) {
     separatorColor_ = std::move(color);
-    for (const auto& [path, cell] : cells_) configureCell(*cell, path);
+    for (const auto& [path, cell] : cells_.all()) configureCell(*cell, path);
 }
 
 void UITableView::setTableHeaderView(UIViewPtr view) {
@@ -141,22 +145,11 @@ void UITableView::setBackgroundView(UIViewPtr view) {
 // Reuse --------------------------------------------------------------------------------------
 
 void UITableView::registerClass(Class<UITableViewCell> cellClass, const std::string& identifier) {
-    cellClasses_[identifier] = std::move(cellClass);
+    reusePool_.registerClass(std::move(cellClass), identifier);
 }
 
 UITableViewCellPtr UITableView::dequeueReusableCellWithIdentifier(const std::string& identifier) {
-    auto& pool = reusable_[identifier];
-    if (!pool.empty()) {
-        UITableViewCellPtr cell = pool.back();
-        pool.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
-    auto it = cellClasses_.find(identifier);
-    if (it == cellClasses_.end()) return nullptr;
-    UITableViewCellPtr cell = it->second.create();
-    if (cell) cell->reuseIdentifier_ = identifier;
-    return cell;
+    return reusePool_.dequeue(identifier);
 }
 
 UITableViewCellPtr UITableView::dequeueReusableCellWithIdentifier(const std::string& identifier, const NSIndexPath& indexPath) {
@@ -173,33 +166,16 @@ UITableViewCellPtr UITableView::dequeueReusableCellWithIdentifier(const std::str
 void UITableView::recycle(const NSIndexPath& indexPath, const UITableViewCellPtr& cell) {
     if (auto delegate = delegate_.lock()) delegate->didEndDisplayingCell(*this, *cell, indexPath);
     cell->removeFromSuperview();
-    if (!cell->reuseIdentifier().empty()) reusable_[cell->reuseIdentifier()].push_back(cell);
+    reusePool_.recycle(cell);
 }
 
 // Data and geometry ---------------------------------------------------------------------------
 
-void UITableView::refreshCounts() {
-    countsStale_ = false;
-    counts_.clear();
-    auto source = dataSource_.lock();
-    if (!source) return;
-    std::int64_t sections = std::max<std::int64_t>(0, source->numberOfSectionsInTableView(*this));
-    for (std::int64_t s = 0; s < sections; ++s) counts_.push_back(std::max<std::int64_t>(0, source->numberOfRowsInSection(*this, s)));
-}
+std::int64_t UITableView::numberOfSections() { return counts_.numberOfSections(); }
 
-std::int64_t UITableView::numberOfSections() {
-    if (countsStale_) refreshCounts();
-    return std::int64_t(counts_.size());
-}
+std::int64_t UITableView::numberOfRowsInSection(std::int64_t section) { return counts_.numberOfItemsInSection(section); }
 
-std::int64_t UITableView::numberOfRowsInSection(std::int64_t section) {
-    if (countsStale_) refreshCounts();
-    return section >= 0 && section < std::int64_t(counts_.size()) ? counts_[std::size_t(section)] : 0;
-}
-
-bool UITableView::isValid(const NSIndexPath& p) {
-    return p.section() >= 0 && p.row() >= 0 && p.row() < numberOfRowsInSection(p.section());
-}
+bool UITableView::isValid(const NSIndexPath& p) { return counts_.contains(p); }
 
 UIViewPtr UITableView::makeHeaderOrFooter(std::int64_t section, bool header) {
     auto delegate = delegate_.lock();
@@ -215,42 +191,33 @@ UIViewPtr UITableView::makeHeaderOrFooter(std::int64_t section, bool header) {
 
 void UITableView::computeGeometry() {
     geometryStale_ = false;
-    if (countsStale_) refreshCounts();
+    const std::vector<std::int64_t>& counts = counts_.counts();
     auto delegate = delegate_.lock();
     bool grouped = style_ == UITableViewStyle::Grouped;
     for (auto& [s, v] : headers_) v->removeFromSuperview();
     for (auto& [s, v] : footers_) v->removeFromSuperview();
     headers_.clear();
     footers_.clear();
-
-    double y = tableHeaderView_ ? tableHeaderView_->frame().size.height : 0;
-    geometry_.assign(counts_.size(), SectionGeometry{});
-    for (std::size_t s = 0; s < counts_.size(); ++s) {
-        SectionGeometry& g = geometry_[s];
-        g.top = y;
-        UIViewPtr header = makeHeaderOrFooter(std::int64_t(s), true);
-        UIViewPtr footer = makeHeaderOrFooter(std::int64_t(s), false);
-        if (header) headers_[std::int64_t(s)] = header;
-        if (footer) footers_[std::int64_t(s)] = footer;
-        std::optional<double> h = delegate ? delegate->heightForHeaderInSection(*this, std::int64_t(s)) : std::nullopt;
-        g.header = std::max(0.0, h.value_or(header ? sectionHeaderHeight_ : grouped ? (s == 0 ? 35 : 18) : 0));
-        std::optional<double> f = delegate ? delegate->heightForFooterInSection(*this, std::int64_t(s)) : std::nullopt;
-        g.footer = std::max(0.0, f.value_or(footer ? sectionFooterHeight_ : grouped ? 8 : 0));
-        std::int64_t rows = counts_[s];
-        g.rowTops.resize(std::size_t(rows));
-        g.rowHeights.resize(std::size_t(rows));
-        double at = g.header;
-        for (std::int64_t r = 0; r < rows; ++r) {
-            std::optional<double> rh = delegate ? delegate->heightForRowAtIndexPath(*this, NSIndexPath::indexPathForRow(r, std::int64_t(s)))
-                                                : std::nullopt;
-            double height = rh && *rh >= 0 ? *rh : rowHeight_;
-            g.rowTops[std::size_t(r)] = at;
-            g.rowHeights[std::size_t(r)] = height;
-            at += height;
-        }
-        g.height = at + g.footer;
-        y += g.height;
+    for (std::size_t s = 0; s < counts.size(); ++s) {
+        if (UIViewPtr header = makeHeaderOrFooter(std::int64_t(s), true)) headers_[std::int64_t(s)] = header;
+        if (UIViewPtr footer = makeHeaderOrFooter(std::int64_t(s), false)) footers_[std::int64_t(s)] = footer;
     }
+
+    TableGeometry::Heights heights;
+    heights.header = [&](std::int64_t s) {
+        std::optional<double> h = delegate ? delegate->heightForHeaderInSection(*this, s) : std::nullopt;
+        return h.value_or(headers_.count(s) ? sectionHeaderHeight_ : grouped ? (s == 0 ? 35 : 18) : 0);
+    };
+    heights.footer = [&](std::int64_t s) {
+        std::optional<double> f = delegate ? delegate->heightForFooterInSection(*this, s) : std::nullopt;
+        return f.value_or(footers_.count(s) ? sectionFooterHeight_ : grouped ? 8 : 0);
+    };
+    heights.row = [&](const NSIndexPath& p) {
+        std::optional<double> h = delegate ? delegate->heightForRowAtIndexPath(*this, p) : std::nullopt;
+        return h && *h >= 0 ? *h : rowHeight_;
+    };
+    geometry_.build(counts, tableHeaderView_ ? tableHeaderView_->frame().size.height : 0, heights);
+    double y = geometry_.bottom();
     if (tableFooterView_) {
         CGRect f = tableFooterView_->frame();
         UIView::performWithoutAnimation([&] { tableFooterView_->setFrame(CGRectMake(0, y, bounds().size.width, f.size.height)); });
@@ -275,72 +242,36 @@ void UITableView::ensureGeometry() {
 
 CGRect UITableView::rectForSection(std::int64_t section) {
     ensureGeometry();
-    if (section < 0 || section >= std::int64_t(geometry_.size())) return CGRectZero;
-    const SectionGeometry& g = geometry_[std::size_t(section)];
-    return CGRectMake(0, g.top, bounds().size.width, g.height);
+    return geometry_.rectForSection(section, bounds().size.width);
 }
 
 CGRect UITableView::rectForHeaderInSection(std::int64_t section) {
     ensureGeometry();
-    if (section < 0 || section >= std::int64_t(geometry_.size())) return CGRectZero;
-    const SectionGeometry& g = geometry_[std::size_t(section)];
-    return CGRectMake(0, g.top, bounds().size.width, g.header);
+    return geometry_.rectForHeader(section, bounds().size.width);
 }
 
 CGRect UITableView::rectForFooterInSection(std::int64_t section) {
     ensureGeometry();
-    if (section < 0 || section >= std::int64_t(geometry_.size())) return CGRectZero;
-    const SectionGeometry& g = geometry_[std::size_t(section)];
-    return CGRectMake(0, g.top + g.height - g.footer, bounds().size.width, g.footer);
+    return geometry_.rectForFooter(section, bounds().size.width);
 }
 
 CGRect UITableView::rectForRowAtIndexPath(const NSIndexPath& p) {
     if (geometryStale_) computeGeometry();
-    if (p.section() < 0 || p.section() >= std::int64_t(geometry_.size())) return CGRectZero;
-    const SectionGeometry& g = geometry_[std::size_t(p.section())];
-    if (p.row() < 0 || p.row() >= std::int64_t(g.rowTops.size())) return CGRectZero;
-    return CGRectMake(0, g.top + g.rowTops[std::size_t(p.row())], bounds().size.width, g.rowHeights[std::size_t(p.row())]);
+    return geometry_.rectForRow(p, bounds().size.width);
 }
 
 std::optional<NSIndexPath> UITableView::indexPathForRowAtPoint(CGPoint point) {
     ensureGeometry();
-    for (std::size_t s = 0; s < geometry_.size(); ++s) {
-        const SectionGeometry& g = geometry_[s];
-        if (point.y < g.top || point.y >= g.top + g.height) continue;
-        double inSection = point.y - g.top;
-        auto it = std::upper_bound(g.rowTops.begin(), g.rowTops.end(), inSection);
-        if (it == g.rowTops.begin()) return std::nullopt;
-        std::size_t r = std::size_t(it - g.rowTops.begin()) - 1;
-        if (inSection >= g.rowTops[r] + g.rowHeights[r]) return std::nullopt;
-        return NSIndexPath::indexPathForRow(std::int64_t(r), std::int64_t(s));
-    }
-    return std::nullopt;
+    return geometry_.rowAt(point.y);
 }
 
-std::optional<NSIndexPath> UITableView::indexPathForCell(const UITableViewCell* cell) const {
-    for (const auto& [path, c] : cells_)
-        if (c.get() == cell) return path;
-    return std::nullopt;
-}
+std::optional<NSIndexPath> UITableView::indexPathForCell(const UITableViewCell* cell) const { return cells_.indexPathOf(cell); }
 
-UITableViewCellPtr UITableView::cellForRowAtIndexPath(const NSIndexPath& indexPath) const {
-    auto it = cells_.find(indexPath);
-    return it == cells_.end() ? nullptr : it->second;
-}
+UITableViewCellPtr UITableView::cellForRowAtIndexPath(const NSIndexPath& indexPath) const { return cells_.cellAt(indexPath); }
 
-std::vector<UITableViewCellPtr> UITableView::visibleCells() const {
-    std::vector<UITableViewCellPtr> out;
-    for (const auto& [path, cell] : cells_)
-        if (CGRectIntersectsRect(cell->frame(), bounds())) out.push_back(cell);
-    return out;
-}
+std::vector<UITableViewCellPtr> UITableView::visibleCells() const { return cells_.visibleCells(bounds()); }
 
-std::vector<NSIndexPath> UITableView::indexPathsForVisibleRows() const {
-    std::vector<NSIndexPath> out;
-    for (const auto& [path, cell] : cells_)
-        if (CGRectIntersectsRect(cell->frame(), bounds())) out.push_back(path);
-    return out;
-}
+std::vector<NSIndexPath> UITableView::indexPathsForVisibleRows() const { return cells_.visibleIndexPaths(bounds()); }
 
 UIView* UITableView::headerViewForSection(std::int64_t section) const {
     auto it = headers_.find(section);
@@ -355,24 +286,18 @@ UIView* UITableView::footerViewForSection(std::int64_t section) const {
 // Layout -------------------------------------------------------------------------------------
 
 void UITableView::reloadData() {
-    countsStale_ = true;
+    counts_.setStale();
     geometryStale_ = true;
     reloadPending_ = true;
     setNeedsLayout();
-    std::weak_ptr<Object> weak = weak_from_this();
-    DispatchQueue::main()->async([weak] {
-        if (auto view = std::dynamic_pointer_cast<UIView>(weak.lock())) view->layoutIfNeeded();
-    });
 }
 
 void UITableView::performReload() {
     reloadPending_ = false;
-    if (countsStale_) refreshCounts();
-    for (const auto& [path, cell] : std::map(cells_)) recycle(path, cell);
-    cells_.clear();
+    counts_.counts();
+    cells_.recycleAll([this](const NSIndexPath& p, const UITableViewCellPtr& cell) { recycle(p, cell); });
     // As on the platform, a reload forgets the selection and a shown delete button.
-    selected_.clear();
-    highlighted_.reset();
+    selection_.forget();
     swipedRow_.reset();
     reorderFrom_.reset();
     reorderTo_.reset();
@@ -390,7 +315,7 @@ void UITableView::setFrame(CGRect frame) {
 
 void UITableView::layoutSubviews() {
     UIScrollView::layoutSubviews();
-    if (updatingViews_) return;
+    if (cells_.isPlacing()) return;
     if (reloadPending_) performReload();
     if (geometryStale_) computeGeometry();
     if (backgroundView_) backgroundView_->setFrame(bounds());
@@ -398,7 +323,7 @@ void UITableView::layoutSubviews() {
 }
 
 double UITableView::visualRowTop(const NSIndexPath& p) {
-    const SectionGeometry& g = geometry_[std::size_t(p.section())];
+    const TableGeometry::Section& g = geometry_.section(p.section());
     std::int64_t r = p.row();
     if (reorderFrom_ && reorderTo_ && p.section() == reorderFrom_->section()) {
         std::int64_t f = reorderFrom_->row(), t = reorderTo_->row();
@@ -419,63 +344,38 @@ void UITableView::configureCell(UITableViewCell& cell, const NSIndexPath& p) {
     cell.setShowsReorderControl(editing_ && source && source->canMoveRowAtIndexPath(*this, p));
     cell.setEditing(editing_);
     cell.setSeparator(separatorStyle_, separatorColor_, 15);
-    cell.setSelected(selected_.count(p) > 0);
-    cell.setHighlighted(highlighted_ == p);
+    cell.setSelected(selection_.isSelected(p));
+    cell.setHighlighted(selection_.highlighted() == p);
     bool swiped = swipedRow_ == p;
     if (cell.showingDeleteConfirmation() != swiped && !editing_)
         cell.showDeleteConfirmation(swiped, delegate ? delegate->titleForDeleteConfirmationButtonForRowAtIndexPath(*this, p) : "Delete");
 }
 
 void UITableView::updateVisibleViews() {
-    updatingViews_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{updatingViews_};
+    auto placing = cells_.placing();
 
     CGRect visible = bounds();
     double margin = visible.size.height / 10;
     double top = visible.origin.y - margin, bottom = CGRectGetMaxY(visible) + margin;
-    double width = visible.size.width;
     std::set<NSIndexPath> wanted;
     if (!CGRectIsEmpty(visible))
-        for (std::size_t s = 0; s < geometry_.size(); ++s) {
-            const SectionGeometry& g = geometry_[s];
-            if (g.top + g.height <= top || g.top >= bottom) continue;
-            auto first = std::upper_bound(g.rowTops.begin(), g.rowTops.end(), top - g.top);
-            std::size_t r = first == g.rowTops.begin() ? 0 : std::size_t(first - g.rowTops.begin()) - 1;
-            for (; r < g.rowTops.size() && g.top + g.rowTops[r] < bottom; ++r)
-                if (g.top + g.rowTops[r] + g.rowHeights[r] > top) wanted.insert(NSIndexPath::indexPathForRow(std::int64_t(r), std::int64_t(s)));
-        }
+        for (const NSIndexPath& p : geometry_.rowsBetween(top, bottom)) wanted.insert(p);
     // The dragged row keeps its cell wherever the finger takes it.
     if (reorderFrom_) wanted.insert(*reorderFrom_);
 
-    for (auto it = cells_.begin(); it != cells_.end();) {
-        if (wanted.count(it->first)) {
-            ++it;
-            continue;
-        }
-        auto cell = it->second;
-        NSIndexPath path = it->first;
-        it = cells_.erase(it);
-        recycle(path, cell);
-    }
+    cells_.keepOnly(wanted, [this](const NSIndexPath& p, const UITableViewCellPtr& cell) { recycle(p, cell); });
     auto source = dataSource_.lock();
     auto delegate = delegate_.lock();
     for (const NSIndexPath& p : wanted) {
-        const SectionGeometry& g = geometry_[std::size_t(p.section())];
-        CGRect frame = CGRectMake(0, visualRowTop(p), width, g.rowHeights[std::size_t(p.row())]);
-        auto found = cells_.find(p);
-        UITableViewCellPtr cell;
-        if (found != cells_.end()) {
-            cell = found->second;
-        } else {
+        CGRect frame = CGRectMake(0, visualRowTop(p), visible.size.width, geometry_.rectForRow(p, 0).size.height);
+        UITableViewCellPtr cell = cells_.cellAt(p);
+        if (!cell) {
             if (!source) continue;
             cell = source->cellForRowAtIndexPath(*this, p);
             if (!cell)
                 NSException::raise(NSInternalInconsistencyException,
                                    "UITableView dataSource returned a nil cell for row at index path: " + p.description());
-            cells_[p] = cell;
+            cells_.put(p, cell);
             UIView::performWithoutAnimation([&] { cell->setFrame(frame); });
             configureCell(*cell, p);
             if (delegate) delegate->willDisplayCell(*this, *cell, p);
@@ -484,13 +384,19 @@ void UITableView::updateVisibleViews() {
         bool dragged = reorderFrom_ == p;
         if (!dragged && cell->frame() != frame) cell->setFrame(frame);
     }
-    // Headers and footers of the sections on screen, above the rows.
+    layoutHeadersAndFooters(top, bottom);
+    if (reorderFrom_)
+        if (auto cell = cellForRowAtIndexPath(*reorderFrom_)) bringSubviewToFront(cell.get());
+}
+
+// Headers and footers of the sections on screen, above the rows.
+void UITableView::layoutHeadersAndFooters(double top, double bottom) {
+    double width = bounds().size.width;
     for (auto* list : {&headers_, &footers_}) {
         bool header = list == &headers_;
         for (auto& [s, view] : *list) {
-            if (std::size_t(s) >= geometry_.size()) continue;
-            const SectionGeometry& g = geometry_[std::size_t(s)];
-            CGRect frame = header ? CGRectMake(0, g.top, width, g.header) : CGRectMake(0, g.top + g.height - g.footer, width, g.footer);
+            if (!geometry_.hasSection(s)) continue;
+            CGRect frame = header ? geometry_.rectForHeader(s, width) : geometry_.rectForFooter(s, width);
             bool show = frame.size.height > 0 && CGRectGetMaxY(frame) > top && frame.origin.y < bottom;
             if (!show) {
                 if (view->superview() == this) view->removeFromSuperview();
@@ -500,48 +406,35 @@ void UITableView::updateVisibleViews() {
             if (view->superview() != this) addSubview(view);
         }
     }
-    if (reorderFrom_)
-        if (auto cell = cellForRowAtIndexPath(*reorderFrom_)) bringSubviewToFront(cell.get());
 }
 
 // Selection -----------------------------------------------------------------------------------
 
-std::optional<NSIndexPath> UITableView::indexPathForSelectedRow() const {
-    if (selected_.empty()) return std::nullopt;
-    return *selected_.begin();
-}
+std::optional<NSIndexPath> UITableView::indexPathForSelectedRow() const { return selection_.firstSelected(); }
 
-std::vector<NSIndexPath> UITableView::indexPathsForSelectedRows() const { return {selected_.begin(), selected_.end()}; }
+std::vector<NSIndexPath> UITableView::indexPathsForSelectedRows() const { return selection_.selectedItems(); }
 
-void UITableView::select(const NSIndexPath& p, bool notify) {
-    selected_.insert(p);
-    if (auto cell = cellForRowAtIndexPath(p)) cell->setSelected(true);
-    if (notify)
-        if (auto delegate = delegate_.lock()) delegate->didSelectRowAtIndexPath(*this, p);
-}
-
-void UITableView::deselect(const NSIndexPath& p, bool notify) {
-    if (!selected_.erase(p)) return;
-    if (auto cell = cellForRowAtIndexPath(p)) cell->setSelected(false);
-    if (notify)
-        if (auto delegate = delegate_.lock()) delegate->didDeselectRowAtIndexPath(*this, p);
+ListSelection::Hooks UITableView::selectionHooks() {
+    ListSelection::Hooks hooks;
+    hooks.isValid = [this](const NSIndexPath& p) { return isValid(p); };
+    auto delegate = delegate_.lock();
+    if (!delegate) return hooks;
+    hooks.shouldHighlight = [this, delegate](const NSIndexPath& p) { return delegate->shouldHighlightRowAtIndexPath(*this, p); };
+    hooks.willSelect = [this, delegate](const NSIndexPath& p) { return delegate->willSelectRowAtIndexPath(*this, p); };
+    hooks.willDeselect = [this, delegate](const NSIndexPath& p) { return delegate->willDeselectRowAtIndexPath(*this, p); };
+    hooks.didSelect = [this, delegate](const NSIndexPath& p) { delegate->didSelectRowAtIndexPath(*this, p); };
+    hooks.didDeselect = [this, delegate](const NSIndexPath& p) { delegate->didDeselectRowAtIndexPath(*this, p); };
+    return hooks;
 }
 
 void UITableView::selectRowAtIndexPath(std::optional<NSIndexPath> indexPath, bool animated, UITableViewScrollPosition position) {
     layoutIfNeeded();
-    if (!indexPath) {
-        for (const auto& p : std::set(selected_)) deselect(p, false);
-        return;
-    }
-    if (!isValid(*indexPath)) return;
-    if (!allowsMultipleSelection_)
-        for (const auto& p : std::set(selected_))
-            if (p != *indexPath) deselect(p, false);
-    select(*indexPath, false);
-    if (position != UITableViewScrollPosition::None) scrollToRowAtIndexPath(*indexPath, position, animated);
+    selection_.selectByCode(indexPath, selectionHooks());
+    if (indexPath && isValid(*indexPath) && position != UITableViewScrollPosition::None)
+        scrollToRowAtIndexPath(*indexPath, position, animated);
 }
 
-void UITableView::deselectRowAtIndexPath(const NSIndexPath& indexPath, bool) { deselect(indexPath, false); }
+void UITableView::deselectRowAtIndexPath(const NSIndexPath& indexPath, bool) { selection_.deselectByCode(indexPath); }
 
 void UITableView::scrollToRowAtIndexPath(const NSIndexPath& indexPath, UITableViewScrollPosition position, bool animated) {
     ensureGeometry();
@@ -569,7 +462,7 @@ void UITableView::setEditing(bool editing, bool) {
     if (editing_ == editing) return;
     editing_ = editing;
     setSwipedRow(std::nullopt);
-    for (const auto& [path, cell] : cells_) configureCell(*cell, path);
+    for (const auto& [path, cell] : cells_.all()) configureCell(*cell, path);
     setNeedsLayout();
 }
 
@@ -606,7 +499,7 @@ void UITableView::editingControlTapped(UITableViewCell* cell) {
         return;
     }
     // Another row's shown delete button goes away; this one's toggles.
-    for (const auto& [p, c] : cells_)
+    for (const auto& [p, c] : cells_.all())
         if (c.get() != cell && c->showingDeleteConfirmation()) c->showDeleteConfirmation(false);
     cell->showDeleteConfirmation(!cell->showingDeleteConfirmation(),
                                  delegate ? delegate->titleForDeleteConfirmationButtonForRowAtIndexPath(*this, *path) : "Delete");
@@ -637,36 +530,7 @@ void UITableView::reorderTracked(UITableViewCell* cell, UITouchPhase phase, CGPo
         break;
     }
     case UITouchPhase::Moved:
-    case UITouchPhase::Stationary: {
-        if (!reorderFrom_) return;
-        const SectionGeometry& g = geometry_[std::size_t(reorderFrom_->section())];
-        double height = cell->frame().size.height;
-        double first = g.top + g.header, last = g.top + g.height - g.footer - height;
-        double y = std::clamp(reorderCellTop_ + at.y - reorderStart_.y, first, std::max(first, last));
-        UIView::performWithoutAnimation([&] { cell->setFrame(CGRectMake(0, y, bounds().size.width, height)); });
-        // The row whose place the dragged row's middle is over, in its section.
-        double middle = y + height / 2 - g.top;
-        auto it = std::upper_bound(g.rowTops.begin(), g.rowTops.end(), middle);
-        std::int64_t row = it == g.rowTops.begin() ? 0 : std::int64_t(it - g.rowTops.begin()) - 1;
-        row = std::clamp<std::int64_t>(row, 0, std::int64_t(g.rowTops.size()) - 1);
-        NSIndexPath proposed = NSIndexPath::indexPathForRow(row, reorderFrom_->section());
-        if (auto delegate = delegate_.lock()) proposed = delegate->targetIndexPathForMoveFromRowAtIndexPath(*this, *reorderFrom_, proposed);
-        if (proposed.section() != reorderFrom_->section() || !isValid(proposed)) return;
-        if (proposed != *reorderTo_) {
-            // The other rows make room where the dragged one would go.
-            auto dragged = cellForRowAtIndexPath(*reorderFrom_);
-            std::map<NSIndexPath, UITableViewCellPtr> shown;
-            for (const auto& [p, c] : cells_)
-                if (c != dragged) shown[p] = c;
-            reorderTo_ = proposed;
-            UIView::animateWithDuration(0.2, [&] {
-                for (const auto& [p, c] : shown)
-                    if (p.section() == reorderFrom_->section())
-                        c->setFrame(CGRectMake(0, visualRowTop(p), bounds().size.width, c->frame().size.height));
-            });
-        }
-        break;
-    }
+    case UITouchPhase::Stationary: reorderMoved(cell, at); break;
     case UITouchPhase::Ended:
     case UITouchPhase::Cancelled: {
         if (!reorderFrom_) return;
@@ -688,31 +552,43 @@ void UITableView::reorderTracked(UITableViewCell* cell, UITouchPhase phase, CGPo
     }
 }
 
+// The dragged row follows the finger within its section; the others make room where it would go.
+void UITableView::reorderMoved(UITableViewCell* cell, CGPoint at) {
+    if (!reorderFrom_) return;
+    const TableGeometry::Section& g = geometry_.section(reorderFrom_->section());
+    double height = cell->frame().size.height;
+    double first = g.top + g.header, last = g.top + g.height - g.footer - height;
+    double y = std::clamp(reorderCellTop_ + at.y - reorderStart_.y, first, std::max(first, last));
+    UIView::performWithoutAnimation([&] { cell->setFrame(CGRectMake(0, y, bounds().size.width, height)); });
+    // The row whose place the dragged row's middle is over, in its section.
+    NSIndexPath proposed = NSIndexPath::indexPathForRow(geometry_.rowNearest(reorderFrom_->section(), y + height / 2), reorderFrom_->section());
+    if (auto delegate = delegate_.lock()) proposed = delegate->targetIndexPathForMoveFromRowAtIndexPath(*this, *reorderFrom_, proposed);
+    if (proposed.section() != reorderFrom_->section() || !isValid(proposed) || proposed == *reorderTo_) return;
+    auto dragged = cellForRowAtIndexPath(*reorderFrom_);
+    reorderTo_ = proposed;
+    UIView::animateWithDuration(0.2, [&] {
+        for (const auto& [p, c] : cells_.all())
+            if (c != dragged && p.section() == reorderFrom_->section())
+                c->setFrame(CGRectMake(0, visualRowTop(p), bounds().size.width, c->frame().size.height));
+    });
+}
+
 // Batch updates -------------------------------------------------------------------------------
 
 void UITableView::addUpdate(const std::function<void(IndexPathUpdates&)>& add) {
-    if (updateDepth_ > 0) {
-        add(updates_);
-        return;
-    }
     beginUpdates();
-    add(updates_);
+    add(counts_.batch());
     endUpdates();
 }
 
 void UITableView::beginUpdates() {
-    if (updateDepth_++ == 0) {
-        if (reloadPending_) layoutIfNeeded();
-        if (countsStale_) refreshCounts();
-        updates_ = IndexPathUpdates{};
-    }
+    // A pending reload lands first: the updates describe changes from the rows as shown.
+    if (!counts_.inBatch() && reloadPending_) layoutIfNeeded();
+    counts_.beginBatch();
 }
 
 void UITableView::endUpdates() {
-    if (updateDepth_ == 0 || --updateDepth_ > 0) return;
-    IndexPathUpdates collected = std::move(updates_);
-    updates_ = IndexPathUpdates{};
-    applyUpdates(collected);
+    if (auto changes = counts_.endBatch()) applyUpdates(*changes);
 }
 
 void UITableView::insertRowsAtIndexPaths(const std::vector<NSIndexPath>& paths, UITableViewRowAnimation) {
@@ -744,67 +620,21 @@ void UITableView::reloadSections(const std::set<std::int64_t>& sections, UITable
 }
 
 void UITableView::applyUpdates(const IndexPathUpdates& u) {
-    auto source = dataSource_.lock();
-    std::vector<std::int64_t> after;
-    std::int64_t sections = source ? std::max<std::int64_t>(0, source->numberOfSectionsInTableView(*this)) : 0;
-    for (std::int64_t s = 0; s < sections; ++s) after.push_back(std::max<std::int64_t>(0, source->numberOfRowsInSection(*this, s)));
-    std::map<NSIndexPath, NSIndexPath> moved = u.apply(counts_, after, "row");
-
-    std::map<UIView*, CGRect> oldFrames;
-    std::map<NSIndexPath, UITableViewCellPtr> kept;
-    for (const auto& [path, cell] : cells_) {
-        auto it = moved.find(path);
-        if (it == moved.end()) {
-            recycle(path, cell);
-            continue;
-        }
-        oldFrames[cell.get()] = cell->frame();
-        kept[it->second] = cell;
-    }
-    cells_ = std::move(kept);
-    std::set<NSIndexPath> selection;
-    for (const auto& p : selected_)
-        if (auto it = moved.find(p); it != moved.end()) selection.insert(it->second);
-    selected_ = std::move(selection);
-    highlighted_.reset();
+    std::map<NSIndexPath, NSIndexPath> moved = counts_.apply(u, "row");
+    auto before = cells_.carryThrough(moved, [this](const NSIndexPath& p, const UITableViewCellPtr& cell) { recycle(p, cell); });
+    selection_.follow(moved);
     if (swipedRow_) {
         auto it = moved.find(*swipedRow_);
         swipedRow_ = it == moved.end() ? std::nullopt : std::optional<NSIndexPath>(it->second);
     }
-    counts_ = after;
-    countsStale_ = false;
     computeGeometry();
-    for (const auto& [path, cell] : cells_) configureCell(*cell, path);
+    for (const auto& [path, cell] : cells_.all()) configureCell(*cell, path);
     updateVisibleViews();
-
     // Rows that stay slide to their new places; new rows fade in.
-    if (!UIView::areAnimationsEnabled() || !window()) return;
-    std::vector<std::pair<UITableViewCellPtr, CGRect>> slides;
-    std::vector<UITableViewCellPtr> fades;
-    for (const auto& [path, cell] : cells_) {
-        auto it = oldFrames.find(cell.get());
-        if (it == oldFrames.end()) fades.push_back(cell);
-        else if (it->second != cell->frame()) slides.emplace_back(cell, cell->frame());
-    }
-    if (slides.empty() && fades.empty()) return;
-    UIView::performWithoutAnimation([&] {
-        for (auto& [cell, to] : slides) cell->setFrame(oldFrames[cell.get()]);
-        for (auto& cell : fades) cell->setAlpha(0);
-    });
-    UIView::animateWithDuration(kUpdateSeconds, [&] {
-        for (auto& [cell, to] : slides) cell->setFrame(to);
-        for (auto& cell : fades) cell->setAlpha(1);
-    });
+    cells_.animate(before, UIView::areAnimationsEnabled() && window(), kUpdateSeconds, nullptr);
 }
 
 // Touches: a tap selects ----------------------------------------------------------------------
-
-UITableViewCell* UITableView::cellUnderTouch(UITouch* touch) const {
-    for (UIView* v = touch ? touch->view() : nullptr; v && v != this; v = v->superview())
-        if (v->superview() == this)
-            if (auto cell = dynamic_cast<UITableViewCell*>(v)) return cell;
-    return nullptr;
-}
 
 void UITableView::touchesBegan(const std::set<UITouch*>& touches, UIEvent*) {
     if (touches.empty()) return;
@@ -813,41 +643,15 @@ void UITableView::touchesBegan(const std::set<UITouch*>& touches, UIEvent*) {
         setSwipedRow(std::nullopt);
         return;
     }
-    if (!allowsSelection_ || (editing_ && !allowsSelectionDuringEditing_)) return;
-    auto path = indexPathForCell(cellUnderTouch(*touches.begin()));
-    if (!path) return;
-    if (auto delegate = delegate_.lock())
-        if (!delegate->shouldHighlightRowAtIndexPath(*this, *path)) return;
-    highlighted_ = path;
-    if (auto cell = cellForRowAtIndexPath(*path)) cell->setHighlighted(true);
+    if (editing_ && !allowsSelectionDuringEditing_) return;
+    selection_.touchBegan(cells_.itemUnderTouch(this, *touches.begin()), selectionHooks());
 }
 
 void UITableView::touchesMoved(const std::set<UITouch*>&, UIEvent*) {}
 
 void UITableView::touchesEnded(const std::set<UITouch*>& touches, UIEvent*) {
-    if (!highlighted_ || touches.empty()) return;
-    NSIndexPath path = *highlighted_;
-    highlighted_.reset();
-    auto keep = self();
-    auto cell = cellForRowAtIndexPath(path);
-    if (cell) cell->setHighlighted(false);
-    if (!cell || !CGRectContainsPoint(cell->bounds(), (*touches.begin())->locationInView(cell.get()))) return;
-    auto delegate = delegate_.lock();
-    if (allowsMultipleSelection_ && selected_.count(path)) {
-        std::optional<NSIndexPath> target = delegate ? delegate->willDeselectRowAtIndexPath(*this, path) : path;
-        if (target) deselect(*target, true);
-        return;
-    }
-    std::optional<NSIndexPath> target = delegate ? delegate->willSelectRowAtIndexPath(*this, path) : path;
-    if (!target || !isValid(*target)) return;
-    if (!allowsMultipleSelection_)
-        for (const auto& p : std::set(selected_))
-            if (p != *target) deselect(p, true);
-    select(*target, true);
+    auto keep = self();  // a delegate may let the list go
+    selection_.touchEnded(cells_.touchIsOnItem(selection_.highlighted(), touches), selectionHooks());
 }
 
-void UITableView::touchesCancelled(const std::set<UITouch*>&, UIEvent*) {
-    if (!highlighted_) return;
-    if (auto cell = cellForRowAtIndexPath(*highlighted_)) cell->setHighlighted(false);
-    highlighted_.reset();
-}
+void UITableView::touchesCancelled(const std::set<UITouch*>&, UIEvent*) { selection_.touchCancelled(selectionHooks()); }

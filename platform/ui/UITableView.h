@@ -6,7 +6,8 @@
 // tap selects a row; in editing mode rows show their delete (or insert) control and, where
 // the data source allows it, a reorder control; a swipe to the left shows the "Delete"
 // button of a row the data source lets the person edit. reloadData takes effect at the
-// next layout pass (the next turn of the main run loop, or layoutIfNeeded).
+// next layout pass (the display cycle at the end of the main run loop's turn, or
+// layoutIfNeeded).
 
 #include <cstdint>
 #include <functional>
@@ -19,7 +20,12 @@
 
 #include "platform/foundation/Class.h"
 #include "platform/ui/IndexPathUpdates.h"
+#include "platform/ui/ListCells.h"
+#include "platform/ui/ListCounts.h"
+#include "platform/ui/ListSelection.h"
 #include "platform/ui/NSIndexPath.h"
+#include "platform/ui/ReusePool.h"
+#include "platform/ui/TableGeometry.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UITableViewCell.h"
 #include "platform/ui/UITouch.h"
@@ -166,10 +172,10 @@ public:
     UIView* headerViewForSection(std::int64_t section) const;
     UIView* footerViewForSection(std::int64_t section) const;
 
-    bool allowsSelection() const { return allowsSelection_; }
-    void setAllowsSelection(bool allows) { allowsSelection_ = allows; }
-    bool allowsMultipleSelection() const { return allowsMultipleSelection_; }
-    void setAllowsMultipleSelection(bool allows) { allowsMultipleSelection_ = allows; }
+    bool allowsSelection() const { return selection_.allowsSelection(); }
+    void setAllowsSelection(bool allows) { selection_.setAllowsSelection(allows); }
+    bool allowsMultipleSelection() const { return selection_.allowsMultipleSelection(); }
+    void setAllowsMultipleSelection(bool allows) { selection_.setAllowsMultipleSelection(allows); }
     bool allowsSelectionDuringEditing() const { return allowsSelectionDuringEditing_; }
     void setAllowsSelectionDuringEditing(bool allows) { allowsSelectionDuringEditing_ = allows; }
     std::optional<NSIndexPath> indexPathForSelectedRow() const;
@@ -192,28 +198,18 @@ public:
 
 private:
     friend class UITableViewCell;
-    struct SectionGeometry {
-        double top = 0;  // the header's top
-        double header = 0, footer = 0;
-        std::vector<double> rowTops;  // from the section's top
-        std::vector<double> rowHeights;
-        double height = 0;  // header, rows and footer
-    };
-
-    void refreshCounts();
     void computeGeometry();
     void ensureGeometry();
     void performReload();
     void updateVisibleViews();
+    void layoutHeadersAndFooters(double top, double bottom);
     void configureCell(UITableViewCell& cell, const NSIndexPath& indexPath);
     void recycle(const NSIndexPath& indexPath, const UITableViewCellPtr& cell);
     bool isValid(const NSIndexPath& indexPath);
     void addUpdate(const std::function<void(IndexPathUpdates&)>& add);
     void applyUpdates(const IndexPathUpdates& updates);
     UIViewPtr makeHeaderOrFooter(std::int64_t section, bool header);
-    void select(const NSIndexPath& indexPath, bool notify);
-    void deselect(const NSIndexPath& indexPath, bool notify);
-    UITableViewCell* cellUnderTouch(UITouch* touch) const;
+    ListSelection::Hooks selectionHooks();
     // Shows or hides the delete button of one row (outside editing mode, after a swipe).
     void setSwipedRow(std::optional<NSIndexPath> indexPath);
     // Where the rows of the reordered section are shown while a row is dragged.
@@ -224,6 +220,7 @@ private:
     void editingControlTapped(UITableViewCell* cell);
     void deleteConfirmed(UITableViewCell* cell);
     void reorderTracked(UITableViewCell* cell, UITouchPhase phase, CGPoint inWindow);
+    void reorderMoved(UITableViewCell* cell, CGPoint at);
 
     UITableViewStyle style_;
     std::weak_ptr<UITableViewDataSource> dataSource_;
@@ -237,26 +234,18 @@ private:
     UIViewPtr tableFooterView_;
     UIViewPtr backgroundView_;
 
-    std::map<std::string, Class<UITableViewCell>> cellClasses_;
-    std::map<std::string, std::vector<UITableViewCellPtr>> reusable_;
-    std::map<NSIndexPath, UITableViewCellPtr> cells_;
+    ReusePool<UITableViewCell> reusePool_;
+    ListCells<UITableViewCell> cells_;
     std::map<std::int64_t, UIViewPtr> headers_;
     std::map<std::int64_t, UIViewPtr> footers_;
 
-    std::vector<std::int64_t> counts_;
-    std::vector<SectionGeometry> geometry_;
-    bool countsStale_ = true;
+    ListCounts counts_;
+    TableGeometry geometry_;
     bool geometryStale_ = true;
     bool reloadPending_ = true;
-    bool updatingViews_ = false;
-    int updateDepth_ = 0;
-    IndexPathUpdates updates_;
 
-    std::set<NSIndexPath> selected_;
-    bool allowsSelection_ = true;
-    bool allowsMultipleSelection_ = false;
+    ListSelection selection_;
     bool allowsSelectionDuringEditing_ = false;
-    std::optional<NSIndexPath> highlighted_;
     bool editing_ = false;
     std::optional<NSIndexPath> swipedRow_;
     std::shared_ptr<class UISwipeGestureRecognizer> swipeLeft_;

@@ -78,6 +78,7 @@ public:
 
 private:
     friend class UITableView;
+    template <class> friend class ReusePool;
     UITableView* tableView() const;
     // Set by the table for the row the cell shows.
     void setEditingStyle(UITableViewCellEditingStyle style);

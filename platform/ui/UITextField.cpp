@@ -22,8 +22,7 @@ void post(const char* name, UITextField* field) {
 UITextField::UITextField(CGRect frame) : UIControl(frame) {}
 
 void UITextField::setText(std::string text) {
-    text_ = std::move(text);
-    selectedRange_ = {utf16Length(text_), 0};
+    buffer_.setText(std::move(text));
     setNeedsDisplay();
 }
 
@@ -65,16 +64,14 @@ void UITextField::setClearButtonMode(UITextFieldViewMode mode) {
 }
 
 void UITextField::setSelectedRange(NSRange range) {
-    std::size_t length = utf16Length(text_);
-    std::size_t location = std::min(range.location, length);
-    selectedRange_ = {location, std::min(range.length, length - location)};
+    buffer_.setSelectedRange(range);
     setNeedsDisplay();
 }
 
 // Geometry -----------------------------------------------------------------------------------
 
 bool UITextField::isClearButtonShown() const {
-    if (text_.empty()) return false;
+    if (text().empty()) return false;
     switch (clearButtonMode_) {
     case UITextFieldViewMode::Never: return false;
     case UITextFieldViewMode::Always: return true;
@@ -117,9 +114,8 @@ void UITextField::didTapInside() {
 void UITextField::clearByButton() {
     if (auto delegate = delegate_.lock())
         if (!delegate->textFieldShouldClear(*this)) return;
-    if (text_.empty()) return;
-    text_.clear();
-    selectedRange_ = {0, 0};
+    if (text().empty()) return;
+    buffer_.setText("");
     textChangedByUser();
 }
 
@@ -129,12 +125,8 @@ bool UITextField::becomeFirstResponder() {
     if (delegate && !delegate->textFieldShouldBeginEditing(*this)) return false;
     if (!UIControl::becomeFirstResponder()) return false;
     auto keep = self();
-    if (clearsOnBeginEditing_ && !text_.empty()) {
-        text_.clear();
-        selectedRange_ = {0, 0};
-    } else {
-        selectedRange_ = {utf16Length(text_), 0};
-    }
+    if (clearsOnBeginEditing_) buffer_.setText("");
+    else buffer_.setSelectedRange({buffer_.wholeRange().length, 0});
     if (delegate) delegate->textFieldDidBeginEditing(*this);
     sendActionsForControlEvents(UIControlEventEditingDidBegin);
     post(UITextFieldTextDidBeginEditingNotification, this);
@@ -165,9 +157,7 @@ void UITextField::textChangedByUser() {
 bool UITextField::replaceCharacters(NSRange range, const std::string& replacement) {
     auto delegate = delegate_.lock();
     if (delegate && !delegate->shouldChangeCharactersInRange(*this, range, replacement)) return false;
-    ByteRange bytes = byteRangeForUTF16Range(text_, range);
-    text_.replace(bytes.offset, bytes.length, replacement);
-    selectedRange_ = {utf16OffsetForByteOffset(text_, bytes.offset + replacement.size()), 0};
+    buffer_.replace(range, replacement);
     textChangedByUser();
     return true;
 }
@@ -176,10 +166,10 @@ void UITextField::insertText(const std::string& text) {
     // The return key ends a line of its own; what comes after it in one paste is typed on.
     std::size_t newline = text.find_first_of("\r\n");
     if (newline == std::string::npos) {
-        replaceCharacters(selectedRange_, text);
+        replaceCharacters(selectedRange(), text);
         return;
     }
-    if (newline > 0) replaceCharacters(selectedRange_, text.substr(0, newline));
+    if (newline > 0) replaceCharacters(selectedRange(), text.substr(0, newline));
     auto keep = self();
     auto delegate = delegate_.lock();
     if (!delegate || delegate->textFieldShouldReturn(*this)) sendActionsForControlEvents(UIControlEventEditingDidEndOnExit);
@@ -189,29 +179,18 @@ void UITextField::insertText(const std::string& text) {
 }
 
 void UITextField::deleteBackward() {
-    if (selectedRange_.length > 0) {
-        replaceCharacters(selectedRange_, "");
-        return;
-    }
-    std::size_t caret = selectedRange_.location;
-    if (caret == 0) return;
-    // A character outside the basic plane is two units: delete both.
-    std::size_t end = byteOffsetForUTF16Offset(text_, caret);
-    std::size_t lead = end - 1;
-    while (lead > 0 && (static_cast<unsigned char>(text_[lead]) & 0xC0) == 0x80) --lead;
-    std::size_t start = utf16OffsetForByteOffset(text_, lead);
-    replaceCharacters({start, caret - start}, "");
+    if (auto range = buffer_.rangeForBackspace()) replaceCharacters(*range, "");
 }
 
 void UITextField::copy() {
-    if (secure_ || selectedRange_.length == 0) return;
-    UIPasteboard::generalPasteboard().setString(substringWithUTF16Range(text_, selectedRange_));
+    if (secure_ || selectedRange().length == 0) return;
+    UIPasteboard::generalPasteboard().setString(buffer_.selectedText());
 }
 
 void UITextField::cut() {
-    if (secure_ || selectedRange_.length == 0) return;
+    if (secure_ || selectedRange().length == 0) return;
     copy();
-    replaceCharacters(selectedRange_, "");
+    replaceCharacters(selectedRange(), "");
 }
 
 void UITextField::paste() {
@@ -219,10 +198,10 @@ void UITextField::paste() {
     if (!text) return;
     // One line: what follows a line break is left out.
     std::string line = text->substr(0, text->find_first_of("\r\n"));
-    replaceCharacters(selectedRange_, line);
+    replaceCharacters(selectedRange(), line);
 }
 
-void UITextField::selectAll() { setSelectedRange({0, utf16Length(text_)}); }
+void UITextField::selectAll() { setSelectedRange(buffer_.wholeRange()); }
 
 // Drawing ------------------------------------------------------------------------------------
 
@@ -236,9 +215,9 @@ TextStyle UITextField::textStyle() const {
 }
 
 std::string UITextField::shownText() const {
-    if (!secure_) return text_;
+    if (!secure_) return text();
     std::string bullets;
-    for (std::size_t i = 0, n = utf16Length(text_); i < n; ++i) bullets += "\xE2\x80\xA2";
+    for (std::size_t i = 0, n = buffer_.wholeRange().length; i < n; ++i) bullets += "\xE2\x80\xA2";
     return bullets;
 }
 
@@ -262,7 +241,8 @@ void UITextField::drawRect(CGRect) {
         c->strokeRect(CGRectInset(b, 0.5, 0.5));
     }
     CGRect box = textRectForBounds(b);
-    bool empty = text_.empty();
+    bool empty = text().empty();
+    const NSRange selection = selectedRange();
     std::string shown = shownText();
     TextStyle style = textStyle();
     if (empty) style.color = {0.7, 0.7, 0.7, 1};
@@ -271,17 +251,17 @@ void UITextField::drawRect(CGRect) {
     double y = box.origin.y + (box.size.height - size.height) / 2;
     c->saveGState();
     c->clipToRect(box);
-    if (isFirstResponder() && selectedRange_.length > 0 && !empty) {
+    if (isFirstResponder() && selection.length > 0 && !empty) {
         // The selection, behind its text.
-        std::string before = substringWithUTF16Range(shown, {0, selectedRange_.location});
-        std::string chosen = substringWithUTF16Range(shown, selectedRange_);
+        std::string before = substringWithUTF16Range(shown, {0, selection.location});
+        std::string chosen = substringWithUTF16Range(shown, selection);
         double x0 = box.origin.x + TextLayout::size(before, style).width;
         c->setFillColor({0.70, 0.84, 1, 1});
         c->fillRect(CGRectMake(x0, y, TextLayout::size(chosen, style).width, size.height));
     }
     if (!text.empty()) TextLayout::draw(*c, text, CGRectMake(box.origin.x, y, box.size.width, size.height), style);
-    if (isFirstResponder() && selectedRange_.length == 0) {
-        std::string before = empty ? std::string() : substringWithUTF16Range(shown, {0, selectedRange_.location});
+    if (isFirstResponder() && selection.length == 0) {
+        std::string before = empty ? std::string() : substringWithUTF16Range(shown, {0, selection.location});
         double caret = box.origin.x + std::min(TextLayout::size(before, style).width, box.size.width - 2);
         c->setFillColor(tintColor().cgColor());
         c->fillRect(CGRectMake(caret, y, 2, size.height));
@@ -305,5 +285,5 @@ void UITextField::drawRect(CGRect) {
 std::string UITextField::accessibilityLabel() const {
     std::string own = UIView::accessibilityLabel();
     if (!own.empty()) return own;
-    return text_.empty() ? placeholder_ : (secure_ ? std::string() : text_);
+    return text().empty() ? placeholder_ : (secure_ ? std::string() : text());
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/foundation/UTF16.h"
+#include "platform/ui/TextEditingBuffer.h"
 #include "platform/ui/UIControl.h"
 #include "platform/ui/UIFont.h"
 #include "platform/ui/UILabel.h"
@@ -50,7 +51,7 @@ public:
 
     std::string className() const override { return "UITextField"; }
 
-    const std::string& text() const { return text_; }
+    const std::string& text() const { return buffer_.text(); }
     // Puts the caret at the end; no delegate call, no notification.
     void setText(std::string text);
     const std::string& placeholder() const { return placeholder_; }
@@ -82,7 +83,7 @@ public:
     bool isEditing() const { return isFirstResponder(); }
 
     // The selection in UTF-16 units; a caret is a range of length 0. Clamped to the text.
-    NSRange selectedRange() const { return selectedRange_; }
+    NSRange selectedRange() const { return buffer_.selectedRange(); }
     void setSelectedRange(NSRange range);
 
     std::shared_ptr<UIView> inputView() const override { return inputView_; }
@@ -124,7 +125,7 @@ private:
     TextStyle textStyle() const;
     std::string shownText() const;
 
-    std::string text_;
+    TextEditingBuffer buffer_;
     std::string placeholder_;
     UIFont font_ = UIFont::systemFontOfSize(17);
     UIColor textColor_ = UIColor::blackColor();
@@ -138,7 +139,6 @@ private:
     UITextAutocapitalizationType autocapitalization_ = UITextAutocapitalizationType::Sentences;
     UITextAutocorrectionType autocorrection_ = UITextAutocorrectionType::Default;
     std::weak_ptr<UITextFieldDelegate> delegate_;
-    NSRange selectedRange_;
     std::shared_ptr<UIView> inputView_;
     std::shared_ptr<UIView> inputAccessoryView_;
     CGPoint touchStart_;

@@ -30,9 +30,8 @@ void UITextView::setDelegate(std::weak_ptr<UITextViewDelegate> delegate) {
 }
 
 void UITextView::setText(std::string text) {
-    text_ = std::move(text);
+    buffer_.setText(std::move(text));
     attributed_.reset();
-    selectedRange_ = {utf16Length(text_), 0};
     updateContentSize();
     setNeedsDisplay();
 }
@@ -42,13 +41,12 @@ NSAttributedString UITextView::attributedText() const {
     NSTextAttributes plain;
     plain.font = font_;
     plain.foregroundColor = textColor_;
-    return NSAttributedString(text_, plain);
+    return NSAttributedString(text(), plain);
 }
 
 void UITextView::setAttributedText(NSAttributedString text) {
-    text_ = text.string();
+    buffer_.setText(text.string());
     attributed_ = std::move(text);
-    selectedRange_ = {utf16Length(text_), 0};
     updateContentSize();
     setNeedsDisplay();
 }
@@ -83,11 +81,7 @@ void UITextView::setTextContainerInset(UIEdgeInsets inset) {
 }
 
 void UITextView::setSelectedRange(NSRange range) {
-    std::size_t length = utf16Length(text_);
-    std::size_t location = std::min(range.location, length);
-    NSRange next{location, std::min(range.length, length - location)};
-    if (next == selectedRange_) return;
-    selectedRange_ = next;
+    if (!buffer_.setSelectedRange(range)) return;
     setNeedsDisplay();
     if (auto delegate = delegate_.lock()) delegate->textViewDidChangeSelection(*this);
 }
@@ -108,7 +102,7 @@ TextStyle UITextView::textStyle() const {
 double UITextView::textWidth() const { return std::max(1.0, bounds().size.width - textInset_.left - textInset_.right); }
 
 void UITextView::updateContentSize() {
-    double height = text_.empty() ? font_.lineHeight() : TextLayout::size(text_, textStyle(), textWidth()).height;
+    double height = text().empty() ? font_.lineHeight() : TextLayout::size(text(), textStyle(), textWidth()).height;
     setContentSize({bounds().size.width, std::ceil(height + textInset_.top + textInset_.bottom)});
 }
 
@@ -119,14 +113,14 @@ void UITextView::layoutSubviews() {
 
 CGSize UITextView::sizeThatFits(CGSize size) const {
     double width = std::max(1.0, size.width - textInset_.left - textInset_.right);
-    double height = text_.empty() ? font_.lineHeight() : TextLayout::size(text_, textStyle(), width).height;
+    double height = text().empty() ? font_.lineHeight() : TextLayout::size(text(), textStyle(), width).height;
     return {size.width, std::ceil(height + textInset_.top + textInset_.bottom)};
 }
 
 CGRect UITextView::caretRectForPosition(std::size_t utf16Offset) const {
     TextStyle style = textStyle();
     double line = font_.lineHeight();
-    std::string prefix = substringWithUTF16Range(text_, {0, utf16Offset});
+    std::string prefix = substringWithUTF16Range(text(), {0, utf16Offset});
     double width = textWidth();
     if (prefix.empty()) return CGRectMake(textInset_.left, textInset_.top, 2, line);
     // After a line break the caret starts the next line.
@@ -194,14 +188,8 @@ bool UITextView::replaceCharacters(NSRange range, const std::string& replacement
     auto delegate = delegate_.lock();
     if (delegate && !delegate->shouldChangeTextInRange(*this, range, replacement)) return false;
     auto keep = self();
-    ByteRange bytes = byteRangeForUTF16Range(text_, range);
-    if (attributed_) {
-        attributed_->replaceCharactersInRange(range, replacement);
-        text_ = attributed_->string();
-    } else {
-        text_.replace(bytes.offset, bytes.length, replacement);
-    }
-    selectedRange_ = {utf16OffsetForByteOffset(text_, bytes.offset + replacement.size()), 0};
+    if (attributed_) attributed_->replaceCharactersInRange(range, replacement);
+    buffer_.replace(range, replacement);
     updateContentSize();
     setNeedsDisplay();
     if (delegate) {
@@ -213,61 +201,42 @@ bool UITextView::replaceCharacters(NSRange range, const std::string& replacement
 }
 
 void UITextView::insertText(const std::string& text) {
-    // A return from the keyboard arrives as "\r": the text keeps line feeds.
-    std::string normalized;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            normalized += '\n';
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            normalized += text[i];
-        }
-    }
-    if (replaceCharacters(selectedRange_, normalized)) scrollRangeToVisible(selectedRange_);
+    // A return from the keyboard arrives as "\r" or "\n": it becomes the text's own line break.
+    if (replaceCharacters(selectedRange(), buffer_.withLineBreaksOfText(text))) scrollRangeToVisible(selectedRange());
 }
 
 void UITextView::deleteBackward() {
-    if (selectedRange_.length > 0) {
-        replaceCharacters(selectedRange_, "");
-        return;
-    }
-    std::size_t caret = selectedRange_.location;
-    if (caret == 0) return;
-    std::size_t end = byteOffsetForUTF16Offset(text_, caret);
-    std::size_t lead = end - 1;
-    while (lead > 0 && (static_cast<unsigned char>(text_[lead]) & 0xC0) == 0x80) --lead;
-    std::size_t start = utf16OffsetForByteOffset(text_, lead);
-    replaceCharacters({start, caret - start}, "");
+    if (auto range = buffer_.rangeForBackspace()) replaceCharacters(*range, "");
 }
 
 void UITextView::copy() {
-    if (selectedRange_.length == 0) return;
-    UIPasteboard::generalPasteboard().setString(substringWithUTF16Range(text_, selectedRange_));
+    if (selectedRange().length == 0) return;
+    UIPasteboard::generalPasteboard().setString(buffer_.selectedText());
 }
 
 void UITextView::cut() {
-    if (selectedRange_.length == 0 || !editable_) return;
+    if (selectedRange().length == 0 || !editable_) return;
     copy();
-    replaceCharacters(selectedRange_, "");
+    replaceCharacters(selectedRange(), "");
 }
 
 void UITextView::paste() {
     if (auto text = UIPasteboard::generalPasteboard().string()) insertText(*text);
 }
 
-void UITextView::selectAll() { setSelectedRange({0, utf16Length(text_)}); }
+void UITextView::selectAll() { setSelectedRange(buffer_.wholeRange()); }
 
 void UITextView::touchesEnded(const std::set<UITouch*>& touches, UIEvent*) {
     if (touches.empty() || !canBecomeFirstResponder()) return;
     CGPoint p = (*touches.begin())->locationInView(this);
     if (!isFirstResponder() && !becomeFirstResponder()) return;
     CGPoint inText{p.x - textInset_.left, p.y - textInset_.top};
-    auto byte = TextLayout::byteIndexAt(text_, textStyle(), textWidth(), inText);
-    std::size_t caret = utf16Length(text_);
+    auto byte = TextLayout::byteIndexAt(text(), textStyle(), textWidth(), inText);
+    std::size_t caret = utf16Length(text());
     if (byte) {
-        caret = utf16OffsetForByteOffset(text_, *byte);
+        caret = utf16OffsetForByteOffset(text(), *byte);
         // Past the middle of a character puts the caret after it.
-        std::size_t next = std::min(utf16Length(text_), caret + 1);
+        std::size_t next = std::min(utf16Length(text()), caret + 1);
         CGRect at = caretRectForPosition(caret), after = caretRectForPosition(next);
         if (next > caret && at.origin.y == after.origin.y && p.x > (at.origin.x + after.origin.x) / 2) caret = next;
     } else if (inText.y < 0) {
@@ -283,9 +252,9 @@ void UITextView::drawRect(CGRect) {
     if (!c) return;
     TextStyle style = textStyle();
     double width = textWidth();
-    if (isFirstResponder() && selectedRange_.length > 0) {
-        CGRect from = caretRectForPosition(selectedRange_.location);
-        CGRect to = caretRectForPosition(NSMaxRange(selectedRange_));
+    if (isFirstResponder() && selectedRange().length > 0) {
+        CGRect from = caretRectForPosition(selectedRange().location);
+        CGRect to = caretRectForPosition(NSMaxRange(selectedRange()));
         c->setFillColor({0.70, 0.84, 1, 1});
         if (from.origin.y == to.origin.y) {
             c->fillRect(CGRectMake(from.origin.x, from.origin.y, to.origin.x - from.origin.x, from.size.height));
@@ -296,17 +265,17 @@ void UITextView::drawRect(CGRect) {
             c->fillRect(CGRectMake(textInset_.left, to.origin.y, to.origin.x - textInset_.left, to.size.height));
         }
     }
-    if (!text_.empty()) {
-        CGSize size = TextLayout::size(text_, style, width);
-        TextLayout::draw(*c, text_, CGRectMake(textInset_.left, textInset_.top, width, size.height), style);
+    if (!text().empty()) {
+        CGSize size = TextLayout::size(text(), style, width);
+        TextLayout::draw(*c, text(), CGRectMake(textInset_.left, textInset_.top, width, size.height), style);
     }
-    if (isFirstResponder() && editable_ && selectedRange_.length == 0) {
+    if (isFirstResponder() && editable_ && selectedRange().length == 0) {
         c->setFillColor(tintColor().cgColor());
-        c->fillRect(caretRectForPosition(selectedRange_.location));
+        c->fillRect(caretRectForPosition(selectedRange().location));
     }
 }
 
 std::string UITextView::accessibilityLabel() const {
     std::string own = UIView::accessibilityLabel();
-    return own.empty() ? text_ : own;
+    return own.empty() ? text() : own;
 }

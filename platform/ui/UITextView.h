@@ -12,6 +12,7 @@
 
 #include "platform/foundation/UTF16.h"
 #include "platform/ui/NSAttributedString.h"
+#include "platform/ui/TextEditingBuffer.h"
 #include "platform/ui/UIFont.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScrollView.h"
@@ -43,7 +44,7 @@ public:
 
     std::string className() const override { return "UITextView"; }
 
-    const std::string& text() const { return text_; }
+    const std::string& text() const { return buffer_.text(); }
     // Plain text in the view's font and colour; the caret goes to the end.
     void setText(std::string text);
     // The text with its attribute ranges (the view's font and colour where a range says none).
@@ -70,7 +71,7 @@ public:
     void setDelegate(std::weak_ptr<UITextViewDelegate> delegate);
 
     // In UTF-16 units, clamped to the text.
-    NSRange selectedRange() const { return selectedRange_; }
+    NSRange selectedRange() const { return buffer_.selectedRange(); }
     void setSelectedRange(NSRange range);
     // Scrolls so the start of the range is on screen.
     void scrollRangeToVisible(NSRange range);
@@ -86,7 +87,8 @@ public:
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
     bool acceptsText() const override { return editable_; }
-    // Replaces the selection (a return is a line break here).
+    // Replaces the selection. A return is a line break here: the text's own (CR LF in a text
+    // whose lines end so, else LF), as are the line breaks of pasted text.
     void insertText(const std::string& text) override;
     void deleteBackward() override;
     void copy();
@@ -106,7 +108,7 @@ private:
     double textWidth() const;
     void updateContentSize();
 
-    std::string text_;
+    TextEditingBuffer buffer_;
     // Ranges over the text; empty for plain text.
     std::optional<NSAttributedString> attributed_;
     UIFont font_ = UIFont::systemFontOfSize(12);
@@ -118,7 +120,6 @@ private:
     UIReturnKeyType returnKeyType_ = UIReturnKeyType::Default;
     UIKeyboardType keyboardType_ = UIKeyboardType::Default;
     std::weak_ptr<UITextViewDelegate> delegate_;
-    NSRange selectedRange_;
     std::shared_ptr<UIView> inputView_;
     std::shared_ptr<UIView> inputAccessoryView_;
 };

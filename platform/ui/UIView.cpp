@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/ui/DisplayCycle.h"
 #include "platform/ui/UIAppearance.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDevice.h"
@@ -13,11 +16,29 @@
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
 
+#ifndef STELVANE_MAIN_THREAD_CHECKS
+#define STELVANE_MAIN_THREAD_CHECKS 0
+#endif
+
 namespace {
 
 std::atomic<std::uint64_t> generation{1};
 
 }  // namespace
+
+void UIView::checkMainThread(const char* call) {
+#if STELVANE_MAIN_THREAD_CHECKS
+    if (DispatchQueue::isMainThread()) return;
+    std::fprintf(stderr, "%s called off the main thread (on %s): views live on the main thread\n", call,
+                 DispatchQueue::currentLabel().empty() ? "a thread of its own" : DispatchQueue::currentLabel().c_str());
+    std::fflush(stderr);
+    std::abort();
+#else
+    (void)call;
+#endif
+}
+
+bool UIView::checksMainThread() { return STELVANE_MAIN_THREAD_CHECKS; }
 
 std::uint64_t UIView::displayGeneration() { return generation.load(); }
 void UIView::noteDisplayChange() { generation.fetch_add(1); }
@@ -58,6 +79,7 @@ CGRect UIView::frame() const {
 }
 
 void UIView::setFrame(CGRect frame) {
+    checkMainThread("UIView::setFrame");
     frame = CGRectStandardize(frame);
     UIViewAnimation::willChange(this);
     CGSize oldSize = bounds_.size;
@@ -68,6 +90,7 @@ void UIView::setFrame(CGRect frame) {
 }
 
 void UIView::setBounds(CGRect bounds) {
+    checkMainThread("UIView::setBounds");
     bounds = CGRectStandardize(bounds);
     UIViewAnimation::willChange(this);
     CGSize oldSize = bounds_.size;
@@ -77,12 +100,14 @@ void UIView::setBounds(CGRect bounds) {
 }
 
 void UIView::setCenter(CGPoint center) {
+    checkMainThread("UIView::setCenter");
     UIViewAnimation::willChange(this);
     center_ = center;
     noteDisplayChange();
 }
 
 void UIView::setTransform(const CGAffineTransform& transform) {
+    checkMainThread("UIView::setTransform");
     UIViewAnimation::willChange(this);
     transform_ = transform;
     noteDisplayChange();
@@ -142,6 +167,7 @@ std::vector<UIViewPtr>::iterator UIView::find(const UIView* view) {
 void UIView::addSubview(const UIViewPtr& view) { insertSubview(view, subviews_.size()); }
 
 void UIView::insertSubview(const UIViewPtr& view, std::size_t index) {
+    checkMainThread("UIView::insertSubview");
     if (!view || view.get() == this || isDescendantOfView(view.get())) return;
     UIViewPtr keep = view;
     UIWindow* oldWindow = view->window();
@@ -184,6 +210,7 @@ void UIView::insertSubviewAbove(const UIViewPtr& view, const UIView* sibling) {
 }
 
 void UIView::removeFromSuperview() {
+    checkMainThread("UIView::removeFromSuperview");
     UIView* parent = superview_;
     if (!parent) return;
     UIViewPtr keep = self();
@@ -218,6 +245,7 @@ void UIView::moveToWindow(UIWindow* oldWindow, UIWindow* newWindow) {
 }
 
 void UIView::bringSubviewToFront(const UIView* view) {
+    checkMainThread("UIView::bringSubviewToFront");
     auto it = find(view);
     if (it == subviews_.end()) return;
     UIViewPtr keep = *it;
@@ -227,6 +255,7 @@ void UIView::bringSubviewToFront(const UIView* view) {
 }
 
 void UIView::sendSubviewToBack(const UIView* view) {
+    checkMainThread("UIView::sendSubviewToBack");
     auto it = find(view);
     if (it == subviews_.end()) return;
     UIViewPtr keep = *it;
@@ -268,18 +297,21 @@ bool visitViews(UIView* root, const std::function<bool(UIView*)>& visitor) {
 // Appearance ---------------------------------------------------------------------------------
 
 void UIView::setHidden(bool hidden) {
+    checkMainThread("UIView::setHidden");
     if (hidden_ == hidden) return;
     hidden_ = hidden;
     noteDisplayChange();
 }
 
 void UIView::setAlpha(double alpha) {
+    checkMainThread("UIView::setAlpha");
     UIViewAnimation::willChange(this);
     alpha_ = std::clamp(alpha, 0.0, 1.0);
     noteDisplayChange();
 }
 
 void UIView::setBackgroundColor(std::optional<UIColor> color) {
+    checkMainThread("UIView::setBackgroundColor");
     UIViewAnimation::willChange(this);
     noteExplicitlySet("backgroundColor");
     layer()->setBackgroundColor(std::move(color));
@@ -292,6 +324,7 @@ UIColor UIView::tintColor() const {
 }
 
 void UIView::setTintColor(std::optional<UIColor> color) {
+    checkMainThread("UIView::setTintColor");
     noteExplicitlySet("tintColor");
     tintColor_ = std::move(color);
     visitViews(this, [](UIView* v) {
@@ -329,11 +362,14 @@ CALayer* UIView::layer() const {
 // Layout -------------------------------------------------------------------------------------
 
 void UIView::setNeedsLayout() {
+    checkMainThread("UIView::setNeedsLayout");
     needsLayout_ = true;
+    DisplayCycle::noteLayoutNeeded();
     noteDisplayChange();
 }
 
 void UIView::layoutIfNeeded() {
+    checkMainThread("UIView::layoutIfNeeded");
     if (needsLayout_) {
         needsLayout_ = false;
         layoutSubviews();
@@ -363,7 +399,10 @@ UIEdgeInsets UIView::safeAreaInsets() const {
 
 // Drawing ------------------------------------------------------------------------------------
 
-void UIView::setNeedsDisplay() { noteDisplayChange(); }
+void UIView::setNeedsDisplay() {
+    checkMainThread("UIView::setNeedsDisplay");
+    noteDisplayChange();
+}
 
 void UIView::renderInContext(CGContext& context) {
     UIViewAnimation::Presentation shown = UIViewAnimation::presentation(this);
@@ -447,6 +486,7 @@ bool UIView::pointInside(CGPoint point, UIEvent*) const { return CGRectContainsP
 // Gestures and responders --------------------------------------------------------------------
 
 void UIView::addGestureRecognizer(const UIGestureRecognizerPtr& recognizer) {
+    checkMainThread("UIView::addGestureRecognizer");
     if (!recognizer) return;
     if (recognizer->view_ && recognizer->view_ != this) recognizer->view_->removeGestureRecognizer(recognizer.get());
     if (std::find(gestureRecognizers_.begin(), gestureRecognizers_.end(), recognizer) != gestureRecognizers_.end()) return;

@@ -1,5 +1,15 @@
 #pragma once
 
+// Threads. Views, controllers, windows, alerts, action sheets, appearance defaults and
+// animations live on the main thread: they are made, changed, laid out and drawn on screen
+// there, by the main run loop. Work done on another queue takes copies of what it needs and
+// posts its result back (DispatchQueue::main()->async); showing an alert from another thread
+// posts it so. Builds with STELVANE_MAIN_THREAD_CHECKS (on unless a shipped build turns it
+// off) check the view mutators: a view changed from another thread ends the process with a
+// message naming the call ("UIView::setFrame called off the main thread"). Drawing into an
+// offscreen context may run on any thread: the graphics context stack is per thread
+// (UIGraphicsBeginImageContext), and text layout, fonts and the image cache are safe to share.
+
 // A rectangle on screen and the root of everything drawn: geometry (frame, bounds, center,
 // transform), the subview tree, autoresizing and layout, drawing into a cairo context,
 // coordinate conversion, hit testing, gesture recognisers and animations.
@@ -185,6 +195,11 @@ public:
     static bool areAnimationsEnabled();
     // Animations still on their way (tests and "wait idle").
     static std::size_t runningAnimationCount();
+
+    // Ends the process, naming the call, when it is made off the main thread (in builds with
+    // the checks; see the top of this file). Main-thread-only classes call it too.
+    static void checkMainThread(const char* call);
+    static bool checksMainThread();
 
     // The per-class appearance defaults (UIAppearance) are applied once, when the view
     // first moves to a window; properties set on the view before that keep their values.

@@ -9,11 +9,12 @@
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/Clock.h"
+#include "platform/ui/DisplayCycle.h"
 #include "platform/ui/UIView.h"
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;  // its time points are the program's (ProgramTime)
 
 struct Group {
     SteadyClock::time_point start;
@@ -89,14 +90,14 @@ void finishGroup(const std::shared_ptr<Group>& group) {
 }
 
 void scheduleFinish(const std::shared_ptr<Group>& group) {
-    auto wait = std::max(SteadyClock::duration::zero(), group->end - SteadyClock::now());
+    auto wait = std::max(SteadyClock::duration::zero(), group->end - ProgramTime::now());
     double seconds = std::chrono::duration<double>(wait).count();
     // The wait is already wall time: undo the scale the queue would apply again.
     double factor = TimeScale::factor();
     double programSeconds = factor > 0 ? seconds / factor : 0;
     DispatchQueue::main()->after(programSeconds, [group] {
         if (group->finished) return;
-        if (SteadyClock::now() < group->end) {
+        if (ProgramTime::now() < group->end) {
             scheduleFinish(group);
             return;
         }
@@ -120,7 +121,7 @@ UIViewAnimation::Presentation UIViewAnimation::presentation(const UIView* view) 
     if (it == s.tracks.end()) return model;
     const Track& track = it->second;
     if (track.owned && track.owner.expired()) return model;
-    auto now = SteadyClock::now();
+    auto now = ProgramTime::now();
     if (now >= track.group->end) return model;
     double total = std::chrono::duration<double>(track.group->end - track.group->start).count();
     double done = std::chrono::duration<double>(now - track.group->start).count();
@@ -140,6 +141,7 @@ UIViewAnimation::Presentation UIViewAnimation::presentation(const UIView* view) 
 
 void UIViewAnimation::run(double duration, double delay, unsigned options, const std::function<void()>& animations,
                           std::function<void(bool)> completion) {
+    UIView::checkMainThread("UIView::animateWithDuration");
     State& s = state();
     ++s.depth;
     if (animations) animations();
@@ -152,10 +154,11 @@ void UIViewAnimation::run(double duration, double delay, unsigned options, const
     auto recorded = std::move(s.recording);
     s.recording.clear();
 
+    DisplayCycle::install();
     auto group = std::make_shared<Group>();
     group->options = options;
     group->completion = std::move(completion);
-    auto now = SteadyClock::now();
+    auto now = ProgramTime::now();
     bool animated = s.enabled && duration > 0 && TimeScale::factor() > 0;
     group->start = now + (animated ? TimeScale::scaled(delay) : SteadyClock::duration::zero());
     group->end = group->start + (animated ? TimeScale::scaled(duration) : SteadyClock::duration::zero());

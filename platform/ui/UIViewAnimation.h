@@ -2,7 +2,8 @@
 
 // The machinery behind UIView's animations. A view's model values change at once; the
 // values drawn (its presentation) move from where they were to the model over the
-// animation's time, measured on the steady clock and scaled by the program's time scale.
+// animation's time, measured on the program's time (ProgramTime: the test clock holds it)
+// and scaled by the program's time scale.
 // Completions run on the main run loop when their animation's time is up.
 
 #include <cstddef>

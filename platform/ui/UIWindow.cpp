@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "platform/foundation/Clock.h"
+#include "platform/ui/DisplayCycle.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIControl.h"
 #include "platform/ui/UIGestureRecognizer.h"
@@ -13,9 +15,7 @@
 
 namespace {
 
-double secondsNow() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double secondsNow() { return std::chrono::duration<double>(ProgramTime::now().time_since_epoch()).count(); }
 
 bool isActive(UIGestureRecognizerState s) {
     return s == UIGestureRecognizerState::Began || s == UIGestureRecognizerState::Changed ||
@@ -26,7 +26,7 @@ bool isActive(UIGestureRecognizerState s) {
 
 UIWindow::UIWindow() : UIWindow(UIScreen::mainScreen().bounds()) {}
 
-UIWindow::UIWindow(CGRect frame) : UIView(frame) {}
+UIWindow::UIWindow(CGRect frame) : UIView(frame) { DisplayCycle::install(); }
 
 UIWindow::~UIWindow() = default;
 
@@ -58,6 +58,7 @@ void UIWindow::makeKeyAndVisible() {
     if (visible_) return;
     visible_ = true;
     setHidden(false);
+    layOverFirstWindow();
     if (root_) {
         root_->beginAppearanceTransition(true, false);
         root_->endAppearanceTransition();
@@ -68,7 +69,25 @@ bool UIWindow::isKeyWindow() const { return UIApplication::sharedApplication().k
 
 void UIWindow::close() {
     visible_ = false;
+    auto keep = self();
+    if (dynamic_cast<UIWindow*>(superview())) removeFromSuperview();
     UIApplication::sharedApplication().removeWindow(this);
+}
+
+void UIWindow::layOverFirstWindow() {
+    const auto& windows = UIApplication::sharedApplication().windows();
+    if (windows.empty() || windows.front().get() == this || superview()) return;
+    UIWindow& first = *windows.front();
+    // Above every window already laid there whose level is not above this one's.
+    std::size_t index = first.subviews().size();
+    while (index > 0) {
+        auto below = dynamic_cast<UIWindow*>(first.subviews()[index - 1].get());
+        if (!below || below->windowLevel() <= windowLevel_) break;
+        --index;
+    }
+    setFrame(first.bounds());
+    setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    first.insertSubview(self(), index);
 }
 
 UIResponder* UIWindow::firstResponder() const {

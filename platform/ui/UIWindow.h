@@ -20,6 +20,11 @@ class UIKeyboard;
 using UIWindowPtr = std::shared_ptr<UIWindow>;
 using UIViewControllerPtr = std::shared_ptr<UIViewController>;
 
+// Window levels: a window of a higher level lies over the windows below it.
+inline constexpr double UIWindowLevelNormal = 0;
+inline constexpr double UIWindowLevelStatusBar = 1000;
+inline constexpr double UIWindowLevelAlert = 2000;
+
 class UIWindow : public UIView {
 public:
     // The size of the main screen.
@@ -32,11 +37,16 @@ public:
     UIViewControllerPtr rootViewController() const { return root_; }
     // Its view fills the window; it appears when the window is visible.
     void setRootViewController(UIViewControllerPtr controller);
+    // A window made visible while the application shows another (its first window) is laid
+    // over that one, above the windows of a lower or equal level: the screen shows one tree.
     void makeKeyAndVisible();
     bool isKeyWindow() const;
     bool isVisible() const { return visible_; }
-    // Takes the window off the application (tests that build several).
+    // Takes the window off the application (and off the window it lies over); when it was
+    // the key window, the newest remaining window becomes key.
     void close();
+    double windowLevel() const { return windowLevel_; }
+    void setWindowLevel(double level) { windowLevel_ = level; }
 
     UIResponder* firstResponder() const;
     void setFirstResponder(UIResponder* responder);
@@ -81,8 +91,11 @@ private:
     void deliverToView(UITouchPhase phase);
     void checkRecognizers();
 
+    void layOverFirstWindow();
+
     UIViewControllerPtr root_;
     bool visible_ = false;
+    double windowLevel_ = UIWindowLevelNormal;
     std::weak_ptr<Object> firstResponder_;
 
     std::unique_ptr<UITouch> touch_;
@@ -91,7 +104,7 @@ private:
     bool viewCancelled_ = false;
     std::unique_ptr<UIKeyboard> keyboard_;
     bool keyboardHeld_ = false;
-    // Tap counting goes by the wall clock, whatever timestamps the touches carry.
+    // Tap counting goes by the program's time, whatever timestamps the touches carry.
     double lastTapTime_ = -1;
     CGPoint lastTapPoint_;
     int lastTapCount_ = 0;

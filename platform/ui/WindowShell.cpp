@@ -6,10 +6,27 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/dispatch/RunLoop.h"
+#include "platform/ui/DisplayCycle.h"
 #include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UIWindow.h"
+
+namespace {
+
+// How often the run loop reads the window's input while it waits: twice a frame.
+constexpr double kInputPollSeconds = 1.0 / 120;
+
+// Frames drawn by every shell; the main thread's.
+long framesInProcess = 0;
+
+bool somethingMoves() {
+    return UIView::runningAnimationCount() > 0 || UIActivityIndicatorView::animatingCount() > 0 ||
+           UIScrollView::scrollingCount() > 0;
+}
+
+}  // namespace
 
 struct WindowShell::Impl {
     UIWindow* window;
@@ -61,6 +78,39 @@ struct WindowShell::Impl {
         }
     }
 
+    // Reads the input that waits; answers whether there was any.
+    bool handleWaiting() {
+        SDL_Event event;
+        bool handled = false;
+        while (SDL_PollEvent(&event)) {
+            handle(event);
+            handled = true;
+        }
+        return handled;
+    }
+
+    // The size may have changed with a rotation; then, or when something changed or moves,
+    // the window is drawn again.
+    void drawIfNeeded() {
+        if (!sdl || quit) return;
+        CGRect bounds = window->bounds();
+        int w = 0, h = 0;
+        SDL_GetWindowSize(sdl, &w, &h);
+        int wantW = int(std::ceil(bounds.size.width * scale)), wantH = int(std::ceil(bounds.size.height * scale));
+        if (w != wantW || h != wantH) {
+            SDL_SetWindowSize(sdl, wantW, wantH);
+            drawnGeneration = 0;
+        }
+        if (somethingMoves() || drawnGeneration != UIView::displayGeneration()) present();
+    }
+
+    void present() {
+        if (!sdl) return;
+        // Layout may change the generation; take it after drawing.
+        draw();
+        drawnGeneration = UIView::displayGeneration();
+    }
+
     void draw() {
         Bitmap bitmap = window->renderBitmap();
         cairo_surface_t* surface = bitmap.surface();
@@ -74,14 +124,31 @@ struct WindowShell::Impl {
             SDL_BlitSurface(source, nullptr, target, nullptr);
             SDL_UpdateWindowSurface(sdl);
             ++frames;
+            ++framesInProcess;
         }
         if (source) SDL_FreeSurface(source);
     }
 };
 
-WindowShell::WindowShell(UIWindow& window) : impl_(std::make_unique<Impl>(window)) {}
+// The window's input, read by the main run loop.
+class WindowShell::Source : public RunLoopSource {
+public:
+    explicit Source(std::weak_ptr<Impl> impl) : impl_(std::move(impl)) {}
+    bool perform() override {
+        auto impl = impl_.lock();
+        return impl && impl->sdl && impl->handleWaiting();
+    }
+    std::optional<double> pollInterval() const override { return kInputPollSeconds; }
+
+private:
+    std::weak_ptr<Impl> impl_;
+};
+
+WindowShell::WindowShell(UIWindow& window) : impl_(std::make_shared<Impl>(window)) {}
 
 WindowShell::~WindowShell() {
+    if (source_) RunLoop::main().removeSource(source_, NSRunLoopCommonModes);
+    if (presenter_) DisplayCycle::removePresenter(presenter_);
     if (impl_->sdl) {
         SDL_DestroyWindow(impl_->sdl);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -112,6 +179,12 @@ bool WindowShell::open(const std::string& title, std::string* error) {
     }
     SDL_StartTextInput();
     present();
+    source_ = std::make_shared<Source>(impl_);
+    RunLoop::main().addSource(source_, NSRunLoopCommonModes);
+    std::weak_ptr<Impl> weak = impl_;
+    presenter_ = DisplayCycle::addPresenter([weak] {
+        if (auto impl = weak.lock()) impl->drawIfNeeded();
+    });
     return true;
 }
 
@@ -127,34 +200,21 @@ bool WindowShell::isOpen() const { return impl_->sdl != nullptr && !impl_->quit;
 bool WindowShell::pumpEvents(double waitSeconds) {
     if (!impl_->sdl) return false;
     SDL_Event event;
-    bool busy = UIView::runningAnimationCount() > 0 || UIActivityIndicatorView::animatingCount() > 0 ||
-                UIScrollView::scrollingCount() > 0;
-    int waitMs = busy ? std::min(16, int(waitSeconds * 1000)) : int(waitSeconds * 1000);
+    int waitMs = somethingMoves() ? std::min(16, int(waitSeconds * 1000)) : int(waitSeconds * 1000);
     if (waitMs > 0 && SDL_WaitEventTimeout(&event, waitMs)) impl_->handle(event);
-    while (SDL_PollEvent(&event)) impl_->handle(event);
-    // The size may have changed with a rotation.
-    CGRect bounds = impl_->window->bounds();
-    int w = 0, h = 0;
-    SDL_GetWindowSize(impl_->sdl, &w, &h);
-    int wantW = int(std::ceil(bounds.size.width * impl_->scale)), wantH = int(std::ceil(bounds.size.height * impl_->scale));
-    if (w != wantW || h != wantH) {
-        SDL_SetWindowSize(impl_->sdl, wantW, wantH);
-        impl_->drawnGeneration = 0;
-    }
-    busy = UIView::runningAnimationCount() > 0 || UIActivityIndicatorView::animatingCount() > 0 ||
-           UIScrollView::scrollingCount() > 0;
-    if (busy || impl_->drawnGeneration != UIView::displayGeneration()) present();
+    impl_->handleWaiting();
+    impl_->drawIfNeeded();
     return !impl_->quit;
 }
 
-void WindowShell::present() {
-    if (!impl_->sdl) return;
-    // Layout may change the generation; take it after drawing.
-    impl_->draw();
-    impl_->drawnGeneration = UIView::displayGeneration();
-}
+void WindowShell::present() { impl_->present(); }
 
 void WindowShell::click(CGPoint point) {
+    postClick(point);
+    impl_->handleWaiting();
+}
+
+void WindowShell::postClick(CGPoint point) {
     if (!impl_->sdl) return;
     SDL_Event e{};
     e.type = SDL_MOUSEBUTTONDOWN;
@@ -168,8 +228,23 @@ void WindowShell::click(CGPoint point) {
     e.type = SDL_MOUSEBUTTONUP;
     e.button.state = SDL_RELEASED;
     SDL_PushEvent(&e);
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) impl_->handle(event);
 }
 
 int WindowShell::framesPresented() const { return impl_->frames; }
+
+long WindowShell::framesPresentedInProcess() { return framesInProcess; }
+
+Bitmap WindowShell::capture() const {
+    SDL_Surface* shown = impl_->sdl ? SDL_GetWindowSurface(impl_->sdl) : nullptr;
+    if (!shown) return Bitmap();
+    Bitmap picture(shown->w, shown->h);
+    cairo_surface_t* surface = picture.surface();
+    cairo_surface_flush(surface);
+    SDL_LockSurface(shown);
+    // The display's pixels are opaque: as cairo's ARGB32 words they are already premultiplied.
+    SDL_ConvertPixels(shown->w, shown->h, shown->format->format, shown->pixels, shown->pitch, SDL_PIXELFORMAT_ARGB8888,
+                      cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface));
+    SDL_UnlockSurface(shown);
+    cairo_surface_mark_dirty(surface);
+    return picture;
+}

@@ -2,11 +2,15 @@
 
 // Shows the window on a real display through SDL2: mouse clicks and drags become touches,
 // keyboard text goes to the first responder, and the picture is drawn again only when
-// something changed (or while something animates).
+// something changed (or while something animates). Once open, the shell is a source of the
+// main run loop (its input is read by every run, nested ones too, in the common modes) and a
+// presenter of the display cycle (it draws at the end of a turn).
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/CGGeometry.h"
 
 class UIWindow;
@@ -27,18 +31,27 @@ public:
     // False (with the reason) when no window can be opened.
     bool open(const std::string& title, std::string* error);
     bool isOpen() const;
-    // Handles the waiting input, then draws when needed; false once the person closed the
-    // window. Waits for input at most the given time.
+    // Outside the run loop: waits for input at most the given time, handles what came, then
+    // draws when needed; false once the person closed the window.
     bool pumpEvents(double waitSeconds = 0);
     // Draws now.
     void present();
     // A click as the display would send it: down and up at a window point, through the
-    // same event handling as the mouse.
+    // same event handling as the mouse, handled at once.
     void click(CGPoint point);
-    // How many frames were drawn (tests check that an idle window does not redraw).
+    // The same, queued for the run loop to read as it reads a person's clicks.
+    void postClick(CGPoint point);
+    // How many frames were drawn (tests check that an idle window does not redraw), by this
+    // shell and by every shell of the process.
     int framesPresented() const;
+    static long framesPresentedInProcess();
+    // What the window shows, read back from the display (a null bitmap when it is not open).
+    Bitmap capture() const;
 
 private:
     struct Impl;
-    std::unique_ptr<Impl> impl_;
+    class Source;
+    std::shared_ptr<Impl> impl_;
+    std::shared_ptr<Source> source_;
+    std::size_t presenter_ = 0;
 };

@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Draws the bundle's theme images: the eight background patterns, the navigation-bar
 backgrounds (plain and one per bar theme), the bar-button background and the "unknown" master
-icon. Deterministic: running it again gives the same files. Run from this folder."""
+icon; the colour picker's hue/saturation map and its two markers; the web browser's back and
+forward arrows. Deterministic: running it again gives the same files. Run from this folder."""
 
+import colorsys
 import math
+import os
 import random
 import struct
 import zlib
@@ -146,6 +149,72 @@ def unknown_black(x, y):
     return (0, 0, 0, 255) if ring or glyph else (0, 0, 0, 0)
 
 
+def hue_saturation(width, height):
+    # Hue from 0 at the left edge to 1 at the right, saturation from 0 at the bottom edge to
+    # 1 at the top, at full brightness: the colour picker's touch arithmetic reads it so.
+    def pixel(x, y):
+        hue = x / (width - 1)
+        saturation = 1 - y / (height - 1)
+        return tuple(255 * c for c in colorsys.hsv_to_rgb(hue, saturation, 1)) + (255,)
+    return pixel
+
+
+def ring_coverage(x, y, cx, cy, inner, outer):
+    covered = 0
+    for sy in range(4):
+        for sx in range(4):
+            d = math.hypot(x + (sx + 0.5) / 4 - cx, y + (sy + 0.5) / 4 - cy)
+            covered += inner <= d <= outer
+    return covered / 16
+
+
+def crosshair(x, y):
+    # A white ring inside a dark one, open in the middle so the colour under it shows.
+    dark = ring_coverage(x, y, 11, 11, 6.5, 10.5)
+    light = ring_coverage(x, y, 11, 11, 7.5, 9.5)
+    level = 255 * light / dark if dark else 0
+    return (level, level, level, 255 * dark)
+
+
+def horizontal_selector(x, y):
+    # An upright frame a little taller than the 37-point brightness bar: dark outside, white
+    # inside, clear in the middle.
+    width, height = 10, 43
+    edge = min(x, y, width - 1 - x, height - 1 - y)
+    if edge == 0:
+        return (40, 40, 40, 255)
+    if edge <= 2:
+        return (255, 255, 255, 255)
+    if edge == 3:
+        return (40, 40, 40, 200)
+    return (0, 0, 0, 0)
+
+
+def arrow(pointing_left):
+    # A chevron on transparency, 22 points square, drawn at scale 2.
+    size = 44
+
+    def pixel(x, y):
+        covered = 0
+        for sy in range(4):
+            for sx in range(4):
+                px, py = x + (sx + 0.5) / 4, y + (sy + 0.5) / 4
+                if not pointing_left:
+                    px = size - px
+                tip, top, bottom = (14, 22), (28, 8), (28, 36)
+                d = min(segment_distance(px, py, *tip, *top), segment_distance(px, py, *tip, *bottom))
+                covered += d <= 2.5
+        return (0, 0, 0, 255 * covered / 16)
+    return pixel
+
+
+def segment_distance(x, y, x1, y1, x2, y2):
+    dx, dy = x2 - x1, y2 - y1
+    length = dx * dx + dy * dy
+    t = 0 if length == 0 else max(0.0, min(1.0, ((x - x1) * dx + (y - y1) * dy) / length))
+    return math.hypot(x - (x1 + t * dx), y - (y1 + t * dy))
+
+
 def main():
     write_png("TinyGrid", 20, 20, tiny_grid)
     write_png("WhiteCarbonFiber", 8, 8, white_carbon_fiber)
@@ -160,6 +229,12 @@ def main():
         write_png("bg_navbar" + name, 8, 44, navbar(colour))
     write_png("bg_navbar_button", 30, 30, lambda x, y: (0, 0, 0, 255 * rounded_box_coverage(x, y, 30, 30, 6, 1.5)))
     write_png("unknownBlack", 30, 30, unknown_black)
+    write_png("HueSaturationGradient", 256, 128, hue_saturation(256, 128))
+    write_png("CrosshairSelector", 22, 22, crosshair)
+    write_png("HorizontalSelector", 10, 43, horizontal_selector)
+    os.makedirs("WebBrowserController.bundle/iPhone", exist_ok=True)
+    write_png("WebBrowserController.bundle/iPhone/back@2x", 44, 44, arrow(True))
+    write_png("WebBrowserController.bundle/iPhone/forward@2x", 44, 44, arrow(False))
 
 
 if __name__ == "__main__":

@@ -3,23 +3,28 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
+#include <algorithm>
 #include <exception>
 
 #include "app/ApplicationEntry.h"
+#include "app/FirstScreenStandIn.h"
 #include "app/SimpleJSONGet.h"
 #include "foundation/MessageHelper.h"
 #include "foundation/RatingPrompt.h"
 #include "foundation/Theme.h"
 #include "platform/foundation/Clock.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/TestClock.h"
 #include "platform/dispatch/UncaughtException.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/net/SCNetworkReachability.h"
 #include "platform/ui/UIAlertView.h"
+#include "platform/ui/TouchInjector.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIToolbar.h"
 #include "platform/ui/UIWindow.h"
 #include "tests/app/ServiceFixture.h"
@@ -28,7 +33,6 @@
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
 
 class LaunchTest : public FreshHome {
 protected:
@@ -130,17 +134,15 @@ TEST_F(LaunchTest, StepsRunInOrderEachOnWhatTheOneBeforeLeft) {
     EXPECT_FALSE(std::filesystem::exists(home() + "/Library/Private Documents/Stelvane.sqlite"));
 }
 
-TEST_F(LaunchTest, TheLaunchScreenHoldGoesThroughTheTimeScale) {
-    TimeScale::setFactor(0.2);
-    SteadyClock::time_point held, released;
+TEST_F(LaunchTest, TheLaunchScreenHoldsForOneSecondOfTheProgramsTime) {
+    TestClock clock;
+    double held = -1, released = -1;
     delegate->setLaunchObserver([&](const std::string& step) {
-        if (step == "launch screen") held = SteadyClock::now();
-        if (step == "status bar") released = SteadyClock::now();
+        if (step == "launch screen") held = clock.elapsed();
+        if (step == "status bar") released = clock.elapsed();
     });
     launch();
-    const double seconds = std::chrono::duration<double>(released - held).count();
-    EXPECT_GE(seconds, 0.19);
-    EXPECT_LT(seconds, 1.0);
+    EXPECT_DOUBLE_EQ(released - held, 1.0);
 }
 
 TEST_F(LaunchTest, VersionEntriesAreRewrittenAndSavedAtEveryLaunch) {
@@ -201,19 +203,37 @@ TEST_F(LaunchTest, TheWindowHoldsTheFirstScreenUnderItsBars) {
     EXPECT_EQ(delegate->window(), window);
     window->makeKeyAndVisible();
     window->layoutIfNeeded();
-    auto visible = delegate->currentViewController();
+    auto visible = std::dynamic_pointer_cast<FirstScreenStandIn>(delegate->currentViewController());
     ASSERT_TRUE(visible);
-    EXPECT_EQ(visible->className(), "FirstScreenStandIn");
     UINavigationController* navigation = visible->navigationController();
     ASSERT_TRUE(navigation);
     EXPECT_FALSE(navigation->isNavigationBarHidden());
     EXPECT_FALSE(navigation->isToolbarHidden());
-    EXPECT_EQ(navigation->navigationBar()->topItem()->title(), "Stelvane");
     // Both bars wear the launch's theme.
     ASSERT_TRUE(delegate->currentStyle());
     const UIColor barColor = delegate->currentStyle()->toolbarColor();
     EXPECT_EQ(navigation->navigationBar()->barTintColor(), std::optional<UIColor>(barColor));
     EXPECT_EQ(navigation->toolbar()->barTintColor(), std::optional<UIColor>(barColor));
+
+    // The registry answers the bridge list: its title, and its buttons from the left.
+    ASSERT_TRUE(visible->screen());
+    EXPECT_EQ(visible->screen()->id, "SCREEN_BRIDGE");
+    EXPECT_EQ(navigation->navigationBar()->topItem()->title(), "Bridges");
+    std::vector<std::int64_t> tags;
+    std::vector<double> lefts;
+    for (const UIBarButtonItemPtr& item : navigation->toolbar()->items()) {
+        if (item->isFixedSpace() || item->isFlexibleSpace()) continue;
+        tags.push_back(item->tag());
+        ASSERT_TRUE(item->view());
+        lefts.push_back(item->view()->frame().origin.x);
+    }
+    EXPECT_EQ(tags, (std::vector<std::int64_t>{4, 1, 2, 3, 25, 28, 35}));
+    EXPECT_TRUE(std::is_sorted(lefts.begin(), lefts.end()));
+
+    // A tap on add, through hit testing, reaches the screen's data controller.
+    UIView* add = navigation->toolbar()->items().at(2)->view();
+    ASSERT_TRUE(TouchInjector(*window).tapView(add));
+    EXPECT_EQ(visible->dataController()->lastClickedButton(), 1u);
 }
 
 }  // namespace

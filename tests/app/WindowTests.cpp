@@ -1,20 +1,58 @@
 // Runs under a virtual X server: the SDL window opens, clicks arrive through its input
-// handling, and an idle window is not drawn again.
+// handling, an idle window is not drawn again, and a nested run of the main loop (an alert
+// waiting, the crash alert) still draws the window and takes its clicks.
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 
+#include "foundation/UncaughtExceptionHandler.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/dispatch/UncaughtException.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIApplicationMain.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/WindowShell.h"
 #include "tests/app/ScriptedScreen.h"
+#include "tests/support/RunLoopTesting.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "tests/support/ui/UIDriver.h"
 
 namespace {
+
+// Where a person clicks to press the button of the alert on screen.
+CGPoint buttonMiddle(UIAlertView& alert, std::int64_t index) {
+    UIView* button = alert.buttonAtIndex(index);
+    CGRect r = button->convertRectToView(button->bounds(), nullptr);
+    return {CGRectGetMidX(r), CGRectGetMidY(r)};
+}
+
+// Watches the main loop before each wait: once the alert on screen has finished fading in,
+// it clicks the button as a person would, and notes how many frames were drawn by then.
+class Person {
+public:
+    Person(WindowShell& shell, std::int64_t button) {
+        observer_ = RunLoopObserver::make(RunLoopBeforeWaiting, true, 0, [this, &shell, button](RunLoopObserver&, RunLoopActivity) {
+            auto alerts = UIAlertView::pendingAlerts();
+            if (clicked || alerts.empty() || !alerts.front()->isVisible() || UIView::runningAnimationCount() > 0) return;
+            clicked = true;
+            framesWhenAnswering = shell.framesPresented();
+            shell.postClick(buttonMiddle(*alerts.front(), button));
+        });
+        RunLoop::main().addObserver(observer_, NSRunLoopCommonModes);
+    }
+    ~Person() { RunLoop::main().removeObserver(observer_, NSRunLoopCommonModes); }
+    bool clicked = false;
+    int framesWhenAnswering = 0;
+
+private:
+    RunLoopObserverPtr observer_;
+};
 
 TEST(WindowShell, ClicksReachButtonsAndAnIdleWindowIsNotRedrawn) {
     ASSERT_TRUE(WindowShell::displayAvailable()) << "run under xvfb-run";
@@ -34,14 +72,66 @@ TEST(WindowShell, ClicksReachButtonsAndAnIdleWindowIsNotRedrawn) {
     shell.pumpEvents(0.05);
     int frames = shell.framesPresented();
     shell.pumpEvents(0.05);
-    shell.pumpEvents(0.05);
+    RunLoop::main().runMode(NSDefaultRunLoopMode, 0.05);
     EXPECT_EQ(shell.framesPresented(), frames) << "nothing changed, nothing drawn";
     shell.click({200, 125});
     EXPECT_EQ(taps, 1);
-    shell.pumpEvents(0.05);
-    EXPECT_GT(shell.framesPresented(), frames) << "the pressed button was drawn again";
+    RunLoop::main().runMode(NSDefaultRunLoopMode, 0);
+    EXPECT_GT(shell.framesPresented(), frames) << "the pressed button was drawn again, at the end of the turn";
     shell.click({600, 600});
     EXPECT_EQ(taps, 1);
+}
+
+TEST(WindowShell, ANestedRunOfTheMainLoopDrawsTheWindowAndTakesItsClicks) {
+    ASSERT_TRUE(WindowShell::displayAvailable()) << "run under xvfb-run";
+    UIDriver driver;
+    driver.setRoot(std::make_shared<UIViewController>());
+    WindowShell shell(driver.window());
+    std::string error;
+    ASSERT_TRUE(shell.open("Stelvane test", &error)) << error;
+    struct Answer : UIAlertViewDelegate {
+        std::int64_t index = -1;
+        void alertViewClickedButtonAtIndex(UIAlertView&, std::int64_t i) override { index = i; }
+    };
+    auto answer = std::make_shared<Answer>();
+    Person person(shell, 1);
+    int framesBefore = -1;
+    bool returned = false;
+    // A block of the main queue waits in a run of its own, as a modal alert does.
+    DispatchQueue::main()->async([&] {
+        UIAlertView::initWithTitle("Waiting", "A nested run waits for the answer.", answer, "Cancel", {"Go on"})->show();
+        framesBefore = shell.framesPresented();
+        while (answer->index < 0) RunLoop::main().runMode(NSDefaultRunLoopMode, 0.1);
+        returned = true;
+    });
+    ASSERT_TRUE(runUntil([&] { return returned; }, 20));
+    EXPECT_EQ(answer->index, 1) << "the click reached the alert's button";
+    EXPECT_GT(person.framesWhenAnswering, framesBefore) << "the alert was drawn while it waited";
+}
+
+TEST(CrashAlertDeathTest, TheCrashAlertWaitsInARunThatDrawsTheWindowAndTakesItsClicks) {
+    ASSERT_TRUE(WindowShell::displayAvailable()) << "run under xvfb-run";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            UIDriver driver;
+            driver.setRoot(std::make_shared<UIViewController>());
+            WindowShell shell(driver.window());
+            shell.open("Stelvane test", nullptr);
+            const int framesBefore = shell.framesPresented();
+            Person person(shell, 0);  // Quit
+            auto report = RunLoopObserver::make(RunLoopAfterWaiting, true, 0, [&](RunLoopObserver& self, RunLoopActivity) {
+                if (!person.clicked) return;
+                self.invalidate();
+                std::fprintf(stderr, "drawn while the crash alert waited: %s\n",
+                             person.framesWhenAnswering > framesBefore ? "yes" : "no");
+            });
+            RunLoop::main().addObserver(report, NSRunLoopCommonModes);
+            NSSetUncaughtExceptionHandler(onUncaughtException);
+            DispatchQueue::main()->async([] { NSException::raise("TestException", "raised under the window"); });
+            RunLoop::main().runUntil([] { return false; }, 30);
+        },
+        "drawn while the crash alert waited: yes");
 }
 
 TEST(UIApplicationMain, AScriptRunsInTheWindowWithItsTapsAsClicks) {
@@ -59,6 +149,55 @@ TEST(UIApplicationMain, AScriptRunsInTheWindowWithItsTapsAsClicks) {
     EXPECT_EQ(delegate->screen->events, (std::vector<std::string>{"tapped", "pressed OK"}));
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "window.png"));
     UIAlertView::discardAll();
+    delegate->window()->close();
+}
+
+// Launches as the application does: the crash handlers go in first, showing what the last
+// run left.
+class CrashAwareDelegate : public ScriptedDelegate {
+public:
+    bool didFinishLaunchingWithOptions(UIApplication& application) override {
+        installCrashHandlers();
+        return ScriptedDelegate::didFinishLaunchingWithOptions(application);
+    }
+};
+
+TEST(UIApplicationMain, ACrashRecordOfTheLastRunShowsItsAlertInTheWindowAndAScriptAnswersIt) {
+    ASSERT_TRUE(WindowShell::displayAvailable()) << "run under xvfb-run";
+    TemporaryDirectory dir;
+    const auto caches = dir.path() / "home" / "Library" / "Caches";
+    std::filesystem::create_directories(caches);
+    std::ofstream(caches / "crash.record") << "Signal 11\n/usr/bin/stelvane(+0x1234) [0x5555]\n";
+    const std::string script = (dir.path() / "script.txt").string();
+    std::ofstream(script) << "wait idle\n"
+                             "expect alert \"Unhandled exception\"\n"
+                             "snap crash-record.png\n"
+                             "press alert \"Continue\"\n"
+                             "wait idle\n"
+                             "snap answered.png\n"
+                             "quit\n";
+    UIApplicationOptions options;
+    options.window = true;
+    options.home = (dir.path() / "home").string();
+    options.snapDirectory = (std::filesystem::path(STELVANE_BINARY_DIR) / "test-snaps").string();
+    options.script = script;
+    const long framesBefore = WindowShell::framesPresentedInProcess();
+    const auto previousTerminate = std::get_terminate();
+    auto delegate = std::make_shared<CrashAwareDelegate>();
+    EXPECT_EQ(UIApplicationMain(options, delegate), 0);
+    // The handlers went into this process: put the defaults back.
+    NSSetUncaughtExceptionHandler(nullptr);
+    std::set_terminate(previousTerminate);
+    for (int signal : {SIGABRT, SIGILL, SIGSEGV, SIGFPE, SIGBUS}) std::signal(signal, SIG_DFL);
+
+    EXPECT_GT(WindowShell::framesPresentedInProcess(), framesBefore + 1) << "frames were drawn while the alert waited";
+    EXPECT_TRUE(UIAlertView::pendingAlerts().empty()) << "answered";
+    EXPECT_FALSE(std::filesystem::exists(caches / "crash.record")) << "shown once";
+    // What the display showed: the alert's dimmed backdrop over the screen, then the screen.
+    auto shown = Bitmap::readPNG(options.snapDirectory + "/crash-record.png");
+    auto after = Bitmap::readPNG(options.snapDirectory + "/answered.png");
+    ASSERT_TRUE(shown && after);
+    EXPECT_LT(int(shown->pixel(10, 700).r), int(after->pixel(10, 700).r)) << "dimmed under the alert";
     delegate->window()->close();
 }
 

@@ -94,6 +94,17 @@ TEST_F(StoreStackTest, FailedSaveAnswersNoWithOneErrorAndKeepsTheChanges) {
     EXPECT_EQ(Bridge::Count(), 0);
 }
 
+TEST_F(StoreStackTest, WithoutAStoreContextASaveAnswersNo) {
+    // The base delegate has no store: a record's save must not be taken as kept.
+    QuorAppDelegate::setApplicationDelegate(std::make_shared<QuorAppDelegate>());
+    EXPECT_FALSE(QuorAppDelegate::ApplicationDelegate()->managedObjectContext());
+    EXPECT_FALSE(QuorAppDelegate::ApplicationDelegate()->saveContext());
+    // With a store and nothing changed there is nothing to fail.
+    QuorAppDelegate::setApplicationDelegate(nullptr);
+    EXPECT_TRUE(delegate()->saveContext());
+    EXPECT_TRUE(alerts().empty());
+}
+
 TEST_F(StoreStackTest, PrivateDocumentsInTheWayRaisesItsException) {
     std::filesystem::create_directories(home() + "/Library");
     std::ofstream(privateDocuments()) << "not a folder";

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/foundation/Clock.h"
+#include "platform/dispatch/TestClock.h"
 #include "platform/graphics/TextLayout.h"
 #include "tests/support/ui/UIDriver.h"
 #include "toolkit/AutocompleteTextField.h"
@@ -34,7 +34,6 @@ class PlainDelegate : public UITextFieldDelegate {};
 class AutocompleteTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TimeScale::setFactor(0.05);
         root = std::make_shared<UIViewController>();
         driver.setRoot(root);
         field = std::make_shared<AutocompleteTextField>(CGRectMake(100, 100, 300, 30));
@@ -44,7 +43,6 @@ protected:
         field->setDelegate(completer);
         root->view()->addSubview(field);
     }
-    void TearDown() override { TimeScale::setFactor(1); }
 
     UILabel& label() { return *field->autocompleteLabel(); }
     bool shown() { return !label().isHidden() && !label().text().empty() && label().frame().size.width > 0; }
@@ -61,6 +59,7 @@ protected:
         return {first, last};
     }
 
+    TestClock clock;
     UIDriver driver;
     UIViewControllerPtr root;
     std::shared_ptr<AutocompleteTextField> field;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/foundation/Clock.h"
+#include "platform/dispatch/TestClock.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/UIApplication.h"
@@ -84,14 +84,12 @@ public:
 class DragReorderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TimeScale::setFactor(0.05);
         root = std::make_shared<UIViewController>();
         driver.setRoot(root);
         layout = std::make_shared<DragReorderFlowLayout>();
         layout->setItemSize({100, 100});
         layout->setSectionInset(UIEdgeInsetsMake(10, 10, 10, 10));
     }
-    void TearDown() override { TimeScale::setFactor(1); }
 
     // Three columns of tiles, 500 points of them visible.
     std::shared_ptr<UICollectionView> make(std::shared_ptr<UICollectionViewDataSource> source, std::shared_ptr<Tiles> delegate) {
@@ -114,6 +112,7 @@ protected:
         return label ? label->text() : "<none>";
     }
 
+    TestClock clock;
     UIDriver driver;
     UIViewControllerPtr root;
     std::shared_ptr<DragReorderFlowLayout> layout;
@@ -152,11 +151,13 @@ TEST_F(DragReorderTest, LongPressAndPanOntoAnotherItemMovesItOnceWithBeginAndEnd
     TouchInjector touch(driver.window());
     touch.touchDown(at(*view, 3));
     touch.hold(1);
+    // Lifts and moves take 0.3 s of the program's time.
     auto heard = [&](const std::string& call) {
-        return runUntil([&] { return std::count(tiles->calls.begin(), tiles->calls.end(), call) > 0; }, 5);
+        clock.advance(0.3);
+        return std::count(tiles->calls.begin(), tiles->calls.end(), call) > 0;
     };
     EXPECT_TRUE(heard("did begin 3"));
-    EXPECT_TRUE(runUntil([&] { return view->cellForItemAtIndexPath(NSIndexPath::indexPathForItem(3, 0))->isHidden(); }, 5));
+    EXPECT_TRUE(view->cellForItemAtIndexPath(NSIndexPath::indexPathForItem(3, 0))->isHidden());
     touch.moveTo({at(*view, 3).x, at(*view, 3).y + 8}, 3);
     touch.hold(0.2);
     touch.moveTo(at(*view, 4), 10);
@@ -170,7 +171,8 @@ TEST_F(DragReorderTest, LongPressAndPanOntoAnotherItemMovesItOnceWithBeginAndEnd
     EXPECT_EQ(tiles->tiles[5], "Tile 0");
     // The dropped item shows again on the next turn, without anything forcing a layout.
     auto dropped = view->cellForItemAtIndexPath(NSIndexPath::indexPathForItem(5, 0));
-    EXPECT_TRUE(runUntil([&] { return !dropped->isHidden(); }, 1));
+    clock.advance(0);
+    EXPECT_FALSE(dropped->isHidden());
 }
 
 TEST_F(DragReorderTest, NothingIsLiftedFromEmptySpaceOrWhereTheDataSourceSaysNo) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "platform/foundation/Clock.h"
+#include "platform/dispatch/TestClock.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UITableView.h"
@@ -33,14 +33,12 @@ class Silent : public HorizontalPickerViewDataSource {};
 class HorizontalPickerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TimeScale::setFactor(0.05);
         root = std::make_shared<UIViewController>();
         driver.setRoot(root);
         pages = std::make_shared<Pages>();
         picker = std::make_shared<HorizontalPickerView>(CGRectMake(200, 100, 100, 30));
         root->view()->addSubview(picker);
     }
-    void TearDown() override { TimeScale::setFactor(1); }
 
     void attach() {
         picker->setDataSource(pages);
@@ -61,6 +59,7 @@ protected:
     }
     void swipe(unsigned direction) { driver.swipe(picker.get(), direction); }
 
+    TestClock clock;
     UIDriver driver;
     UIViewControllerPtr root;
     std::shared_ptr<Pages> pages;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dispatch/TestClock.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIBarButtonItem.h"
@@ -61,6 +62,7 @@ protected:
         return frame.origin.x >= 0 && frame.origin.y >= 0 && CGRectGetMaxX(frame) <= screenSize.width &&
                CGRectGetMaxY(frame) <= screenSize.height && frame.size.width > 0 && frame.size.height > 0;
     }
+    TestClock clock;
     std::unique_ptr<UIDriver> driver;
     UIViewControllerPtr screen;
     std::shared_ptr<RecordingDelegate> recorder = std::make_shared<RecordingDelegate>();
@@ -164,11 +166,14 @@ TEST_F(PopoverTest, PresentingTellsTheOtherPopoversDelegateAndFadesIn) {
     driver->settle();
     auto second = PopoverController::initWithViewController(content("Second"), false);
     second->presentPopoverFromPoint({500, 500});
-    EXPECT_LT(UIViewAnimation::presentation(second->view()).alpha, 0.5) << "fading in";
+    EXPECT_EQ(UIViewAnimation::presentation(second->view()).alpha, 0) << "fading in";
+    clock.advance(0.1);
+    EXPECT_DOUBLE_EQ(UIViewAnimation::presentation(second->view()).alpha, 0.5) << "half-way through the 0.2 s fade";
     EXPECT_EQ(recorder->told, second.get());
     EXPECT_EQ(first->view()->superview(), screen->view()) << "the notice alone dismisses nothing";
-    driver->settle();
-    EXPECT_EQ(second->view()->alpha(), 1);
+    clock.advance(0.1);
+    EXPECT_EQ(UIViewAnimation::presentation(second->view()).alpha, 1);
+    EXPECT_EQ(UIView::runningAnimationCount(), 0u);
 }
 
 TEST_F(PopoverTest, WithoutAWindowItIsDismissedAtOnceAndTheDelegateIsTold) {

@@ -1,13 +1,12 @@
-// The busy indicator: when it shows and goes under the scaled clock, who hears of it, how it
+// The busy indicator: when it shows and goes by the program's time, who hears of it, how it
 // finds itself on a view, and what its panel holds.
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <thread>
 
 #include "platform/dispatch/NSTimer.h"
-#include "platform/foundation/Clock.h"
+#include "platform/dispatch/TestClock.h"
 #include "platform/foundation/NSException.h"
 #include "platform/ui/UIViewAnimation.h"
 #include "tests/support/RunLoopTesting.h"
@@ -25,23 +24,15 @@ public:
 
 class ProgressHUDTest : public testing::Test {
 protected:
-    void SetUp() override {
-        TimeScale::setFactor(0.1);  // one second of the program is 100 ms
-        host = std::make_shared<UIView>(CGRectMake(0, 0, 320, 480));
-    }
-    void TearDown() override {
-        UIViewAnimation::finishAll();
-        TimeScale::setFactor(1);
-    }
+    void SetUp() override { host = std::make_shared<UIView>(CGRectMake(0, 0, 320, 480)); }
+    void TearDown() override { UIViewAnimation::finishAll(); }
     // Runs the block after the given seconds of the program, on the main run loop.
     NSTimerPtr after(double seconds, std::function<void()> block) {
         auto timer = NSTimer::timerWithTimeInterval(seconds, false, [block](NSTimer&) { block(); });
         RunLoop::current().addTimer(timer, NSRunLoopCommonModes);
         return timer;
     }
-    static double programSeconds(std::chrono::steady_clock::time_point since) {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count() / 0.1;
-    }
+    TestClock clock;
     UIViewPtr host;
 };
 
@@ -59,8 +50,9 @@ TEST_F(ProgressHUDTest, AQuickTaskInsideTheGraceTimeNeverShowsItButStillComplete
     auto watch = NSTimer::timerWithTimeInterval(0.01, true, [&](NSTimer&) { everShown |= hud->isShowing() || hud->alpha() > 0; });
     RunLoop::current().addTimer(watch, NSRunLoopCommonModes);
     after(0.3, [&] { hud->hideAnimated(true); });
-    ASSERT_TRUE(runUntil([&] { return completions > 0; }));
-    runUntil([] { return false; }, 0.08);  // past the grace time: nothing more happens
+    clock.advance(0.3);
+    EXPECT_EQ(completions, 1);
+    clock.advance(1);  // past the grace time: nothing more happens
     watch->invalidate();
     EXPECT_FALSE(everShown);
     EXPECT_EQ(hud->alpha(), 0);
@@ -72,22 +64,25 @@ TEST_F(ProgressHUDTest, AQuickTaskInsideTheGraceTimeNeverShowsItButStillComplete
 TEST_F(ProgressHUDTest, TheMinimumShowTimeKeepsItUpThenItHidesWithThatHidesAnimationFlag) {
     auto hud = ProgressHUD::showHUDAddedTo(host.get(), false);
     hud->setMinShowTime(1.0);
-    const auto shown = std::chrono::steady_clock::now();
     int completions = 0;
     double goneAt = 0;
     hud->setCompletionBlock([&] {
         ++completions;
-        goneAt = programSeconds(shown);
+        goneAt = clock.elapsed();
     });
     after(0.2, [&] { hud->hideAnimated(false); });
-    ASSERT_TRUE(runUntil([&] { return hud->hasFinished(); }));
+    clock.advance(0.2);
+    EXPECT_TRUE(hud->hasFinished());
     EXPECT_EQ(hud->superview(), host.get()) << "still up while the minimum time runs";
     EXPECT_EQ(hud->alpha(), 1);
-    ASSERT_TRUE(runUntil([&] { return completions > 0; }));
-    EXPECT_GE(goneAt, 1.0);
+    clock.advance(0.799);
+    EXPECT_EQ(completions, 0);
+    clock.advance(0.001);
+    EXPECT_EQ(completions, 1);
+    EXPECT_DOUBLE_EQ(goneAt, 1.0);
     EXPECT_EQ(UIView::runningAnimationCount(), 0u) << "hidden without animation, as the hide asked";
     EXPECT_EQ(hud->superview(), nullptr);
-    runUntil([] { return false; }, 0.05);
+    clock.advance(1);
     EXPECT_EQ(completions, 1);
 }
 
@@ -100,7 +95,7 @@ TEST_F(ProgressHUDTest, ANewShowDuringTheMinimumWaitOrAPendingDelayedHideKeepsIt
     hud->showAnimated(false);
     hud->hideAnimated(false, 0.3);
     hud->showAnimated(false);
-    runUntil([] { return false; }, 0.1);  // past both
+    clock.advance(1);  // past both
     EXPECT_EQ(completions, 0);
     EXPECT_EQ(hud->superview(), host.get());
     EXPECT_FALSE(hud->hasFinished());
@@ -112,8 +107,9 @@ TEST_F(ProgressHUDTest, ShowThenHideAnimatedCompletesOnceWhenTheFadeEnds) {
     hud->setCompletionBlock([&] { ++completions; });
     EXPECT_TRUE(ProgressHUD::hideHUDForView(host.get(), true));
     EXPECT_EQ(completions, 0) << "waits for the animation";
-    ASSERT_TRUE(runUntil([&] { return completions > 0; }));
-    runUntil([] { return false; }, 0.05);
+    EXPECT_TRUE(clock.settle());
+    EXPECT_EQ(completions, 1);
+    clock.advance(1);
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(hud->superview(), nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "webserver/http/HTTPFieldText.h"
 #include "webserver/http/NSNumber+NumberParsing.h"
 
 namespace {
@@ -12,17 +13,6 @@ std::string_view trim(std::string_view text) {
     while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
     while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
     return text;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x += 'a' - 'A';
-        if (y >= 'A' && y <= 'Z') y += 'a' - 'A';
-        if (x != y) return false;
-    }
-    return true;
 }
 
 std::optional<ByteRange> parseItem(std::string_view item, std::uint64_t contentLength) {

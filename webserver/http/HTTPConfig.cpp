@@ -6,6 +6,8 @@ HTTPConfigPtr HTTPConfig::initWithServer(std::weak_ptr<HTTPServer> server, std::
     auto config = std::shared_ptr<HTTPConfig>(new HTTPConfig);
     config->server_ = std::move(server);
     config->documentRoot_ = std::move(documentRoot);
+    if (config->documentRoot_ && !config->documentRoot_->empty())
+        config->documentRootDirectory_ = std::make_unique<DocumentRoot>(*config->documentRoot_);
     return config;
 }
 
@@ -14,6 +16,8 @@ HTTPConfigPtr HTTPConfig::initWithServer(std::weak_ptr<HTTPServer> server, std::
     auto config = std::shared_ptr<HTTPConfig>(new HTTPConfig);
     config->server_ = std::move(server);
     if (documentRoot) config->documentRoot_ = standardizedPath(*documentRoot);
+    if (config->documentRoot_ && !config->documentRoot_->empty())
+        config->documentRootDirectory_ = std::make_unique<DocumentRoot>(*config->documentRoot_);
     config->queue_ = std::move(queue);
     config->limits_ = limits;
     return config;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/dispatch/DispatchQueue.h"
+#include "webserver/http/DocumentRoot.h"
 
 class HTTPServer;
 
@@ -24,7 +25,8 @@ struct HTTPLimits {
     double bodyReadTimeout = 30;
     // The whole body, from the end of the header.
     double bodyTimeout = 300;
-    // Connections accepted past this many are closed at once.
+    // Past this many connections, a new one takes the place of the one idle longest (closed
+    // without an answer); with none idle, it is answered 503 and closed.
     std::size_t maximumConnections = 1024;
 };
 
@@ -42,6 +44,8 @@ public:
     // The server does not belong to its connections: none once it is gone.
     std::shared_ptr<HTTPServer> server() const { return server_.lock(); }
     const std::optional<std::string>& documentRoot() const { return documentRoot_; }
+    // The document root held open for lookups beneath it; none without a root.
+    const DocumentRoot* documentRootDirectory() const { return documentRootDirectory_.get(); }
     const DispatchQueuePtr& queue() const { return queue_; }
     const HTTPLimits& limits() const { return limits_; }
 
@@ -54,6 +58,7 @@ private:
 
     std::weak_ptr<HTTPServer> server_;
     std::optional<std::string> documentRoot_;
+    std::unique_ptr<DocumentRoot> documentRootDirectory_;
     DispatchQueuePtr queue_;
     HTTPLimits limits_;
 };

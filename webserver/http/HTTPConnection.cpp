@@ -6,16 +6,20 @@
 #include <climits>
 #include <cstdlib>
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSAssert.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/net/PercentEncoding.h"
 #include "webserver/http/HTTPAsyncFileResponse.h"
+#include "webserver/http/HTTPFieldText.h"
+#include "webserver/http/HTTPFileResponse.h"
 #include "webserver/http/HTTPLog.h"
 #include "webserver/http/HTTPLogPrefix.h"
 #include "webserver/http/HTTPServer.h"
@@ -30,10 +34,13 @@ enum ReadTag : long {
     kReadChunkedBody = 13,
 };
 
+constexpr long kWriteInterim = 20;
 constexpr long kWriteFinalAndKeepAlive = 90;
 constexpr long kWriteFinalAndClose = 91;
 constexpr double kErrorWriteTimeout = 30;
 constexpr std::uint64_t kChunkedBodyLength = ~std::uint64_t(0);
+// Files up to this length are read at once, on the connection queue.
+constexpr std::uint64_t kSmallFileLength = 65536;
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -144,6 +151,9 @@ void HTTPConnection::startConnection() {
             asyncSocket_->startTLS(std::move(settings));
         }
     }
+    // A client may end its side once its request is out and still wait for the answer: the
+    // end of the input closes the connection only when no answer is due (socketDidCloseReadStream).
+    asyncSocket_->setAutoDisconnectOnClosedReadStream(false);
     // A header and its body portion are written separately: without this a small second
     // write would wait for the client's delayed acknowledgement.
     asyncSocket_->performBlock([socket = asyncSocket_.get()] {
@@ -159,6 +169,34 @@ void HTTPConnection::die() {
     if (httpResponse_) httpResponse_->connectionDidClose();
     httpResponse_.reset();
     NSNotificationCenter::defaultCenter().postNotificationName(HTTPConnectionDidDieNotification, self);
+}
+
+void HTTPConnection::refuseConnection() {
+    connectionQueue_->async([self = shared_from_this()] {
+        if (self->started_) return;
+        self->started_ = true;
+        HTTPLogWarn("HTTP Server: Error 503 - Service Unavailable: the server holds as many connections as it may");
+        self->writeErrorResponse(503, {{"Connection", "close"}}, kWriteFinalAndClose);
+    });
+}
+
+std::optional<std::chrono::steady_clock::time_point> HTTPConnection::idleSince() const {
+    if (!asyncSocket_ || !awaitingBytes_ || requestBytesReceived_ > 0 || inputEnded_) return std::nullopt;
+    return idleSince_;
+}
+
+bool HTTPConnection::closeIfIdle() {
+    if (!idleSince()) return false;
+    awaitingBytes_ = false;
+    asyncSocket_->disconnect();
+    return true;
+}
+
+void HTTPConnection::socketDidCloseReadStream(AsyncSocket&) {
+    inputEnded_ = true;
+    // Waiting for bytes that cannot come: nothing more will be answered. Otherwise the answer
+    // under way goes out first (readMoreBytes closes after it).
+    if (awaitingBytes_ && asyncSocket_) asyncSocket_->disconnect();
 }
 
 void HTTPConnection::socketDidDisconnect(AsyncSocket&, const std::optional<NSError>&) {
@@ -186,7 +224,6 @@ Array HTTPConnection::sslIdentityAndCertificates() { return {}; }
 
 bool HTTPConnection::isPasswordProtected(const std::string&) { return false; }
 
-
 WebSocketPtr HTTPConnection::webSocketForURI(const std::string&) { return nullptr; }
 
 void HTTPConnection::prepareForBodyWithSize(std::uint64_t) {}
@@ -198,10 +235,56 @@ void HTTPConnection::finishBody() {}
 std::vector<std::string> HTTPConnection::directoryIndexFileNames() { return {"index.html", "index.htm"}; }
 
 HTTPResponsePtr HTTPConnection::httpResponseForMethod(const std::string&, const std::string& path) {
+    auto file = openFileForURI(path);
+    if (!file) return nullptr;
+    const std::uint64_t length = std::uint64_t(file->attributes.st_size);
+    if (!S_ISREG(file->attributes.st_mode)) {
+        ::close(file->fd);
+        return nullptr;
+    }
+    // A small file is read at once on this queue and goes out with its header in one write; a
+    // larger one is read off the queue, portion by portion.
+    if (length <= kSmallFileLength) {
+        return HTTPFileResponse::initWithOpenFile(file->fd, std::move(file->path), length, weak_from_this());
+    }
+    ::close(file->fd);
+    return HTTPAsyncFileResponse::initWithFilePath(file->path, weak_from_this());
+}
+
+std::optional<DocumentRoot::OpenFile> HTTPConnection::openFileForURI(const std::string& path) {
+    const DocumentRoot* root = config_->documentRootDirectory();
+    if (root) {
+        const auto relative = relativePathForURI(path);
+        if (!relative) return std::nullopt;
+        DocumentRoot::OpenFile file;
+        switch (root->open(*relative, directoryIndexFileNames(), file)) {
+        case DocumentRoot::Outcome::Opened: return file;
+        case DocumentRoot::Outcome::NotFound: return std::nullopt;
+        case DocumentRoot::Outcome::Unchecked: break;
+        }
+    }
+    // Checked the slow way: the path, then where its links lead.
     const auto filePath = filePathForURI(path, false);
-    struct stat attributes;
-    if (!filePath || ::stat(filePath->c_str(), &attributes) != 0 || !S_ISREG(attributes.st_mode)) return nullptr;
-    return HTTPAsyncFileResponse::initWithFilePath(filePath, weak_from_this());
+    if (!filePath) return std::nullopt;
+    DocumentRoot::OpenFile file;
+    file.fd = ::open(filePath->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (file.fd == -1) return std::nullopt;
+    if (::fstat(file.fd, &file.attributes) != 0) {
+        ::close(file.fd);
+        return std::nullopt;
+    }
+    file.path = *filePath;
+    return file;
+}
+
+std::optional<std::string> HTTPConnection::relativePathForURI(const std::string& path) {
+    const auto relative = stringByRemovingPercentEncoding(requestPath(path));
+    if (!relative) return std::nullopt;
+    if (relative->find('\0') != std::string::npos) {
+        HTTPLogWarn(logPrefix("HTTPConnection", this) + ": Request for file with a NUL character refused");
+        return std::nullopt;
+    }
+    return relative;
 }
 
 std::optional<std::string> HTTPConnection::filePathForURI(const std::string& path) {
@@ -220,12 +303,8 @@ std::optional<std::string> HTTPConnection::filePathForURI(const std::string& pat
         return std::nullopt;
     }
 
-    const auto relative = stringByRemovingPercentEncoding(requestPath(path));
+    const auto relative = relativePathForURI(path);
     if (!relative) return std::nullopt;
-    if (relative->find('\0') != std::string::npos) {
-        HTTPLogWarn(logPrefix("HTTPConnection", this) + ": Request for file with a NUL character refused");
-        return std::nullopt;
-    }
 
     // Textual confinement first: a parent-directory component must not lead out of the root
     // (nor into a sibling folder whose name begins with the root's).
@@ -308,6 +387,8 @@ void HTTPConnection::startReadingRequest() {
     sentResponseHeaders_ = false;
     reader_.beginRequest();
     const auto now = SteadyClock::now();
+    idleSince_ = now;
+    requestBytesReceived_ = reader_.heldBytes();
     headerDeadline_ = now + TimeScale::scaled(config_->limits().headerTimeout);
     lineDeadline_ = now + TimeScale::scaled(config_->limits().headerLineTimeout);
     linesSeen_ = 0;
@@ -316,6 +397,8 @@ void HTTPConnection::startReadingRequest() {
 
 void HTTPConnection::socketDidReadData(AsyncSocket&, std::span<const std::uint8_t> data, long) {
     if (!request_ || !asyncSocket_) return;
+    awaitingBytes_ = false;
+    requestBytesReceived_ += data.size();
     reader_.append(data);
     processReceivedBytes();
 }
@@ -373,6 +456,12 @@ void HTTPConnection::processReceivedBytes() {
 
 void HTTPConnection::readMoreBytes() {
     if (!asyncSocket_) return;
+    if (inputEnded_) {
+        // The client has said all it will: a request it left unfinished gets no answer.
+        asyncSocket_->disconnect();
+        return;
+    }
+    awaitingBytes_ = true;
     const HTTPLimits& limits = config_->limits();
     if (reader_.isReadingHeader()) {
         const double timeout = std::min(programSecondsUntil(lineDeadline_), programSecondsUntil(headerDeadline_));
@@ -387,6 +476,15 @@ void HTTPConnection::readMoreBytes() {
 void HTTPConnection::headerDidComplete() {
     const std::string method = request_->method();
     const std::string uri = request_->url();
+
+    // The host the request is for: exactly one, and always in HTTP/1.1. Repeated fields arrive
+    // joined by a comma, which no host name holds.
+    const auto host = request_->headerField("Host");
+    if ((host && host->find(',') != std::string::npos) || (!host && request_->version() == kCFHTTPVersion1_1)) {
+        HTTPLogWarn(logPrefix("HTTPConnection", this) + ": Request without a single Host header");
+        handleInvalidRequest({});
+        return;
+    }
 
     if (expectsRequestBodyFromMethod(method, uri)) {
         const auto framing = RequestBodyFraming::forRequest(*request_, true);
@@ -415,6 +513,7 @@ void HTTPConnection::headerDidComplete() {
             return;
         }
         bodyDeadline_ = SteadyClock::now() + TimeScale::scaled(config_->limits().bodyTimeout);
+        sendContinueIfExpected();
         if (chunked) {
             reader_.expectChunkedBody(maximum);
         } else {
@@ -437,6 +536,19 @@ void HTTPConnection::headerDidComplete() {
     } else {
         handleUnknownMethod(method);
     }
+}
+
+// A client that asks waits for this before it sends the body; one that sent some already needs
+// no invitation. A request refused before its body (405, 413) gets its answer instead.
+void HTTPConnection::sendContinueIfExpected() {
+    const auto expect = request_->headerField("Expect");
+    if (!expect || !equalsIgnoringCase(trimBlanks(*expect), "100-continue")) return;
+    if (request_->version() != kCFHTTPVersion1_1 || reader_.heldBytes() > 0 || !asyncSocket_) return;
+    static const auto interim = [] {
+        const std::string_view text = "HTTP/1.1 100 Continue\r\n\r\n";
+        return std::make_shared<const Bytes>(text.begin(), text.end());
+    }();
+    asyncSocket_->writeData(interim, kErrorWriteTimeout, kWriteInterim);
 }
 
 void HTTPConnection::replyToHTTPRequest() {
@@ -483,15 +595,22 @@ void HTTPConnection::handleVersionNotSupported(const std::string& version) {
     writeErrorResponse(505, {}, kWriteFinalAndKeepAlive);
 }
 
-
 void HTTPConnection::handleInvalidRequest(std::span<const std::uint8_t>) {
     HTTPLogWarn("HTTP Server: Error 400 - Bad Request (" + requestURI().value_or("") + ")");
     writeErrorResponse(400, {{"Connection", "close"}}, kWriteFinalAndClose);
 }
 
 void HTTPConnection::handleUnknownMethod(const std::string& method) {
-    HTTPLogWarn("HTTP Server: Error 405 - Method Not Allowed: " + method + " (" + requestURI().value_or("") + ")");
-    writeErrorResponse(405, {{"Connection", "close"}}, kWriteFinalAndClose);
+    const std::string uri = requestURI().value_or("");
+    HTTPLogWarn("HTTP Server: Error 405 - Method Not Allowed: " + method + " (" + uri + ")");
+    // The methods the path does take, as far as the hook tells for the common ones.
+    std::string allowed;
+    for (const char* candidate : {"GET", "HEAD", "POST", "PUT", "DELETE", "PATCH", "OPTIONS"}) {
+        if (!supportsMethod(candidate, uri)) continue;
+        if (!allowed.empty()) allowed += ", ";
+        allowed += candidate;
+    }
+    writeErrorResponse(405, {{"Allow", allowed}, {"Connection", "close"}}, kWriteFinalAndClose);
 }
 
 void HTTPConnection::handleResourceNotFound() { writeErrorResponse(404, {}, kWriteFinalAndKeepAlive); }
@@ -516,6 +635,8 @@ void HTTPConnection::handOverToWebSocket(const WebSocketPtr& webSocket) {
     // The WebSocket is the socket's delegate now; what the reader holds past the request
     // (early frames, the draft challenge) is the WebSocket's.
     webSocket->takeBytesAlreadyRead(reader_.takeHeldBytes());
+    // The WebSocket ends with the client's stream, as a socket does by default.
+    if (asyncSocket_) asyncSocket_->setAutoDisconnectOnClosedReadStream(true);
     if (auto server = config_ ? config_->server() : nullptr) server->addWebSocket(webSocket);
     webSocket->start();
     asyncSocket_.reset();

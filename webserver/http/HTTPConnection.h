@@ -53,6 +53,14 @@ public:
     void start();
     // Closes the connection.
     void stop();
+    // Instead of start, for a connection the server has no room for: answers 503 at once and
+    // closes, reading nothing.
+    void refuseConnection();
+    // Since when the connection has waited for a request of which no byte has come, with no
+    // answer under way; none while it is busy. On the connection queue.
+    std::optional<std::chrono::steady_clock::time_point> idleSince() const;
+    // On the connection queue: closes the connection when it is idle (as above), at once.
+    bool closeIfIdle();
 
     const DispatchQueuePtr& connectionQueue() const { return connectionQueue_; }
     const HTTPConfigPtr& config() const { return config_; }
@@ -88,8 +96,10 @@ public:
     // during 300 seconds (scaled) after it was issued.
     static std::string generateNonce();
     static bool hasRecentNonce(const std::string& nonce);
-    // A response for an existing regular file under the document root (read asynchronously),
-    // or none (404). The method is not consulted.
+    // A response for an existing regular file under the document root, or none (404): a small
+    // file read at once, a larger one read off the connection queue. The file is found as
+    // filePathForURI finds it, with one open beneath the root where the kernel can confine it
+    // there. The method is not consulted.
     virtual HTTPResponsePtr httpResponseForMethod(const std::string& method, const std::string& path);
     // None: a WebSocket upgrade request ("Upgrade: websocket", "Connection" holding "Upgrade",
     // any case) is answered 404. A WebSocket made on asyncSocket() takes the connection over:
@@ -169,6 +179,7 @@ protected:
 
     void socketDidReadData(AsyncSocket& sock, std::span<const std::uint8_t> data, long tag) override;
     void socketDidWriteDataWithTag(AsyncSocket& sock, long tag) override;
+    void socketDidCloseReadStream(AsyncSocket& sock) override;
     void socketDidDisconnect(AsyncSocket& sock, const std::optional<NSError>& error) override;
 
 private:
@@ -178,8 +189,13 @@ private:
     void processReceivedBytes();
     void readMoreBytes();
     void headerDidComplete();
+    void sendContinueIfExpected();
     void replyToHTTPRequest();
     void handOverToWebSocket(const WebSocketPtr& webSocket);
+    std::optional<DocumentRoot::OpenFile> openFileForURI(const std::string& path);
+    // The request target's path, percent-decoded, without "." or ".." segments; none (and a
+    // warning) when it cannot be decoded or holds a NUL.
+    std::optional<std::string> relativePathForURI(const std::string& path);
     void writeErrorResponse(int status, const std::vector<std::pair<std::string, std::string>>& headers, long tag);
 
     // Sending (HTTPConnectionSending.cpp).
@@ -219,6 +235,14 @@ private:
     SteadyClock::time_point lineDeadline_;
     SteadyClock::time_point bodyDeadline_;
     std::uint32_t linesSeen_ = 0;
+
+    // A read is asked for and nothing has come since.
+    bool awaitingBytes_ = false;
+    // The client ended its side: answer what was asked, then close.
+    bool inputEnded_ = false;
+    // Bytes of the request being read so far, and since when the connection waits for it.
+    std::uint64_t requestBytesReceived_ = 0;
+    SteadyClock::time_point idleSince_;
 
     // Digest: the server nonce this connection last accepted and the highest nonce count
     // accepted with it.

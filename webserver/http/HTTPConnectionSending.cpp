@@ -10,6 +10,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSDateFormatter.h"
 #include "platform/foundation/NSUUID.h"
+#include "webserver/http/HTTPFieldText.h"
 #include "webserver/http/HTTPLog.h"
 #include "webserver/http/HTTPLogPrefix.h"
 
@@ -19,8 +20,9 @@ namespace {
 constexpr std::uint64_t kMaximumPortion = 262144;
 constexpr double kHeaderWriteTimeout = 30;
 constexpr double kNoTimeout = -1;
-// A first body portion up to this size goes out in the same write as the header.
-constexpr std::size_t kHeaderMergeLimit = 16384;
+// A first body portion up to this size goes out in the same write as the header (a small file
+// whole).
+constexpr std::size_t kHeaderMergeLimit = 65536;
 
 enum WriteTag : long {
     kWriteHeader = 21,
@@ -35,17 +37,6 @@ enum WriteTag : long {
 };
 
 Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x += 'a' - 'A';
-        if (y >= 'A' && y <= 'Z') y += 'a' - 'A';
-        if (x != y) return false;
-    }
-    return true;
-}
 
 // The last chunk and the empty trailer, once the previous chunk's line end is out.
 const Bytes& lastChunk() {

@@ -33,6 +33,17 @@ std::shared_ptr<HTTPFileResponse> HTTPFileResponse::initWithFilePath(const std::
     return response;
 }
 
+std::shared_ptr<HTTPFileResponse> HTTPFileResponse::initWithOpenFile(int fd, std::string filePath,
+                                                                     std::uint64_t fileLength,
+                                                                     std::weak_ptr<HTTPConnection> connection) {
+    auto response = std::shared_ptr<HTTPFileResponse>(new HTTPFileResponse);
+    response->connection_ = std::move(connection);
+    response->filePath_ = std::move(filePath);
+    response->fileLength_ = fileLength;
+    response->fileFD_ = fd;
+    return response;
+}
+
 HTTPFileResponse::~HTTPFileResponse() {
     if (fileFD_ != -1) ::close(fileFD_);
 }

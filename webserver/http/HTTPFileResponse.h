@@ -19,6 +19,9 @@ public:
     // Symbolic links in the path are resolved.
     static std::shared_ptr<HTTPFileResponse> initWithFilePath(const std::optional<std::string>& filePath,
                                                               std::weak_ptr<HTTPConnection> connection);
+    // A file already open (the descriptor is the response's now) whose length is known.
+    static std::shared_ptr<HTTPFileResponse> initWithOpenFile(int fd, std::string filePath, std::uint64_t fileLength,
+                                                              std::weak_ptr<HTTPConnection> connection);
     ~HTTPFileResponse() override;
 
     std::uint64_t contentLength() override { return fileLength_; }

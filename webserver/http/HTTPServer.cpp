@@ -1,6 +1,7 @@
 #include "webserver/http/HTTPServer.h"
 
 #include "platform/foundation/NSNotificationCenter.h"
+#include "webserver/http/MemoryTrimming.h"
 #include "webserver/http/HTTPLog.h"
 #include "webserver/http/WebSocket.h"
 
@@ -26,11 +27,8 @@ HTTPServer::~HTTPServer() {
     unpublishBonjour();
     asyncSocket_->setDelegate(std::weak_ptr<AsyncSocketDelegate>(), nullptr);
     asyncSocket_->disconnect();
-    {
-        std::lock_guard lock(connectionsMutex_);
-        for (const auto& connection : connections_) connection->stop();
-    }
-    std::lock_guard lock(webSocketsMutex_);
+    // Nothing else holds the server now: the lists are its own.
+    for (const auto& connection : connections_) connection->stop();
     for (const auto& webSocket : webSockets_) webSocket->stop();
 }
 
@@ -181,12 +179,20 @@ void HTTPServer::stop(bool keepExistingConnections) {
         asyncSocket_->disconnect();
         isRunning_ = false;
         if (!keepExistingConnections) {
-            std::lock_guard lock(connectionsMutex_);
-            for (const auto& connection : connections_) connection->stop();
-            connections_.clear();
-            std::lock_guard webSocketsLock(webSocketsMutex_);
-            for (const auto& webSocket : webSockets_) webSocket->stop();
-            webSockets_.clear();
+            // Let go of them outside the locks: a connection that ends here closes its socket on the
+            // connection queue, which takes the lock itself.
+            std::unordered_set<HTTPConnectionPtr> connections;
+            std::unordered_set<WebSocketPtr> webSockets;
+            {
+                std::lock_guard lock(connectionsMutex_);
+                connections.swap(connections_);
+            }
+            {
+                std::lock_guard lock(webSocketsMutex_);
+                webSockets.swap(webSockets_);
+            }
+            for (const auto& connection : connections) connection->stop();
+            for (const auto& webSocket : webSockets) webSocket->stop();
         }
     });
 }
@@ -211,26 +217,70 @@ void HTTPServer::republishBonjour() {
 
 // ----- Connections -----
 
+DispatchQueuePtr HTTPServer::newSocketQueueForConnectionFromAddress(const Bytes&, AsyncSocket&) {
+    return connectionQueue_;
+}
+
 void HTTPServer::socketDidAcceptNewSocket(AsyncSocket&, const AsyncSocketPtr& newSocket) {
-    const std::size_t live = numberOfHTTPConnections();
-    if (live >= limits_.maximumConnections) {
-        // Not kept: the socket closes when this returns.
-        HTTPLogWarn("HTTPServer: Refused a connection: " + std::to_string(live) + " connections are open");
-        return;
-    }
     const auto connection = connectionClass_.create();
     if (!connection) return;
     connection->initWithAsyncSocket(newSocket, config());
+    if (numberOfHTTPConnections() < limits_.maximumConnections) {
+        admit(connection, true);
+        return;
+    }
+    // At the cap, room is made on the connection queue, where the connections' states are.
+    connectionQueue_->async([self = shared_from_this(), connection] {
+        const auto idlest = self->longestIdleConnection();
+        self->admit(connection, idlest && idlest->closeIfIdle());
+    });
+}
+
+HTTPConnectionPtr HTTPServer::longestIdleConnection() {
+    std::vector<HTTPConnectionPtr> live;
+    {
+        std::lock_guard lock(connectionsMutex_);
+        live.assign(connections_.begin(), connections_.end());
+    }
+    HTTPConnectionPtr idlest;
+    std::optional<std::chrono::steady_clock::time_point> since;
+    for (const auto& connection : live) {
+        // Only connections on this queue tell their state here.
+        if (connection->connectionQueue() != connectionQueue_) continue;
+        const auto idle = connection->idleSince();
+        if (idle && (!since || *idle < *since)) {
+            since = idle;
+            idlest = connection;
+        }
+    }
+    return idlest;
+}
+
+void HTTPServer::admit(const HTTPConnectionPtr& connection, bool serve) {
     {
         std::lock_guard lock(connectionsMutex_);
         connections_.insert(connection);
+        peakConnections_ = std::max(peakConnections_, connections_.size());
     }
-    connection->start();
+    if (serve) {
+        connection->start();
+    } else {
+        connection->refuseConnection();
+    }
 }
 
 void HTTPServer::connectionDidDie(const HTTPConnectionPtr& connection) {
-    std::lock_guard lock(connectionsMutex_);
-    connections_.erase(connection);
+    bool trim = false;
+    {
+        std::lock_guard lock(connectionsMutex_);
+        connections_.erase(connection);
+        // A crowd has gone: what it left in the allocator goes back to the system.
+        if (peakConnections_ >= kTrimAfterPeak && connections_.size() <= peakConnections_ / 4) {
+            peakConnections_ = connections_.size();
+            trim = true;
+        }
+    }
+    if (trim) MemoryTrimming::trimSoon();
 }
 
 void HTTPServer::addWebSocket(const WebSocketPtr& webSocket) {

@@ -91,7 +91,14 @@ private:
     void onServerQueueSync(const std::function<void()>& block);
     void onServerQueueAsync(std::function<void()> block);
 
+    // Accepted sockets run on the connection queue: a request is read, answered and written
+    // there without handing it between queues.
+    DispatchQueuePtr newSocketQueueForConnectionFromAddress(const Bytes& address, AsyncSocket& sock) override;
     void socketDidAcceptNewSocket(AsyncSocket& sock, const AsyncSocketPtr& newSocket) override;
+    // Keeps the connection and starts it, or has it answer 503 and close.
+    void admit(const HTTPConnectionPtr& connection, bool serve);
+    // On the connection queue: the connection that has waited longest for a request, if any.
+    HTTPConnectionPtr longestIdleConnection();
     void connectionDidDie(const HTTPConnectionPtr& connection);
     void webSocketDidDie(const WebSocketPtr& webSocket);
 
@@ -119,8 +126,12 @@ private:
     std::shared_ptr<NetService> netService_;
     bool isRunning_ = false;
 
-    std::mutex connectionsMutex_;  // guards connections_: changed from both queues
+    // Once this many connections were open, their leaving down to a quarter gives the allocator's
+    // free memory back.
+    static constexpr std::size_t kTrimAfterPeak = 64;
+    std::mutex connectionsMutex_;  // guards connections_ and peakConnections_: changed from both queues
     std::unordered_set<HTTPConnectionPtr> connections_;
+    std::size_t peakConnections_ = 0;
     std::mutex webSocketsMutex_;  // guards webSockets_: changed from the connection and WebSocket queues
     std::unordered_set<WebSocketPtr> webSockets_;
 };

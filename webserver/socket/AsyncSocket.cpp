@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "platform/dispatch/QueueFrame.h"
 #include "platform/foundation/NSException.h"
 #include "webserver/socket/AsyncReadPacket.h"
 #include "webserver/socket/AsyncSocketChecks.h"
@@ -59,8 +60,6 @@ AsyncSocket::AsyncSocket(std::weak_ptr<AsyncSocketDelegate> delegate, DispatchQu
     } else {
         socketQueue_ = DispatchQueue::serial("AsyncSocket");
     }
-    // The value only marks the queue; it does not own the socket.
-    socketQueue_->setSpecific(&isOnSocketQueueOrTargetQueueKey_, std::shared_ptr<void>(std::shared_ptr<void>(), this));
 }
 
 AsyncSocketPtr AsyncSocket::initWithDelegate(std::weak_ptr<AsyncSocketDelegate> delegate,
@@ -83,13 +82,14 @@ AsyncSocket::~AsyncSocket() {
         close();
     else
         socketQueue_->sync(close);
-    socketQueue_->setSpecific(&isOnSocketQueueOrTargetQueueKey_, nullptr);
 }
 
 // ----- Reaching the socket queue -----
 
+// Many sockets may share one queue (a server's connections do), so the queue itself is not
+// marked: the thread's chain of queues tells. Only target queues are marked.
 bool AsyncSocket::isOnSocketQueue() const {
-    return DispatchQueue::getSpecific(&isOnSocketQueueOrTargetQueueKey_) != nullptr;
+    return QueueFrame::isInside(socketQueue_.get()) || DispatchQueue::getSpecific(&isOnSocketQueueOrTargetQueueKey_);
 }
 
 void AsyncSocket::onSocketQueueSync(const std::function<void()>& block) {
@@ -307,6 +307,9 @@ void AsyncSocket::closeWithError(std::optional<NSError> error) {
     if (currentWrite_) endCurrentWrite();
     readQueue_.clear();
     writeQueue_.clear();
+    // Their timers go with them, here on the socket queue where they fire.
+    readDeadline_.reset();
+    writeDeadline_.reset();
     preBuffer_.reset();
     // While the descriptor is still open: the TLS session may say goodbye through it.
     closeStreamsAndSSL();

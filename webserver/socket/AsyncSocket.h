@@ -36,6 +36,7 @@
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
+#include "webserver/socket/AsyncSocketDeadline.h"
 #include "webserver/socket/AsyncSocketDelegate.h"
 #include "webserver/socket/AsyncSocketPreBuffer.h"
 #include "webserver/socket/AsyncSocketTLSSettings.h"
@@ -385,8 +386,9 @@ private:
     DispatchSourcePtr connectSource_;
     DispatchSourcePtr readSource_;
     DispatchSourcePtr writeSource_;
-    DispatchSourcePtr readTimer_;
-    DispatchSourcePtr writeTimer_;
+    // Made on first use, dropped at closing.
+    std::unique_ptr<AsyncSocketDeadline> readDeadline_;
+    std::unique_ptr<AsyncSocketDeadline> writeDeadline_;
     // Read packets and TLS markers, in request order.
     std::deque<std::shared_ptr<Object>> readQueue_;
     std::deque<std::shared_ptr<Object>> writeQueue_;
@@ -402,7 +404,7 @@ private:
     std::uint64_t sslWriteCachedLength_ = 0;
     // The TLS status that ended the stream.
     std::int32_t sslErrCode_ = 0;
-    // Its address is the key of the value that marks the socket queue.
+    // Its address is the key of the value that marks a target queue as the socket queue.
     const char isOnSocketQueueOrTargetQueueKey_ = 0;
     Value userData_;
 

@@ -110,12 +110,12 @@ void AsyncSocket::maybeDequeueRead() {
 
 void AsyncSocket::setupReadTimerWithTimeout(double timeout) {
     if (timeout < 0) return;
-    readTimer_ = DispatchSource::timer(socketQueue_);
-    readTimer_->setEventHandler([weak = weak_from_this()] {
-        if (auto self = weak.lock()) self->doReadTimeout();
-    });
-    readTimer_->setTimer(timeout);
-    readTimer_->resume();
+    if (!readDeadline_) {
+        readDeadline_ = std::make_unique<AsyncSocketDeadline>(socketQueue_, [weak = weak_from_this()] {
+            if (auto self = weak.lock()) self->doReadTimeout();
+        });
+    }
+    readDeadline_->set(timeout);
 }
 
 // ----- The read step -----
@@ -324,10 +324,7 @@ void AsyncSocket::completeCurrentRead() {
 }
 
 void AsyncSocket::endCurrentRead() {
-    if (readTimer_) {
-        readTimer_->cancel();
-        readTimer_ = nullptr;
-    }
+    if (readDeadline_) readDeadline_->clear();
     currentRead_ = nullptr;
 }
 
@@ -355,7 +352,7 @@ void AsyncSocket::doReadTimeoutWithExtension(const std::shared_ptr<AsyncReadPack
     if (!packet || currentRead_ != packet) return;
     if (timeoutExtension > 0 && std::isfinite(timeoutExtension)) {
         packet->timeout += timeoutExtension;
-        if (readTimer_) readTimer_->setTimer(timeoutExtension);
+        if (readDeadline_) readDeadline_->set(timeoutExtension);
         flags_ &= ~Flag::readsPaused;
         doReadData();
     } else {
@@ -382,8 +379,10 @@ void AsyncSocket::doReadEOF() {
         // What is left can still be read.
         shouldDisconnect = false;
     } else if (config_ & Config::allowHalfDuplex) {
+        // Still open for writing unless it failed or both ways are shut; a full send buffer
+        // (not writable this instant) is no reason to close.
         pollfd descriptor{socket4FD_ != -1 ? socket4FD_ : socket6FD_, POLLOUT, 0};
-        if (poll(&descriptor, 1, 0) > 0 && (descriptor.revents & POLLOUT) && !(descriptor.revents & (POLLERR | POLLHUP))) {
+        if (poll(&descriptor, 1, 0) >= 0 && !(descriptor.revents & (POLLERR | POLLHUP))) {
             flags_ |= Flag::readStreamClosed;
             notifyDelegate([](AsyncSocketDelegate& delegate, AsyncSocket& sock) { delegate.socketDidCloseReadStream(sock); });
         } else {

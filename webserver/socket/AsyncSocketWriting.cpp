@@ -64,12 +64,12 @@ void AsyncSocket::maybeDequeueWrite() {
 
 void AsyncSocket::setupWriteTimerWithTimeout(double timeout) {
     if (timeout < 0) return;
-    writeTimer_ = DispatchSource::timer(socketQueue_);
-    writeTimer_->setEventHandler([weak = weak_from_this()] {
-        if (auto self = weak.lock()) self->doWriteTimeout();
-    });
-    writeTimer_->setTimer(timeout);
-    writeTimer_->resume();
+    if (!writeDeadline_) {
+        writeDeadline_ = std::make_unique<AsyncSocketDeadline>(socketQueue_, [weak = weak_from_this()] {
+            if (auto self = weak.lock()) self->doWriteTimeout();
+        });
+    }
+    writeDeadline_->set(timeout);
 }
 
 // ----- The write step -----
@@ -175,10 +175,7 @@ void AsyncSocket::completeCurrentWrite() {
 }
 
 void AsyncSocket::endCurrentWrite() {
-    if (writeTimer_) {
-        writeTimer_->cancel();
-        writeTimer_ = nullptr;
-    }
+    if (writeDeadline_) writeDeadline_->clear();
     currentWrite_ = nullptr;
 }
 
@@ -207,7 +204,7 @@ void AsyncSocket::doWriteTimeoutWithExtension(const std::shared_ptr<AsyncWritePa
     if (!packet || currentWrite_ != packet) return;
     if (timeoutExtension > 0 && std::isfinite(timeoutExtension)) {
         packet->timeout += timeoutExtension;
-        if (writeTimer_) writeTimer_->setTimer(timeoutExtension);
+        if (writeDeadline_) writeDeadline_->set(timeoutExtension);
         flags_ &= ~Flag::writesPaused;
         doWriteData();
     } else {

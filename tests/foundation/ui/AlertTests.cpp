@@ -1,7 +1,6 @@
 // Messages, confirmations and block alerts as a person meets them: real alerts on the window,
 // answered by pressing their buttons.
 
-#include <chrono>
 #include <thread>
 
 #include "foundation/AlertViewHelper.h"
@@ -40,9 +39,8 @@ public:
 
 TEST_F(AlertTest, AMessageFromAnotherThreadGoesUpOnTheMainQueue) {
     UIDriver driver;
-    const auto start = std::chrono::steady_clock::now();
+    // The thread ends while the main loop stands: it did not wait for the alert.
     std::thread([] { MessageHelper::ShowMessage("The bridge did not answer.", true); }).join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "returned at once";
     EXPECT_TRUE(UIAlertView::pendingAlerts().empty()) << "not before the main queue runs";
 
     ASSERT_TRUE(runUntil([] { return !UIAlertView::pendingAlerts().empty(); }));

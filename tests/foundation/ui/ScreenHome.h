@@ -11,6 +11,7 @@
 #include "foundation/Theme.h"
 #include "platform/ui/UIAlertView.h"
 #include "tests/platform/foundation/FreshHome.h"
+#include "platform/dispatch/RunLoop.h"
 #include "tests/support/RunLoopTesting.h"
 
 class ScreenHome : public FreshHome {
@@ -25,7 +26,7 @@ protected:
     }
     void TearDown() override {
         // Alerts still on their way to the main queue land before the next test starts.
-        runUntil([] { return false; }, 0.05);
+        RunLoop::main().runUntilIdle(5);
         UIAlertView::discardAll();
         Theme::setRandomSource(nullptr);
         QuorAppDelegate::setApplicationDelegate(nullptr);

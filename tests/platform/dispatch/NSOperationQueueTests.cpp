@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/dispatch/DispatchSemaphore.h"
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/NSOperationQueue.h"
+#include "tests/support/RunLoopTesting.h"
 
 namespace {
 
@@ -80,6 +82,63 @@ TEST(NSOperation, ACancelledOperationEndsWithoutRunningAndItsCompletionRunsOnce)
     std::lock_guard lock(mutex);
     EXPECT_EQ(changes.front(), "isCancelled");
     EXPECT_EQ(changes.back(), "isFinished");
+}
+
+// An operation that returns from start and finishes when told to, as a web view load does.
+class LaterOperation : public NSOperation {
+public:
+    explicit LaterOperation(std::vector<std::string>& log) : log_(log) {}
+    bool isConcurrent() const override { return false; }
+    bool isExecuting() const override { return executing_; }
+    bool isFinished() const override { return finished_; }
+    void start() override {
+        willChangeValueForKey("isExecuting");
+        executing_ = true;
+        didChangeValueForKey("isExecuting");
+        log_.push_back(DispatchQueue::isMainThread() ? "later started on main" : "later started elsewhere");
+    }
+    void finish() {
+        willChangeValueForKey("isFinished");
+        willChangeValueForKey("isExecuting");
+        finished_ = true;
+        executing_ = false;
+        didChangeValueForKey("isFinished");
+        didChangeValueForKey("isExecuting");
+    }
+
+private:
+    std::vector<std::string>& log_;
+    std::atomic<bool> executing_{false};
+    std::atomic<bool> finished_{false};
+};
+
+TEST(NSOperationQueue, TheMainQueueRunsOneOperationAtATimeOnTheMainThreadAndWaitsForALaterFinish) {
+    auto queue = NSOperationQueue::mainQueue();
+    EXPECT_EQ(queue, NSOperationQueue::mainQueue());
+    queue->setName("Rendering Queue");
+    queue->setMaxConcurrentOperationCount(1);
+    std::vector<std::string> log;
+    auto step = [&](std::string name) {
+        return NSBlockOperation::blockOperationWithBlock([&log, name] {
+            log.push_back(name + (DispatchQueue::isMainThread() ? " on main" : " elsewhere"));
+        });
+    };
+    auto later = std::make_shared<LaterOperation>(log);
+    queue->addOperation(step("first"));
+    queue->addOperation(later);
+    queue->addOperation(step("last"));
+    // Nothing runs inside addOperation: each operation waits for a turn of the run loop.
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(queue->operationCount(), 3u);
+
+    ASSERT_TRUE(runUntil([&] { return log.size() == 2; }));
+    EXPECT_FALSE(runUntil([&] { return log.size() > 2; }, 0.1)) << "the last operation ran before the later one finished";
+    EXPECT_EQ(queue->operationCount(), 2u);
+
+    later->finish();
+    ASSERT_TRUE(runUntil([&] { return queue->operationCount() == 0; }));
+    EXPECT_EQ(log, (std::vector<std::string>{"first on main", "later started on main", "last on main"}));
+    EXPECT_EQ(queue->name(), "Rendering Queue");
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST(UncaughtException, WithoutAHandlerTheProcessEnds) {
         {
             NSSetUncaughtExceptionHandler(nullptr);
             DispatchQueue::main()->async([] { NSException::raise("TestException", "nobody listens"); });
-            runUntil([] { return false; }, 1.0);
+            RunLoop::main().runMode(NSDefaultRunLoopMode, 0);
         },
         "uncaught exception 'TestException', reason: 'nobody listens'");
 }

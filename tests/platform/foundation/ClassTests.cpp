@@ -97,6 +97,54 @@ TEST(Class, RegisteredClassesAreFoundByName) {
     EXPECT_FALSE(NSClassFromString("NoSuchClass"));
 }
 
+// An interface a registered class may also take, apart from Object.
+class Describing {
+public:
+    virtual ~Describing() = default;
+    virtual std::string describe() const = 0;
+};
+
+class DescribedView : public RowView, public Describing {
+public:
+    std::string describe() const override { return "described"; }
+};
+
+TEST(Class, ANamedClassIsLookedUpAtEachUse) {
+    const auto later = Class<RowView>::named("RegisteredLaterView");
+    EXPECT_TRUE(later) << "a name is not Nil";
+    EXPECT_EQ(later.name(), "RegisteredLaterView");
+    EXPECT_EQ(later, Class<RowView>::of<TileRowView>("RegisteredLaterView"));
+    EXPECT_FALSE(later.isRegistered());
+    EXPECT_FALSE(later.create()) << "nobody registered it yet";
+    TileRowView tile;
+    EXPECT_FALSE(later.isInstance(tile));
+
+    ASSERT_TRUE(registerClass(Class<Object>::of<TileRowView>("RegisteredLaterView")));
+    EXPECT_TRUE(later.isRegistered());
+    auto made = later.create();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->kind(), "tile");
+    EXPECT_TRUE(later.isInstance(tile));
+
+    // Registered, but not a T: nothing is made.
+    ASSERT_TRUE(registerClass(Class<Object>::of<Object>("PlainObjectView")));
+    EXPECT_FALSE(Class<RowView>::named("PlainObjectView").create());
+
+    // A named class of an interface makes the registered class and answers it as that interface.
+    ASSERT_TRUE(registerClass(Class<Object>::of<DescribedView>()));
+    auto described = Class<Describing>::named("DescribedView").create();
+    ASSERT_TRUE(described);
+    EXPECT_EQ(described->describe(), "described");
+
+    // Widened, it stays a name; a name cannot stand for itself in the registry.
+    const Class<Object> widened = Class<RowView>::named("GridLaterView");
+    EXPECT_TRUE(widened.isNamed());
+    EXPECT_FALSE(registerClass(widened));
+    ASSERT_TRUE(registerClass(Class<Object>::of<GridRowView>("GridLaterView")));
+    ASSERT_NE(widened.properties(), nullptr);
+    EXPECT_EQ(widened.properties()->className(), "GridRowView");
+}
+
 TEST(Class, IsKindOfClassIsADynamicCast) {
     const std::shared_ptr<Object> tile = std::make_shared<TileRowView>();
     EXPECT_TRUE(isKindOfClass<RowView>(tile));

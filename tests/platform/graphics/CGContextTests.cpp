@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/graphics/CGContext.h"
+#include "platform/graphics/CGGradient.h"
 
 namespace {
 
@@ -98,6 +99,31 @@ TEST(CGContext, TransparencyLayerAppliesOneAlphaToOverlappingShapes) {
     // The overlap is no darker than the rest: one layer at half alpha.
     EXPECT_EQ(bitmap.pixel(4, 4).a, bitmap.pixel(1, 1).a);
     EXPECT_NEAR(bitmap.pixel(1, 1).a, 128, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CGContext, ALinearGradientRunsBetweenItsEndsAndStopsThere) {
+    Bitmap bitmap(100, 4);
+    CGContext context(bitmap);
+    auto gradient = CGGradient::createWithColors({{1, 0, 0, 1}, {0, 0, 0, 1}});
+    context.saveGState();
+    context.clipToRect(CGRectMake(0, 0, 100, 4));
+    context.drawLinearGradient(*gradient, {20, 0}, {80, 0});
+    context.restoreGState();
+    EXPECT_EQ(bitmap.pixel(20, 1).r, 253);
+    EXPECT_NEAR(bitmap.pixel(50, 1).r, 128, 3);
+    EXPECT_LE(bitmap.pixel(79, 1).r, 5);
+    EXPECT_EQ(bitmap.pixel(10, 1).a, 0) << "nothing before the start";
+    EXPECT_EQ(bitmap.pixel(90, 1).a, 0) << "nothing after the end";
+
+    // Three colours are spaced evenly; locations move them.
+    auto three = CGGradient::createWithColors({{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}});
+    EXPECT_EQ(three->stops()[1].location, 0.5);
+    auto placed = CGGradient::createWithColors({{1, 0, 0, 1}, {0, 0, 1, 1}}, {0.25, 0.75});
+    EXPECT_EQ(placed->stops()[0].location, 0.25);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/foundation/Clock.h"
 #include <thread>
 
+#include "platform/dispatch/TestClock.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UINavigationController.h"
@@ -21,7 +21,7 @@ protected:
         box->setBackgroundColor(UIColor::blackColor());
         root->view()->addSubview(box);
     }
-    void TearDown() override { TimeScale::setFactor(1); }
+    TestClock clock;
     UIDriver driver;
     UIViewControllerPtr root;
     UIViewPtr box;
@@ -29,41 +29,70 @@ protected:
 
 TEST_F(AnimationTest, ModelValuesChangeAtOnceAndWhatIsDrawnFollowsUntilTheCompletion) {
     bool finished = false;
-    UIView::animateWithDuration(30, [&] {
+    UIView::animateWithDuration(30, 0, UIViewAnimationOptionCurveLinear, [&] {
         box->setAlpha(0);
         box->setCenter({250, 250});
     }, [&](bool done) { finished = done; });
     EXPECT_EQ(box->alpha(), 0);
     EXPECT_EQ(box->center(), (CGPoint{250, 250}));
-    UIViewAnimation::Presentation shown = UIViewAnimation::presentation(box.get());
-    EXPECT_GT(shown.alpha, 0.9);  // just started
-    EXPECT_LT(shown.center.x, 60);
-    EXPECT_EQ(UIView::runningAnimationCount(), 1u);
+    EXPECT_EQ(UIViewAnimation::presentation(box.get()).alpha, 1) << "not started yet";
     EXPECT_EQ(driver.pixelAt(50, 50), (RGBA8{0, 0, 0, 255}));  // still drawn where it was
+    clock.advance(7.5);
+    UIViewAnimation::Presentation shown = UIViewAnimation::presentation(box.get());
+    EXPECT_DOUBLE_EQ(shown.alpha, 0.75);
+    EXPECT_EQ(shown.center, (CGPoint{100, 100}));
+    EXPECT_EQ(UIView::runningAnimationCount(), 1u);
     EXPECT_FALSE(finished);
-    UIViewAnimation::finishAll();
+    clock.advance(22.5);
     EXPECT_TRUE(finished);
+    EXPECT_EQ(UIView::runningAnimationCount(), 0u);
     EXPECT_EQ(UIViewAnimation::presentation(box.get()).alpha, 0);
     EXPECT_EQ(driver.pixelAt(50, 50), (RGBA8{255, 255, 255, 255}));
 }
 
-TEST_F(AnimationTest, CompletionsRunOnTheRunLoopUnderTheTimeScaleAlsoAtDurationZero) {
-    TimeScale::setFactor(0.01);  // one second of the program is 10 ms
+TEST_F(AnimationTest, TheCurveShapesTheMiddleOfAnAnimation) {
+    struct Case {
+        unsigned curve;
+        double alphaAtAQuarter;  // from 1 to 0
+    };
+    const Case cases[] = {
+        {UIViewAnimationOptionCurveLinear, 0.75},
+        {UIViewAnimationOptionCurveEaseIn, 1 - 0.0625},
+        {UIViewAnimationOptionCurveEaseOut, 1 - 0.4375},
+        {UIViewAnimationOptionCurveEaseInOut, 1 - 0.15625},
+    };
+    for (const Case& c : cases) {
+        box->setAlpha(1);
+        UIView::animateWithDuration(1, 0, c.curve, [&] { box->setAlpha(0); });
+        clock.advance(0.25);
+        EXPECT_DOUBLE_EQ(UIViewAnimation::presentation(box.get()).alpha, c.alphaAtAQuarter) << c.curve;
+        clock.advance(0.75);
+    }
+}
+
+TEST_F(AnimationTest, CompletionsRunOnTheRunLoopAlsoAtDurationZeroAndInOrderOfTheirEnds) {
     std::vector<std::string> order;
     UIView::animateWithDuration(1, [&] { box->setAlpha(0.5); }, [&](bool) { order.push_back("one second"); });
     UIView::animateWithDuration(0, [&] { box->setAlpha(0.2); }, [&](bool) { order.push_back("at once"); });
+    UIView::animateWithDuration(0.5, 0.25, UIViewAnimationOptionNone, [&] { box->setCenter({300, 300}); },
+                                [&](bool) { order.push_back("delayed"); });
     UIView::setAnimationsEnabled(false);
     UIView::animateWithDuration(5, [&] { box->setTransform(CGAffineTransformMakeScale(2, 2)); },
                                 [&](bool) { order.push_back("disabled"); });
     UIView::setAnimationsEnabled(true);
     EXPECT_TRUE(order.empty()) << "completions wait for the run loop";
-    EXPECT_TRUE(runUntil([&] { return order.size() == 3; }, 5));
+    clock.advance(0);
+    EXPECT_EQ(order, (std::vector<std::string>{"at once", "disabled"}));
+    clock.advance(0.74);
+    EXPECT_EQ(order.size(), 2u);
+    clock.advance(0.01);
+    EXPECT_EQ(order.back(), "delayed");
+    clock.advance(0.25);
     EXPECT_EQ(order.back(), "one second");
     EXPECT_EQ(UIView::runningAnimationCount(), 0u);
 }
 
 TEST_F(AnimationTest, AnAnimatedPushSlidesAndAppearsWhenTheSlideIsOver) {
-    // Full time (0.35 s): the checks below run well inside the slide even on a busy machine.
     auto first = std::make_shared<UIViewController>();
     auto nav = std::make_shared<UINavigationController>(first);
     driver.setRoot(nav);
@@ -76,8 +105,10 @@ TEST_F(AnimationTest, AnAnimatedPushSlidesAndAppearsWhenTheSlideIsOver) {
     EXPECT_EQ(nav->topViewController(), second);
     EXPECT_FALSE(second->appeared);
     EXPECT_TRUE(first->view()->superview()) << "the old screen stays while it slides out";
-    EXPECT_LE(UIViewAnimation::presentation(second->view()).center.x, 1024 * 1.5);
-    EXPECT_GT(UIViewAnimation::presentation(second->view()).center.x, 512);
+    EXPECT_EQ(UIViewAnimation::presentation(second->view()).center.x, 512 + 1024) << "comes in from the right";
+    clock.advance(0.35 / 2);
+    EXPECT_DOUBLE_EQ(UIViewAnimation::presentation(second->view()).center.x, 512 + 1024 / 2.0) << "half-way";
+    EXPECT_FALSE(second->appeared);
     EXPECT_TRUE(driver.settle());
     EXPECT_TRUE(second->appeared);
     EXPECT_FALSE(first->view()->superview());
@@ -89,14 +120,15 @@ TEST_F(AnimationTest, AnAnimatedPushSlidesAndAppearsWhenTheSlideIsOver) {
 namespace {
 
 TEST_F(AnimationTest, ALongPressBeginsAfterItsTimeAndCancelsTheTouch) {
-    TimeScale::setFactor(0.02);
     std::vector<UIGestureRecognizerState> states;
     auto press = std::make_shared<UILongPressGestureRecognizer>([&](UIGestureRecognizer& r) { states.push_back(r.state()); });
     box->addGestureRecognizer(press);
     UIWindow& window = driver.window();
     window.sendTouch(UITouchPhase::Began, {50, 50});
+    clock.advance(0.499);
     EXPECT_TRUE(states.empty());
-    EXPECT_TRUE(runUntil([&] { return !states.empty(); }, 5));
+    clock.advance(0.001);
+    ASSERT_EQ(states.size(), 1u);
     EXPECT_EQ(states.front(), UIGestureRecognizerState::Began);
     window.sendTouch(UITouchPhase::Moved, {80, 80});
     window.sendTouch(UITouchPhase::Ended, {80, 80});
@@ -105,8 +137,7 @@ TEST_F(AnimationTest, ALongPressBeginsAfterItsTimeAndCancelsTheTouch) {
     // A quick tap is no long press, and its late timer does nothing.
     states.clear();
     driver.tapAt(50, 50);
-    EXPECT_TRUE(driver.settle());
-    runUntil([] { return false; }, 0.05);
+    clock.advance(1);
     EXPECT_TRUE(states.empty());
 }
 

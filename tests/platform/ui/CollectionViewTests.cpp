@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/foundation/Clock.h"
+#include "platform/dispatch/TestClock.h"
 #include "platform/foundation/NSException.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/UICollectionView.h"
@@ -93,14 +93,12 @@ NSIndexPath item(std::int64_t i, std::int64_t s = 0) { return NSIndexPath::index
 class CollectionViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TimeScale::setFactor(0.05);
         root = std::make_shared<UIViewController>();
         driver.setRoot(root);
         CountedCell::live = CountedCell::made = 0;
         items = std::make_shared<Items>();
         layout = std::make_shared<UICollectionViewFlowLayout>();
     }
-    void TearDown() override { TimeScale::setFactor(1); }
 
     std::shared_ptr<UICollectionView> make(CGRect frame) {
         auto view = std::make_shared<UICollectionView>(frame, layout);
@@ -115,6 +113,7 @@ protected:
         return view;
     }
 
+    TestClock clock;
     UIDriver driver;
     UIViewControllerPtr root;
     std::shared_ptr<Items> items;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/foundation/Clock.h"
+#include "platform/dispatch/TestClock.h"
 #include "platform/foundation/NSCalendar.h"
 #include "platform/ui/UIDatePicker.h"
 #include "platform/ui/UIPickerView.h"
@@ -14,14 +14,13 @@ namespace {
 class ControlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TimeScale::setFactor(0.05);
         root = std::make_shared<UIViewController>();
         driver.setRoot(root);
     }
-    void TearDown() override { TimeScale::setFactor(1); }
     CGPoint centreOf(UIView& view, CGRect rect) {
         return view.convertPointToView({CGRectGetMidX(rect), CGRectGetMidY(rect)}, nullptr);
     }
+    TestClock clock;
     UIDriver driver;
     UIViewControllerPtr root;
 };

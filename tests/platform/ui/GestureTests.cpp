@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-
-#include "platform/foundation/Clock.h"
+#include "platform/dispatch/TestClock.h"
 #include "platform/ui/CADisplayLink.h"
 #include "platform/ui/ScriptRunner.h"
 #include "platform/ui/TouchInjector.h"
@@ -28,13 +26,11 @@ const char* stateName(UIGestureRecognizerState s) {
 class GestureTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TimeScale::setFactor(0.05);
         root = std::make_shared<UIViewController>();
         driver.setRoot(root);
         pad = std::make_shared<UIView>(CGRectMake(100, 100, 400, 400));
         root->view()->addSubview(pad);
     }
-    void TearDown() override { TimeScale::setFactor(1); }
     // Each action call of the recogniser, as its state.
     template <class R>
     std::shared_ptr<R> watch(std::vector<std::string>& log, const std::string& name) {
@@ -42,6 +38,7 @@ protected:
         pad->addGestureRecognizer(r);
         return r;
     }
+    TestClock clock;
     UIDriver driver;
     UIViewControllerPtr root;
     UIViewPtr pad;
@@ -102,7 +99,7 @@ TEST_F(GestureTest, SwipesAreRecognisedOnlyInTheirDirectionAndOnlyWhenQuick) {
     }
 }
 
-TEST_F(GestureTest, ADisplayLinkTicksSixtyTimesAProgramSecondUnderTheTimeScale) {
+TEST_F(GestureTest, ADisplayLinkTicksSixtyTimesAProgramSecondUntilPaused) {
     long frames = 0;
     double last = 0;
     auto link = CADisplayLink::displayLinkWithTarget([&](CADisplayLink& l) {
@@ -111,15 +108,12 @@ TEST_F(GestureTest, ADisplayLinkTicksSixtyTimesAProgramSecondUnderTheTimeScale) 
     });
     link->addToRunLoop(RunLoop::main(), NSRunLoopCommonModes);
     EXPECT_EQ(CADisplayLink::runningCount(), 1u);
-    auto started = std::chrono::steady_clock::now();
-    ASSERT_TRUE(runUntil([&] { return frames >= 30; }, 5));
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    EXPECT_LT(wall, 0.45);  // half a program second at a twentieth of the time
-    EXPECT_NEAR(last, (frames - 1) / 60.0, 1e-9);
+    clock.advance(0.5);
+    EXPECT_EQ(frames, 30);
+    EXPECT_NEAR(last, 29 / 60.0, 1e-9);
     link->setPaused(true);
-    long paused = frames;
-    runUntil([] { return false; }, 0.02);
-    EXPECT_EQ(frames, paused);
+    clock.advance(0.5);
+    EXPECT_EQ(frames, 30);
     link->invalidate();
     EXPECT_FALSE(link->isValid());
     EXPECT_EQ(CADisplayLink::runningCount(), 0u);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/foundation/Clock.h"
+#include "platform/dispatch/TestClock.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UIScrollView.h"
@@ -32,7 +32,6 @@ public:
 class ScrollViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TimeScale::setFactor(0.05);
         root = std::make_shared<UIViewController>();
         driver.setRoot(root);
         scroll = std::make_shared<UIScrollView>(CGRectMake(100, 100, 300, 400));
@@ -41,7 +40,7 @@ protected:
         scroll->setDelegate(recorder);
         root->view()->addSubview(scroll);
     }
-    void TearDown() override { TimeScale::setFactor(1); }
+    TestClock clock;
     UIDriver driver;
     UIViewControllerPtr root;
     std::shared_ptr<UIScrollView> scroll;

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "platform/foundation/Clock.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/NSTimer.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/dispatch/TestClock.h"
 #include "platform/foundation/NSException.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UITableView.h"
+#include "platform/ui/UIViewAnimation.h"
 #include "tests/support/ui/UIDriver.h"
 
 namespace {
@@ -73,12 +77,10 @@ public:
 class TableViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TimeScale::setFactor(0.05);
         root = std::make_shared<UIViewController>();
         driver.setRoot(root);
         rows = std::make_shared<Rows>();
     }
-    void TearDown() override { TimeScale::setFactor(1); }
 
     std::shared_ptr<UITableView> make(UITableViewStyle style = UITableViewStyle::Plain, CGRect frame = CGRectMake(0, 0, 400, 600)) {
         auto table = std::make_shared<UITableView>(frame, style);
@@ -94,6 +96,7 @@ protected:
         return out;
     }
 
+    TestClock clock;
     UIDriver driver;
     UIViewControllerPtr root;
     std::shared_ptr<Rows> rows;
@@ -258,6 +261,83 @@ TEST_F(TableViewTest, ASwipeToTheLeftShowsTheDeleteButtonAndATapElsewhereHidesIt
     driver.tap("Delete");
     EXPECT_EQ(rows->calls, std::vector<std::string>{"commit 1 1"});
     EXPECT_EQ(shownTexts(*table), (std::vector<std::string>{"One", "Three"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableViewTest, EachPieceOfWorkKeepsTheLoopFromIdleAndIdleFollowsOnceItIsDone) {
+    rows->sections = {{"a", "b", "c"}};
+    auto table = make();
+    ASSERT_TRUE(driver.settle());
+    struct Case {
+        const char* what;
+        std::function<void()> start;
+        const char* busy;
+        double seconds;  // of the program's time for the work to end; 0: one turn ends it
+    };
+    const Case cases[] = {
+        {"a posted block", [] { DispatchQueue::main()->async([] {}); }, "a block is queued", 0},
+        {"a due timer", [] { NSTimer::scheduledTimerWithTimeInterval(0, false, [](NSTimer&) {}); }, "a timer is due", 0},
+        {"a pending layout", [&] {
+             rows->sections[0].push_back("d");
+             table->reloadData();
+         }, "a view awaits layout", 0},
+        {"a running animation", [&] {
+             rows->sections[0].erase(rows->sections[0].begin());
+             table->deleteRowsAtIndexPaths({row(0)}, UITableViewRowAnimation::Fade);
+         }, "an animation runs", 0.3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.start();
+        EXPECT_EQ(RunLoop::main().busyReason(), c.busy);
+        if (c.seconds > 0) clock.advance(c.seconds);
+        else RunLoop::main().runMode(NSDefaultRunLoopMode, 0);
+        EXPECT_TRUE(RunLoop::main().isIdle()) << RunLoop::main().busyReason();
+    }
+    EXPECT_EQ(shownTexts(*table), (std::vector<std::string>{"b", "c", "d"})) << "laid out by the turn, not by hand";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableViewTest, BatchUpdatesCarryCellsAndSelectionToTheirRowsSlideThemAndRefuseCountsThatDoNotAddUp) {
+    rows->sections = {{"a", "b", "c", "d", "e"}};
+    auto table = make();
+    table->selectRowAtIndexPath(row(3), false, UITableViewScrollPosition::None);
+    auto cellOfD = table->cellForRowAtIndexPath(row(3));
+    const CGRect wasAt = cellOfD->frame();
+
+    // Delete "a", insert "new" at 1, move "d" (now 2) to the front.
+    rows->sections[0] = {"d", "new", "b", "c", "e"};
+    table->beginUpdates();
+    table->deleteRowsAtIndexPaths({row(0)}, UITableViewRowAnimation::Fade);
+    table->insertRowsAtIndexPaths({row(1)}, UITableViewRowAnimation::Fade);
+    table->moveRowAtIndexPath(row(3), row(0));
+    table->endUpdates();
+    EXPECT_EQ(table->cellForRowAtIndexPath(row(0)), cellOfD) << "the same cell, now first";
+    EXPECT_EQ(table->indexPathsForSelectedRows(), std::vector<NSIndexPath>{row(0)});
+    EXPECT_TRUE(cellOfD->isSelected());
+    EXPECT_EQ(shownTexts(*table), (std::vector<std::string>{"d", "new", "b", "c", "e"}));
+    // The kept row slides up from where it was; the new one fades in.
+    EXPECT_EQ(UIViewAnimation::presentation(cellOfD.get()).center, (CGPoint{CGRectGetMidX(wasAt), CGRectGetMidY(wasAt)}));
+    EXPECT_EQ(UIViewAnimation::presentation(table->cellForRowAtIndexPath(row(1)).get()).alpha, 0);
+    clock.advance(0.3);
+    EXPECT_EQ(UIViewAnimation::presentation(cellOfD.get()).center.y, 22);
+    EXPECT_EQ(table->cellForRowAtIndexPath(row(1))->alpha(), 1);
+
+    // The data grew by one but the update says two: refused, loudly.
+    rows->sections[0].push_back("f");
+    try {
+        table->insertRowsAtIndexPaths({row(5), row(6)}, UITableViewRowAnimation::Fade);
+        ADD_FAILURE() << "an update that does not add up went through";
+    } catch (const NSException& e) {
+        EXPECT_EQ(e.name(), NSInternalInconsistencyException);
+        EXPECT_NE(e.reason().find("row"), std::string::npos) << e.reason();
+    }
 }
 
 }  // namespace

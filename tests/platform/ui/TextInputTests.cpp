@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/foundation/Clock.h"
+#include "platform/dispatch/TestClock.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/UIGeometry.h"
@@ -32,12 +32,10 @@ public:
 class TextInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TimeScale::setFactor(0.05);
         root = std::make_shared<UIViewController>();
         driver.setRoot(root);
     }
     void TearDown() override {
-        TimeScale::setFactor(1);
         for (auto token : tokens) NSNotificationCenter::defaultCenter().removeObserver(token);
     }
     std::shared_ptr<UITextField> field(CGRect frame, const std::string& placeholder) {
@@ -57,6 +55,7 @@ protected:
                                    n.userInfo.get(UIKeyboardAnimationDurationUserInfoKey).stringValue());
             }));
     }
+    TestClock clock;
     UIDriver driver;
     UIViewControllerPtr root;
     std::vector<NSNotificationCenter::Token> tokens;
@@ -206,6 +205,35 @@ TEST_F(TextInputTest, ATextViewReplacesItsSelectionAndKeepsColourRangesAroundThe
     driver.tapAt(at.x, at.y);
     EXPECT_EQ(view->selectedRange(), (NSRange{3, 0}));
     driver.snap("text-view.png");
+}
+
+TEST_F(TextInputTest, AReturnTypedOrPastedIntoATextViewIsTheTextsOwnLineBreak) {
+    struct Case {
+        const char* what;
+        std::string text;  // the caret at its end
+        std::string typed;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"CR LF text, return key", "one\r\ntwo", "\n", "one\r\ntwo\r\n"},
+        {"CR LF text, a CR", "one\r\ntwo", "\r", "one\r\ntwo\r\n"},
+        {"CR LF text, mixed paste", "one\r\n", "a\nb\rc\r\nd", "one\r\na\r\nb\r\nc\r\nd"},
+        {"LF text", "one\ntwo", "\r\n", "one\ntwo\n"},
+        {"one line", "one", "\r", "one\n"},
+    };
+    auto view = std::make_shared<UITextView>(CGRectMake(100, 100, 400, 200));
+    root->view()->addSubview(view);
+    ASSERT_TRUE(view->becomeFirstResponder());
+    for (const Case& c : cases) {
+        view->setText(c.text);
+        view->insertText(c.typed);
+        EXPECT_EQ(view->text(), c.after) << c.what;
+        EXPECT_EQ(view->selectedRange(), (NSRange{utf16Length(c.after), 0})) << c.what;
+    }
+    // The backspace key takes a CR LF away whole: no lone CR is left behind.
+    view->setText("one\r\n");
+    driver.window().typeBackspace();
+    EXPECT_EQ(view->text(), "one");
 }
 
 TEST_F(TextInputTest, CopyAndPasteGoThroughThePasteboardAndTheDelegate) {

@@ -4,8 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/foundation/Clock.h"
-
+#include "platform/dispatch/RunLoop.h"
 #include "platform/ui/ScriptRunner.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/UIActionSheet.h"
@@ -14,7 +13,6 @@
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UINavigationController.h"
-#include "tests/support/RunLoopTesting.h"
 
 void PrintTo(const CGPoint& p, std::ostream* out) { *out << "{" << p.x << ", " << p.y << "}"; }
 void PrintTo(const CGSize& s, std::ostream* out) { *out << "{" << s.width << ", " << s.height << "}"; }
@@ -64,8 +62,9 @@ std::vector<std::string> UIDriver::visibleTexts() {
 }
 
 bool UIDriver::settle(double timeoutSeconds) {
-    if (runUntil([] { return ScriptRunner::isIdle(); }, timeoutSeconds)) return true;
-    ADD_FAILURE() << "the interface did not settle in " << timeoutSeconds << " s";
+    std::string why;
+    if (RunLoop::main().runUntilIdle(timeoutSeconds, &why)) return true;
+    ADD_FAILURE() << "the interface did not settle in " << timeoutSeconds << " s: " << why;
     return false;
 }
 
@@ -150,6 +149,7 @@ bool UIDriver::scroll(CGPoint at, double dx, double dy) {
 }
 
 bool UIDriver::back() {
+    window_->layoutIfNeeded();  // the bar as the next drawing shows it
     UINavigationController* nav = UIFinder::visibleNavigationController(*window_);
     UIButton* button = nav ? nav->navigationBar()->backButton() : nullptr;
     if (!button) {
@@ -193,11 +193,15 @@ Bitmap UIDriver::render() { return window_->renderBitmap(); }
 
 RGBA8 UIDriver::pixelAt(double x, double y) { return render().pixel(int(x), int(y)); }
 
-std::string UIDriver::snap(const std::string& name) {
+std::string UIDriver::snapDirectory() {
     std::filesystem::path dir = std::filesystem::path(STELVANE_BINARY_DIR) / "test-snaps";
     std::error_code ignored;
     std::filesystem::create_directories(dir, ignored);
-    std::string path = (dir / name).string();
+    return dir.string();
+}
+
+std::string UIDriver::snap(const std::string& name) {
+    std::string path = (std::filesystem::path(snapDirectory()) / name).string();
     std::string error;
     EXPECT_TRUE(window_->renderPNG(path, &error)) << error;
     return path;
@@ -205,9 +209,7 @@ std::string UIDriver::snap(const std::string& name) {
 
 bool UIDriver::runScript(const std::string& script) {
     ScriptRunner::Options options;
-    options.runUntil = [](const std::function<bool()>& condition, double timeout) { return runUntil(condition, timeout); };
-    options.runFor = [](double seconds) { runUntil([] { return false; }, std::chrono::duration<double>(TimeScale::scaled(seconds)).count()); };
-    options.snapDirectory = (std::filesystem::path(STELVANE_BINARY_DIR) / "test-snaps").string();
+    options.snapDirectory = snapDirectory();
     ScriptRunner runner(*window_, options);
     std::string error;
     if (runner.run(script, &error)) return true;

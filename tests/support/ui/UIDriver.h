@@ -42,8 +42,9 @@ public:
     }
     std::vector<std::string> visibleTexts();
 
-    // Runs the main run loop until animations and their completions are done (fails the
-    // test after the timeout). The touch and alert methods below settle by themselves.
+    // Runs the main run loop until it is idle (RunLoop::runUntilIdle: under a test clock by
+    // moving it); fails the test after the timeout. The touch and alert methods below settle
+    // by themselves.
     bool settle(double timeoutSeconds = 5);
 
     // Each fails the current test (and answers false) when the touch cannot happen.
@@ -78,6 +79,8 @@ public:
     RGBA8 pixelAt(double x, double y);
     // Writes the window to <build>/test-snaps/<name> and answers the path.
     std::string snap(const std::string& name);
+    // <build>/test-snaps, made when missing: where pictures for people go.
+    static std::string snapDirectory();
 
     // Runs script lines (see ScriptRunner); fails the test with the script's error.
     bool runScript(const std::string& script);

@@ -145,7 +145,7 @@ TEST(HTTPConnection, KeepsTheConnectionOpenAsTheRequestAsks) {
     };
     for (const auto& c : cases) {
         Client client(server.port());
-        std::string request = std::string("GET /index.html ") + c.version + "\r\n";
+        std::string request = std::string("GET /index.html ") + c.version + "\r\nHost: test\r\n";
         if (c.connection) request += std::string("Connection: ") + c.connection + "\r\n";
         ASSERT_TRUE(client.send(request + "\r\n"));
         ASSERT_TRUE(client.readReply()) << c.version << " " << (c.connection ? c.connection : "");
@@ -166,7 +166,7 @@ TEST(HTTPConnection, AnswersRequestsSentByteByByteAndPipelinedInOrder) {
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->body, "<h1>root</h1>");
 
-    ASSERT_TRUE(client.send(get("/docs/") + "HEAD /data.bin HTTP/1.1\r\n\r\n" + get("/missing") + get("/data.bin", "Range: bytes=0-1\r\n")));
+    ASSERT_TRUE(client.send(get("/docs/") + "HEAD /data.bin HTTP/1.1\r\nHost: test\r\n\r\n" + get("/missing") + get("/data.bin", "Range: bytes=0-1\r\n")));
     reply = client.readReply();
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->body, "<p>docs</p>");
@@ -185,12 +185,12 @@ TEST(HTTPConnection, AnswersRequestsSentByteByByteAndPipelinedInOrder) {
 TEST(HTTPConnection, ClosesWithoutAnAnswerOnOverlongLinesAndTooManyLines) {
     TestServer server;
     const auto requestWithLineOf = [](std::size_t length) {
-        // "GET /" + padding + " HTTP/1.1\r\n" is `length` bytes.
-        return "GET /" + std::string(length - 16, 'a') + " HTTP/1.1\r\n\r\n";
+        // "GET /" + padding + " HTTP/1.1\r\nHost: test\r\n" is `length` bytes.
+        return "GET /" + std::string(length - 16, 'a') + " HTTP/1.1\r\nHost: test\r\n\r\n";
     };
     const auto requestWithLines = [](int headerLines) {
-        std::string request = "GET /index.html HTTP/1.1\r\n";
-        for (int i = 0; i < headerLines; ++i) request += "X-Line-" + std::to_string(i) + ": x\r\n";
+        std::string request = "GET /index.html HTTP/1.1\r\nHost: test\r\n";
+        for (int i = 1; i < headerLines; ++i) request += "X-Line-" + std::to_string(i) + ": x\r\n";
         return request + "\r\n";
     };
     struct Case {
@@ -221,19 +221,19 @@ TEST(HTTPConnection, RefusesBodiesWhoseLengthIsInDoubt) {
         int status;
     };
     const Case cases[] = {
-        {"POST /echo HTTP/1.1\r\nContent-Length: -1\r\n\r\nhello", 400},
-        {"POST /echo HTTP/1.1\r\nContent-Length: 5abc\r\n\r\nhello", 400},
-        {"POST /echo HTTP/1.1\r\nContent-Length: +5\r\n\r\nhello", 400},
-        {"POST /echo HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\nhello!", 400},
-        {"POST /echo HTTP/1.1\r\n\r\nhello", 400},
-        {"POST /echo HTTP/1.1\r\nTransfer-Encoding: gzip\r\n\r\nhello", 400},
-        {"POST /echo HTTP/1.1\r\nTransfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\n5\r\nhello\r\n0\r\n\r\n", 400},
-        {"GET /index.html HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 400},
-        {"GET /index.html HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello", 400},
-        {"POST /missing HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello", 405},
-        {"DELETE /index.html HTTP/1.1\r\n\r\n", 405},
-        {"PUT /index.html HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello", 405},
-        {"GET /index.html HTTP/1.1\r\nBad header line\r\n\r\n", 400},
+        {"POST /echo HTTP/1.1\r\nHost: test\r\nContent-Length: -1\r\n\r\nhello", 400},
+        {"POST /echo HTTP/1.1\r\nHost: test\r\nContent-Length: 5abc\r\n\r\nhello", 400},
+        {"POST /echo HTTP/1.1\r\nHost: test\r\nContent-Length: +5\r\n\r\nhello", 400},
+        {"POST /echo HTTP/1.1\r\nHost: test\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\nhello!", 400},
+        {"POST /echo HTTP/1.1\r\nHost: test\r\n\r\nhello", 400},
+        {"POST /echo HTTP/1.1\r\nHost: test\r\nTransfer-Encoding: gzip\r\n\r\nhello", 400},
+        {"POST /echo HTTP/1.1\r\nHost: test\r\nTransfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\n5\r\nhello\r\n0\r\n\r\n", 400},
+        {"GET /index.html HTTP/1.1\r\nHost: test\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 400},
+        {"GET /index.html HTTP/1.1\r\nHost: test\r\nContent-Length: 5\r\n\r\nhello", 400},
+        {"POST /missing HTTP/1.1\r\nHost: test\r\nContent-Length: 5\r\n\r\nhello", 405},
+        {"DELETE /index.html HTTP/1.1\r\nHost: test\r\n\r\n", 405},
+        {"PUT /index.html HTTP/1.1\r\nHost: test\r\nContent-Length: 5\r\n\r\nhello", 405},
+        {"GET /index.html HTTP/1.1\r\nHost: test\r\nBad header line\r\n\r\n", 400},
     };
     for (const auto& c : cases) {
         Client client(server.port());
@@ -248,7 +248,7 @@ TEST(HTTPConnection, RefusesBodiesWhoseLengthIsInDoubt) {
 
     // Lengths that agree, and a body-less request that says so, are fine.
     Client client(server.port());
-    ASSERT_TRUE(client.send("POST /echo HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 5\r\n\r\nhello"));
+    ASSERT_TRUE(client.send("POST /echo HTTP/1.1\r\nHost: test\r\nContent-Length: 5\r\nContent-Length: 5\r\n\r\nhello"));
     EXPECT_EQ(client.readReply()->body, "hello");
     ASSERT_TRUE(client.send(get("/index.html", "Content-Length: 0\r\n")));
     EXPECT_EQ(client.readReply()->status, 200);
@@ -257,7 +257,7 @@ TEST(HTTPConnection, RefusesBodiesWhoseLengthIsInDoubt) {
 TEST(HTTPConnection, ReassemblesChunkedBodiesAndRefusesBrokenChunks) {
     TestServer server(echoConnectionClass());
     Client client(server.port());
-    ASSERT_TRUE(client.send("POST /echo HTTP/1.1\r\nTransfer-Encoding: Chunked\r\n\r\n"
+    ASSERT_TRUE(client.send("POST /echo HTTP/1.1\r\nHost: test\r\nTransfer-Encoding: Chunked\r\n\r\n"
                             "5\r\nhello\r\na;name=value\r\n0123456789\r\n0\r\nX-Trailer: dropped\r\n\r\n"));
     auto reply = client.readReply();
     ASSERT_TRUE(reply);
@@ -276,7 +276,7 @@ TEST(HTTPConnection, ReassemblesChunkedBodiesAndRefusesBrokenChunks) {
     };
     for (const auto& c : cases) {
         Client broken(server.port());
-        ASSERT_TRUE(broken.send("POST /echo HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n" + c.body));
+        ASSERT_TRUE(broken.send("POST /echo HTTP/1.1\r\nHost: test\r\nTransfer-Encoding: chunked\r\n\r\n" + c.body));
         if (c.answered400) {
             const auto answer = broken.readReply();
             ASSERT_TRUE(answer) << c.body;
@@ -290,9 +290,9 @@ TEST(HTTPConnection, ReassemblesChunkedBodiesAndRefusesBrokenChunks) {
 TEST(HTTPConnection, CountsTrailerLinesTogetherWithHeaderLines) {
     TestServer server(echoConnectionClass());
     const auto request = [](int trailerFields) {
-        // The request line and 89 header lines: 90 lines.
-        std::string text = "POST /echo HTTP/1.1\r\nTransfer-Encoding: chunked\r\n";
-        for (int i = 0; i < 88; ++i) text += "X-Header-" + std::to_string(i) + ": x\r\n";
+        // The request line and 89 header lines (the host's among them): 90 lines.
+        std::string text = "POST /echo HTTP/1.1\r\nHost: test\r\nTransfer-Encoding: chunked\r\n";
+        for (int i = 0; i < 87; ++i) text += "X-Header-" + std::to_string(i) + ": x\r\n";
         text += "\r\n2\r\nok\r\n0\r\n";
         for (int i = 0; i < trailerFields; ++i) text += "X-Trailer-" + std::to_string(i) + ": x\r\n";
         return text + "\r\n";
@@ -337,7 +337,7 @@ TEST(HTTPConnection, AnswersWebSocketUpgradesItOffersNoSocketForWith404) {
     };
     for (const auto& c : cases) {
         Client client(server.port());
-        ASSERT_TRUE(client.send(std::string("GET /index.html HTTP/1.1\r\n") + c.headers + "\r\n"));
+        ASSERT_TRUE(client.send(std::string("GET /index.html HTTP/1.1\r\nHost: test\r\n") + c.headers + "\r\n"));
         const auto reply = client.readReply();
         ASSERT_TRUE(reply) << c.headers;
         EXPECT_EQ(reply->status, c.status) << c.headers;
@@ -394,9 +394,9 @@ TEST(HTTPConnection, EndsSlowRequestsAtTheirDeadlinesWithoutAnAnswer) {
         {"idle connection", limits(0.3, 60, 60, 60), ""},
         {"unfinished header line", limits(0.3, 60, 60, 60), "GET /index.html HTTP/1.1\r\nHost: te"},
         {"header never completed", limits(60, 0.3, 60, 60), "GET /index.html HTTP/1.1\r\nHost: test\r\n"},
-        {"body stalls", limits(60, 60, 0.3, 60), "POST /echo HTTP/1.1\r\nContent-Length: 10\r\n\r\nhello"},
-        {"body too slow", limits(60, 60, 60, 0.3), "POST /echo HTTP/1.1\r\nContent-Length: 10\r\n\r\nhello"},
-        {"chunked body too slow", limits(60, 60, 60, 0.3), "POST /echo HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhe"},
+        {"body stalls", limits(60, 60, 0.3, 60), "POST /echo HTTP/1.1\r\nHost: test\r\nContent-Length: 10\r\n\r\nhello"},
+        {"body too slow", limits(60, 60, 60, 0.3), "POST /echo HTTP/1.1\r\nHost: test\r\nContent-Length: 10\r\n\r\nhello"},
+        {"chunked body too slow", limits(60, 60, 60, 0.3), "POST /echo HTTP/1.1\r\nHost: test\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhe"},
     };
     for (const auto& c : cases) {
         TestServer server(echoConnectionClass(), c.limits);
@@ -409,20 +409,16 @@ TEST(HTTPConnection, EndsSlowRequestsAtTheirDeadlinesWithoutAnAnswer) {
 }
 
 TEST(HTTPConnection, RefusesBodiesOverTheConnectionClassLimit) {
-    class SmallBodies : public EchoConnection {
-    public:
-        std::uint64_t maximumRequestBodySize(const std::string&, const std::string&) override { return 10; }
-    };
-    TestServer server(Class<HTTPConnection>::of<SmallBodies>());
+    TestServer server(Class<HTTPConnection>::of<SmallBodiesConnection>());
     struct Case {
         std::string request;
         int status;
     };
     const Case cases[] = {
-        {"POST /echo HTTP/1.1\r\nContent-Length: 10\r\n\r\n0123456789", 200},
-        {"POST /echo HTTP/1.1\r\nContent-Length: 11\r\n\r\n0123456789X", 413},
-        {"POST /echo HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\na\r\n0123456789\r\n0\r\n\r\n", 200},
-        {"POST /echo HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\na\r\n0123456789\r\n1\r\nX\r\n0\r\n\r\n", 413},
+        {"POST /echo HTTP/1.1\r\nHost: test\r\nContent-Length: 10\r\n\r\n0123456789", 200},
+        {"POST /echo HTTP/1.1\r\nHost: test\r\nContent-Length: 11\r\n\r\n0123456789X", 413},
+        {"POST /echo HTTP/1.1\r\nHost: test\r\nTransfer-Encoding: chunked\r\n\r\na\r\n0123456789\r\n0\r\n\r\n", 200},
+        {"POST /echo HTTP/1.1\r\nHost: test\r\nTransfer-Encoding: chunked\r\n\r\na\r\n0123456789\r\n1\r\nX\r\n0\r\n\r\n", 413},
     };
     for (const auto& c : cases) {
         Client client(server.port());
@@ -457,7 +453,7 @@ TEST(HTTPConnection, AnswersRedirectsAndTemplatedPages) {
     EXPECT_TRUE(reply->body == expected) << reply->body.size() << " bytes, expected " << expected.size();
 }
 
-TEST(HTTPConnection, ClosesConnectionsPastTheCapAndAcceptsAgainWhenOneLeaves) {
+TEST(HTTPConnection, PastTheCapTheLongestIdleMakesRoomAndWithNoneIdleANewcomerGets503) {
     HTTPLimits limits;
     limits.maximumConnections = 3;
     TestServer server(Class<HTTPConnection>::of<HTTPConnection>(), limits);
@@ -467,14 +463,39 @@ TEST(HTTPConnection, ClosesConnectionsPastTheCapAndAcceptsAgainWhenOneLeaves) {
         ASSERT_TRUE(clients.back()->send(get("/index.html")));
         ASSERT_TRUE(clients.back()->readReply());
     }
+    // All three wait for their next request: the first to have waited makes room.
+    clients.push_back(std::make_unique<Client>(server.port()));
+    ASSERT_TRUE(clients.back()->send(get("/index.html")));
+    auto reply = clients.back()->readReply();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_TRUE(clients.front()->closesWithoutAnswer());
+    clients.erase(clients.begin());
+
+    // Each holds half a request (it came with the last answer's request): none is idle.
+    for (auto& client : clients) {
+        ASSERT_TRUE(client->send(get("/index.html") + "GET /index.html HTTP/1.1\r\n"));
+        ASSERT_TRUE(client->readReply());
+    }
     Client refused(server.port());
+    reply = refused.readReply();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 503);
     EXPECT_TRUE(refused.closesWithoutAnswer());
 
-    clients.pop_back();
-    ASSERT_TRUE(runUntil([&] { return server.server()->numberOfHTTPConnections() == 2; }));
+    // One finishes its request and waits again: it is the one to go.
+    ASSERT_TRUE(clients[1]->send("Host: test\r\n\r\n"));
+    ASSERT_TRUE(clients[1]->readReply());
     Client accepted(server.port());
     ASSERT_TRUE(accepted.send(get("/index.html")));
-    EXPECT_TRUE(accepted.readReply());
+    reply = accepted.readReply();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_TRUE(clients[1]->closesWithoutAnswer());
+    for (int i : {0, 2}) {
+        ASSERT_TRUE(clients[i]->send("Host: test\r\n\r\n"));
+        EXPECT_TRUE(clients[i]->readReply()) << i;
+    }
 }
 
 }  // namespace

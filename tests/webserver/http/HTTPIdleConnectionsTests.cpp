@@ -5,6 +5,7 @@
 
 #include "tests/support/RunLoopTesting.h"
 #include "tests/webserver/http/ServerTesting.h"
+#include "webserver/http/MemoryTrimming.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ TEST(HTTPIdleConnections, AThousandAreHeldWithBoundedMemoryAndReleasedAfterTheId
     // One connection answered first, so that what every server needs once is already paid for.
     {
         Client warm(server.port());
-        ASSERT_TRUE(warm.send("GET /index.html HTTP/1.1\r\nConnection: close\r\n\r\n"));
+        ASSERT_TRUE(warm.send("GET /index.html HTTP/1.1\r\nHost: test\r\nConnection: close\r\n\r\n"));
         ASSERT_TRUE(warm.readReply());
     }
     ASSERT_TRUE(runUntil([&] { return server.server()->numberOfHTTPConnections() == 0; }));
@@ -48,6 +49,68 @@ TEST(HTTPIdleConnections, AThousandAreHeldWithBoundedMemoryAndReleasedAfterTheId
     // Released after the idle time-out, without an answer.
     ASSERT_TRUE(runUntil([&] { return server.server()->numberOfHTTPConnections() == 0; }, 30));
     for (const auto& client : clients) EXPECT_TRUE(client->closesWithoutAnswer(5));
+}
+
+TEST(HTTPIdleConnections, OneClientHoldingEveryPlaceIdleLocksNobodyOut) {
+    const std::size_t cap = HTTPLimits().maximumConnections;
+    if (!allowDescriptors(2 * cap + 200)) GTEST_SKIP() << "not enough file descriptors";
+    TestServer server;
+    std::vector<std::unique_ptr<Client>> held;
+    for (std::size_t i = 0; i < cap; ++i) {
+        held.push_back(std::make_unique<Client>(server.port()));
+        ASSERT_TRUE(held.back()->isConnected()) << i;
+    }
+    ASSERT_TRUE(runUntil([&] { return server.server()->numberOfHTTPConnections() == cap; }, 20));
+
+    std::vector<std::unique_ptr<Client>> newcomers;
+    for (int newcomer = 0; newcomer < 3; ++newcomer) {
+        newcomers.push_back(std::make_unique<Client>(server.port()));
+        ASSERT_TRUE(newcomers.back()->send("GET /index.html HTTP/1.1\r\nHost: test\r\n\r\n"));
+        const auto reply = newcomers.back()->readReply();
+        ASSERT_TRUE(reply) << newcomer;
+        EXPECT_EQ(reply->status, 200) << newcomer;
+    }
+    // The first ones held went, longest idle first.
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(held[i]->closesWithoutAnswer(5)) << i;
+    EXPECT_TRUE(runUntil([&] { return server.server()->numberOfHTTPConnections() == cap; }));
+}
+
+TEST(HTTPIdleConnections, ResidentSizeComesBackAfterBurstsOfConnections) {
+#ifdef UNDER_SANITIZER
+    GTEST_SKIP() << "the sanitizer's allocator keeps freed memory aside";
+#endif
+    constexpr std::size_t count = 1000;
+    if (!allowDescriptors(2 * count + 200)) GTEST_SKIP() << "not enough file descriptors";
+    TestServer server;
+    // One connection answered first, so that what every server needs once is already paid for.
+    {
+        Client warm(server.port());
+        ASSERT_TRUE(warm.send("GET /index.html HTTP/1.1\r\nHost: test\r\nConnection: close\r\n\r\n"));
+        ASSERT_TRUE(warm.readReply());
+    }
+    ASSERT_TRUE(runUntil([&] { return server.server()->numberOfHTTPConnections() == 0; }));
+    const std::uint64_t start = residentMemory();
+    std::uint64_t peak = 0;
+    std::vector<std::uint64_t> afterBurst;
+    for (int burst = 0; burst < 10; ++burst) {
+        const std::uint64_t trims = MemoryTrimming::trimCount();
+        {
+            std::vector<std::unique_ptr<Client>> clients;
+            for (std::size_t i = 0; i < count; ++i) clients.push_back(std::make_unique<Client>(server.port()));
+            ASSERT_TRUE(runUntil([&] { return server.server()->numberOfHTTPConnections() == count; }, 20));
+            peak = std::max(peak, residentMemory());
+        }
+        ASSERT_TRUE(runUntil([&] { return server.server()->numberOfHTTPConnections() == 0; }, 20));
+        ASSERT_TRUE(runUntil([&] { return MemoryTrimming::trimCount() > trims; }, 20));
+        afterBurst.push_back(residentMemory());
+    }
+    std::printf("resident memory: %.1f MB at the start, %.1f MB at the peak, %.1f MB after the first burst, "
+                "%.1f MB after the tenth\n",
+                double(start) / 1e6, double(peak) / 1e6, double(afterBurst.front()) / 1e6, double(afterBurst.back()) / 1e6);
+    // Trimmed, it comes back near the start after every burst; kept, it stays near the peak and
+    // climbs burst after burst.
+    EXPECT_LT(double(afterBurst.back()), 1.5 * double(afterBurst.front()));
+    for (std::uint64_t after : afterBurst) EXPECT_LT(after - std::min(after, start), (peak - start) / 2);
 }
 
 }  // namespace

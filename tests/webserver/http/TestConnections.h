@@ -20,3 +20,9 @@ private:
 };
 
 inline Class<HTTPConnection> echoConnectionClass() { return Class<HTTPConnection>::of<EchoConnection>(); }
+
+// The echo, for bodies of at most 10 bytes.
+class SmallBodiesConnection : public EchoConnection {
+public:
+    std::uint64_t maximumRequestBodySize(const std::string&, const std::string&) override { return 10; }
+};

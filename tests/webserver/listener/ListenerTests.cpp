@@ -121,14 +121,15 @@ TEST_F(ListenerTest, RefusesWhatNoHandlerTakesAndServesTheWebFolder) {
     struct Case {
         std::string request;
         int status;
+        const char* allow;  // of a 405
     };
     const Case cases[] = {
-        {post("/buildstatus?build=1", "text"), 405},
-        {post("/other", "text"), 405},
-        {"POST /buildstatus HTTP/1.1\r\n\r\n", 400},
-        {"PUT /buildstatus HTTP/1.1\r\nContent-Length: 4\r\n\r\ntext", 405},
-        {"GET /buildstatus HTTP/1.1\r\n\r\n", 404},
-        {"GET / HTTP/1.1\r\n\r\n", 200},
+        {post("/buildstatus?build=1", "text"), 405, "GET, HEAD"},
+        {post("/other", "text"), 405, "GET, HEAD"},
+        {"POST /buildstatus HTTP/1.1\r\nHost: test\r\n\r\n", 400, nullptr},
+        {"PUT /buildstatus HTTP/1.1\r\nHost: test\r\nContent-Length: 4\r\n\r\ntext", 405, "GET, HEAD, POST"},
+        {"GET /buildstatus HTTP/1.1\r\nHost: test\r\n\r\n", 404, nullptr},
+        {"GET / HTTP/1.1\r\nHost: test\r\n\r\n", 200, nullptr},
     };
     for (const auto& c : cases) {
         Client client(port);
@@ -136,6 +137,9 @@ TEST_F(ListenerTest, RefusesWhatNoHandlerTakesAndServesTheWebFolder) {
         const auto answer = client.readReply();
         ASSERT_TRUE(answer) << c.request;
         EXPECT_EQ(answer->status, c.status) << c.request;
+        if (c.allow) {
+            EXPECT_EQ(answer->header("Allow"), c.allow) << c.request;
+        }
         if (c.status == 200) {
             EXPECT_NE(answer->body.find("<html"), std::string::npos);
         }
@@ -220,14 +224,14 @@ TEST_F(ListenerTest, RefusesAGigabyteBodyAtTheCapWithoutGrowing) {
 
     // A declared gigabyte is refused before a byte of it is read.
     Client declared(port);
-    ASSERT_TRUE(declared.send("POST /buildstatus HTTP/1.1\r\nContent-Length: 1073741824\r\n\r\n"));
+    ASSERT_TRUE(declared.send("POST /buildstatus HTTP/1.1\r\nHost: test\r\nContent-Length: 1073741824\r\n\r\n"));
     const auto answer = declared.readReply();
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 413);
 
     // A chunked one is read up to the cap, then refused.
     Client streamed(port);
-    ASSERT_TRUE(streamed.send("POST /buildstatus HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n"));
+    ASSERT_TRUE(streamed.send("POST /buildstatus HTTP/1.1\r\nHost: test\r\nTransfer-Encoding: chunked\r\n\r\n"));
     const std::string chunk = "100000\r\n" + std::string(0x100000, 'x') + "\r\n";
     std::uint64_t sent = 0;
     while (sent < (1ull << 30) && streamed.send(chunk)) sent += 0x100000;
@@ -280,8 +284,8 @@ TEST(BuildHTTPConnection, HandsBuildStatusToItsBlockWithoutTheListener) {
         {post("/buildstatus", "Compiling"), 200, "Received"},
         {post("/buildstatus", ""), 200, "Received"},
         {post("/buildstatus", "\xc3\x28"), 200, "Received"},
-        {"GET /buildstatus HTTP/1.1\r\n\r\n", 404, ""},
-        {"GET /index.html HTTP/1.1\r\n\r\n", 200, "<h1>root</h1>"},
+        {"GET /buildstatus HTTP/1.1\r\nHost: test\r\n\r\n", 404, ""},
+        {"GET /index.html HTTP/1.1\r\nHost: test\r\n\r\n", 200, "<h1>root</h1>"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(client.send(c.request));

@@ -1,0 +1,1 @@
+stelvane_bench(chart LIBS reports_charts)

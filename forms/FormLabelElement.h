@@ -1,0 +1,43 @@
+#pragma once
+
+// A row with a title and a value: the base of most rows (entries, switches, choices). It is a
+// root as well, so a label given sections opens them as a sub-form when tapped.
+
+#include <cstdint>
+#include <string>
+
+#include "forms/FormRootElement.h"
+#include "platform/ui/UIImage.h"
+
+class FormLabelElement : public FormRootElement {
+public:
+    FormLabelElement() = default;
+    // initWithTitle:Value: (the row stays selected after a tap).
+    FormLabelElement(std::string title, Value value);
+
+    static const PropertyTable& classProperties();
+    const PropertyTable& properties() const override { return classProperties(); }
+
+    // What the row shows on the right (its description).
+    const Value& value() const { return value_; }
+    void setValue(Value value) { value_ = std::move(value); }
+    const UIImagePtr& image() const { return image_; }
+    void setImage(UIImagePtr image) { image_ = std::move(image); }
+    // Loads the themed image of that name into `image`; there is nothing to read back.
+    void setImageNamed(const std::string& name);
+    // Loads the bundle image of that name, drawn in the tint colour, into `image`.
+    void setIconNamed(const std::string& name);
+    // The cell accessory (1 disclosure indicator, 2 detail button, 3 checkmark); 0 decides by itself.
+    std::int64_t accessoryType() const { return accessoryType_; }
+    void setAccessoryType(std::int64_t type) { accessoryType_ = type; }
+    bool keepSelected() const { return keepSelected_; }
+    void setKeepSelected(bool keep) { keepSelected_ = keep; }
+
+private:
+    Value value_;
+    UIImagePtr image_;
+    std::int64_t accessoryType_ = 0;
+    bool keepSelected_ = false;
+};
+
+using FormLabelElementPtr = std::shared_ptr<FormLabelElement>;

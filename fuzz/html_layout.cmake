@@ -1,0 +1,1 @@
+stelvane_fuzz(html_layout LIBS platform_web)

@@ -1,0 +1,1 @@
+stelvane_fuzz(report_cells LIBS reports_pdf)

@@ -1,0 +1,137 @@
+#include "platform/chart/ChartPieChart.h"
+
+#include <cmath>
+
+#include "platform/chart/ChartXYPlotSpace.h"
+
+namespace {
+
+// A value that counts towards the pie: finite and above 0.
+double sliceValue(double v) { return std::isfinite(v) && v > 0 ? v : 0; }
+
+CGPoint onCircle(CGPoint center, double radius, double angle) {
+    return {center.x + radius * std::cos(angle), center.y - radius * std::sin(angle)};
+}
+
+}  // namespace
+
+ChartColor ChartPieChart::defaultPieSliceColorForIndex(std::size_t index) {
+    static const ChartColor palette[] = {
+        {1.0, 0.0, 0.0, 1}, {0.0, 1.0, 0.0, 1}, {0.0, 0.0, 1.0, 1}, {1.0, 1.0, 0.0, 1}, {0.25, 0.5, 1.0, 1},
+        {1.0, 0.0, 1.0, 1}, {0.5, 0.75, 0.75, 1}, {0.0, 1.0, 1.0, 1}, {0.5, 0.5, 0.5, 1}, {0.5, 1.0, 0.5, 1},
+    };
+    const std::size_t n = sizeof(palette) / sizeof(palette[0]);
+    // Each round of the cycle a little darker, so neighbours never repeat exactly.
+    double shade = 1.0 / (1.0 + double(index / n) * 0.5);
+    ChartColor c = palette[index % n];
+    return {c.red * shade, c.green * shade, c.blue * shade, 1};
+}
+
+ChartFill ChartPieChart::sliceFill(std::size_t index) {
+    if (auto source = dataSource())
+        if (auto fill = source->sliceFillForPieChart(*this, index)) return *fill;
+    return ChartFill::fillWithColor(defaultPieSliceColorForIndex(index));
+}
+
+std::vector<ChartPieChart::Slice> ChartPieChart::slices(const ChartXYPlotSpace& space) {
+    std::vector<Slice> result;
+    std::size_t n = numberOfRecords();
+    double sum = 0;
+    for (std::size_t i = 0; i < n; ++i) sum += sliceValue(cachedNumber(0, i));
+    CGRect area = space.plotAreaBounds();
+    CGPoint center{area.origin.x + centerAnchor_.x * area.size.width, area.origin.y + centerAnchor_.y * area.size.height};
+    double sign = direction_ == ChartPieDirection::CounterClockwise ? 1 : -1;
+    double angle = presentationStartAngle();
+    auto source = dataSource();
+    for (std::size_t i = 0; i < n; ++i) {
+        double sweep = sum > 0 ? sliceValue(cachedNumber(0, i)) / sum * 2 * M_PI : 0;
+        double a0 = angle, a1 = angle + sign * sweep;
+        angle = a1;
+        Slice slice;
+        slice.startAngle = std::min(a0, a1);
+        slice.endAngle = std::max(a0, a1);
+        slice.radius = pieRadius_;
+        double offset = 0;
+        if (source)
+            if (auto o = source->radialOffsetForPieChart(*this, i); o && std::isfinite(*o)) offset = *o;
+        slice.center = onCircle(center, offset, (slice.startAngle + slice.endAngle) / 2);
+        result.push_back(slice);
+    }
+    return result;
+}
+
+void ChartPieChart::drawInContext(CGContext& context, const ChartXYPlotSpace& space) {
+    if (isHidden()) return;
+    std::vector<Slice> all = slices(space);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Slice& s = all[i];
+        if (s.endAngle <= s.startAngle || s.radius <= 0) continue;
+        context.beginPath();
+        context.moveTo(s.center.x, s.center.y);
+        // Counter-clockwise in data is counter-clockwise on screen: negated angles.
+        context.addArc(s.center.x, s.center.y, s.radius, -s.startAngle, -s.endAngle, true);
+        context.closePath();
+        CGRect box{{s.center.x - s.radius, s.center.y - s.radius}, {2 * s.radius, 2 * s.radius}};
+        sliceFill(i).fillPathInContext(context, box);
+        if (borderLineStyle_) {
+            context.beginPath();
+            context.moveTo(s.center.x, s.center.y);
+            context.addArc(s.center.x, s.center.y, s.radius, -s.startAngle, -s.endAngle, true);
+            context.closePath();
+            borderLineStyle_->setLineStyleInContext(context);
+            context.strokePath();
+        }
+        if (overlayFill_) {
+            context.beginPath();
+            context.moveTo(s.center.x, s.center.y);
+            context.addArc(s.center.x, s.center.y, s.radius, -s.startAngle, -s.endAngle, true);
+            context.closePath();
+            overlayFill_->fillPathInContext(context, box);
+        }
+    }
+}
+
+void ChartPieChart::drawLabelsInContext(CGContext& context, const ChartXYPlotSpace& space) {
+    beginDrawingLabels();
+    if (isHidden()) return;
+    std::vector<Slice> all = slices(space);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Slice& s = all[i];
+        if (!cachedDataLabel(i)) continue;
+        double mid = (s.startAngle + s.endAngle) / 2;
+        CGPoint at = onCircle(s.center, s.radius + labelOffset(), mid);
+        double rotation = labelRotation() + (labelRotationRelativeToRadius_ ? mid : 0);
+        drawDataLabel(context, i, at, {0.5, 0.5}, rotation);
+    }
+}
+
+std::optional<std::size_t> ChartPieChart::sliceIndexAtPoint(CGPoint point, const ChartXYPlotSpace& space) {
+    std::vector<Slice> all = slices(space);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Slice& s = all[i];
+        double dx = point.x - s.center.x, dy = s.center.y - point.y;
+        if (std::hypot(dx, dy) > s.radius || s.endAngle <= s.startAngle) continue;
+        double angle = std::atan2(dy, dx);
+        // Bring the angle into the slice's turn.
+        while (angle < s.startAngle) angle += 2 * M_PI;
+        while (angle >= s.startAngle + 2 * M_PI) angle -= 2 * M_PI;
+        if (angle <= s.endAngle) return i;
+    }
+    return std::nullopt;
+}
+
+bool ChartPieChart::handleTapOnParts(CGPoint point, const ChartXYPlotSpace& space) {
+    auto d = delegate();
+    if (!d) return false;
+    auto index = sliceIndexAtPoint(point, space);
+    return index && d->pieChartSliceWasSelectedAtRecordIndex(*this, *index);
+}
+
+std::vector<ChartPieChart::LegendEntry> ChartPieChart::legendEntries() {
+    std::vector<LegendEntry> entries;
+    auto source = dataSource();
+    if (!source) return entries;
+    for (std::size_t i = 0, n = numberOfRecords(); i < n; ++i)
+        if (auto title = source->legendTitleForPieChart(*this, i)) entries.push_back({*title, sliceFill(i)});
+    return entries;
+}

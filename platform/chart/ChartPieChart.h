@@ -1,0 +1,80 @@
+#pragma once
+
+// A pie: one slice per record sized by field 0, from a start angle in a direction, around a
+// centre given as fractions of the plot area. Slices take the data source's fills (else a
+// default palette) and radial offsets; an overlay fill covers the whole pie; labels sit at
+// the radius plus the label offset, optionally turned with the radius.
+
+#include <optional>
+#include <vector>
+
+#include "platform/chart/ChartLineStyle.h"
+#include "platform/chart/ChartPlot.h"
+
+enum class ChartPieDirection { Clockwise = 0, CounterClockwise = 1 };
+
+class ChartPieChart : public ChartPlot {
+public:
+    static std::shared_ptr<ChartPieChart> make() { return std::shared_ptr<ChartPieChart>(new ChartPieChart); }
+
+    double pieRadius() const { return pieRadius_; }
+    void setPieRadius(double radius) { pieRadius_ = radius; setNeedsDisplay(); }
+    // Radians, counter-clockwise from the x axis.
+    double startAngle() const { return startAngle_; }
+    void setStartAngle(double angle) { startAngle_ = angle; setNeedsDisplay(); }
+    // What is drawn now (the start angle while an animation moves it).
+    double presentationStartAngle() const { return presentationValue("startAngle", startAngle_); }
+    ChartPieDirection sliceDirection() const { return direction_; }
+    void setSliceDirection(ChartPieDirection direction) { direction_ = direction; setNeedsDisplay(); }
+    // Fractions of the plot area (y down from its top).
+    CGPoint centerAnchor() const { return centerAnchor_; }
+    void setCenterAnchor(CGPoint anchor) { centerAnchor_ = anchor; setNeedsDisplay(); }
+    const std::optional<ChartFill>& overlayFill() const { return overlayFill_; }
+    void setOverlayFill(std::optional<ChartFill> fill) { overlayFill_ = std::move(fill); setNeedsDisplay(); }
+    const std::optional<ChartLineStyle>& borderLineStyle() const { return borderLineStyle_; }
+    void setBorderLineStyle(std::optional<ChartLineStyle> style) { borderLineStyle_ = style; }
+    bool labelRotationRelativeToRadius() const { return labelRotationRelativeToRadius_; }
+    void setLabelRotationRelativeToRadius(bool relative) { labelRotationRelativeToRadius_ = relative; }
+
+    // The palette of slices whose data source gives no fill: colour i of an endless cycle.
+    static ChartColor defaultPieSliceColorForIndex(std::size_t index);
+
+    // Slice i as drawn last: centre, start and end angle (radians, counter-clockwise,
+    // end beyond start), outer radius.
+    struct Slice {
+        CGPoint center;
+        double startAngle = 0;
+        double endAngle = 0;
+        double radius = 0;
+    };
+    std::vector<Slice> slices(const ChartXYPlotSpace& space);
+    // The record of the slice under a point (graph coordinates), if any.
+    std::optional<std::size_t> sliceIndexAtPoint(CGPoint point, const ChartXYPlotSpace& space);
+
+    std::optional<ChartPlotRange> plotRangeForCoordinate(ChartCoordinate coordinate) override { return std::nullopt; }
+    void drawInContext(CGContext& context, const ChartXYPlotSpace& space) override;
+    void drawLabelsInContext(CGContext& context, const ChartXYPlotSpace& space) override;
+
+    // Fill and title of each legend entry, from the data source.
+    struct LegendEntry {
+        std::string title;
+        ChartFill fill;
+    };
+    std::vector<LegendEntry> legendEntries();
+
+protected:
+    ChartPieChart() = default;
+    int numberOfFields() const override { return 1; }
+    bool handleTapOnParts(CGPoint point, const ChartXYPlotSpace& space) override;
+
+private:
+    ChartFill sliceFill(std::size_t index);
+
+    double pieRadius_ = 40;
+    double startAngle_ = M_PI / 2;
+    ChartPieDirection direction_ = ChartPieDirection::Clockwise;
+    CGPoint centerAnchor_{0.5, 0.5};
+    std::optional<ChartFill> overlayFill_;
+    std::optional<ChartLineStyle> borderLineStyle_;
+    bool labelRotationRelativeToRadius_ = false;
+};

@@ -1,0 +1,50 @@
+#include "platform/chart/ChartTextLayer.h"
+
+ChartTextLayer::ChartTextLayer(std::string text, ChartTextStyle style) : text_(std::move(text)), style_(std::move(style)) {}
+
+void ChartTextLayer::setText(std::string text) {
+    text_ = std::move(text);
+    measured_.reset();
+}
+
+void ChartTextLayer::setTextStyle(ChartTextStyle style) {
+    style_ = std::move(style);
+    measured_.reset();
+}
+
+CGSize ChartTextLayer::sizeThatFits() const {
+    if (!measured_) measured_ = TextLayout::size(text_, style_.layoutStyle());
+    return {measured_->width + 2 * padding_, measured_->height + 2 * padding_};
+}
+
+CGAffineTransform ChartTextLayer::placement(CGPoint position, CGPoint anchor, double rotation) const {
+    CGSize size = sizeThatFits();
+    CGAffineTransform t = CGAffineTransformMakeTranslation(-anchor.x * size.width, -anchor.y * size.height);
+    // Counter-clockwise on a screen whose y axis points down.
+    t = CGAffineTransformConcat(t, CGAffineTransformMakeRotation(-rotation));
+    return CGAffineTransformConcat(t, CGAffineTransformMakeTranslation(position.x, position.y));
+}
+
+void ChartTextLayer::drawAtPoint(CGContext& context, CGPoint position, CGPoint anchor, double rotation) const {
+    if (text_.empty() && !fill_) return;
+    CGSize size = sizeThatFits();
+    context.saveGState();
+    if (rotation == 0) {
+        context.translate(position.x - anchor.x * size.width, position.y - anchor.y * size.height);
+    } else {
+        context.concat(placement(position, anchor, rotation));
+    }
+    if (fill_) fill_->fillRect(context, {{0, 0}, size});
+    TextLayout::draw(context, text_, {{padding_, padding_}, {size.width - 2 * padding_ + 1, size.height - 2 * padding_}},
+                     style_.layoutStyle());
+    context.restoreGState();
+}
+
+CGRect ChartTextLayer::frameAtPoint(CGPoint position, CGPoint anchor, double rotation) const {
+    return CGRectApplyAffineTransform({{0, 0}, sizeThatFits()}, placement(position, anchor, rotation));
+}
+
+CGSize ChartTextLayer::rotatedSize(double rotation) const {
+    if (rotation == 0) return sizeThatFits();
+    return frameAtPoint({0, 0}, {0.5, 0.5}, rotation).size;
+}

@@ -1,0 +1,185 @@
+#include "platform/chart/ChartXYAxis.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/chart/ChartXYPlotSpace.h"
+
+namespace {
+
+// A round interval (1, 2 or 5 times a power of ten) giving about `count` intervals over
+// the length.
+double niceInterval(double length, int count) {
+    double raw = std::fabs(length) / std::max(count, 1);
+    if (!(raw > 0) || !std::isfinite(raw)) return 0;
+    double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    double fraction = raw / magnitude;
+    double nice = fraction < 1.5 ? 1 : fraction < 3 ? 2 : fraction < 7 ? 5 : 10;
+    return nice * magnitude;
+}
+
+// Multiples of the interval inside the range, with `minorPerInterval` minor ticks between.
+ChartXYAxis::Ticks ticksAtInterval(const ChartPlotRange& range, double interval, int minorPerInterval) {
+    ChartXYAxis::Ticks ticks;
+    double low = range.minLimit(), high = range.maxLimit();
+    if (!(interval > 0) || !std::isfinite(low) || !std::isfinite(high)) return ticks;
+    double first = std::ceil(low / interval - 1e-9);
+    double last = std::floor(high / interval + 1e-9);
+    if (last - first + 1 > double(ChartXYAxis::kMaximumTicks)) return ticks;
+    double minorStep = minorPerInterval > 0 ? interval / (minorPerInterval + 1) : 0;
+    for (double k = first - 1; k <= last; ++k) {
+        double major = k * interval;
+        if (k >= first) ticks.major.push_back(std::fabs(major) < interval * 1e-9 ? 0 : major);
+        for (int m = 1; minorStep > 0 && m <= minorPerInterval; ++m) {
+            double minor = major + m * minorStep;
+            if (minor >= low && minor <= high && ticks.minor.size() < ChartXYAxis::kMaximumTicks) ticks.minor.push_back(minor);
+        }
+    }
+    return ticks;
+}
+
+}  // namespace
+
+std::string ChartXYAxis::formatNumber(double value, int maximumFractionDigits) {
+    if (!std::isfinite(value)) return "";
+    int digits = std::clamp(maximumFractionDigits, 0, 15);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", digits, value);
+    std::string s = text;
+    if (s.find('.') != std::string::npos) {
+        while (!s.empty() && s.back() == '0') s.pop_back();
+        if (!s.empty() && s.back() == '.') s.pop_back();
+    }
+    if (s == "-0") s = "0";
+    return s;
+}
+
+ChartXYAxis::Ticks ChartXYAxis::ticksForRange(const ChartPlotRange& range) const {
+    Ticks ticks;
+    if (!std::isfinite(range.location) || !std::isfinite(range.length) || range.length == 0) return ticks;
+    switch (labelingPolicy_) {
+    case ChartAxisLabelingPolicy::LocationsProvided:
+        for (double v : majorTickLocations_)
+            if (range.contains(v)) ticks.major.push_back(v);
+        for (double v : minorTickLocations_)
+            if (range.contains(v)) ticks.minor.push_back(v);
+        return ticks;
+    case ChartAxisLabelingPolicy::FixedInterval:
+        // An interval of 0 (or one too fine to draw) is left to the automatic choice.
+        if (majorIntervalLength_ > 0 && std::fabs(range.length) / majorIntervalLength_ <= double(kMaximumTicks))
+            return ticksAtInterval(range, majorIntervalLength_, minorTicksPerInterval_);
+        [[fallthrough]];
+    case ChartAxisLabelingPolicy::Automatic:
+        return ticksAtInterval(range, niceInterval(range.length, preferredNumberOfMajorTicks_ > 0 ? preferredNumberOfMajorTicks_ : 5),
+                               minorTicksPerInterval_);
+    }
+    return ticks;
+}
+
+ChartPlotRange ChartXYAxis::drawnRange(const ChartXYPlotSpace& space) const {
+    if (visibleRange_) return *visibleRange_;
+    return space.plotRangeForCoordinate(coordinate_);
+}
+
+double ChartXYAxis::linePosition(const ChartXYPlotSpace& space, CGRect plotArea) const {
+    if (constraints_.lowerOffset) {
+        return coordinate_ == ChartCoordinate::X ? CGRectGetMaxY(plotArea) - *constraints_.lowerOffset
+                                                 : CGRectGetMinX(plotArea) + *constraints_.lowerOffset;
+    }
+    ChartCoordinate other = coordinate_ == ChartCoordinate::X ? ChartCoordinate::Y : ChartCoordinate::X;
+    return space.viewCoordinateForPlotValue(orthogonalPosition_, other);
+}
+
+CGPoint ChartXYAxis::pointAt(double value, double line, const ChartXYPlotSpace& space, CGRect) const {
+    double along = space.viewCoordinateForPlotValue(value, coordinate_);
+    return coordinate_ == ChartCoordinate::X ? CGPoint{along, line} : CGPoint{line, along};
+}
+
+void ChartXYAxis::drawGridLinesInContext(CGContext& context, const ChartXYPlotSpace& space, CGRect plotArea) const {
+    if (!majorGridLineStyle_ && !minorGridLineStyle_) return;
+    Ticks ticks = ticksForRange(drawnRange(space));
+    ChartCoordinate other = coordinate_ == ChartCoordinate::X ? ChartCoordinate::Y : ChartCoordinate::X;
+    double from, to;
+    if (gridLinesRange_) {
+        from = space.viewCoordinateForPlotValue(gridLinesRange_->location, other);
+        to = space.viewCoordinateForPlotValue(gridLinesRange_->end(), other);
+    } else if (coordinate_ == ChartCoordinate::X) {
+        from = CGRectGetMinY(plotArea);
+        to = CGRectGetMaxY(plotArea);
+    } else {
+        from = CGRectGetMinX(plotArea);
+        to = CGRectGetMaxX(plotArea);
+    }
+    auto stroke = [&](const std::vector<double>& values, const ChartLineStyle& style) {
+        context.beginPath();
+        for (double v : values) {
+            double at = space.viewCoordinateForPlotValue(v, coordinate_);
+            if (coordinate_ == ChartCoordinate::X) {
+                context.moveTo(at, from);
+                context.lineTo(at, to);
+            } else {
+                context.moveTo(from, at);
+                context.lineTo(to, at);
+            }
+        }
+        style.setLineStyleInContext(context);
+        context.strokePath();
+    };
+    if (minorGridLineStyle_) stroke(ticks.minor, *minorGridLineStyle_);
+    if (majorGridLineStyle_) stroke(ticks.major, *majorGridLineStyle_);
+}
+
+void ChartXYAxis::drawInContext(CGContext& context, const ChartXYPlotSpace& space, CGRect plotArea) const {
+    ChartPlotRange range = drawnRange(space);
+    double line = linePosition(space, plotArea);
+    bool isX = coordinate_ == ChartCoordinate::X;
+    if (axisLineStyle_) {
+        CGPoint a = pointAt(range.location, line, space, plotArea), b = pointAt(range.end(), line, space, plotArea);
+        context.beginPath();
+        context.moveTo(a.x, a.y);
+        context.lineTo(b.x, b.y);
+        axisLineStyle_->setLineStyleInContext(context);
+        context.strokePath();
+    }
+    Ticks ticks = ticksForRange(range);
+    // Ticks point away from the plot: down from an x axis, left from a y axis.
+    auto drawTicks = [&](const std::vector<double>& values, const ChartLineStyle& style, double length) {
+        context.beginPath();
+        for (double v : values) {
+            CGPoint p = pointAt(v, line, space, plotArea);
+            context.moveTo(p.x, p.y);
+            if (isX) context.lineTo(p.x, p.y + length);
+            else context.lineTo(p.x - length, p.y);
+        }
+        style.setLineStyleInContext(context);
+        context.strokePath();
+    };
+    if (minorTickLineStyle_) drawTicks(ticks.minor, *minorTickLineStyle_, minorTickLength_);
+    if (majorTickLineStyle_) drawTicks(ticks.major, *majorTickLineStyle_, majorTickLength_);
+
+    // A label's turned box just off the axis line, at the offset.
+    auto place = [&](const ChartTextLayer& layer, double value, double offset, double rotation) {
+        CGPoint p = pointAt(value, line, space, plotArea);
+        CGSize box = layer.rotatedSize(rotation);
+        CGPoint center = isX ? CGPoint{p.x, p.y + offset + box.height / 2} : CGPoint{p.x - offset - box.width / 2, p.y};
+        layer.drawAtPoint(context, center, {0.5, 0.5}, rotation);
+    };
+    if (labelingPolicy_ == ChartAxisLabelingPolicy::LocationsProvided) {
+        for (const ChartAxisLabel& label : axisLabels_)
+            if (range.contains(label.tickLocation()))
+                place(*label.contentLayer(), label.tickLocation(), label.offset() + labelOffset_, label.rotation());
+    } else if (labelFormatter_) {
+        ChartTextLayer layer("", labelTextStyle_);
+        for (double v : ticks.major) {
+            layer.setText(formatNumber(v, *labelFormatter_));
+            place(layer, v, labelOffset_, labelRotation_);
+        }
+    }
+    if (!title_.empty()) {
+        ChartTextLayer layer(title_, titleTextStyle_);
+        double mid = (space.viewCoordinateForPlotValue(range.location, coordinate_) +
+                      space.viewCoordinateForPlotValue(range.end(), coordinate_)) / 2;
+        if (isX) layer.drawAtPoint(context, {mid, line + titleOffset_}, {0.5, 0.5}, 0);
+        else layer.drawAtPoint(context, {line - titleOffset_, mid}, {0.5, 0.5}, M_PI / 2);
+    }
+}

@@ -1,0 +1,116 @@
+#include "platform/dispatch/TestClock.h"
+
+#include <chrono>
+#include <optional>
+
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/Reactor.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/NSException.h"
+
+namespace {
+
+using TimePoint = ProgramTime::TimePoint;
+
+TestClock* inForce = nullptr;  // main thread only
+
+// Work that keeps queueing more work at one instant (a block posting itself) is cut off here.
+constexpr int kMostTurnsAtOneTime = 10000;
+
+std::optional<TimePoint> nextDueTime() {
+    std::optional<TimePoint> next = RunLoop::main().nextTimerFireTime(NSDefaultRunLoopMode);
+    if (auto scheduled = Reactor::shared().nextScheduledTime())
+        if (!next || *scheduled < *next) next = scheduled;
+    return next;
+}
+
+void requireMainThread(const char* what) {
+    if (!DispatchQueue::isMainThread())
+        NSException::raise(NSInternalInconsistencyException, std::string("the test clock is ") + what + " on the main thread only");
+}
+
+}  // namespace
+
+TestClock::TestClock() : savedScale_(TimeScale::factor()), pinnedWallClock_(!Clock::isPinned()) {
+    requireMainThread("made");
+    if (inForce) NSException::raise(NSInternalInconsistencyException, "one test clock at a time");
+    inForce = this;
+    TimeScale::setFactor(1);
+    if (pinnedWallClock_) Clock::pin(Clock::now());
+    ProgramTime::setManual(true);
+    startTicks_ = ProgramTime::now().time_since_epoch().count();
+}
+
+TestClock::~TestClock() {
+    ProgramTime::setManual(false);
+    if (pinnedWallClock_) Clock::unpin();
+    TimeScale::setFactor(savedScale_);
+    inForce = nullptr;
+}
+
+TestClock* TestClock::current() { return DispatchQueue::isMainThread() ? inForce : nullptr; }
+
+double TestClock::elapsed() const {
+    return std::chrono::duration<double>(ProgramTime::now().time_since_epoch() - ProgramTime::Duration(startTicks_)).count();
+}
+
+void TestClock::turnUntilNothingIsDue() {
+    RunLoop& loop = RunLoop::main();
+    for (int turn = 0; turn < kMostTurnsAtOneTime && loop.runMode(NSDefaultRunLoopMode, 0); ++turn) {
+    }
+}
+
+void TestClock::moveTo(TimePoint point) {
+    const TimePoint before = ProgramTime::now();
+    if (point <= before) {
+        Reactor::shared().fireDueTimers();
+        return;
+    }
+    if (Clock::isPinned()) Clock::advance(std::chrono::duration<double>(point - before).count());
+    ProgramTime::advanceTo(point);  // the reactor posts what fell due
+}
+
+void TestClock::advance(double seconds) {
+    requireMainThread("moved");
+    const TimePoint end = ProgramTime::now() + std::chrono::duration_cast<ProgramTime::Duration>(
+                                                   std::chrono::duration<double>(std::max(0.0, seconds)));
+    turnUntilNothingIsDue();
+    for (auto next = nextDueTime(); next && *next <= end;) {
+        moveTo(*next);
+        turnUntilNothingIsDue();
+        const auto following = nextDueTime();
+        // Something due that did not run (a timer of another mode) must not hold time up.
+        if (following && *following <= ProgramTime::now()) break;
+        next = following;
+    }
+    moveTo(end);
+    turnUntilNothingIsDue();
+}
+
+bool TestClock::settle(double seconds, std::string* why) {
+    requireMainThread("moved");
+    const TimePoint end = ProgramTime::now() + std::chrono::duration_cast<ProgramTime::Duration>(
+                                                   std::chrono::duration<double>(std::max(0.0, seconds)));
+    const auto wallEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    RunLoop& loop = RunLoop::main();
+    for (;;) {
+        turnUntilNothingIsDue();
+        std::string reason = loop.busyReason();
+        if (reason.empty()) return true;
+        const auto next = nextDueTime();
+        if (next && *next <= end && *next > ProgramTime::now()) {
+            moveTo(*next);
+            continue;
+        }
+        // Nothing to move the time to: what keeps the loop busy is another thread's work.
+        if (!next || *next <= ProgramTime::now()) {
+            if (std::chrono::steady_clock::now() < wallEnd) {
+                loop.runMode(NSDefaultRunLoopMode, 0.005);
+                continue;
+            }
+        }
+        if (why) *why = reason;
+        return false;
+    }
+}

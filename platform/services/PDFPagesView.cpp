@@ -1,0 +1,115 @@
+#include "platform/services/PDFPagesView.h"
+
+#include <cairo.h>
+#include <poppler.h>
+
+#include <algorithm>
+
+#include "platform/ui/UIColor.h"
+#include "platform/ui/UIGraphics.h"
+
+namespace {
+
+constexpr double kGap = 10;
+
+}  // namespace
+
+// The content of the scroll view: draws the pages its drawing clip reaches.
+class PDFPageCanvas final : public UIView {
+public:
+    explicit PDFPageCanvas(PDFPagesView& owner) : owner_(owner) {}
+    std::string className() const override { return "PDFPageCanvas"; }
+    void drawRect(CGRect rect) override {
+        CGContext* context = UIGraphicsGetCurrentContext();
+        if (!context) return;
+        double x0, y0, x1, y1;
+        cairo_clip_extents(context->cairo(), &x0, &y0, &x1, &y1);
+        owner_.drawPages(CGRectIntersection(rect, CGRectMake(x0, y0, x1 - x0, y1 - y0)));
+    }
+
+private:
+    PDFPagesView& owner_;
+};
+
+std::shared_ptr<PDFPagesView> PDFPagesView::open(const std::string& path, CGRect frame) {
+    GError* error = nullptr;
+    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, &error);
+    if (!uri) {
+        g_clear_error(&error);
+        return nullptr;
+    }
+    PopplerDocument* document = poppler_document_new_from_file(uri, nullptr, &error);
+    g_free(uri);
+    if (!document) {
+        g_clear_error(&error);
+        return nullptr;
+    }
+    std::shared_ptr<PDFPagesView> view(new PDFPagesView(frame));
+    view->document_ = document;
+    const int pages = poppler_document_get_n_pages(document);
+    for (int i = 0; i < pages; ++i) {
+        CGSize size{612, 792};
+        if (PopplerPage* page = poppler_document_get_page(document, i)) {
+            poppler_page_get_size(page, &size.width, &size.height);
+            g_object_unref(page);
+        }
+        view->pageSizes_.push_back({std::max(1.0, size.width), std::max(1.0, size.height)});
+    }
+    view->layoutSubviews();
+    return view;
+}
+
+PDFPagesView::PDFPagesView(CGRect frame) : UIScrollView(frame) {
+    setBackgroundColor(UIColor::colorWithWhite(0.85, 1));
+    canvas_ = std::make_shared<PDFPageCanvas>(*this);
+    canvas_->setBackgroundColor(UIColor::clearColor());
+    addSubview(canvas_);
+}
+
+PDFPagesView::~PDFPagesView() {
+    if (document_) g_object_unref(document_);
+}
+
+CGRect PDFPagesView::pageRect(int index) const {
+    const double width = std::max(1.0, bounds().size.width - 2 * kGap);
+    double y = kGap;
+    for (int i = 0; i < index && i < pageCount(); ++i)
+        y += width * pageSizes_[std::size_t(i)].height / pageSizes_[std::size_t(i)].width + kGap;
+    if (index < 0 || index >= pageCount()) return CGRectZero;
+    const CGSize size = pageSizes_[std::size_t(index)];
+    return CGRectMake(kGap, y, width, width * size.height / size.width);
+}
+
+void PDFPagesView::layoutSubviews() {
+    const CGRect last = pageRect(pageCount() - 1);
+    const CGSize content{bounds().size.width, pageCount() > 0 ? CGRectGetMaxY(last) + kGap : 0};
+    if (contentSize() != content) {
+        setContentSize(content);
+        canvas_->setFrame(CGRectMake(0, 0, content.width, content.height));
+        canvas_->setNeedsDisplay();
+    }
+}
+
+void PDFPagesView::drawPages(CGRect visible) {
+    CGContext* context = UIGraphicsGetCurrentContext();
+    if (!context || CGRectIsEmpty(visible)) return;
+    cairo_t* cairo = context->cairo();
+    for (int i = 0; i < pageCount(); ++i) {
+        const CGRect rect = pageRect(i);
+        if (rect.origin.y > CGRectGetMaxY(visible)) break;
+        if (!CGRectIntersectsRect(rect, visible)) continue;
+        PopplerPage* page = poppler_document_get_page(document_, i);
+        if (!page) continue;
+        cairo_save(cairo);
+        cairo_rectangle(cairo, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+        cairo_clip(cairo);
+        cairo_set_source_rgb(cairo, 1, 1, 1);
+        cairo_paint(cairo);
+        cairo_translate(cairo, rect.origin.x, rect.origin.y);
+        const double scale = rect.size.width / pageSizes_[std::size_t(i)].width;
+        cairo_scale(cairo, scale, scale);
+        poppler_page_render(page, cairo);
+        cairo_restore(cairo);
+        g_object_unref(page);
+    }
+}

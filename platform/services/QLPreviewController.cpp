@@ -1,0 +1,187 @@
+#include "platform/services/QLPreviewController.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/foundation/UTF8.h"
+#include "platform/net/NSStringEncoding.h"
+#include "platform/services/PDFPagesView.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIImageView.h"
+#include "platform/ui/UILabel.h"
+#include "platform/web/WKWebView.h"
+
+namespace {
+
+std::vector<std::string>& recorded() {
+    static std::vector<std::string> urls;
+    return urls;
+}
+
+const char* const kTextExtensions[] = {"txt", "text", "csv", "log", "sql", "json", "xml", "md", "ini", "cfg", "conf",
+                                       "cs", "c", "h", "cpp", "js", "css", "mustache", "yml", "yaml", "tsv"};
+
+std::string lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+Bytes readFile(const std::string& path, std::size_t limit = std::size_t(-1)) {
+    std::ifstream file(path, std::ios::binary);
+    Bytes bytes;
+    if (!file) return bytes;
+    if (limit == std::size_t(-1)) return Bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    bytes.resize(limit);
+    file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(limit));
+    bytes.resize(std::size_t(file.gcount()));
+    return bytes;
+}
+
+bool startsWith(const Bytes& bytes, std::string_view prefix) {
+    return bytes.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), bytes.begin(), [](char c, std::uint8_t b) { return std::uint8_t(c) == b; });
+}
+
+// "812 bytes", "4.2 KB", "3.1 MB", "1.2 GB".
+std::string sizeText(std::uintmax_t bytes) {
+    char text[64];
+    if (bytes < 1024) std::snprintf(text, sizeof text, "%ju bytes", bytes);
+    else if (bytes < 1024 * 1024) std::snprintf(text, sizeof text, "%.1f KB", bytes / 1024.0);
+    else if (bytes < 1024ull * 1024 * 1024) std::snprintf(text, sizeof text, "%.1f MB", bytes / (1024.0 * 1024));
+    else std::snprintf(text, sizeof text, "%.1f GB", bytes / (1024.0 * 1024 * 1024));
+    return text;
+}
+
+}  // namespace
+
+QLPreviewController::QLPreviewController() = default;
+QLPreviewController::~QLPreviewController() = default;
+
+std::vector<std::string> QLPreviewController::previewedURLs() { return recorded(); }
+void QLPreviewController::clearPreviewedURLs() { recorded().clear(); }
+
+QLPreviewController::PreviewKind QLPreviewController::kindOfFile(const std::string& path) {
+    const Bytes head = readFile(path, 4096);
+    if (startsWith(head, "%PDF-")) return PreviewKind::PDF;
+    if (startsWith(head, "\x89PNG\r\n\x1a\n")) return PreviewKind::Image;
+    const std::string extension = lowered(std::filesystem::path(path).extension().string());
+    if (extension == ".html" || extension == ".htm") return PreviewKind::HTML;
+    for (const char* text : kTextExtensions)
+        if (extension == std::string(".") + text) return PreviewKind::Text;
+    // Other files count as text when their start is UTF-8 with no NUL (a cut-off last
+    // character is forgiven).
+    if (head.empty() || std::find(head.begin(), head.end(), 0) != head.end()) return PreviewKind::Unsupported;
+    for (std::size_t cut = 0; cut < 4 && cut < head.size(); ++cut)
+        if (isValidUTF8(head.data(), head.size() - cut)) return PreviewKind::Text;
+    return PreviewKind::Unsupported;
+}
+
+void QLPreviewController::loadView() {
+    UIViewController::loadView();
+    view()->setBackgroundColor(UIColor::whiteColor());
+}
+
+void QLPreviewController::setCurrentPreviewItemIndex(long index) {
+    currentIndex_ = std::max(0L, index);
+    if (isViewLoaded()) show();
+}
+
+std::optional<NSURL> QLPreviewController::currentPreviewItem() {
+    auto source = dataSource_.lock();
+    if (!source) return std::nullopt;
+    const long count = source->numberOfPreviewItemsInPreviewController(*this);
+    if (count <= 0) return std::nullopt;
+    return source->previewControllerPreviewItemAtIndex(*this, std::min(currentIndex_, count - 1));
+}
+
+void QLPreviewController::reloadData() {
+    shownURL_.reset();
+    if (isViewLoaded()) show();
+}
+
+void QLPreviewController::viewWillAppear(bool animated) {
+    UIViewController::viewWillAppear(animated);
+    show();
+}
+
+void QLPreviewController::viewDidLayoutSubviews() {
+    if (previewView_) previewView_->setFrame(view()->bounds());
+}
+
+void QLPreviewController::show() {
+    auto item = currentPreviewItem();
+    const std::string address = item ? item->absoluteString() : "";
+    if (shownURL_ == address && previewView_) return;
+    shownURL_ = address;
+    if (previewView_) previewView_->removeFromSuperview();
+    previewView_ = nullptr;
+    kind_ = PreviewKind::None;
+    if (!item) return;
+    recorded().push_back(address);
+    std::fprintf(stderr, "Preview shown: %s\n", address.c_str());
+
+    const CGRect frame = view()->bounds();
+    const std::string path = item->filePath().value_or("");
+    kind_ = item->isFileURL() ? kindOfFile(path) : PreviewKind::Unsupported;
+    switch (kind_) {
+    case PreviewKind::PDF:
+        previewView_ = PDFPagesView::open(path, frame);
+        break;
+    case PreviewKind::Image:
+        if (auto image = UIImage::imageWithContentsOfFile(path)) {
+            auto imageView = std::make_shared<UIImageView>(image);
+            imageView->setFrame(frame);
+            imageView->setContentMode(UIViewContentMode::ScaleAspectFit);
+            previewView_ = imageView;
+        }
+        break;
+    case PreviewKind::Text: {
+        const Bytes bytes = readFile(path);
+        const std::string text = isValidUTF8(bytes) ? std::string(bytes.begin(), bytes.end())
+                                                    : stringFromBytes(bytes, NSISOLatin1StringEncoding).value_or("");
+        auto web = std::make_shared<WKWebView>(frame);
+        web->loadHTMLString("<html><body><pre style='white-space:pre-wrap;margin:0'>" + HTMLDocument::escaped(text) + "</pre></body></html>",
+                            std::nullopt);
+        previewView_ = web;
+        break;
+    }
+    case PreviewKind::HTML: {
+        auto web = std::make_shared<WKWebView>(frame);
+        web->loadRequest(NSURLRequest(*item));
+        previewView_ = web;
+        break;
+    }
+    default:
+        break;
+    }
+    if (!previewView_) {
+        kind_ = PreviewKind::Unsupported;
+        previewView_ = makeUnsupportedView(path.empty() ? item->lastPathComponent() : path);
+    }
+    previewView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    view()->addSubview(previewView_);
+}
+
+UIViewPtr QLPreviewController::makeUnsupportedView(const std::string& path) {
+    auto page = std::make_shared<UIView>(view()->bounds());
+    page->setBackgroundColor(UIColor::whiteColor());
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    const std::string lines[] = {std::filesystem::path(path).filename().string(), error ? "" : sizeText(size),
+                                 "No preview available."};
+    const double width = view()->bounds().size.width;
+    double y = std::max(40.0, view()->bounds().size.height / 2 - 60);
+    for (const std::string& line : lines) {
+        if (line.empty()) continue;
+        auto label = std::make_shared<UILabel>(CGRectMake(20, y, std::max(0.0, width - 40), 30));
+        label->setText(line);
+        label->setTextAlignment(NSTextAlignment::Center);
+        label->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+        page->addSubview(label);
+        y += 36;
+    }
+    return page;
+}

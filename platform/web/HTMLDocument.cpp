@@ -1,0 +1,153 @@
+#include "platform/web/HTMLDocument.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/net/NSURLProtocol.h"
+#include "platform/web/HTMLDefaultStyle.h"
+#include "platform/web/HTMLDocumentContainer.h"
+#include "platform/web/HTMLNestingLimit.h"
+
+namespace {
+
+// The default style, parsed once for every page.
+litehtml::context& engineContext() {
+    static litehtml::context* context = [] {
+        auto* c = new litehtml::context;  // lives for the process
+        c->load_master_stylesheet(HTMLDefaultStyleSheet);
+        return c;
+    }();
+    return *context;
+}
+
+// Gathers what a URL protocol sends, when it sends it at once.
+class ImageCollector final : public NSURLProtocolClient {
+public:
+    void URLProtocolDidReceiveResponse(NSURLProtocol&, const NSURLResponsePtr&, NSURLCacheStoragePolicy) override {}
+    void URLProtocolDidLoadData(NSURLProtocol&, const Bytes& data) override { bytes.insert(bytes.end(), data.begin(), data.end()); }
+    void URLProtocolDidFinishLoading(NSURLProtocol&) override { finished = true; }
+    void URLProtocolDidFailWithError(NSURLProtocol&, const NSError&) override { finished = true; }
+    Bytes bytes;
+    bool finished = false;
+};
+
+}  // namespace
+
+struct HTMLDocument::Engine {
+    // The container outlives the document, which calls it while it goes.
+    HTMLDocumentContainer container;
+    litehtml::document::ptr document;
+    explicit Engine(std::optional<NSURL> baseURL) : container(std::move(baseURL)) {}
+};
+
+HTMLDocument::HTMLDocument(const std::string& html, std::optional<NSURL> baseURL)
+    : engine_(std::make_unique<Engine>(std::move(baseURL))) {
+    std::string text = html;
+    std::replace(text.begin(), text.end(), '\0', ' ');
+    text = HTMLNestingLimit::limited(text);
+    engine_->document = litehtml::document::createFromUTF8(text.c_str(), &engine_->container, &engineContext());
+}
+
+HTMLDocument::~HTMLDocument() = default;
+
+std::string HTMLDocument::title() const { return engine_->container.title(); }
+
+std::optional<NSURL> HTMLDocument::baseURL() const { return engine_->container.baseURL(); }
+
+std::vector<std::string> HTMLDocument::imageURLs() const { return engine_->container.requestedImages(); }
+
+void HTMLDocument::setImage(const std::string& url, Bitmap image) {
+    engine_->container.setImage(url, std::move(image));
+    needsLayout_ = true;
+}
+
+bool HTMLDocument::hasImage(const std::string& url) const { return engine_->container.hasImage(url); }
+
+int HTMLDocument::loadImagesFromURLProtocols() {
+    int loaded = 0;
+    for (const std::string& url : imageURLs()) {
+        if (hasImage(url)) continue;
+        auto address = NSURL::URLWithString(url);
+        if (!address) continue;
+        NSURLRequest request(*address);
+        auto protocolClass = NSURLProtocol::classForRequest(request);
+        if (!protocolClass || !protocolClass->create) continue;
+        if (protocolClass->canonicalRequestForRequest) request = protocolClass->canonicalRequestForRequest(request);
+        auto collector = std::make_shared<ImageCollector>();
+        NSURLProtocolPtr protocol = protocolClass->create(request, collector);
+        if (!protocol) continue;
+        protocol->startLoading();
+        protocol->stopLoading();
+        Bitmap picture;
+        if (collector->finished && !collector->bytes.empty())
+            picture = Bitmap::decodePNG(collector->bytes.data(), collector->bytes.size()).value_or(Bitmap());
+        setImage(url, std::move(picture));
+        ++loaded;
+    }
+    return loaded;
+}
+
+CGSize HTMLDocument::layout(double width, double viewportHeight) {
+    const double w = std::max(1.0, std::floor(width));
+    if (!needsLayout_ && w == layoutWidth_ && viewportHeight == viewportHeight_) return contentSize_;
+    layoutWidth_ = w;
+    viewportHeight_ = viewportHeight;
+    needsLayout_ = false;
+    if (!engine_->document) {
+        contentSize_ = {w, 0};
+        return contentSize_;
+    }
+    engine_->container.setViewport(int(w), int(std::max(1.0, viewportHeight)));
+    // The viewport decides media queries: the page's styles follow it before the layout.
+    engine_->document->media_changed();
+    engine_->document->render(int(w));
+    contentSize_ = {std::max(w, double(engine_->document->width())), double(std::max(0, engine_->document->height()))};
+    return contentSize_;
+}
+
+void HTMLDocument::relayoutIfNeeded() {
+    if (needsLayout_ && layoutWidth_ > 0) layout(layoutWidth_, viewportHeight_);
+}
+
+void HTMLDocument::draw(CGContext& context, CGRect band, CGPoint origin) {
+    relayoutIfNeeded();
+    if (!engine_->document || layoutWidth_ <= 0) return;
+    band = CGRectStandardize(band);
+    if (CGRectIsEmpty(band)) return;
+    context.saveGState();
+    context.translate(origin.x - band.origin.x, origin.y - band.origin.y);
+    context.clipToRect(band);
+    litehtml::position clip(int(std::floor(band.origin.x)), int(std::floor(band.origin.y)), int(std::ceil(band.size.width)) + 1,
+                            int(std::ceil(band.size.height)) + 1);
+    engine_->document->draw(reinterpret_cast<litehtml::uint_ptr>(&context), 0, 0, &clip);
+    context.restoreGState();
+}
+
+std::optional<std::string> HTMLDocument::linkAt(CGPoint point) {
+    relayoutIfNeeded();
+    if (!engine_->document) return std::nullopt;
+    std::optional<std::string> followed;
+    engine_->container.setAnchorHandler([&](const std::string& url) { followed = url; });
+    litehtml::position::vector redraw;
+    const int x = int(std::floor(point.x)), y = int(std::floor(point.y));
+    engine_->document->on_lbutton_down(x, y, x, y, redraw);
+    engine_->document->on_lbutton_up(x, y, x, y, redraw);
+    engine_->document->on_mouse_leave(redraw);
+    engine_->container.setAnchorHandler(nullptr);
+    return followed;
+}
+
+std::string HTMLDocument::escaped(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (char c : text) {
+        switch (c) {
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+// One HTML page parsed and laid out, and drawn into any CGContext: the whole of it or a band
+// (a rectangle of the laid-out page) at a chosen place, so a view can draw what it shows and
+// a printer a page at a time. Scripts are not run; an <iframe> is a box with its address.
+//
+// Images come from outside: the page lists the URLs it refers to (resolved against its base),
+// and whoever loads them hands each one in (an empty bitmap for one that failed: it takes no
+// room). loadImagesFromURLProtocols does that at once for the schemes of registered URL
+// protocols (the report's local images); nothing here touches the network.
+//
+// A document is used on one thread at a time.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/CGContext.h"
+#include "platform/graphics/CGGeometry.h"
+#include "platform/net/NSURL.h"
+
+class HTMLDocument;
+using HTMLDocumentPtr = std::shared_ptr<HTMLDocument>;
+
+class HTMLDocument {
+public:
+    // Parses the page (UTF-8; NUL characters are read as spaces). Elements nested past
+    // HTMLNestingLimit lose their tags (their text stays), so layout stays quick.
+    HTMLDocument(const std::string& html, std::optional<NSURL> baseURL);
+    ~HTMLDocument();
+    HTMLDocument(const HTMLDocument&) = delete;
+    HTMLDocument& operator=(const HTMLDocument&) = delete;
+
+    // The text of <title>, "" when there is none.
+    std::string title() const;
+    // The URL relative references resolve against: the given base, or the page's <base>.
+    std::optional<NSURL> baseURL() const;
+
+    // Resolved URLs of the images the page refers to, each once, in order of appearance.
+    std::vector<std::string> imageURLs() const;
+    // Gives an image its picture; the next layout makes room for it.
+    void setImage(const std::string& url, Bitmap image);
+    bool hasImage(const std::string& url) const;
+    // Loads, on this thread, every image not given yet whose URL a registered URL protocol
+    // answers, and gives it (empty when the protocol sends nothing decodable). Answers how
+    // many were loaded.
+    int loadImagesFromURLProtocols();
+
+    // Lays the page out for a viewport of that width (and height, which media queries see);
+    // answers the size of the laid-out page, at least as wide as the viewport. Laying out
+    // again at the same size with nothing new is free.
+    CGSize layout(double width, double viewportHeight = 768);
+    CGSize contentSize() const { return contentSize_; }
+    double layoutWidth() const { return layoutWidth_; }
+
+    // Draws the band of the laid-out page with its top left corner at `origin`, clipped to
+    // the band's size. Lays out at the last width first when something changed.
+    void draw(CGContext& context, CGRect band, CGPoint origin = CGPointZero);
+
+    // The resolved URL of the link a tap at the point (in page coordinates) would follow.
+    std::optional<std::string> linkAt(CGPoint point);
+
+    // The text with "<", ">", "&" and '"' written as character references, for a page.
+    static std::string escaped(const std::string& text);
+
+private:
+    struct Engine;
+    void relayoutIfNeeded();
+
+    std::unique_ptr<Engine> engine_;
+    CGSize contentSize_;
+    double layoutWidth_ = 0;
+    double viewportHeight_ = 0;
+    bool needsLayout_ = true;
+};

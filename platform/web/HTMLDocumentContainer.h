@@ -1,0 +1,98 @@
+#pragma once
+
+// What the layout engine asks of its surroundings, answered for one document: fonts measured
+// and drawn with pango through the pinned DejaVu font map, backgrounds, borders, list markers
+// and images drawn with cairo, images from a store filled by whoever loads them, link taps,
+// the title and the base URL. Internal to platform/web: the layout engine's headers stay here.
+
+#include <litehtml/litehtml.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/CGContext.h"
+#include "platform/net/NSURL.h"
+
+class HTMLDocumentContainer final : public litehtml::document_container {
+public:
+    explicit HTMLDocumentContainer(std::optional<NSURL> baseURL);
+    ~HTMLDocumentContainer();
+    HTMLDocumentContainer(const HTMLDocumentContainer&) = delete;
+    HTMLDocumentContainer& operator=(const HTMLDocumentContainer&) = delete;
+
+    // The reference resolved against the document's base (its <base> when it has one); the
+    // reference itself when it is absolute, std::nullopt when it is no URL.
+    std::optional<std::string> resolve(const std::string& reference, const std::string& base = "") const;
+    const std::optional<NSURL>& baseURL() const { return baseURL_; }
+    const std::string& title() const { return title_; }
+
+    // Images by resolved URL: those the page asked for, in order, and what each holds. An
+    // image never given, or given empty, takes no room.
+    const std::vector<std::string>& requestedImages() const { return requestedImages_; }
+    void setImage(const std::string& url, Bitmap image);
+    bool hasImage(const std::string& url) const { return images_.count(url) > 0; }
+
+    // The viewport the page is laid out for (media queries, the client rectangle).
+    void setViewport(int width, int height) { viewportWidth_ = width; viewportHeight_ = height; }
+    // Told of a tapped link, with its resolved URL.
+    void setAnchorHandler(std::function<void(const std::string&)> handler) { anchorHandler_ = std::move(handler); }
+
+    // Draws an <iframe>'s box content: its address, in the element's font.
+    void drawFrameAddress(litehtml::uint_ptr hdc, const std::string& address, litehtml::uint_ptr font,
+                          const litehtml::position& box);
+
+    // litehtml::document_container
+    litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight, litehtml::font_style italic,
+                                   unsigned int decoration, litehtml::font_metrics* fm) override;
+    void delete_font(litehtml::uint_ptr font) override;
+    int text_width(const litehtml::tchar_t* text, litehtml::uint_ptr font) override;
+    void draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr font, litehtml::web_color color,
+                   const litehtml::position& pos) override;
+    int pt_to_px(int pt) const override;
+    int get_default_font_size() const override { return 16; }
+    const litehtml::tchar_t* get_default_font_name() const override { return "DejaVu Sans"; }
+    void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override;
+    void load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, bool redraw_on_ready) override;
+    void get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, litehtml::size& sz) override;
+    void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override;
+    void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders, const litehtml::position& draw_pos,
+                      bool root) override;
+    void set_caption(const litehtml::tchar_t* caption) override;
+    void set_base_url(const litehtml::tchar_t* base_url) override;
+    void link(const std::shared_ptr<litehtml::document>& doc, const litehtml::element::ptr& el) override {}
+    void on_anchor_click(const litehtml::tchar_t* url, const litehtml::element::ptr& el) override;
+    void set_cursor(const litehtml::tchar_t* cursor) override {}
+    void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override;
+    void import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring& baseurl) override {}
+    void set_clip(const litehtml::position& pos, const litehtml::border_radiuses& radius, bool valid_x, bool valid_y) override;
+    void del_clip() override;
+    void get_client_rect(litehtml::position& client) const override;
+    std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t* tag_name, const litehtml::string_map& attributes,
+                                                      const std::shared_ptr<litehtml::document>& doc) override;
+    void get_media_features(litehtml::media_features& media) const override;
+    void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override;
+
+private:
+    struct Clip {
+        litehtml::position box;
+        litehtml::border_radiuses radius;
+    };
+    // Saves the context's state and applies the clips set by the engine; paired with end().
+    cairo_t* begin(litehtml::uint_ptr hdc);
+    void end(cairo_t* cairo);
+    const Bitmap* image(const std::string& src, const std::string& base) const;
+
+    std::optional<NSURL> baseURL_;
+    std::string title_;
+    std::vector<std::string> requestedImages_;
+    std::unordered_map<std::string, Bitmap> images_;
+    std::vector<Clip> clips_;
+    int viewportWidth_ = 1024;
+    int viewportHeight_ = 768;
+    std::function<void(const std::string&)> anchorHandler_;
+};

@@ -1,0 +1,98 @@
+#include "reports/charts/SimplePieChart.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/chart/ChartPieChart.h"
+#include "reports/charts/ColoredBarChart.h"
+
+namespace {
+
+SimplePieChart::DrillDownPresenter& presenter() {
+    static SimplePieChart::DrillDownPresenter instance;
+    return instance;
+}
+
+}  // namespace
+
+void SimplePieChart::setDrillDownPresenter(DrillDownPresenter p) { presenter() = std::move(p); }
+
+std::string SimplePieChart::percentageText(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%1.0f%%", double(float(value)));
+    return text;
+}
+
+void SimplePieChart::renderInLayer(ChartGraphHostingView& hostingView, const ChartThemePtr& theme, bool) {
+    CGRect bounds = hostingView.bounds();
+    double w = bounds.size.width, h = bounds.size.height;
+    ChartXYGraphPtr graph = newGraph(hostingView);
+    applyThemetoGraph(*graph);
+    applyTheme(theme, *graph, ChartTheme::themeNamed(kChartDarkGradientTheme));
+
+    graph->setTitle(title());
+    ChartTextStyle titleStyle;
+    titleStyle.color = ChartColor::grayColor();
+    titleStyle.fontName = "Helvetica-Bold";
+    titleStyle.fontSize = h / 20;
+    graph->setTitleTextStyle(titleStyle);
+    graph->setTitleDisplacement({0, h / 18});
+    graph->setTitlePlotAreaFrameAnchor(ChartRectAnchor::Top);
+    graph->plotAreaFrame().setMasksToBorder(false);
+
+    double p = w / 20;
+    graph->setPaddingLeft(p);
+    graph->setPaddingTop(2 * graph->titleDisplacement().y);
+    graph->setPaddingRight(p);
+    graph->setPaddingBottom(p);
+    graph->setAxisSet(nullptr);
+
+    auto pie = newPiePlot(hostingView, *graph);
+    pie->setDelegate(weakChart());
+    graph->addPlot(pie);
+
+    auto legend = ChartLegend::legendWithGraph(*graph);
+    legend->setNumberOfColumns(1);
+    legend->setFill(ChartFill::fillWithColor(ChartColor::whiteColor()));
+    legend->setBorderLineStyle(ChartLineStyle{});
+    legend->setCornerRadius(5);
+    graph->setLegend(legend);
+    graph->setLegendAnchor(ChartRectAnchor::BottomRight);
+    graph->setLegendDisplacement({-10 - p, 0});
+}
+
+std::optional<double> SimplePieChart::numberForPlot(ChartPlot&, int field, std::size_t recordIndex) {
+    if (field == 0) return recordIndex < count() ? yAtIndex(recordIndex) : 0;
+    return double(recordIndex);
+}
+
+ChartTextLayerPtr SimplePieChart::dataLabelForPlot(ChartPlot&, std::size_t recordIndex) {
+    if (recordIndex >= count()) return nullptr;
+    static const ChartTextStyle white = [] {
+        ChartTextStyle style;
+        style.color = ChartColor::whiteColor();
+        return style;
+    }();
+    return ChartTextLayer::make(percentageText(yAtIndex(recordIndex)), white);
+}
+
+std::optional<std::string> SimplePieChart::legendTitleForPieChart(ChartPieChart&, std::size_t recordIndex) {
+    if (recordIndex >= count()) return std::nullopt;
+    return xLabelAtIndex(recordIndex);
+}
+
+bool SimplePieChart::plotDataLabelWasSelectedAtRecordIndex(ChartPlot& plot, std::size_t recordIndex) {
+    std::fprintf(stderr, "Data label for '%s' was selected at index %d.\n", plot.identifier().c_str(), int(recordIndex));
+    return true;
+}
+
+bool SimplePieChart::pieChartSliceWasSelectedAtRecordIndex(ChartPieChart&, std::size_t recordIndex) {
+    if (recordIndex >= count()) return true;
+    const ChartInfoPtr& child = chartDataAtIndex(recordIndex).childChart();
+    if (!child || child->chartData().empty()) return true;
+    auto chart = std::make_shared<ColoredBarChart>(child);
+    chart->setParentViewController(baseViewController());
+    auto parent = baseViewController();
+    if (parent && presenter()) presenter()(chart, *parent);
+    return true;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+// What every export reads of the grid it exports, and nothing else: the rows, the exported
+// columns under the keys Column1, Column2, ... (numbered over the exported columns only) with
+// their headers and widths in points, and the title. Callers read reportColumns before any
+// row: it builds the key map the rows are read through.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Value.h"
+
+class ReportProtocol {
+public:
+    virtual ~ReportProtocol() = default;
+
+    virtual std::uint64_t reportRowsCount() = 0;
+    // Column key to header text, in grid order.
+    virtual Dictionary reportColumns() = 0;
+    // One width in points per column of reportColumns, in the same order.
+    virtual std::vector<float> reportColumnWidths() = 0;
+    // Column key to the row's value as the bridge delivered it; a column without a value has
+    // no entry.
+    virtual Dictionary reportRow(std::uint64_t index) = 0;
+    // The same keys, each value as display text.
+    virtual Dictionary reportRowFormatted(std::uint64_t index) = 0;
+    virtual std::string reportTitle() = 0;
+};
+
+using ReportProtocolPtr = std::shared_ptr<ReportProtocol>;

@@ -1,0 +1,95 @@
+#pragma once
+
+// One screen, described by data: the record a screen factory answers for a screen id. The
+// screen's view controller makes the classes it names (data controller, row views, add and
+// edit form), builds the toolbar from its button set and opens `childscreen` when a row is
+// opened. Classes are named by name (Class<T>::named): the layers that define them register
+// them at start-up.
+//
+// A record is built fresh by a factory at every navigation step and then left as built,
+// except for `childScreens` (filled by the product tiles), `title` (set by the file-browser
+// launchers) and the fields an action swaps for one segue or one form (swapForOneSegue).
+// Empty strings and Nil classes stand for "not set". Main queue only.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/BitManager.h"
+#include "platform/foundation/Class.h"
+#include "platform/foundation/Object.h"
+
+class BaseDataController;
+class RowViewContoller;
+class DetailForm;
+class ScreenData;
+using ScreenDataPtr = std::shared_ptr<ScreenData>;
+
+class ScreenData : public Object {
+public:
+    // The segue that follows `segue` on a module's chain: the same one.
+    static std::string nextSegueFrom(const std::string& segue) { return segue; }
+
+    // What an action changes for the length of one segue or one form; unset members stay.
+    struct Swap {
+        std::optional<std::string> childscreen;
+        std::optional<bool> contentismenu;
+        std::optional<std::string> toSegue;
+        std::optional<Class<DetailForm>> detailViewController;
+    };
+    // Sets the fields `swap` names, runs `open` (which performs the segue or opens the form,
+    // reading the record meanwhile), then puts the four swappable fields back as they were,
+    // also when `open` raises. What it raised is shown as one "Error" alert with its reason
+    // rather than ending the program. Answers whether `open` ran to its end.
+    bool swapForOneSegue(const Swap& swap, const std::function<void()>& open);
+
+    // A new instance of a class the record names: nullptr for no class; for a name nobody
+    // registered (or whose class makes no T) one "Error" alert naming it, and nullptr.
+    template <class T>
+    static std::shared_ptr<T> instantiate(const Class<T>& cls) {
+        if (!cls) return nullptr;
+        if (auto made = cls.create()) return made;
+        reportMissingClass(cls.name());
+        return nullptr;
+    }
+    // The data controller of `dataController`; a plain BaseDataController when the record
+    // names none, or names one that cannot be made (after its alert): the screen stays, empty.
+    std::shared_ptr<BaseDataController> createDataController() const;
+
+    // Application id of the module the screen belongs to ("APP_MYSQL" ...).
+    std::string application;
+    // Shown in the navigation bar, and as the text of the screen's tile on menus.
+    std::string title;
+    // The screen opened when a row is opened; empty: rows open nothing.
+    std::string childscreen;
+    // The segue performed to open the child screen.
+    std::string toSegue;
+    Class<BaseDataController> dataController;
+    Class<RowViewContoller> rowView;
+    // What the expand/collapse button toggles to and from; Nil disables the toggle.
+    Class<RowViewContoller> alternateRowView;
+    // The rows are tiles of the screens in childScreens, built without a bridge call.
+    bool contentismenu = false;
+    // Every row carries the disclosure control that opens the child screen.
+    bool disclosure = false;
+    // The screen id the factory was asked for.
+    std::string id;
+    // The image of the screen's tile and of its rows' tiles.
+    std::string image;
+    // The tiles of a menu screen, in display order.
+    std::vector<std::string> childScreens;
+    // The add and edit form of the screen's rows; Nil: no form.
+    Class<DetailForm> detailViewController;
+    // The button ids of the bottom toolbar. Button 7 (search) also marks a paged
+    // single-table screen.
+    BitManagerPtr buttonBits;
+    // The search bar shows its bookmark button.
+    bool searchbarBookmark = false;
+    // The button ids of an optional second toolbar at the top.
+    BitManagerPtr topButtonBits;
+
+private:
+    static void reportMissingClass(const std::string& name);
+};

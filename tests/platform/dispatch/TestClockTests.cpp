@@ -1,0 +1,95 @@
+// The test clock holds the program's time: timers, delayed blocks and timer sources move only
+// when the test moves it, each at its own moment on the way.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/DispatchSource.h"
+#include "platform/dispatch/NSTimer.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/dispatch/TestClock.h"
+#include "platform/foundation/Clock.h"
+#include "tests/support/RunLoopTesting.h"
+
+namespace {
+
+TEST(TestClock, TimersAndDelayedBlocksRunOnlyWhenTheClockReachesThem) {
+    TestClock clock;
+    std::vector<std::string> fired;
+    auto timer = NSTimer::scheduledTimerWithTimeInterval(1.0, false, [&](NSTimer&) { fired.push_back("timer"); });
+    DispatchQueue::main()->after(0.5, [&] { fired.push_back("block"); });
+    auto source = DispatchSource::timer(DispatchQueue::main());
+    source->setTimer(0.75);
+    source->setEventHandler([&] { fired.push_back("source"); });
+    source->resume();
+
+    EXPECT_FALSE(runUntil([&] { return !fired.empty(); }, 0.05)) << "the wall clock moves nothing";
+    clock.advance(0.499);
+    EXPECT_TRUE(fired.empty());
+    clock.advance(0.001);
+    EXPECT_EQ(fired, (std::vector<std::string>{"block"}));
+    clock.advance(0.5);
+    EXPECT_EQ(fired, (std::vector<std::string>{"block", "source", "timer"}));
+    EXPECT_FALSE(timer->isValid());
+    EXPECT_DOUBLE_EQ(clock.elapsed(), 1.0);
+    source->cancel();
+}
+
+TEST(TestClock, ARepeatingTimerFiresAtEachOfItsMomentsOnTheWay) {
+    TestClock clock;
+    std::vector<double> at;
+    auto timer = NSTimer::scheduledTimerWithTimeInterval(0.1, true, [&](NSTimer&) { at.push_back(clock.elapsed()); });
+    clock.advance(1.0);
+    ASSERT_EQ(at.size(), 10u);
+    for (std::size_t i = 0; i < at.size(); ++i) EXPECT_NEAR(at[i], 0.1 * double(i + 1), 1e-9) << i;
+    timer->invalidate();
+}
+
+TEST(TestClock, TheWallClockMovesWithItAndTimeGoesOnFromWhereItStood) {
+    ProgramTime::TimePoint stood;
+    Date before{};
+    {
+        TestClock clock;
+        before = Clock::now();
+        clock.advance(3600);
+        EXPECT_DOUBLE_EQ(Clock::now().secondsSince1970 - before.secondsSince1970, 3600);
+        EXPECT_EQ(TimeScale::factor(), 1);
+        stood = ProgramTime::now();
+    }
+    EXPECT_FALSE(Clock::isPinned());
+    EXPECT_GE(ProgramTime::now(), stood) << "the program's time never goes back";
+    // Timers wait on the steady clock again.
+    bool ran = false;
+    DispatchQueue::main()->after(0.01, [&] { ran = true; });
+    EXPECT_TRUE(runUntil([&] { return ran; }));
+}
+
+TEST(TestClock, SettleMovesTimeUntilTheLoopIsIdleAndSaysWhatKeepsItBusy) {
+    TestClock clock;
+    // Busy until a chain of delays has run, as an animation is until its completion.
+    std::vector<std::string> order;
+    RunLoop::main().addBusyCondition("a chain runs", [&] { return order.size() < 2; });
+    DispatchQueue::main()->after(0.2, [&] {
+        order.push_back("first");
+        DispatchQueue::main()->after(0.3, [&] { order.push_back("second"); });
+    });
+    EXPECT_TRUE(clock.settle());
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
+    EXPECT_DOUBLE_EQ(clock.elapsed(), 0.5);
+
+    // A condition that never ends is reported, not waited out for ever.
+    bool busy = true;
+    RunLoop::main().addBusyCondition("a chain runs", [&] { return busy; });
+    auto ticking = NSTimer::scheduledTimerWithTimeInterval(1.0, true, [](NSTimer&) {});
+    std::string why;
+    EXPECT_FALSE(clock.settle(5, &why));
+    EXPECT_EQ(why, "a chain runs");
+    RunLoop::main().removeBusyCondition("a chain runs");
+    ticking->invalidate();
+    EXPECT_TRUE(clock.settle());
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/graphics/PDFContext.h"
+#include "platform/graphics/TextLayout.h"
+#include "tests/support/CommandOutput.h"
+#include "tests/support/TemporaryDirectory.h"
+
+namespace {
+
+std::string writeFile(const TemporaryDirectory& folder, const Bytes& bytes) {
+    const std::string path = folder.string() + "/document.pdf";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return path;
+}
+
+TEST(PDFContext, WritesPagesOfTheirOwnSizesThatIndependentReadersAccept) {
+    auto data = std::make_shared<Bytes>();
+    {
+        PDFContext pdf(data, CGRectMake(0, 0, 800, 1000));
+        EXPECT_EQ(pdf.bounds(), CGRectMake(0, 0, 800, 1000));
+        pdf.beginPage();
+        TextStyle style;
+        style.font.size = 20;
+        TextLayout::draw(pdf.context(), "Orders of the day", CGRectMake(40, 40, 400, 30), style);
+        // A transform left behind on one page does not reach the next.
+        pdf.context().translate(500, 500);
+        pdf.beginPage(CGRectMake(0, 0, 1000, 800));
+        TextLayout::draw(pdf.context(), "Second page", CGRectMake(40, 40, 400, 30), style);
+        pdf.beginPage();
+        EXPECT_EQ(pdf.pageCount(), 3);
+        EXPECT_TRUE(data->empty()) << "the bytes come when the document is complete";
+    }
+    ASSERT_FALSE(data->empty());
+    TemporaryDirectory folder;
+    const std::string path = writeFile(folder, *data);
+    int status = 0;
+    const std::string check = commandOutput("qpdf --check '" + path + "'", &status);
+    EXPECT_EQ(status, 0) << check;
+    const std::string info = commandOutput("pdfinfo -f 1 -l 3 '" + path + "'");
+    EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
+    EXPECT_NE(info.find("Page    1 size:  800 x 1000 pts"), std::string::npos) << info;
+    EXPECT_NE(info.find("Page    2 size:  1000 x 800 pts"), std::string::npos) << info;
+    EXPECT_NE(info.find("Page    3 size:  800 x 1000 pts"), std::string::npos) << info;
+    EXPECT_EQ(info.find("Title:"), std::string::npos) << info;
+    EXPECT_EQ(info.find("Author:"), std::string::npos) << info;
+    const std::string text = commandOutput("pdftotext -layout '" + path + "' -");
+    EXPECT_NE(text.find("Orders of the day"), std::string::npos) << text;
+    EXPECT_NE(text.find("Second page"), std::string::npos) << text;
+    const std::string fonts = commandOutput("pdffonts '" + path + "'");
+    EXPECT_NE(fonts.find("DejaVuSans"), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find(" yes "), std::string::npos) << "embedded: " << fonts;
+}
+
+TEST(PDFContext, ADocumentWithoutPagesIsAValidEmptyDocument) {
+    auto data = std::make_shared<Bytes>();
+    PDFContext pdf(data, CGRectMake(0, 0, 800, 1000));
+    pdf.context().fillRect(CGRectMake(0, 0, 10, 10));  // before any page: kept nowhere
+    pdf.close();
+    pdf.beginPage();  // after the close: nothing
+    EXPECT_EQ(pdf.pageCount(), 0);
+    TemporaryDirectory folder;
+    const std::string path = writeFile(folder, *data);
+    int status = 0;
+    const std::string check = commandOutput("qpdf --check '" + path + "'", &status);
+    EXPECT_EQ(status, 0) << check;
+    // poppler refuses a document without pages outright; qpdf counts them.
+    EXPECT_EQ(commandOutput("qpdf --show-npages '" + path + "'"), "0\n");
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Clock.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIPopoverController.h"
+#include "tests/support/ui/UIDriver.h"
+
+namespace {
+
+class CountingDelegate : public UIPopoverControllerDelegate {
+public:
+    bool popoverControllerShouldDismissPopover(UIPopoverController&) override {
+        ++asked;
+        return allow;
+    }
+    void popoverControllerDidDismissPopover(UIPopoverController&) override { ++dismissed; }
+    bool allow = true;
+    int asked = 0;
+    int dismissed = 0;
+};
+
+class PopoverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TimeScale::setFactor(0.05);
+        root = std::make_shared<UIViewController>();
+        driver.setRoot(root);
+        content = std::make_shared<UIViewController>();
+        auto button = UIButton::buttonWithType(UIButtonType::System);
+        button->setTitle("Inside", UIControlStateNormal);
+        button->setFrame(CGRectMake(10, 10, 100, 40));
+        button->addTarget([this](UIControl&) { ++insideTaps; }, UIControlEventTouchUpInside);
+        content->view()->addSubview(button);
+        popover = UIPopoverController::initWithContentViewController(content);
+        popover->setPopoverContentSize(CGSizeMake(320, 360));
+        delegate = std::make_shared<CountingDelegate>();
+        popover->setDelegate(delegate);
+    }
+    void TearDown() override { TimeScale::setFactor(1); }
+
+    void present(CGRect rect, unsigned directions = UIPopoverArrowDirectionAny) {
+        popover->presentPopoverFromRect(rect, root->view(), directions, true);
+        driver.settle();
+    }
+
+    UIDriver driver{"ipad"};
+    UIViewControllerPtr root;
+    UIViewControllerPtr content;
+    UIPopoverControllerPtr popover;
+    std::shared_ptr<CountingDelegate> delegate;
+    int insideTaps = 0;
+};
+
+TEST_F(PopoverTest, AnOutsideTouchDismissesItAndTellsTheDelegateOnce) {
+    present(CGRectMake(100, 100, 200, 44));
+    ASSERT_TRUE(popover->isPopoverVisible());
+    EXPECT_TRUE(content->isVisible());
+    driver.snap("popover.png");
+    // Taps inside reach the content and keep the popover.
+    EXPECT_TRUE(driver.tap("Inside"));
+    EXPECT_EQ(insideTaps, 1);
+    EXPECT_TRUE(popover->isPopoverVisible());
+
+    EXPECT_TRUE(driver.tapAt(900, 700));
+    EXPECT_FALSE(popover->isPopoverVisible());
+    EXPECT_EQ(delegate->dismissed, 1);
+    EXPECT_FALSE(content->isVisible());
+    EXPECT_EQ(driver.viewWithText("Inside"), nullptr);
+    // The outside touch was the popover's: nothing under it, nothing more for the delegate.
+    driver.tapAt(900, 700);
+    EXPECT_EQ(delegate->dismissed, 1);
+}
+
+TEST_F(PopoverTest, ADismissalInCodeTellsNobody) {
+    present(CGRectMake(100, 100, 200, 44));
+    popover->dismissPopoverAnimated(true);
+    EXPECT_FALSE(popover->isPopoverVisible());
+    driver.settle();
+    EXPECT_EQ(delegate->asked, 0);
+    EXPECT_EQ(delegate->dismissed, 0);
+    EXPECT_EQ(driver.viewWithText("Inside"), nullptr);
+    // It can be shown again.
+    present(CGRectMake(100, 100, 200, 44));
+    EXPECT_TRUE(driver.viewWithText("Inside"));
+}
+
+TEST_F(PopoverTest, TheDelegateMayKeepItOpen) {
+    delegate->allow = false;
+    present(CGRectMake(100, 100, 200, 44));
+    driver.tapAt(900, 700);
+    EXPECT_TRUE(popover->isPopoverVisible());
+    EXPECT_EQ(delegate->asked, 1);
+    EXPECT_EQ(delegate->dismissed, 0);
+}
+
+TEST_F(PopoverTest, TheArrowPointsAtTheRectFromWhereTheContentFits) {
+    struct Case {
+        CGRect rect;
+        unsigned permitted;
+        UIPopoverArrowDirection direction;
+    } cases[] = {
+        {CGRectMake(400, 50, 100, 40), UIPopoverArrowDirectionAny, UIPopoverArrowDirectionUp},
+        {CGRectMake(400, 650, 100, 40), UIPopoverArrowDirectionAny, UIPopoverArrowDirectionDown},
+        {CGRectMake(400, 50, 100, 40), UIPopoverArrowDirectionLeft | UIPopoverArrowDirectionRight, UIPopoverArrowDirectionLeft},
+        {CGRectMake(900, 300, 100, 40), UIPopoverArrowDirectionLeft | UIPopoverArrowDirectionRight, UIPopoverArrowDirectionRight},
+    };
+    for (const Case& c : cases) {
+        present(c.rect, c.permitted);
+        EXPECT_EQ(popover->popoverArrowDirection(), c.direction);
+        CGRect frame = popover->popoverFrame();
+        switch (c.direction) {
+        case UIPopoverArrowDirectionUp: EXPECT_EQ(frame.origin.y, CGRectGetMaxY(c.rect)); break;
+        case UIPopoverArrowDirectionDown: EXPECT_EQ(CGRectGetMaxY(frame), CGRectGetMinY(c.rect)); break;
+        case UIPopoverArrowDirectionLeft: EXPECT_EQ(frame.origin.x, CGRectGetMaxX(c.rect)); break;
+        default: EXPECT_EQ(CGRectGetMaxX(frame), CGRectGetMinX(c.rect)); break;
+        }
+        // The content keeps its size and stays on screen.
+        EXPECT_EQ(content->view()->bounds().size, CGSizeMake(320, 360));
+        EXPECT_EQ(CGRectIntersection(driver.window().bounds(), frame), frame);
+        popover->dismissPopoverAnimated(false);
+        driver.settle();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/CGContext.h"
+#include "platform/web/HTMLDocument.h"
+#include "tests/platform/web/WebTesting.h"
+#include "tests/support/ui/UIDriver.h"
+
+namespace {
+
+const NSURL kBase = *NSURL::URLWithString("http://host/reports/page.html");
+
+Bitmap drawn(HTMLDocument& document, CGRect band, CGSize size) {
+    Bitmap bitmap(int(size.width), int(size.height));
+    CGContext context(bitmap);
+    context.setFillColor({1, 1, 1, 1});
+    context.fillRect(CGRectMake(0, 0, size.width, size.height));
+    document.draw(context, band);
+    return bitmap;
+}
+
+TEST(HTMLDocument, MeasuresItsContentAtTheWidthItIsLaidOutAt) {
+    struct Case {
+        const char* html;
+        double width;
+        double height;
+    };
+    const Case cases[] = {
+        {"<body style='margin:0'><div style='height:300px'></div></body>", 500, 300},
+        {"<body style='margin:0'><div style='height:120px;margin-top:30px'></div></body>", 500, 150},
+        // Scripts and styles take no room, and scripts do not run.
+        {"<body style='margin:0'><script>document.write('<div style=\"height:50px\"></div>')</script>"
+         "<style>p{}</style><div style='height:10px'></div></body>", 500, 10},
+        {"<body style='margin:0'></body>", 500, 0},
+    };
+    for (const Case& c : cases) {
+        HTMLDocument document(c.html, kBase);
+        EXPECT_EQ(document.layout(c.width), CGSizeMake(c.width, c.height)) << c.html;
+    }
+    // Text wraps at the width: narrower is taller, and the same width again changes nothing.
+    std::string words;
+    for (int i = 0; i < 200; ++i) words += "word" + std::to_string(i) + " ";
+    HTMLDocument text("<p>" + words + "</p>", kBase);
+    const double wide = text.layout(800).height;
+    const double narrow = text.layout(300).height;
+    EXPECT_GT(narrow, wide * 2);
+    EXPECT_EQ(text.layout(300).height, narrow);
+    EXPECT_EQ(text.layoutWidth(), 300);
+}
+
+TEST(HTMLDocument, ReadsTheTitleAndResolvesLinksAgainstItsBase) {
+    HTMLDocument document(
+        "<html><head><title>Sales &amp; orders</title></head><body style='margin:0'>"
+        "<a href='../charts/next.html' style='display:block;height:40px'>next</a>"
+        "<div style='height:40px'>plain</div>"
+        "<a href='https://other.example/x?y=1' style='display:block;height:40px'>away</a></body></html>",
+        kBase);
+    document.layout(400);
+    EXPECT_EQ(document.title(), "Sales & orders");
+    EXPECT_EQ(document.linkAt({10, 10}), "http://host/charts/next.html");
+    EXPECT_EQ(document.linkAt({10, 50}), std::nullopt);
+    EXPECT_EQ(document.linkAt({10, 90}), "https://other.example/x?y=1");
+    // A <base> of the page wins over the given base.
+    HTMLDocument based("<head><base href='http://elsewhere/a/'></head><body style='margin:0'>"
+                       "<a href='b.html' style='display:block;height:40px'>b</a></body>",
+                       kBase);
+    based.layout(400);
+    EXPECT_EQ(based.linkAt({10, 10}), "http://elsewhere/a/b.html");
+}
+
+TEST(HTMLDocument, DrawsABandOfThePageWhereItIsAsked) {
+    HTMLDocument document("<body style='margin:0'><div style='height:100px;background:#0000ff'></div>"
+                          "<div style='height:100px;background:#ff0000'></div>"
+                          "<div style='height:100px;background:#00ff00'></div></body>",
+                          std::nullopt);
+    document.layout(200);
+    // The middle band at the top of a 200 x 100 picture: red only.
+    Bitmap middle = drawn(document, CGRectMake(0, 100, 200, 100), {200, 100});
+    EXPECT_EQ(middle.pixel(100, 2), (RGBA8{255, 0, 0, 255}));
+    EXPECT_EQ(middle.pixel(100, 97), (RGBA8{255, 0, 0, 255}));
+    // A band drawn lower down is clipped to its own size: nothing spills below it.
+    Bitmap bitmap(200, 300);
+    CGContext context(bitmap);
+    document.draw(context, CGRectMake(0, 200, 200, 50), {0, 100});
+    EXPECT_EQ(bitmap.pixel(100, 120), (RGBA8{0, 255, 0, 255}));
+    EXPECT_EQ(bitmap.pixel(100, 160).a, 0);
+    EXPECT_EQ(bitmap.pixel(100, 90).a, 0);
+}
+
+TEST(HTMLDocument, TakesImagesOnlyFromRegisteredURLProtocols) {
+    TestImageProtocol::registerOnce();
+    TestImageProtocol::serve("logo.png", solidPNG(40, 60));
+    TestImageProtocol::serve("broken.png", Bytes{'n', 'o', 't', ' ', 'p', 'n', 'g'});
+    // Lines of no height of their own: each one is as tall as its image.
+    HTMLDocument document("<body style='margin:0;font-size:0;line-height:0'>"
+                          "<div><img src='testimage://logo.png'></div>"
+                          "<div><img src='TESTIMAGE://missing.png'></div>"
+                          "<div><img src='testimage://broken.png'></div>"
+                          "<div><img src='http://host/remote.png'></div>"
+                          "<div><img src='chart.png'></div></body>",
+                          kBase);
+    EXPECT_EQ(document.imageURLs(), (std::vector<std::string>{"testimage://logo.png", "TESTIMAGE://missing.png",
+                                                               "testimage://broken.png", "http://host/remote.png",
+                                                               "http://host/reports/chart.png"}));
+    const double without = document.layout(300).height;
+    // The network and plain relative files are nobody's here: only the protocol's three load.
+    EXPECT_EQ(document.loadImagesFromURLProtocols(), 3);
+    EXPECT_FALSE(document.hasImage("http://host/remote.png"));
+    const double with = document.layout(300).height;
+    EXPECT_EQ(with - without, 60) << "the logo makes room for itself; the missing and broken images take none";
+    Bitmap picture = drawn(document, CGRectMake(0, 0, 300, with), {300, with});
+    EXPECT_EQ(picture.pixel(20, 30), (RGBA8{200, 30, 30, 255}));
+}
+
+TEST(HTMLDocument, DrawsAnInlineFrameAsABoxWithItsAddress) {
+    HTMLDocument document("<body style='margin:0'><iframe width='320' height='80' src='embed/v1'></iframe></body>", kBase);
+    const CGSize size = document.layout(400);
+    EXPECT_GE(size.height, 84);  // the height asked for and the box's borders
+    EXPECT_LE(size.height, 90);
+    Bitmap picture = drawn(document, CGRectMake(0, 0, 400, size.height), {400, size.height});
+    // The box's grey ground inside its borders, white beyond its width.
+    EXPECT_EQ(picture.pixel(300, 70), (RGBA8{240, 240, 240, 255}));
+    EXPECT_EQ(picture.pixel(380, 40), (RGBA8{255, 255, 255, 255}));
+    // Its address is written in it: dark pixels along the first line.
+    int dark = 0;
+    for (int x = 8; x < 200; ++x)
+        for (int y = 8; y < 30; ++y) dark += picture.pixel(x, y).r < 128;
+    EXPECT_GT(dark, 50);
+}
+
+TEST(HTMLDocument, RendersAPageAPersonCanRead) {
+    TestImageProtocol::registerOnce();
+    TestImageProtocol::serve("logo.png", solidPNG(48, 48, {30, 90, 200, 255}));
+    HTMLDocument document(
+        "<html><head><title>Orders</title><style>th{background:#336;color:white} td,th{padding:4px 8px}"
+        ".note{border:2px solid #c33;border-radius:8px;padding:8px;margin-top:12px}</style></head><body>"
+        "<h1><img src='testimage://logo.png'> Orders report</h1>"
+        "<p>Generated <b>today</b> for <i>the sales team</i>; see <a href='more.html'>more</a>.</p>"
+        "<table style='border-collapse:collapse' border='1'><tr><th>Customer</th><th>Total</th></tr>"
+        "<tr><td>Ann &lt;A&amp;B&gt;</td><td>1,250.00</td></tr><tr><td>Bob</td><td>980.50</td></tr></table>"
+        "<ul><li>first</li><li>second</li></ul><ol><li>one</li><li>two</li></ol>"
+        "<div class='note'>Totals include tax.</div>"
+        "<iframe width='300' height='60' src='https://video.example/embed/42'></iframe></body></html>",
+        kBase);
+    document.loadImagesFromURLProtocols();
+    const CGSize size = document.layout(600);
+    Bitmap picture = drawn(document, CGRectMake(0, 0, 600, size.height), size);
+    EXPECT_TRUE(picture.writePNG(UIDriver::snapDirectory() + "/html_document.png"));
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#!/bin/bash
+# run-road.sh STELVANE FAKE_BRIDGE SCRIPT SNAP_DIR: walks one road (see CMakeLists.txt).
+set -u
+stelvane=$1 fake_bridge=$2 script=$3 snaps=$4
+
+work=$(mktemp -d)
+bridge_pid=
+cleanup() {
+    if [ -n "$bridge_pid" ]; then kill "$bridge_pid" 2>/dev/null; wait "$bridge_pid" 2>/dev/null; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+rm -rf "$snaps"
+mkdir -p "$snaps" "$work/home"
+cp "$script" "$work/road.script"
+
+if grep -qx '# needs: fake-bridge' "$script"; then
+    # Port 0: the bridge takes a free port and says which on its first line.
+    "$fake_bridge" --port 0 > "$work/bridge.out" 2>&1 &
+    bridge_pid=$!
+    address=
+    for _ in $(seq 100); do
+        address=$(grep -o 'http://[^ ]*' "$work/bridge.out" | head -n 1)
+        [ -n "$address" ] && break
+        kill -0 "$bridge_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ -z "$address" ]; then
+        echo "run-road: the fake bridge did not start:" >&2
+        cat "$work/bridge.out" >&2
+        exit 1
+    fi
+    host_port=${address#http://}
+    sed -i -e "s/\$FAKE_BRIDGE_PORT/${host_port##*:}/g" -e "s/\$FAKE_BRIDGE_HOST/${host_port%:*}/g" "$work/road.script"
+fi
+
+"$stelvane" --headless --script "$work/road.script" --home "$work/home" --snap "$snaps"

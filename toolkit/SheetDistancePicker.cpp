@@ -1,0 +1,111 @@
+#include "toolkit/SheetDistancePicker.h"
+
+#include <cmath>
+
+#include "platform/foundation/ActionTable.h"
+
+namespace {
+
+std::int64_t decimalLength(std::int64_t value) { return std::int64_t(std::to_string(value).size()); }
+
+// Place value of a digit wheel, as a floating power of ten turned into an integer.
+std::int64_t placeValue(std::int64_t digits, std::int64_t position) { return std::int64_t(std::pow(10.0, double(digits - 1 - position))); }
+
+}  // namespace
+
+SheetDistancePickerPtr SheetDistancePicker::initWithTitle(std::optional<std::string> title, std::string bigUnitString,
+                                                          std::int64_t bigUnitMax, std::int64_t selectedBigUnit,
+                                                          std::string smallUnitString, std::int64_t smallUnitMax,
+                                                          std::int64_t selectedSmallUnit, std::weak_ptr<Object> target,
+                                                          std::string action, const Value& origin) {
+    SheetDistancePickerPtr picker(new SheetDistancePicker());
+    picker->initWithTarget(std::move(target), std::move(action), "", origin);
+    picker->setTitle(std::move(title));
+    picker->bigUnitString_ = std::move(bigUnitString);
+    picker->bigUnitMax_ = bigUnitMax;
+    picker->selectedBigUnit_ = selectedBigUnit;
+    picker->smallUnitString_ = std::move(smallUnitString);
+    picker->smallUnitMax_ = smallUnitMax;
+    picker->selectedSmallUnit_ = selectedSmallUnit;
+    picker->bigUnitDigits_ = decimalLength(bigUnitMax);
+    picker->smallUnitDigits_ = decimalLength(smallUnitMax);
+    return picker;
+}
+
+SheetDistancePickerPtr SheetDistancePicker::showPickerWithTitle(std::optional<std::string> title, std::string bigUnitString,
+                                                                std::int64_t bigUnitMax, std::int64_t selectedBigUnit,
+                                                                std::string smallUnitString, std::int64_t smallUnitMax,
+                                                                std::int64_t selectedSmallUnit, std::weak_ptr<Object> target,
+                                                                std::string action, const Value& origin) {
+    SheetDistancePickerPtr picker = initWithTitle(std::move(title), std::move(bigUnitString), bigUnitMax, selectedBigUnit,
+                                                  std::move(smallUnitString), smallUnitMax, selectedSmallUnit, std::move(target),
+                                                  std::move(action), origin);
+    picker->showSheetPicker();
+    return picker;
+}
+
+UIViewPtr SheetDistancePicker::configuredPickerView() {
+    auto wheel = std::make_shared<DistancePickerView>(wheelFrame());
+    auto self = std::static_pointer_cast<SheetDistancePicker>(shared_from_this());
+    wheel->setDelegate(self);
+    wheel->setDataSource(self);
+    wheel->setShowsSelectionIndicator(true);
+    selectDigits(*wheel, 0, bigUnitDigits_, selectedBigUnit_);
+    selectDigits(*wheel, smallUnitFirstComponent(), smallUnitDigits_, selectedSmallUnit_);
+    return wheel;
+}
+
+void SheetDistancePicker::selectDigits(UIPickerView& wheel, std::int64_t first, std::int64_t digits, std::int64_t value) {
+    std::int64_t placed = 0;
+    for (std::int64_t position = 0; position < digits; ++position) {
+        const std::int64_t place = placeValue(digits, position);
+        const std::int64_t row = place > 0 ? (value - placed) / place : 0;
+        wheel.selectRow(row, first + position, false);
+        placed += row * place;
+    }
+}
+
+std::int64_t SheetDistancePicker::readDigits(UIPickerView& wheel, std::int64_t first, std::int64_t digits) {
+    std::int64_t value = 0;
+    for (std::int64_t position = 0; position < digits; ++position)
+        value += std::max<std::int64_t>(0, wheel.selectedRowInComponent(first + position)) * placeValue(digits, position);
+    return value;
+}
+
+bool SheetDistancePicker::isNameColumn(std::int64_t component) const {
+    return component == bigUnitDigits_ || component == smallUnitFirstComponent() + smallUnitDigits_;
+}
+
+std::int64_t SheetDistancePicker::numberOfComponentsInPickerView(UIPickerView&) { return bigUnitDigits_ + smallUnitDigits_ + 2; }
+
+std::int64_t SheetDistancePicker::numberOfRowsInComponent(UIPickerView&, std::int64_t component) {
+    if (isNameColumn(component)) return 1;
+    // The first digit wheel of a unit goes only as far as its maximum allows.
+    if (component == 0) return bigUnitMax_ / placeValue(bigUnitDigits_, 0) + 1;
+    if (component == smallUnitFirstComponent()) return smallUnitMax_ / placeValue(smallUnitDigits_, 0) + 1;
+    return 10;
+}
+
+std::optional<std::string> SheetDistancePicker::titleForRow(UIPickerView&, std::int64_t row, std::int64_t component) {
+    if (component == bigUnitDigits_) return bigUnitString_;
+    if (isNameColumn(component)) return smallUnitString_;
+    return std::to_string(row);
+}
+
+std::optional<double> SheetDistancePicker::widthForComponent(UIPickerView& pickerView, std::int64_t) {
+    return (pickerView.frame().size.width - 30) / double(bigUnitDigits_ + smallUnitDigits_ + 2);
+}
+
+void SheetDistancePicker::notifyTargetDidSucceedWithAction(std::weak_ptr<Object> target, const std::string& action,
+                                                           const Value& origin) {
+    auto wheel = std::dynamic_pointer_cast<UIPickerView>(pickerView());
+    const std::int64_t big = wheel ? readDigits(*wheel, 0, bigUnitDigits_) : selectedBigUnit_;
+    const std::int64_t small = wheel ? readDigits(*wheel, smallUnitFirstComponent(), smallUnitDigits_) : selectedSmallUnit_;
+    auto strong = target.lock();
+    if (!strong || action.empty() || !respondsToSelector(*strong, action)) raise(invalidTargetActionMessage(target, action));
+    performSelector(*strong, action, Value(Array{Value(big), Value(small), origin}));
+}
+
+void SheetDistancePicker::customButtonPressed(UIBarButtonItem&) {
+    log("Not implemented. If you get around to it, please contribute back to the project :)");
+}

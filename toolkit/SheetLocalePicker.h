@@ -1,0 +1,96 @@
+#pragma once
+
+// The picker of a time zone: a continent wheel and a city wheel, filled from the platform's
+// known time-zone names ("Europe/Berlin", "America/Argentina/Buenos_Aires": the first part is
+// the continent, the rest the city). Done reports the zone; Cancel reports a cancellation. A
+// preset the lists cannot hold (a zone named by its offset) shows and reports the first
+// continent and its first city.
+//
+// In the target/action form the zone travels as its name.
+//
+// Main thread only.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/NSTimeZone.h"
+#include "platform/ui/UIPickerView.h"
+#include "toolkit/AbstractSheetPicker.h"
+
+class SheetLocalePicker;
+using SheetLocalePickerPtr = std::shared_ptr<SheetLocalePicker>;
+
+class SheetLocalePicker : public AbstractSheetPicker, public UIPickerViewDataSource, public UIPickerViewDelegate {
+public:
+    using DoneBlock = std::function<void(SheetLocalePicker& picker, const NSTimeZone& selectedValue)>;
+    using CancelBlock = std::function<void(SheetLocalePicker& picker)>;
+
+    static constexpr double kContinentWidth = 100;
+    static constexpr double kCityWidth = 160;
+
+    // The success action takes (zone name, origin), the cancel action the origin.
+    static SheetLocalePickerPtr initWithTitle(std::optional<std::string> title, std::optional<NSTimeZone> initialSelection,
+                                              std::weak_ptr<Object> target, std::string successAction, std::string cancelAction,
+                                              const Value& origin);
+    static SheetLocalePickerPtr initWithTitle(std::optional<std::string> title, std::optional<NSTimeZone> initialSelection,
+                                              DoneBlock doneBlock, CancelBlock cancelBlock, const Value& origin);
+    static SheetLocalePickerPtr showPickerWithTitle(std::optional<std::string> title, std::optional<NSTimeZone> initialSelection,
+                                                    std::weak_ptr<Object> target, std::string successAction,
+                                                    std::string cancelAction, const Value& origin);
+    static SheetLocalePickerPtr showPickerWithTitle(std::optional<std::string> title, std::optional<NSTimeZone> initialSelection,
+                                                    DoneBlock doneBlock, CancelBlock cancelBlock, const Value& origin);
+
+    std::string className() const override { return "SheetLocalePicker"; }
+
+    // In order of first appearance among the known names.
+    const std::vector<std::string>& continents() const { return continents_; }
+    const std::map<std::string, std::vector<std::string>>& continentsAndCityDictionary() const { return continentsAndCityDictionary_; }
+    // nil: the device's local time zone.
+    const std::optional<NSTimeZone>& initialTimeZone() const { return initialTimeZone_; }
+    void setInitialTimeZone(std::optional<NSTimeZone> zone) { initialTimeZone_ = std::move(zone); }
+    const std::string& selectedContinent() const { return selectedContinent_; }
+    const std::string& selectedCity() const { return selectedCity_; }
+    const DoneBlock& onActionSheetDone() const { return onActionSheetDone_; }
+    void setOnActionSheetDone(DoneBlock block) { onActionSheetDone_ = std::move(block); }
+    const CancelBlock& onActionSheetCancel() const { return onActionSheetCancel_; }
+    void setOnActionSheetCancel(CancelBlock block) { onActionSheetCancel_ = std::move(block); }
+
+    void fillContinentsAndCities();
+    // The preset's continent and city.
+    void setSelectedRows();
+    void selectCurrentLocale(UIPickerView& pickerView);
+    const std::vector<std::string>& getCitiesByContinent(const std::string& continent) const;
+
+    std::int64_t numberOfComponentsInPickerView(UIPickerView& pickerView) override { return 2; }
+    std::int64_t numberOfRowsInComponent(UIPickerView& pickerView, std::int64_t component) override;
+    std::optional<std::string> titleForRow(UIPickerView& pickerView, std::int64_t row, std::int64_t component) override;
+    std::optional<double> widthForComponent(UIPickerView& pickerView, std::int64_t component) override;
+    std::optional<double> rowHeightForComponent(UIPickerView& pickerView, std::int64_t component) override { return 32; }
+    void didSelectRow(UIPickerView& pickerView, std::int64_t row, std::int64_t component) override;
+
+    void customButtonPressed(UIBarButtonItem& sender) override;
+
+protected:
+    UIViewPtr configuredPickerView() override;
+    void notifyTargetDidSucceedWithAction(std::weak_ptr<Object> target, const std::string& action, const Value& origin) override;
+    void notifyTargetDidCancelWithAction(std::weak_ptr<Object> target, const std::string& action, const Value& origin) override;
+
+private:
+    SheetLocalePicker() = default;
+    // A name's continent and city; std::nullopt for a name of one part or more than three.
+    static std::optional<std::pair<std::string, std::string>> split(const std::string& name);
+    std::string selectedZoneName() const { return selectedContinent_ + "/" + selectedCity_; }
+
+    std::vector<std::string> continents_;
+    DoneBlock onActionSheetDone_;
+    CancelBlock onActionSheetCancel_;
+    std::map<std::string, std::vector<std::string>> continentsAndCityDictionary_;
+    std::optional<NSTimeZone> initialTimeZone_;
+    std::string selectedContinent_;
+    std::string selectedCity_;
+};

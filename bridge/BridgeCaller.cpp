@@ -6,6 +6,7 @@
 #include "bridge/BridgeDebugLog.h"
 #include "bridge/HTTPClient.h"
 #include "bridge/JSONRequestOperation.h"
+#include "bridge/MatrixRowsReader.h"
 #include "foundation/CryptoHelper.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
@@ -115,7 +116,8 @@ NSError callError(std::int64_t code, const std::string& description) {
     return NSError::withDescription(NSURLErrorDomain, code, LocalizedStrings::getLocalizedString(description));
 }
 
-void deliverReply(const BridgeRequestPtr& request, Call& call, const Value& JSON) {
+// `rows`: what read a matrix reply's rows while it was parsed.
+void deliverReply(const BridgeRequestPtr& request, Call& call, const Value& JSON, MatrixRowsReader* rows) {
     guarded([&] {
         auto response = std::make_shared<BridgeResponse>();
         call.setResponse(response);
@@ -123,7 +125,7 @@ void deliverReply(const BridgeRequestPtr& request, Call& call, const Value& JSON
         if (request->requestType == BridgeRequest::Matrix) {
             auto matrix = std::make_shared<MatrixResponse>();
             response->matrixResponse = matrix;
-            matrix->FromDictionary(JSON);
+            matrix->FromDictionary(JSON, rows);
             reply = matrix;
         } else {
             reply = SingleResponse().FromDictionary(JSON);
@@ -388,12 +390,18 @@ BridgeResponsePtr BridgeCaller::JSONPost(const std::string& url, const BridgeReq
     if (const double timeOut = TimeOut(); timeOut > 0) post.setTimeoutInterval(timeOut);
 
     auto call = std::make_shared<Call>();
+    // A matrix reply's rows are read while it is parsed, so that a large one is never held
+    // whole as Values.
+    auto rows = request->requestType == BridgeRequest::Matrix ? std::make_shared<MatrixRowsReader>() : nullptr;
     auto operation = JSONRequestOperation::JSONRequestOperationWithRequest(
         std::move(post),
-        [request, call](const NSURLRequest&, const NSHTTPURLResponsePtr&, const Value& JSON) { deliverReply(request, *call, JSON); },
+        [request, call, rows](const NSURLRequest&, const NSHTTPURLResponsePtr&, const Value& JSON) {
+            deliverReply(request, *call, JSON, rows.get());
+        },
         [request, call](const NSURLRequest&, const NSHTTPURLResponsePtr&, const NSError& error, const Value&) {
             deliverFailure(request, *call, error);
         });
+    if (rows) operation->setJSONElementReader(rows);
     if (!sslValidationOn()) acceptAnyCertificate(*operation);
     if (auto delegate = request->delegate.lock()) delegate->requestStarted(request);
     operation->start();

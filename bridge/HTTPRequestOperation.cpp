@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "bridge/ResponseBodyStream.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/net/NSURLError.h"
 
@@ -158,20 +159,28 @@ std::optional<NSError> HTTPRequestOperation::error() const {
     return URLConnectionOperation::error();
 }
 
+bool HTTPRequestOperation::readsTextAsLatin1() const {
+    const auto reply = response();
+    if (!reply || reply->textEncodingName()) return false;
+    const auto http = HTTPResponse();
+    const auto contentType = http ? http->valueForHTTPHeaderField("Content-Type") : std::nullopt;
+    if (!contentType) return false;
+    const std::string_view type = trimmed(*contentType);
+    return type.substr(0, type.find('/')) == "text";
+}
+
 std::optional<std::string> HTTPRequestOperation::responseString() const {
     std::lock_guard guard(lock());
-    const auto reply = response();
-    if (!HTTPResponseString_ && reply && !reply->textEncodingName()) {
-        const auto data = responseData();
-        const auto http = HTTPResponse();
-        const auto contentType = http ? http->valueForHTTPHeaderField("Content-Type") : std::nullopt;
-        if (data && contentType) {
-            const std::string_view type = trimmed(*contentType);
-            if (type.substr(0, type.find('/')) == "text") HTTPResponseString_ = stringFromBytes(*data, NSISOLatin1StringEncoding);
-        }
+    if (!HTTPResponseString_ && readsTextAsLatin1()) {
+        if (const auto data = responseData()) HTTPResponseString_ = stringFromBytes(*data, NSISOLatin1StringEncoding);
     }
     if (HTTPResponseString_) return HTTPResponseString_;
     return URLConnectionOperation::responseString();
+}
+
+NSStringEncoding HTTPRequestOperation::responseTextEncoding() const {
+    std::lock_guard guard(lock());
+    return readsTextAsLatin1() ? NSISOLatin1StringEncoding : responseStringEncoding();
 }
 
 std::int64_t HTTPRequestOperation::totalContentLength() const {
@@ -215,7 +224,7 @@ void HTTPRequestOperation::connectionDidReceiveResponse(NSURLConnection&, const 
         if (stream->fileCurrentOffset()) {
             stream->setFileCurrentOffset(0);
         } else if (stream->lengthWrittenToMemory() > 0) {
-            replaceOutputStream(NSOutputStream::outputStreamToMemory());
+            replaceOutputStream(std::make_shared<ResponseBodyStream>());
         }
     }
     {
@@ -223,7 +232,7 @@ void HTTPRequestOperation::connectionDidReceiveResponse(NSURLConnection&, const 
         offsetContentLength_ = std::max<std::int64_t>(offset, 0);
         totalContentLength_ = total;
     }
-    if (auto current = outputStream()) current->open();
+    openOutputStream(response);
 }
 
 void HTTPRequestOperation::pause() {

@@ -53,6 +53,7 @@ public:
     std::optional<NSError> error() const override;
     // A text/* reply without a charset reads as ISO Latin-1; any other as the base reads it.
     std::optional<std::string> responseString() const override;
+    NSStringEncoding responseTextEncoding() const override;
 
     std::int64_t totalContentLength() const;
     std::int64_t offsetContentLength() const;
@@ -86,6 +87,9 @@ protected:
     DispatchQueuePtr failureQueueOrMain() const;
 
 private:
+    // A text/* reply without a charset.
+    bool readsTextAsLatin1() const;
+
     mutable std::optional<NSError> HTTPError_;
     mutable std::optional<std::string> HTTPResponseString_;
     std::int64_t totalContentLength_ = NSURLResponseUnknownLength;

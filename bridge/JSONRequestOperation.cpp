@@ -1,5 +1,7 @@
 #include "bridge/JSONRequestOperation.h"
 
+#include "platform/foundation/UTF8.h"
+
 namespace {
 
 struct Acceptance {
@@ -54,13 +56,25 @@ std::uint64_t JSONRequestOperation::JSONReadingOptions() const { return readingO
 
 void JSONRequestOperation::setJSONReadingOptions(std::uint64_t options) { readingOptions_.store(options); }
 
+void JSONRequestOperation::setJSONElementReader(std::shared_ptr<JSONElementReader> reader) {
+    std::lock_guard lock(JSONMutex_);
+    elementReader_ = std::move(reader);
+}
+
 Value JSONRequestOperation::responseJSON() const {
     std::lock_guard lock(JSONMutex_);
     if (JSONParsed_ || !isFinished()) return responseJSON_;
     const auto data = responseData();
     if (!data || data->empty()) return responseJSON_;
     JSONParsed_ = true;
-    const auto text = responseString();
+    // UTF-8 is read where it lies; another encoding is converted first.
+    std::optional<std::string> converted;
+    std::optional<std::string_view> text;
+    if (responseTextEncoding() == NSUTF8StringEncoding) {
+        if (isValidUTF8(*data)) text = std::string_view(reinterpret_cast<const char*>(data->data()), data->size());
+    } else if ((converted = responseString())) {
+        text = *converted;
+    }
     if (!text) {
         // Bytes that are not text in the reply's encoding: an error, never an empty success.
         JSONError_ = NSError("NSCocoaErrorDomain", 3840,
@@ -73,7 +87,7 @@ Value JSONRequestOperation::responseJSON() const {
     }
     if (*text == " ") return responseJSON_;
     NSError parseError;
-    Value parsed = Value::fromJSON(*text, &parseError);
+    Value parsed = elementReader_ ? elementReader_->read(*text, &parseError) : Value::fromJSON(*text, &parseError);
     if (parsed.isNil()) {
         JSONError_ = parseError;
     } else if (!(JSONReadingOptions() & NSJSONReadingAllowFragments) && !parsed.isArray() && !parsed.isDictionary()) {
@@ -82,6 +96,7 @@ Value JSONRequestOperation::responseJSON() const {
                                          Value("JSON text did not start with array or object and option to allow fragments not set.")}});
     } else {
         responseJSON_ = std::move(parsed);
+        discardResponseData();
     }
     return responseJSON_;
 }

@@ -13,6 +13,7 @@
 
 #include "bridge/HTTPRequestOperation.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/JSONElementReader.h"
 
 // Reading options: by default the top level must be an array or an object.
 inline constexpr std::uint64_t NSJSONReadingAllowFragments = 4;
@@ -38,7 +39,8 @@ public:
     // A URL whose path extension is "json", or an Accept header naming one of the types.
     static bool canProcessRequest(const NSURLRequest& request);
 
-    // The parsed body, worked out once: Nil for an empty body or one blank.
+    // The parsed body, worked out once: Nil for an empty body or one blank. Once parsed, the
+    // body's bytes are let go (responseData() is then empty).
     Value responseJSON() const;
     std::optional<NSError> JSONError() const;
     // The JSON error when there is one, else the HTTP operation's.
@@ -46,6 +48,9 @@ public:
 
     std::uint64_t JSONReadingOptions() const;
     void setJSONReadingOptions(std::uint64_t options);
+    // Reads the body through the reader (JSONElementReader::read), which takes the elements of
+    // the arrays it chooses as they are parsed; set before the operation starts.
+    void setJSONElementReader(std::shared_ptr<JSONElementReader> reader);
 
     // success(operation, JSON) once the body parsed, else failure(operation, error).
     void setCompletionBlockWithSuccess(Success success, Failure failure) override;
@@ -57,9 +62,10 @@ protected:
     std::optional<std::set<std::string>> classAcceptableContentTypes() const override { return acceptableContentTypes(); }
 
 private:
-    mutable std::mutex JSONMutex_;  // guards the three fields below
+    mutable std::mutex JSONMutex_;  // guards the four fields below
     mutable bool JSONParsed_ = false;
     mutable Value responseJSON_;
     mutable std::optional<NSError> JSONError_;
+    std::shared_ptr<JSONElementReader> elementReader_;  // guarded by JSONMutex_
     std::atomic<std::uint64_t> readingOptions_{0};
 };

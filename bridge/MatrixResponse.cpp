@@ -1,53 +1,31 @@
 #include "bridge/MatrixResponse.h"
 
+#include "bridge/MatrixRowsReader.h"
 #include "bridge/WireObjects.h"
-#include "foundation/JSONConverter.h"
 
 namespace {
 
-void setEveryKey(Object& record, const Value& element, const char* holder) {
-    if (!element.isDictionary()) wire::raiseUnreadableReply(std::string(holder) + " is not a JSON object.");
-    for (const auto& [key, value] : element.asDictionary()) wire::setFromReply(record, key, value, holder);
-}
-
-const Array& listOf(const Value& element, const char* key) {
-    static const Array none;
-    const Value& list = element[key];
-    if (list.isNone()) return none;
-    if (!list.isArray()) wire::raiseUnreadableReply(std::string("\"") + key + "\" is not a list.");
-    return list.asArray();
-}
-
-ResponseRowPtr readRow(const Value& element) {
-    if (!element.isDictionary()) wire::raiseUnreadableReply("a row is not a JSON object.");
-    auto row = std::make_shared<ResponseRow>();
-    wire::setFromReply(*row, "Order", element["Order"], "a row");
-    const Array& cells = listOf(element, "Columns");
-    row->Columns.reserve(cells.size());
-    for (const auto& cellElement : cells) {
-        auto cell = std::make_shared<ResponseRowColumn>();
-        setEveryKey(*cell, cellElement, "a cell");
-        row->Columns.push_back(std::move(cell));
-    }
-    return row;
-}
-
-ResponseTablePtr readTable(const Value& element) {
+ResponseTablePtr readTable(const Value& element, std::optional<MatrixRowsReader::TableRows> readRows) {
     if (!element.isDictionary()) wire::raiseUnreadableReply("a table is not a JSON object.");
     auto table = std::make_shared<ResponseTable>();
     wire::setFromReply(*table, "Name", element["Name"], "a table");
     wire::setFromReply(*table, "CurrentPage", element["CurrentPage"], "a table");
     wire::setFromReply(*table, "TotalPages", element["TotalPages"], "a table");
-    const Array& columns = listOf(element, "Columns");
+    const Array& columns = wire::listOf(element, "Columns");
     table->Columns.reserve(columns.size());
     for (const auto& columnElement : columns) {
         auto column = std::make_shared<ResponseColumn>();
-        setEveryKey(*column, columnElement, "a column");
+        wire::setEveryKey(*column, columnElement, "a column");
         table->Columns.push_back(std::move(column));
     }
-    const Array& rows = listOf(element, "Rows");
+    const Array& rows = wire::listOf(element, "Rows");
+    if (readRows && element["Rows"].isArray()) {
+        table->Rows = std::move(readRows->rows);
+        if (readRows->failure) std::rethrow_exception(readRows->failure);
+        return table;
+    }
     table->Rows.reserve(rows.size());
-    for (const auto& rowElement : rows) table->Rows.push_back(readRow(rowElement));
+    for (const auto& rowElement : rows) table->Rows.push_back(MatrixRowsReader::readRow(rowElement));
     return table;
 }
 
@@ -63,14 +41,24 @@ const PropertyTable& MatrixResponse::classProperties() {
     return table;
 }
 
-void MatrixResponse::FromDictionary(const Value& dictionary) {
+void MatrixResponse::FromDictionary(const Value& dictionary) { FromDictionary(dictionary, nullptr); }
+
+void MatrixResponse::FromDictionary(const Value& dictionary, MatrixRowsReader* readRows) {
     Tables.clear();
     if (dictionary.isNone()) return;
     if (!dictionary.isDictionary()) wire::raiseUnreadableReply("it is not a JSON object.");
     if (const Value* success = dictionary.asDictionary().find("Success")) wire::setFromReply(*this, "Success", *success, "the reply");
     wire::setFromReply(*this, "Message", dictionary["Message"], "the reply");
     wire::setFromReply(*this, "Id", dictionary["Id"], "the reply");
-    for (const auto& element : listOf(dictionary, "Tables")) Tables.push_back(readTable(element));
+    const Array& tables = wire::listOf(dictionary, "Tables");
+    for (std::size_t i = 0; i < tables.size(); ++i)
+        Tables.push_back(readTable(tables[i], readRows ? readRows->takeRows(i) : std::nullopt));
 }
 
-void MatrixResponse::FromJSON(std::string_view data) { FromDictionary(JSONConverter::FromJSON(data)); }
+void MatrixResponse::FromJSON(std::string_view data) {
+    // As JSONConverter::FromJSON reads it (anything but an object is no reply), with the rows
+    // read as they are parsed.
+    MatrixRowsReader rows;
+    const Value parsed = rows.read(data, static_cast<std::string*>(nullptr));
+    FromDictionary(parsed.isDictionary() ? parsed : Value(), &rows);
+}

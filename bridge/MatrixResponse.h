@@ -10,6 +10,7 @@
 #include "bridge/SingleResponse.h"
 
 class MatrixResponse;
+class MatrixRowsReader;
 using MatrixResponsePtr = std::shared_ptr<MatrixResponse>;
 
 class MatrixResponse : public SingleResponse {
@@ -23,7 +24,10 @@ public:
     // is null, a column or cell carries a key that is none of its properties, or the body is
     // not a JSON object. Nil (an empty body) leaves an empty reply.
     void FromDictionary(const Value& dictionary);
-    // Parses the JSON text and fills the receiver.
+    // The same for a reply parsed through the rows reader: each table's rows come from there.
+    void FromDictionary(const Value& dictionary, MatrixRowsReader* readRows);
+    // Parses the JSON text and fills the receiver (text that is no JSON object leaves an empty
+    // reply); the rows are read as they are parsed.
     void FromJSON(std::string_view data);
 
     std::vector<ResponseTablePtr> Tables;

@@ -1,13 +1,29 @@
 #include "bridge/ResponseRow.h"
 
-#include "bridge/WireObjects.h"
+#include "platform/foundation/NSException.h"
 
 const PropertyTable& ResponseRow::classProperties() {
     static const PropertyTable table =
         PropertyTable::declare<ResponseRow>(Object::classProperties())
+            // Cells show through key-value coding as the reply's cell objects.
             .property(
-                "Columns", [](const ResponseRow& row) { return wire::arrayOfObjects(row.Columns); },
-                [](ResponseRow& row, Array cells) { row.Columns = wire::objectsOfArray<ResponseRowColumn>(row, "Columns", cells); },
+                "Columns",
+                [](const ResponseRow& row) {
+                    Array cells;
+                    cells.reserve(row.Columns.size());
+                    for (const auto& cell : row.Columns) cells.emplace_back(cell.toDictionary());
+                    return cells;
+                },
+                [](ResponseRow& row, Array cells) {
+                    std::vector<ResponseRowColumn> read;
+                    read.reserve(cells.size());
+                    try {
+                        for (const auto& cell : cells) read.push_back(ResponseRowColumn::FromReply(cell));
+                    } catch (const NSException&) {
+                        raiseInvalidPropertyValue(row, "Columns", "T@\"NSMutableArray\"", Value(std::move(cells)));
+                    }
+                    row.Columns = std::move(read);
+                },
                 {.type = "T@\"NSMutableArray\""})
             .property("Order", &ResponseRow::Order);
     return table;
@@ -18,9 +34,9 @@ Dictionary ResponseRow::ToDictionary(const std::vector<ResponseColumnPtr>& colum
     for (const auto& column : columns) {
         if (!column || !column->Name) continue;
         for (const auto& cell : Columns) {
-            if (!cell || cell->Column != column->Order) continue;
-            if (cell->Value.isNil()) values.remove(*column->Name);
-            else values.set(*column->Name, cell->Value);
+            if (cell.Column != column->Order) continue;
+            if (cell.Value.isNil()) values.remove(*column->Name);
+            else values.set(*column->Name, cell.Value);
         }
     }
     return values;
@@ -32,7 +48,7 @@ Dictionary ResponseRow::ToDictionary(const std::vector<ResponseColumnPtr>& colum
     for (const auto& column : columns) {
         if (!column || column->Name != name) continue;
         for (const auto& cell : Columns)
-            if (cell && cell->Column == column->Order) value = cell->Value;
+            if (cell.Column == column->Order) value = cell.Value;
     }
     return value;
 }
@@ -40,16 +56,15 @@ Dictionary ResponseRow::ToDictionary(const std::vector<ResponseColumnPtr>& colum
 void ResponseRow::SetColumnValue(const std::string& name, const ::Value& value, const std::vector<ResponseColumnPtr>& columns) {
     for (const auto& column : columns) {
         if (!column || column->Name != name) continue;
-        for (const auto& cell : Columns) {
-            if (cell && cell->Column == column->Order) {
-                cell->Value = value.isNull() ? ::Value() : value;
+        for (auto& cell : Columns) {
+            if (cell.Column == column->Order) {
+                cell.Value = value.isNull() ? ::Value() : value;
                 return;
             }
         }
-        auto cell = std::make_shared<ResponseRowColumn>();
-        cell->Column = column->Order;
-        cell->Value = value.isNull() ? ::Value() : value;
-        Columns.push_back(std::move(cell));
+        ResponseRowColumn& cell = Columns.emplace_back();
+        cell.Column = column->Order;
+        cell.Value = value.isNull() ? ::Value() : value;
         return;
     }
 }

@@ -33,6 +33,7 @@ public:
     // appends a cell for it. A name that is not among the columns changes nothing.
     void SetColumnValue(const std::string& name, const ::Value& value, const std::vector<ResponseColumnPtr>& columns);
 
-    std::vector<ResponseRowColumnPtr> Columns;
+    // The cells, held by value.
+    std::vector<ResponseRowColumn> Columns;
     std::uint64_t Order = 0;
 };

@@ -1,12 +1,30 @@
 #include "bridge/ResponseRowColumn.h"
 
-const PropertyTable& ResponseRowColumn::classProperties() {
-    static const PropertyTable table =
-        PropertyTable::declare<ResponseRowColumn>(Object::classProperties())
-            .property("Column", &ResponseRowColumn::Column)
-            // JSON null is no value, as an absent one.
-            .property(
-                "Value", [](const ResponseRowColumn& cell) -> const ::Value& { return cell.Value; },
-                [](ResponseRowColumn& cell, const ::Value& value) { cell.Value = value.isNull() ? ::Value() : value; });
-    return table;
+#include "bridge/WireObjects.h"
+#include "platform/foundation/PropertyTable.h"
+
+ResponseRowColumn ResponseRowColumn::FromReply(const ::Value& element) {
+    if (!element.isDictionary()) wire::raiseUnreadableReply("a cell is not a JSON object.");
+    ResponseRowColumn cell;
+    for (const auto& [key, value] : element.asDictionary()) {
+        if (key == "Value") {
+            cell.Value = value.isNull() ? ::Value() : value;
+        } else if (key == "Column") {
+            if (value.isNone()) wire::raiseUnreadableReply("the key \"Column\" of a cell is missing or null.");
+            // As key-value coding unboxes an unsigned 64-bit number.
+            const auto column = PropertyValueTraits<std::uint64_t>::fromValue(value);
+            if (!column) wire::raiseUnreadableReply("the value of \"Column\" in a cell is not of its type.");
+            cell.Column = *column;
+        } else {
+            wire::raiseUnreadableReply("\"" + key + "\" is not a key of a cell.");
+        }
+    }
+    return cell;
+}
+
+Dictionary ResponseRowColumn::toDictionary() const {
+    Dictionary entry;
+    entry.set("Column", ::Value(static_cast<unsigned long long>(Column)));
+    if (!Value.isNone()) entry.set("Value", Value);
+    return entry;
 }

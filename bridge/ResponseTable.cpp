@@ -38,13 +38,7 @@ Dictionary ResponseTable::toDictionary() const {
         if (!row) continue;
         Array cells;
         cells.reserve(row->Columns.size());
-        for (const auto& cell : row->Columns) {
-            if (!cell) continue;
-            Dictionary entry;
-            entry.set("Column", Value(static_cast<unsigned long long>(cell->Column)));
-            if (!cell->Value.isNone()) entry.set("Value", cell->Value);
-            cells.emplace_back(std::move(entry));
-        }
+        for (const auto& cell : row->Columns) cells.emplace_back(cell.toDictionary());
         rows.push_back(Value::dictionary({{"Order", Value(static_cast<unsigned long long>(row->Order))}, {"Columns", Value(std::move(cells))}}));
     }
     return Dictionary{{"Columns", Value(std::move(columns))}, {"Rows", Value(std::move(rows))}};

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "bridge/ResponseBodyStream.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -11,7 +12,7 @@
 URLConnectionOperation::URLConnectionOperation(NSURLRequest request)
     : request_(std::move(request)),
       runLoopModes_{NSRunLoopCommonModes},
-      outputStream_(NSOutputStream::outputStreamToMemory()) {
+      outputStream_(std::make_shared<ResponseBodyStream>()) {
     setState(Ready);
 }
 
@@ -210,9 +211,14 @@ std::optional<NSError> URLConnectionOperation::error() const {
     return error_;
 }
 
-std::optional<Bytes> URLConnectionOperation::responseData() const {
+std::shared_ptr<const Bytes> URLConnectionOperation::responseData() const {
     std::lock_guard guard(lock_);
     return responseData_;
+}
+
+void URLConnectionOperation::discardResponseData() const {
+    std::lock_guard guard(lock_);
+    responseData_ = nullptr;
 }
 
 NSStringEncoding URLConnectionOperation::responseStringEncoding() const {
@@ -291,6 +297,14 @@ void URLConnectionOperation::setOutputStream(NSOutputStreamPtr stream) {
 void URLConnectionOperation::replaceOutputStream(NSOutputStreamPtr stream) {
     std::lock_guard guard(lock_);
     outputStream_ = std::move(stream);
+}
+
+void URLConnectionOperation::openOutputStream(const NSURLResponsePtr& response) {
+    const NSOutputStreamPtr stream = outputStream();
+    if (!stream) return;
+    stream->open();
+    if (auto body = std::dynamic_pointer_cast<ResponseBodyStream>(stream); body && response)
+        body->reserve(response->expectedContentLength());
 }
 
 BackgroundTaskIdentifier URLConnectionOperation::backgroundTaskIdentifier() const {
@@ -406,7 +420,7 @@ NSInputStreamPtr URLConnectionOperation::connectionNeedNewBodyStream(NSURLConnec
 
 void URLConnectionOperation::connectionDidReceiveResponse(NSURLConnection&, const NSURLResponsePtr& response) {
     setResponse(response);
-    if (auto stream = outputStream()) stream->open();
+    openOutputStream(response);
 }
 
 void URLConnectionOperation::connectionDidReceiveData(NSURLConnection& connection, const std::uint8_t* bytes, std::size_t length) {
@@ -441,7 +455,8 @@ void URLConnectionOperation::connectionDidReceiveData(NSURLConnection& connectio
 void URLConnectionOperation::failWriting() {
     const NSOutputStreamPtr stream = outputStream();
     const std::string url = request().URL().absoluteString();
-    const bool memory = stream && stream->dataWrittenToMemory().has_value();
+    // (Asking the platform's memory stream for its data would copy all of it.)
+    const bool memory = std::dynamic_pointer_cast<ResponseBodyStream>(stream) || (stream && stream->dataWrittenToMemory().has_value());
     const auto& streamError = stream ? stream->streamError() : std::nullopt;
     const NSError error = memory ? NSURLErrorWithCode(NSURLErrorDataLengthExceedsMaximum, url)
                                  : NSURLErrorWithCode(NSURLErrorCannotWriteToFile, url,
@@ -468,7 +483,11 @@ void URLConnectionOperation::connectionDidSendBodyData(NSURLConnection&, std::in
 void URLConnectionOperation::connectionDidFinishLoading(NSURLConnection&) {
     {
         std::lock_guard guard(lock_);
-        responseData_ = outputStream_ ? outputStream_->dataWrittenToMemory() : std::nullopt;
+        if (auto body = std::dynamic_pointer_cast<ResponseBodyStream>(outputStream_)) {
+            responseData_ = body->takeBytes();
+        } else if (auto data = outputStream_ ? outputStream_->dataWrittenToMemory() : std::nullopt) {
+            responseData_ = std::make_shared<const Bytes>(std::move(*data));
+        }
         if (outputStream_) outputStream_->close();
     }
     finish();

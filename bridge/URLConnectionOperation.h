@@ -69,13 +69,16 @@ public:
     NSURLResponsePtr response() const;
     // The transport or cancellation error.
     virtual std::optional<NSError> error() const;
-    // The whole body, once loading ended, when the output stream was a memory stream.
-    std::optional<Bytes> responseData() const;
+    // The whole body, once loading ended, when the output stream was a memory stream (shared,
+    // not copied); none before, or once a subclass has read it and let it go.
+    std::shared_ptr<const Bytes> responseData() const;
     // The body as text in responseStringEncoding(); std::nullopt before the body is there or
     // when it does not decode.
     virtual std::optional<std::string> responseString() const;
     // The response's charset, else UTF-8; fixed by the first read.
     NSStringEncoding responseStringEncoding() const;
+    // The encoding responseString() reads the body in.
+    virtual NSStringEncoding responseTextEncoding() const { return responseStringEncoding(); }
     std::int64_t totalBytesRead() const { return totalBytesRead_.load(); }
 
     std::set<std::string> runLoopModes() const;
@@ -124,6 +127,11 @@ protected:
     void setResponse(NSURLResponsePtr response);
     // Replaces the stream without closing the old one (it was handed over).
     void replaceOutputStream(NSOutputStreamPtr stream);
+    // Opens the output stream for the response's body; the default memory stream makes room
+    // for the length the response announces.
+    void openOutputStream(const NSURLResponsePtr& response);
+    // Lets go of the body once it has been read into something else.
+    void discardResponseData() const;
     void setState(State state);
     std::shared_ptr<URLConnectionOperation> self() { return std::static_pointer_cast<URLConnectionOperation>(shared_from_this()); }
 
@@ -141,7 +149,7 @@ private:
     NSURLRequest request_;
     NSURLResponsePtr response_;
     std::optional<NSError> error_;
-    std::optional<Bytes> responseData_;
+    mutable std::shared_ptr<const Bytes> responseData_;  // mutable: let go of once read
     mutable std::optional<std::string> responseString_;
     mutable NSStringEncoding responseStringEncoding_ = 0;
     std::set<std::string> runLoopModes_;

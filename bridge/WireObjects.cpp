@@ -24,4 +24,17 @@ void setFromReply(Object& record, const std::string& key, const Value& value, co
     }
 }
 
+void setEveryKey(Object& record, const Value& element, const char* holder) {
+    if (!element.isDictionary()) raiseUnreadableReply(std::string(holder) + " is not a JSON object.");
+    for (const auto& [key, value] : element.asDictionary()) setFromReply(record, key, value, holder);
+}
+
+const Array& listOf(const Value& element, const char* key) {
+    static const Array none;
+    const Value& list = element[key];
+    if (list.isNone()) return none;
+    if (!list.isArray()) raiseUnreadableReply(std::string("\"") + key + "\" is not a list.");
+    return list.asArray();
+}
+
 }  // namespace wire

@@ -45,4 +45,11 @@ void setFromReply(Object& record, const std::string& key, const Value& value, co
 // Raises the "STVException" of a reply that cannot be read.
 [[noreturn]] void raiseUnreadableReply(const std::string& detail);
 
+// Sets every key of a reply's object on the record; raises as setFromReply, and when the
+// element is not an object.
+void setEveryKey(Object& record, const Value& element, const char* holder);
+
+// The list under the key: none when the key is missing or null; raises when it is no list.
+const Array& listOf(const Value& element, const char* key);
+
 }  // namespace wire

@@ -37,9 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     });
     NSError error;
     auto compiled = repository->templateFromString(text, &error);
-    // Partial overrides nested in their own overrides render every level's sections at every
-    // level, which takes factorial time by design; texts able to write one ("<" and "$"
-    // sigils) are compiled only.
-    if (compiled && text.find_first_of("<$") == std::string::npos) (void)compiled->renderObject(data(), &error);
+    if (compiled) (void)compiled->renderObject(data(), &error);
     return 0;
 }

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <exception>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/JSONElementReader.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
@@ -15,11 +17,16 @@ namespace {
 
 using json = nlohmann::json;
 
-// Builds a Value straight from the parser's events; no intermediate document.
+// Builds a Value straight from the parser's events; no intermediate document. With a reader,
+// the elements of the arrays it chooses go to it instead of into their arrays.
 class ValueBuilder final : public nlohmann::json_sax<json> {
 public:
+    explicit ValueBuilder(JSONElementReader* reader = nullptr) : reader_(reader) {}
+
     Value result;
     std::string error;
+    // What the reader raised; the parse stopped there.
+    std::exception_ptr readerFailure;
 
     bool null() override { return add(Value::null()); }
     bool boolean(bool b) override { return add(Value(b)); }
@@ -42,7 +49,7 @@ public:
     }
     bool start_object(std::size_t) override {
         if (!enter()) return false;
-        frames_.push_back(Frame{true, {}, {}, {}});
+        frames_.push_back(Frame{true, {}, {}, {}, false, 0});
         return true;
     }
     bool key(string_t& k) override {
@@ -52,7 +59,12 @@ public:
     bool end_object() override { return finish(); }
     bool start_array(std::size_t) override {
         if (!enter()) return false;
-        frames_.push_back(Frame{false, {}, {}, {}});
+        bool handsOver = false;
+        if (reader_ && handingFrames_ == 0) {
+            if (!askReader([&] { handsOver = reader_->readsElementsOf(path(frames_.size())); })) return false;
+        }
+        frames_.push_back(Frame{false, {}, {}, {}, handsOver, 0});
+        handingFrames_ += handsOver;
         return true;
     }
     bool end_array() override { return finish(); }
@@ -67,6 +79,8 @@ private:
         Array array;
         Dictionary dictionary;
         std::string key;
+        bool handsOver = false;     // an array whose elements go to the reader
+        std::size_t handedOver = 0;  // how many did
     };
 
     // Values are destroyed recursively: bound the nesting so hostile text cannot exhaust the stack.
@@ -83,6 +97,9 @@ private:
             result = std::move(v);
         } else if (Frame& top = frames_.back(); top.isObject) {
             top.dictionary.set(std::move(top.key), std::move(v));
+        } else if (top.handsOver) {
+            ++top.handedOver;
+            return askReader([&] { reader_->readElement(path(frames_.size() - 1), std::move(v)); });
         } else {
             top.array.push_back(std::move(v));
         }
@@ -92,10 +109,37 @@ private:
     bool finish() {
         Frame frame = std::move(frames_.back());
         frames_.pop_back();
+        handingFrames_ -= frame.handsOver;
         return frame.isObject ? add(Value(std::move(frame.dictionary))) : add(Value(std::move(frame.array)));
     }
 
+    // The steps from the top through the first `depth` frames: to where the next value of the
+    // last of them goes.
+    JSONElementReader::Path path(std::size_t depth) {
+        steps_.clear();
+        for (std::size_t i = 0; i < depth; ++i) {
+            const Frame& frame = frames_[i];
+            if (frame.isObject) steps_.push_back({false, frame.key, 0});
+            else steps_.push_back({true, {}, frame.handsOver ? frame.handedOver : frame.array.size()});
+        }
+        return steps_;
+    }
+
+    template <class Call>
+    bool askReader(Call&& call) {
+        try {
+            call();
+            return true;
+        } catch (...) {
+            readerFailure = std::current_exception();
+            return false;
+        }
+    }
+
+    JSONElementReader* reader_;
+    std::size_t handingFrames_ = 0;
     std::vector<Frame> frames_;
+    std::vector<JSONElementReader::Step> steps_;
 };
 
 std::string base64(const Bytes& bytes) {
@@ -177,8 +221,10 @@ ordered toDocument(const Value& v, int depth) {
 
 }  // namespace
 
-Value Value::fromJSON(std::string_view text, std::string* errorText) {
-    ValueBuilder builder;
+namespace {
+
+Value parse(std::string_view text, std::string* errorText, JSONElementReader* reader) {
+    ValueBuilder builder(reader);
     bool ok = false;
     try {
         ok = json::sax_parse(text.begin(), text.end(), &builder, json::input_format_t::json, true);
@@ -186,6 +232,7 @@ Value Value::fromJSON(std::string_view text, std::string* errorText) {
         builder.error = e.what();
         ok = false;
     }
+    if (builder.readerFailure) std::rethrow_exception(builder.readerFailure);
     if (!ok) {
         if (errorText) *errorText = builder.error.empty() ? "Invalid JSON text." : builder.error;
         return Value();
@@ -193,9 +240,9 @@ Value Value::fromJSON(std::string_view text, std::string* errorText) {
     return std::move(builder.result);
 }
 
-Value Value::fromJSON(std::string_view text, NSError* error) {
+Value parse(std::string_view text, NSError* error, JSONElementReader* reader) {
     std::string detail;
-    Value result = fromJSON(text, &detail);
+    Value result = parse(text, &detail, reader);
     if (result.isNil() && error) {
         *error = NSError("NSCocoaErrorDomain", 3840,
                          Dictionary{{NSLocalizedDescriptionKey,
@@ -204,6 +251,16 @@ Value Value::fromJSON(std::string_view text, NSError* error) {
     }
     return result;
 }
+
+}  // namespace
+
+Value Value::fromJSON(std::string_view text, std::string* errorText) { return parse(text, errorText, nullptr); }
+
+Value Value::fromJSON(std::string_view text, NSError* error) { return parse(text, error, nullptr); }
+
+Value JSONElementReader::read(std::string_view text, NSError* error) { return parse(text, error, this); }
+
+Value JSONElementReader::read(std::string_view text, std::string* errorText) { return parse(text, errorText, this); }
 
 std::optional<std::string> Value::toJSON(bool pretty, std::string* errorText) const {
     try {

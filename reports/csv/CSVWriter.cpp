@@ -148,6 +148,7 @@ bool CSVWriter::needsQuotes(std::string_view text) const {
 
 void CSVWriter::writeText(std::string_view text) {
     if (currentField_ > 0) writeDelimiter();
+    else firstFieldEmpty_ = text.empty();
     if (needsQuotes(text)) {
         scratch_.clear();
         scratch_ += '"';
@@ -195,6 +196,9 @@ void CSVWriter::writeField(const Value& field) {
 }
 
 void CSVWriter::finishLine() {
+    // A bare empty line reads back as a record of no fields, or none at all: one empty field
+    // is written as an empty quoted text instead.
+    if (currentField_ == 1 && firstFieldEmpty_) writeString("\"\"");
     writeString("\n");
     currentField_ = 0;
 }

@@ -2,7 +2,8 @@
 
 // Writes comma-separated text to an output stream: fields, line ends and comment lines. A field
 // holding a line break, the delimiter or a double quote is enclosed in double quotes with its
-// quotes doubled; every line, the last too, ends with "\n".
+// quotes doubled; a line of one empty field is written as ""; every line, the last too, ends
+// with "\n".
 //
 // Every write is checked: after the first failure nothing more is written, streamError() tells
 // what went wrong and closeStream() answers false.
@@ -59,6 +60,7 @@ private:
     std::size_t bomLength_ = 0;
     bool illegalByte_[256] = {};
     std::uint64_t currentField_ = 0;
+    bool firstFieldEmpty_ = false;  // of the current line
     std::optional<NSError> error_;
     std::string scratch_;
     // Bytes gathered for the stream; handed over in large blocks and on close.

@@ -32,7 +32,7 @@ std::optional<std::string> MustacheAccumulatorTag::renderContentWithContext(cons
 MustacheTagPtr MustacheAccumulatorTag::tagWithOverridingTag(const MustacheTagPtr& overridingTag) const {
     if (overridingTag->escapesHTML() != escapesHTML())
         NSException::raise(NSInternalInconsistencyException, "Tag escapesHTML mismatch");
-    std::vector<MustacheTagPtr> tags = tags_;
-    tags.push_back(overridingTag);
-    return std::make_shared<MustacheAccumulatorTag>(std::move(tags));
+    // Overrides are applied newest first, so the latest to arrive comes from the level nearest
+    // the caller: it replaces what deeper levels put here.
+    return accumulatorTagWithTag(overridingTag);
 }

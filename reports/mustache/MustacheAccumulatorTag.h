@@ -4,8 +4,8 @@
 
 #include "reports/mustache/MustacheTag.h"
 
-// What an overridable section becomes once overridden: the overriding sections, innermost
-// override first, all rendered in turn.
+// What an overridable section becomes once overridden: the overriding section of the override
+// nearest the caller (overriding it again replaces the section held).
 class MustacheAccumulatorTag : public MustacheTag {
 public:
     explicit MustacheAccumulatorTag(std::vector<MustacheTagPtr> tags);
@@ -17,8 +17,8 @@ public:
 
     std::optional<std::string> renderContentWithContext(const std::shared_ptr<MustacheContext>& context, bool* HTMLSafe,
                                                         NSError* error) const override;
-    // Raises NSInternalInconsistencyException "Tag escapesHTML mismatch" for a tag that
-    // escapes differently.
+    // An accumulator holding only the overriding tag. Raises NSInternalInconsistencyException
+    // "Tag escapesHTML mismatch" for a tag that escapes differently.
     MustacheTagPtr tagWithOverridingTag(const MustacheTagPtr& overridingTag) const override;
 
 private:

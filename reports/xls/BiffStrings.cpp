@@ -72,7 +72,7 @@ str16 Utf16FromUtf8(std::string_view text) {
 str16 TruncateUtf16(str16 text, std::size_t maxUnits) {
     if (text.size() <= maxUnits) return text;
     std::size_t cut = maxUnits;
-    if (cut > 0 && text[cut - 1] >= 0xD800 && text[cut - 1] <= 0xDBFF) --cut;
+    if (cut > 0 && IsHighSurrogate(text[cut - 1])) --cut;
     text.resize(cut);
     return text;
 }

@@ -12,6 +12,8 @@
 bool IsAscii(std::string_view text);
 bool IsAscii(std::u16string_view text);
 
+constexpr bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+
 // Copies every code unit.
 str16 wide2str16(std::u16string_view text);
 // Each byte becomes one 16-bit code unit (bytes 0x80 to 0xFF read as Latin-1).

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "reports/xls/BiffStrings.h"
 #include "reports/xls/CDataStorage.h"
 #include "reports/xls/CRecord.h"
 #include "reports/xls/CUnit.h"
@@ -168,8 +169,8 @@ CRecord* CDataStorage::MakeSST(const std::vector<const str16*>& texts) {
         bool compressed = false;
         CUnit::UnicodeStringLength(*text, 1, nullptr, &compressed);
         const std::uint32_t unit = compressed ? 1 : 2;
-        // The string's header and its first character stay together.
-        const std::uint32_t first = text->empty() ? 0 : unit;
+        // The string's header and its first character (both halves of a pair) stay together.
+        const std::uint32_t first = text->empty() ? 0 : IsHighSurrogate((*text)[0]) && text->size() > 1 ? 2 * unit : unit;
         if (partSize + 3 + first > partLimit) closePart();
         record->AddValue16(static_cast<std::uint16_t>(text->size()));
         record->AddValue8(compressed ? 0x00 : 0x01);
@@ -177,7 +178,9 @@ CRecord* CDataStorage::MakeSST(const std::vector<const str16*>& texts) {
         std::size_t done = 0;
         for (;;) {
             const std::size_t room = (partLimit - partSize) / unit;
-            const std::size_t take = std::min(room, text->size() - done);
+            std::size_t take = std::min(room, text->size() - done);
+            // Readers decode each part on its own: a pair cut in two makes the file unreadable.
+            if (take > 0 && done + take < text->size() && IsHighSurrogate((*text)[done + take - 1])) --take;
             if (compressed) {
                 for (std::size_t i = 0; i < take; ++i) record->AddValue8(static_cast<std::uint8_t>((*text)[done + i]));
             } else {

@@ -5,7 +5,7 @@
 #include "reports/xls/oledoc/AssertionHandler.h"
 
 CDocSummaryInfo::CDocSummaryInfo() {
-    set_.AddInt16(1, 1200);
+    set_.AddInt16(CHPSFPropertySet::CODE_PAGE, CHPSFPropertySet::UTF8_CODE_PAGE);
 }
 
 bool CDocSummaryInfo::SetProperty(std::uint16_t identifier, const std::string& text) {

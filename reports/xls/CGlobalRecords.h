@@ -52,6 +52,7 @@ public:
 
     void AddSheetEntry(std::uint32_t streamPosition, std::uint16_t attributes, str16 name);
     sheetentry_t& SheetEntryAt(std::size_t position) { return sheetEntries_.at(position); }
+    const sheetentry_t& SheetEntryAt(std::size_t position) const { return sheetEntries_.at(position); }
     std::size_t SheetEntryCount() const { return sheetEntries_.size(); }
 
     windowsettings_t& WindowSettings() { return window_; }

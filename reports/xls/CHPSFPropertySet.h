@@ -26,6 +26,11 @@ struct CHPSFProperty {
 class CHPSFPropertySet {
 public:
     static constexpr std::uint32_t SUMMARY_SIZE = 4096;
+    // Property 1 names the code page of the set's string properties. Those are stored as the
+    // UTF-8 bytes the workbook is given, so every set declares UTF-8: a reader decoding them by
+    // any other code page (UTF-16 above all) would show noise.
+    static constexpr std::uint16_t CODE_PAGE = 1;
+    static constexpr std::uint16_t UTF8_CODE_PAGE = 65001;
     enum Which : std::uint32_t { SummaryInformation = 0, DocumentSummaryInformation = 1 };
 
     explicit CHPSFPropertySet(std::uint32_t which) : which_(which) {}

@@ -5,7 +5,7 @@
 
 CSummaryInfo::CSummaryInfo(std::int64_t createdAt) {
     const std::uint64_t now = CHPSFPropertySet::FileTimeFromUnixTime(createdAt);
-    set_.AddInt16(1, 1200);
+    set_.AddInt16(CHPSFPropertySet::CODE_PAGE, CHPSFPropertySet::UTF8_CODE_PAGE);
     set_.AddFileTime(12, now);
     set_.AddFileTime(13, now);
     set_.AddInt32(19, 0);

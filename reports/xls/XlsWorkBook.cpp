@@ -22,7 +22,9 @@ XlsWorkBook::XlsWorkBook(std::int64_t createdAt) : aBook(std::make_unique<workbo
 XlsWorkBook::~XlsWorkBook() = default;
 
 XlsWorkSheet XlsWorkBook::workSheetWithName(const std::string& name) {
-    workSheets_.emplace_back(aBook->AddSheet(Utf16FromUtf8(name)));
+    sheetrec_t* sheet = aBook->AddSheet(Utf16FromUtf8(name));
+    if (!sheet) return XlsWorkSheet();
+    workSheets_.emplace_back(sheet);
     return workSheets_.back();
 }
 

@@ -29,7 +29,9 @@ public:
 
     workbook_t* book() const { return aBook.get(); }
 
-    // Names are kept to 255 characters.
+    // An empty XlsWorkSheet, with lastError() saying why, for a name spreadsheet programs refuse:
+    // empty, longer than 31 characters, holding any of []:*?/\ or the name of another sheet
+    // (in any case).
     XlsWorkSheet workSheetWithName(const std::string& name);
     std::optional<XlsWorkSheet> workSheetByOffset(std::uint64_t position) const;
     const std::vector<XlsWorkSheet>& workSheets() const { return workSheets_; }

@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <new>
 
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+
+#include "platform/foundation/UTF16.h"
 #include "reports/xls/BiffStrings.h"
 #include "reports/xls/CDataStorage.h"
 #include "reports/xls/CRecord.h"
@@ -35,10 +39,37 @@ workbook_t::~workbook_t() {
 }
 
 sheetrec_t* workbook_t::AddSheet(const str16& name) {
+    const std::string problem = SheetNameProblem(name);
+    if (!problem.empty()) {
+        globals_.SetLastError(problem);
+        return nullptr;
+    }
     auto sheet = std::make_unique<sheetrec_t>(globals_, nextSheetIndex_++);
-    globals_.AddSheetEntry(0, 0, TruncateUtf16(wide2str16(name), MAX_SHEET_NAME_LENGTH));
+    globals_.AddSheetEntry(0, 0, wide2str16(name));
     sheets_.push_back(std::move(sheet));
     return sheets_.back().get();
+}
+
+std::string workbook_t::SheetNameProblem(const str16& name) const {
+    if (name.empty()) return "A sheet name cannot be empty.";
+    const std::string quoted = "\"" + utf8FromUTF16(name) + "\"";
+    if (name.size() > MAX_SHEET_NAME_LENGTH) {
+        return "The sheet name " + quoted + " is longer than " + std::to_string(MAX_SHEET_NAME_LENGTH) + " characters.";
+    }
+    const std::size_t forbidden = name.find_first_of(u"[]:*?/\\");
+    if (forbidden != str16::npos) {
+        return "The sheet name " + quoted + " holds \"" + static_cast<char>(name[forbidden]) +
+               "\", which sheet names cannot hold ([]:*?/\\).";
+    }
+    for (std::size_t i = 0; i < globals_.SheetEntryCount(); ++i) {
+        const str16& used = globals_.SheetEntryAt(i).name;
+        UErrorCode status = U_ZERO_ERROR;
+        if (u_strCaseCompare(used.data(), static_cast<std::int32_t>(used.size()), name.data(),
+                             static_cast<std::int32_t>(name.size()), U_FOLD_CASE_DEFAULT, &status) == 0) {
+            return "The workbook already has a sheet named " + quoted + ".";
+        }
+    }
+    return {};
 }
 
 fontdef_t* workbook_t::AddFont(const std::string& name) {

@@ -26,8 +26,8 @@ class sheetrec_t;
 class workbook_t {
 public:
     enum DumpState : std::int32_t { DUMP_INIT = 0, DUMP_GLOBALS = 1, DUMP_SHEETS = 2, DUMP_CONTINUE = 3, DUMP_FINISH = 4 };
-    // Sheet names are kept to what BOUNDSHEET's 8-bit count holds.
-    static constexpr std::size_t MAX_SHEET_NAME_LENGTH = 255;
+    // Longer sheet names (in UTF-16 units) are refused by the readers of the format.
+    static constexpr std::size_t MAX_SHEET_NAME_LENGTH = 31;
 
     // createdAt: seconds since 1970 (the time the property streams carry).
     explicit workbook_t(std::int64_t createdAt);
@@ -35,6 +35,8 @@ public:
     workbook_t(const workbook_t&) = delete;
     workbook_t& operator=(const workbook_t&) = delete;
 
+    // None, with LastError() saying why, for a name the format forbids: empty, longer than
+    // MAX_SHEET_NAME_LENGTH, holding any of []:*?/\ or already used (in any case).
     sheetrec_t* AddSheet(const str16& name);
     // None when the name is not ASCII.
     fontdef_t* AddFont(const std::string& name);
@@ -64,6 +66,8 @@ public:
     const std::string& LastError() const { return globals_.LastError(); }
 
 private:
+    // Why a sheet cannot be named so; empty when it can.
+    std::string SheetNameProblem(const str16& name) const;
     void ResetDump();
 
     CGlobalRecords globals_;

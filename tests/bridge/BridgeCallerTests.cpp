@@ -230,6 +230,8 @@ TEST_F(BridgeCallerTest, RepliesThatCannotBeReadShowWhichKeyIsWrong) {
          "Colour"},
         {R"({"Success":true,"Tables":[{"Name":"T","CurrentPage":1,"TotalPages":1,"Columns":[{"Name":"A","Width":3}],"Rows":[]}]})", "Width"},
         {R"({"Success":null,"Tables":[]})", "Success"},
+        // A table's own keys are read before its rows, wherever the rows stand in the text.
+        {R"({"Success":true,"Tables":[{"Rows":[{"Columns":[]}],"Name":"T","TotalPages":1}]})", "CurrentPage"},
     };
     FakeBridge bridge;
     pointAt(bridge);

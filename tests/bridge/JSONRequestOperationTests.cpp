@@ -64,6 +64,34 @@ TEST(JSONRequestOperation, ReplyBodiesThatAreNotJSONObjectsEndAsTheUserExpects) 
     }
 }
 
+TEST(JSONRequestOperation, BodiesAreReadInTheirCharsetAndLetGoOnceParsed) {
+    struct Case {
+        const char* contentType;
+        std::string body;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"application/json; charset=utf-8", "{\"Message\":\"caf\xc3\xa9\"}", "caf\u00e9"},
+        {"application/json", "{\"Message\":\"caf\xc3\xa9\"}", "caf\u00e9"},
+        {"text/json", "{\"Message\":\"caf\xe9\"}", "caf\u00e9"},  // text without a charset: ISO Latin-1
+        {"text/javascript; charset=windows-1252", "{\"Message\":\"\x80\"}", "\u20ac"},
+    };
+    FakeBridge bridge;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.contentType);
+        bridge.setOverride(Override{.contentType = c.contentType, .body = c.body});
+        Outcome outcome;
+        auto operation = operationInto(outcome, bridgePost(bridge.bridgeURL(), logOnCall));
+        operation->start();
+        ASSERT_TRUE(runUntil([&] { return outcome.done; }));
+        ASSERT_TRUE(outcome.succeeded) << (outcome.error ? outcome.error->description() : "");
+        EXPECT_EQ(outcome.JSON["Message"], Value(c.message));
+        // The parsed reply stands for the body from then on.
+        EXPECT_FALSE(operation->responseData());
+        EXPECT_EQ(operation->responseJSON(), outcome.JSON);
+    }
+}
+
 TEST(JSONRequestOperation, TheFailureOfA404StillCarriesTheParsedBodyAndTheFailingURL) {
     FakeBridge bridge;
     bridge.setOverride(Override{.status = 404, .body = R"({"Message":"gone"})"});

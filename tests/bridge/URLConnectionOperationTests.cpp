@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "bridge/HTTPRequestOperation.h"
+#include "bridge/ResponseBodyStream.h"
 #include "bridge/URLConnectionOperation.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/net/NSURLError.h"
@@ -157,15 +158,23 @@ TEST(URLConnectionOperation, CancelledBeforeStartFinishesWithoutSendingAnything)
 TEST(URLConnectionOperation, ABodyPastTheMemoryLimitFailsInsteadOfBeingCut) {
     FakeBridge bridge;
     bridge.setOverride(Override{.body = std::string(64 * 1024, 'x')});
-    auto operation = std::make_shared<HTTPRequestOperation>(bridgePost(bridge.bridgeURL(), logOnCall));
-    operation->setOutputStream(NSOutputStream::outputStreamToMemory(16 * 1024));
-    std::atomic<int> completions{0};
-    ASSERT_TRUE(runToCompletion(operation, completions));
-    ASSERT_TRUE(operation->error());
-    EXPECT_EQ(operation->error()->domain(), NSURLErrorDomain);
-    EXPECT_EQ(operation->error()->code(), NSURLErrorDataLengthExceedsMaximum);
-    EXPECT_EQ(operation->error()->localizedDescription(), "resource exceeds maximum size");
-    EXPECT_FALSE(operation->responseData());
+    // The platform's memory stream, and the one a body gathers in by default (which makes room
+    // for the announced length, beyond its maximum here).
+    const NSOutputStreamPtr streams[] = {NSOutputStream::outputStreamToMemory(16 * 1024), std::make_shared<ResponseBodyStream>(16 * 1024)};
+    for (const NSOutputStreamPtr& stream : streams) {
+        auto operation = std::make_shared<HTTPRequestOperation>(bridgePost(bridge.bridgeURL(), logOnCall));
+        operation->setOutputStream(stream);
+        std::atomic<int> completions{0};
+        ASSERT_TRUE(runToCompletion(operation, completions));
+        ASSERT_TRUE(operation->error());
+        EXPECT_EQ(operation->error()->domain(), NSURLErrorDomain);
+        EXPECT_EQ(operation->error()->code(), NSURLErrorDataLengthExceedsMaximum);
+        EXPECT_EQ(operation->error()->localizedDescription(), "resource exceeds maximum size");
+        EXPECT_FALSE(operation->responseData());
+        ASSERT_TRUE(stream->streamError());
+        EXPECT_EQ(stream->streamError()->code(), EFBIG);
+        EXPECT_LE(stream->lengthWrittenToMemory(), 16u * 1024);
+    }
 }
 
 TEST(URLConnectionOperation, AFileThatCannotBeWrittenFailsTheOperation) {

@@ -19,10 +19,10 @@ ResponseColumnPtr column(const char* name, const char* header, std::uint64_t ord
     return c;
 }
 
-ResponseRowColumnPtr cell(std::uint64_t columnOrder, Value value) {
-    auto c = std::make_shared<ResponseRowColumn>();
-    c->Column = columnOrder;
-    c->Value = std::move(value);
+ResponseRowColumn cell(std::uint64_t columnOrder, Value value) {
+    ResponseRowColumn c;
+    c.Column = columnOrder;
+    c.Value = std::move(value);
     return c;
 }
 
@@ -48,7 +48,7 @@ TEST(WireModel, RowsFindTheirCellsByColumnOrderWhateverTheirPositions) {
     ResponseRow empty;
     empty.SetColumnValue("Size", 1, columns);
     ASSERT_EQ(empty.Columns.size(), 1u);
-    EXPECT_EQ(empty.Columns[0]->Column, 1u);
+    EXPECT_EQ(empty.Columns[0].Column, 1u);
 
     ResponseTable table;
     table.Columns = columns;

@@ -171,12 +171,7 @@ ResponseColumnPtr column(const std::string& name, std::uint64_t order) {
 // A sparse row: only the cells given, in the order given.
 Value row(std::initializer_list<std::pair<std::uint64_t, Value>> cells) {
     auto made = std::make_shared<ResponseRow>();
-    for (const auto& [order, value] : cells) {
-        auto cell = std::make_shared<ResponseRowColumn>();
-        cell->Column = order;
-        cell->Value = value;
-        made->Columns.push_back(cell);
-    }
+    for (const auto& [order, value] : cells) made->Columns.push_back(ResponseRowColumn{order, value});
     return Value(made);
 }
 

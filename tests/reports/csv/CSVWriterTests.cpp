@@ -52,6 +52,39 @@ TEST(CSVWriter, QuotesOnlyFieldsHoldingBreaksDelimitersOrQuotes) {
     EXPECT_EQ(written([](CSVWriter& w) { w.writeLineOfFields({"a", "b,c", 5}); }), "a,\"b,c\",5\n");
 }
 
+TEST(CSVWriter, ARecordOfOneEmptyFieldIsWrittenAsAnEmptyQuotedTextAndReadBack) {
+    // A bare empty line would read back as a record of no fields (Python) or none at all (ours).
+    const std::vector<std::vector<Value>> rows = {
+        {"Name", "Note"}, {""}, {"a"}, {Value()}, {"", ""}, {"", "b"}, {"\"\""}, {""},
+    };
+    EXPECT_EQ(CSVString({Value::array({""}), Value::array({"a"})}), "\"\"\na\n");
+    TemporaryDirectory folder;
+    const std::string path = folder.string() + "/empty-fields.csv";
+    {
+        auto writer = CSVWriter::forWritingToCSVFile(path);
+        for (const auto& row : rows) writer->writeLineOfFields(Array(row.begin(), row.end()));
+        ASSERT_TRUE(writer->closeStream());
+    }
+    EXPECT_EQ(fileContents(path), "Name,Note\n\"\"\na\n\"\"\n,\n,b\n\"\"\"\"\"\"\n\"\"\n");
+
+    const Value python = pythonReadsCSV(path);
+    NSError error;
+    const auto ours = arrayWithContentsOfCSVFile(path, CSVParserOptionsSanitizesFields, &error);
+    ASSERT_TRUE(python.isArray()) << fileContents(path);
+    ASSERT_TRUE(ours) << error.description();
+    ASSERT_EQ(python.count(), rows.size());
+    ASSERT_EQ(ours->size(), rows.size() + 1);  // and the record after the final line end
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        ASSERT_EQ(python[r].count(), rows[r].size()) << "Python, row " << r;
+        ASSERT_EQ((*ours)[r].size(), rows[r].size()) << "ours, row " << r;
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            const std::string expected = rows[r][c].isNil() ? "" : rows[r][c].description();
+            EXPECT_EQ(python[r][c].asString(), expected) << r << "," << c;
+            EXPECT_EQ((*ours)[r][c], expected) << r << "," << c;
+        }
+    }
+}
+
 TEST(CSVWriter, CommentsAndLineEndsFollowTheOpenLine) {
     const std::string out = written([](CSVWriter& w) {
         w.writeField("a");

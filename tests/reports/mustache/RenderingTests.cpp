@@ -156,6 +156,33 @@ TEST(MustacheRendering, PartialOverridesReplaceOverridableSections) {
               std::optional<std::string>("<h1>Report</h1>B"));
 }
 
+TEST(MustacheRendering, TheOverrideNearestTheCallerWinsAtEveryDepth) {
+    auto repository = MustacheTemplateRepository::templateRepositoryWithDictionary(Dictionary{
+        {"gp", Value("[{{$a}}g{{/a}}]")},
+        {"older", Value("{{<gp}}{{$a}}o{{/a}}{{/gp}}")},
+        {"parent", Value("{{<older}}{{$a}}p{{/a}}{{/older}}")},
+        {"frame", Value("<{{$a}}f-{{$b}}fb{{/b}}{{/a}}|{{$b}}b{{/b}}>")},
+        {"mid", Value("{{<frame}}{{$a}}m-{{$b}}mb{{/b}}{{/a}}{{/frame}}")},
+    });
+    const std::pair<const char*, const char*> cases[] = {
+        {"{{<older}}{{$a}}c{{/a}}{{/older}}", "[c]"},
+        {"{{<older}}{{/older}}", "[o]"},
+        {"{{<parent}}{{$a}}c{{/a}}{{/parent}}", "[c]"},
+        {"{{<parent}}{{/parent}}", "[p]"},
+        {"{{<parent}}{{$b}}unused{{/b}}{{/parent}}", "[p]"},
+        // A section brought in by an override is itself overridden from above.
+        {"{{<mid}}{{/mid}}", "<m-mb|b>"},
+        {"{{<mid}}{{$b}}c{{/b}}{{/mid}}", "<m-c|c>"},
+        {"{{<mid}}{{$a}}c{{/a}}{{/mid}}", "<c|b>"},
+    };
+    for (const auto& [text, expected] : cases) {
+        NSError error;
+        auto page = repository->templateFromString(text, &error);
+        ASSERT_TRUE(page) << text << ": " << error.localizedDescription();
+        EXPECT_EQ(page->renderObject(Value(), &error), std::optional<std::string>(expected)) << text;
+    }
+}
+
 namespace {
 
 // Records what each variable tag rendered.

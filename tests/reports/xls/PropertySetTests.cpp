@@ -44,7 +44,8 @@ TEST(PropertySets, SummaryInformationNamesTheApplicationAndTheCreationTime) {
         EXPECT_EQ(Read32(stream, section + 12 + 8 * i), offsets[i]);
     }
     EXPECT_EQ(Read32(stream, section), 108u);
-    EXPECT_EQ(HexText(Slice(stream, section + 48, 8)), "02 00 00 00 B0 04 00 00");
+    // The code page is UTF-8 (65001), the encoding the strings are written in.
+    EXPECT_EQ(HexText(Slice(stream, section + 48, 8)), "02 00 00 00 E9 FD 00 00");
     // A time of 0 seconds is the file time 116444736000000000.
     EXPECT_EQ(HexText(Slice(stream, section + 56, 12)), "40 00 00 00 00 80 3E D5 DE B1 9D 01");
     EXPECT_EQ(HexText(Slice(stream, section + 80, 20)),
@@ -58,7 +59,7 @@ TEST(PropertySets, DocumentSummaryInformationHoldsTheCodePage) {
     ASSERT_EQ(stream.size(), 4096u);
     EXPECT_EQ(HexText(Slice(stream, 28, 16)), "02 D5 CD D5 9C 2E 1B 10 93 97 08 00 2B 2C F9 AE");
     EXPECT_EQ(HexText(Slice(stream, 48, 24)),
-              "18 00 00 00 01 00 00 00 01 00 00 00 10 00 00 00 02 00 00 00 B0 04 00 00");
+              "18 00 00 00 01 00 00 00 01 00 00 00 10 00 00 00 02 00 00 00 E9 FD 00 00");
 }
 
 TEST(PropertySets, StringsArePaddedToWholeWords) {

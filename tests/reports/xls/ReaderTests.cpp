@@ -1,8 +1,10 @@
 // Files written by the workbook, opened by independent readers: xlrd (with its log captured,
-// which must stay empty), olefile, and LibreOffice converting to CSV.
+// which must stay empty), olefile, LibreOffice converting to CSV or flat OpenDocument, and
+// Gnumeric's ssconvert (whose warnings must stay empty).
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -80,9 +82,9 @@ TEST(Readers, XlrdAndOlefileReadTheTwoSheetWorkbookWithoutWarnings) {
     EXPECT_EQ(read["streams"]["\x05SummaryInformation"].asInteger(), 4096);
     EXPECT_EQ(read["streams"]["\x05" "DocumentSummaryInformation"].asInteger(), 4096);
     EXPECT_EQ(read["streams"]["Workbook"].asInteger() % 512, 0);
-    EXPECT_EQ(read["creatingApplication"].asString(), "Stelvane");
-    EXPECT_EQ(read["codepage"].asInteger(), 1200);
-    EXPECT_EQ(read["docCodepage"].asInteger(), 1200);
+    EXPECT_EQ(read["properties"]["creating_application"].asString(), "Stelvane");
+    EXPECT_EQ(read["codepage"].asInteger(), 65001);
+    EXPECT_EQ(read["docCodepage"].asInteger(), 65001);
     EXPECT_EQ(read["created"].asString(), "2023-11-14T22:13:20");
 }
 
@@ -185,4 +187,162 @@ TEST(Readers, LibreOfficeConvertsTheFirstSheetToTheSameTexts) {
     EXPECT_EQ(lines[1], "server-1,8001,caf\xC3\xA9 \xE2\x82\xAC");
     EXPECT_EQ(lines[3], "server-3,8003,");
     EXPECT_EQ(lines[30], "server-30,8030,");
+}
+
+namespace {
+
+// What LibreOffice and Gnumeric saw, each checked to have opened the file; Gnumeric's complaints
+// must be empty.
+Value ReadInOffice(const std::string& path) {
+    const Value read = RunReader("read_office.py", path);
+    EXPECT_FALSE(read["failure"]) << read["failure"].asString();
+    for (const char* reader : {"libreoffice", "gnumeric"}) {
+        EXPECT_FALSE(read[reader]["failure"]) << reader << ": " << read[reader]["failure"].asString();
+    }
+    EXPECT_EQ(read["gnumeric"]["complaints"].description(), "");
+    return read;
+}
+
+std::string Faces(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "\xF0\x9F\x98\x80";  // U+1F600, two UTF-16 units
+    return text;
+}
+
+}  // namespace
+
+TEST(Readers, DocumentPropertiesReadBackExactlyInEveryReader) {
+    // Property number, text, and the name each reader gives it ("" where it does not show it).
+    struct Case {
+        std::int32_t number;
+        std::string text;
+        const char* olefile;
+        const char* libreOffice;
+        const char* gnumeric;
+    };
+    const Case cases[] = {
+        {10, "Titre \xC3\xA9t\xC3\xA9 \xE4\xB8\xAD\xE6\x96\x87", "title", "title", "title"},
+        {9, "Sujet \xC3\xA9t\xC3\xA9", "subject", "subject", "subject"},
+        {1, "Auteur \xC3\x86lfr\xC3\xAD\xC3\xB0", "author", "initial-creator", "creator"},
+        {6, "mots cl\xC3\xA9s \xD0\xBA\xD0\xBB\xD1\x8E\xD1\x87", "keywords", "keyword", "keyword"},
+        {3, "Commentaire " + Faces(2), "comments", "description", "description"},
+        {8, "R\xC3\xA9vision 3", "revision_number", "", "editing-cycles"},
+        {5, "Stelvane \xE2\x84\xA2", "creating_application", "", "generator"},
+        {2, "Cat\xC3\xA9gorie", "category", "", "gsf:category"},
+        {4, "Soci\xC3\xA9t\xC3\xA9", "company", "", "dc:publisher"},
+        {7, "Directeur", "manager", "", "gsf:manager"},
+    };
+    TemporaryDirectory folder;
+    const std::string path = folder.string() + "/properties.xls";
+    XlsWorkBook book(CreatedAt);
+    for (const Case& c : cases) ASSERT_TRUE(book.property(c.number, c.text)) << c.number;
+    book.workSheetWithName("Sheet").label("x", 0, 0);
+    ASSERT_EQ(book.writeFile(path), 0) << book.lastError();
+
+    const Value read = RunReader("read_xls.py", path);
+    ASSERT_FALSE(read["failure"]) << read["failure"].asString();
+    const Value office = ReadInOffice(path);
+    for (const Case& c : cases) {
+        EXPECT_EQ(read["properties"][c.olefile].asString(), c.text) << "olefile " << c.olefile;
+        if (*c.libreOffice) {
+            EXPECT_EQ(office["libreoffice"]["properties"][c.libreOffice].asString(), c.text) << "LibreOffice " << c.libreOffice;
+        }
+        EXPECT_EQ(office["gnumeric"]["properties"][c.gnumeric].asString(), c.text) << "Gnumeric " << c.gnumeric;
+    }
+}
+
+TEST(Readers, LongTextsOutsideTheBasicPlaneAreNeverCutInsideACharacter) {
+    // Shared strings go on in CONTINUE records, each read on its own: a character outside the
+    // basic plane (two UTF-16 units) must not straddle two of them.
+    struct Case {
+        const char* what;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {"the first record ends between the halves of a pair", {"a" + Faces(3000)}},
+        {"the second record ends between the halves of a pair", {Faces(6000)}},
+        // The first text leaves five bytes in the first record: room for the next text's header
+        // and one unit only.
+        {"a text's header and first character at a record's end", {std::string(8208, 'x'), Faces(300)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryDirectory folder;
+        const std::string path = folder.string() + "/faces.xls";
+        XlsWorkBook book(CreatedAt);
+        XlsWorkSheet sheet = book.workSheetWithName("Faces");
+        for (std::size_t row = 0; row < c.texts.size(); ++row) sheet.label(c.texts[row], row, 0);
+        ASSERT_EQ(book.writeFile(path), 0) << book.lastError();
+
+        const Value read = RunReader("read_xls.py", path);
+        EXPECT_FALSE(read["failure"]) << read["failure"].asString();
+        EXPECT_EQ(read["log"].description(), "");
+        const Value office = ReadInOffice(path);
+        // Texts of thousands of characters: report which differ, not their bytes.
+        for (std::size_t row = 0; row < c.texts.size(); ++row) {
+            const std::string cell = std::to_string(row) + ",0";
+            const Value text(c.texts[row]);
+            EXPECT_TRUE(Sheet(read, 0)["rows"][row][0] == text) << "xlrd row " << row;
+            EXPECT_TRUE(office["libreoffice"]["sheets"][0]["cells"][cell] == text) << "LibreOffice row " << row;
+            EXPECT_TRUE(office["gnumeric"]["sheets"][0]["cells"][cell] == text) << "Gnumeric row " << row;
+        }
+    }
+}
+
+TEST(Readers, SheetNamesTheFormatForbidsAreRefusedAndTheOthersReadBackAsGiven) {
+    struct Case {
+        std::string name;
+        std::string refusal;  // the start of lastError(), or "" when the name is taken
+    };
+    const Case cases[] = {
+        {"Servers", ""},
+        {"\xC3\x89t\xC3\xA9 \xE4\xB8\xAD\xE6\x96\x87 " + Faces(1), ""},
+        {"Q1 (2024) - it's #1, a.b;c=d+e!", ""},
+        {std::string(31, 'l'), ""},
+        {Faces(15) + "f", ""},  // 31 UTF-16 units
+        {"", "A sheet name cannot be empty."},
+        {std::string(32, 'l'), "The sheet name \"" + std::string(32, 'l') + "\" is longer than 31 characters."},
+        {Faces(16), "The sheet name \"" + Faces(16) + "\" is longer than 31 characters."},
+        {"a[1]", "The sheet name \"a[1]\" holds \"[\""},
+        {"b]", "The sheet name \"b]\" holds \"]\""},
+        {"c:d", "The sheet name \"c:d\" holds \":\""},
+        {"all*", "The sheet name \"all*\" holds \"*\""},
+        {"why?", "The sheet name \"why?\" holds \"?\""},
+        {"1/2", "The sheet name \"1/2\" holds \"/\""},
+        {"C:\\temp", "The sheet name \"C:\\temp\" holds \":\""},
+        {"back\\slash", "The sheet name \"back\\slash\" holds \"\\\""},
+        {"Servers", "The workbook already has a sheet named \"Servers\"."},
+        {"SERVERS", "The workbook already has a sheet named \"SERVERS\"."},
+        {"\xC3\xA9T\xC3\x89 \xE4\xB8\xAD\xE6\x96\x87 " + Faces(1), "The workbook already has a sheet named"},
+    };
+    TemporaryDirectory folder;
+    const std::string path = folder.string() + "/names.xls";
+    XlsWorkBook book(CreatedAt);
+    std::vector<std::string> taken;
+    for (const Case& c : cases) {
+        XlsWorkSheet sheet = book.workSheetWithName(c.name);
+        if (c.refusal.empty()) {
+            ASSERT_TRUE(sheet) << c.name << ": " << book.lastError();
+            sheet.label(c.name, 0, 0);
+            taken.push_back(c.name);
+        } else {
+            EXPECT_FALSE(sheet) << c.name;
+            EXPECT_EQ(book.lastError().rfind(c.refusal, 0), 0u) << c.name << ": " << book.lastError();
+        }
+    }
+    ASSERT_EQ(book.workSheets().size(), taken.size());
+    ASSERT_EQ(book.writeFile(path), 0) << book.lastError();
+
+    const Value read = RunReader("read_xls.py", path);
+    ASSERT_FALSE(read["failure"]) << read["failure"].asString();
+    EXPECT_EQ(read["log"].asString(), "");
+    const Value office = ReadInOffice(path);
+    for (const char* reader : {"libreoffice", "gnumeric"}) ASSERT_EQ(office[reader]["sheets"].count(), taken.size()) << reader;
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        const int sheet = static_cast<int>(i);
+        EXPECT_EQ(Sheet(read, sheet)["name"].asString(), taken[i]);
+        EXPECT_EQ(office["libreoffice"]["sheets"][sheet]["name"].asString(), taken[i]);
+        EXPECT_EQ(office["gnumeric"]["sheets"][sheet]["name"].asString(), taken[i]);
+        EXPECT_EQ(office["gnumeric"]["sheets"][sheet]["cells"]["0,0"].asString(), taken[i]);
+    }
 }

@@ -10,6 +10,9 @@ import olefile
 import xlrd
 
 
+CODECS = {1200: "utf-16-le", 65001: "utf-8"}
+
+
 def main(path):
     log = io.StringIO()
     book = xlrd.open_workbook(path, formatting_info=True, logfile=log, verbosity=0)
@@ -32,15 +35,26 @@ def main(path):
     streams = {"/".join(entry): ole.get_size("/".join(entry)) for entry in ole.listdir()}
     meta = ole.get_metadata()
     created = meta.create_time
-    application = meta.creating_application
+    # The code page property is an unsigned 16-bit number olefile reads as signed.
+    codepage = meta.codepage & 0xFFFF if meta.codepage is not None else None
+    doc_codepage = meta.codepage_doc & 0xFFFF if meta.codepage_doc is not None else None
+    properties = {}
+    for name, page in [(name, codepage) for name in olefile.OleMetadata.SUMMARY_ATTRIBS] + \
+                      [(name, doc_codepage) for name in olefile.OleMetadata.DOCSUM_ATTRIBS]:
+        value = getattr(meta, name)
+        if isinstance(value, bytes):
+            # 8-bit strings are in the set's declared code page, as every reader takes them.
+            properties[name] = value.decode(CODECS.get(page, "cp%s" % page), errors="replace")
+        elif isinstance(value, str):
+            properties[name] = value
     ole.close()
     print(json.dumps({
         "log": log.getvalue(),
         "sheets": sheets,
         "streams": streams,
-        "creatingApplication": application.decode("latin-1") if application else None,
-        "codepage": meta.codepage,
-        "docCodepage": meta.codepage_doc,
+        "properties": properties,
+        "codepage": codepage,
+        "docCodepage": doc_codepage,
         "created": created.strftime("%Y-%m-%dT%H:%M:%S") if created else None,
     }))
 

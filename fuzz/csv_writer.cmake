@@ -1,0 +1,1 @@
+stelvane_fuzz(csv_writer LIBS reports_csv)

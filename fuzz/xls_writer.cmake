@@ -1,0 +1,1 @@
+stelvane_fuzz(xls_writer LIBS reports_xls)

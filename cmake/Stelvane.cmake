@@ -58,13 +58,15 @@ function(stelvane_library name)
     target_link_libraries(${name} INTERFACE ${ARG_DEPENDS} ${ARG_PRIVATE} Threads::Threads)
     return()
   endif()
+  set(archive "")
   if(STELVANE_SANITIZE AND STELVANE_MAIN_TREE)
     stelvane_prebuilt_archive(${name} archive)
     if(archive)
       # The library stays a target of its own (its folder may still set its properties) but
-      # compiles nothing: it hands on the main tree's archive.
+      # compiles nothing: its archive is replaced by the main tree's, so that it is linked
+      # where the library belongs. Redone whenever the main tree's archive changes.
       set(sources ${PROJECT_BINARY_DIR}/pch/prebuilt.cpp)
-      list(PREPEND ARG_DEPENDS ${archive})
+      set_property(SOURCE ${sources} APPEND PROPERTY OBJECT_DEPENDS ${archive})
     endif()
   endif()
   if(STELVANE_SANITIZE)
@@ -76,6 +78,10 @@ function(stelvane_library name)
   target_compile_options(${name} PRIVATE ${STELVANE_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} Threads::Threads PRIVATE ${ARG_PRIVATE})
   target_precompile_headers(${name} REUSE_FROM library_pch)
+  if(archive)
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy ${archive} $<TARGET_FILE:${name}>)
+  endif()
 endfunction()
 
 # In the sanitizer tree, the archive the main tree built for a library of a screen folder (or

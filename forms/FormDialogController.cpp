@@ -3,6 +3,7 @@
 #include <set>
 
 #include "forms/FormEntryElement.h"
+#include "forms/FormKeyboardChange.h"
 #include "forms/FormLogLine.h"
 #include "forms/FormSection.h"
 #include "foundation/DeviceHelper.h"
@@ -87,16 +88,7 @@ void FormDialogController::setRoot(FormRootElementPtr root) {
 void FormDialogController::setResizeWhenKeyboardPresented(bool resize) {
     if (resize == resizeWhenKeyboardPresented_) return;
     resizeWhenKeyboardPresented_ = resize;
-    NSNotificationCenter& center = NSNotificationCenter::defaultCenter();
-    if (!resize) {
-        center.removeObserver(this, UIKeyboardWillShowNotification, nullptr);
-        center.removeObserver(this, UIKeyboardWillHideNotification, nullptr);
-        return;
-    }
-    auto self = formSelf();
-    for (const char* name : {UIKeyboardWillShowNotification, UIKeyboardWillHideNotification})
-        center.addObserver<FormDialogController>(self, name, nullptr,
-                                                 [](FormDialogController& form, const NSNotification& n) { form.resizeForKeyboard(n); });
+    followKeyboard(formSelf(), resize, &FormDialogController::resizeForKeyboard);
 }
 
 // ----- View lifecycle -----
@@ -351,14 +343,13 @@ void FormDialogController::switchElementsWithAnimation(UITableViewRowAnimation a
 
 void FormDialogController::resizeForKeyboard(const NSNotification& notification) {
     if (!viewOnScreen_ || !formDialogTableView_) return;
-    const bool showing = notification.name == UIKeyboardWillShowNotification;
-    if (showing == keyboardVisible_) return;
-    keyboardVisible_ = showing;
-    const Dictionary& info = notification.userInfo;
-    const double duration = info.get(UIKeyboardAnimationDurationUserInfoKey).doubleValue();
-    const CGRect keyboard = CGRectFromString(info.get(UIKeyboardFrameEndUserInfoKey).stringValue());
+    const FormKeyboardChange change = FormKeyboardChange::from(notification);
+    if (change.showing == keyboardVisible_) return;
+    keyboardVisible_ = change.showing;
+    const bool showing = change.showing;
+    const CGRect keyboard = change.endFrame;
     std::weak_ptr<FormDialogController> weak = formSelf();
-    UIView::animateWithDuration(duration, 0, UIViewAnimationOptionCurveEaseInOut, [weak, keyboard, showing] {
+    UIView::animateWithDuration(change.duration, 0, UIViewAnimationOptionCurveEaseInOut, [weak, keyboard, showing] {
         auto form = weak.lock();
         if (!form || !form->formDialogTableView_) return;
         FormDialogTableView& table = *form->formDialogTableView_;

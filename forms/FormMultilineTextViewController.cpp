@@ -1,5 +1,6 @@
 #include "forms/FormMultilineTextViewController.h"
 
+#include "forms/FormKeyboardChange.h"
 #include "foundation/DeviceHelper.h"
 #include "foundation/LocalizedStrings.h"
 #include "platform/ui/UIGeometry.h"
@@ -47,27 +48,19 @@ std::optional<CGSize> FormMultilineTextViewController::getPopupSize() const {
 void FormMultilineTextViewController::setResizeWhenKeyboardPresented(bool resize) {
     if (resize == resizeWhenKeyboardPresented_) return;
     resizeWhenKeyboardPresented_ = resize;
-    NSNotificationCenter& center = NSNotificationCenter::defaultCenter();
-    if (!resize) {
-        center.removeObserver(this, UIKeyboardWillShowNotification, nullptr);
-        center.removeObserver(this, UIKeyboardWillHideNotification, nullptr);
-        return;
-    }
-    auto self = std::static_pointer_cast<FormMultilineTextViewController>(shared_from_this());
-    for (const char* name : {UIKeyboardWillShowNotification, UIKeyboardWillHideNotification})
-        center.addObserver<FormMultilineTextViewController>(
-            self, name, nullptr, [](FormMultilineTextViewController& editor, const NSNotification& n) { editor.resizeForKeyboard(n); });
+    followKeyboard(std::static_pointer_cast<FormMultilineTextViewController>(shared_from_this()), resize,
+                   &FormMultilineTextViewController::resizeForKeyboard);
 }
 
 void FormMultilineTextViewController::resizeForKeyboard(const NSNotification& notification) {
     if (DeviceHelper::isIPAD() || !viewOnScreen_ || !textView_) return;
-    const bool visible = notification.name == UIKeyboardWillShowNotification;
-    if (visible == keyboardVisible_) return;
-    keyboardVisible_ = visible;
-    const double duration = notification.userInfo.get(UIKeyboardAnimationDurationUserInfoKey).doubleValue();
-    const CGRect keyboard = CGRectFromString(notification.userInfo.get(UIKeyboardFrameEndUserInfoKey).stringValue());
+    const FormKeyboardChange change = FormKeyboardChange::from(notification);
+    if (change.showing == keyboardVisible_) return;
+    keyboardVisible_ = change.showing;
+    const bool visible = change.showing;
+    const CGRect keyboard = change.endFrame;
     std::weak_ptr<UITextView> weak = textView_;
-    UIView::animateWithDuration(duration, 0, UIViewAnimationOptionCurveEaseInOut, [weak, keyboard, visible] {
+    UIView::animateWithDuration(change.duration, 0, UIViewAnimationOptionCurveEaseInOut, [weak, keyboard, visible] {
         if (auto text = weak.lock()) text->setContentInset({0, 0, visible ? keyboard.size.height : 0, 0});
     });
 }

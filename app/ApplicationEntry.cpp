@@ -4,11 +4,17 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "Controller/DB2/DB2ScreenFactory.h"
+#include "Controller/MySql/MySqlScreenFactory.h"
+#include "Controller/Oracle/OracleScreenFactory.h"
+#include "Controller/PostgreSql/PostgreSqlScreenFactory.h"
+#include "Controller/SqlServer/SqlServerScreenFactory.h"
 #include "app/MainInterface.h"
 #include "app/SimpleJSONGet.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/ui/UIApplicationMain.h"
+#include "screens/ScreenConstants.h"
 #include "screens/ScreenFactory.h"
 
 std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
@@ -21,7 +27,13 @@ std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
         return navigation ? navigation->visibleViewController() : nullptr;
     });
     delegate->setSimpleJSONGet(&SimpleJSONGet);
-    delegate->setScreenRegistry(std::make_shared<ScreenFactory>());
+    auto screens = std::make_shared<ScreenFactory>();
+    screens->setModuleFactory(APP_MYSQL, &MySqlScreenFactory::GetScreen);
+    screens->setModuleFactory(APP_POSTGRESQL, &PostgreSqlScreenFactory::GetScreen);
+    screens->setModuleFactory(APP_SQLSERVER, &SqlServerScreenFactory::GetScreen);
+    screens->setModuleFactory(APP_ORACLE, &OracleScreenFactory::GetScreen);
+    screens->setModuleFactory(APP_DB2, &DB2ScreenFactory::GetScreen);
+    delegate->setScreenRegistry(screens);
     QuorAppDelegate::setApplicationDelegate(delegate);
     return delegate;
 }

@@ -1,0 +1,139 @@
+#include "tests/Controller/ModuleScreens.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "Controller/DB2/DB2ScreenFactory.h"
+#include "Controller/MySql/MySqlScreenFactory.h"
+#include "Controller/Oracle/OracleScreenFactory.h"
+#include "Controller/PostgreSql/PostgreSqlScreenFactory.h"
+#include "Controller/SqlServer/SqlServerScreenFactory.h"
+#include "screens/ScreenConstants.h"
+#include "screens/SqlServerBridgeScreenData.h"
+#include "tests/support/TemporaryDirectory.h"
+
+const std::vector<DatabaseModule>& databaseModules() {
+    static const std::vector<DatabaseModule> modules = {
+        {APP_MYSQL, &MySqlScreenFactory::GetScreen},
+        {APP_POSTGRESQL, &PostgreSqlScreenFactory::GetScreen},
+        {APP_SQLSERVER, &SqlServerScreenFactory::GetScreen},
+        {APP_ORACLE, &OracleScreenFactory::GetScreen},
+        {APP_DB2, &DB2ScreenFactory::GetScreen},
+    };
+    return modules;
+}
+
+const DatabaseModule& databaseModule(const std::string& application) {
+    for (const DatabaseModule& module : databaseModules())
+        if (module.application == application) return module;
+    throw std::invalid_argument("no database module " + application);
+}
+
+const Value& transcribedTables() {
+    static const Value tables = [] {
+        std::ifstream file(sourceDirectory() / "tests/fixtures/screens/module-screens.json");
+        std::stringstream text;
+        text << file.rdbuf();
+        std::string error;
+        Value parsed = Value::fromJSON(text.str(), &error);
+        if (parsed.isNil()) throw std::runtime_error("module-screens.json: " + error);
+        return parsed;
+    }();
+    return tables;
+}
+
+const Array& transcribedScreens(const std::string& application) {
+    for (const Value& module : transcribedTables()["modules"].asArray())
+        if (module["application"].stringValue() == application) return module["screens"].asArray();
+    throw std::invalid_argument("no transcribed table for " + application);
+}
+
+namespace {
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& item : items) text += (text.empty() ? "" : ",") + item;
+    return text;
+}
+
+std::string buttons(const BitManagerPtr& bits) {
+    if (!bits) return "";
+    std::vector<std::string> ids;
+    for (std::uint32_t id = 0; id < BitManager::buttonCapacity; ++id)
+        if (bits->getBit(id)) ids.push_back(std::to_string(id));
+    return ids.empty() ? "(none)" : joined(ids);
+}
+
+std::string recipe(const OrderedDictionary& parameters) {
+    std::vector<std::string> entries;
+    for (const auto& [name, screen] : parameters) entries.push_back(name + "<-" + screen.stringValue());
+    return joined(entries);
+}
+
+}  // namespace
+
+Fields recordFields(const BridgeScreenData& record) {
+    Fields fields;
+    auto put = [&](const char* name, const std::string& value) {
+        if (!value.empty()) fields[name] = value;
+    };
+    put("class", record.className());
+    put("application", record.application);
+    put("title", record.title);
+    put("childscreen", record.childscreen);
+    put("toSegue", record.toSegue);
+    put("dataController", record.dataController.name());
+    put("rowView", record.rowView.name());
+    put("alternateRowView", record.alternateRowView.name());
+    put("contentismenu", record.contentismenu ? "YES" : "");
+    put("disclosure", record.disclosure ? "YES" : "");
+    put("id", record.id);
+    put("image", record.image);
+    put("childScreens", joined(record.childScreens));
+    put("detailViewController", record.detailViewController.name());
+    put("buttonBits", buttons(record.buttonBits));
+    put("searchbarBookmark", record.searchbarBookmark ? "YES" : "");
+    put("topButtonBits", buttons(record.topButtonBits));
+    put("brigeType", record.brigeType);
+    put("bridgeMethod", record.bridgeMethod);
+    put("determinBridgeParameters", record.determinBridgeParameters);
+    put("titleField", record.titleField);
+    put("bridgeEntity", record.bridgeEntity);
+    put("keyFields", joined(record.keyFields));
+    put("bridgeParameters", recipe(record.bridgeParameters));
+    put("determineChildScreen", record.determineChildScreen);
+    put("toolbarMethod", record.toolbarMethod);
+    put("selectMethod", record.selectMethod);
+    if (auto sqlServer = dynamic_cast<const SqlServerBridgeScreenData*>(&record)) {
+        put("scriptParameters", recipe(sqlServer->scriptParameters));
+        put("helpCommand", sqlServer->helpCommand);
+    }
+    return fields;
+}
+
+std::string differences(const Fields& actual, const Fields& expected) {
+    Fields all = actual;
+    all.insert(expected.begin(), expected.end());
+    std::string text;
+    for (const auto& [name, unused] : all) {
+        const auto a = actual.find(name);
+        const auto e = expected.find(name);
+        const std::string actualText = a == actual.end() ? "(unset)" : a->second;
+        const std::string expectedText = e == expected.end() ? "(unset)" : e->second;
+        if (actualText != expectedText) text += name + ": " + actualText + " | " + expectedText + "\n";
+    }
+    return text;
+}
+
+OpeningChain::OpeningChain(BridgeScreenDataPtr openerScreen)
+    : before(std::make_shared<BridgeScreenData>()),
+      opener(std::move(openerScreen)),
+      beforeNode(std::make_shared<Parent>()),
+      node(std::make_shared<Parent>()) {
+    before->id = "SCREEN_BEFORE";
+    before->toSegue = SEGUE_MENUS1;
+    beforeNode->setScreen(before);
+    node->setScreen(opener);
+    node->setParent(beforeNode);
+}

@@ -37,6 +37,12 @@ public:
         row.fill(entry.record);
         entry.ownSegue = row.toSegue != nullptr;
         entry.applicationOfParent = row.applicationOfParent;
+        // Each answer gets a button set of its own, made from the ids.
+        for (std::uint32_t id : row.buttons) {
+            if (id == 0) break;
+            entry.buttons.push_back(id);
+        }
+        entry.record.buttonBits = nullptr;
         const auto [found, added] = index_.try_emplace(std::string_view(row.id), entries_.size());
         if (added) entries_.push_back(std::move(entry));
         else entries_[found->second] = std::move(entry);
@@ -53,7 +59,7 @@ public:
         }
         const Entry& entry = entries_[found->second];
         auto record = std::make_shared<Record>(entry.record);
-        if (entry.record.buttonBits) record->buttonBits = std::make_shared<BitManager>(*entry.record.buttonBits);
+        if (!entry.buttons.empty()) record->buttonBits = BitManager::createButtonVector(entry.buttons);
         if (!entry.ownSegue && parent) record->toSegue = parent->nextSegue();
         if (entry.applicationOfParent) {
             ScreenDataPtr opener = parent ? parent->screen() : nullptr;
@@ -67,6 +73,7 @@ private:
         Record record;
         bool ownSegue = false;
         bool applicationOfParent = false;
+        std::vector<std::uint32_t> buttons;
     };
 
     std::vector<Entry> entries_;

@@ -32,18 +32,18 @@ void ScreenTableRow::fill(BridgeScreenData& record) const {
     while (buttonCount < std::size(buttons) && buttons[buttonCount] != 0) ++buttonCount;
     if (buttonCount > 0) record.buttonBits = BitManager::createButtonVector(std::span(buttons, buttonCount));
     setText(record.childscreen, childscreen);
-    record.childScreens = texts(childScreens);
+    if (childScreens[0]) record.childScreens = texts(childScreens);
     setText(record.toSegue, toSegue);
     setText(record.brigeType, brigeType);
     setText(record.bridgeMethod, bridgeMethod);
     fillParameters(record.bridgeParameters, bridgeParameters);
     setText(record.determinBridgeParameters, determinBridgeParameters);
-    record.keyFields = texts(keyFields);
+    if (keyFields[0]) record.keyFields = texts(keyFields);
     setText(record.bridgeEntity, bridgeEntity);
     setText(record.titleField, titleField);
     setText(record.image, image);
-    record.disclosure = disclosure;
-    record.contentismenu = contentismenu;
+    if (disclosure) record.disclosure = true;
+    if (contentismenu) record.contentismenu = true;
     if (detailViewController) record.detailViewController = Class<DetailForm>::named(detailViewController);
     setText(record.toolbarMethod, toolbarMethod);
 }

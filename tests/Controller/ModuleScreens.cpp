@@ -11,6 +11,7 @@
 #include "Controller/SqlServer/SqlServerScreenFactory.h"
 #include "screens/ScreenConstants.h"
 #include "screens/SqlServerBridgeScreenData.h"
+#include "tests/screens/ScreenFields.h"
 #include "tests/support/TemporaryDirectory.h"
 
 const std::vector<DatabaseModule>& databaseModules() {
@@ -51,63 +52,23 @@ const Array& transcribedScreens(const std::string& application) {
 
 namespace {
 
-std::string joined(const std::vector<std::string>& items) {
-    std::string text;
-    for (const std::string& item : items) text += (text.empty() ? "" : ",") + item;
-    return text;
-}
-
-std::string buttons(const BitManagerPtr& bits) {
-    if (!bits) return "";
-    std::vector<std::string> ids;
-    for (std::uint32_t id = 0; id < BitManager::buttonCapacity; ++id)
-        if (bits->getBit(id)) ids.push_back(std::to_string(id));
-    return ids.empty() ? "(none)" : joined(ids);
-}
-
 std::string recipe(const OrderedDictionary& parameters) {
-    std::vector<std::string> entries;
-    for (const auto& [name, screen] : parameters) entries.push_back(name + "<-" + screen.stringValue());
-    return joined(entries);
+    std::string text;
+    for (const auto& [name, screen] : parameters) text += (text.empty() ? "" : ",") + name + "<-" + screen.stringValue();
+    return text;
 }
 
 }  // namespace
 
 Fields recordFields(const BridgeScreenData& record) {
-    Fields fields;
-    auto put = [&](const char* name, const std::string& value) {
-        if (!value.empty()) fields[name] = value;
-    };
-    put("class", record.className());
-    put("application", record.application);
-    put("title", record.title);
-    put("childscreen", record.childscreen);
-    put("toSegue", record.toSegue);
-    put("dataController", record.dataController.name());
-    put("rowView", record.rowView.name());
-    put("alternateRowView", record.alternateRowView.name());
-    put("contentismenu", record.contentismenu ? "YES" : "");
-    put("disclosure", record.disclosure ? "YES" : "");
-    put("id", record.id);
-    put("image", record.image);
-    put("childScreens", joined(record.childScreens));
-    put("detailViewController", record.detailViewController.name());
-    put("buttonBits", buttons(record.buttonBits));
-    put("searchbarBookmark", record.searchbarBookmark ? "YES" : "");
-    put("topButtonBits", buttons(record.topButtonBits));
-    put("brigeType", record.brigeType);
-    put("bridgeMethod", record.bridgeMethod);
-    put("determinBridgeParameters", record.determinBridgeParameters);
-    put("titleField", record.titleField);
-    put("bridgeEntity", record.bridgeEntity);
-    put("keyFields", joined(record.keyFields));
-    put("bridgeParameters", recipe(record.bridgeParameters));
-    put("determineChildScreen", record.determineChildScreen);
-    put("toolbarMethod", record.toolbarMethod);
-    put("selectMethod", record.selectMethod);
+    Fields fields = screenFields(record);
+    fields.erase("kind");
+    fields["class"] = record.className();
+    // With the screen each name is read from, not the names alone.
+    if (record.bridgeParameters.count() > 0) fields["bridgeParameters"] = recipe(record.bridgeParameters);
     if (auto sqlServer = dynamic_cast<const SqlServerBridgeScreenData*>(&record)) {
-        put("scriptParameters", recipe(sqlServer->scriptParameters));
-        put("helpCommand", sqlServer->helpCommand);
+        if (sqlServer->scriptParameters.count() > 0) fields["scriptParameters"] = recipe(sqlServer->scriptParameters);
+        if (!sqlServer->helpCommand.empty()) fields["helpCommand"] = sqlServer->helpCommand;
     }
     return fields;
 }

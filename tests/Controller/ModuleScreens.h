@@ -29,9 +29,9 @@ const Value& transcribedTables();
 // The transcribed rows of one module.
 const Array& transcribedScreens(const std::string& application);
 
-// Every field of the record that is set, as text: the record's class, texts, class names,
-// flags as "YES", lists joined by ",", button sets in id order, recipes as
-// "name<-screen,...", and the SQL Server script recipe and help command.
+// Every field of the record that is set, as text (tests/screens/ScreenFields.h), with the
+// record's class, recipes as "name<-screen,..." and the SQL Server script recipe and help
+// command.
 using Fields = std::map<std::string, std::string>;
 Fields recordFields(const BridgeScreenData& record);
 

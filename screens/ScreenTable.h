@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "screens/BridgeScreenData.h"
 #include "screens/Parent.h"
 #include "screens/ScreenTableRow.h"
 

@@ -4,11 +4,15 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "Controller/Access/AccessScreenFactory.h"
 #include "Controller/DB2/DB2ScreenFactory.h"
 #include "Controller/MySql/MySqlScreenFactory.h"
 #include "Controller/Oracle/OracleScreenFactory.h"
 #include "Controller/PostgreSql/PostgreSqlScreenFactory.h"
 #include "Controller/SqlServer/SqlServerScreenFactory.h"
+#include "Controller/TFS/TFSScreenFactory.h"
+#include "Controller/VisualStudio/VisualStudioScreenFactory.h"
+#include "Controller/Windows/WindowsScreenFactory.h"
 #include "app/MainInterface.h"
 #include "app/SimpleJSONGet.h"
 #include "platform/foundation/Clock.h"
@@ -27,13 +31,17 @@ std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
         return navigation ? navigation->visibleViewController() : nullptr;
     });
     delegate->setSimpleJSONGet(&SimpleJSONGet);
-    auto screens = std::make_shared<ScreenFactory>();
-    screens->setModuleFactory(APP_MYSQL, &MySqlScreenFactory::GetScreen);
-    screens->setModuleFactory(APP_POSTGRESQL, &PostgreSqlScreenFactory::GetScreen);
-    screens->setModuleFactory(APP_SQLSERVER, &SqlServerScreenFactory::GetScreen);
-    screens->setModuleFactory(APP_ORACLE, &OracleScreenFactory::GetScreen);
-    screens->setModuleFactory(APP_DB2, &DB2ScreenFactory::GetScreen);
-    delegate->setScreenRegistry(screens);
+    auto registry = std::make_shared<ScreenFactory>();
+    registry->setModuleFactory(APP_WINDOWS, &WindowsScreenFactory::GetScreen);
+    registry->setModuleFactory(APP_TFS, &TFSScreenFactory::GetScreen);
+    registry->setModuleFactory(APP_VISUALSTUDIO, &VisualStudioScreenFactory::GetScreen);
+    registry->setModuleFactory(APP_ACCESS, &AccessScreenFactory::GetScreen);
+    registry->setModuleFactory(APP_MYSQL, &MySqlScreenFactory::GetScreen);
+    registry->setModuleFactory(APP_POSTGRESQL, &PostgreSqlScreenFactory::GetScreen);
+    registry->setModuleFactory(APP_SQLSERVER, &SqlServerScreenFactory::GetScreen);
+    registry->setModuleFactory(APP_ORACLE, &OracleScreenFactory::GetScreen);
+    registry->setModuleFactory(APP_DB2, &DB2ScreenFactory::GetScreen);
+    delegate->setScreenRegistry(registry);
     QuorAppDelegate::setApplicationDelegate(delegate);
     return delegate;
 }

@@ -1,7 +1,7 @@
 #include "Controller/DB2/DB2ScreenFactory.h"
 
 #include "screens/ScreenConstants.h"
-#include "screens/ScreenTable.h"
+#include "screens/ModuleScreenTable.h"
 
 namespace {
 
@@ -186,6 +186,6 @@ constexpr ScreenTableRow kRows[] = {
 
 std::shared_ptr<DB2BridgeScreenData> DB2ScreenFactory::GetScreen(const std::string& screenId,
                                                                  const ParentPtr& parent) {
-    static const ScreenTable<DB2BridgeScreenData> table(kRows);
+    static const ModuleScreenTable<DB2BridgeScreenData> table(kRows);
     return table.GetScreen(screenId, parent);
 }

@@ -1,7 +1,7 @@
 #include "Controller/MySql/MySqlScreenFactory.h"
 
 #include "screens/ScreenConstants.h"
-#include "screens/ScreenTable.h"
+#include "screens/ModuleScreenTable.h"
 
 namespace {
 
@@ -144,6 +144,6 @@ constexpr ScreenTableRow kRows[] = {
 
 std::shared_ptr<MySqlBridgeScreenData> MySqlScreenFactory::GetScreen(const std::string& screenId,
                                                                      const ParentPtr& parent) {
-    static const ScreenTable<MySqlBridgeScreenData> table(kRows);
+    static const ModuleScreenTable<MySqlBridgeScreenData> table(kRows);
     return table.GetScreen(screenId, parent);
 }

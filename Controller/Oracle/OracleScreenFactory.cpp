@@ -1,7 +1,7 @@
 #include "Controller/Oracle/OracleScreenFactory.h"
 
 #include "screens/ScreenConstants.h"
-#include "screens/ScreenTable.h"
+#include "screens/ModuleScreenTable.h"
 
 namespace {
 
@@ -208,7 +208,7 @@ void bindToOpeningList(OracleBridgeScreenData& record, const ParentPtr& parent) 
 
 std::shared_ptr<OracleBridgeScreenData> OracleScreenFactory::GetScreen(const std::string& screenId,
                                                                        const ParentPtr& parent) {
-    static const ScreenTable<OracleBridgeScreenData> table(kRows);
+    static const ModuleScreenTable<OracleBridgeScreenData> table(kRows);
     std::shared_ptr<OracleBridgeScreenData> record = table.GetScreen(screenId, parent);
     if (screenId == kDependencies || screenId == kReferences) bindToOpeningList(*record, parent);
     return record;

@@ -1,7 +1,7 @@
 #include "Controller/PostgreSql/PostgreSqlScreenFactory.h"
 
 #include "screens/ScreenConstants.h"
-#include "screens/ScreenTable.h"
+#include "screens/ModuleScreenTable.h"
 
 namespace {
 
@@ -171,6 +171,6 @@ constexpr ScreenTableRow kRows[] = {
 
 std::shared_ptr<PostgreSqlScreenData> PostgreSqlScreenFactory::GetScreen(const std::string& screenId,
                                                                          const ParentPtr& parent) {
-    static const ScreenTable<PostgreSqlScreenData> table(kRows);
+    static const ModuleScreenTable<PostgreSqlScreenData> table(kRows);
     return table.GetScreen(screenId, parent);
 }

@@ -1,7 +1,7 @@
 #include "Controller/SqlServer/SqlServerScreenFactory.h"
 
 #include "screens/ScreenConstants.h"
-#include "screens/ScreenTable.h"
+#include "screens/ModuleScreenTable.h"
 
 namespace {
 
@@ -447,9 +447,9 @@ constexpr SqlServerScreenRow kRows[] = {
                 .childscreen = SCREEN_QUERY_RESULT, .applicationOfParent = true}},
 };
 
-const ScreenTable<SqlServerBridgeScreenData>& table() {
-    static const ScreenTable<SqlServerBridgeScreenData> table = [] {
-        ScreenTable<SqlServerBridgeScreenData> built;
+const ModuleScreenTable<SqlServerBridgeScreenData>& table() {
+    static const ModuleScreenTable<SqlServerBridgeScreenData> table = [] {
+        ModuleScreenTable<SqlServerBridgeScreenData> built;
         for (const SqlServerScreenRow& row : kRows) {
             SqlServerBridgeScreenData& record = built.add(row.screen);
             ScreenTableRow::fillParameters(record.scriptParameters, row.scriptParameters);

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "screens/ScreenConstants.h"
-#include "tests/Controller/ModuleScreens.h"
+#include "tests/Controller/DatabaseModuleScreens.h"
 
 namespace {
 
@@ -103,13 +103,13 @@ TEST(ModuleScreenTables, EveryRecordMatchesThePart) {
             const DatabaseModule& factory = databaseModule(application);
 
             BridgeScreenDataPtr opened = factory.GetScreen(id, chain.node);
-            EXPECT_EQ(differences(recordFields(*opened),
+            EXPECT_EQ(differences(databaseRecordFields(*opened),
                                   expectedFields(row, application, recordClass, chain.opener.get(), SEGUE_MENUS1)),
                       "")
                 << "opened from a screen (field: actual | expected)";
 
             BridgeScreenDataPtr alone = factory.GetScreen(id, nullptr);
-            EXPECT_EQ(differences(recordFields(*alone), expectedFields(row, application, recordClass, nullptr, "")), "")
+            EXPECT_EQ(differences(databaseRecordFields(*alone), expectedFields(row, application, recordClass, nullptr, "")), "")
                 << "opened from no screen (field: actual | expected)";
         }
     }
@@ -137,11 +137,11 @@ TEST(ModuleScreenTables, UnknownOrLowerCaseIdGivesTheBareRecord) {
             BridgeScreenDataPtr opened = module.GetScreen(id, chain.node);
             Fields expected = {{"application", module.application}, {"toSegue", SEGUE_MENUS1}};
             if (!id.empty()) expected["id"] = id;
-            Fields actual = recordFields(*opened);
+            Fields actual = databaseRecordFields(*opened);
             actual.erase("class");
             EXPECT_EQ(differences(actual, expected), "");
 
-            Fields alone = recordFields(*module.GetScreen(id, nullptr));
+            Fields alone = databaseRecordFields(*module.GetScreen(id, nullptr));
             alone.erase("class");
             expected.erase("toSegue");
             EXPECT_EQ(differences(alone, expected), "");
@@ -158,7 +158,7 @@ TEST(ModuleScreenTables, RecordsShareNothingBetweenCalls) {
             const std::string id = row["id"].stringValue();
             SCOPED_TRACE(module.application + " " + id);
             BridgeScreenDataPtr first = module.GetScreen(id, chain.node);
-            const Fields before = recordFields(*first);
+            const Fields before = databaseRecordFields(*first);
             first->childscreen = "SCREEN_SWAPPED";
             first->buttonBits->setBit(44);
             first->keyFields.push_back("ADDED");
@@ -167,7 +167,7 @@ TEST(ModuleScreenTables, RecordsShareNothingBetweenCalls) {
 
             BridgeScreenDataPtr second = module.GetScreen(id, chain.node);
             EXPECT_NE(first, second);
-            EXPECT_EQ(differences(recordFields(*second), before), "");
+            EXPECT_EQ(differences(databaseRecordFields(*second), before), "");
         }
     }
 }

@@ -1,49 +1,65 @@
 #pragma once
 
-// The five database modules' screen factories, their transcribed tables
-// (tests/fixtures/screens/module-screens.json) and a record written out field by field, for
-// the tests of the screen tables.
+// The four module factories with their transcriptions (tests/fixtures/screens), and a
+// record's fields as text: screenFields, with the parameter recipe written out in full
+// ("column<-screen id", in order) since the order and the ancestor screens matter.
 
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "Controller/Access/AccessScreenFactory.h"
+#include "Controller/TFS/TFSScreenFactory.h"
+#include "Controller/VisualStudio/VisualStudioScreenFactory.h"
+#include "Controller/Windows/WindowsScreenFactory.h"
 #include "platform/foundation/Value.h"
-#include "screens/BridgeScreenData.h"
-#include "screens/Parent.h"
+#include "tests/screens/ScreenFields.h"
 
-using ModuleFactory = std::function<BridgeScreenDataPtr(const std::string& screenId, const ParentPtr& parent)>;
-
-struct DatabaseModule {
+struct ModuleScreens {
     std::string application;
-    ModuleFactory GetScreen;
+    std::string transcription;  // file in tests/fixtures/screens
+    std::function<ScreenDataPtr(const std::string&, const ParentPtr&)> GetScreen;
+    // Whether a record is of the module's own record class.
+    std::function<bool(const ScreenData&)> isModuleRecord;
+
+    // The module's records as transcribed, in file order.
+    Array transcribed() const;
 };
 
-// MySQL, PostgreSQL, SQL Server, Oracle, DB2.
-const std::vector<DatabaseModule>& databaseModules();
-const DatabaseModule& databaseModule(const std::string& application);
+template <class Record>
+bool isRecordOf(const ScreenData& screen) {
+    return dynamic_cast<const Record*>(&screen) != nullptr;
+}
 
-// The transcription: {"modules": [{"application", "factory", "record", "screens": [...]}]}.
-const Value& transcribedTables();
-// The transcribed rows of one module.
-const Array& transcribedScreens(const std::string& application);
+inline const std::vector<ModuleScreens>& moduleScreens() {
+    static const std::vector<ModuleScreens> modules = {
+        {APP_WINDOWS, "windows-tfs-screens.json", &WindowsScreenFactory::GetScreen, &isRecordOf<WindowsBridgeScreenData>},
+        {APP_TFS, "windows-tfs-screens.json", &TFSScreenFactory::GetScreen, &isRecordOf<TFSBridgeScreenData>},
+        {APP_VISUALSTUDIO, "visualstudio-access-screens.json", &VisualStudioScreenFactory::GetScreen,
+         &isRecordOf<VisualStudioBridgeScreenData>},
+        {APP_ACCESS, "visualstudio-access-screens.json", &AccessScreenFactory::GetScreen, &isRecordOf<AccessBridgeScreenData>},
+    };
+    return modules;
+}
 
-// Every field of the record that is set, as text (tests/screens/ScreenFields.h), with the
-// record's class, recipes as "name<-screen,..." and the SQL Server script recipe and help
-// command.
-using Fields = std::map<std::string, std::string>;
-Fields recordFields(const BridgeScreenData& record);
+inline const ModuleScreens& moduleScreens(const std::string& application) {
+    for (const ModuleScreens& module : moduleScreens())
+        if (module.application == application) return module;
+    throw std::out_of_range(application);
+}
 
-// The fields that differ, one "field: actual | expected" line each; "" when none do.
-std::string differences(const Fields& actual, const Fields& expected);
+// "column<-screen id" for each recipe entry, in order.
+inline std::string describeRecipe(const OrderedDictionary& recipe) {
+    std::vector<std::string> entries;
+    for (const std::string& column : recipe.keyEnumerator()) entries.push_back(column + "<-" + recipe.objectForKey(column).stringValue());
+    return join(entries);
+}
 
-// A chain of two screens to open records from: the screen before the opening one has
-// toSegue "Menus1", so the opening node's next segue is "Menus1".
-struct OpeningChain {
-    explicit OpeningChain(BridgeScreenDataPtr opener);
-    BridgeScreenDataPtr before;
-    BridgeScreenDataPtr opener;
-    ParentPtr beforeNode;
-    ParentPtr node;
-};
+inline std::map<std::string, std::string> recordFields(const ScreenData& screen) {
+    std::map<std::string, std::string> fields = screenFields(screen);
+    fields.erase("bridgeParameters");
+    if (auto bridge = dynamic_cast<const BridgeScreenData*>(&screen); bridge && bridge->bridgeParameters.count())
+        fields["bridgeParameters"] = describeRecipe(bridge->bridgeParameters);
+    return fields;
+}

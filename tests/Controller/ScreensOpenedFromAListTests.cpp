@@ -8,7 +8,7 @@
 #include "Controller/SqlServer/SqlServerScreenFactory.h"
 #include "app/ApplicationEntry.h"
 #include "screens/ScreenConstants.h"
-#include "tests/Controller/ModuleScreens.h"
+#include "tests/Controller/DatabaseModuleScreens.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ TEST(ModuleScreenTables, TheApplicationSendsEachModulesIdsToItsTable) {
         EXPECT_EQ(studio->className(), c.recordClass);
         EXPECT_EQ(studio->application, servers->application);
         EXPECT_EQ(studio->dataController.name(), c.queryDataController);
-        Fields fields = recordFields(*std::dynamic_pointer_cast<BridgeScreenData>(studio));
+        Fields fields = databaseRecordFields(*std::dynamic_pointer_cast<BridgeScreenData>(studio));
         EXPECT_EQ(fields["buttonBits"], "9,12,31,32");
         EXPECT_EQ(fields["toSegue"], SEGUE_MENUS1);
 
@@ -100,7 +100,7 @@ TEST(OracleScreens, DependenciesAndReferencesFollowTheListTheyAreOpenedFrom) {
         std::optional<Opened> opened;
         if (!c.opener.empty()) opened.emplace(OracleScreenFactory::GetScreen(c.opener, nullptr));
         auto record = OracleScreenFactory::GetScreen(c.screen, opened ? opened->node : nullptr);
-        Fields fields = recordFields(*record);
+        Fields fields = databaseRecordFields(*record);
         EXPECT_EQ(fields["bridgeMethod"], c.method);
         EXPECT_EQ(fields["bridgeParameters"], c.parameters);
         EXPECT_EQ(fields["brigeType"], "Dornvale.Bridge.Oracle.Database, Dornvale.Bridge.Oracle");
@@ -113,7 +113,7 @@ TEST(SqlServerScreens, FunctionParametersReadTheListTheyAreOpenedFrom) {
         SCOPED_TRACE(list);
         Opened opened(SqlServerScreenFactory::GetScreen(list, nullptr));
         auto record = SqlServerScreenFactory::GetScreen(screen, opened.node);
-        EXPECT_EQ(recordFields(*record)["bridgeParameters"],
+        EXPECT_EQ(databaseRecordFields(*record)["bridgeParameters"],
                   "Function<-" + list + ",Schema<-" + list + ",Database<-SCREEN_SQLSERVER_DATABASES");
         EXPECT_EQ(record->bridgeMethod, "GetFunctionParameters");
     }

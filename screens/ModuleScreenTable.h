@@ -23,10 +23,10 @@
 #include "screens/ScreenTableRow.h"
 
 template <class Record>
-class ScreenTable {
+class ModuleScreenTable {
 public:
-    ScreenTable() = default;
-    explicit ScreenTable(std::span<const ScreenTableRow> rows) {
+    ModuleScreenTable() = default;
+    explicit ModuleScreenTable(std::span<const ScreenTableRow> rows) {
         for (const ScreenTableRow& row : rows) add(row);
     }
 

@@ -18,6 +18,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/ui/UIApplicationMain.h"
+#include "platform/ui/UIImage.h"
 #include "screens/ScreenConstants.h"
 #include "screens/ScreenFactory.h"
 
@@ -65,5 +66,8 @@ int ApplicationEntry::main(int argc, char** argv) {
         return 0;
     }
     applyEnvironment();
-    return UIApplicationMain(argc, argv, makeDelegate());
+    const int status = UIApplicationMain(argc, argv, makeDelegate());
+    // What showed a stand-in instead of its own picture, for whoever ran it to see.
+    for (const std::string& name : UIImage::missingImageNames()) std::fprintf(stderr, "missing image: %s\n", name.c_str());
+    return status;
 }

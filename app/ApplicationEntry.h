@@ -5,7 +5,8 @@
 //   --version               prints the name and version, then ends
 //   $STELVANE_SITE          where the maker's web service is (e.g. http://127.0.0.1:8080)
 //   $STELVANE_TIME_SCALE    multiplies every delay (0: none), as tests and benchmarks use it
-// Every other argument goes to UIApplicationMain.
+// Every other argument goes to UIApplicationMain. At exit it prints "missing image: NAME" on
+// the error stream for each image name the bundle did not have.
 
 #include <memory>
 

@@ -21,6 +21,7 @@
 #include "platform/ui/UIImage.h"
 #include "screens/ScreenConstants.h"
 #include "screens/ScreenFactory.h"
+#include "screens/cloud/CloudDocumentStore.h"
 
 std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
     auto delegate = std::make_shared<StelvaneAppDelegate>();
@@ -43,6 +44,7 @@ std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
     registry->setModuleFactory(APP_ORACLE, &OracleScreenFactory::GetScreen);
     registry->setModuleFactory(APP_DB2, &DB2ScreenFactory::GetScreen);
     delegate->setScreenRegistry(registry);
+    CloudDocumentStore::registerAtStartUp();
     QuorAppDelegate::setApplicationDelegate(delegate);
     return delegate;
 }

@@ -18,7 +18,7 @@ public:
 
     // A new delegate that loads the main interface, reports its visible screen, fetches JSON
     // over HTTP and answers screen lookups with the screen registry; installed as the
-    // application delegate.
+    // application delegate. The previewer's iCloud documents come from the cloud document store.
     static std::shared_ptr<StelvaneAppDelegate> makeDelegate();
     static void applyEnvironment();
     static int main(int argc, char** argv);

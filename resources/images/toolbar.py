@@ -180,16 +180,23 @@ ICONS = {
     "databaset": [("+", ellipse_ring(12, 6, 7.5, 2.8, 1.8)), ("+", line(4.5, 6, 4.5, 18, 1.8)),
                   ("+", line(19.5, 6, 19.5, 18, 1.8)), ("+", ellipse_ring(12, 18, 7.5, 2.8, 1.8, 0, 180)),
                   ("+", ellipse_ring(12, 12, 7.5, 2.8, 1.5, 0, 180))],
+    # The tab strip's buttons: a plus on a tab at the strip's end, a cross in a tab's corner.
+    "addtab": [("+", polyline([(3, 20), (3, 6), (6, 4), (18, 4), (21, 6), (21, 20)], 1.8)),
+               ("+", line(12, 8, 12, 17, 2.4)), ("+", line(7.5, 12.5, 16.5, 12.5, 2.4))],
+    "closetab": [("+", disk(12, 12, 10.5)), ("-", line(7.5, 7.5, 16.5, 16.5, 3.2)), ("-", line(16.5, 7.5, 7.5, 16.5, 3.2))],
 }
 
+# Icons of another size than POINTS: the close button of a tab is 15 points square.
+SIZES = {"addtab": 26, "closetab": 13}
 
-def coverage(shapes):
+
+def coverage(shapes, unit=UNIT):
     def pixel(px, py):
         covered = 0
         for sy in range(SAMPLES):
             for sx in range(SAMPLES):
-                x = (px + (sx + 0.5) / SAMPLES) / UNIT
-                y = (py + (sy + 0.5) / SAMPLES) / UNIT
+                x = (px + (sx + 0.5) / SAMPLES) / unit
+                y = (py + (sy + 0.5) / SAMPLES) / unit
                 inside = False
                 for mode, shape in shapes:
                     if (mode == "+") != inside and shape(x, y):
@@ -201,7 +208,8 @@ def coverage(shapes):
 
 def main():
     for name, shapes in ICONS.items():
-        write_png(name + "@2x", PIXELS, PIXELS, coverage(shapes))
+        pixels = SIZES.get(name, POINTS) * 2
+        write_png(name + "@2x", pixels, pixels, coverage(shapes, pixels / 24.0))
 
 
 if __name__ == "__main__":

@@ -71,10 +71,18 @@ struct Editor {
 void BM_OpenScriptIntoTextView(benchmark::State& state) {
     Editor editor;
     for (auto _ : state) {
-        editor.query->setText(script());
+        // An opened file gets a new tab, with a text view of its own.
+        auto query = std::make_shared<UITextView>(kTextFrame);
+        query->setFont(UIFont::systemFontOfSize(kFontSize));
+        editor.screen->view()->addSubview(query);
+        query->setText(script());
         editor.draw();
+        state.PauseTiming();
+        query->removeFromSuperview();
+        query.reset();
+        state.ResumeTiming();
     }
-    state.SetLabel("10,000 lines set and drawn; goal: at most 3x the floor");
+    state.SetLabel("10,000 lines set and drawn in a new text view; goal: at most 3x the floor");
 }
 BENCHMARK(BM_OpenScriptIntoTextView)->Unit(benchmark::kMillisecond);
 

@@ -4,11 +4,16 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "Controller/Access/AccessScreenFactory.h"
+#include "Controller/TFS/TFSScreenFactory.h"
+#include "Controller/VisualStudio/VisualStudioScreenFactory.h"
+#include "Controller/Windows/WindowsScreenFactory.h"
 #include "app/MainInterface.h"
 #include "app/SimpleJSONGet.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/ui/UIApplicationMain.h"
+#include "screens/ScreenConstants.h"
 #include "screens/ScreenFactory.h"
 
 std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
@@ -21,7 +26,12 @@ std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
         return navigation ? navigation->visibleViewController() : nullptr;
     });
     delegate->setSimpleJSONGet(&SimpleJSONGet);
-    delegate->setScreenRegistry(std::make_shared<ScreenFactory>());
+    auto registry = std::make_shared<ScreenFactory>();
+    registry->setModuleFactory(APP_WINDOWS, &WindowsScreenFactory::GetScreen);
+    registry->setModuleFactory(APP_TFS, &TFSScreenFactory::GetScreen);
+    registry->setModuleFactory(APP_VISUALSTUDIO, &VisualStudioScreenFactory::GetScreen);
+    registry->setModuleFactory(APP_ACCESS, &AccessScreenFactory::GetScreen);
+    delegate->setScreenRegistry(registry);
     QuorAppDelegate::setApplicationDelegate(delegate);
     return delegate;
 }

@@ -143,6 +143,8 @@ void MultiTabView::deletePage(std::uint64_t index) {
     if (found == tabPages_.end()) return;
     index = std::uint64_t(found - tabPages_.begin());
     tabPages_.erase(found);
+    // Tabs scrolled out of view get no cell now; their indexes must still say where they stand.
+    for (std::size_t i = index; i < tabPages_.size(); ++i) tabPages_[i]->setIndex(i);
 
     std::uint64_t next = 0;
     if (index != currentIndex_) next = index < currentIndex_ ? currentIndex_ - 1 : currentIndex_;

@@ -222,6 +222,15 @@ TEST_F(MultiTabViewTest, TabsShareTheStripAtLeastAHundredPointsEachAndScrollBeyo
     host->strip->setContentOffset({100, 0});
     driver->settle();
     EXPECT_EQ(host->strip->contentOffset().x, 100);
+    // A tab far out of view still knows where it stands after another one closes.
+    for (int i = 5; i < 20; ++i) host->strip->addPage(std::make_shared<UIViewController>(), "T" + std::to_string(i));
+    pass(0.02);
+    host->strip->setContentOffset({0, 0});
+    host->strip->deletePage(1);
+    pass(0.01);
+    ASSERT_FALSE(cell(18)) << "no cell so far out";
+    EXPECT_EQ(host->strip->tabPages()[18]->title(), "T19");
+    EXPECT_EQ(host->strip->tabPages()[18]->index(), 18u);
 }
 
 TEST_F(MultiTabViewTest, APersonSelectsClosesAndAddsTabsByTouch) {

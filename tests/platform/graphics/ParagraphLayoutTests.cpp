@@ -138,4 +138,16 @@ TEST(ParagraphLayout, AfterAnyEditItAnswersAsALayoutMadeAfresh) {
     }
 }
 
+TEST(ParagraphLayout, TakesTextThatIsNotUTF8WithoutFailing) {
+    // Stray bytes, a cut U+2029 before a break and at the very end.
+    const std::string text = "ab\xFF\xFEcd\n\xE2\x80\nx\xE2";
+    ParagraphLayout layout;
+    layout.update(text, wrapping(), kWidth);
+    Answers answers = answersOf(layout);
+    EXPECT_NEAR(answers.size.height, 3 * TextLayout::lineHeight(wrapping().font), 1);
+    Bitmap bitmap(200, 100);
+    CGContext context(bitmap);
+    layout.draw(context, {0, 0}, CGRectMake(0, 0, kWidth, 100));
+}
+
 }  // namespace

@@ -263,8 +263,13 @@ TEST_F(MultiTabViewTest, ARotationKeepsTheSelectedColoursAndFitsTheStripToTheNew
         select(1);
         EXPECT_EQ(colours(), (std::vector<std::string>{"dimmed", "selected", "dimmed"}));
         driver->snap(std::string("tabs-") + device + ".png");
-        UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::LandscapeRight);
+        // Turned the other way: the pad starts in landscape, the phone in portrait.
+        const UIInterfaceOrientation before = UIDevice::currentDevice().interfaceOrientation();
+        const double widthBefore = host->view()->bounds().size.width;
+        UIDevice::currentDevice().setOrientation(UIInterfaceOrientationIsLandscape(before) ? UIInterfaceOrientation::Portrait
+                                                                                          : UIInterfaceOrientation::LandscapeRight);
         driver->settle();
+        ASSERT_NE(host->view()->bounds().size.width, widthBefore);
         host->strip->resetContentFrame();
         driver->settle();
         const double width = host->view()->bounds().size.width;
@@ -272,8 +277,8 @@ TEST_F(MultiTabViewTest, ARotationKeepsTheSelectedColoursAndFitsTheStripToTheNew
         EXPECT_EQ(host->strip->frame().size.width, width - 30 - safe.x);
         EXPECT_EQ(host->strip->currentPage()->view()->frame().size.width, width - safe.x);
         EXPECT_EQ(colours(), (std::vector<std::string>{"dimmed", "selected", "dimmed"}));
-        driver->snap(std::string("tabs-") + device + "-landscape.png");
-        UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::Portrait);
+        driver->snap(std::string("tabs-") + device + "-turned.png");
+        UIDevice::currentDevice().setOrientation(before);
         pages.clear();
     }
 }

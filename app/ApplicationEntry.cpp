@@ -13,8 +13,10 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/ui/UIApplicationMain.h"
+#include "platform/ui/UIImage.h"
 #include "screens/ScreenConstants.h"
 #include "screens/ScreenFactory.h"
+#include "screens/cloud/CloudDocumentStore.h"
 
 std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
     auto delegate = std::make_shared<StelvaneAppDelegate>();
@@ -32,6 +34,7 @@ std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
     registry->setModuleFactory(APP_VISUALSTUDIO, &VisualStudioScreenFactory::GetScreen);
     registry->setModuleFactory(APP_ACCESS, &AccessScreenFactory::GetScreen);
     delegate->setScreenRegistry(registry);
+    CloudDocumentStore::registerAtStartUp();
     QuorAppDelegate::setApplicationDelegate(delegate);
     return delegate;
 }
@@ -55,5 +58,8 @@ int ApplicationEntry::main(int argc, char** argv) {
         return 0;
     }
     applyEnvironment();
-    return UIApplicationMain(argc, argv, makeDelegate());
+    const int status = UIApplicationMain(argc, argv, makeDelegate());
+    // What showed a stand-in instead of its own picture, for whoever ran it to see.
+    for (const std::string& name : UIImage::missingImageNames()) std::fprintf(stderr, "missing image: %s\n", name.c_str());
+    return status;
 }

@@ -76,7 +76,8 @@ void CollectionViewController::createGrid() {
     gridCollectionView_->setDelegate(std::static_pointer_cast<UICollectionViewDelegate>(me));
     gridCollectionView_->setDataSource(std::static_pointer_cast<UICollectionViewDataSource>(me));
     gridCollectionView_->registerClass(Class<UICollectionViewCell>::of<UICollectionViewCell>(), cellContent);
-    if (isRowViewKindOf(Class<RowViewContoller>::named("ColumnsRowViewController")))
+    hasHeader_ = isRowViewKindOf(Class<RowViewContoller>::named("ColumnsRowViewController"));
+    if (hasHeader_)
         gridCollectionView_->registerClassForSupplementaryViewOfKind(Class<UICollectionReusableView>::of<UICollectionReusableView>(),
                                                                      UICollectionElementKindSectionHeader, cellHeader);
     if (auto style = currentStyle()) gridCollectionView_->setBackgroundColor(style->BackColor());
@@ -310,6 +311,8 @@ void CollectionViewController::attachSwipes(UICollectionViewCell& cell, bool att
 UICollectionReusableViewPtr CollectionViewController::viewForSupplementaryElementOfKind(UICollectionView& collectionView,
                                                                                       const std::string& kind,
                                                                                       const NSIndexPath& indexPath) {
+    // Only column grids have a header; another row view's layout asking for one gets none.
+    if (!hasHeader_) return nullptr;
     UICollectionReusableViewPtr header = collectionView.dequeueReusableSupplementaryViewOfKind(kind, cellHeader, indexPath);
     if (auto style = currentStyle()) header->setBackgroundColor(style->toolbarColor());
     rowViewContoller_->CreateHeader(*header);

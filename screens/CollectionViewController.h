@@ -137,6 +137,7 @@ private:
 
     UICollectionViewPtr gridCollectionView_;
     std::int64_t selectedRow_ = -1;
+    bool hasHeader_ = false;
     std::shared_ptr<UISearchBar> searchBar_;
     RowViewContollerPtr rowViewContoller_;
     HorizontalPickerViewPtr pagePicker_;

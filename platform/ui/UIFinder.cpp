@@ -39,24 +39,41 @@ std::vector<UIView*> UIFinder::viewsContainingText(const std::string& text) cons
     return out;
 }
 
-UIView* UIFinder::viewWithTagPath(const std::vector<std::int64_t>& tags) const {
-    if (tags.empty()) return nullptr;
-    UIView* at = &root_;
+UIView* UIFinder::viewWithTagPath(const std::vector<std::int64_t>& tags) const { return tagPathIn(&root_, tags); }
+
+UIView* UIFinder::tagPathIn(UIView* root, const std::vector<std::int64_t>& tags) {
+    if (tags.empty() || !isShown(root)) return nullptr;
+    UIView* at = root;
     bool first = true;
     for (std::int64_t tag : tags) {
         UIView* found = nullptr;
-        // After the first step the view itself is skipped: "12/12" is a 12 inside a 12.
-        visitViews(at, [&](UIView* v) {
-            if (v == at && !first) return true;
-            if (v->tag() != tag) return true;
-            found = v;
-            return false;
-        });
+        // Depth first, the view itself first, hidden subtrees passed over. After the first
+        // step the view itself is skipped: "12/12" is a 12 inside a 12.
+        std::function<bool(UIView*)> walk = [&](UIView* v) {
+            if (!isShown(v)) return true;
+            if (v->tag() == tag && (v != at || first)) {
+                found = v;
+                return false;
+            }
+            for (const auto& sub : std::vector<UIViewPtr>(v->subviews()))
+                if (!walk(sub.get())) return false;
+            return true;
+        };
+        walk(at);
         if (!found) return nullptr;
         at = found;
         first = false;
     }
     return at;
+}
+
+UIView* UIFinder::viewWithTagPathNearText(const std::vector<std::int64_t>& tags, const std::string& text) const {
+    UIView* labelled = viewWithText(text);
+    for (UIView* ancestor = labelled; ancestor; ancestor = ancestor->superview()) {
+        if (UIView* found = tagPathIn(ancestor, tags)) return found;
+        if (ancestor == &root_) break;
+    }
+    return nullptr;
 }
 
 std::vector<std::int64_t> UIFinder::parseTagPath(const std::string& path) {

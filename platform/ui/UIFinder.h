@@ -26,8 +26,12 @@ public:
     UIView* viewWithText(const std::string& text) const;
     // Views whose label contains the text.
     std::vector<UIView*> viewsContainingText(const std::string& text) const;
-    // "12/3": the view tagged 3 inside the view tagged 12 (depth first, self first).
+    // "12/3": the shown view tagged 3 inside the shown view tagged 12 (depth first, self
+    // first); hidden views and what they hold are passed over.
     UIView* viewWithTagPath(const std::vector<std::int64_t>& tags) const;
+    // The tag path inside the nearest ancestor of the frontmost view showing the text that
+    // holds it (a tile's disclosure, in the tile showing "MySql"); nullptr when none does.
+    UIView* viewWithTagPathNearText(const std::vector<std::int64_t>& tags, const std::string& text) const;
     static std::vector<std::int64_t> parseTagPath(const std::string& path);
     template <class T>
     std::vector<T*> viewsOfClass() const {
@@ -50,5 +54,8 @@ public:
     static std::vector<UIActionSheetPtr> visibleActionSheets() { return UIActionSheet::visibleSheets(); }
 
 private:
+    static UIView* tagPathIn(UIView* root, const std::vector<std::int64_t>& tags);
+    static bool isShown(const UIView* view) { return !view->isHidden() && view->alpha() >= 0.01; }
+
     UIView& root_;
 };

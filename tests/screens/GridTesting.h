@@ -38,12 +38,24 @@ public:
     static inline std::vector<TileSpec> tiles;
     static inline std::optional<std::int8_t> buttons;
     static inline std::map<std::uint64_t, std::optional<std::string>> dynamicImages;
+    // The shown table's pages: current, total; no table when not set.
+    static inline std::optional<std::pair<std::uint64_t, std::uint64_t>> pages;
 
     void loadData(const ParentPtr&) override {
         ++loads;
         Array rows;
         for (const TileSpec& spec : tiles) rows.emplace_back(MenuGridData::initWithMenu(spec.text, spec.image));
         setRows(std::move(rows));
+        if (!pages) return;
+        auto table = std::make_shared<ResponseTable>();
+        table->CurrentPage = pages->first;
+        table->TotalPages = pages->second;
+        setTable(table);
+    }
+    // Tiles match by their text.
+    void searchData(const std::string& text) override {
+        if (text.empty()) TableDataController::searchData(text);
+        else filterRows(text, getMenuSearchBlock(text));
     }
     std::optional<std::int8_t> tilesButtons() override { return buttons; }
     std::optional<std::string> getDynamicImage(std::uint64_t row) override {
@@ -85,6 +97,7 @@ protected:
         TileData::tiles = {};
         TileData::buttons = std::nullopt;
         TileData::dynamicImages = {};
+        TileData::pages = std::nullopt;
     }
 
     // A tile screen over TileData.

@@ -277,8 +277,7 @@ bool ScriptRunner::runAction(const std::string& line, std::string* error) {
     }
     if (verb == "back") {
         if (!needs(1, "back")) return false;
-        UINavigationController* nav = UIFinder::visibleNavigationController(window_);
-        UIButton* button = nav ? nav->navigationBar()->backButton() : nullptr;
+        UIButton* button = UIFinder::visibleBackButton(window_);
         if (!button) return fail(error, "no back button on screen");
         std::string why;
         return touch.tapView(button, &why) || fail(error, "cannot tap the back button: " + why);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <sstream>
 
+#include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
 
@@ -110,6 +111,25 @@ UINavigationController* UIFinder::visibleNavigationController(UIWindow& window) 
     for (UIView* v : finder.shownViews())
         if (auto nav = dynamic_cast<UINavigationController*>(v->viewController())) found = nav;
     return found;
+}
+
+std::vector<UINavigationController*> UIFinder::visibleNavigationControllers(UIWindow& window) {
+    std::vector<UINavigationController*> found;
+    UIFinder finder(window);
+    for (UIView* v : finder.shownViews())
+        if (auto nav = dynamic_cast<UINavigationController*>(v->viewController()); nav && v == nav->view()) found.push_back(nav);
+    std::reverse(found.begin(), found.end());
+    return found;
+}
+
+UIButton* UIFinder::visibleBackButton(UIWindow& window) {
+    window.layoutIfNeeded();  // the bars as the next drawing shows them
+    for (UINavigationController* nav : visibleNavigationControllers(window)) {
+        UINavigationBar* bar = nav->navigationBar();
+        UIButton* button = bar ? bar->backButton() : nullptr;
+        if (button && !nav->isNavigationBarHidden() && button->superview() == bar) return button;
+    }
+    return nullptr;
 }
 
 std::vector<UIViewController*> UIFinder::navigationStack(UIWindow& window) {

@@ -9,6 +9,7 @@
 
 #include "platform/ui/UIActionSheet.h"
 #include "platform/ui/UIAlertView.h"
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UIView.h"
 
 class UIViewController;
@@ -47,6 +48,11 @@ public:
 
     // The navigation controller on screen (the frontmost), and its stack.
     static UINavigationController* visibleNavigationController(UIWindow& window);
+    // Every navigation controller on screen, the frontmost first.
+    static std::vector<UINavigationController*> visibleNavigationControllers(UIWindow& window);
+    // The back button of the frontmost navigation bar on screen that shows one; nullptr when
+    // none does.
+    static UIButton* visibleBackButton(UIWindow& window);
     static std::vector<UIViewController*> navigationStack(UIWindow& window);
 
     // The alert on screen first, then those waiting.

@@ -9,6 +9,8 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/ui/UIApplicationMain.h"
+#include "platform/ui/UIStoryboard.h"
+#include "screens/ScreenClasses.h"
 #include "screens/ScreenFactory.h"
 
 std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
@@ -22,6 +24,8 @@ std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
     });
     delegate->setSimpleJSONGet(&SimpleJSONGet);
     delegate->setScreenRegistry(std::make_shared<ScreenFactory>());
+    registerScreenClasses();
+    registerScreenScenes(*UIStoryboard::mainStoryboard());
     QuorAppDelegate::setApplicationDelegate(delegate);
     return delegate;
 }

@@ -110,6 +110,13 @@ std::optional<CGSize> VerticalMenuViewController::sizeForItemAtIndexPath(UIColle
     return maxItemSize_;
 }
 
+std::optional<UIEdgeInsets> VerticalMenuViewController::insetForSectionAtIndex(UICollectionView& collectionView,
+                                                                              UICollectionViewLayout&, std::int64_t) {
+    // The list grows with its popup: every line, the last one too, keeps its entry in the middle.
+    const double side = std::max(0.0, (collectionView.bounds().size.width - maxItemSize_.width) / 2);
+    return UIEdgeInsets{0, side, 0, side};
+}
+
 UICollectionViewCellPtr VerticalMenuViewController::cellForItemAtIndexPath(UICollectionView& collectionView,
                                                                           const NSIndexPath& indexPath) {
     UICollectionViewCellPtr cell = collectionView.dequeueReusableCellWithReuseIdentifier(cellIdentifier, indexPath);

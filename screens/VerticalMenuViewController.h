@@ -67,6 +67,8 @@ public:
     UICollectionViewCellPtr cellForItemAtIndexPath(UICollectionView& collectionView, const NSIndexPath& indexPath) override;
     std::optional<CGSize> sizeForItemAtIndexPath(UICollectionView& collectionView, UICollectionViewLayout& layout,
                                                  const NSIndexPath& indexPath) override;
+    std::optional<UIEdgeInsets> insetForSectionAtIndex(UICollectionView& collectionView, UICollectionViewLayout& layout,
+                                                       std::int64_t section) override;
     void didSelectItemAtIndexPath(UICollectionView& collectionView, const NSIndexPath& indexPath) override;
 
 private:

@@ -202,9 +202,12 @@ TEST_F(GridScreen, ThePagerAndAddEditDeleteMenus) {
     screen->buttonBits = BitManager::createButtonVector({7, 30, 4});
     auto grid = showMain(driver, screen);
     auto data = tileData(grid);
+    const RGBA8 aside = driver.pixelAt(900, 400);
 
     grid->showPagerPopup();
     driver.settle();
+    // The screen stays in sight around the menu.
+    EXPECT_EQ(driver.pixelAt(900, 400), aside);
     ASSERT_TRUE(grid->popupController());
     auto* menu = dynamic_cast<VerticalMenuViewController*>(grid->popupController()->viewController());
     ASSERT_TRUE(menu);

@@ -162,6 +162,9 @@ TEST_F(RowViews, SwipesShowAndHideTheTileButtons) {
     EXPECT_TRUE(tagged<TilesButtonView>(cell, 2002)->isHidden());
     EXPECT_TRUE(tagged<TilesButtonView>(cell, 2001)->isHidden());
     EXPECT_FALSE(tagged<DisclosureView>(cell, 2000)->isHidden());
+    // Tag paths pass over the hidden buttons: a script finds none to tap.
+    EXPECT_FALSE(driver.viewWithTagPath("2002"));
+    EXPECT_TRUE(driver.viewWithTagPath("2000"));
 }
 
 TEST_F(RowViews, ADeleteOnlyScreenOffersNoEditButton) {

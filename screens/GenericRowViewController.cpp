@@ -85,13 +85,7 @@ void GenericRowViewController::createRow(UIView& contentView, std::uint64_t inde
         auto* control = dynamic_cast<DisclosureView*>(contentView.viewWithTag(disclosureTag));
         if (!control) {
             auto made = std::make_shared<DisclosureView>(frame);
-            made->setImage(themedimageNamed("metrodisclosure"));
-            std::weak_ptr<GenericRowViewController> weak = std::static_pointer_cast<GenericRowViewController>(shared_from_this());
-            made->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>([weak](UIGestureRecognizer& recognizer) {
-                if (auto self = weak.lock()) self->localtapOnDisclousure(recognizer);
-            }));
-            made->setUserInteractionEnabled(true);
-            contentView.addSubview(made);
+            addTappable(contentView, made, "metrodisclosure", &GenericRowViewController::localtapOnDisclousure);
             control = made.get();
         } else {
             setFrameIfDifferent(*control, frame);
@@ -100,6 +94,17 @@ void GenericRowViewController::createRow(UIView& contentView, std::uint64_t inde
         control->setHidden(editing());
     }
     addTilesButtons(cellSize, contentView, index);
+}
+
+void GenericRowViewController::addTappable(UIView& contentView, const std::shared_ptr<UIImageView>& view, const std::string& image,
+                                           void (GenericRowViewController::*action)(UIGestureRecognizer&)) {
+    view->setImage(themedimageNamed(image));
+    std::weak_ptr<GenericRowViewController> weak = std::static_pointer_cast<GenericRowViewController>(shared_from_this());
+    view->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>([weak, action](UIGestureRecognizer& recognizer) {
+        if (auto self = weak.lock()) ((*self).*action)(recognizer);
+    }));
+    view->setUserInteractionEnabled(true);
+    contentView.addSubview(view);
 }
 
 // ----- Tile buttons -----
@@ -125,13 +130,7 @@ TilesButtonView* GenericRowViewController::createTilesButton(CGRect frame, std::
     if (!button) {
         auto made = std::make_shared<TilesButtonView>(frame);
         made->setTag(tag);
-        made->setImage(themedimageNamed(tag == editTag ? "editm" : "deletem"));
-        std::weak_ptr<GenericRowViewController> weak = std::static_pointer_cast<GenericRowViewController>(shared_from_this());
-        made->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>([weak](UIGestureRecognizer& recognizer) {
-            if (auto self = weak.lock()) self->tapOnTilesButton(recognizer);
-        }));
-        made->setUserInteractionEnabled(true);
-        contentView.addSubview(made);
+        addTappable(contentView, made, tag == editTag ? "editm" : "deletem", &GenericRowViewController::tapOnTilesButton);
         button = made.get();
     } else {
         setFrameIfDifferent(*button, frame);

@@ -9,7 +9,10 @@
 #include <cstdint>
 #include <memory>
 
+#include <string>
+
 #include "platform/ui/UIGestureRecognizer.h"
+#include "platform/ui/UIImageView.h"
 #include "screens/RowViewContoller.h"
 
 class MainCollectionViewController;
@@ -47,6 +50,9 @@ public:
     std::uint64_t dynamicColumns();
 
 private:
+    // Shows the themed image in the view, which runs the action when tapped, in the content view.
+    void addTappable(UIView& contentView, const std::shared_ptr<UIImageView>& view, const std::string& image,
+                     void (GenericRowViewController::*action)(UIGestureRecognizer&));
     // The width the host gives its grid.
     float gridWidth();
     // Whether the row is one the host shows now.

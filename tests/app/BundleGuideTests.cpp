@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TemporaryDirectory.h"
 #include "platform/foundation/NSBundle.h"
 #include "tests/support/CommandOutput.h"
-#include "tests/support/TemporaryDirectory.h"
 
 namespace {
 

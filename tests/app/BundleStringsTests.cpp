@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TemporaryDirectory.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
 #include "foundation/MessageRecorder.h"
@@ -19,7 +20,6 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "tests/platform/foundation/FreshHome.h"
 #include "tests/support/strings/StringsRecorder.h"
-#include "tests/support/TemporaryDirectory.h"
 
 namespace {
 

@@ -272,6 +272,40 @@ TEST_F(GridScreen, AnotherResultTableClearsTheSelectionAndRebuildsTheGrid) {
     EXPECT_EQ(grid->gridCollectionView()->superview(), grid->view());
 }
 
+TEST_F(GridScreen, ARowsDetailIsTitledWithItsFirstKeyField) {
+    UIDriver driver("ipad");
+    std::vector<std::string> titles;
+    MainCollectionViewController::setRowDetailMaker(
+        [&](const std::string& title, const std::vector<ResponseColumnPtr>& columns, const ResponseRowPtr&,
+            const MainCollectionViewControllerPtr&) -> UIViewControllerPtr {
+            titles.push_back(title + " " + std::to_string(columns.size()));
+            auto form = std::make_shared<UIViewController>();
+            form->setTitle(title);
+            return form;
+        });
+    auto screen = tablesScreen();
+    screen->rowView = Class<RowViewContoller>::named("GenericRowViewController");
+    auto grid = showMain(driver, screen, databasesNode());
+    ASSERT_TRUE(runUntil([&] { return grid->dataController()->count() > 0; }));
+    driver.settle();
+    const ResponseTablePtr table = grid->dataController()->table();
+    auto row = grid->dataController()->getRowData(0).asObjectOf<ResponseRow>();
+    ASSERT_TRUE(row);
+    const std::string name = row->GetColumnValue("Name", table->Columns).stringValue();
+
+    grid->setSelectedRow(0);
+    grid->ShowRowDetail(row);
+    driver.settle();
+    // Without a selection the title is "Detail".
+    grid->setSelectedRow(-1);
+    grid->ShowRowDetail(row);
+    driver.settle();
+    MainCollectionViewController::setRowDetailMaker(nullptr);
+    const std::string columns = std::to_string(table->Columns.size());
+    EXPECT_EQ(titles, (std::vector<std::string>{name + " " + columns, "Detail " + columns}));
+    EXPECT_EQ(driver.navigationStack().size(), 3u);
+}
+
 TEST_F(GridScreen, ShowDetailWithoutAFormDoesNothing) {
     UIDriver driver("ipad");
     TileData::tiles = numberedTiles(2);

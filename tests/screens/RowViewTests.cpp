@@ -41,7 +41,9 @@ protected:
     }
 };
 
-TEST_F(RowViews, TileColumnsCountFollowsTheWidth) {
+using TileColumns = RowViews;
+
+TEST_F(TileColumns, CountFollowsTheWidth) {
     UIDriver driver("ipad");
     const struct {
         double width;

@@ -19,6 +19,8 @@
 #include "platform/foundation/NSBundle.h"
 #include "platform/ui/UIApplicationMain.h"
 #include "platform/ui/UIImage.h"
+#include "platform/ui/UIStoryboard.h"
+#include "screens/ScreenClasses.h"
 #include "screens/ScreenConstants.h"
 #include "screens/ScreenFactory.h"
 #include "screens/cloud/CloudDocumentStore.h"
@@ -45,6 +47,8 @@ std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
     registry->setModuleFactory(APP_DB2, &DB2ScreenFactory::GetScreen);
     delegate->setScreenRegistry(registry);
     CloudDocumentStore::registerAtStartUp();
+    registerScreenClasses();
+    registerScreenScenes(*UIStoryboard::mainStoryboard());
     QuorAppDelegate::setApplicationDelegate(delegate);
     return delegate;
 }

@@ -24,6 +24,8 @@ PopoverControllerPtr PopoverController::initWithViewController(const UIViewContr
     popover->delegate_ = std::move(delegate);
     popover->setAlpha(1);  // loads the view
     UIView* view = popover->view();
+    // Over the whole screen: only the box shows, the screen stays visible around it.
+    view->setBackgroundColor(UIColor::clearColor());
     view->setUserInteractionEnabled(true);
 
     popover->touchView_ = std::make_shared<PopoverTouchView>(view->bounds());

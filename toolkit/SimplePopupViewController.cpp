@@ -22,6 +22,8 @@ SimplePopupViewControllerPtr SimplePopupViewController::initWithViewController(c
     popup->contentSize_ = contentSize;
     popup->viewController_ = controller;
     UIView* view = popup->view();
+    // Over the whole screen: only the box shows, the screen stays visible around it.
+    view->setBackgroundColor(UIColor::clearColor());
     view->setUserInteractionEnabled(true);
 
     popup->touchView_ = std::make_shared<PopoverTouchView>(view->bounds());

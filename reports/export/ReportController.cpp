@@ -18,6 +18,11 @@ namespace {
 
 constexpr std::int64_t savedToCloudAlertTag = 1001;
 
+// Why a document could not be made, in the user's words: the error's text alone.
+void showFailure(const std::optional<NSError>& error) {
+    if (error) MessageHelper::ShowMessage(error->localizedDescription(), true);
+}
+
 // The theme of the grid screen, else the application's.
 ThemePtr themeOf(const UIViewControllerPtr& screen) {
     if (auto styled = std::dynamic_pointer_cast<OrietnationViewController>(screen))
@@ -56,7 +61,7 @@ void ReportController::shareHandler() {
     // A spreadsheet that cannot hold the grid is refused before the user picks a name.
     if (document == ExportCode::Document::XLS) {
         if (auto tooLarge = XlsExport::refusal(reportDataSource_->reportRowsCount(), reportDataSource_->reportColumns().size())) {
-            MessageHelper::ShowError(tooLarge);
+            showFailure(tooLarge);
             return;
         }
     }
@@ -131,7 +136,7 @@ void ReportController::save(Work work, const std::string& name, bool iCloud) {
         // A cloud save hides the indicator once the container has the document.
         if (!iCloud || !document.bytes) self->hideHud();
         if (!document.bytes) {
-            MessageHelper::ShowError(document.error);
+            showFailure(document.error);
             return;
         }
         self->saveFile(name, *document.bytes, iCloud);
@@ -143,7 +148,7 @@ void ReportController::mail(Work work, ExportCode::Document kind) {
     executeBlock(std::move(work), [self = shared_from_this(), kind](Document document) {
         self->hideHud();
         if (!document.bytes) {
-            MessageHelper::ShowError(document.error);
+            showFailure(document.error);
             return;
         }
         self->mailDocument(*document.bytes, kind);

@@ -1,8 +1,9 @@
 #pragma once
 
 // The grid screen an export belongs to, as the export controller uses it: where the menu,
-// the save dialog, the busy indicator and the saved-file alert show. The grid screens of the
-// screen framework adopt it; the controller holds it without owning it.
+// the save dialog, the busy indicator and the saved-file alert show. An adapter over the
+// screen framework's grid screen implements it, holding the screen without owning it; the
+// export controller keeps the adapter.
 //
 // Main queue only.
 

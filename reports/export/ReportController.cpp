@@ -33,7 +33,7 @@ ThemePtr themeOf(const UIViewControllerPtr& screen) {
 
 }  // namespace
 
-ReportController::ReportController(std::weak_ptr<ExportGridScreen> parent, ReportProtocolPtr datasource)
+ReportController::ReportController(std::shared_ptr<ExportGridScreen> parent, ReportProtocolPtr datasource)
     : mainGridViewController_(std::move(parent)), reportDataSource_(std::move(datasource)) {}
 
 ReportController::~ReportController() = default;

@@ -45,7 +45,9 @@ public:
     // The recipient the mail composer opens with, for the user to replace.
     static constexpr const char* mailRecipient = "recipient@example.com";
 
-    ReportController(std::weak_ptr<ExportGridScreen> parent, ReportProtocolPtr datasource);
+    // `parent` is the grid screen as the export sees it: an adapter that holds the screen
+    // itself without owning it, kept here.
+    ReportController(std::shared_ptr<ExportGridScreen> parent, ReportProtocolPtr datasource);
     ~ReportController() override;
 
     // ----- The menu -----
@@ -86,8 +88,8 @@ public:
 
     std::uint64_t lastClickedButton() const { return lastClickedButton_; }
     void setLastClickedButton(std::uint64_t code) { lastClickedButton_ = code; }
-    std::shared_ptr<ExportGridScreen> mainGridViewController() const { return mainGridViewController_.lock(); }
-    void setMainGridViewController(std::weak_ptr<ExportGridScreen> screen) { mainGridViewController_ = std::move(screen); }
+    const std::shared_ptr<ExportGridScreen>& mainGridViewController() const { return mainGridViewController_; }
+    void setMainGridViewController(std::shared_ptr<ExportGridScreen> screen) { mainGridViewController_ = std::move(screen); }
     // The path (or cloud name) of the latest save.
     const std::string& lastSelectedFileName() const { return lastSelectedFileName_; }
     void setLastSelectedFileName(std::string name) { lastSelectedFileName_ = std::move(name); }
@@ -127,7 +129,7 @@ private:
     // What the user is told after a spreadsheet cut cells.
     static void tellCutCells(std::uint64_t cutCells);
 
-    std::weak_ptr<ExportGridScreen> mainGridViewController_;
+    std::shared_ptr<ExportGridScreen> mainGridViewController_;
     ReportProtocolPtr reportDataSource_;
     ReportSnapshotPtr report_;
     std::uint64_t lastClickedButton_ = 0;

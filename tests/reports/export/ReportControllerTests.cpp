@@ -101,6 +101,35 @@ TEST_F(ReportControllerTest, ASaveAsksForANameThenSavesTheGridAsItWasChosen) {
     EXPECT_EQ(preview->url()->filePath(), path);
 }
 
+// The grid keeps loading pages and editing rows while the documents are made on another
+// queue (run under ThreadSanitizer too): the documents hold the grid as it was chosen.
+TEST_F(ReportControllerTest, ReloadsWhileDocumentsAreMadeDoNotReachThem) {
+    GridRows rows;
+    std::string expected = "Name,Size\n";
+    for (int r = 0; r < 3000; ++r) {
+        rows.push_back({Value("item " + std::to_string(r)), Value(r)});
+        expected += "item " + std::to_string(r) + "," + std::to_string(r) + "\n";
+    }
+    useGrid(ExportGrid::orders(rows));
+    for (std::size_t row : {0u, 2u}) {
+        choose(row);
+        screen->choose("Orders", documents() + (row == 0 ? "/Orders.csv" : "/Orders.xls"));
+    }
+    int reloads = 0;
+    ASSERT_TRUE(runUntil(
+        [&] {
+            const ResponseTablePtr old = grid->dataController->table();
+            for (const auto& row : old->Rows) row->SetColumnValue("Name", Value("edited"), old->Columns);
+            grid->dataController->setTable(makeTable({{"Name", "Name", 1}}, {{Value("page " + std::to_string(++reloads))}}));
+            return screen->saves.size() == 2;
+        },
+        60));
+    EXPECT_EQ(text(screen->saves[0].data), expected);
+    const Value sheet = readXls(screen->saves[1].data)["sheets"][0];
+    EXPECT_EQ(sheet["rows"].count(), 3001u);
+    EXPECT_EQ(sheet["rows"][3000][0].asString(), "item 2999");
+}
+
 TEST_F(ReportControllerTest, OnAPhoneTheMenuHasNoPopupToClose) {
     ui.reset();
     ui = std::make_unique<UIDriver>("iphone");

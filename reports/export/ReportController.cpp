@@ -120,14 +120,13 @@ ReportController::Document ReportController::makeXLS(const ReportSnapshot& repor
 
 void ReportController::executeBlock(Work work, std::function<void(Document)> done) {
     showHud();
+    // `done` holds the controller: it is let go on the main queue, where the controller lives.
     DispatchQueue::global(DispatchQueue::Priority::High)
-        ->async([self = shared_from_this(), report = report_, work = std::move(work), done = std::move(done)]() mutable {
+        ->async([report = report_, work = std::move(work), done = std::move(done)]() mutable {
             Document document = work(*report);
-            // The controller is let go on the main queue, where it lives.
-            DispatchQueue::main()->async(
-                [self = std::move(self), document = std::move(document), done = std::move(done)]() mutable {
-                    done(std::move(document));
-                });
+            DispatchQueue::main()->async([document = std::move(document), done = std::move(done)]() mutable {
+                done(std::move(document));
+            });
         });
 }
 
@@ -145,13 +144,13 @@ void ReportController::save(Work work, const std::string& name, bool iCloud) {
 }
 
 void ReportController::mail(Work work, ExportCode::Document kind) {
-    executeBlock(std::move(work), [self = shared_from_this(), kind](Document document) {
+    executeBlock(std::move(work), [self = shared_from_this(), kind, title = report_->title()](Document document) {
         self->hideHud();
         if (!document.bytes) {
             showFailure(document.error);
             return;
         }
-        self->mailDocument(*document.bytes, kind);
+        self->mailDocument(*document.bytes, kind, title);
         tellCutCells(document.cutCells);
     });
 }
@@ -171,7 +170,7 @@ void ReportController::reportsGenerator(PdfReportGenerator&, const Bytes& didFin
     switch (lastClickedButton_) {
     case ExportCode::MailPDF:
         hideHud();
-        mailDocument(didFinishRenderingWithData, ExportCode::Document::PDF);
+        mailDocument(didFinishRenderingWithData, ExportCode::Document::PDF, report_ ? report_->title() : std::string());
         break;
     case ExportCode::SavePDF:
         hideHud();
@@ -204,9 +203,8 @@ void ReportController::saveFile(const std::string& name, const Bytes& data, bool
     grid->saveFile(name, data, iCloud, weak_from_this(), std::move(completionHandler));
 }
 
-void ReportController::mailDocument(const Bytes& data, ExportCode::Document document) {
+void ReportController::mailDocument(const Bytes& data, ExportCode::Document document, const std::string& title) {
     auto grid = mainGridViewController();
-    const std::string title = report_ ? report_->title() : std::string();
     MailHelper::sendEmailToWithFile(mailRecipient, title, data, ExportCode::mimeType(document),
                                     ExportFileName::forTitle(title, ExportCode::extension(document)),
                                     grid ? grid->exportViewController() : nullptr);

@@ -125,7 +125,8 @@ private:
 
     // Saves through the grid screen; a cloud save hides the busy indicator when it is done.
     void saveFile(const std::string& name, const Bytes& data, bool iCloud);
-    void mailDocument(const Bytes& data, ExportCode::Document document);
+    // Attached as the title with the document's extension, the title as the subject.
+    void mailDocument(const Bytes& data, ExportCode::Document document, const std::string& title);
     // What the user is told after a spreadsheet cut cells.
     static void tellCutCells(std::uint64_t cutCells);
 

@@ -20,6 +20,7 @@
 #include <curl/curl.h>
 #include <nlohmann/json.hpp>
 
+#include "bench/MatrixReply.h"
 #include "bridge/BridgeCaller.h"
 #include "foundation/QuorAppDelegate.h"
 #include "platform/dispatch/RunLoop.h"
@@ -33,32 +34,6 @@ constexpr const char* tablesType = "Dornvale.Bridge.MySql.Table, Dornvale.Bridge
 FakeBridge& bridge() {
     static FakeBridge* shared = new FakeBridge(FakeBridge::Options{.keepAlive = true});
     return *shared;
-}
-
-// A reply of one table with eight columns and sparse rows, as a MySQL table list gives.
-std::string matrixReply(int rows) {
-    std::string text = R"({"Success":true,"Message":null,"Id":"5f0c8e52","Tables":[{"Name":"Tables","CurrentPage":1,"TotalPages":1,"Columns":[)";
-    const char* names[] = {"Name", "Engine", "Rows", "Collation", "Created", "Comment", "Size", "Format"};
-    for (int c = 0; c < 8; ++c) {
-        if (c) text += ",";
-        text += R"({"Name":")" + std::string(names[c]) + R"(","Header":")" + names[c] + R"(","Type":"String","Length":32,"Order":)" +
-                std::to_string(c + 1) + R"(,"Hide":"N"})";
-    }
-    text += R"(],"Rows":[)";
-    for (int r = 0; r < rows; ++r) {
-        if (r) text += ",";
-        text += R"({"Order":)" + std::to_string(r + 1) + R"(,"Columns":[)";
-        bool first = true;
-        for (int c = 7; c >= 0; --c) {
-            if ((r + c) % 5 == 0) continue;  // sparse: some cells missing
-            if (!first) text += ",";
-            first = false;
-            text += R"({"Column":)" + std::to_string(c + 1) + R"(,"Value":)" +
-                    (c == 2 ? std::to_string(r * 17) : "\"value_" + std::to_string(r) + "_" + std::to_string(c) + "\"") + "}";
-        }
-        text += "]}";
-    }
-    return text + "]}]}";
 }
 
 // One matrix call without paging through the bridge caller, waited for on the main run loop;

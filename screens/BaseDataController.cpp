@@ -5,6 +5,7 @@
 #include "bridge/ResponseRow.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIViewController.h"
+#include "screens/BaseViewController.h"
 #include "screens/GridViewControllerProtocol.h"
 #include "screens/Parent.h"
 #include "screens/ScreenData.h"
@@ -100,8 +101,9 @@ Value BaseDataController::getColumnValueInScreen(const Value& screenIdValue, con
     const std::string screenId = screenIdValue.stringValue();
     Value row;
     ResponseTablePtr rowTable;
-    auto grid = std::dynamic_pointer_cast<GridViewControllerProtocol>(viewController());
-    if (ScreenDataPtr gridScreen = grid ? grid->screen() : nullptr; gridScreen && gridScreen->id == screenId) {
+    auto controller = std::dynamic_pointer_cast<BaseViewController>(viewController());
+    auto grid = std::dynamic_pointer_cast<GridViewControllerProtocol>(controller);
+    if (ScreenDataPtr gridScreen = grid ? controller->screen() : nullptr; gridScreen && gridScreen->id == screenId) {
         const std::int64_t selected = grid->selectedRow();
         if (selected < 0) return Value();
         row = getRowData(std::uint64_t(selected));

@@ -1,8 +1,12 @@
 #pragma once
 
 // What the screens know of an add or edit form. The form library's detail form base
-// implements it; a screen description names the form's class by name
-// (Class<DetailForm>::named), registered by the form library at start-up.
+// implements it on its form controller (a BaseViewController); a screen description names the
+// form's class by name (Class<DetailForm>::named), registered by the form library at
+// start-up, and the class is made with its plain constructor on the main queue.
+
+#include <optional>
+#include <string>
 
 #include "platform/foundation/Value.h"
 #include "platform/graphics/CGGeometry.h"
@@ -11,6 +15,10 @@ class DetailForm {
 public:
     virtual ~DetailForm() = default;
 
+    // Builds the form's element tree, titled with `title` when one is given, else as the form
+    // titles itself. Runs on a global queue, so it may make synchronous bridge calls; it must
+    // load no view. Raises when the tree cannot be built.
+    virtual void createForm(const std::optional<std::string>& title) = 0;
     // Binds the row into the form and keeps it as the row being edited.
     virtual void loadData(const Value& row) = 0;
     // The size of the form's popover on a pad.

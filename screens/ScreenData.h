@@ -34,10 +34,10 @@ public:
 
     // What an action changes for the length of one segue or one form; unset members stay.
     struct Swap {
-        std::optional<std::string> childscreen;
-        std::optional<bool> contentismenu;
-        std::optional<std::string> toSegue;
-        std::optional<Class<DetailForm>> detailViewController;
+        std::optional<std::string> childscreen = std::nullopt;
+        std::optional<bool> contentismenu = std::nullopt;
+        std::optional<std::string> toSegue = std::nullopt;
+        std::optional<Class<DetailForm>> detailViewController = std::nullopt;
     };
     // Sets the fields `swap` names, runs `open` (which performs the segue or opens the form,
     // reading the record meanwhile), then puts the four swappable fields back as they were,

@@ -6,11 +6,11 @@
 #include "bridge/ResponseRow.h"
 #include "platform/ui/UINavigationController.h"
 #include "screens/BaseDataController.h"
-#include "screens/GridViewControllerProtocol.h"
 #include "screens/Parent.h"
 #include "screens/ScreenData.h"
 #include "toolkit/ImageButton.h"
 #include "tests/foundation/ui/ScreenHome.h"
+#include "tests/screens/ScreenTesting.h"
 #include "tests/support/ui/UIDriver.h"
 
 namespace {
@@ -152,15 +152,6 @@ TEST(BaseDataController, AnActiveSearchDecidesWhichRowsAreSeen) {
     EXPECT_TRUE(dataController.matrixResponse());
 }
 
-// The grid a data controller reads its own selection from.
-class GridStandIn : public UIViewController, public GridViewControllerProtocol {
-public:
-    ScreenDataPtr screen() const override { return screen_; }
-    std::int64_t selectedRow() const override { return selected; }
-    ScreenDataPtr screen_;
-    std::int64_t selected = -1;
-};
-
 ResponseColumnPtr column(const std::string& name, std::uint64_t order) {
     auto made = std::make_shared<ResponseColumn>();
     made->Name = name;
@@ -211,8 +202,7 @@ TEST(BaseDataController, ReadsColumnsOfTheRowsSelectedAlongTheChain) {
     auto tables = std::make_shared<BaseDataController>();
     tables->setTable(tableOf({column("Schema", 3), column("Table", 4)}));
     tables->setRows({row({{4, Value("orders")}}), row({{4, Value("lines")}, {3, Value("dbo")}})});
-    auto grid = std::make_shared<GridStandIn>();
-    grid->screen_ = tablesScreen;
+    auto grid = TestGrid::make(tablesScreen);
     tables->setViewController(grid);
 
     struct Case {

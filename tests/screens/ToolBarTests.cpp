@@ -136,8 +136,11 @@ TEST_F(ToolBarTest, ShowsTheSetButtonsOnTheNavigationToolbarOrHidesIt) {
     toolbarFor(recorder, {3, 1, 12})->showTopBar(*screen);
     const auto& top = screen->navigationItem()->rightBarButtonItems();
     EXPECT_EQ(describe(top, *recorder), (std::vector<std::string>{"home:", "space", "add:", "space", "remove:", "flexible"}));
-    for (const UIBarButtonItemPtr& item : top)
-        if (auto button = std::dynamic_pointer_cast<ImageButton>(item)) EXPECT_TRUE(button->topbar());
+    for (const UIBarButtonItemPtr& item : top) {
+        if (auto button = std::dynamic_pointer_cast<ImageButton>(item)) {
+            EXPECT_TRUE(button->topbar());
+        }
+    }
     toolbarFor(recorder, {0})->showTopBar(*screen);
     EXPECT_EQ(screen->navigationItem()->rightBarButtonItems().size(), 6u);
 }

@@ -1,0 +1,1 @@
+stelvane_bench(screens_page_load LIBS screens test_fakebridge)

@@ -1,0 +1,452 @@
+#include "screens/BaseViewController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "bridge/BridgeResponse.h"
+#include "foundation/DeviceHelper.h"
+#include "foundation/LocalizedStrings.h"
+#include "foundation/MessageHelper.h"
+#include "foundation/QuorAppDelegate.h"
+#include "foundation/Theme.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/NSFileManager.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIStoryboard.h"
+#include "platform/ui/UIStoryboardSegue.h"
+#include "screens/BridgeScreenFactory.h"
+#include "screens/CloudDocumentSaving.h"
+#include "screens/DetailForm.h"
+#include "screens/FileBrowserDialog.h"
+#include "screens/ScreenConstants.h"
+
+namespace {
+
+// Runs the block now on the main thread, else posts it there for the controller, if it is
+// still there by then.
+void onMainQueue(const std::weak_ptr<BaseViewController>& controller, std::function<void(BaseViewController&)> block) {
+    if (DispatchQueue::isMainThread()) {
+        if (auto strong = controller.lock()) block(*strong);
+        return;
+    }
+    DispatchQueue::main()->async([controller, block = std::move(block)] {
+        if (auto strong = controller.lock()) block(*strong);
+    });
+}
+
+// "Successfully Saved.": an alert offering to open the file, or a plain information.
+void announceSave(std::int64_t tag, bool viewOption, std::weak_ptr<UIAlertViewDelegate> delegate) {
+    if (!viewOption) {
+        MessageHelper::ShowMessage(LocalizedStrings::SaveSuccess(), false);
+        return;
+    }
+    DispatchQueue::main()->async([tag, delegate = std::move(delegate)] {
+        auto alert = UIAlertView::initWithTitle(LocalizedStrings::Information(), LocalizedStrings::SaveSuccess(), delegate,
+                                                LocalizedStrings::Close(), {LocalizedStrings::Open()});
+        alert->setTag(tag);
+        alert->show();
+    });
+}
+
+std::optional<std::string> reasonOf(const std::exception_ptr& raised) {
+    try {
+        std::rethrow_exception(raised);
+    } catch (const NSException& exception) {
+        return exception.reason();
+    } catch (const std::exception& exception) {
+        return std::string(exception.what());
+    } catch (...) {
+        return std::string("Unknown error.");
+    }
+}
+
+}  // namespace
+
+// A file dialog kept for the next launch: which tree it shows and the navigation controller
+// that wraps it in a popup.
+struct BaseViewController::FileDialogSlot {
+    FileTree tree;
+    BaseViewControllerPtr browser;
+    FileBrowserDialog* dialog;
+    std::shared_ptr<UINavigationController> navigation;
+};
+
+// ----- Life cycle -----
+
+BaseViewController::~BaseViewController() {
+    // A screen that goes while busy gives the bars back.
+    if (hudCount_ > 0) enableBars(true);
+}
+
+void BaseViewController::loadView() {
+    initProperties();
+    OrietnationViewController::loadView();
+    setBackGround();
+}
+
+void BaseViewController::initProperties() {
+    hudCount_ = 0;
+    dataController_ = screen_ ? screen_->createDataController() : std::make_shared<BaseDataController>();
+    dataController_->setViewController(self());
+    toolBar_ = ToolBar::initWithDelgate(dataController_);
+    if (screen_) toolBar_->setButtonBits(screen_->buttonBits);
+    setCurrentStyle(QuorAppDelegate::ApplicationDelegate()->currentStyle());
+    if (screen_ && screen_->topButtonBits) {
+        toptoolBar_ = ToolBar::initWithDelgate(dataController_);
+        toptoolBar_->setButtonBits(screen_->topButtonBits);
+    }
+}
+
+void BaseViewController::setBackGround() {
+    if (auto style = currentStyle()) view()->setBackgroundColor(style->BackColor());
+}
+
+void BaseViewController::viewWillAppear(bool animated) {
+    OrietnationViewController::viewWillAppear(animated);
+    customViewWillAppear();
+}
+
+void BaseViewController::customViewWillAppear() {
+    UINavigationController* navigation = navigationController();
+    if (!toolBar_) {
+        if (navigation) navigation->setToolbarHidden(true);
+    } else if (toolbarItems().empty()) {
+        toolBar_->ShowToolBar(*this);
+    } else if (navigation && navigation->isToolbarHidden()) {
+        if (popFromQuorPreview_) {
+            // The preview's own bar is still sliding away.
+            std::weak_ptr<BaseViewController> weak = baseSelf();
+            DispatchQueue::main()->after(0.75, [weak] {
+                if (auto strong = weak.lock()) strong->showToolbarAgain();
+            });
+        } else {
+            showToolbarAgain();
+        }
+        popFromQuorPreview_ = false;
+    }
+    if (toptoolBar_) toptoolBar_->showTopBar(*this);
+}
+
+void BaseViewController::showToolbarAgain() {
+    UINavigationController* navigation = navigationController();
+    if (!navigation) return;
+    navigation->setToolbarHidden(false);
+    if (auto style = currentStyle()) style->applyiOS7StyleForToolbar(*navigation->toolbar());
+}
+
+// ----- Navigation -----
+
+ParentPtr BaseViewController::nodeForChild(Value data) const {
+    auto node = std::make_shared<Parent>();
+    node->setParent(parent_);
+    node->setScreen(screen_);
+    node->setData(std::move(data));
+    node->setDataController(dataController_);
+    return node;
+}
+
+void BaseViewController::prepareForSegue(UIStoryboardSegue& segue, const Value&) {
+    auto destination = std::dynamic_pointer_cast<BaseViewController>(segue.destinationViewController());
+    if (!destination) return;
+    ParentPtr node = nodeForChild(Value());
+    destination->setParent(node);
+    destination->setCallingViewController(self());
+    if (screen_) destination->setScreen(QuorAppDelegate::ApplicationDelegate()->GetScreen(screen_->childscreen, node));
+}
+
+void BaseViewController::poptoscreen(const std::string& screenId) {
+    UINavigationController* navigation = navigationController();
+    if (!navigation) return;
+    if (screenId.empty() || (screen_ && screen_->id == screenId)) {
+        navigation->popToRootViewControllerAnimated(true);
+        return;
+    }
+    // Looked for on the stack itself, below this screen: a screen pushed without a node, or
+    // a chain that runs on into another stack (a grid in a popup), shifts nothing.
+    const std::vector<UIViewControllerPtr> stack = navigation->viewControllers();
+    auto below = std::find_if(stack.rbegin(), stack.rend(), [this](const UIViewControllerPtr& c) { return c.get() == this; });
+    for (auto it = below == stack.rend() ? stack.rbegin() : below + 1; it != stack.rend(); ++it) {
+        auto* controller = dynamic_cast<BaseViewController*>(it->get());
+        if (controller && controller->screen() && controller->screen()->id == screenId) {
+            navigation->popToViewController(controller, true);
+            return;
+        }
+    }
+    navigation->popToRootViewControllerAnimated(true);
+}
+
+bool BaseViewController::disappearedOnPop() const {
+    UINavigationController* navigation = navigationController();
+    if (!navigation) return true;
+    const auto& stack = navigation->viewControllers();
+    if (stack.size() >= 2 && stack[stack.size() - 2].get() == this) return false;
+    return std::none_of(stack.begin(), stack.end(), [this](const UIViewControllerPtr& c) { return c.get() == this; });
+}
+
+bool BaseViewController::isInNavigationStack(const UIViewController* controller) const {
+    UIViewControllerPtr current = QuorAppDelegate::ApplicationDelegate()->currentViewController();
+    UINavigationController* navigation = current ? current->navigationController() : nullptr;
+    if (!navigation) return false;
+    const auto& stack = navigation->viewControllers();
+    return std::any_of(stack.begin(), stack.end(), [controller](const UIViewControllerPtr& c) { return c.get() == controller; });
+}
+
+// ----- Busy indicator -----
+
+void BaseViewController::requestStarted(const std::shared_ptr<BridgeRequest>&) {
+    onMainQueue(std::static_pointer_cast<BaseViewController>(shared_from_this()), [](BaseViewController& self) { self.startBusy(); });
+}
+
+void BaseViewController::requestCompleted(const std::shared_ptr<BridgeResponse>& response) {
+    onMainQueue(std::static_pointer_cast<BaseViewController>(shared_from_this()), [response](BaseViewController& self) {
+        self.endBusy();
+        // An unreachable bridge is told, not raised: the screen stays usable.
+        if (response && response->error) MessageHelper::ShowError(response->error);
+    });
+}
+
+void BaseViewController::forceHideHud() {
+    onMainQueue(std::static_pointer_cast<BaseViewController>(shared_from_this()), [](BaseViewController& self) {
+        if (self.hudCount_ == 0) return;
+        self.hudCount_ = 1;
+        self.endBusy();
+    });
+}
+
+void BaseViewController::startBusy() {
+    if (hudCount_ == 0) {
+        HUD_ = ProgressHUD::showHUDAddedTo(view(), true);
+        if (auto style = currentStyle()) HUD_->setContentColor(style->imageColor());
+        HUD_->bezelView()->setColor(UIColor::clearColor());
+        HUD_->bezelView()->setStyle(0);
+        UINavigationController* navigation = navigationController();
+        busyNavigation_ = navigation ? navigation->self() : nullptr;
+        enableBars(false);
+    }
+    ++hudCount_;
+}
+
+void BaseViewController::endBusy() {
+    if (hudCount_ == 0 || --hudCount_ > 0) return;
+    enableBars(true);
+    if (HUD_) HUD_->hideAnimated(true);
+    HUD_ = nullptr;
+}
+
+void BaseViewController::enableBars(bool enabled) {
+    // The bars of the stack the screen was on when it became busy, wherever it is now.
+    auto navigation = std::dynamic_pointer_cast<UINavigationController>(busyNavigation_.lock());
+    if (!navigation) return;
+    navigation->navigationBar()->setUserInteractionEnabled(enabled);
+    navigation->toolbar()->setUserInteractionEnabled(enabled);
+}
+
+// ----- Popovers and popups -----
+
+void BaseViewController::showPopupController(const UIViewControllerPtr& controller, CGSize contentSize,
+                                             unsigned arrowDirection, UIView* fromView, bool doneButton, std::int32_t tint,
+                                             bool border) {
+    dismissPopup();
+    popupController_ = PopoverController::initWithViewController(controller, baseSelf(), doneButton);
+    popupController_->setBorder(border);
+    popupController_->setContentSize(contentSize);
+    popupController_->setArrowDirection(arrowDirection);
+    popupController_->setTint(tint);
+    if (fromView) popupController_->presentPopoverFromView(fromView);
+    else popupController_->presentPopoverFromPoint(CGPoint{view()->center().x, 20});
+}
+
+void BaseViewController::showSimplePopupcontroller(const UIViewControllerPtr& controller, CGSize contentSize,
+                                                   CGPoint fromPoint, bool withBorder) {
+    simplepopupController_ = SimplePopupViewController::initWithViewController(controller, contentSize, withBorder);
+    simplepopupController_->setDelegate(baseSelf());
+    simplepopupController_->presentPopoverFromPoint(fromPoint);
+}
+
+void BaseViewController::dismissPopup() {
+    if (PopoverControllerPtr popover = std::move(popupController_)) popover->dismissPopoverAnimated(true);
+    if (SimplePopupViewControllerPtr popup = std::move(simplepopupController_)) popup->dismissPopoverAnimated(true);
+}
+
+void BaseViewController::popoverControllerDidDismissPopover(PopoverController& popover) {
+    if (popupController_.get() == &popover) popupController_.reset();
+}
+
+void BaseViewController::SimplePopoverControllerDidDismissPopover(SimplePopupViewController& popup) {
+    if (simplepopupController_.get() == &popup) simplepopupController_.reset();
+}
+
+// ----- Forms -----
+
+void BaseViewController::ShowDetail(const Value& object, const Class<DetailForm>& detailType,
+                                    const std::optional<std::string>& title, bool push) {
+    std::shared_ptr<DetailForm> form = ScreenData::instantiate(detailType);
+    if (!form) return;
+    auto formController = std::dynamic_pointer_cast<UIViewController>(form);
+    if (!formController) {
+        MessageHelper::ShowMessage("Not a form: " + detailType.name(), true);
+        return;
+    }
+    std::weak_ptr<BaseViewController> weak = baseSelf();
+    // The tree may take synchronous bridge calls: built off the main queue, shown on it.
+    DispatchQueue::global(DispatchQueue::Priority::High)->async([weak, form, formController, object, title, push] {
+        std::optional<std::string> failure;
+        try {
+            form->createForm(title);
+        } catch (...) {
+            failure = reasonOf(std::current_exception());
+        }
+        DispatchQueue::main()->async([weak, form, formController, object, push, failure] {
+            if (failure) {
+                MessageHelper::ShowMessage(*failure, true);
+                return;
+            }
+            if (auto self = weak.lock()) self->presentForm(form, formController, object, push);
+        });
+    });
+}
+
+void BaseViewController::presentForm(const std::shared_ptr<DetailForm>& form, const UIViewControllerPtr& formController,
+                                     const Value& object, bool push) {
+    if (auto formScreen = std::dynamic_pointer_cast<BaseViewController>(formController))
+        formScreen->setCallingViewController(self());
+    if (dataController_) dataController_->setLastDetailViewController(form);
+    if (!object.isNil()) form->loadData(object);
+    if (push || !DeviceHelper::isIPAD()) {
+        if (UINavigationController* navigation = navigationController()) navigation->pushViewController(formController, true);
+        return;
+    }
+    showPopupController(formController, form->popupContentSize(), PopoverArrowDirectionNone, nullptr, true);
+}
+
+// ----- File dialogs -----
+
+void BaseViewController::showFileBrowser(bool saveDialog, const std::string& defaultFileName, const std::string& type,
+                                         const std::string& startupdir, const std::string& title,
+                                         std::weak_ptr<FileBrowserProtocol> delegate) {
+    launchFileBrowser(FileTree::Remote, saveDialog, defaultFileName, type, startupdir, title, std::move(delegate));
+}
+
+void BaseViewController::showLocalFileBrowser(bool saveDialog, const std::string& defaultFileName, const std::string& type,
+                                              const std::string& startupdir, const std::string& title,
+                                              std::weak_ptr<FileBrowserProtocol> delegate) {
+    launchFileBrowser(FileTree::Local, saveDialog, defaultFileName, type, startupdir, title, std::move(delegate));
+}
+
+void BaseViewController::showCloudFileBrowser(bool saveDialog, const std::string& defaultFileName, const std::string& type,
+                                              const std::string& startupdir, const std::string& title,
+                                              std::weak_ptr<FileBrowserProtocol> delegate) {
+    launchFileBrowser(FileTree::Cloud, saveDialog, defaultFileName, type, startupdir, title, std::move(delegate));
+}
+
+void BaseViewController::launchFileBrowser(FileTree tree, bool saveDialog, const std::string& defaultFileName,
+                                           const std::string& type, const std::string& startupdir, const std::string& title,
+                                           std::weak_ptr<FileBrowserProtocol> delegate) {
+    std::shared_ptr<FileDialogSlot>& slot = tree == FileTree::Cloud ? cloudFileDialog_ : fileDialog_;
+    // The remote and local dialogs share a slot; each shows its own tree only.
+    const bool reusable = slot && slot->tree == tree && slot->dialog->saveDialog() == saveDialog && slot->dialog->type() == type;
+    if (!reusable) {
+        UIStoryboardPtr board;
+        if (tree == FileTree::Remote) {
+            board = storyboard();
+        } else if (UIViewControllerPtr current = QuorAppDelegate::ApplicationDelegate()->currentViewController()) {
+            UINavigationController* navigation = current->navigationController();
+            if (navigation && !navigation->viewControllers().empty()) board = navigation->viewControllers().front()->storyboard();
+        }
+        if (!board) board = UIStoryboard::mainStoryboard();
+        UIViewControllerPtr made;
+        try {
+            made = board->instantiateViewControllerWithIdentifier("FileBrowserViewController");
+        } catch (const NSException& exception) {
+            MessageHelper::ShowException(exception);
+            return;
+        }
+        auto browser = std::dynamic_pointer_cast<BaseViewController>(made);
+        auto* dialog = dynamic_cast<FileBrowserDialog*>(made.get());
+        if (!browser || !dialog) {
+            MessageHelper::ShowMessage("Not a file dialog: FileBrowserViewController", true);
+            return;
+        }
+        const char* screenId = tree == FileTree::Remote ? SCREEN_REMOTE_FILE_BROWSER
+                               : tree == FileTree::Local ? SCREEN_FILE_BROWSER
+                                                         : SCREEN_CLOUD_FILE_BROWSER_ID;
+        BridgeScreenDataPtr browserScreen = BridgeScreenFactory::GetScreen(screenId, nullptr);
+        browserScreen->title = title;
+        browser->setScreen(browserScreen);
+        dialog->setSaveDialog(saveDialog);
+        dialog->setDefaultFileName(defaultFileName);
+        dialog->setType(type);
+        dialog->setStartupDir(startupdir);
+        slot = std::make_shared<FileDialogSlot>(FileDialogSlot{tree, browser, dialog, nullptr});
+    }
+    slot->dialog->setFileBrowserDelegate(std::move(delegate));
+
+    if (!DeviceHelper::isIPAD()) {
+        UINavigationController* navigation = navigationController();
+        if (!navigation) return;
+        const auto& stack = navigation->viewControllers();
+        if (std::find(stack.begin(), stack.end(), slot->browser) != stack.end()) navigation->popToViewController(slot->browser.get(), true);
+        else navigation->pushViewController(slot->browser, true);
+        return;
+    }
+    if (!slot->navigation) slot->navigation = std::make_shared<UINavigationController>(slot->browser);
+    showSimplePopupcontroller(slot->navigation, CGSize{400, 800}, CGPoint{0, 0}, true);
+}
+
+// ----- Saving -----
+
+void BaseViewController::saveFile(const std::string& path, const Bytes& data, bool iCloud, bool viewOption,
+                                  std::weak_ptr<UIAlertViewDelegate> delegate, std::function<void()> completionHandler) {
+    if (iCloud) {
+        saveDataToCloud(data, path, viewOption, std::move(delegate), std::move(completionHandler));
+        return;
+    }
+    NSError error;
+    if (!NSFileManager::defaultManager().writeData(path, data, true, &error)) {
+        MessageHelper::ShowError(error);
+        return;
+    }
+    announceSave(savedLocallyAlertTag, viewOption, std::move(delegate));
+}
+
+void BaseViewController::saveFile(const std::string& path, const Bytes& data, bool iCloud, std::function<void()> completionHandler) {
+    saveFile(path, data, iCloud, true, dataController_, std::move(completionHandler));
+}
+
+void BaseViewController::saveDataToCloud(const Bytes& data, const std::string& fileName, bool viewOption,
+                                         std::weak_ptr<UIAlertViewDelegate> delegate, std::function<void()> completionHandler) {
+    auto store = ScreenData::instantiate(Class<CloudDocumentSaving>::named("CloudDocumentStore"));
+    if (!store) {
+        if (completionHandler) completionHandler();
+        return;
+    }
+    store->saveAndCloseDocumentWithName(
+        fileName, data, [viewOption, delegate = std::move(delegate), completionHandler = std::move(completionHandler)](
+                            const std::optional<NSError>& error) {
+            if (completionHandler) completionHandler();
+            if (error) MessageHelper::ShowError(error);
+            else announceSave(savedToCloudAlertTag, viewOption, delegate);
+        });
+}
+
+// ----- Other -----
+
+bool BaseViewController::isButtonInTopBar(const UIView& button) {
+    UINavigationController* navigation = navigationController();
+    const CGRect converted = button.convertRectFromView(view()->bounds(), navigation ? navigation->navigationBar() : nullptr);
+    return std::fabs(converted.origin.y) < 50;
+}
+
+void BaseViewController::cloudStoreLoaded() {
+    if (auto listener = std::dynamic_pointer_cast<CloudStoreProtocol>(dataController_)) listener->cloudStoreLoaded();
+}
+
+void BaseViewController::cloudStoreUnloaded() {
+    if (auto listener = std::dynamic_pointer_cast<CloudStoreProtocol>(dataController_)) listener->cloudStoreUnloaded();
+}
+
+void BaseViewController::mailComposeControllerDidFinishWithResult(MFMailComposeViewController& controller, MFMailComposeResult,
+                                                                  const std::optional<NSError>&) {
+    controller.dismissViewControllerAnimated(true);
+}

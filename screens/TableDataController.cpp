@@ -1,0 +1,369 @@
+#include "screens/TableDataController.h"
+
+#include "bridge/BridgeCaller.h"
+#include "bridge/RequestTable.h"
+#include "foundation/LocalizedStrings.h"
+#include "foundation/MessageHelper.h"
+#include "foundation/QuorAppDelegate.h"
+#include "platform/foundation/StringFormat.h"
+#include "platform/store/NSManagedObject.h"
+#include "platform/store/StringSearch.h"
+#include "screens/BaseViewController.h"
+#include "screens/BridgeScreenData.h"
+#include "screens/GridViewControllerProtocol.h"
+#include "screens/ScreenConstants.h"
+
+namespace {
+
+// The search button (7) marks a paged screen of one table: no table picker there.
+constexpr std::uint32_t searchButton = 7;
+
+// Searches ignore letter case and accents ("contains[cd]").
+constexpr TextComparison searchComparison{.caseInsensitive = true, .diacriticInsensitive = true};
+
+// "%@" of a value; "" for none.
+std::string textOf(const Value& value) { return value.isNone() ? std::string() : stringWithFormat("%@", {value}); }
+
+Array rowsOf(const ResponseTable& table) {
+    Array rows;
+    rows.reserve(table.Rows.size());
+    for (const ResponseRowPtr& row : table.Rows) rows.emplace_back(row);
+    return rows;
+}
+
+// The data controller's hook of that name, asked with no argument; Nil after telling the user
+// when the data controller has no such hook.
+Value callHook(TableDataController& self, const std::string& hook) {
+    if (respondsToSelector(self, hook)) return performSelector(self, hook);
+    MessageHelper::ShowMessage("Method not found: " + hook, true);
+    return Value();
+}
+
+}  // namespace
+
+std::shared_ptr<GridViewControllerProtocol> TableDataController::mainGridViewController() const {
+    return std::dynamic_pointer_cast<GridViewControllerProtocol>(viewController());
+}
+
+std::shared_ptr<BaseViewController> TableDataController::screenViewController() const {
+    return std::dynamic_pointer_cast<BaseViewController>(viewController());
+}
+
+std::shared_ptr<BridgeScreenData> TableDataController::bridgeScreen() const {
+    auto controller = screenViewController();
+    return controller ? std::dynamic_pointer_cast<BridgeScreenData>(controller->screen()) : nullptr;
+}
+
+bool TableDataController::gridRefresh() const {
+    auto controller = screenViewController();
+    return controller && controller->refresh();
+}
+
+// ----- Loading -----
+
+void TableDataController::loadData(const ParentPtr& parent) {
+    auto controller = screenViewController();
+    ScreenDataPtr screen = controller ? controller->screen() : nullptr;
+    if (screen && screen->contentismenu) {
+        if (!screen->childScreens.empty()) replaceRows(buildContentMenu(screen->childScreens, parent));
+        return;
+    }
+    navigatePage(PAGE_FIRST);
+}
+
+bool TableDataController::navigatePage(const std::string& paging) {
+    const ResponseTablePtr& shown = table();
+    const std::int64_t current = shown ? std::int64_t(shown->CurrentPage) : -1;
+    const std::int64_t total = shown ? std::int64_t(shown->TotalPages) : 0;
+    std::int64_t page = paging == PAGE_FIRST ? 1 : paging == PAGE_LAST ? total : current;
+    if (paging == PAGE_NEXT && page < total) ++page;
+    else if (paging == PAGE_PREVIOUS && page > 1) --page;
+    if (page == current && !queryChanged() && !gridRefresh()) return false;
+    // A call that was refused keeps the query change for the next try.
+    if (!navigateToPageNumber(page)) return false;
+    setQueryChanged(false);
+    return true;
+}
+
+bool TableDataController::navigateToPageNumber(std::int64_t page) {
+    auto grid = mainGridViewController();
+    const std::int64_t pageSize = grid ? grid->pageSize() : -1;
+    Dictionary request;
+    if (const ResponseTablePtr& shown = table()) {
+        auto asked = std::make_shared<RequestTable>();
+        asked->Name = shown->Name;
+        asked->Page = std::int32_t(page);
+        asked->PageSize = pageSize;
+        asked->Filters = filters();
+        asked->Sorts = sorts();
+        request.set("Tables", Value(Array{Value(asked)}));
+    }
+    request.set("PageSize", Value(pageSize));
+    if (MatrixResponsePtr previous = matrixResponse(); previous && previous->Id && !gridRefresh() && !queryChanged())
+        request.set("Id", Value(*previous->Id));
+    return loadPageData(request);
+}
+
+bool TableDataController::loadPageData(const Dictionary& request) {
+    auto screen = bridgeScreen();
+    if (!screen || screen->bridgeMethod.empty()) return true;
+    MutableArray parameters = getBridgeParameters();
+    if (!parameters) return false;
+    // The reply holds neither the screen nor this data controller: one that has gone drops it.
+    std::weak_ptr<TableDataController> weak = std::static_pointer_cast<TableDataController>(shared_from_this());
+    BridgeCaller::InvokeAppMatrix(
+        screen->brigeType, screen->bridgeMethod, request, parameters, screenViewController(),
+        [weak](const BridgeResponsePtr& reply) {
+            if (auto self = weak.lock()) self->receivePage(reply);
+        },
+        Value());
+    return true;
+}
+
+void TableDataController::receivePage(const BridgeResponsePtr& reply) {
+    auto grid = mainGridViewController();
+    auto controller = screenViewController();
+    if (!grid || !controller) return;
+    // A failure was told by the bridge caller; the rows stay.
+    MatrixResponsePtr answer = reply ? reply->matrixResponse : nullptr;
+    if (!answer || !answer->Success) return;
+    setResponse(answer);
+    if (!answer->Tables.empty() && answer->Tables.front()) {
+        setTable(answer->Tables.front());
+        replaceRows(rowsOf(*table()));
+    }
+    const ScreenDataPtr& screen = controller->screen();
+    if (!(screen && screen->buttonBits && screen->buttonBits->getBit(searchButton))) initTablePickerData();
+    grid->afterLoad();
+}
+
+MutableArray TableDataController::getBridgeParameters() {
+    auto screen = bridgeScreen();
+    if (!screen) return std::make_shared<Array>();
+    if (screen->determinBridgeParameters.empty()) return buildParameters(screen->bridgeParameters);
+    const Value answer = callHook(*this, screen->determinBridgeParameters);
+    return std::make_shared<Array>(answer.isArray() ? answer.asArray() : Array{});
+}
+
+MutableArray TableDataController::buildParameters(const OrderedDictionary& recipe) {
+    auto parameters = std::make_shared<Array>();
+    auto controller = screenViewController();
+    const ParentPtr parent = controller ? controller->parent() : nullptr;
+    const ScreenDataPtr own = controller ? controller->screen() : nullptr;
+    for (const auto& [column, screenId] : recipe) {
+        if (column == PLACEHOLDER_PARAM) {
+            parameters->emplace_back(PLACEHOLDER_PARAM);
+            continue;
+        }
+        Value value = getColumnValueInScreen(screenId, column, parent);
+        if (!value.isNil()) {
+            parameters->push_back(std::move(value));
+            continue;
+        }
+        // A screen that is not on the chain leaves its parameter out, as some services expect.
+        // One that is, without the value, would shift the others into the wrong places.
+        const std::string id = screenId.isString() ? screenId.asString() : std::string();
+        const bool onChain = !id.empty() && ((own && own->id == id) || (parent && parent->isParentScreen(id)));
+        if (!onChain) continue;
+        MessageHelper::ShowMessage(LocalizedStrings::getMessageWithFormat("No value for %@.", {Value(column)}), true);
+        return nullptr;
+    }
+    return parameters;
+}
+
+// ----- Pickers -----
+
+void TableDataController::initTablePickerData() {
+    MatrixResponsePtr answer = matrixResponse();
+    const std::size_t tables = answer ? answer->Tables.size() : 0;
+    pickerData().clear();
+    if (tables < 2) return;
+    for (std::size_t number = 1; number <= tables; ++number) pickerData().push_back("T" + std::to_string(number));
+}
+
+void TableDataController::selectTable(std::uint64_t index) {
+    MatrixResponsePtr answer = matrixResponse();
+    if (!answer || index >= answer->Tables.size() || !answer->Tables[index]) return;
+    setTable(answer->Tables[index]);
+    replaceRows(rowsOf(*table()));
+}
+
+std::int64_t TableDataController::numberOfItemsInPickerView(HorizontalPickerView&) {
+    return table() ? std::int64_t(table()->TotalPages) : 0;
+}
+
+std::optional<std::string> TableDataController::titleForItem(HorizontalPickerView&, std::int64_t index) {
+    const std::uint64_t pages = table() ? table()->TotalPages : 0;
+    return std::to_string(index + 1) + "/" + std::to_string(pages);
+}
+
+void TableDataController::didSelectItem(HorizontalPickerView&, std::int64_t index) {
+    if (!queryChanged() && table() && table()->TotalPages == 1 && !gridRefresh()) return;
+    if (auto grid = mainGridViewController()) grid->setSelectedRow(-1);
+    navigateToPageNumber(index + 1);
+}
+
+// ----- Search -----
+
+void TableDataController::searchData(const std::string& text) {
+    if (!text.empty()) {
+        filterRows(text, getTableSearchBlock(text));
+        return;
+    }
+    searchText_.clear();
+    searchBlock_ = nullptr;
+    setIsSearchActive(false);
+    setSearchRows({});
+    if (auto grid = mainGridViewController()) grid->refreshGrid();
+}
+
+void TableDataController::filterRows(const std::string& text, SearchBlock block) {
+    searchText_ = text;
+    searchBlock_ = std::move(block);
+    setIsSearchActive(true);
+    replaceRows(Array(rows()));
+    if (auto grid = mainGridViewController()) grid->refreshGrid();
+}
+
+void TableDataController::replaceRows(Array newRows) {
+    setRows(std::move(newRows));
+    if (!isSearchActive() || !searchBlock_) return;
+    Array kept;
+    for (const Value& row : rows())
+        if (searchBlock_(row)) kept.push_back(row);
+    setSearchRows(std::move(kept));
+}
+
+TableDataController::SearchBlock TableDataController::getTableSearchBlock(const std::string& text) {
+    return [needle = foldForComparison(text, searchComparison)](const Value& row) {
+        auto responseRow = row.asObjectOf<ResponseRow>();
+        if (!responseRow) return false;
+        // Every cell, hidden columns too; a number by its text.
+        for (const ResponseRowColumn& cell : responseRow->Columns) {
+            const Value& value = cell.Value;
+            if (value.isString() ? containsFolded(value.asString(), needle, searchComparison)
+                                 : value.isNumber() && containsFolded(value.stringValue(), needle, searchComparison))
+                return true;
+        }
+        return false;
+    };
+}
+
+TableDataController::SearchBlock TableDataController::getMenuSearchBlock(const std::string& text) {
+    return [needle = foldForComparison(text, searchComparison)](const Value& row) {
+        auto tile = row.asObjectOf<MenuGridData>();
+        return tile && containsFolded(tile->Menu, needle, searchComparison);
+    };
+}
+
+// ----- Tiles and title -----
+
+std::shared_ptr<MenuGridData> TableDataController::getMenuGridData(std::uint64_t index) {
+    const Value row = getRowData(index);
+    if (auto tile = row.asObjectOf<MenuGridData>()) return tile;
+    auto responseRow = row.asObjectOf<ResponseRow>();
+    if (!responseRow) return nullptr;
+    auto tile = MenuGridData::initWithData(row);
+    auto grid = mainGridViewController();
+    if (!grid || !grid->isRowViewKindOf(Class<RowViewContoller>::named("GenericRowViewController"))) return tile;
+    // Without key fields a tile has no text.
+    auto screen = bridgeScreen();
+    if (screen && !screen->keyFields.empty() && table())
+        tile->Menu = textOf(responseRow->GetColumnValue(screen->keyFields.front(), table()->Columns));
+    tile->Image = getImage().value_or("");
+    return tile;
+}
+
+std::optional<std::string> TableDataController::getImage() {
+    auto controller = screenViewController();
+    ScreenDataPtr screen = controller ? controller->screen() : nullptr;
+    if (!screen) return std::string();
+    auto grid = mainGridViewController();
+    if (!screen->childscreen.empty() && grid) {
+        ScreenDataPtr child = QuorAppDelegate::ApplicationDelegate()->GetScreen(screen->childscreen, grid->createParent());
+        if (child && (!screen->childScreens.empty() || !child->childScreens.empty()) && !child->image.empty())
+            return child->image;
+    }
+    return screen->image;
+}
+
+Array TableDataController::buildContentMenu(const std::vector<std::string>& screenIds, const ParentPtr& parent) {
+    Array tiles;
+    for (const std::string& screenId : screenIds) {
+        ScreenDataPtr screen = QuorAppDelegate::ApplicationDelegate()->GetScreen(screenId, parent);
+        if (!screen) continue;
+        auto tile = MenuGridData::initWithMenu(screen->title, screen->image);
+        tile->Data = Value(screen);
+        tiles.emplace_back(tile);
+    }
+    return tiles;
+}
+
+Array TableDataController::buildContentMenu(const std::vector<std::string>& texts, const std::string& image) {
+    Array tiles;
+    for (const std::string& text : texts) tiles.emplace_back(MenuGridData::initWithMenu(text, image));
+    return tiles;
+}
+
+Array TableDataController::buildContentMenuWithImage(const std::vector<std::string>& texts, const std::vector<std::string>& images) {
+    Array tiles;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        tiles.emplace_back(MenuGridData::initWithMenu(texts[i], i < images.size() ? images[i] : std::string()));
+    return tiles;
+}
+
+std::optional<std::string> TableDataController::getTitle() {
+    auto controller = screenViewController();
+    ScreenDataPtr screen = controller ? controller->screen() : nullptr;
+    if (!screen) return std::nullopt;
+    auto bridge = bridgeScreen();
+    const ParentPtr& node = controller->parent();
+    if (!bridge || bridge->titleField.empty() || !node) return screen->title;
+    // A menu between this screen and the row: the row is the one selected above the menu.
+    ParentPtr rowNode = node;
+    if (ScreenDataPtr nodeScreen = node->screen(); nodeScreen && nodeScreen->contentismenu) rowNode = node->parent();
+    if (!rowNode) return screen->title;
+    Value title;
+    if (auto entity = rowNode->data().asObjectOf<NSManagedObject>()) {
+        title = entity->valueForKey(bridge->titleField);
+    } else if (auto row = rowNode->data().asObjectOf<ResponseRow>()) {
+        // The columns of the table the row came from.
+        BaseDataControllerPtr owner = rowNode->dataController();
+        if (!owner || !owner->table()) owner = node->dataController();
+        if (owner && owner->table()) title = row->GetColumnValue(bridge->titleField, owner->table()->Columns);
+    }
+    return title.isNone() ? screen->title : textOf(title);
+}
+
+// ----- Opening a row -----
+
+void TableDataController::tapOnDisclosure(std::uint64_t) {
+    auto controller = screenViewController();
+    auto grid = mainGridViewController();
+    ScreenDataPtr screen = controller ? controller->screen() : nullptr;
+    if (!screen || !grid) return;
+    const ParentPtr node = grid->createParent();
+    auto open = [&](const std::string& childId) {
+        ScreenDataPtr child = QuorAppDelegate::ApplicationDelegate()->GetScreen(childId, node);
+        if (auto bridgeChild = std::dynamic_pointer_cast<BridgeScreenData>(child); bridgeChild && !bridgeChild->selectMethod.empty()) {
+            callHook(*this, bridgeChild->selectMethod);
+            return;
+        }
+        controller->performSegueWithIdentifier(screen->toSegue, Value(controller));
+    };
+    // The fields a hook or the segue changes come back as the description had them, whatever
+    // the hook answered.
+    screen->swapForOneSegue({}, [&] {
+        if (screen->contentismenu) {
+            auto tile = node->data().asObjectOf<MenuGridData>();
+            auto tileScreen = tile ? tile->Data.asObjectOf<ScreenData>() : nullptr;
+            if (tileScreen && !tileScreen->id.empty()) open(tileScreen->id);
+            return;
+        }
+        if (auto bridge = std::dynamic_pointer_cast<BridgeScreenData>(screen); bridge && !bridge->determineChildScreen.empty()) {
+            const Value answer = callHook(*this, bridge->determineChildScreen);
+            screen->childscreen = answer.isString() ? answer.asString() : std::string();
+        }
+        if (!screen->childscreen.empty()) open(screen->childscreen);
+    });
+}

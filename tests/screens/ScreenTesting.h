@@ -1,0 +1,256 @@
+#pragma once
+
+// Bridge screens under test: a grid that stands in for the grid host (a screen controller
+// that draws its rows as lines of text and counts its redraws), a screen registry answering
+// what a test tells it and recording what it was asked, and a fixture with a fresh home, the
+// fake bridge logged on and both installed.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bridge/BridgeCaller.h"
+#include "foundation/StelvaneAppDelegate.h"
+#include "platform/foundation/StringFormat.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIStoryboard.h"
+#include "platform/ui/UIStoryboardSegue.h"
+#include "screens/MenuGridData.h"
+#include "screens/BaseViewController.h"
+#include "screens/BridgeScreenData.h"
+#include "screens/GridViewControllerProtocol.h"
+#include "screens/ScreenConstants.h"
+#include "screens/TableDataController.h"
+#include "tests/foundation/ui/ScreenHome.h"
+#include "tests/support/fakebridge/FakeBridge.h"
+#include "tests/support/ui/UIDriver.h"
+
+inline constexpr const char* kTablesType = "Dornvale.Bridge.MySql.Table, Dornvale.Bridge.MySql";
+inline constexpr const char* kAppToken = "b7d3c2a1-0f4e-4b6a-9c85-6e2d1f0a3b47";
+
+// The grid host's part as the data controller sees it; rows drawn as one line each.
+class TestGrid : public BaseViewController, public GridViewControllerProtocol {
+public:
+    std::string className() const override { return "TestGrid"; }
+
+    static std::shared_ptr<TestGrid> make(ScreenDataPtr screen, ParentPtr parent = nullptr) {
+        auto grid = std::make_shared<TestGrid>();
+        grid->setScreen(std::move(screen));
+        grid->setParent(std::move(parent));
+        return grid;
+    }
+    template <class T = TableDataController>
+    std::shared_ptr<T> data() {
+        view();
+        return std::dynamic_pointer_cast<T>(dataController());
+    }
+
+    // Titled as the grid host titles itself.
+    void initProperties() override {
+        BaseViewController::initProperties();
+        if (auto title = dataController()->getTitle()) setTitle(*title);
+    }
+
+    std::int64_t selectedRow() const override { return selected; }
+    void setSelectedRow(std::int64_t row) override { selected = row; }
+    std::int64_t pageSize() const override { return rowsPerPage; }
+    bool isRowViewKindOf(const Class<RowViewContoller>& rowView) const override { return rowView.name() == rowViewName; }
+    ParentPtr createParent() override {
+        return nodeForChild(selected >= 0 ? dataController()->getRowData(std::uint64_t(selected)) : Value());
+    }
+    void afterLoad() override {
+        ++afterLoads;
+        setRefresh(false);
+        drawRows();
+    }
+    void refreshGrid() override {
+        ++redraws;
+        drawRows();
+    }
+    // As the grid host does: the child's node carries the selected row, and a menu opens the
+    // tapped tile's own screen.
+    void prepareForSegue(UIStoryboardSegue& segue, const Value&) override {
+        auto destination = std::dynamic_pointer_cast<BaseViewController>(segue.destinationViewController());
+        if (!destination) return;
+        ParentPtr node = createParent();
+        std::string childId = screen()->childscreen;
+        if (screen()->contentismenu)
+            if (auto tile = node->data().asObjectOf<MenuGridData>())
+                if (auto tileScreen = tile->Data.asObjectOf<ScreenData>()) childId = tileScreen->id;
+        destination->setParent(node);
+        destination->setCallingViewController(self());
+        destination->setScreen(QuorAppDelegate::ApplicationDelegate()->GetScreen(childId, node));
+    }
+
+    // Each visible row's shown cells, or a tile's text.
+    std::vector<std::string> lines() {
+        std::vector<std::string> texts;
+        const BaseDataControllerPtr& rows = dataController();
+        for (std::uint64_t i = 0; rows && i < rows->count(); ++i) {
+            const Value row = rows->getRowData(i);
+            std::string text;
+            if (auto tile = row.asObjectOf<MenuGridData>()) {
+                text = tile->Menu;
+            } else if (auto responseRow = row.asObjectOf<ResponseRow>(); responseRow && rows->table()) {
+                for (const ResponseColumnPtr& column : rows->table()->Columns) {
+                    if (column->Hide != "N" || !column->Name) continue;
+                    const Value cell = responseRow->GetColumnValue(*column->Name, rows->table()->Columns);
+                    text += (text.empty() ? "" : "    ") + (cell.isNone() ? std::string("-") : stringWithFormat("%@", {cell}));
+                }
+            }
+            texts.push_back(text);
+        }
+        return texts;
+    }
+
+    std::int64_t selected = -1;
+    std::int64_t rowsPerPage = 10;
+    std::string rowViewName = "GenericRowViewController";
+    int afterLoads = 0;
+    int redraws = 0;
+
+private:
+    void drawRows() {
+        for (const auto& label : labels_) label->removeFromSuperview();
+        labels_.clear();
+        const std::vector<std::string> texts = lines();
+        for (std::size_t i = 0; i < texts.size() && i < 24; ++i) {
+            auto label = std::make_shared<UILabel>(CGRect{20, 20 + 26.0 * double(i), 600, 24});
+            label->setText(texts[i]);
+            view()->addSubview(label);
+            labels_.push_back(label);
+        }
+    }
+    std::vector<std::shared_ptr<UILabel>> labels_;
+};
+
+// Answers screen ids from the records a test gives, a plain record for any other id, and
+// keeps every question.
+class RecordingRegistry : public ScreenRegistry {
+public:
+    using Maker = std::function<ScreenDataPtr(const ParentPtr& parent)>;
+
+    ScreenDataPtr GetScreen(const std::string& screenId, const ParentPtr& parent) override {
+        asked.emplace_back(screenId, parent);
+        if (auto found = makers.find(screenId); found != makers.end()) return found->second(parent);
+        auto screen = std::make_shared<BridgeScreenData>();
+        screen->id = screenId;
+        return screen;
+    }
+    std::vector<std::string> askedIds() const {
+        std::vector<std::string> ids;
+        for (const auto& question : asked) ids.push_back(question.first);
+        return ids;
+    }
+
+    std::map<std::string, Maker> makers;
+    std::vector<std::pair<std::string, ParentPtr>> asked;
+};
+
+// The tables screen of a MySQL database: one page of the fake bridge's table list.
+inline BridgeScreenDataPtr tablesScreen() {
+    auto screen = std::make_shared<BridgeScreenData>();
+    screen->id = "SCREEN_MYSQL_TABLE";
+    screen->application = APP_MYSQL;
+    screen->title = "Tables";
+    screen->dataController = Class<BaseDataController>::named("TableDataController");
+    screen->buttonBits = BitManager::createButtonVector({7, 27, 5, 8, 40, 12, 4, 35});
+    screen->brigeType = kTablesType;
+    screen->bridgeMethod = "Execute";
+    screen->bridgeParameters.setObject(Value("SCREEN_MYSQL_DATABASES"), "SCHEMA_NAME");
+    screen->keyFields = {"Name"};
+    screen->childscreen = "SCREEN_QUERY_STUDIO";
+    screen->toSegue = SEGUE_MENU;
+    screen->disclosure = true;
+    return screen;
+}
+
+class BridgeScreenTest : public ScreenHome {
+protected:
+    void SetUp() override {
+        ScreenHome::SetUp();
+        registerClass(Class<Object>::of<TableDataController>("TableDataController"));
+        registry = std::make_shared<RecordingRegistry>();
+        std::dynamic_pointer_cast<StelvaneAppDelegate>(delegate())->setScreenRegistry(registry);
+        installTheme();
+        BridgeCaller::setToken("session-token-0123456789");
+        BridgeCaller::setAppToken(kAppToken);
+        pointAt(bridge.port());
+        UIStoryboard::mainStoryboard()->removeAll();
+        UIStoryboard::mainStoryboard()->registerScene("MainCollectionViewController", [] { return std::make_shared<TestGrid>(); });
+        UIStoryboard::mainStoryboard()->registerSegue(SEGUE_MENU, "MainCollectionViewController");
+        UIStoryboard::mainStoryboard()->registerSegue(SEGUE_MENUS1, "MainCollectionViewController");
+    }
+    void TearDown() override {
+        UIStoryboard::mainStoryboard()->removeAll();
+        BridgeCaller::setToken(std::nullopt);
+        BridgeCaller::setAppToken(std::nullopt);
+        ScreenHome::TearDown();
+    }
+
+    static void pointAt(int port) {
+        auto record = std::make_shared<Bridge>();
+        record->setServer("127.0.0.1");
+        record->setPort(port);
+        record->setSsl(false);
+        record->setTimeout(10);
+        BridgeCaller::setBridgeUrl(record);
+    }
+
+    // The databases list with "sales" selected, as a node above the tables screen.
+    ParentPtr databasesNode() {
+        databasesScreen_ = std::make_shared<BridgeScreenData>();
+        databasesScreen_->id = "SCREEN_MYSQL_DATABASES";
+        databasesScreen_->application = APP_MYSQL;
+        databases_ = std::make_shared<TableDataController>();
+        auto table = std::make_shared<ResponseTable>();
+        for (auto [name, order] : {std::pair{"SCHEMA_NAME", 1}, std::pair{"OWNER", 2}}) {
+            auto column = std::make_shared<ResponseColumn>();
+            column->Name = name;
+            column->Order = std::uint64_t(order);
+            column->Hide = "N";
+            table->Columns.push_back(column);
+        }
+        databases_->setTable(table);
+        auto row = std::make_shared<ResponseRow>();
+        for (auto [order, value] : {std::pair{2, "root"}, std::pair{1, "sales"}}) {
+            row->Columns.push_back(ResponseRowColumn{.Column = std::uint64_t(order), .Value = Value(value)});
+        }
+        auto node = std::make_shared<Parent>();
+        node->setScreen(databasesScreen_);
+        node->setDataController(databases_);
+        node->setData(Value(row));
+        return node;
+    }
+
+    // A grid of the screen under a navigation controller on the window, loaded and shown.
+    std::shared_ptr<TestGrid> showGrid(UIDriver& driver, ScreenDataPtr screen, ParentPtr parent) {
+        auto grid = TestGrid::make(std::move(screen), std::move(parent));
+        navigation = std::make_shared<UINavigationController>(grid);
+        driver.setRoot(navigation);
+        driver.settle();
+        return grid;
+    }
+    // Loads the grid's first page and waits for it.
+    bool loadFirstPage(const std::shared_ptr<TestGrid>& grid) {
+        const int before = grid->afterLoads;
+        grid->data()->loadData(grid->parent());
+        return runUntil([&] { return grid->afterLoads > before; });
+    }
+    // What the fake bridge was last sent.
+    Value lastBody() {
+        auto sent = bridge.requests();
+        return sent.empty() ? Value() : sent.back().json;
+    }
+    static std::vector<MessageAlert> alerts() { return MessageHelper::recorder().messages(); }
+
+    FakeBridge bridge;
+    std::shared_ptr<RecordingRegistry> registry;
+    std::shared_ptr<UINavigationController> navigation;
+    BridgeScreenDataPtr databasesScreen_;
+    TableDataControllerPtr databases_;
+};

@@ -78,6 +78,9 @@ TEST_F(ReportControllerTest, ASaveAsksForANameThenSavesTheGridAsItWasChosen) {
     const std::string path = documents() + "/Orders.csv";
     screen->choose("Orders.csv", path);
     EXPECT_EQ(screen->huds, 1);
+    // The grid was read whole at once, on this queue.
+    ASSERT_TRUE(controller->report());
+    EXPECT_EQ(controller->report()->value(0, 0), Value("disk"));
     // A page load ends while the document is made: the document is still the chosen grid.
     grid->dataController->setTable(makeTable({{"Name", "Name", 1}}, {{Value("other")}}));
     ASSERT_TRUE(runUntil([&] { return !screen->saves.empty(); }, 30));

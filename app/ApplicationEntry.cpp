@@ -4,12 +4,19 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "Controller/Access/AccessScreenFactory.h"
+#include "Controller/TFS/TFSScreenFactory.h"
+#include "Controller/VisualStudio/VisualStudioScreenFactory.h"
+#include "Controller/Windows/WindowsScreenFactory.h"
 #include "app/MainInterface.h"
 #include "app/SimpleJSONGet.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/ui/UIApplicationMain.h"
+#include "platform/ui/UIImage.h"
+#include "screens/ScreenConstants.h"
 #include "screens/ScreenFactory.h"
+#include "screens/cloud/CloudDocumentStore.h"
 
 std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
     auto delegate = std::make_shared<StelvaneAppDelegate>();
@@ -21,7 +28,13 @@ std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
         return navigation ? navigation->visibleViewController() : nullptr;
     });
     delegate->setSimpleJSONGet(&SimpleJSONGet);
-    delegate->setScreenRegistry(std::make_shared<ScreenFactory>());
+    auto registry = std::make_shared<ScreenFactory>();
+    registry->setModuleFactory(APP_WINDOWS, &WindowsScreenFactory::GetScreen);
+    registry->setModuleFactory(APP_TFS, &TFSScreenFactory::GetScreen);
+    registry->setModuleFactory(APP_VISUALSTUDIO, &VisualStudioScreenFactory::GetScreen);
+    registry->setModuleFactory(APP_ACCESS, &AccessScreenFactory::GetScreen);
+    delegate->setScreenRegistry(registry);
+    CloudDocumentStore::registerAtStartUp();
     QuorAppDelegate::setApplicationDelegate(delegate);
     return delegate;
 }
@@ -45,5 +58,8 @@ int ApplicationEntry::main(int argc, char** argv) {
         return 0;
     }
     applyEnvironment();
-    return UIApplicationMain(argc, argv, makeDelegate());
+    const int status = UIApplicationMain(argc, argv, makeDelegate());
+    // What showed a stand-in instead of its own picture, for whoever ran it to see.
+    for (const std::string& name : UIImage::missingImageNames()) std::fprintf(stderr, "missing image: %s\n", name.c_str());
+    return status;
 }

@@ -1,7 +1,7 @@
 # Helpers shared by every folder: one static library per folder, one test program per folder.
 
-# GCC 12 reports false array-bounds warnings inside std::string at -O2.
-set(STELVANE_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-array-bounds)
+# GCC 12 reports false array-bounds and string-overflow warnings inside std::string at -O2.
+set(STELVANE_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
 
 if(STELVANE_FUZZ)
   # Instrument the libraries too, so the fuzzer is guided through the code under test.
@@ -15,12 +15,15 @@ if(STELVANE_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Test code gains nothing from optimisation; the libraries it tests keep theirs.
-if(STELVANE_SANITIZE)
-  set(STELVANE_TEST_OPTIMIZATION -O1)
-else()
-  set(STELVANE_TEST_OPTIMIZATION -O0)
-endif()
+# Test code gains nothing from optimisation, in either tree; the libraries it tests keep theirs.
+set(STELVANE_TEST_OPTIMIZATION -O0)
+
+# The sanitizer tree checks what takes outside input or manages memory by hand. The libraries
+# that draw screens are not under test there: given the main tree (scripts/test passes it),
+# it links them as the main tree built them instead of compiling them again. Instrumented code
+# calls them as it calls any system library.
+set(STELVANE_MAIN_TREE "" CACHE PATH "Sanitizer tree: the main build tree to take the screen libraries from")
+set(STELVANE_SCREEN_FOLDERS platform/ui platform/services platform/chart toolkit screens forms Controller)
 
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
@@ -29,6 +32,18 @@ find_package(OpenSSL 3 REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(GTest REQUIRED)
 include(GoogleTest)
+
+# -pthread and the flags of SDL2 and Avahi define it for some folders; defined for all, so that
+# one precompiled header fits every library (glibc no longer changes anything for it).
+add_compile_definitions(_REENTRANT)
+
+# The precompiled header every library reuses: built once, with the flags the libraries use.
+# A library whose flags differ simply compiles without it.
+file(WRITE ${PROJECT_BINARY_DIR}/pch/library_pch.cpp "// Anchor for the shared precompiled library header.\n")
+file(WRITE ${PROJECT_BINARY_DIR}/pch/prebuilt.cpp "// Stands for a library the main tree compiled.\n")
+add_library(library_pch OBJECT EXCLUDE_FROM_ALL ${PROJECT_BINARY_DIR}/pch/library_pch.cpp)
+target_compile_options(library_pch PRIVATE ${STELVANE_WARNINGS})
+target_precompile_headers(library_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/library.h)
 
 # stelvane_library(<name> [DEPENDS libs...] [PRIVATE libs...])
 # The library holds every .cpp of the current folder (not of its subfolders: a subfolder with
@@ -43,6 +58,17 @@ function(stelvane_library name)
     target_link_libraries(${name} INTERFACE ${ARG_DEPENDS} ${ARG_PRIVATE} Threads::Threads)
     return()
   endif()
+  set(archive "")
+  if(STELVANE_SANITIZE AND STELVANE_MAIN_TREE)
+    stelvane_prebuilt_archive(${name} archive)
+    if(archive)
+      # The library stays a target of its own (its folder may still set its properties) but
+      # compiles nothing: its archive is replaced by the main tree's, so that it is linked
+      # where the library belongs. Redone whenever the main tree's archive changes.
+      set(sources ${PROJECT_BINARY_DIR}/pch/prebuilt.cpp)
+      set_property(SOURCE ${sources} APPEND PROPERTY OBJECT_DEPENDS ${archive})
+    endif()
+  endif()
   if(STELVANE_SANITIZE)
     add_library(${name} STATIC EXCLUDE_FROM_ALL ${sources})
   else()
@@ -51,15 +77,38 @@ function(stelvane_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${STELVANE_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} Threads::Threads PRIVATE ${ARG_PRIVATE})
+  target_precompile_headers(${name} REUSE_FROM library_pch)
+  if(archive)
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy ${archive} $<TARGET_FILE:${name}>)
+  endif()
+endfunction()
+
+# In the sanitizer tree, the archive the main tree built for a library of a screen folder (or
+# below one), when there is one; else nothing.
+function(stelvane_prebuilt_archive name out)
+  set(${out} "" PARENT_SCOPE)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(archive ${STELVANE_MAIN_TREE}/${folder}/lib${name}.a)
+  foreach(screen_folder ${STELVANE_SCREEN_FOLDERS})
+    if((folder STREQUAL screen_folder OR folder MATCHES "^${screen_folder}/") AND EXISTS ${archive})
+      set(${out} ${archive} PARENT_SCOPE)
+    endif()
+  endforeach()
 endfunction()
 
 # stelvane_test(<name> LIBS libs... [SANITIZE] [SOURCES files...])
 # One GoogleTest program from every .cpp of the current folder; its tests are listed by ctest.
-# SANITIZE puts it in the sanitizer tree too.
+# SANITIZE puts it in the sanitizer tree too: for programs testing what takes outside input or
+# manages memory by hand (parsers, crypto, sockets, writers), never for screen tests.
 function(stelvane_test name)
   cmake_parse_arguments(ARG "SANITIZE" "" "LIBS;SOURCES" ${ARGN})
   if(STELVANE_SANITIZE AND NOT ARG_SANITIZE)
     return()
+  endif()
+  if(ARG_SANITIZE AND ui_test_support IN_LIST ARG_LIBS)
+    message(FATAL_ERROR "${name}: a program that drives screens (ui_test_support) is not for the "
+      "sanitizer tree; put its screen tests in a program of their own without SANITIZE")
   endif()
   if(ARG_SOURCES)
     set(sources ${ARG_SOURCES})
@@ -93,6 +142,7 @@ function(stelvane_bench name)
   add_executable(bench_${name} ${ARG_SOURCES})
   target_compile_options(bench_${name} PRIVATE ${STELVANE_WARNINGS})
   target_link_libraries(bench_${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  target_precompile_headers(bench_${name} REUSE_FROM library_pch)
 endfunction()
 
 # Adds every immediate subfolder of the current folder that has a CMakeLists.txt. Targets may

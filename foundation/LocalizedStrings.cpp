@@ -1,5 +1,6 @@
 #include "foundation/LocalizedStrings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -11,26 +12,45 @@
 #include <vector>
 
 #include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSUserDefaults.h"
 
 namespace {
 
-// The languages to try, best first, from the locale of messages ("de_DE.UTF-8" gives
-// "de-DE" then "de"). The C and POSIX locales are English.
+// Adds a language tag ("de-DE", "de_DE") and then its language alone ("de"); a tag that is
+// not letters, digits and separators is skipped, as it names a file.
+void addLanguage(std::string_view tag, std::vector<std::string>& languages) {
+    if (tag.empty()) return;
+    for (char c : tag)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return;
+    std::string language(tag);
+    for (char& c : language)
+        if (c == '_') c = '-';
+    auto add = [&](std::string name) {
+        if (std::find(languages.begin(), languages.end(), name) == languages.end()) languages.push_back(std::move(name));
+    };
+    const auto dash = language.find('-');
+    add(language);
+    if (dash != std::string::npos) add(language.substr(0, dash));
+}
+
+// The languages to try, best first. The stored language list ("AppleLanguages", which the
+// preferences set to English alone when the device's language is not to be followed) comes
+// first; without one, the locale of messages ("de_DE.UTF-8" gives "de-DE" then "de"). The C
+// and POSIX locales are English.
 std::vector<std::string> preferredLanguages() {
+    std::vector<std::string> result;
+    if (const auto stored = NSUserDefaults::standardUserDefaults().arrayForKey(LocalizedStrings::kAppleLanguagesKey)) {
+        for (const Value& tag : *stored)
+            if (tag.isString()) addLanguage(tag.asString(), result);
+        if (!result.empty()) return result;
+    }
     const char* all = std::getenv("LC_ALL");
     const char* messages = std::getenv("LC_MESSAGES");
     const char* lang = std::getenv("LANG");
     std::string_view locale = all && *all ? all : messages && *messages ? messages : lang ? lang : "";
     locale = locale.substr(0, locale.find_first_of(".@"));
-    if (locale.empty() || locale == "C" || locale == "POSIX") return {};
-    // The tag names a file: letters, digits and separators only.
-    for (char c : locale)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return {};
-    std::string tag(locale);
-    for (char& c : tag)
-        if (c == '_') c = '-';
-    std::vector<std::string> result{tag};
-    if (const auto dash = tag.find('-'); dash != std::string::npos) result.push_back(tag.substr(0, dash));
+    if (locale == "C" || locale == "POSIX") return {};
+    addLanguage(locale, result);
     return result;
 }
 
@@ -40,7 +60,8 @@ struct StringsTable {
     Dictionary entries;
 };
 
-std::mutex tableMutex;  // guards cachedTables
+std::mutex tableMutex;  // guards cachedTables and keyRecorder
+LocalizedStrings::KeyRecorder keyRecorder;
 // By bundle folder and table name ("" for the default table).
 std::map<std::pair<std::string, std::string>, StringsTable> cachedTables;
 
@@ -65,6 +86,7 @@ std::optional<std::string> translation(const std::string& key, const std::string
     if (table.find('/') != std::string::npos || table.find("..") != std::string::npos) return std::nullopt;
     std::vector<std::string> languages = preferredLanguages();
     std::lock_guard lock(tableMutex);
+    if (keyRecorder && table.empty()) keyRecorder(key);
     StringsTable& cached = cachedTables[{folder, table}];
     if (cached.languages != languages || cached.languages.empty()) {
         cached.entries = readTable(folder, table, languages);
@@ -121,6 +143,11 @@ std::string LocalizedStrings::getLocalizedString(const std::string& text) {
     if (text.empty()) return text;
     if (auto translated = translation(text)) return *translated;
     return text;
+}
+
+void LocalizedStrings::setKeyRecorder(KeyRecorder recorder) {
+    std::lock_guard lock(tableMutex);
+    keyRecorder = std::move(recorder);
 }
 
 std::string LocalizedStrings::localizedStringFromTable(const std::string& key, const std::string& table,

@@ -3,8 +3,11 @@
 // Every text the application shows, one class method per text. The English text is the key
 // of the strings table of the user's language (resources/Strings/<language>.json); a
 // language without a table, or a key without an entry, gives the English text unchanged.
-// Callable from any thread.
+// The user's languages are the stored list under "AppleLanguages" when there is one (the
+// preferences store English alone there when the device's language is not followed), else
+// the locale of messages. Callable from any thread.
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -20,6 +23,14 @@ public:
     // a bundle folder (the main bundle's for ""), else the key itself.
     static std::string localizedStringFromTable(const std::string& key, const std::string& table,
                                                 const std::string& bundlePath = "");
+    // Hears every key asked of the default table (getLocalizedString, getMessageWithFormat and
+    // every text method), on the asking thread, with the tables locked: it must not ask for
+    // texts itself. Tests use it to list the texts the English table lacks; empty: none.
+    using KeyRecorder = std::function<void(const std::string& key)>;
+    static void setKeyRecorder(KeyRecorder recorder);
+    // The user-defaults key of the stored language list.
+    static constexpr const char* kAppleLanguagesKey = "AppleLanguages";
+
     // The format filled as getMessageWithFormat fills it, without translating it first.
     static std::string fillFormat(const std::string& format, std::initializer_list<::Value> arguments);
     // The translation of `format` filled with the arguments: "%@" takes the next argument's

@@ -16,6 +16,13 @@ namespace {
 
 UIImagePtr bundleImage(const std::string& name) { return bundleHasImageNamed(name) ? UIImage::imageNamed(name) : nullptr; }
 
+// The bundle image a caller asked for by name; a name the bundle lacks joins the missing list.
+UIImagePtr namedOrNoted(const std::string& name) {
+    UIImagePtr image = bundleImage(name);
+    if (!image) UIImage::noteMissingImage(name);
+    return image;
+}
+
 std::string preferenceText(const Value& value) { return value.isString() ? value.asString() : std::string(); }
 
 UIColor currentImageColor() {
@@ -54,7 +61,7 @@ UIImagePtr themedimageNamed(const std::string& name) {
 
 UIImagePtr barthemedimageNamed(const std::string& name) {
     if (auto themed = bundleImage(name + preferenceText(Preferences().bartheme()))) return themed;
-    return bundleImage(name);
+    return namedOrNoted(name);
 }
 
 UIImagePtr themedimageNamed1(const std::string& name) { return themedimageNamed1(name, currentImageColor()); }
@@ -64,14 +71,17 @@ UIImagePtr themedimageNamed1(const std::string& name, const UIColor& color) {
     for (const std::string& master : {name + "Black", name + "Red", std::string("unknownBlack")}) {
         UIImagePtr picture = bundleImage(master);
         if (!picture) continue;
+        // The stand-in master shows the name has no icon of its own.
+        if (master == "unknownBlack" && name != "unknown") UIImage::noteMissingImage(name);
         UIImagePtr darkParts = maskImageWithWhite(master, color);
         return drawImages(picture, maskUIImage(darkParts, color));
     }
+    UIImage::noteMissingImage(name);
     return nullptr;
 }
 
 UIImagePtr maskImage(const std::string& name, const UIColor& color) {
-    UIImagePtr image = bundleImage(name);
+    UIImagePtr image = namedOrNoted(name);
     return image ? maskUIImage(image, color) : nullptr;
 }
 
@@ -180,7 +190,7 @@ UIImagePtr resizeImage(const UIImagePtr& image, CGSize size) {
 }
 
 UIImagePtr resizeImageNamed(const std::string& name, CGSize size) {
-    UIImagePtr image = bundleImage(name);
+    UIImagePtr image = namedOrNoted(name);
     return image ? resizeImage(image, size) : nullptr;
 }
 

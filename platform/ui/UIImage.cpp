@@ -4,18 +4,25 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "platform/foundation/NSBundle.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/UIGraphics.h"
+#include "platform/ui/UIScreen.h"
 
 namespace {
 
-// Named images are loaded from any thread (image contexts of exports); the cache is guarded.
+// Named images are loaded from any thread (image contexts of exports); guards the cache and
+// the missing names.
 std::mutex cacheMutex;
 std::map<std::string, UIImagePtr>& cache() {
     static std::map<std::string, UIImagePtr> images;
     return images;
+}
+std::set<std::string>& missingNames() {
+    static std::set<std::string> names;
+    return names;
 }
 
 // Magenta and black checks with a dark frame: nobody mistakes it for a real picture.
@@ -35,14 +42,18 @@ Bitmap placeholderBitmap() {
     return bitmap;
 }
 
-std::optional<std::string> findNamed(const std::string& name, double* scale) {
+// The file for the name, the screen's own scale first; `scale` is the file's.
+std::optional<std::string> findNamed(const std::string& name, bool retina, double* scale) {
     const std::string folder = NSBundle::mainBundle().resourcePath() + "/images/";
     std::string base = name;
     if (base.size() > 4 && base.compare(base.size() - 4, 4, ".png") == 0) base.resize(base.size() - 4);
-    *scale = 1;
-    if (std::filesystem::is_regular_file(folder + base + ".png")) return folder + base + ".png";
-    *scale = 2;
-    if (std::filesystem::is_regular_file(folder + base + "@2x.png")) return folder + base + "@2x.png";
+    const std::pair<const char*, double> order[2][2] = {{{".png", 1}, {"@2x.png", 2}}, {{"@2x.png", 2}, {".png", 1}}};
+    for (const auto& [suffix, fileScale] : order[retina]) {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(folder + base + suffix, error)) continue;
+        *scale = fileScale;
+        return folder + base + suffix;
+    }
     return std::nullopt;
 }
 
@@ -51,14 +62,16 @@ std::optional<std::string> findNamed(const std::string& name, double* scale) {
 UIImage::UIImage(Bitmap bitmap, double scale) : bitmap_(std::move(bitmap)), scale_(scale > 0 ? scale : 1) {}
 
 UIImagePtr UIImage::imageNamed(const std::string& name) {
+    const bool retina = UIScreen::mainScreen().scale() >= 2;
+    const std::string key = retina ? name + "\n@2x" : name;
     {
         std::lock_guard lock(cacheMutex);
-        auto it = cache().find(name);
+        auto it = cache().find(key);
         if (it != cache().end()) return it->second;
     }
     double scale = 1;
     UIImagePtr image;
-    if (auto path = findNamed(name, &scale)) {
+    if (auto path = findNamed(name, retina, &scale)) {
         std::string error;
         if (auto bitmap = Bitmap::readPNG(*path, &error)) image = std::make_shared<UIImage>(std::move(*bitmap), scale);
         else std::fprintf(stderr, "Stelvane: unreadable image \"%s\": %s\n", name.c_str(), error.c_str());
@@ -71,7 +84,8 @@ UIImagePtr UIImage::imageNamed(const std::string& name) {
     }
     image->name_ = name;
     std::lock_guard lock(cacheMutex);
-    return cache().emplace(name, image).first->second;
+    if (image->placeholder_) missingNames().insert(name);
+    return cache().emplace(key, image).first->second;
 }
 
 UIImagePtr UIImage::imageWithContentsOfFile(const std::string& path) {
@@ -98,6 +112,16 @@ UIImagePtr UIImage::imageWithColor(const CGColor& color, CGSize size) {
 void UIImage::clearCache() {
     std::lock_guard lock(cacheMutex);
     cache().clear();
+}
+
+std::vector<std::string> UIImage::missingImageNames() {
+    std::lock_guard lock(cacheMutex);
+    return {missingNames().begin(), missingNames().end()};
+}
+
+void UIImage::noteMissingImage(const std::string& name) {
+    std::lock_guard lock(cacheMutex);
+    missingNames().insert(name);
 }
 
 CGSize UIImage::size() const { return {bitmap_.width() / scale_, bitmap_.height() / scale_}; }

@@ -2,11 +2,13 @@
 
 // A picture with a scale (pixels per point) and optional cap insets for stretching. Named
 // images come from the bundle's images/ folder; a name with no file gives a visible
-// placeholder (and logs the name once) so a missing picture shows on screen.
+// placeholder (and logs the name once) so a missing picture shows on screen, and the name is
+// kept for the list of missing images the program prints at exit.
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/Object.h"
 #include "platform/graphics/Bitmap.h"
@@ -22,16 +24,23 @@ class UIImage : public Object {
 public:
     UIImage(Bitmap bitmap, double scale = 1);
 
-    // "<name>.png", else "<name>@2x.png" (scale 2), in images/ of the main bundle; a name
-    // may carry its own ".png". Cached by name.
+    // "<name>.png" (scale 1) or "<name>@2x.png" (scale 2) in images/ of the main bundle: on a
+    // screen of scale 2 or more the @2x file first, else the plain one first, either standing
+    // in for the other. A name may carry its own ".png". Cached by name and screen scale.
     static UIImagePtr imageNamed(const std::string& name);
     // nullptr when the file is missing or not a PNG.
     static UIImagePtr imageWithContentsOfFile(const std::string& path);
     static UIImagePtr imageWithData(const Bytes& data, double scale = 1);
     // A solid colour picture of the size (in points).
     static UIImagePtr imageWithColor(const CGColor& color, CGSize size);
-    // Forgets the named-image cache (tests that change the bundle).
+    // Forgets the named-image cache (tests that change the bundle); the missing names stay.
     static void clearCache();
+
+    // Every name asked for that the bundle did not have, sorted, each once: those imageNamed
+    // answered with the placeholder and those noted by lookups that fall back on their own.
+    static std::vector<std::string> missingImageNames();
+    // Adds a name to that list (a themed lookup that fell back to its stand-in master).
+    static void noteMissingImage(const std::string& name);
 
     std::string className() const override { return "UIImage"; }
 

@@ -30,6 +30,7 @@
 #include "tests/app/ServiceFixture.h"
 #include "tests/platform/foundation/FreshHome.h"
 #include "tests/support/RunLoopTesting.h"
+#include "tests/support/strings/StringsRecorder.h"
 
 namespace {
 
@@ -48,6 +49,9 @@ protected:
         previousTerminate = std::get_terminate();
     }
     void TearDown() override {
+        // Every text the start-up showed has its entry in the English table.
+        strings.stop();
+        EXPECT_EQ(strings.missingFromEnglishTable(), std::vector<std::string>{}) << "missing strings";
         // The launch installed the crash handlers into this process: a failing test must
         // still end as a failure, not in a crash alert.
         NSSetUncaughtExceptionHandler(nullptr);
@@ -86,6 +90,7 @@ protected:
         ASSERT_TRUE(runUntil([&] { return answers == answered + 1; }));
     }
 
+    StringsRecorder strings;
     ServiceFixture service;
     int answers = 0;
     std::terminate_handler previousTerminate = nullptr;

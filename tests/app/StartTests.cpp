@@ -109,6 +109,8 @@ TEST_F(StartTest, AHeadlessStartDrawsTheFirstScreenOnEachDevice) {
         ASSERT_TRUE(picture) << error;
         const bool pad = std::string(device) == "ipad";
         EXPECT_EQ(picture->width() > picture->height(), pad);
+        // Every picture the first screen asked for was in the bundle.
+        EXPECT_EQ(run.output.find("missing image"), std::string::npos) << run.output;
         // Kept for people to look at.
         fs::copy_file(png, snaps / ("first-screen-" + std::string(device) + ".png"), fs::copy_options::overwrite_existing);
         // The launch wrote the version entries and asked the service for the videos.

@@ -19,6 +19,7 @@
 #include "tests/platform/foundation/FreshHome.h"
 #include "tests/support/RunLoopTesting.h"
 #include "tests/support/fakebridge/FakeBridge.h"
+#include "tests/support/strings/StringsRecorder.h"
 
 // A requesting screen: counts calls in flight (never below 0) as the screens do.
 class CountingScreen : public BridgeCallerProtocol {
@@ -59,6 +60,9 @@ protected:
         });
     }
     void TearDown() override {
+        // Every text the caller showed or put in an error has its entry in the English table.
+        strings_.stop();
+        EXPECT_EQ(strings_.missingFromEnglishTable(), std::vector<std::string>{}) << "missing strings";
         setBridgeDebugLogWriter(nullptr);
         QuorAppDelegate::setApplicationDelegate(nullptr);
         FreshHome::TearDown();
@@ -84,6 +88,7 @@ protected:
     }
 
 private:
+    StringsRecorder strings_;
     std::mutex logMutex_;  // guards log_: lines come from any thread
     std::vector<std::string> log_;
 };

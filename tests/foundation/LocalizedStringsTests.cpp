@@ -290,8 +290,9 @@ TEST_F(LocalizedStringsTest, EveryTextIsItsEnglishTextWithoutATranslation) {
     EXPECT_EQ(LocalizedStrings::getLocalizedString(""), "");
 }
 
-TEST_F(LocalizedStringsTest, ShippedEnglishTableCoversExactlyTheVocabulary) {
-    // The English table is what a translator starts from: every key, each its own text.
+TEST_F(LocalizedStringsTest, ShippedEnglishTableCoversTheVocabulary) {
+    // The English table is what a translator starts from: every key, each its own text (it
+    // also holds the texts other classes ask for by themselves).
     const auto path = NSBundle::mainBundle().pathForResource("en", "json", "Strings");
     ASSERT_TRUE(path);
     std::ifstream in(*path);
@@ -306,7 +307,7 @@ TEST_F(LocalizedStringsTest, ShippedEnglishTableCoversExactlyTheVocabulary) {
         keys.insert(key);
         EXPECT_EQ(value, Value(key)) << key;
     }
-    EXPECT_EQ(keys, expected);
+    for (const std::string& text : expected) EXPECT_TRUE(keys.count(text)) << text;
 }
 
 TEST_F(LocalizedStringsTest, TranslationReplacesOnlyTheKeysItHas) {

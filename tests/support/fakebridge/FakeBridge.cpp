@@ -206,7 +206,8 @@ void FakeBridge::clearRequests() {
 void FakeBridge::loadFixtures() {
     namespace fs = std::filesystem;
     std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(options_.fixturesDirectory))
+    // Subfolders too: the modules keep their replies in a folder of their own.
+    for (const auto& entry : fs::recursive_directory_iterator(options_.fixturesDirectory))
         if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {

@@ -6,8 +6,8 @@
 // request's "PageSize" and the "Page" of its tables. Every request is recorded; a test can
 // make the server slow, answer another status, content type or body, or drop the connection.
 //
-// Fixtures are JSON files in one folder (tests/fixtures/bridge by default), each one fixture
-// or a list of them:
+// Fixtures are JSON files in one folder and its subfolders (tests/fixtures/bridge by default),
+// each one fixture or a list of them:
 //     {"Endpoint": "Bridge", "Type": "...", "Method": "GetToken",
 //      "Parameters": ["admin", "..."],        <- optional: matched position by position
 //      "Reply": {"Success": true, "Message": null, "Rows": ["..."]}}

@@ -1,0 +1,1 @@
+stelvane_bench(cloud_list LIBS screens_cloud)

@@ -1,0 +1,76 @@
+# The layering check. A folder may include only the folders of the libraries its target links:
+# what it links directly, and what those export in turn (their DEPENDS, not their PRIVATE
+# links). Nothing needs declaring for it: every target of the project is found after
+# configuring, so a new folder with its own CMakeLists.txt is checked from its first build.
+#
+# A new library says what it uses in one place, its link line:
+#   stelvane_library(screens DEPENDS toolkit foundation platform_ui PRIVATE support_colour)
+# DEPENDS is what its headers use (users of screens may include those folders too), PRIVATE
+# what only its .cpp files use. A test program may include what its LIBS link.
+#
+# Links themselves must go down the layers (STELVANE_LAYERS, lowest first): a library in
+# foundation/ that links a library in screens/ is reported too, so an upward include cannot be
+# made legal by an upward link. tests/, bench/ and fuzz/ sit above every layer.
+
+# Writes <build>/layering/targets.txt: one line per fact, fields separated by tabs.
+#   layers <folder>...
+#   target <name> <type> <folder>
+#   source <name> <file>
+#   link   <name> <library>     linked directly, publicly or not
+#   usage  <name> <library>     exported to whoever links <name>
+function(stelvane_write_layering_map)
+  stelvane_all_targets(${PROJECT_SOURCE_DIR} targets)
+  string(JOIN "\t" lines "layers" ${STELVANE_LAYERS})
+  string(APPEND lines "\n")
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|INTERFACE_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    get_target_property(folder ${target} SOURCE_DIR)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${folder})
+    string(APPEND lines "target\t${target}\t${type}\t${folder}\n")
+    foreach(property SOURCES LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+      if(type STREQUAL "INTERFACE_LIBRARY" AND NOT property STREQUAL "INTERFACE_LINK_LIBRARIES")
+        continue()
+      endif()
+      get_target_property(values ${target} ${property})
+      if(NOT values)
+        continue()
+      endif()
+      set(kind source)
+      if(property STREQUAL "LINK_LIBRARIES")
+        set(kind link)
+      elseif(property STREQUAL "INTERFACE_LINK_LIBRARIES")
+        set(kind usage)
+      endif()
+      foreach(value ${values})
+        if(kind STREQUAL "source" AND NOT IS_ABSOLUTE "${value}" AND NOT value MATCHES "^\\$<")
+          set(value "${PROJECT_SOURCE_DIR}/${folder}/${value}")
+        endif()
+        string(APPEND lines "${kind}\t${target}\t${value}\n")
+      endforeach()
+    endforeach()
+  endforeach()
+  file(WRITE ${PROJECT_BINARY_DIR}/layering/targets.txt "${lines}")
+endfunction()
+
+function(stelvane_all_targets directory out)
+  get_property(found DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(children DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+  foreach(child ${children})
+    stelvane_all_targets(${child} below)
+    list(APPEND found ${below})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# Called once, after every folder has been added.
+function(stelvane_layering_check)
+  stelvane_write_layering_map()
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_test(NAME layering
+    COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/cmake/check_layering.py
+            ${PROJECT_BINARY_DIR}/layering/targets.txt ${PROJECT_SOURCE_DIR})
+  set_tests_properties(layering PROPERTIES LABELS unit)
+endfunction()

@@ -1,0 +1,381 @@
+// The document operations of the cloud document store: save, retrieve, state, monitoring,
+// attributes, list, delete and share, and the application's two shorthands.
+
+#include "screens/cloud/CloudDocumentStore.h"
+
+#include <cstdio>
+
+#include "foundation/LocalizedStrings.h"
+#include "foundation/MessageHelper.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/NSFileManager.h"
+#include "platform/foundation/StringFormat.h"
+#include "platform/services/NSFileCoordinator.h"
+#include "platform/services/NSFileManager+Ubiquity.h"
+#include "screens/cloud/CloudDocumentError.h"
+
+namespace {
+
+std::optional<NSURL> urlOf(const std::optional<std::string>& path) {
+    return path ? std::optional<NSURL>(NSURL::fileURLWithPath(*path)) : std::nullopt;
+}
+
+void onMain(std::function<void()> block) { DispatchQueue::main()->async(std::move(block)); }
+
+}  // namespace
+
+CloudDocumentPtr CloudDocumentStore::documentToSave(const char* operation, const std::string& name, const Bytes& content,
+                                                    const DocumentCompletion& completion, bool* exists) {
+    if (auto refused = refusal({name})) {
+        completion(nullptr, {}, refused);
+        return nullptr;
+    }
+    const std::optional<std::string> path = documentPath(name);
+    if (!path) {
+        log(stringWithFormat("[iCloud] Error while creating the document: %s", operation));
+        completion(nullptr, content, CloudDocumentError::createFailed(operation, std::nullopt));
+        return nullptr;
+    }
+    *exists = fileExists(path);
+    auto document = std::make_shared<CloudDocument>(NSURL::fileURLWithPath(*path));
+    document->setContents(content);
+    return document;
+}
+
+void CloudDocumentStore::createDocumentFile(const char* operation, const CloudDocumentPtr& document,
+                                            const DocumentCompletion& completion, std::function<void()> then) {
+    auto self = strongSelf();
+    document->saveToURL(document->fileURL(), UIDocumentSaveOperation::ForCreating, [self, operation, document, completion, then](bool saved) {
+        if (saved) return then();
+        self->log(stringWithFormat("[iCloud] Error while creating the document: %s", operation));
+        completion(document, document->contents(), CloudDocumentError::createFailed(operation, document->fileURL()));
+    });
+}
+
+void CloudDocumentStore::saveAndCloseDocumentWithName(const std::string& name, const Bytes& content,
+                                                      DocumentCompletion completion) {
+    static const char* const operation = "saveAndCloseDocumentWithName:withContent:completion:";
+    verbose("[iCloud] Beginning document save");
+    bool exists = false;
+    const CloudDocumentPtr document = documentToSave(operation, name, content, completion, &exists);
+    if (!document) return;
+    document->updateChangeCount(UIDocumentChangeKind::Done);
+    // Closing writes the recorded change.
+    auto close = [self = strongSelf(), document, completion](const char* saved, const char* failed) {
+        document->closeWithCompletionHandler([self, document, completion, saved, failed](bool closed) {
+            if (closed) {
+                self->verbose(saved);
+                return completion(document, document->contents(), std::nullopt);
+            }
+            self->log(stringWithFormat(failed, operation));
+            completion(document, document->contents(), CloudDocumentError::saveFailed(operation, document->fileURL()));
+        });
+    };
+    if (exists) {
+        verbose("[iCloud] Document exists, saving and closing");
+        return close("[iCloud] Saved and closed document", "[iCloud] Error while saving document: %s");
+    }
+    verbose("[iCloud] Document is new, saving and then closing");
+    createDocumentFile(operation, document, completion, [close] {
+        close("[iCloud] New document closed and saved successfully", "[iCloud] Error while saving and closing document: %s");
+    });
+}
+
+void CloudDocumentStore::saveAndCloseDocumentWithName(const std::string& name, const Bytes& content, Completion completion) {
+    saveAndCloseDocumentWithName(name, content, [completion](CloudDocumentPtr, const Bytes&, const std::optional<NSError>& error) {
+        if (completion) completion(error);
+    });
+}
+
+void CloudDocumentStore::saveChangesToDocumentWithName(const std::string& name, const Bytes& content,
+                                                       DocumentCompletion completion) {
+    static const char* const operation = "saveChangesToDocumentWithName:withContent:completion:";
+    verbose("[iCloud] Beginning document change save");
+    bool exists = false;
+    const CloudDocumentPtr document = documentToSave(operation, name, content, completion, &exists);
+    if (!document) return;
+    if (exists) {
+        verbose("[iCloud] Document exists, saving changes");
+        document->updateChangeCount(UIDocumentChangeKind::Done);
+        return completion(document, document->contents(), std::nullopt);
+    }
+    verbose("[iCloud] Document is new, saving");
+    createDocumentFile(operation, document, completion, [self = strongSelf(), document, completion] {
+        self->verbose("[iCloud] New document created successfully, recorded changes");
+        completion(document, document->contents(), std::nullopt);
+    });
+}
+
+void CloudDocumentStore::retrieveCloudDocumentWithName(const std::string& name, DocumentCompletion completion) {
+    static const char* const operation = "retrieveCloudDocumentWithName:completion:";
+    verbose(stringWithFormat("[iCloud] Retrieving iCloud document, %@", name));
+    if (auto refused = refusal({name})) return completion(nullptr, {}, refused);
+    std::optional<NSURL> url;
+    try {
+        const std::optional<std::string> path = documentPath(name);
+        url = urlOf(path);
+        auto self = strongSelf();
+        if (!fileExists(path)) {
+            verbose(stringWithFormat("[iCloud] The document, %@, does not exist and will be created as an empty document", name));
+            if (!url) return completion(nullptr, {}, CloudDocumentError::createFailed(operation, url));
+            auto document = std::make_shared<CloudDocument>(*url);
+            return createDocumentFile(operation, document, completion, [self, document, completion] {
+                self->verbose("[iCloud] Saved and opened the document");
+                completion(document, document->contents(), std::nullopt);
+            });
+        }
+        verbose(stringWithFormat("[iCloud] The document, %@, already exists and will be opened", name));
+        auto document = std::make_shared<CloudDocument>(*url);
+        const unsigned state = document->documentState();
+        if (state & UIDocumentStateClosed) {
+            verbose("[iCloud] Document is closed and will be opened");
+            document->openWithCompletionHandler([self, document, url, completion](bool opened) {
+                if (opened) {
+                    self->verbose("[iCloud] Opened document");
+                    return completion(document, document->contents(), std::nullopt);
+                }
+                self->log(stringWithFormat("[iCloud] Error while retrieving document: %s", operation));
+                completion(document, document->contents(), CloudDocumentError::retrieveFailed(operation, url));
+            });
+        } else if (state & UIDocumentStateInConflict) {
+            verbose("[iCloud] Document in conflict. The document may not contain correct data. An error will be returned "
+                    "along with the other parameters in the completion handler.");
+            log(stringWithFormat("[iCloud] Error while retrieving document, %@, because the document is in conflict", name));
+            onMain([document, error = CloudDocumentError::inConflict(name, url), completion] {
+                completion(document, document->contents(), error);
+            });
+        } else if (state & UIDocumentStateEditingDisabled) {
+            verbose("[iCloud] Document editing disabled. The document is not currently editable, use the "
+                    "documentStateForFile: method to determine when the document is available again. The document and its "
+                    "contents will still be passed as parameters in the completion handler.");
+            onMain([document, completion] { completion(document, document->contents(), std::nullopt); });
+        } else {
+            // A state the store does not know what to do with: the caller still hears.
+            log(stringWithFormat("[iCloud] Error while retrieving document: %s", operation));
+            onMain([document, error = CloudDocumentError::retrieveFailed(operation, url), completion] {
+                completion(document, document->contents(), error);
+            });
+        }
+    } catch (const std::exception& exception) {
+        log(stringWithFormat("[iCloud] Caught exception while retrieving document: %@\n\n%s", exception.what(), operation));
+        completion(nullptr, {}, CloudDocumentError::retrieveFailed(operation, url));
+    }
+}
+
+CloudDocumentPtr CloudDocumentStore::retrieveCloudDocumentObjectWithName(const std::string& name) {
+    verbose(stringWithFormat("[iCloud] Retrieving CloudDocument object with name: %@", name));
+    if (refusal({name})) return nullptr;
+    const std::optional<std::string> path = documentPath(name);
+    if (!path) return nullptr;
+    verbose(stringWithFormat(fileExists(path) ? "[iCloud] The document, %@, exists and will be returned as an CloudDocument object"
+                                              : "[iCloud] The document, %@, does not exist but will be returned as an empty "
+                                                "CloudDocument object",
+                             name));
+    return std::make_shared<CloudDocument>(NSURL::fileURLWithPath(*path));
+}
+
+void CloudDocumentStore::documentStateForFile(const std::string& name, const StateCompletion& completion) {
+    if (auto refused = refusal({name})) return completion(std::nullopt, "", refused);
+    const std::optional<std::string> path = documentPath(name);
+    if (!fileExists(path)) {
+        log(stringWithFormat("[iCloud] File not found: %@", name));
+        return completion(std::nullopt, "No document available", CloudDocumentError::notFound(name, urlOf(path)));
+    }
+    const CloudDocument document(NSURL::fileURLWithPath(*path));
+    completion(document.documentState(), document.stateDescription(), std::nullopt);
+}
+
+bool CloudDocumentStore::monitorDocumentStateForFile(const std::string& name, const void* target,
+                                                     std::function<void(const NSNotification&)> selector) {
+    verbose(stringWithFormat("[iCloud] Preparing to monitor for changes to %@", name));
+    if (refusal({name})) return false;
+    verbose(stringWithFormat("[iCloud] Checking for existance of %@", name));
+    const std::optional<std::string> path = documentPath(name);
+    if (!fileExists(path)) {
+        log(stringWithFormat("[iCloud] File not found: %@", name));
+        return false;
+    }
+    stopMonitoringDocumentStateChangesForFile(name, target);
+    // Any document of the file, whichever operation made it.
+    monitors_[{target, *path}] = NSNotificationCenter::defaultCenter().addObserverForName(
+        UIDocumentStateChangedNotification, nullptr, [path = *path, selector = std::move(selector)](const NSNotification& n) {
+            const auto document = n.objectAs<UIDocument>();
+            if (document && document->fileURL().filePath() == path) selector(n);
+        });
+    char address[32];
+    std::snprintf(address, sizeof address, "%p", target);
+    verbose(stringWithFormat("[iCloud] Now successfully monitoring for changes to %@ on %@", name, address));
+    return true;
+}
+
+bool CloudDocumentStore::stopMonitoringDocumentStateChangesForFile(const std::string& name, const void* target) {
+    verbose(stringWithFormat("[iCloud] Preparing to stop monitoring document changes to %@", name));
+    if (refusal({name})) return false;
+    verbose(stringWithFormat("[iCloud] Checking for existance of %@", name));
+    const std::optional<std::string> path = documentPath(name);
+    if (!path) return false;
+    if (auto monitor = monitors_.find({target, *path}); monitor != monitors_.end()) {
+        NSNotificationCenter::defaultCenter().removeObserver(monitor->second);
+        monitors_.erase(monitor);
+    }
+    if (!fileExists(path)) {
+        log(stringWithFormat("[iCloud] File not found: %@", name));
+        return false;
+    }
+    verbose(stringWithFormat("[iCloud] Stopped monitoring document state changes to %@", name));
+    return true;
+}
+
+bool CloudDocumentStore::doesFileExistInCloud(const std::string& name) {
+    return !refusal({name}) && fileExists(documentPath(name));
+}
+
+std::optional<NSFileAttributes> CloudDocumentStore::documentAttributes(const std::string& name, bool reportMissing) {
+    if (refusal({name})) return std::nullopt;
+    const std::optional<std::string> path = documentPath(name);
+    auto attributes = path ? NSFileManager::defaultManager().attributesOfItemAtPath(*path) : std::nullopt;
+    if (!attributes && reportMissing) log(stringWithFormat("[iCloud] File not found: %@", name));
+    return attributes;
+}
+
+std::optional<std::uint64_t> CloudDocumentStore::fileSize(const std::string& name) {
+    const auto attributes = documentAttributes(name, true);
+    return attributes ? std::optional(attributes->fileSize) : std::nullopt;
+}
+
+std::optional<Date> CloudDocumentStore::fileModifiedDate(const std::string& name) {
+    const auto attributes = documentAttributes(name, true);
+    return attributes ? std::optional(attributes->fileModificationDate) : std::nullopt;
+}
+
+std::optional<Date> CloudDocumentStore::fileCreatedDate(const std::string& name) {
+    const auto attributes = documentAttributes(name, false);
+    return attributes ? std::optional(attributes->fileCreationDate) : std::nullopt;
+}
+
+std::optional<std::vector<NSURL>> CloudDocumentStore::getListOfCloudFiles() {
+    verbose("[iCloud] Getting list of iCloud documents");
+    if (!quickCloudCheck()) return std::nullopt;
+    const std::optional<std::string> folder = documentsFolder();
+    const auto names = folder ? NSFileManager::defaultManager().contentsOfDirectoryAtPath(*folder) : std::nullopt;
+    if (!names) return std::nullopt;
+    std::vector<NSURL> urls;
+    urls.reserve(names->size());
+    for (const std::string& name : *names) urls.push_back(NSURL::fileURLWithPath(*folder + name));
+    verbose("[iCloud] Retrieved list of iCloud documents");
+    return urls;
+}
+
+void CloudDocumentStore::deleteDocumentWithName(const std::string& name, ErrorCompletion completion) {
+    static const char* const operation = "deleteDocumentWithName:completion:";
+    // The browser deletes from a global queue; the store's state is the main queue's.
+    if (!DispatchQueue::isMainThread()) {
+        return onMain([self = strongSelf(), name, completion] { self->deleteDocumentWithName(name, completion); });
+    }
+    auto finish = [completion](const std::optional<NSError>& error) {
+        if (completion) onMain([completion, error] { completion(error); });
+    };
+    verbose("[iCloud] Attempting to delete document");
+    if (auto refused = refusal({name})) return finish(refused);
+    std::optional<std::string> path;
+    try {
+        path = documentPath(name);
+        if (!fileExists(path)) {
+            log(stringWithFormat("[iCloud] File not found: %@", name));
+            return finish(CloudDocumentError::notFound(name, urlOf(path)));
+        }
+        verbose("[iCloud] File exists, attempting to delete it");
+        std::weak_ptr<CloudDocumentStore> weak = weakSelf();
+        DispatchQueue::global()->async([weak, path = *path, completion, finish, verbose = bool(verboseLogging_)] {
+            NSError error;
+            bool removed = false;
+            NSFileCoordinator().coordinateWritingItemAtURL(NSURL::fileURLWithPath(path), NSFileCoordinator::ForDeleting, nullptr,
+                                                           [&](const NSURL&) {
+                                                               removed = NSFileManager::defaultManager().removeItemAtPath(path, &error);
+                                                           });
+            if (!removed) {
+                std::fprintf(stderr, "[iCloud] An error occurred while deleting the document: %s\n", error.description().c_str());
+                return finish(error);
+            }
+            if (verbose) std::fprintf(stderr, "[iCloud] The document has been deleted\n");
+            // The delegate has the new list before the caller hears the delete is done.
+            onMain([weak, completion] {
+                auto self = weak.lock();
+                if (!self) return completion ? completion(std::nullopt) : void();
+                self->updateFilesThen([completion] {
+                    if (completion) completion(std::nullopt);
+                });
+            });
+        });
+    } catch (const std::exception& exception) {
+        log(stringWithFormat("[iCloud] Caught exception while deleting file: %@\n\n%s", exception.what(), operation));
+        finish(CloudDocumentError::writeFailed(urlOf(path)));
+    }
+}
+
+void CloudDocumentStore::shareDocumentWithName(const std::string& name, ShareCompletion completion) {
+    static const char* const operation = "shareDocumentWithName:completion:";
+    auto finish = [completion](std::optional<NSURL> url, std::optional<Date> expiry, std::optional<NSError> error) {
+        onMain([completion, url, expiry, error] { completion(url, expiry, error); });
+    };
+    verbose("[iCloud] Attempting to share document");
+    if (auto refused = refusal({name})) return finish(std::nullopt, std::nullopt, refused);
+    std::optional<std::string> path;
+    try {
+        path = documentPath(name);
+        if (!fileExists(path)) {
+            log(stringWithFormat("[iCloud] File not found: %@", name));
+            return finish(std::nullopt, std::nullopt, CloudDocumentError::notFound(name, urlOf(path)));
+        }
+        verbose("[iCloud] File exists, preparing to share it");
+        DispatchQueue::global()->async([path = *path, finish, verbose = bool(verboseLogging_)] {
+            NSError error;
+            Date expiry;
+            const std::optional<NSURL> shared =
+                URLForPublishingUbiquitousItemAtURL(NSFileManager::defaultManager(), NSURL::fileURLWithPath(path), &expiry, &error);
+            if (verbose) std::fprintf(stderr, "[iCloud] Shared iCloud document\n");
+            if (shared) finish(shared, expiry, std::nullopt);
+            else finish(std::nullopt, std::nullopt, error);
+        });
+    } catch (const std::exception& exception) {
+        log(stringWithFormat("[iCloud] Caught exception while sharing file: %@\n\n%s", exception.what(), operation));
+        finish(std::nullopt, std::nullopt, CloudDocumentError::writeFailed(urlOf(path)));
+    }
+}
+
+void CloudDocumentStore::retrieveDocuemnt(const std::string& name, std::function<void(CloudDocumentPtr)> handler) {
+    auto fail = [handler](const std::optional<NSError>& error) {
+        MessageHelper::ShowError(error);
+        onMain([handler] { handler(nullptr); });
+    };
+    // Checked first: retrieving a missing name would create an empty file of that name.
+    if (auto refused = refusal({name})) return fail(refused);
+    const std::optional<std::string> path = documentPath(name);
+    if (!fileExists(path)) return fail(CloudDocumentError::notFound(name, urlOf(path)));
+    auto self = strongSelf();
+    retrieveCloudDocumentWithName(name, [self, handler](CloudDocumentPtr document, const Bytes&, const std::optional<NSError>& error) {
+        if (error || !document) {
+            MessageHelper::ShowError(error);
+            return handler(nullptr);
+        }
+        self->documentStateForFile(document->localizedName(), [&](std::optional<unsigned> state, const std::string&,
+                                                                  const std::optional<NSError>& stateError) {
+            if (stateError) {
+                MessageHelper::ShowError(stateError);
+                handler(nullptr);
+            } else if (state == UIDocumentStateInConflict) {
+                MessageHelper::ShowMessage(LocalizedStrings::OperationFailed(), false);
+                handler(nullptr);
+            } else {
+                handler(document);
+            }
+        });
+    });
+}
+
+void CloudDocumentStore::deleteDocument(const std::string& name, ErrorCompletion handler) {
+    deleteDocumentWithName(name, [handler](const std::optional<NSError>& error) {
+        MessageHelper::ShowError(error);
+        if (handler) handler(error);
+    });
+}

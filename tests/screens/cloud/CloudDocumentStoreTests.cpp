@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "screens/cloud/CloudDocumentError.h"
+#include "tests/screens/cloud/CloudStoreTesting.h"
+
+namespace {
+
+TEST_F(StoreFixture, SignedOutEveryOperationCompletesOnceSayingICloudIsNotAvailable) {
+    makeCloudFolder();
+    writeFile(cloudPath("a.txt"), "a");
+    writeFile(localPath("b.txt"), "b");
+    open();
+    UbiquityContainer::setAccountAvailableForTesting(false);
+
+    std::map<std::string, Heard> heard;
+    auto document = [&](const std::string& operation) {
+        return [&heard, operation](CloudDocumentPtr, const Bytes&, const std::optional<NSError>& error) {
+            heard[operation].completion()(error);
+        };
+    };
+    store->saveAndCloseDocumentWithName("a.txt", bytesOf("x"), document("save and close"));
+    store->saveChangesToDocumentWithName("a.txt", bytesOf("x"), document("save changes"));
+    store->retrieveCloudDocumentWithName("a.txt", document("retrieve"));
+    store->documentStateForFile("a.txt", [&](std::optional<unsigned> state, const std::string&, const std::optional<NSError>& error) {
+        EXPECT_FALSE(state);
+        heard["state"].completion()(error);
+    });
+    store->deleteDocumentWithName("a.txt", heard["delete"].completion());
+    store->shareDocumentWithName("a.txt", [&](const std::optional<NSURL>& url, std::optional<Date>, const std::optional<NSError>& error) {
+        EXPECT_FALSE(url);
+        heard["share"].completion()(error);
+    });
+    store->deleteDocument("a.txt", heard["delete shorthand"].completion());
+    store->retrieveDocuemnt("a.txt", [&](CloudDocumentPtr found) {
+        EXPECT_FALSE(found);
+        heard["retrieve shorthand"].completion()(CloudDocumentError::notAvailable());
+    });
+    store->uploadLocalOfflineDocumentsWithRepeatingHandler(
+        [&](const std::string& name, const std::optional<NSError>& error) {
+            EXPECT_EQ(name, "");
+            heard["upload all"].completion()(error);
+        },
+        [&] { heard["upload all finished"].completion()(CloudDocumentError::notAvailable()); });
+    store->uploadLocalDocumentToCloudWithName("b.txt", heard["upload"].completion());
+    store->evictCloudDocumentWithName("a.txt", heard["evict"].completion());
+    store->renameOriginalDocument("a.txt", "c.txt", heard["rename"].completion());
+    store->duplicateOriginalDocument("a.txt", "c.txt", heard["duplicate"].completion());
+    store->updateFiles();
+    settle();
+
+    EXPECT_EQ(heard.size(), 14u);
+    for (const auto& [operation, outcome] : heard) {
+        EXPECT_EQ(outcome.calls, 1) << operation;
+        ASSERT_TRUE(outcome.error) << operation;
+        EXPECT_EQ(outcome.error->code(), 401) << operation;
+        EXPECT_EQ(outcome.error->localizedDescription(), "iCloud is not available.") << operation;
+    }
+    // The two shorthands said so in an alert each; nothing moved and no list came.
+    EXPECT_EQ(alerts->messages().size(), 2u);
+    EXPECT_EQ(readFile(cloudPath("a.txt")), "a");
+    EXPECT_EQ(readFile(localPath("b.txt")), "b");
+    EXPECT_FALSE(exists(cloudPath("c.txt")));
+    EXPECT_FALSE(store->doesFileExistInCloud("a.txt"));
+    EXPECT_FALSE(store->getListOfCloudFiles());
+    EXPECT_FALSE(store->fileSize("a.txt"));
+}
+
+TEST_F(StoreFixture, EveryAvailabilityCheckAndSwitchReportsToTheDelegate) {
+    open();
+    ASSERT_TRUE(store->checkCloudAvailability());
+    ASSERT_EQ(delegate->reports.size(), 1u);
+    EXPECT_TRUE(delegate->reports[0].available);
+    EXPECT_TRUE(delegate->reports[0].token);
+    ASSERT_TRUE(delegate->reports[0].container);
+    EXPECT_EQ(delegate->reports[0].container->filePath(), home() + "/Cloud/");
+
+    UbiquityContainer::setAccountAvailableForTesting(false);
+    ASSERT_EQ(delegate->reports.size(), 2u);
+    EXPECT_FALSE(delegate->reports[1].available);
+    EXPECT_FALSE(delegate->reports[1].token);
+    EXPECT_FALSE(store->quickCloudCheck());
+    UbiquityContainer::setAccountAvailableForTesting(true);
+    ASSERT_EQ(delegate->reports.size(), 3u);
+    EXPECT_TRUE(delegate->reports[2].available);
+}
+
+TEST_F(StoreFixture, TheListShowsNamesWithADotAndPairsEveryRowWithItsItem) {
+    makeCloudFolder();
+    for (const char* name : {"b.pdf", "README", ".hidden.txt", "a.txt"}) writeFile(cloudPath(name), name);
+    open();
+    ASSERT_EQ(delegate->lists.size(), 1u);
+    const auto& first = delegate->lists[0];
+    EXPECT_EQ(first.items, (std::vector<std::string>{"a.txt", "b.pdf"}));
+    EXPECT_EQ(first.names, (std::vector<std::string>{"a.txt", "b.pdf", ".hidden.txt"}));
+    for (std::size_t i = 0; i < first.items.size(); ++i) EXPECT_EQ(first.items[i], first.names[i]);
+}
+
+TEST_F(StoreFixture, TwoChangesGiveTwoCallsEachWithTheWholeList) {
+    makeCloudFolder();
+    writeFile(cloudPath("a.txt"), "a");
+    open();
+    writeFile(scratch() + "/incoming", "b");
+    std::filesystem::rename(scratch() + "/incoming", cloudPath("b.txt"));
+    EXPECT_EQ(list(2), (std::vector<std::string>{"a.txt", "b.txt"}));
+    writeFile(scratch() + "/incoming", "c");
+    std::filesystem::rename(scratch() + "/incoming", cloudPath("c.txt"));
+    EXPECT_EQ(list(3), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+    settle();
+    EXPECT_EQ(delegate->lists.size(), 3u);
+}
+
+TEST_F(StoreFixture, AnExtensionFromTheDelegateLimitsTheList) {
+    makeCloudFolder();
+    for (const char* name : {"a.txt", "b.pdf", "c.pdf.txt"}) writeFile(cloudPath(name), name);
+    open();
+    // The delegate is there before the query is built this time.
+    const std::pair<std::optional<std::string>, std::vector<std::string>> cases[] = {
+        {"pdf", {"b.pdf"}}, {"", {"a.txt", "b.pdf", "c.pdf.txt"}}, {std::nullopt, {"a.txt", "b.pdf", "c.pdf.txt"}}};
+    for (const auto& [extension, expected] : cases) {
+        delegate->extension = extension;
+        store->query()->stopQuery();
+        const std::size_t before = delegate->lists.size();
+        store->enumerateCloudDocuments();
+        EXPECT_EQ(list(before + 1), expected) << extension.value_or("(none)");
+    }
+    EXPECT_EQ(store->fileExtension(), "*");
+}
+
+TEST_F(StoreFixture, SomethingThatIsNotAFolderAtDocumentsIsKeptAndNothingIsFound) {
+    std::filesystem::create_directories(home() + "/Cloud");
+    writeFile(UbiquityContainer::documentsPath(), "someone's notes");
+    open();
+    EXPECT_FALSE(store->ubiquitousDocumentsDirectoryURL());
+    Heard deleted;
+    store->deleteDocumentWithName("a.txt", deleted.completion());
+    std::optional<NSError> saveError;
+    store->saveAndCloseDocumentWithName("a.txt", bytesOf("x"), [&](CloudDocumentPtr, const Bytes&, const std::optional<NSError>& error) {
+        saveError = error;
+    });
+    settle();
+    ASSERT_TRUE(deleted.error);
+    EXPECT_EQ(deleted.error->code(), 404);
+    ASSERT_TRUE(saveError);
+    EXPECT_EQ(saveError->code(), 100);
+    EXPECT_EQ(readFile(UbiquityContainer::documentsPath()), "someone's notes");
+}
+
+TEST_F(StoreFixture, TheSharedStoreIsMadeOnceUntilATestResetsIt) {
+    auto first = CloudDocumentStore::sharedCloud();
+    EXPECT_EQ(CloudDocumentStore::sharedCloud(), first);
+    EXPECT_TRUE(first->query()->isStarted());
+    CloudDocumentStore::resetSharedCloudForTesting();
+    EXPECT_FALSE(first->query()->isStarted());
+    auto second = CloudDocumentStore::sharedCloud();
+    EXPECT_NE(second, first);
+    CloudDocumentStore::resetSharedCloudForTesting();
+}
+
+}  // namespace

@@ -113,8 +113,9 @@ std::optional<Bytes> XlsExport::toExcelData(const ReportSnapshot& report, NSErro
 
     TemporaryFolder folder;
     if (folder.path().empty())
-        return fail(NSError::withDescription(errorDomain, NoTemporaryFolder,
-                                             "No temporary folder could be made for the spreadsheet."));
+        return fail(NSError::withDescription(
+            errorDomain, NoTemporaryFolder,
+            LocalizedStrings::getLocalizedString("No temporary folder could be made for the spreadsheet.")));
     const std::string path = folder.path() + "/" + scratchFileName;
     if (const std::int32_t code = book.writeFile(path); code != 0)
         return fail(NSError::withDescription(writerErrorDomain, code, book.lastError()));

@@ -5,6 +5,11 @@
 #include <string_view>
 
 #include "Controller/Access/AccessScreenFactory.h"
+#include "Controller/DB2/DB2ScreenFactory.h"
+#include "Controller/MySql/MySqlScreenFactory.h"
+#include "Controller/Oracle/OracleScreenFactory.h"
+#include "Controller/PostgreSql/PostgreSqlScreenFactory.h"
+#include "Controller/SqlServer/SqlServerScreenFactory.h"
 #include "Controller/TFS/TFSScreenFactory.h"
 #include "Controller/VisualStudio/VisualStudioScreenFactory.h"
 #include "Controller/Windows/WindowsScreenFactory.h"
@@ -14,6 +19,8 @@
 #include "platform/foundation/NSBundle.h"
 #include "platform/ui/UIApplicationMain.h"
 #include "platform/ui/UIImage.h"
+#include "platform/ui/UIStoryboard.h"
+#include "screens/ScreenClasses.h"
 #include "screens/ScreenConstants.h"
 #include "screens/ScreenFactory.h"
 #include "screens/cloud/CloudDocumentStore.h"
@@ -33,8 +40,15 @@ std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
     registry->setModuleFactory(APP_TFS, &TFSScreenFactory::GetScreen);
     registry->setModuleFactory(APP_VISUALSTUDIO, &VisualStudioScreenFactory::GetScreen);
     registry->setModuleFactory(APP_ACCESS, &AccessScreenFactory::GetScreen);
+    registry->setModuleFactory(APP_MYSQL, &MySqlScreenFactory::GetScreen);
+    registry->setModuleFactory(APP_POSTGRESQL, &PostgreSqlScreenFactory::GetScreen);
+    registry->setModuleFactory(APP_SQLSERVER, &SqlServerScreenFactory::GetScreen);
+    registry->setModuleFactory(APP_ORACLE, &OracleScreenFactory::GetScreen);
+    registry->setModuleFactory(APP_DB2, &DB2ScreenFactory::GetScreen);
     delegate->setScreenRegistry(registry);
     CloudDocumentStore::registerAtStartUp();
+    registerScreenClasses();
+    registerScreenScenes(*UIStoryboard::mainStoryboard());
     QuorAppDelegate::setApplicationDelegate(delegate);
     return delegate;
 }

@@ -8,69 +8,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/PlainLabelGrid.h"
 #include "platform/graphics/TextLayout.h"
-#include "platform/ui/UICollectionView.h"
-#include "platform/ui/UICollectionViewFlowLayout.h"
-#include "platform/ui/UIDevice.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIViewController.h"
-#include "platform/ui/UIWindow.h"
 
 namespace {
 
-constexpr std::int64_t kRows = 1000;
-constexpr std::int64_t kColumns = 8;
-constexpr std::int64_t kTitleTag = 1;
-
-// Cells are set up the way the screens do it: the label is found by tag on a reused cell.
-class Grid : public UICollectionViewDataSource {
-public:
-    std::int64_t numberOfItemsInSection(UICollectionView&, std::int64_t) override { return kRows * kColumns; }
-    UICollectionViewCellPtr cellForItemAtIndexPath(UICollectionView& view, const NSIndexPath& path) override {
-        auto cell = view.dequeueReusableCellWithReuseIdentifier("Cell", path);
-        auto label = dynamic_cast<UILabel*>(cell->contentView()->viewWithTag(kTitleTag));
-        if (!label) {
-            cell->setBackgroundColor(UIColor::colorWithWhite(0.93, 1));
-            auto made = std::make_shared<UILabel>(CGRectMake(4, 4, 118, 36));
-            made->setTag(kTitleTag);
-            made->setFont(UIFont::systemFontOfSize(14));
-            cell->contentView()->addSubview(made);
-            label = made.get();
-        }
-        std::int64_t i = path.item();
-        label->setText("R" + std::to_string(i / kColumns + 1) + " C" + std::to_string(i % kColumns + 1));
-        return cell;
-    }
-};
+constexpr std::int64_t kRows = PlainLabelGrid::rows;
+constexpr std::int64_t kColumns = PlainLabelGrid::columns;
 
 void BM_GridScrollFrame(benchmark::State& state) {
-    UIDevice::currentDevice().setProfile(*DeviceProfile::named("ipad"));
-    auto grid = std::make_shared<Grid>();
-    auto layout = std::make_shared<UICollectionViewFlowLayout>();
-    layout->setItemSize({126, 44});
-    layout->setMinimumInteritemSpacing(1);
-    layout->setMinimumLineSpacing(1);
-    auto screen = std::make_shared<UIViewController>();
-    auto view = std::make_shared<UICollectionView>(CGRectMake(0, 0, 1024, 768), layout);
-    view->setBackgroundColor(UIColor::whiteColor());
-    view->registerClass(Class<UICollectionViewCell>::of<UICollectionViewCell>(), "Cell");
-    view->setDataSource(grid);
-    screen->view()->addSubview(view);
-    auto window = std::make_shared<UIWindow>();
-    window->setRootViewController(screen);
-    window->makeKeyAndVisible();
-    window->layoutIfNeeded();
-    view->layoutIfNeeded();
-
+    PlainLabelGrid grid;
     Bitmap bitmap(1024, 768);
-    double bottom = view->maximumContentOffset().y;
-    double y = 0;
     for (auto _ : state) {
-        y = y + 768 > bottom ? 0 : y + 768;
-        view->setContentOffset({0, y});
-        window->layoutIfNeeded();
-        CGContext context(bitmap);
-        window->render(context);
+        grid.frame(bitmap);
         benchmark::DoNotOptimize(bitmap.surface());
     }
     state.SetLabel("1000 x 8 grid, one screen a frame");

@@ -1,7 +1,7 @@
 // A page of 5,000 rows by 8 columns into a bridge screen from the fake bridge over loopback:
 // the table data controller's whole path (page request and parameters built, the call made
 // with the screen as delegate and its busy indicator shown and hidden, the reply's rows kept,
-// the screen's afterLoad and one layout) next to its floor measured in the same iteration:
+// the grid screen's afterLoad and one layout) next to its floor measured in the same iteration:
 // the bare bridge call of the same reply. Then a search over those rows next to its floor:
 // the platform's containsText on the same cells. Reported: each path's share of its floor.
 
@@ -18,9 +18,10 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/store/StringSearch.h"
 #include "platform/ui/UIDevice.h"
-#include "screens/BaseViewController.h"
+#include "foundation/Theme.h"
 #include "screens/BridgeScreenData.h"
-#include "screens/GridViewControllerProtocol.h"
+#include "screens/MainCollectionViewController.h"
+#include "screens/ScreenClasses.h"
 #include "screens/TableDataController.h"
 #include "tests/support/fakebridge/FakeBridge.h"
 
@@ -35,37 +36,31 @@ FakeBridge& bridge() {
     return *shared;
 }
 
-// The grid host's part in a load: it takes the rows and lays itself out once.
-class Grid : public BaseViewController, public GridViewControllerProtocol {
-public:
-    std::int64_t selectedRow() const override { return -1; }
-    void setSelectedRow(std::int64_t) override {}
-    std::int64_t pageSize() const override { return -1; }
-    bool isRowViewKindOf(const Class<RowViewContoller>&) const override { return false; }
-    ParentPtr createParent() override { return nodeForChild(Value()); }
-    void afterLoad() override {
-        setRefresh(false);
-        view()->setNeedsLayout();
-        view()->layoutIfNeeded();
-        ++loads;
+// The grid screen of the tables, every row on one page, off screen.
+MainCollectionViewControllerPtr tablesGrid() {
+    static bool registered = false;
+    if (!registered) {
+        registerScreenClasses();
+        QuorAppDelegate::ApplicationDelegate()->setCurrentStyle(Theme::getDefaultTheme());
+        registered = true;
     }
-    void refreshGrid() override { ++redraws; }
-    int loads = 0;
-    int redraws = 0;
-};
-
-std::shared_ptr<Grid> tablesGrid() {
-    registerClass(Class<Object>::of<TableDataController>("TableDataController"));
     auto screen = std::make_shared<BridgeScreenData>();
     screen->id = "SCREEN_MYSQL_TABLE";
     screen->dataController = Class<BaseDataController>::named("TableDataController");
+    screen->rowView = Class<RowViewContoller>::named("ListSelectRowViewController");
     screen->buttonBits = BitManager::createButtonVector({7, 27, 5, 8, 40, 12, 4, 35});
     screen->brigeType = tablesType;
     screen->bridgeMethod = "Execute";
-    auto grid = std::make_shared<Grid>();
+    auto grid = std::make_shared<MainCollectionViewController>();
     grid->setScreen(screen);
-    grid->view();
+    grid->view()->setFrame(CGRectMake(0, 0, 1024, 700));
     return grid;
+}
+
+// Waits for the reply of the load just started: the screen then holds a new answer.
+void waitForPage(const MainCollectionViewControllerPtr& grid, const SingleResponsePtr& before) {
+    while (grid->dataController()->response() == before) RunLoop::main().runMode(NSDefaultRunLoopMode, 1.0);
+    grid->view()->layoutIfNeeded();
 }
 
 void pointAtTheBridge() {
@@ -103,10 +98,10 @@ void BM_PageIntoScreen(benchmark::State& state) {
     Split split;
     for (auto _ : state) {
         const auto start = Clock::now();
-        const int loads = grid->loads;
+        const SingleResponsePtr before = data->response();
         grid->setRefresh(true);
         data->navigatePage("First");
-        while (grid->loads == loads) RunLoop::main().runMode(NSDefaultRunLoopMode, 1.0);
+        waitForPage(grid, before);
         const auto middle = Clock::now();
         if (data->rows().size() != std::size_t(kRows)) state.SkipWithError("the screen lost rows");
 
@@ -133,7 +128,7 @@ void BM_SearchRows(benchmark::State& state) {
     auto grid = tablesGrid();
     auto data = std::dynamic_pointer_cast<TableDataController>(grid->dataController());
     data->navigatePage("First");
-    while (grid->loads == 0) RunLoop::main().runMode(NSDefaultRunLoopMode, 1.0);
+    waitForPage(grid, nullptr);
 
     // The floor's cells: every cell's text, as the search reads it.
     std::vector<std::vector<std::string>> cells;

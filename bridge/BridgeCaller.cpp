@@ -118,8 +118,9 @@ NSError callError(std::int64_t code, const std::string& description) {
 
 // `rows`: what read a matrix reply's rows while it was parsed.
 void deliverReply(const BridgeRequestPtr& request, Call& call, const Value& JSON, MatrixRowsReader* rows) {
+    auto response = std::make_shared<BridgeResponse>();
+    bool screenTold = false;
     guarded([&] {
-        auto response = std::make_shared<BridgeResponse>();
         call.setResponse(response);
         SingleResponsePtr reply;
         if (request->requestType == BridgeRequest::Matrix) {
@@ -133,9 +134,20 @@ void deliverReply(const BridgeRequestPtr& request, Call& call, const Value& JSON
         }
         if (!reply->Success && reply->Message) MessageHelper::ShowMessage(*reply->Message, true);
         response->bridgeRequest = request;
+        screenTold = true;
         if (auto delegate = request->delegate.lock()) delegate->requestCompleted(response);
         if (request->bridgeResponseHandler) request->bridgeResponseHandler(response);
     });
+    // A reply that could not be read was told in its alert; the screen still stops waiting,
+    // with neither a reply nor a second error to show.
+    if (!screenTold) {
+        guarded([&] {
+            response->singleResponse = nullptr;
+            response->matrixResponse = nullptr;
+            response->bridgeRequest = request;
+            if (auto delegate = request->delegate.lock()) delegate->requestCompleted(response);
+        });
+    }
     call.finish();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // What a requesting screen hears of its bridge calls: requestStarted before a call goes out
-// (on the caller's thread), requestCompleted after every outcome (on the main queue). Both
-// are optional.
+// (on the caller's thread), requestCompleted after every outcome (on the main queue), also
+// for a reply that could not be read: its response then holds neither a reply nor an error
+// (the reason was already shown). Both are optional.
 
 #include <memory>
 

@@ -63,7 +63,8 @@ void MessageHelper::ShowMultipleMessage(const std::vector<std::string>& messages
 void MessageHelper::ShowError(const std::optional<NSError>& error) {
     if (!error) return;
     DebugHelper::singleton().logError(error, false);
-    ShowMessage(error->description(), true);
+    // The sentence for people; the log keeps the domain, code and user info.
+    ShowMessage(error->localizedDescription(), true);
 }
 
 void MessageHelper::ShowException(const std::optional<NSException>& exception) {

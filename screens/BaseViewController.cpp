@@ -16,7 +16,7 @@
 #include "platform/ui/UIStoryboard.h"
 #include "platform/ui/UIStoryboardSegue.h"
 #include "screens/BridgeScreenFactory.h"
-#include "screens/CloudDocumentSaving.h"
+#include "screens/cloud/CloudDocumentSaving.h"
 #include "screens/DetailForm.h"
 #include "screens/FileBrowserDialog.h"
 #include "screens/ScreenConstants.h"

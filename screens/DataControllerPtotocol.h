@@ -11,7 +11,10 @@
 #include <optional>
 #include <string>
 
+#include <vector>
+
 #include "platform/foundation/Value.h"
+#include "platform/ui/UIImage.h"
 
 class Parent;
 class MenuGridData;
@@ -63,4 +66,18 @@ public:
     // Redraw the grid, or reload the whole screen.
     virtual void refreshGrid() {}
     virtual void refreshView() {}
+
+    // ----- What the tiles ask -----
+
+    // The tile buttons the rows offer (see RowViewContoller::tilesButtons); std::nullopt: none.
+    virtual std::optional<std::int8_t> tilesButtons() { return std::nullopt; }
+    // A row's picture made at run time; std::nullopt when the data controller makes none (a
+    // nullptr answer shows no picture).
+    virtual std::optional<UIImagePtr> getDynamicUIImage(std::uint64_t row) { return std::nullopt; }
+    // A row's image name in place of its tile's; std::nullopt keeps the tile's.
+    virtual std::optional<std::string> getDynamicImage(std::uint64_t row) { return std::nullopt; }
+    // The search bar's bookmark button was tapped.
+    virtual void searchBarBookmarkClicked() {}
+    // The bookmark's images, normal then selected; empty keeps the bar's own.
+    virtual std::vector<std::string> searchbarBookmarkImage() { return {}; }
 };

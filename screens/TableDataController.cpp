@@ -62,6 +62,7 @@ bool TableDataController::gridRefresh() const {
 // ----- Loading -----
 
 void TableDataController::loadData(const ParentPtr& parent) {
+    pageRequested_ = false;
     auto controller = screenViewController();
     ScreenDataPtr screen = controller ? controller->screen() : nullptr;
     if (screen && screen->contentismenu) {
@@ -111,6 +112,7 @@ bool TableDataController::loadPageData(const Dictionary& request) {
     if (!parameters) return false;
     // The reply holds neither the screen nor this data controller: one that has gone drops it.
     std::weak_ptr<TableDataController> weak = std::static_pointer_cast<TableDataController>(shared_from_this());
+    pageRequested_ = true;
     BridgeCaller::InvokeAppMatrix(
         screen->brigeType, screen->bridgeMethod, request, parameters, screenViewController(),
         [weak](const BridgeResponsePtr& reply) {

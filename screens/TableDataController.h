@@ -48,6 +48,8 @@ public:
 
     // A menu lists its child screens as tiles; any other screen loads its first page.
     void loadData(const ParentPtr& parent) override;
+    // True when the last loadData sent a page request: its reply redraws the grid.
+    bool isAsyncLoad() const override { return pageRequested_; }
     // The page the word leads to from the one shown; loads it unless it is that page and
     // neither the query changed nor a refresh is due. True when a call was made.
     bool navigatePage(const std::string& paging) override;
@@ -115,4 +117,5 @@ private:
 
     std::string searchText_;
     SearchBlock searchBlock_;
+    bool pageRequested_ = false;
 };

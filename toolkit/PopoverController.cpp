@@ -25,6 +25,8 @@ PopoverControllerPtr PopoverController::initWithViewController(const UIViewContr
     popover->doneButton_ = doneButton;
     popover->setAlpha(1);  // loads the view
     UIView* view = popover->view();
+    // Over the whole screen: only the box shows, the screen stays visible around it.
+    view->setBackgroundColor(UIColor::clearColor());
     view->setUserInteractionEnabled(true);
     // The view covers the whole screen: only the bubble may hide what lies behind.
     view->setBackgroundColor(UIColor::clearColor());

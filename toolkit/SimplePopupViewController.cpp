@@ -22,6 +22,8 @@ SimplePopupViewControllerPtr SimplePopupViewController::initWithViewController(c
     popup->contentSize_ = contentSize;
     popup->viewController_ = controller;
     UIView* view = popup->view();
+    // Over the whole screen: only the box shows, the screen stays visible around it.
+    view->setBackgroundColor(UIColor::clearColor());
     view->setUserInteractionEnabled(true);
     // The view covers the whole screen: only the content may hide what lies behind.
     view->setBackgroundColor(UIColor::clearColor());

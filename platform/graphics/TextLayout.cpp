@@ -222,3 +222,7 @@ std::vector<std::string> TextLayout::families() {
 std::unique_lock<std::mutex> TextLayout::lockFontMap() { return std::unique_lock(setup().mutex); }
 
 PangoContext* TextLayout::pangoContext() { return setup().context; }
+
+PangoLayout* TextLayout::newLayout(const std::string& text, const TextStyle& style, double width) {
+    return makeLayout(text, style, width);
+}

@@ -14,6 +14,7 @@
 #include "platform/graphics/CGGeometry.h"
 
 typedef struct _PangoContext PangoContext;
+typedef struct _PangoLayout PangoLayout;
 
 struct FontDescription {
     std::string family = "DejaVu Sans";
@@ -32,6 +33,7 @@ struct TextRun {
     std::optional<CGColor> color;
     std::optional<FontDescription> font;
     bool underline = false;
+    friend bool operator==(const TextRun&, const TextRun&) = default;
 };
 
 struct TextStyle {
@@ -42,6 +44,7 @@ struct TextStyle {
     // 0: as many lines as it takes.
     int numberOfLines = 1;
     std::vector<TextRun> runs;
+    friend bool operator==(const TextStyle&, const TextStyle&) = default;
 };
 
 class TextLayout {
@@ -66,4 +69,7 @@ public:
     // or anything made from it.
     static std::unique_lock<std::mutex> lockFontMap();
     static PangoContext* pangoContext();
+    // A pango layout of the text in the style, wrapped at the width (0 or less: no wrapping),
+    // as size() and draw() make them. Hold the lock; unref the layout when done.
+    static PangoLayout* newLayout(const std::string& text, const TextStyle& style, double width);
 };

@@ -148,15 +148,17 @@ bool ScriptRunner::runAction(const std::string& line, std::string* error) {
             std::string why;
             return touch.tapView(view, &why) || fail(error, "cannot tap " + inQuotes(w[2]) + ": " + why);
         }
-        if (w.size() == 3 && w[1] == "view") {
+        if ((w.size() == 3 || (w.size() == 6 && w[3] == "in" && w[4] == "text")) && w[1] == "view") {
             auto tags = UIFinder::parseTagPath(w[2]);
             if (tags.empty()) return fail(error, "bad tag path " + inQuotes(w[2]));
-            UIView* view = finder.viewWithTagPath(tags);
-            if (!view) return fail(error, "no view with tag path " + w[2]);
+            if (w.size() == 6 && !finder.viewWithText(w[5]))
+                return fail(error, "no view shows " + inQuotes(w[5]) + "; on screen: " + onScreen(window_));
+            UIView* view = w.size() == 6 ? finder.viewWithTagPathNearText(tags, w[5]) : finder.viewWithTagPath(tags);
+            if (!view) return fail(error, "no view with tag path " + w[2] + (w.size() == 6 ? " near " + inQuotes(w[5]) : ""));
             std::string why;
             return touch.tapView(view, &why) || fail(error, "cannot tap view " + w[2] + ": " + why);
         }
-        return fail(error, "usage: tap text \"TEXT\" | tap view TAG[/TAG...] | tap at X Y");
+        return fail(error, "usage: tap text \"TEXT\" | tap view TAG[/TAG...] [in text \"TEXT\"] | tap at X Y");
     }
     // Where a gesture starts: "text \"T\"", "view 12/3", "at X Y", or the window's middle.
     auto placeAt = [&](std::size_t from, CGPoint* point, std::size_t* used) -> bool {
@@ -275,8 +277,7 @@ bool ScriptRunner::runAction(const std::string& line, std::string* error) {
     }
     if (verb == "back") {
         if (!needs(1, "back")) return false;
-        UINavigationController* nav = UIFinder::visibleNavigationController(window_);
-        UIButton* button = nav ? nav->navigationBar()->backButton() : nullptr;
+        UIButton* button = UIFinder::visibleBackButton(window_);
         if (!button) return fail(error, "no back button on screen");
         std::string why;
         return touch.tapView(button, &why) || fail(error, "cannot tap the back button: " + why);

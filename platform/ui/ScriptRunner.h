@@ -2,7 +2,10 @@
 
 // Runs a person's script against the window, one command a line:
 //   tap text "Bridges"      tap the frontmost view showing that text
-//   tap view 12/3           tap the view tagged 3 inside the one tagged 12
+//   tap view 12/3           tap the view tagged 3 inside the one tagged 12 (shown views only)
+//   tap view 2000 in text "MySql"
+//                           the same inside the nearest ancestor of that text's view that
+//                           holds one (a tile's own control)
 //   tap at 100 200          tap a point of the window
 //   type "localhost"        type into the first responder (\n is the return key)
 //   return                  press the return key

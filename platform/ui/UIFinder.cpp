@@ -4,6 +4,7 @@
 #include <functional>
 #include <sstream>
 
+#include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
 
@@ -39,24 +40,41 @@ std::vector<UIView*> UIFinder::viewsContainingText(const std::string& text) cons
     return out;
 }
 
-UIView* UIFinder::viewWithTagPath(const std::vector<std::int64_t>& tags) const {
-    if (tags.empty()) return nullptr;
-    UIView* at = &root_;
+UIView* UIFinder::viewWithTagPath(const std::vector<std::int64_t>& tags) const { return tagPathIn(&root_, tags); }
+
+UIView* UIFinder::tagPathIn(UIView* root, const std::vector<std::int64_t>& tags) {
+    if (tags.empty() || !isShown(root)) return nullptr;
+    UIView* at = root;
     bool first = true;
     for (std::int64_t tag : tags) {
         UIView* found = nullptr;
-        // After the first step the view itself is skipped: "12/12" is a 12 inside a 12.
-        visitViews(at, [&](UIView* v) {
-            if (v == at && !first) return true;
-            if (v->tag() != tag) return true;
-            found = v;
-            return false;
-        });
+        // Depth first, the view itself first, hidden subtrees passed over. After the first
+        // step the view itself is skipped: "12/12" is a 12 inside a 12.
+        std::function<bool(UIView*)> walk = [&](UIView* v) {
+            if (!isShown(v)) return true;
+            if (v->tag() == tag && (v != at || first)) {
+                found = v;
+                return false;
+            }
+            for (const auto& sub : std::vector<UIViewPtr>(v->subviews()))
+                if (!walk(sub.get())) return false;
+            return true;
+        };
+        walk(at);
         if (!found) return nullptr;
         at = found;
         first = false;
     }
     return at;
+}
+
+UIView* UIFinder::viewWithTagPathNearText(const std::vector<std::int64_t>& tags, const std::string& text) const {
+    UIView* labelled = viewWithText(text);
+    for (UIView* ancestor = labelled; ancestor; ancestor = ancestor->superview()) {
+        if (UIView* found = tagPathIn(ancestor, tags)) return found;
+        if (ancestor == &root_) break;
+    }
+    return nullptr;
 }
 
 std::vector<std::int64_t> UIFinder::parseTagPath(const std::string& path) {
@@ -93,6 +111,25 @@ UINavigationController* UIFinder::visibleNavigationController(UIWindow& window) 
     for (UIView* v : finder.shownViews())
         if (auto nav = dynamic_cast<UINavigationController*>(v->viewController())) found = nav;
     return found;
+}
+
+std::vector<UINavigationController*> UIFinder::visibleNavigationControllers(UIWindow& window) {
+    std::vector<UINavigationController*> found;
+    UIFinder finder(window);
+    for (UIView* v : finder.shownViews())
+        if (auto nav = dynamic_cast<UINavigationController*>(v->viewController()); nav && v == nav->view()) found.push_back(nav);
+    std::reverse(found.begin(), found.end());
+    return found;
+}
+
+UIButton* UIFinder::visibleBackButton(UIWindow& window) {
+    window.layoutIfNeeded();  // the bars as the next drawing shows them
+    for (UINavigationController* nav : visibleNavigationControllers(window)) {
+        UINavigationBar* bar = nav->navigationBar();
+        UIButton* button = bar ? bar->backButton() : nullptr;
+        if (button && !nav->isNavigationBarHidden() && button->superview() == bar) return button;
+    }
+    return nullptr;
 }
 
 std::vector<UIViewController*> UIFinder::navigationStack(UIWindow& window) {

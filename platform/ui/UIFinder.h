@@ -9,6 +9,7 @@
 
 #include "platform/ui/UIActionSheet.h"
 #include "platform/ui/UIAlertView.h"
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UIView.h"
 
 class UIViewController;
@@ -26,8 +27,12 @@ public:
     UIView* viewWithText(const std::string& text) const;
     // Views whose label contains the text.
     std::vector<UIView*> viewsContainingText(const std::string& text) const;
-    // "12/3": the view tagged 3 inside the view tagged 12 (depth first, self first).
+    // "12/3": the shown view tagged 3 inside the shown view tagged 12 (depth first, self
+    // first); hidden views and what they hold are passed over.
     UIView* viewWithTagPath(const std::vector<std::int64_t>& tags) const;
+    // The tag path inside the nearest ancestor of the frontmost view showing the text that
+    // holds it (a tile's disclosure, in the tile showing "MySql"); nullptr when none does.
+    UIView* viewWithTagPathNearText(const std::vector<std::int64_t>& tags, const std::string& text) const;
     static std::vector<std::int64_t> parseTagPath(const std::string& path);
     template <class T>
     std::vector<T*> viewsOfClass() const {
@@ -43,6 +48,11 @@ public:
 
     // The navigation controller on screen (the frontmost), and its stack.
     static UINavigationController* visibleNavigationController(UIWindow& window);
+    // Every navigation controller on screen, the frontmost first.
+    static std::vector<UINavigationController*> visibleNavigationControllers(UIWindow& window);
+    // The back button of the frontmost navigation bar on screen that shows one; nullptr when
+    // none does.
+    static UIButton* visibleBackButton(UIWindow& window);
     static std::vector<UIViewController*> navigationStack(UIWindow& window);
 
     // The alert on screen first, then those waiting.
@@ -50,5 +60,8 @@ public:
     static std::vector<UIActionSheetPtr> visibleActionSheets() { return UIActionSheet::visibleSheets(); }
 
 private:
+    static UIView* tagPathIn(UIView* root, const std::vector<std::int64_t>& tags);
+    static bool isShown(const UIView* view) { return !view->isHidden() && view->alpha() >= 0.01; }
+
     UIView& root_;
 };

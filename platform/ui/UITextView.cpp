@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/UIGraphics.h"
@@ -101,8 +100,13 @@ TextStyle UITextView::textStyle() const {
 
 double UITextView::textWidth() const { return std::max(1.0, bounds().size.width - textInset_.left - textInset_.right); }
 
+const ParagraphLayout& UITextView::laidOutText() const {
+    layout_.update(text(), textStyle(), textWidth());
+    return layout_;
+}
+
 void UITextView::updateContentSize() {
-    double height = text().empty() ? font_.lineHeight() : TextLayout::size(text(), textStyle(), textWidth()).height;
+    double height = text().empty() ? font_.lineHeight() : laidOutText().size().height;
     setContentSize({bounds().size.width, std::ceil(height + textInset_.top + textInset_.bottom)});
 }
 
@@ -113,38 +117,17 @@ void UITextView::layoutSubviews() {
 
 CGSize UITextView::sizeThatFits(CGSize size) const {
     double width = std::max(1.0, size.width - textInset_.left - textInset_.right);
-    double height = text().empty() ? font_.lineHeight() : TextLayout::size(text(), textStyle(), width).height;
+    double height = font_.lineHeight();
+    if (!text().empty()) height = width == textWidth() ? laidOutText().size().height : TextLayout::size(text(), textStyle(), width).height;
     return {size.width, std::ceil(height + textInset_.top + textInset_.bottom)};
 }
 
 CGRect UITextView::caretRectForPosition(std::size_t utf16Offset) const {
-    TextStyle style = textStyle();
     double line = font_.lineHeight();
-    std::string prefix = substringWithUTF16Range(text(), {0, utf16Offset});
-    double width = textWidth();
-    if (prefix.empty()) return CGRectMake(textInset_.left, textInset_.top, 2, line);
-    // After a line break the caret starts the next line.
-    if (prefix.back() == '\n') {
-        double h = TextLayout::size(prefix.substr(0, prefix.size() - 1) + " ", style, width).height;
-        return CGRectMake(textInset_.left, textInset_.top + h, 2, line);
-    }
-    double height = TextLayout::size(prefix, style, width).height;
-    // The first character of the last line: the first whose line is as low as the end's
-    // (the height of the text up to a character only grows along the text).
-    std::vector<std::size_t> starts;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if ((static_cast<unsigned char>(prefix[i]) & 0xC0) != 0x80) starts.push_back(i);
-    auto endOf = [&](std::size_t k) { return k + 1 < starts.size() ? starts[k + 1] : prefix.size(); };
-    std::size_t low = 0, high = starts.size() - 1;
-    while (low < high) {
-        std::size_t mid = (low + high) / 2;
-        if (TextLayout::size(prefix.substr(0, endOf(mid)), style, width).height >= height - 0.5) high = mid;
-        else low = mid + 1;
-    }
-    low = starts[low];
-    std::string tail = prefix.substr(std::min(low, prefix.size()));
-    double x = tail.empty() ? 0 : TextLayout::size(tail, style).width;
-    return CGRectMake(textInset_.left + std::min(x, width), textInset_.top + height - line, 2, line);
+    if (text().empty()) return CGRectMake(textInset_.left, textInset_.top, 2, line);
+    CGRect caret = laidOutText().caretRect(byteOffsetForUTF16Offset(text(), utf16Offset));
+    // A run of blanks at the end of a wrapped line does not push the caret past the edge.
+    return CGRectMake(textInset_.left + std::min(caret.origin.x, textWidth()), textInset_.top + caret.origin.y, 2, line);
 }
 
 void UITextView::scrollRangeToVisible(NSRange range) {
@@ -231,7 +214,7 @@ void UITextView::touchesEnded(const std::set<UITouch*>& touches, UIEvent*) {
     CGPoint p = (*touches.begin())->locationInView(this);
     if (!isFirstResponder() && !becomeFirstResponder()) return;
     CGPoint inText{p.x - textInset_.left, p.y - textInset_.top};
-    auto byte = TextLayout::byteIndexAt(text(), textStyle(), textWidth(), inText);
+    auto byte = laidOutText().byteIndexAt(inText);
     std::size_t caret = utf16Length(text());
     if (byte) {
         caret = utf16OffsetForByteOffset(text(), *byte);
@@ -247,10 +230,9 @@ void UITextView::touchesEnded(const std::set<UITouch*>& touches, UIEvent*) {
 
 // Drawing ------------------------------------------------------------------------------------
 
-void UITextView::drawRect(CGRect) {
+void UITextView::drawRect(CGRect rect) {
     CGContext* c = UIGraphicsGetCurrentContext();
     if (!c) return;
-    TextStyle style = textStyle();
     double width = textWidth();
     if (isFirstResponder() && selectedRange().length > 0) {
         CGRect from = caretRectForPosition(selectedRange().location);
@@ -266,8 +248,8 @@ void UITextView::drawRect(CGRect) {
         }
     }
     if (!text().empty()) {
-        CGSize size = TextLayout::size(text(), style, width);
-        TextLayout::draw(*c, text(), CGRectMake(textInset_.left, textInset_.top, width, size.height), style);
+        CGRect visible = CGRectOffset(rect, -textInset_.left, -textInset_.top);
+        laidOutText().draw(*c, {textInset_.left, textInset_.top}, visible);
     }
     if (isFirstResponder() && editable_ && selectedRange().length == 0) {
         c->setFillColor(tintColor().cgColor());

@@ -5,12 +5,17 @@
 // replaces the selection after the delegate agrees (ranges in UTF-16 units), takes the
 // attributes in force where it lands, and is announced to the delegate and by the
 // text-did-change notification. The content grows with the text and scrolls.
+//
+// The text is laid out paragraph by paragraph and the layout kept: an edit re-measures only the
+// paragraphs it touched, the caret and a tap look up one paragraph, and drawing lays out only
+// what is in view, so a long script edits as quickly as a short one.
 
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/foundation/UTF16.h"
+#include "platform/graphics/ParagraphLayout.h"
 #include "platform/ui/NSAttributedString.h"
 #include "platform/ui/TextEditingBuffer.h"
 #include "platform/ui/UIFont.h"
@@ -106,9 +111,12 @@ private:
     bool replaceCharacters(NSRange range, const std::string& replacement);
     TextStyle textStyle() const;
     double textWidth() const;
+    // The present text laid out at the present width.
+    const ParagraphLayout& laidOutText() const;
     void updateContentSize();
 
     TextEditingBuffer buffer_;
+    mutable ParagraphLayout layout_;
     // Ranges over the text; empty for plain text.
     std::optional<NSAttributedString> attributed_;
     UIFont font_ = UIFont::systemFontOfSize(12);

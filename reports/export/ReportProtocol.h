@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,15 @@ public:
     // The same keys, each value as display text.
     virtual Dictionary reportRowFormatted(std::uint64_t index) = 0;
     virtual std::string reportTitle() = 0;
+
+    // What reportRow answers, laid out for a reader of every row (an export's snapshot): the
+    // value of each key, in the order given (the keys of the last reportColumns), into
+    // `values`, left as it is where the row has none. Optional: the default reads reportRow.
+    virtual void reportRowValues(std::uint64_t index, const std::vector<std::string>& keys, std::span<Value> values) {
+        Dictionary row = reportRow(index);
+        for (std::size_t i = 0; i < keys.size() && i < values.size(); ++i)
+            if (Value* value = row.find(keys[i])) values[i] = std::move(*value);
+    }
 };
 
 using ReportProtocolPtr = std::shared_ptr<ReportProtocol>;

@@ -41,7 +41,7 @@
 #include "platform/net/NSURL.h"
 #include "platform/services/NSFileVersion.h"
 #include "platform/services/NSMetadataQuery.h"
-#include "screens/CloudDocumentSaving.h"
+#include "screens/cloud/CloudDocumentSaving.h"
 #include "screens/cloud/CloudDocument.h"
 #include "screens/cloud/CloudDocumentStoreDelegate.h"
 

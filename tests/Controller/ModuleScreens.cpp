@@ -4,8 +4,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/TemporaryDirectory.h"
+
 Array ModuleScreens::transcribed() const {
-    const std::string path = std::string(STELVANE_SOURCE_DIR) + "/tests/fixtures/screens/" + transcription;
+    const std::string path = sourceDirectory().string() + "/tests/fixtures/screens/" + transcription;
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TemporaryDirectory.h"
 #include "platform/foundation/NSBundle.h"
 #include "tests/support/CommandOutput.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 // The title and section headings of the guide's text, in order.
 std::vector<std::string> headingsOfTheText() {
-    std::ifstream in(std::string(STELVANE_SOURCE_DIR) + "/resources/guide/StelvaneUserGuide.txt");
+    std::ifstream in(sourceDirectory().string() + "/resources/guide/StelvaneUserGuide.txt");
     std::vector<std::string> headings;
     std::string line;
     while (std::getline(in, line)) {

@@ -32,7 +32,7 @@ struct Icon {
 };
 
 std::vector<Icon> readIconTable() {
-    std::ifstream in(std::string(STELVANE_SOURCE_DIR) + "/resources/images/icons.tsv");
+    std::ifstream in(sourceDirectory().string() + "/resources/images/icons.tsv");
     std::vector<Icon> icons;
     std::string line;
     bool header = true;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TemporaryDirectory.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
 #include "foundation/MessageRecorder.h"
@@ -53,7 +54,7 @@ TEST(BundleStrings, EveryLiteralKeyOfTheCodeIsInTheEnglishTable) {
     int found = 0;
     for (const char* folder : {"foundation", "bridge", "toolkit", "webserver", "screens", "forms", "reports", "Controller",
                                "app", "support"}) {
-        const fs::path root = fs::path(STELVANE_SOURCE_DIR) / folder;
+        const fs::path root = sourceDirectory() / folder;
         if (!fs::exists(root)) continue;
         for (const auto& entry : fs::recursive_directory_iterator(root)) {
             const std::string extension = entry.path().extension().string();
@@ -101,7 +102,7 @@ protected:
         const fs::path strings = fs::path(scratch()) / "bundle" / "Strings";
         fs::create_directories(strings);
         fs::copy_file(fs::path(shipped_) / "Strings" / "en.json", strings / "en.json");
-        fs::copy_file(fs::path(STELVANE_SOURCE_DIR) / "tests" / "fixtures" / "strings" / "de.json", strings / "de.json");
+        fs::copy_file(sourceDirectory() / "tests" / "fixtures" / "strings" / "de.json", strings / "de.json");
         NSBundle::mainBundle().setResourcePath(scratch() + "/bundle");
         alerts_ = std::make_shared<MessageRecorder>();
         MessageHelper::setPresenter(alerts_);

@@ -25,6 +25,7 @@
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UIStoryboard.h"
 #include "platform/ui/UIToolbar.h"
 #include "platform/ui/UIWindow.h"
 #include "tests/app/ServiceFixture.h"
@@ -191,6 +192,19 @@ TEST_F(LaunchTest, TheHelpVideoListComesFromTheMakersService) {
         }
     }
     EXPECT_TRUE(MessageHelper::recorder().messages().empty());
+}
+
+TEST_F(LaunchTest, TheGridScenesAndTheScreenClassesAreThereFromTheStart) {
+    for (const char* name : {"TableDataController", "GenericRowViewController", "ListSelectRowViewController",
+                             "MainCollectionViewController", "ListSelectViewController"})
+        EXPECT_TRUE(NSClassFromString(name)) << name;
+    UIStoryboardPtr board = UIStoryboard::mainStoryboard();
+    EXPECT_TRUE(board->hasScene("MainCollectionViewController"));
+    EXPECT_TRUE(board->hasScene("ListSelectViewController"));
+    EXPECT_TRUE(board->hasSegue("Menu"));
+    EXPECT_TRUE(board->hasSegue("Menus1"));
+    EXPECT_EQ(board->instantiateViewControllerWithIdentifier("MainCollectionViewController")->className(),
+              "MainCollectionViewController");
 }
 
 TEST_F(LaunchTest, AReturnToTheForegroundCountsAsAUse) {

@@ -248,7 +248,9 @@ TEST_F(BridgeCallerTest, RepliesThatCannotBeReadShowWhichKeyIsWrong) {
         EXPECT_TRUE(alerts()[0].isError);
         EXPECT_NE(alerts()[0].message.find("\"" + c.key + "\""), std::string::npos) << alerts()[0].message;
         EXPECT_EQ(handlerCalls, 0);
-        EXPECT_EQ(screen->completed, 0);
+        // The screen stops waiting all the same.
+        EXPECT_EQ(screen->completed, 1);
+        EXPECT_EQ(screen->busy, 0);
     }
 }
 

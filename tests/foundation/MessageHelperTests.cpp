@@ -48,7 +48,7 @@ TEST_F(MessageHelperTest, AlertsAreTitledByKindAndClosedWithOK) {
     MessageHelper::ShowMessage("Disk full", true);
     MessageHelper::ShowMessage("Saved", false);
     MessageHelper::ShowError(std::nullopt);
-    MessageHelper::ShowError(NSError::withDescription("StelvaneDomain", 7, "Broken"));
+    MessageHelper::ShowError(NSError::withDescription("NSURLErrorDomain", -1004, "Could not connect to the server."));
     const auto shown = alerts();
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0].title, "Error");
@@ -56,7 +56,8 @@ TEST_F(MessageHelperTest, AlertsAreTitledByKindAndClosedWithOK) {
     EXPECT_EQ(shown[0].button, "OK");
     EXPECT_EQ(shown[1].title, "Information");
     EXPECT_FALSE(shown[1].isError);
-    EXPECT_NE(shown[2].message.find("Code=7"), std::string::npos) << shown[2].message;
+    // An error says its sentence, not its domain, code and user info.
+    EXPECT_EQ(shown[2].message, "Could not connect to the server.");
 
     // Another presenter takes over; nullptr gives the alerts back to the default.
     auto presenter = std::make_shared<CollectingPresenter>();

@@ -12,7 +12,7 @@
 #include "platform/dispatch/TestClock.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/ui/UIToolbar.h"
-#include "screens/CloudDocumentSaving.h"
+#include "screens/cloud/CloudDocumentSaving.h"
 #include "screens/DetailForm.h"
 #include "screens/FileBrowserDialog.h"
 #include "toolkit/ImageButton.h"

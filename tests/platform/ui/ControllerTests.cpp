@@ -104,6 +104,24 @@ TEST_F(NavigationTest, TheBackButtonPopsOrRunsTheInjectedBackStep) {
     EXPECT_EQ(nav->viewControllers().size(), 2u);
 }
 
+TEST_F(NavigationTest, BackTapsTheBarThatShowsABackButtonAfterThePushHasSettled) {
+    // Two stacks side by side: the pushed one on the left, a one-screen stack in front of it.
+    auto container = std::make_shared<UIViewController>();
+    auto pushed = std::make_shared<UINavigationController>(std::make_shared<Screen>("Servers"));
+    auto single = std::make_shared<UINavigationController>(std::make_shared<Screen>("Help"));
+    for (const auto& [stack, x] : {std::pair{pushed, 0.0}, std::pair{single, 512.0}}) {
+        container->addChildViewController(stack);
+        stack->view()->setFrame(CGRectMake(x, 0, 512, 768));
+        container->view()->addSubview(stack->viewPtr());
+    }
+    driver.setRoot(container);
+    driver.settle();
+    pushed->pushViewController(std::make_shared<Screen>("Tables"), true);
+    EXPECT_TRUE(driver.back());
+    EXPECT_EQ(pushed->viewControllers().size(), 1u);
+    EXPECT_EQ(single->viewControllers().size(), 1u);
+}
+
 TEST_F(NavigationTest, BarItemsAndToolbarItemsAreTappableAndLaidOut) {
     std::vector<std::int64_t> tapped;
     auto act = [&](UIBarButtonItem& item) { tapped.push_back(item.tag()); };

@@ -119,7 +119,8 @@ TEST_F(DocumentStoreFixture, RetrievingAMissingNameCreatesItButThePreviewersFetc
     EXPECT_FALSE(exists(cloudPath("other.txt")));
     ASSERT_EQ(alerts->messages().size(), 1u);
     EXPECT_TRUE(alerts->messages()[0].isError);
-    EXPECT_NE(alerts->messages()[0].message.find("Code=404"), std::string::npos) << alerts->messages()[0].message;
+    // The error's sentence, not its domain and code.
+    EXPECT_EQ(alerts->messages()[0].message.find("The document, other.txt, does not exist"), 0u) << alerts->messages()[0].message;
 
     writeFile(cloudPath("there.txt"), "here");
     store->retrieveDocuemnt("there.txt", [&](CloudDocumentPtr document) { handed = document; });

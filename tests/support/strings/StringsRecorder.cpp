@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "foundation/LocalizedStrings.h"
+#include "tests/support/TemporaryDirectory.h"
 
 StringsRecorder::StringsRecorder() {
     // Called with the tables locked, so the set is never written by two threads at once.
@@ -15,7 +16,7 @@ StringsRecorder::~StringsRecorder() { stop(); }
 void StringsRecorder::stop() { LocalizedStrings::setKeyRecorder(nullptr); }
 
 std::set<std::string> StringsRecorder::englishKeys() {
-    std::ifstream in(std::string(STELVANE_SOURCE_DIR) + "/resources/Strings/en.json", std::ios::binary);
+    std::ifstream in((sourceDirectory() / "resources/Strings/en.json").string(), std::ios::binary);
     const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::set<std::string> keys;
     const Value table = Value::fromJSON(json);

@@ -149,9 +149,9 @@ bool UIDriver::scroll(CGPoint at, double dx, double dy) {
 }
 
 bool UIDriver::back() {
-    window_->layoutIfNeeded();  // the bar as the next drawing shows it
-    UINavigationController* nav = UIFinder::visibleNavigationController(*window_);
-    UIButton* button = nav ? nav->navigationBar()->backButton() : nullptr;
+    // A push still sliding in has its bar by the time a person could reach it.
+    settle();
+    UIButton* button = UIFinder::visibleBackButton(*window_);
     if (!button) {
         ADD_FAILURE() << "no back button on screen";
         return false;

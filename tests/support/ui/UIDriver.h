@@ -54,6 +54,7 @@ public:
     bool tapAt(double x, double y);
     bool type(const std::string& text);
     bool pressReturn();
+    // Settles, then taps the back button of the frontmost navigation bar that shows one.
     bool back();
     // Gestures, each through hit testing, settling afterwards. A swipe is a quick flick of
     // 150 points from the middle of the view.

@@ -1,0 +1,215 @@
+#include "Controller/Oracle/OracleScreenFactory.h"
+
+#include "screens/ScreenConstants.h"
+#include "screens/ModuleScreenTable.h"
+
+namespace {
+
+constexpr const char* kMenu = "MetroDataController";
+constexpr const char* kObjects = "OracleBridgeDataController";
+constexpr const char* kQuery = "OracleQueryDataController";
+constexpr const char* kGeneric = "GenericRowViewController";
+constexpr const char* kColumns = "ColumnsRowViewController";
+constexpr const char* kUsers = "SCREEN_ORACLE_USERS";
+constexpr const char* kTables = "SCREEN_ORACLE_TABLE";
+constexpr const char* kViews = "SCREEN_ORACLE_VIEW";
+constexpr const char* kDependencies = "SCREEN_ORACLE_DEPENDENCY";
+constexpr const char* kReferences = "SCREEN_ORACLE_REFERENCE";
+
+// In the order the module compares them. Every list of a user reads the user from the
+// selected one. The user and table menus are answered, but no row, tile or action of the
+// module names them.
+constexpr ScreenTableRow kRows[] = {
+    {.id = kUsers, .title = "Users", .dataController = kObjects, .rowView = kGeneric, .alternateRowView = kColumns,
+     .buttons = {5, 4, 12, 7, 27, 40, 35}, .childscreen = kTables,
+     .brigeType = "Dornvale.Bridge.Oracle.User, Dornvale.Bridge.Oracle", .bridgeMethod = "GetAllUsers",
+     .keyFields = {"USERNAME"}, .titleField = "name", .image = "user", .disclosure = true},
+    {.id = "SCREEN_ORACLE_USER_HOME", .title = "Objects", .dataController = kMenu, .rowView = kGeneric,
+     .buttons = {5, 12},
+     .childScreens = {"SCREEN_ORACLE_TABLE", "SCREEN_ORACLE_VIEW", "SCREEN_ORACLE_INDEX", "SCREEN_ORACLE_PROCEDURE",
+                      "SCREEN_ORACLE_FUNCTION", "SCREEN_ORACLE_TRIGGER", "SCREEN_ORACLE_TYPE",
+                      "SCREEN_ORACLE_SEQUENCE", "SCREEN_ORACLE_SYNONYM", "SCREEN_ORACLE_PACKAGE"},
+     .titleField = "USERNAME", .image = "user", .disclosure = true, .contentismenu = true},
+    {.id = kTables, .title = "Tables", .dataController = kObjects, .rowView = kColumns, .alternateRowView = kGeneric,
+     .buttons = {4, 5, 7, 27, 8, 10, 11, 12, 40, 35}, .childscreen = SCREEN_QUERY_STUDIO,
+     .toSegue = SEGUE_QUERY_STUDIO, .brigeType = "Dornvale.Bridge.Oracle.Table, Dornvale.Bridge.Oracle",
+     .bridgeMethod = "Tables", .bridgeParameters = {{"USERNAME", kUsers}}, .keyFields = {"TABLE_NAME"},
+     .bridgeEntity = "TABLE", .image = "tables", .disclosure = true},
+    // The table designer, opened by the add and edit actions of the tables; its data
+    // controller lists the parameters.
+    {.id = "SCREEN_ORACLE_TABLE_ADD_EDIT_ID", .title = "Table", .dataController = "OracleTableAddEditDataController",
+     .rowView = kColumns, .buttons = {12, 1, 2, 3, 8, 40},
+     .brigeType = "Dornvale.Bridge.Oracle.Table, Dornvale.Bridge.Oracle", .bridgeMethod = "Columns",
+     .determinBridgeParameters = "tableParameters", .detailViewController = "OracleTableColumnDetailViewController"},
+    {.id = kViews, .title = "Views", .dataController = kObjects, .rowView = kColumns, .alternateRowView = kGeneric,
+     .buttons = {4, 5, 7, 27, 8, 10, 11, 12, 40, 35}, .childscreen = "SCREEN_ORACLE_VIEW_HOME_ID",
+     .brigeType = "Dornvale.Bridge.Oracle.View, Dornvale.Bridge.Oracle", .bridgeMethod = "Views",
+     .bridgeParameters = {{"USERNAME", kUsers}}, .keyFields = {"VIEW_NAME"}, .bridgeEntity = "VIEW",
+     .image = "views", .disclosure = true},
+    {.id = "SCREEN_ORACLE_INDEX", .title = "Indexes", .dataController = kObjects, .rowView = kColumns,
+     .alternateRowView = kGeneric, .buttons = {4, 5, 7, 27, 8, 12, 40, 35},
+     .childscreen = "SCREEN_ORACLE_INDEX_COLUMNS",
+     .brigeType = "Dornvale.Bridge.Oracle.Database, Dornvale.Bridge.Oracle", .bridgeMethod = "Indexes",
+     .bridgeParameters = {{"USERNAME", kUsers}}, .keyFields = {"INDEX_NAME"}, .bridgeEntity = "INDEX",
+     .image = "indexes", .disclosure = true},
+    {.id = "SCREEN_ORACLE_INDEX_COLUMNS", .title = "Columns", .dataController = kObjects, .rowView = kColumns,
+     .alternateRowView = kGeneric, .buttons = {4, 5, 7, 27, 12, 40, 35},
+     .brigeType = "Dornvale.Bridge.Oracle.Database, Dornvale.Bridge.Oracle", .bridgeMethod = "IndexColumns",
+     .bridgeParameters = {{"INDEX_NAME", "SCREEN_ORACLE_INDEX"}, {"USERNAME", kUsers}},
+     .keyFields = {"COLUMN_NAME"}, .titleField = "INDEX_NAME", .image = "columns"},
+    {.id = "SCREEN_ORACLE_PACKAGE", .title = "Packages", .dataController = kObjects, .rowView = kColumns,
+     .alternateRowView = kGeneric, .buttons = {4, 5, 7, 27, 8, 10, 11, 12, 40, 35},
+     .childscreen = "SCREEN_ORACLE_PACKAGE_CHILDREN",
+     .brigeType = "Dornvale.Bridge.Oracle.Package, Dornvale.Bridge.Oracle", .bridgeMethod = "Packages",
+     .bridgeParameters = {{"USERNAME", kUsers}}, .keyFields = {"OBJECT_NAME"}, .bridgeEntity = "PACKAGE",
+     .image = "packages", .disclosure = true},
+    // A package's procedures.
+    {.id = "SCREEN_ORACLE_PACKAGE_CHILDREN", .title = "Columns", .dataController = kObjects, .rowView = kColumns,
+     .alternateRowView = kGeneric, .buttons = {4, 5, 7, 27, 12, 40, 35},
+     .childscreen = "SCREEN_ORACLE_PACKAGE_ARGUMENTS",
+     .brigeType = "Dornvale.Bridge.Oracle.Package, Dornvale.Bridge.Oracle", .bridgeMethod = "Children",
+     .bridgeParameters = {{"OBJECT_NAME", "SCREEN_ORACLE_PACKAGE"}, {"USERNAME", kUsers}},
+     .keyFields = {"PROCEDURE_NAME"}, .titleField = "OBJECT_NAME", .image = "procedures", .disclosure = true},
+    {.id = "SCREEN_ORACLE_PACKAGE_ARGUMENTS", .title = "Columns", .dataController = kObjects, .rowView = kColumns,
+     .alternateRowView = kGeneric, .buttons = {4, 5, 7, 27, 12, 40, 35},
+     .brigeType = "Dornvale.Bridge.Oracle.Package, Dornvale.Bridge.Oracle", .bridgeMethod = "Arguments",
+     .bridgeParameters = {{"PROCEDURE_NAME", "SCREEN_ORACLE_PACKAGE_CHILDREN"},
+                          {"OBJECT_NAME", "SCREEN_ORACLE_PACKAGE"}, {"USERNAME", kUsers}},
+     .keyFields = {"ARGUMENT_NAME"}, .titleField = "PROCEDURE_NAME", .image = "arguments"},
+    {.id = "SCREEN_ORACLE_PROCEDURE", .title = "Procedures", .dataController = kObjects, .rowView = kColumns,
+     .alternateRowView = kGeneric, .buttons = {4, 5, 7, 27, 8, 10, 11, 12, 40, 35},
+     .childscreen = "SCREEN_ORACLE_PROCEDURE_ARGUMENTS",
+     .brigeType = "Dornvale.Bridge.Oracle.Procedure, Dornvale.Bridge.Oracle", .bridgeMethod = "Procedures",
+     .bridgeParameters = {{"USERNAME", kUsers}}, .keyFields = {"OBJECT_NAME"}, .bridgeEntity = "PROCEDURE",
+     .image = "procedures", .disclosure = true},
+    {.id = "SCREEN_ORACLE_PROCEDURE_ARGUMENTS", .title = "Arguments", .dataController = kObjects,
+     .rowView = kColumns, .alternateRowView = kGeneric, .buttons = {4, 5, 7, 27, 12, 40, 35},
+     .brigeType = "Dornvale.Bridge.Oracle.Procedure, Dornvale.Bridge.Oracle", .bridgeMethod = "Arguments",
+     .bridgeParameters = {{"OBJECT_NAME", "SCREEN_ORACLE_PROCEDURE"}, {"USERNAME", kUsers}},
+     .keyFields = {"ARGUMENT_NAME"}, .titleField = "OBJECT_NAME", .image = "arguments"},
+    {.id = "SCREEN_ORACLE_FUNCTION", .title = "Functions", .dataController = kObjects, .rowView = kColumns,
+     .alternateRowView = kGeneric, .buttons = {4, 5, 7, 27, 8, 10, 11, 12, 40, 35},
+     .childscreen = "SCREEN_ORACLE_FUNCTION_ARGUMENTS",
+     .brigeType = "Dornvale.Bridge.Oracle.Function, Dornvale.Bridge.Oracle", .bridgeMethod = "Functions",
+     .bridgeParameters = {{"USERNAME", kUsers}}, .keyFields = {"OBJECT_NAME"}, .bridgeEntity = "FUNCTION",
+     .image = "functions", .disclosure = true},
+    {.id = "SCREEN_ORACLE_FUNCTION_ARGUMENTS", .title = "Columns", .dataController = kObjects, .rowView = kColumns,
+     .alternateRowView = kGeneric, .buttons = {4, 5, 7, 27, 12, 35},
+     .brigeType = "Dornvale.Bridge.Oracle.Function, Dornvale.Bridge.Oracle", .bridgeMethod = "Arguments",
+     .bridgeParameters = {{"OBJECT_NAME", "SCREEN_ORACLE_FUNCTION"}, {"USERNAME", kUsers}},
+     .keyFields = {"ARGUMENT_NAME"}, .titleField = "OBJECT_NAME", .image = "arguments"},
+    {.id = "SCREEN_ORACLE_TRIGGER", .title = "Triggers", .dataController = kObjects, .rowView = kColumns,
+     .alternateRowView = kGeneric, .buttons = {4, 5, 7, 27, 8, 10, 11, 12, 40, 35},
+     .brigeType = "Dornvale.Bridge.Oracle.Database, Dornvale.Bridge.Oracle", .bridgeMethod = "Triggers",
+     .bridgeParameters = {{"USERNAME", kUsers}}, .keyFields = {"TRIGGER_NAME"}, .bridgeEntity = "TRIGGER",
+     .image = "triggers"},
+    {.id = "SCREEN_ORACLE_TYPE", .title = "Types", .dataController = kObjects, .rowView = kColumns,
+     .alternateRowView = kGeneric, .buttons = {4, 5, 7, 27, 8, 10, 11, 12, 40, 35},
+     .brigeType = "Dornvale.Bridge.Oracle.Database, Dornvale.Bridge.Oracle", .bridgeMethod = "Types",
+     .bridgeParameters = {{"USERNAME", kUsers}}, .keyFields = {"TYPE_NAME"}, .bridgeEntity = "TYPE",
+     .image = "types"},
+    {.id = "SCREEN_ORACLE_SEQUENCE", .title = "Sequences", .dataController = kObjects, .rowView = kColumns,
+     .alternateRowView = kGeneric, .buttons = {4, 5, 7, 27, 8, 10, 11, 12, 40, 35},
+     .brigeType = "Dornvale.Bridge.Oracle.Database, Dornvale.Bridge.Oracle", .bridgeMethod = "Sequences",
+     .bridgeParameters = {{"USERNAME", kUsers}}, .keyFields = {"SEQUENCE_NAME"}, .bridgeEntity = "SEQUENCE",
+     .image = "sequences"},
+    {.id = "SCREEN_ORACLE_SYNONYM", .title = "Synonyms", .dataController = kObjects, .rowView = kColumns,
+     .alternateRowView = kGeneric, .buttons = {4, 5, 7, 27, 8, 12, 40, 35},
+     .brigeType = "Dornvale.Bridge.Oracle.Database, Dornvale.Bridge.Oracle", .bridgeMethod = "Synonyms",
+     .bridgeParameters = {{"USERNAME", kUsers}}, .keyFields = {"SYNONYM_NAME"}, .bridgeEntity = "SYNONYM",
+     .image = "aliases"},
+    {.id = "SCREEN_ORACLE_TABLE_HOME", .title = "Objects", .dataController = kMenu, .rowView = kGeneric,
+     .buttons = {5, 12},
+     .childScreens = {"SCREEN_ORACLE_TABLE_COLUMN", "SCREEN_ORACLE_TABLE_CONSTRAINT", "SCREEN_ORACLE_TABLE_INDEX",
+                      "SCREEN_ORACLE_TABLE_TRIGGER", "SCREEN_ORACLE_TABLE_BROWSE_ID"},
+     .titleField = "TABLE_NAME", .disclosure = true, .contentismenu = true},
+    {.id = "SCREEN_ORACLE_TABLE_BROWSE_ID", .title = "Browse", .dataController = kObjects, .rowView = kColumns,
+     .buttons = {4, 5, 7, 27, 12, 40}, .brigeType = "Dornvale.Bridge.Oracle.Table, Dornvale.Bridge.Oracle",
+     .bridgeMethod = "Browse", .bridgeParameters = {{"TABLE_NAME", kTables}, {"USERNAME", kUsers}},
+     .image = "columns"},
+    {.id = "SCREEN_ORACLE_TABLE_COLUMN", .title = "Columns", .dataController = kObjects, .rowView = kColumns,
+     .alternateRowView = kGeneric, .buttons = {4, 5, 7, 27, 12, 40, 35},
+     .brigeType = "Dornvale.Bridge.Oracle.Table, Dornvale.Bridge.Oracle", .bridgeMethod = "Columns",
+     .bridgeParameters = {{"TABLE_NAME", kTables}, {"USERNAME", kUsers}}, .keyFields = {"COLUMN_NAME"},
+     .image = "columns"},
+    {.id = "SCREEN_ORACLE_TABLE_CONSTRAINT", .title = "Constraints", .dataController = kObjects,
+     .rowView = kColumns, .alternateRowView = kGeneric, .buttons = {4, 5, 7, 27, 12, 8, 40, 35},
+     .childscreen = "SCREEN_ORACLE_TABLE_CONSTRAINT_COLUMNS",
+     .brigeType = "Dornvale.Bridge.Oracle.Table, Dornvale.Bridge.Oracle", .bridgeMethod = "Constraints",
+     .bridgeParameters = {{"TABLE_NAME", kTables}, {"USERNAME", kUsers}}, .keyFields = {"CONSTRAINT_NAME"},
+     .bridgeEntity = "CONSTRAINT", .image = "constraints", .disclosure = true},
+    // The table and the constraint, and no user.
+    {.id = "SCREEN_ORACLE_TABLE_CONSTRAINT_COLUMNS", .title = "Columns", .dataController = kObjects,
+     .rowView = kColumns, .alternateRowView = kGeneric, .buttons = {4, 5, 7, 27, 12, 40, 35},
+     .brigeType = "Dornvale.Bridge.Oracle.Table, Dornvale.Bridge.Oracle", .bridgeMethod = "ConstraintColumns",
+     .bridgeParameters = {{"TABLE_NAME", kTables}, {"CONSTRAINT_NAME", "SCREEN_ORACLE_TABLE_CONSTRAINT"}},
+     .keyFields = {"COLUMN_NAME"}, .titleField = "CONSTRAINT_NAME", .image = "columns"},
+    {.id = "SCREEN_ORACLE_TABLE_INDEX", .title = "Indexes", .dataController = kObjects, .rowView = kColumns,
+     .alternateRowView = kGeneric, .buttons = {4, 5, 7, 27, 12, 8, 40, 35},
+     .childscreen = "SCREEN_ORACLE_TABLE_INDEX_COLUMNS",
+     .brigeType = "Dornvale.Bridge.Oracle.Table, Dornvale.Bridge.Oracle", .bridgeMethod = "Indexes",
+     .bridgeParameters = {{"TABLE_NAME", kTables}, {"USERNAME", kUsers}}, .keyFields = {"INDEX_NAME"},
+     .bridgeEntity = "INDEX", .image = "indexes", .disclosure = true},
+    // The index and the user, and no table.
+    {.id = "SCREEN_ORACLE_TABLE_INDEX_COLUMNS", .title = "Columns", .dataController = kObjects,
+     .rowView = kColumns, .alternateRowView = kGeneric, .buttons = {4, 5, 7, 27, 12, 40, 35},
+     .brigeType = "Dornvale.Bridge.Oracle.Table, Dornvale.Bridge.Oracle", .bridgeMethod = "IndexColumns",
+     .bridgeParameters = {{"INDEX_NAME", "SCREEN_ORACLE_TABLE_INDEX"}, {"USERNAME", kUsers}},
+     .keyFields = {"COLUMN_NAME"}, .titleField = "INDEX_NAME", .image = "columns"},
+    {.id = "SCREEN_ORACLE_TABLE_TRIGGER", .title = "Triggers", .dataController = kObjects, .rowView = kColumns,
+     .alternateRowView = kGeneric, .buttons = {4, 5, 7, 27, 12, 8, 40, 35},
+     .brigeType = "Dornvale.Bridge.Oracle.Table, Dornvale.Bridge.Oracle", .bridgeMethod = "Triggers",
+     .bridgeParameters = {{"TABLE_NAME", kTables}, {"USERNAME", kUsers}}, .keyFields = {"TRIGGER_NAME"},
+     .bridgeEntity = "TRIGGER", .image = "triggers"},
+    {.id = "SCREEN_ORACLE_VIEW_HOME_ID", .title = "Objects", .dataController = kMenu, .rowView = kGeneric,
+     .buttons = {5, 12}, .childScreens = {"SCREEN_ORACLE_VIEW_COLUMN", "SCREEN_ORACLE_VIEW_TRIGGER"},
+     .titleField = "VIEW_NAME", .disclosure = true, .contentismenu = true},
+    {.id = "SCREEN_ORACLE_VIEW_COLUMN", .title = "Columns", .dataController = kObjects, .rowView = kColumns,
+     .alternateRowView = kGeneric, .buttons = {4, 5, 7, 27, 12, 40, 35},
+     .brigeType = "Dornvale.Bridge.Oracle.View, Dornvale.Bridge.Oracle", .bridgeMethod = "Columns",
+     .bridgeParameters = {{"VIEW_NAME", kViews}, {"USERNAME", kUsers}}, .keyFields = {"COLUMN_NAME"},
+     .image = "columns"},
+    {.id = "SCREEN_ORACLE_VIEW_TRIGGER", .title = "Triggers", .dataController = kObjects, .rowView = kColumns,
+     .alternateRowView = kGeneric, .buttons = {4, 5, 7, 27, 12, 8, 40, 35},
+     .brigeType = "Dornvale.Bridge.Oracle.View, Dornvale.Bridge.Oracle", .bridgeMethod = "Triggers",
+     .bridgeParameters = {{"VIEW_NAME", kViews}, {"USERNAME", kUsers}}, .keyFields = {"TRIGGER_NAME"},
+     .bridgeEntity = "TRIGGER", .image = "triggers"},
+    // Method and parameters come from the list they are opened from (see bindToOpeningList).
+    {.id = kDependencies, .title = "Dependencies", .dataController = kObjects, .rowView = kColumns,
+     .alternateRowView = kGeneric, .buttons = {4, 5, 7, 27, 12, 40, 35},
+     .brigeType = "Dornvale.Bridge.Oracle.Database, Dornvale.Bridge.Oracle", .keyFields = {"NAME"},
+     .image = "odependency"},
+    {.id = kReferences, .title = "References", .dataController = kObjects, .rowView = kColumns,
+     .alternateRowView = kGeneric, .buttons = {4, 5, 7, 27, 12, 40, 35},
+     .brigeType = "Dornvale.Bridge.Oracle.Database, Dornvale.Bridge.Oracle", .keyFields = {"NAME"},
+     .image = "oreference"},
+    {.id = SCREEN_QUERY_DATABASE, .title = "Query", .dataController = kQuery, .buttons = {40, 12},
+     .childscreen = SCREEN_QUERY_RESULT, .applicationOfParent = true},
+    {.id = SCREEN_QUERY_STUDIO, .title = "Query", .dataController = kQuery, .buttons = {9, 12, 31, 32},
+     .childscreen = SCREEN_QUERY_RESULT, .applicationOfParent = true},
+};
+
+// Dependencies and references are opened from the list whose row was selected: under tables
+// and views the bridge's "Dependencies" are what the object depends on, under the other lists
+// the two methods swap. The object is the first key of that list's selected row, then the
+// user. Without an opening screen the recipe stays empty, as the object would be missing; an
+// opening screen without keys gives the user alone.
+void bindToOpeningList(OracleBridgeScreenData& record, const ParentPtr& parent) {
+    ScreenDataPtr opener = parent ? parent->screen() : nullptr;
+    const bool tableOrView = opener && (opener->id == kTables || opener->id == kViews);
+    record.bridgeMethod = tableOrView == (record.id == kDependencies) ? "Dependencies" : "References";
+    if (!opener) return;
+    if (auto list = std::dynamic_pointer_cast<BridgeScreenData>(opener); list && !list->keyFields.empty())
+        record.bridgeParameters.setObject(Value(opener->id), list->keyFields.front());
+    record.bridgeParameters.setObject(Value(kUsers), "USERNAME");
+}
+
+}  // namespace
+
+std::shared_ptr<OracleBridgeScreenData> OracleScreenFactory::GetScreen(const std::string& screenId,
+                                                                       const ParentPtr& parent) {
+    static const ModuleScreenTable<OracleBridgeScreenData> table(kRows);
+    std::shared_ptr<OracleBridgeScreenData> record = table.GetScreen(screenId, parent);
+    if (screenId == kDependencies || screenId == kReferences) bindToOpeningList(*record, parent);
+    return record;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+// The SQL Server module's screen table: the home menu, the databases a log-on lands on and
+// what lies inside one database (tables and their parts, views, synonyms, programmability,
+// security), the server's security, objects, management and agent, and the two query screens.
+// The registry sends it every id asked for below a screen of "APP_SQLSERVER". Holds no state;
+// main queue only.
+
+#include <memory>
+#include <string>
+
+#include "screens/Parent.h"
+#include "screens/SqlServerBridgeScreenData.h"
+
+class SqlServerScreenFactory {
+public:
+    SqlServerScreenFactory() = delete;
+
+    // A new record for the screen, opened from `parent` (nullptr: from no screen). An id the
+    // table does not name gives a record with only that id, "APP_SQLSERVER" and the parent's
+    // next segue.
+    static std::shared_ptr<SqlServerBridgeScreenData> GetScreen(const std::string& screenId, const ParentPtr& parent);
+};

@@ -1,0 +1,2 @@
+stelvane_bench(export LIBS reports_export)
+target_compile_definitions(bench_export PRIVATE STELVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -1,0 +1,1 @@
+stelvane_bench(query_studio LIBS controller_querystudio platform_ui)

@@ -1,0 +1,1 @@
+stelvane_bench(screens_tiles LIBS screens)

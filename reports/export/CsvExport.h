@@ -1,0 +1,17 @@
+#pragma once
+
+// The CSV document of a report: the header texts on the first line, then one line per row
+// of the row's raw values (numbers as their decimal text, not as the grid shows them), an
+// empty field where a row has no value. UTF-8 without a byte-order mark, "," between fields,
+// "\n" after every line; fields are quoted as the CSV writer quotes them.
+
+#include <string>
+
+class ReportSnapshot;
+
+class CsvExport {
+public:
+    CsvExport() = delete;
+
+    static std::string toCSV(const ReportSnapshot& report);
+};

@@ -1,0 +1,145 @@
+#pragma once
+
+// What the user meets on pressing a grid's share button: the export menu, the save dialog
+// where a file name is needed, the export itself off the main queue behind the grid's busy
+// indicator, and the result saved (locally or to the cloud) or handed to the mail composer.
+// One controller serves one opening of the menu.
+//
+// The road of one export: the menu's row gives the code (lastClickedButton, ExportCode); a
+// save asks for a file name; then, on the main queue, the report is read whole into a
+// snapshot (count, columns, widths, title, rows). CSV and XLS are made from the snapshot on
+// the global high-priority queue and come back to the main queue to be saved or mailed; the
+// PDF is rendered page by page on the main queue. The grid may load other rows meanwhile:
+// the document is the grid as it was when the user chose.
+//
+// A document that could not be made is never saved or mailed: its error is shown instead,
+// and the busy indicator goes away whatever happened. A grid too large for a spreadsheet is
+// refused before the save dialog opens.
+//
+// Main queue only.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/FileInfo.h"
+#include "platform/foundation/NSError.h"
+#include "platform/foundation/Value.h"
+#include "platform/ui/UIAlertView.h"
+#include "reports/export/ExportCode.h"
+#include "reports/export/ExportGridScreen.h"
+#include "reports/export/ReportProtocol.h"
+#include "reports/export/ReportSnapshot.h"
+#include "reports/pdf/PdfReportGeneratorDelegate.h"
+
+class PdfExport;
+class PdfReportGenerator;
+
+class ReportController final : public UIAlertViewDelegate,
+                               public PdfReportGeneratorDelegate,
+                               public std::enable_shared_from_this<ReportController> {
+public:
+    // The recipient the mail composer opens with, for the user to replace.
+    static constexpr const char* mailRecipient = "recipient@example.com";
+
+    // `parent` is the grid screen as the export sees it: an adapter that holds the screen
+    // itself without owning it, kept here.
+    ReportController(std::shared_ptr<ExportGridScreen> parent, ReportProtocolPtr datasource);
+    ~ReportController() override;
+
+    // ----- The menu -----
+
+    void showMenu();
+    // The menu's choice: closes the menu's popup on a tablet, then starts the export of the
+    // row's code.
+    void menuRowChosen(std::size_t row);
+
+    // ----- One export -----
+
+    // Starts the export of lastClickedButton: the saves open the save dialog (local or cloud)
+    // offering the title with the document's extension; the mails go straight on; any other
+    // code does nothing.
+    void shareHandler();
+    // The save dialog's answer.
+    void fileBrowseCompleted(const FileInfoPtr& file);
+    // Takes the snapshot and runs the export of lastClickedButton with the chosen file (none
+    // for a mail).
+    void shareButtonHandler(const FileInfoPtr& file);
+
+    // The busy indicator of the screen on top of the grid's navigation stack; each show is
+    // matched by at most one hide.
+    void showHud();
+    void hideHud();
+
+    // ----- Answers -----
+
+    // "Open" (index 1) of the saved-file alert previews the file saved last, from the cloud
+    // when the alert's tag says so (1001).
+    void alertViewDidDismissWithButtonIndex(UIAlertView& alertView, std::int64_t buttonIndex) override;
+    // The finished PDF: saved or mailed as the code says.
+    void reportsGenerator(PdfReportGenerator& generator, const Bytes& didFinishRenderingWithData) override;
+    // A PDF that could not be made: its error shown.
+    void reportsGenerator(PdfReportGenerator& generator, const NSError& didFailWithError) override;
+
+    // ----- State -----
+
+    std::uint64_t lastClickedButton() const { return lastClickedButton_; }
+    void setLastClickedButton(std::uint64_t code) { lastClickedButton_ = code; }
+    const std::shared_ptr<ExportGridScreen>& mainGridViewController() const { return mainGridViewController_; }
+    void setMainGridViewController(std::shared_ptr<ExportGridScreen> screen) { mainGridViewController_ = std::move(screen); }
+    // The path (or cloud name) of the latest save.
+    const std::string& lastSelectedFileName() const { return lastSelectedFileName_; }
+    void setLastSelectedFileName(std::string name) { lastSelectedFileName_ = std::move(name); }
+    const ReportProtocolPtr& reportDataSource() const { return reportDataSource_; }
+    // The report of the running (or last) export: its rowCount, columns, columnWidths and
+    // title as read from the data source.
+    const ReportSnapshotPtr& report() const { return report_; }
+    // The generator the PDF exports start; the shared one unless replaced.
+    void setPdfGenerator(std::shared_ptr<PdfReportGenerator> generator) { pdfGenerator_ = std::move(generator); }
+
+private:
+    // A document made on the global queue: its bytes, or the error that kept it from being
+    // made, and the cells the spreadsheet cut.
+    struct Document {
+        std::optional<Bytes> bytes;
+        std::optional<NSError> error;
+        std::uint64_t cutCells = 0;
+    };
+    using Work = std::function<Document(const ReportSnapshot& report)>;
+
+    static Document makeCSV(const ReportSnapshot& report);
+    static Document makeXLS(const ReportSnapshot& report);
+    void saveCSV(const std::string& name, bool iCloud) { save(makeCSV, name, iCloud); }
+    void saveXLS(const std::string& name, bool iCloud) { save(makeXLS, name, iCloud); }
+    void mailCSV() { mail(makeCSV, ExportCode::Document::CSV); }
+    void mailXLS() { mail(makeXLS, ExportCode::Document::XLS); }
+    void save(Work work, const std::string& name, bool iCloud);
+    void mail(Work work, ExportCode::Document document);
+    void generatePDF();
+    // Shows the busy indicator, runs the work on the global high-priority queue, then `done`
+    // with its document on the main queue.
+    void executeBlock(Work work, std::function<void(Document)> done);
+
+    // Saves through the grid screen; a cloud save hides the busy indicator when it is done.
+    void saveFile(const std::string& name, const Bytes& data, bool iCloud);
+    // Attached as the title with the document's extension, the title as the subject.
+    void mailDocument(const Bytes& data, ExportCode::Document document, const std::string& title);
+    // What the user is told after a spreadsheet cut cells.
+    static void tellCutCells(std::uint64_t cutCells);
+
+    std::shared_ptr<ExportGridScreen> mainGridViewController_;
+    ReportProtocolPtr reportDataSource_;
+    ReportSnapshotPtr report_;
+    std::uint64_t lastClickedButton_ = 0;
+    std::string lastSelectedFileName_;
+    // What hides each busy indicator this controller showed and has not hidden yet.
+    std::vector<std::function<void()>> shownHuds_;
+    // Kept while its PDF renders: the generator only knows it weakly.
+    std::shared_ptr<PdfExport> pdfExport_;
+    std::shared_ptr<PdfReportGenerator> pdfGenerator_;
+};
+
+using ReportControllerPtr = std::shared_ptr<ReportController>;

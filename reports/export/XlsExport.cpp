@@ -1,0 +1,127 @@
+#include "reports/export/XlsExport.h"
+
+#include <filesystem>
+
+#include "foundation/LocalizedStrings.h"
+#include "foundation/QuorAppDelegate.h"
+#include "foundation/Strings.h"
+#include "platform/foundation/NSFileManager.h"
+#include "platform/foundation/UTF16.h"
+#include "reports/export/ReportSnapshot.h"
+#include "reports/xls/XlsWorkBook.h"
+
+namespace {
+
+constexpr std::size_t maximumSheetNameLength = 31;
+
+// Whether the sheet keeps the text whole: it takes the text up to the first U+0000, at most
+// maximumCellLength UTF-16 units of it.
+bool isCut(const std::string& text) {
+    // Every unit takes at least one byte.
+    if (text.size() <= XlsExport::maximumCellLength) return false;
+    const std::string_view kept(text.c_str());
+    return kept.size() > XlsExport::maximumCellLength && utf16Length(kept) > XlsExport::maximumCellLength;
+}
+
+// Removes the temporary folder with everything in it when the export ends, however it ends.
+class TemporaryFolder {
+public:
+    TemporaryFolder() : path_(QuorAppDelegate::URLForTemporaryFolder()) {}
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+}  // namespace
+
+std::optional<NSError> XlsExport::refusal(std::uint64_t rowCount, std::size_t columnCount) {
+    if (rowCount > maximumRows)
+        return NSError::withDescription(errorDomain, TooLarge,
+                                        LocalizedStrings::getMessageWithFormat(
+                                            "This grid has %@ rows; a spreadsheet holds 65,535. Save it as CSV.", {rowCount}));
+    if (columnCount > maximumColumns)
+        return NSError::withDescription(errorDomain, TooLarge,
+                                        LocalizedStrings::getMessageWithFormat(
+                                            "This grid has %@ columns; a spreadsheet holds 256. Save it as CSV.", {columnCount}));
+    return std::nullopt;
+}
+
+std::string XlsExport::cutCellsMessage(std::uint64_t cutCells) {
+    return LocalizedStrings::getMessageWithFormat("%@ cells were cut to 32,767 characters; CSV keeps them whole.", {cutCells});
+}
+
+std::string XlsExport::sheetName(const std::string& title) {
+    std::u16string name = utf16FromUTF8(title);
+    for (char16_t& unit : name) {
+        if (unit < 0x20 || std::u16string_view(u":\\/?*[]").find(unit) != std::u16string_view::npos) unit = u'_';
+    }
+    if (name.size() > maximumSheetNameLength) {
+        std::size_t length = maximumSheetNameLength;
+        // Not between the halves of a pair.
+        if (name[length - 1] >= 0xD800 && name[length - 1] <= 0xDBFF) --length;
+        name.resize(length);
+    }
+    if (!name.empty() && name.front() == u'\'') name.front() = u'_';
+    if (!name.empty() && name.back() == u'\'') name.back() = u'_';
+    return name.empty() ? "Sheet1" : utf8FromUTF16(name);
+}
+
+std::uint16_t XlsExport::columnWidth(float points) {
+    if (!(points >= 0)) return 0;
+    if (points >= float(maximumColumnWidth) * 10 / 256) return maximumColumnWidth;
+    return std::uint16_t(std::int32_t(points) * 256 / 10);
+}
+
+std::optional<Bytes> XlsExport::toExcelData(const ReportSnapshot& report, NSError* error, std::uint64_t* cutCells) {
+    auto fail = [&](NSError reason) -> std::optional<Bytes> {
+        if (error) *error = std::move(reason);
+        return std::nullopt;
+    };
+    if (cutCells) *cutCells = 0;
+    if (auto tooLarge = refusal(report.rowCount(), report.columnCount())) return fail(*tooLarge);
+
+    XlsWorkBook book;
+    XlsWorkSheet sheet = book.workSheetWithName(sheetName(report.title()));
+    const std::size_t columns = report.columnCount();
+    for (std::size_t column = 0; column < columns; ++column) sheet.width(columnWidth(report.columnWidths()[column]), column);
+    XlsFont font = book.font("Verdana");
+    font.setBoldStyle(0);
+    const XlsExtendedFormat headerFormat = book.extendedFormat(font);
+
+    std::uint64_t cut = 0;
+    std::size_t column = 0;
+    for (const auto& [key, header] : report.columns()) {
+        const std::string text = Strings::getString(header);
+        cut += isCut(text);
+        sheet.label(text, 0, column++, headerFormat);
+    }
+    std::string scratch;
+    for (std::uint64_t row = 0; row < report.rowCount(); ++row) {
+        for (column = 0; column < columns; ++column) {
+            const Value& value = report.value(row, column);
+            // Display text; a string is its own, without a copy.
+            const std::string& text = value.isString() ? value.asString() : (scratch = Strings::getString(value));
+            cut += isCut(text);
+            sheet.label(text, std::size_t(row + 1), column);
+        }
+    }
+
+    TemporaryFolder folder;
+    if (folder.path().empty())
+        return fail(NSError::withDescription(
+            errorDomain, NoTemporaryFolder,
+            LocalizedStrings::getLocalizedString("No temporary folder could be made for the spreadsheet.")));
+    const std::string path = folder.path() + "/" + scratchFileName;
+    if (const std::int32_t code = book.writeFile(path); code != 0)
+        return fail(NSError::withDescription(writerErrorDomain, code, book.lastError()));
+    NSError readError;
+    std::optional<Bytes> bytes = NSFileManager::defaultManager().contentsAtPath(path, &readError);
+    if (!bytes) return fail(readError);
+    if (cutCells) *cutCells = cut;
+    return bytes;
+}

@@ -1,0 +1,92 @@
+#include "screens/MenuBarView.h"
+
+#include "foundation/DeviceHelper.h"
+#include "foundation/QuorAppDelegate.h"
+#include "foundation/Theme.h"
+#include "platform/ui/UIApplication.h"
+#include "screens/VerticalMenuViewController.h"
+
+namespace {
+
+constexpr double imageWidth = 30;
+
+UIFont barFont() {
+    auto style = QuorAppDelegate::ApplicationDelegate()->currentStyle();
+    return style ? style->RowLabelHeaderFont() : UIFont::systemFontOfSize(15);
+}
+
+double topInset() { return DeviceHelper::safeArea().y; }
+
+}  // namespace
+
+MenuBarViewPtr MenuBarView::initWithViewController(const UIViewControllerPtr& viewController, std::vector<MenuItemPtr> menuItems,
+                                                   UIColor color) {
+    auto layout = std::make_shared<UICollectionViewFlowLayout>();
+    layout->setScrollDirection(UICollectionViewScrollDirection::Horizontal);
+    layout->setSectionInset({0, 5, 0, 5});
+    layout->setMinimumInteritemSpacing(20);
+    layout->setMinimumLineSpacing(20);
+    const CGRect frame = CGRectMake(0, topInset(), viewController->view()->bounds().size.width, barHeight);
+    auto bar = std::make_shared<MenuBarView>(frame, layout);
+    bar->menuItems_ = std::move(menuItems);
+    bar->viewController_ = viewController;
+    bar->barColor_ = color;
+    bar->setBackgroundColor(color);
+    bar->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+    bar->registerClass(Class<UICollectionViewCell>::of<UICollectionViewCell>(), VerticalMenuViewController::cellIdentifier);
+    bar->setDelegate(std::static_pointer_cast<UICollectionViewDelegate>(bar));
+    bar->setDataSource(std::static_pointer_cast<UICollectionViewDataSource>(bar));
+    viewController->view()->addSubview(bar);
+    return bar;
+}
+
+MenuBarViewPtr MenuBarView::initWithViewController(const UIViewControllerPtr& viewController, std::vector<MenuItemPtr> menuItems) {
+    return initWithViewController(viewController, std::move(menuItems), UIColor::darkGrayColor());
+}
+
+void MenuBarView::resetFrame() {
+    const double width = superview() ? superview()->bounds().size.width : frame().size.width;
+    setFrame(CGRectMake(0, topInset(), width, barHeight));
+}
+
+void MenuBarView::dismissPopup() {
+    if (popover_) popover_->dismissPopoverAnimated(true);
+}
+
+void MenuBarView::SimplePopoverControllerDidDismissPopover(SimplePopupViewController& popup) {
+    if (popover_.get() == &popup) popover_.reset();
+}
+
+std::int64_t MenuBarView::numberOfItemsInSection(UICollectionView&, std::int64_t) { return std::int64_t(menuItems_.size()); }
+
+std::optional<CGSize> MenuBarView::sizeForItemAtIndexPath(UICollectionView&, UICollectionViewLayout&, const NSIndexPath& indexPath) {
+    const MenuItem& item = *menuItems_.at(std::size_t(indexPath.item()));
+    const double width = VerticalMenuViewController::textSize(item.text, barFont()).width;
+    return CGSize{width + (item.image.empty() ? 0 : imageWidth), barHeight};
+}
+
+UICollectionViewCellPtr MenuBarView::cellForItemAtIndexPath(UICollectionView& collectionView, const NSIndexPath& indexPath) {
+    UICollectionViewCellPtr cell = collectionView.dequeueReusableCellWithReuseIdentifier(VerticalMenuViewController::cellIdentifier, indexPath);
+    const CGSize size = *sizeForItemAtIndexPath(collectionView, *collectionViewLayout(), indexPath);
+    VerticalMenuViewController::showItem(*cell, *menuItems_.at(std::size_t(indexPath.item())), size,
+                                         {barFont(), NSTextAlignment::Center, false, barColor_});
+    return cell;
+}
+
+void MenuBarView::didSelectItemAtIndexPath(UICollectionView&, const NSIndexPath& indexPath) {
+    if (indexPath.item() < 0 || std::size_t(indexPath.item()) >= menuItems_.size()) return;
+    MenuItemPtr item = menuItems_[std::size_t(indexPath.item())];
+    auto screen = viewController_.lock();
+    UICollectionViewCellPtr cell = UICollectionView::cellForItemAtIndexPath(indexPath);
+    if (!item->childs.empty() && screen && cell) {
+        auto menu = VerticalMenuViewController::initWithMenuItems(item->childs, self(), barColor_);
+        popover_ = SimplePopupViewController::initWithViewController(menu, menu->menuSize());
+        popover_->setDelegate(std::static_pointer_cast<SimplePopoverControllerDelegate>(
+            std::static_pointer_cast<MenuBarView>(self())));
+        const CGRect statusBar = screen->view()->convertRectFromView(
+            CGRectMake(0, 0, frame().size.width, UIApplication::sharedApplication().statusBarHeight()), nullptr);
+        const CGRect at = cell->frame();
+        popover_->presentPopoverFromPoint({at.origin.x - contentOffset().x, statusBar.size.height + at.origin.y + at.size.height});
+    }
+    if (item->menuItemHandler) item->menuItemHandler(*item);
+}

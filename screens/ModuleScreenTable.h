@@ -1,0 +1,83 @@
+#pragma once
+
+// A module's screen table: the records of its rows, built once from constant rows, and the
+// lookup that answers a screen id and a Parent node with a new record of the module's class.
+// An id that no row names gives a record with only its id, the class's application and the
+// parent's next segue. The record a row gives inherits the parent's next segue unless the
+// row names a segue, and the parent screen's application when the row says so.
+//
+// Every answer is a record of its own, nothing shared with the table or an earlier answer:
+// screens change their record (an action swaps the child for one segue, a screen adds
+// buttons). Ids are compared exactly. The rows' texts are constants that outlive the table.
+// Main queue only.
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "screens/BridgeScreenData.h"
+#include "screens/Parent.h"
+#include "screens/ScreenTableRow.h"
+
+template <class Record>
+class ModuleScreenTable {
+public:
+    ModuleScreenTable() = default;
+    explicit ModuleScreenTable(std::span<const ScreenTableRow> rows) {
+        for (const ScreenTableRow& row : rows) add(row);
+    }
+
+    // Adds a row at the end and answers its record, to which a module adds the fields of its
+    // own record class (the reference holds until the next add). A row whose id is already in
+    // the table replaces that row.
+    Record& add(const ScreenTableRow& row) {
+        Entry entry;
+        row.fill(entry.record);
+        entry.ownSegue = row.toSegue != nullptr;
+        entry.applicationOfParent = row.applicationOfParent;
+        // Each answer gets a button set of its own, made from the ids.
+        for (std::uint32_t id : row.buttons) {
+            if (id == 0) break;
+            entry.buttons.push_back(id);
+        }
+        entry.record.buttonBits = nullptr;
+        const auto [found, added] = index_.try_emplace(std::string_view(row.id), entries_.size());
+        if (added) entries_.push_back(std::move(entry));
+        else entries_[found->second] = std::move(entry);
+        return entries_[found->second].record;
+    }
+
+    std::shared_ptr<Record> GetScreen(const std::string& screenId, const ParentPtr& parent) const {
+        const auto found = index_.find(std::string_view(screenId));
+        if (found == index_.end()) {
+            auto record = std::make_shared<Record>();
+            record->id = screenId;
+            if (parent) record->toSegue = parent->nextSegue();
+            return record;
+        }
+        const Entry& entry = entries_[found->second];
+        auto record = std::make_shared<Record>(entry.record);
+        if (!entry.buttons.empty()) record->buttonBits = BitManager::createButtonVector(entry.buttons);
+        if (!entry.ownSegue && parent) record->toSegue = parent->nextSegue();
+        if (entry.applicationOfParent) {
+            ScreenDataPtr opener = parent ? parent->screen() : nullptr;
+            record->application = opener ? opener->application : std::string();
+        }
+        return record;
+    }
+
+private:
+    struct Entry {
+        Record record;
+        bool ownSegue = false;
+        bool applicationOfParent = false;
+        std::vector<std::uint32_t> buttons;
+    };
+
+    std::vector<Entry> entries_;
+    // Row id -> entry; the ids are the rows' constant texts.
+    std::unordered_map<std::string_view, std::size_t> index_;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+// The base of every row view: the object a grid host asks how its rows look (see
+// RowViewContollerProtocol). It holds no rows; it reads them from its host and the host's data
+// controller. Made by the host from the screen's class, then given the host with
+// initWithParent. Main queue only.
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/foundation/Object.h"
+#include "screens/RowViewContollerProtocol.h"
+
+class CollectionViewController;
+class RowViewContoller;
+using RowViewContollerPtr = std::shared_ptr<RowViewContoller>;
+
+class RowViewContoller : public Object, public RowViewContollerProtocol {
+public:
+    std::string className() const override { return "RowViewContoller"; }
+
+    // Plain initialisation, then the host.
+    void initWithParent(const std::shared_ptr<CollectionViewController>& host) { gridViewController_ = host; }
+
+    // 10 points on a phone, 15 otherwise.
+    std::int64_t getSpacing() override;
+
+    // True while the tiles show their edit and delete buttons; switched by the host's swipes.
+    bool editing() const { return editing_; }
+    void setEditing(bool editing) { editing_ = editing; }
+    // The tile buttons rows offer: 0 none, non-zero a delete button, bit value 2 an edit
+    // button too. Copied from the data controller before every redraw.
+    std::int8_t tilesButtons() const { return tilesButtons_; }
+    void setTilesButtons(std::int8_t buttons) { tilesButtons_ = buttons; }
+    // The host; not owned.
+    std::shared_ptr<CollectionViewController> gridViewController() const { return gridViewController_.lock(); }
+    void setGridViewController(const std::shared_ptr<CollectionViewController>& host) { gridViewController_ = host; }
+    const std::shared_ptr<UICollectionViewLayout>& layout() const { return layout_; }
+    void setLayout(std::shared_ptr<UICollectionViewLayout> layout) { layout_ = std::move(layout); }
+
+private:
+    bool editing_ = false;
+    std::int8_t tilesButtons_ = 0;
+    std::weak_ptr<CollectionViewController> gridViewController_;
+    std::shared_ptr<UICollectionViewLayout> layout_;
+};

@@ -1,0 +1,23 @@
+#include "screens/ScreenClasses.h"
+
+#include "platform/foundation/Class.h"
+#include "platform/ui/UIStoryboard.h"
+#include "screens/ListSelectRowViewController.h"
+#include "screens/ListSelectViewController.h"
+#include "screens/ScreenConstants.h"
+#include "screens/TableDataController.h"
+
+void registerScreenClasses() {
+    registerClass(Class<Object>::of<TableDataController>("TableDataController"));
+    registerClass(Class<Object>::of<GenericRowViewController>("GenericRowViewController"));
+    registerClass(Class<Object>::of<ListSelectRowViewController>("ListSelectRowViewController"));
+    registerClass(Class<Object>::of<MainCollectionViewController>("MainCollectionViewController"));
+    registerClass(Class<Object>::of<ListSelectViewController>("ListSelectViewController"));
+}
+
+void registerScreenScenes(UIStoryboard& storyboard) {
+    storyboard.registerScene("MainCollectionViewController", [] { return std::make_shared<MainCollectionViewController>(); });
+    storyboard.registerScene("ListSelectViewController", [] { return std::make_shared<ListSelectViewController>(); });
+    storyboard.registerSegue(SEGUE_MENU, "MainCollectionViewController");
+    storyboard.registerSegue(SEGUE_MENUS1, "MainCollectionViewController");
+}

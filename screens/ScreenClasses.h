@@ -1,0 +1,13 @@
+#pragma once
+
+// What the screen framework puts in place at start-up: its classes by name (screen records
+// name their data controllers and row views that way), and the grid scenes and segues of the
+// main interface.
+
+class UIStoryboard;
+
+// "TableDataController", the row views and the grid controllers. Registering again is harmless.
+void registerScreenClasses();
+// The scenes "MainCollectionViewController" and "ListSelectViewController", and the segues
+// "Menu" and "Menus1" that push a new grid.
+void registerScreenScenes(UIStoryboard& storyboard);

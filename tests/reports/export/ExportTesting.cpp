@@ -1,0 +1,130 @@
+#include "tests/reports/export/ExportTesting.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/foundation/NSPathUtilities.h"
+#include "reports/export/ExportMenu.h"
+#include "tests/support/CommandOutput.h"
+#include "tests/support/TemporaryDirectory.h"
+
+ResponseTablePtr makeTable(const std::vector<GridColumn>& columns, const GridRows& rows) {
+    auto table = std::make_shared<ResponseTable>();
+    for (const GridColumn& spec : columns) {
+        auto column = std::make_shared<ResponseColumn>();
+        column->Name = spec.name;
+        column->Header = spec.header;
+        column->Order = spec.order;
+        column->Hide = "N";
+        table->Columns.push_back(column);
+    }
+    std::uint64_t order = 0;
+    for (const auto& cells : rows) {
+        auto row = std::make_shared<ResponseRow>();
+        row->Order = order++;
+        for (std::size_t i = 0; i < cells.size() && i < columns.size(); ++i)
+            if (!cells[i].isNil()) row->Columns.push_back(ResponseRowColumn{columns[i].order, cells[i]});
+        table->Rows.push_back(row);
+    }
+    return table;
+}
+
+ExportGrid::ExportGrid(const std::vector<GridColumn>& columns, const GridRows& rows, std::string title, Dictionary widths)
+    : widths(std::move(widths)) {
+    screen->setTitle(std::move(title));
+    dataController->setTable(makeTable(columns, rows));
+    dataController->setViewController(screen);
+    source = std::make_shared<TableReportDataSource>(dataController, [this] { return this->widths; });
+}
+
+std::unique_ptr<ExportGrid> ExportGrid::orders(const GridRows& rows) {
+    return std::make_unique<ExportGrid>(std::vector<GridColumn>{{"Name", "Name", 1}, {"Size", "Size", 2}}, rows, "Orders",
+                                        Dictionary{{"Name", Value(100.0)}, {"Size", Value(0.5)}});
+}
+
+void RecordingGridScreen::showExportMenu(const ExportMenu& menu, std::function<void(std::size_t)> chosen) {
+    menuRows.clear();
+    for (const ExportMenuRow& row : menu.rows()) menuRows.push_back(row.text);
+    menuChoice = std::move(chosen);
+}
+
+void RecordingGridScreen::showFileBrowser(bool cloud, const std::string& defaultFileName, const std::string& type,
+                                          const std::string& title, std::function<void(const FileInfoPtr&)> completed) {
+    browses.push_back(Browse{cloud, defaultFileName, type, title, std::move(completed)});
+}
+
+void RecordingGridScreen::saveFile(const std::string& name, const Bytes& data, bool iCloud,
+                                   std::weak_ptr<UIAlertViewDelegate> delegate, std::function<void()> completionHandler) {
+    if (!iCloud) std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+    saves.push_back(Save{name, data, iCloud, std::move(delegate), std::move(completionHandler), huds});
+}
+
+std::function<void()> RecordingGridScreen::showHud() {
+    ++hudsShown;
+    ++huds;
+    return [this] { --huds; };
+}
+
+void RecordingGridScreen::choose(const std::string& name, const std::string& fullName) {
+    auto file = std::make_shared<FileInfo>(name, false, nullptr, fullName);
+    browses.back().completed(file);
+}
+
+std::string text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> temporaryEntries() {
+    std::vector<std::string> entries;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(NSTemporaryDirectory(), ignored))
+        entries.push_back(entry.path().filename().string());
+    return entries;
+}
+
+namespace {
+
+std::string writeScratch(const TemporaryDirectory& folder, const std::string& name, const std::string& bytes) {
+    const std::string path = folder.string() + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+}  // namespace
+
+Value pythonReadsCSV(const std::string& csv) {
+    TemporaryDirectory folder;
+    const std::string path = writeScratch(folder, "read.csv", csv);
+    const std::string output = commandOutput(
+        "python3 -c 'import csv, json, sys\n"
+        "with open(sys.argv[1], newline=\"\", encoding=\"utf-8\") as f: print(json.dumps(list(csv.reader(f))))' '" +
+        path + "'");
+    return Value::fromJSON(output);
+}
+
+Value readXls(const Bytes& xls) {
+    TemporaryDirectory folder;
+    const std::string path = writeScratch(folder, "read.xls", text(xls));
+    int status = 0;
+    const std::string output = commandOutput("/usr/bin/python3 '" + (sourceDirectory() / "tests/reports/xls/read_xls.py").string() +
+                                                 "' '" + path + "' 2>/dev/null",
+                                             &status);
+    return status == 0 ? Value::fromJSON(output) : Value();
+}
+
+std::vector<std::string> libreOfficeLines(const Bytes& xls) {
+    TemporaryDirectory folder;
+    const std::string path = writeScratch(folder, "office.xls", text(xls));
+    // A profile of its own, so parallel runs do not share one.
+    commandOutput("cd '" + folder.string() + "' && timeout 120 soffice -env:UserInstallation=file://" + folder.string() +
+                  "/profile --headless --convert-to csv:\"Text - txt - csv (StarCalc)\":44,34,76 --outdir '" +
+                  folder.string() + "/out' '" + path + "' 2>&1");
+    std::vector<std::string> lines;
+    std::ifstream csv(folder.string() + "/out/office.csv");
+    for (std::string line; std::getline(csv, line);) lines.push_back(line);
+    return lines;
+}

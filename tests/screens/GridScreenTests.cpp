@@ -1,0 +1,370 @@
+// The grid screen: the first screen, the child screen of every segue, the filter and sort
+// screens, paging, the pager and add/edit/delete menus, the table picker, forms and the list
+// chooser.
+
+#include <gtest/gtest.h>
+
+#include "foundation/NSManagedObjectContext+Operations.h"
+#include "platform/dispatch/TestClock.h"
+#include "platform/ui/UINavigationItem.h"
+#include "screens/ListSelectViewController.h"
+#include "screens/VerticalMenuViewController.h"
+#include "tests/screens/GridTesting.h"
+
+namespace {
+
+// The list chooser's data controller: tiles of the chooser's texts; opening one hands it and
+// its index to the chooser's handler.
+class ChooserData : public TableDataController {
+public:
+    std::shared_ptr<ListSelectViewController> chooser() const {
+        return std::dynamic_pointer_cast<ListSelectViewController>(viewController());
+    }
+    void loadData(const ParentPtr&) override {
+        auto list = chooser();
+        if (!list || list->rows.empty()) return;
+        std::vector<std::string> texts;
+        for (const Value& row : list->rows) texts.push_back(row.stringValue());
+        setRows(buildContentMenu(texts, list->image));
+    }
+    void tapOnDisclosure(std::uint64_t index) override {
+        auto list = chooser();
+        if (list && list->listSelectHandler) list->listSelectHandler(getRowData(index), std::int64_t(index));
+    }
+};
+
+// A grid reached through "Menus1", to tell which segue was taken.
+class Menus1Grid : public MainCollectionViewController {
+public:
+    std::string className() const override { return "Menus1Grid"; }
+};
+
+class GridScreen : public GridScreenTest {
+protected:
+    void SetUp() override {
+        GridScreenTest::SetUp();
+        registerClass(Class<Object>::of<ChooserData>("ChooserData"));
+        UIStoryboard::mainStoryboard()->registerSegue(SEGUE_QUERY, "MainCollectionViewController");
+        for (const char* id : {"SCREEN_ALPHA", "SCREEN_BETA", SCREEN_BRIDGE})
+            registry->makers[id] = [id](const ParentPtr&) {
+                auto screen = tileScreen();
+                screen->id = id;
+                screen->title = id == std::string("SCREEN_ALPHA") ? "Alpha" : id == std::string("SCREEN_BETA") ? "Beta" : "Bridges";
+                return screen;
+            };
+    }
+    MainCollectionViewController* top(UIDriver& driver) {
+        auto stack = driver.navigationStack();
+        return stack.empty() ? nullptr : dynamic_cast<MainCollectionViewController*>(stack.back());
+    }
+};
+
+TEST_F(GridScreen, TheFirstScreenWithoutARecordIsTheBridgeList) {
+    UIDriver driver("ipad");
+    TileData::tiles = numberedTiles(1);
+    auto grid = showMain(driver, nullptr);
+    ASSERT_TRUE(grid->screen());
+    EXPECT_EQ(grid->screen()->id, SCREEN_BRIDGE);
+    EXPECT_EQ(registry->askedIds().front(), SCREEN_BRIDGE);
+    EXPECT_EQ(registry->asked.front().second, nullptr);
+    EXPECT_EQ(grid->title(), "Bridges");
+
+    // One pushed with a record keeps it.
+    auto child = std::make_shared<MainCollectionViewController>();
+    child->setScreen(tileScreen());
+    navigation->pushViewController(child, false);
+    driver.settle();
+    EXPECT_EQ(child->screen()->id, "SCREEN_TILES");
+    EXPECT_EQ(registry->askedIds().size(), 1u);
+}
+
+TEST_F(GridScreen, AMenuOpensTheTappedTilesScreen) {
+    TestClock clock;
+    UIDriver driver("ipad");
+    auto menu = tileScreen();
+    menu->id = "SCREEN_MENU";
+    menu->dataController = Class<BaseDataController>::named("TableDataController");
+    menu->contentismenu = true;
+    menu->childScreens = {"SCREEN_ALPHA", "SCREEN_BETA"};
+    menu->childscreen = "SCREEN_ALPHA";
+    menu->toSegue = SEGUE_MENUS1;
+    auto grid = showMain(driver, menu);
+    EXPECT_TRUE(driver.viewWithText("Beta"));
+    driver.snap("menu-tiles-ipad.png");
+
+    ASSERT_TRUE(driver.runScript("tap view 2000 in text \"Beta\""));
+    ASSERT_EQ(driver.navigationStack().size(), 2u);
+    auto* child = top(driver);
+    ASSERT_TRUE(child);
+    EXPECT_EQ(child->screen()->id, "SCREEN_BETA");
+    // The node carries the tapped tile and the menu's data controller.
+    auto tile = child->parent()->data().asObjectOf<MenuGridData>();
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(tile->Menu, "Beta");
+    EXPECT_EQ(child->parent()->dataController(), grid->dataController());
+    EXPECT_EQ(child->callingViewController(), grid);
+    // The record's fields are back as they were.
+    EXPECT_EQ(menu->childscreen, "SCREEN_ALPHA");
+
+    // A pushed screen goes back with the bar's back button.
+    ASSERT_TRUE(driver.back());
+    EXPECT_EQ(driver.navigationStack().size(), 1u);
+}
+
+TEST_F(GridScreen, SeguesByPurposeOpenTheirOwnScreens) {
+    UIDriver driver("ipad");
+    TileData::tiles = numberedTiles(2);
+    auto screen = tileScreen();
+    screen->childscreen = "SCREEN_ALPHA";
+    auto grid = showMain(driver, screen);
+    grid->performSegueWithIdentifier(SEGUE_QUERY, Value(grid));
+    driver.settle();
+    ASSERT_TRUE(top(driver));
+    EXPECT_EQ(top(driver)->screen()->id, SCREEN_QUERY_DATABASE);
+
+    // showScreen opens any screen as a child, and leaves the record as it was.
+    grid->showScreen("SCREEN_BETA", SEGUE_MENU);
+    driver.settle();
+    EXPECT_EQ(top(driver)->screen()->id, "SCREEN_BETA");
+    EXPECT_EQ(screen->childscreen, "SCREEN_ALPHA");
+    EXPECT_FALSE(screen->contentismenu);
+}
+
+TEST_F(GridScreen, FilterOnAPhoneIsAChildScreenThroughTheParentsSegue) {
+    UIDriver driver("iphone");
+    UIStoryboard::mainStoryboard()->registerSegue(SEGUE_MENUS1, [] { return std::make_shared<Menus1Grid>(); });
+    TileData::tiles = numberedTiles(2);
+    auto above = tileScreen();
+    above->toSegue = SEGUE_MENUS1;
+    auto node = std::make_shared<Parent>();
+    node->setScreen(above);
+    auto screen = tileScreen();
+    screen->childscreen = "SCREEN_ALPHA";
+    screen->toSegue = SEGUE_MENU;
+    auto grid = showMain(driver, screen, node);
+
+    grid->showPopup(POPUP_INQUERY);
+    driver.settle();
+    ASSERT_EQ(driver.navigationStack().size(), 2u);
+    EXPECT_EQ(top(driver)->className(), "Menus1Grid");
+    EXPECT_EQ(top(driver)->screen()->id, SCREEN_INQUERY_GENERAL);
+    EXPECT_EQ(screen->childscreen, "SCREEN_ALPHA");
+    EXPECT_FALSE(grid->simplepopupController());
+}
+
+TEST_F(GridScreen, FilterAndSortOnAPadArePopups) {
+    UIDriver driver("ipad");
+    TileData::tiles = numberedTiles(2);
+    auto grid = showMain(driver, tileScreen());
+    for (const auto& [kind, screenId] : {std::pair{POPUP_INQUERY, SCREEN_INQUERY_GENERAL}, std::pair{POPUP_SORT, SCREEN_SORT_GENERA}}) {
+        SCOPED_TRACE(kind);
+        grid->showPopup(kind);
+        driver.settle();
+        ASSERT_TRUE(grid->simplepopupController());
+        EXPECT_EQ(grid->simplepopupController()->contentSize(), (CGSize{500, 500}));
+        auto* wrapper = dynamic_cast<UINavigationController*>(grid->simplepopupController()->viewController());
+        ASSERT_TRUE(wrapper);
+        auto* inner = dynamic_cast<MainCollectionViewController*>(wrapper->viewControllers().front().get());
+        ASSERT_TRUE(inner);
+        EXPECT_EQ(inner->screen()->id, screenId);
+        EXPECT_EQ(inner->callingViewController(), grid);
+        EXPECT_EQ(inner->parent()->screen(), grid->screen());
+        EXPECT_EQ(driver.navigationStack().size(), 1u);
+    }
+}
+
+TEST_F(GridScreen, NextOnAnUnchangedOnePageTableAsksNothing) {
+    UIDriver driver("ipad");
+    auto screen = tablesScreen();
+    screen->rowView = Class<RowViewContoller>::named("GenericRowViewController");
+    auto grid = showMain(driver, screen, databasesNode());
+    ASSERT_TRUE(runUntil([&] { return grid->dataController()->table() != nullptr; }));
+    driver.settle();
+    ASSERT_EQ(grid->dataController()->table()->TotalPages, 1u);
+    const std::size_t sent = bridge.requests().size();
+
+    grid->navigatePage(PAGE_NEXT);
+    driver.settle();
+    EXPECT_EQ(bridge.requests().size(), sent);
+
+    // After a filter was saved the page loads again, with nothing selected.
+    grid->setSelectedRow(1);
+    grid->dataController()->setQueryChanged(true);
+    grid->navigatePage(PAGE_NEXT);
+    ASSERT_TRUE(runUntil([&] { return bridge.requests().size() > sent; }));
+    EXPECT_EQ(grid->selectedRow(), -1);
+}
+
+TEST_F(GridScreen, ThePagerAndAddEditDeleteMenus) {
+    UIDriver driver("ipad");
+    TileData::tiles = numberedTiles(3);
+    auto screen = tileScreen();
+    screen->buttonBits = BitManager::createButtonVector({7, 30, 4});
+    auto grid = showMain(driver, screen);
+    auto data = tileData(grid);
+    const RGBA8 aside = driver.pixelAt(900, 400);
+
+    grid->showPagerPopup();
+    driver.settle();
+    // The screen stays in sight around the menu.
+    EXPECT_EQ(driver.pixelAt(900, 400), aside);
+    ASSERT_TRUE(grid->popupController());
+    auto* menu = dynamic_cast<VerticalMenuViewController*>(grid->popupController()->viewController());
+    ASSERT_TRUE(menu);
+    std::vector<std::string> texts, images;
+    for (const MenuItemPtr& item : menu->menuItems()) {
+        texts.push_back(item->text);
+        images.push_back(item->image);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"Last", "Next", "Previous", "First", "Sort", "Filter"}));
+    EXPECT_EQ(images, (std::vector<std::string>{"last", "next", "prev", "first", "sort", "filter"}));
+    EXPECT_EQ(grid->popupController()->contentSize(), (CGSize{menu->menuSize().width + 30, menu->menuSize().height + 10}));
+    EXPECT_EQ(menu->bgColor(), delegate()->currentStyle()->toolbarColor());
+    driver.snap("pager-menu-ipad.png");
+
+    // Delete from the add/edit/delete menu: the menu closes and the data controller removes.
+    grid->showAddEditDeletePopup();
+    driver.settle();
+    ASSERT_TRUE(driver.tap("Delete"));
+    EXPECT_FALSE(grid->popupController());
+    EXPECT_EQ(data->removed.size(), 1u);
+    grid->AddEditDeleteAction(1);
+    grid->AddEditDeleteAction(7);
+    EXPECT_EQ(data->adds, 1);
+}
+
+TEST_F(GridScreen, ThePagerMenuOnAPhone) {
+    UIDriver driver("iphone");
+    TileData::tiles = numberedTiles(3);
+    auto screen = tileScreen();
+    screen->buttonBits = BitManager::createButtonVector({7, 4});
+    auto grid = showMain(driver, screen);
+    grid->showPagerPopup();
+    driver.settle();
+    EXPECT_TRUE(driver.viewWithText("Previous"));
+    driver.snap("pager-menu-iphone.png");
+}
+
+TEST_F(GridScreen, AnotherResultTableClearsTheSelectionAndRebuildsTheGrid) {
+    UIDriver driver("ipad");
+    const std::string table = R"({"Name":"%@","CurrentPage":1,"TotalPages":1,"Columns":[{"Name":"Name","Order":1,"Hide":"N"}],)"
+                              R"("Rows":[{"Order":1,"Columns":[{"Column":1,"Value":"a"}]},{"Order":2,"Columns":[{"Column":1,"Value":"b"}]}]})";
+    auto named = [&](const char* name) { return stringWithFormat(table.c_str(), {Value(name)}); };
+    bridge.setOverride(FakeBridge::Override{.body = R"({"Success":true,"Tables":[)" + named("One") + "," + named("Two") + "]}"});
+    auto screen = tablesScreen();
+    screen->buttonBits = BitManager::createButtonVector({4});
+    screen->rowView = Class<RowViewContoller>::named("GenericRowViewController");
+    auto grid = showMain(driver, screen, databasesNode());
+    ASSERT_TRUE(runUntil([&] { return grid->pickerView() != nullptr; }));
+    EXPECT_EQ(grid->pickerView()->frame().size, (CGSize{100, 25}));
+    EXPECT_EQ(grid->pickerView()->itemCount(), 2);
+    EXPECT_EQ(grid->titleForItem(*grid->pickerView(), 1), "T2");
+
+    grid->setSelectedRow(1);
+    const RowViewContollerPtr before = grid->rowViewContoller();
+    const UICollectionViewPtr oldGrid = grid->gridCollectionView();
+    grid->didSelectItem(*grid->pickerView(), 1);
+    EXPECT_EQ(grid->selectedRow(), -1);
+    EXPECT_EQ(*grid->dataController()->table()->Name, "Two");
+    EXPECT_NE(grid->rowViewContoller(), before);
+    EXPECT_NE(grid->gridCollectionView(), oldGrid);
+    EXPECT_FALSE(oldGrid->superview());
+    EXPECT_EQ(grid->gridCollectionView()->superview(), grid->view());
+}
+
+TEST_F(GridScreen, ARowsDetailIsTitledWithItsFirstKeyField) {
+    UIDriver driver("ipad");
+    std::vector<std::string> titles;
+    MainCollectionViewController::setRowDetailMaker(
+        [&](const std::string& title, const std::vector<ResponseColumnPtr>& columns, const ResponseRowPtr&,
+            const MainCollectionViewControllerPtr&) -> UIViewControllerPtr {
+            titles.push_back(title + " " + std::to_string(columns.size()));
+            auto form = std::make_shared<UIViewController>();
+            form->setTitle(title);
+            return form;
+        });
+    auto screen = tablesScreen();
+    screen->rowView = Class<RowViewContoller>::named("GenericRowViewController");
+    auto grid = showMain(driver, screen, databasesNode());
+    ASSERT_TRUE(runUntil([&] { return grid->dataController()->count() > 0; }));
+    driver.settle();
+    const ResponseTablePtr table = grid->dataController()->table();
+    auto row = grid->dataController()->getRowData(0).asObjectOf<ResponseRow>();
+    ASSERT_TRUE(row);
+    const std::string name = row->GetColumnValue("Name", table->Columns).stringValue();
+
+    grid->setSelectedRow(0);
+    grid->ShowRowDetail(row);
+    driver.settle();
+    // Without a selection the title is "Detail".
+    grid->setSelectedRow(-1);
+    grid->ShowRowDetail(row);
+    driver.settle();
+    MainCollectionViewController::setRowDetailMaker(nullptr);
+    const std::string columns = std::to_string(table->Columns.size());
+    EXPECT_EQ(titles, (std::vector<std::string>{name + " " + columns, "Detail " + columns}));
+    EXPECT_EQ(driver.navigationStack().size(), 3u);
+}
+
+TEST_F(GridScreen, ShowDetailWithoutAFormDoesNothing) {
+    UIDriver driver("ipad");
+    TileData::tiles = numberedTiles(2);
+    auto grid = showMain(driver, tileScreen());
+    grid->ShowDetail(Value());
+    driver.settle();
+    EXPECT_FALSE(grid->popupController());
+    EXPECT_EQ(driver.navigationStack().size(), 1u);
+    EXPECT_TRUE(alerts().empty());
+}
+
+TEST_F(GridScreen, ClosingAnAddFormWithDoneKeepsNothing) {
+    UIDriver driver("ipad");
+    TileData::tiles = numberedTiles(2);
+    auto grid = showMain(driver, tileScreen());
+    auto popover = PopoverController::initWithViewController(std::make_shared<UIViewController>(), true);
+    for (std::uint64_t button : {1u, 2u, 4u}) {
+        SCOPED_TRACE(button);
+        auto record = addEntity("Bridge");
+        ASSERT_TRUE(record);
+        insertEntity(record);
+        ASSERT_TRUE(currentContext()->hasChanges());
+        grid->dataController()->setLastClickedButton(button);
+        grid->closebuttonClicked(*popover);
+        EXPECT_EQ(currentContext()->hasChanges(), button == 4);
+        rollback();
+    }
+}
+
+TEST_F(GridScreen, TheListChooserHandsOverTheChosenRowAndItsIndex) {
+    TestClock clock;
+    UIDriver driver("iphone");
+    registry->makers[SCREEN_LIST_SELECT] = [](const ParentPtr&) {
+        auto screen = std::make_shared<BridgeScreenData>();
+        screen->id = SCREEN_LIST_SELECT;
+        screen->title = "Select";
+        screen->dataController = Class<BaseDataController>::named("ChooserData");
+        screen->rowView = Class<RowViewContoller>::named("ListSelectRowViewController");
+        screen->disclosure = true;
+        return screen;
+    };
+    std::vector<std::pair<std::string, std::int64_t>> chosen;
+    auto chooser = ListSelectViewController::initWithNibName("anything");
+    ASSERT_TRUE(chooser);
+    chooser->rows = {Value("Tables"), Value("Views"), Value("Routines")};
+    chooser->image = "add";
+    chooser->listSelectHandler = [&](const Value& row, std::int64_t index) {
+        auto tile = row.asObjectOf<MenuGridData>();
+        chosen.emplace_back(tile ? tile->Menu : std::string("?"), index);
+    };
+    chooser->setScreen(delegate()->GetScreen(SCREEN_LIST_SELECT, nullptr));
+    navigation = std::make_shared<UINavigationController>(chooser);
+    driver.setRoot(navigation);
+    driver.settle();
+    EXPECT_EQ(chooser->pageSize(), -1);
+    driver.snap("list-chooser-iphone.png");
+
+    ASSERT_TRUE(driver.runScript("tap view 2000 in text \"Views\""));
+    EXPECT_EQ(chosen, (std::vector<std::pair<std::string, std::int64_t>>{{"Views", 1}}));
+}
+
+}  // namespace

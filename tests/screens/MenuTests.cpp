@@ -1,0 +1,150 @@
+// Menus: the sizes of a vertical menu, what its cells show (and show again when reused), the
+// menu bar that opens child menus under its entries, and the handlers and closing on a choice.
+
+#include <gtest/gtest.h>
+
+#include "foundation/DeviceHelper.h"
+#include "platform/ui/UIImageView.h"
+#include "platform/ui/UILabel.h"
+#include "screens/MenuBarView.h"
+#include "screens/VerticalMenuViewController.h"
+#include "tests/screens/GridTesting.h"
+
+namespace {
+
+class Menus : public GridScreenTest {
+protected:
+    void SetUp() override {
+        GridScreenTest::SetUp();
+        installTheme();
+        // Every text is 50 points wide and 20 high.
+        VerticalMenuViewController::setTextMeasure([](const std::string&, const UIFont&) { return CGSize{50, 20}; });
+    }
+    void TearDown() override {
+        VerticalMenuViewController::setTextMeasure(nullptr);
+        GridScreenTest::TearDown();
+    }
+    static std::vector<MenuItemPtr> addEditDelete() {
+        return {MenuItem::initWithText("Add", "add"), MenuItem::initWithText("Edit", "edit"),
+                MenuItem::initWithText("Delete", "delete")};
+    }
+    template <class T>
+    static std::vector<T*> partsOf(UIView* content) {
+        std::vector<T*> found;
+        for (const UIViewPtr& view : content->subviews())
+            if (auto* part = dynamic_cast<T*>(view.get())) found.push_back(part);
+        return found;
+    }
+    // A plain screen on the window to hold a menu bar.
+    UIViewControllerPtr holder(UIDriver& driver) {
+        auto screen = std::make_shared<UIViewController>();
+        driver.setRoot(std::make_shared<UINavigationController>(screen));
+        driver.settle();
+        return screen;
+    }
+};
+
+TEST_F(Menus, AVerticalMenuIsSizedByItsWidestAndTallestEntry) {
+    UIDriver driver("ipad");
+    auto menu = VerticalMenuViewController::initWithMenuItems(addEditDelete(), nullptr);
+    EXPECT_EQ(menu->maxItemSize(), (CGSize{80, 30}));
+    EXPECT_EQ(menu->menuSize(), (CGSize{90, 110}));
+
+    // Without images, taller texts: 50 wide, 40 high.
+    VerticalMenuViewController::setTextMeasure([](const std::string&, const UIFont&) { return CGSize{50, 40}; });
+    auto plain = VerticalMenuViewController::initWithMenuItems(
+        {MenuItem::initWithText("One"), MenuItem::initWithText("Two")}, nullptr);
+    EXPECT_EQ(plain->maxItemSize(), (CGSize{50, 40}));
+    EXPECT_EQ(plain->menuSize(), (CGSize{60, 2 * 40 + 10 + 5}));
+    // Nothing to list, nothing to size.
+    EXPECT_EQ(VerticalMenuViewController::initWithMenuItems({}, nullptr)->menuSize(), CGSizeZero);
+}
+
+TEST_F(Menus, MenuCellsShowImageAndTextAndNothingOfTheLastEntry) {
+    UIDriver driver("ipad");
+    auto items = addEditDelete();
+    auto menu = VerticalMenuViewController::initWithMenuItems(items, nullptr);
+    menu->view();
+    menu->collectionView()->layoutIfNeeded();
+    auto cell = menu->collectionView()->cellForItemAtIndexPath(NSIndexPath::indexPathForItem(0, 0));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->frame().size, (CGSize{80, 30}));
+    EXPECT_EQ(items[0]->view(), cell.get());
+    auto images = partsOf<UIImageView>(cell->contentView());
+    auto labels = partsOf<UILabel>(cell->contentView());
+    ASSERT_EQ(images.size(), 1u);
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(images[0]->frame(), CGRectMake(0, 0, 30, 30));
+    // "add" is 26 points: drawn at 20.
+    ASSERT_TRUE(images[0]->image());
+    EXPECT_EQ(images[0]->image()->size(), (CGSize{20, 20}));
+    EXPECT_EQ(labels[0]->frame(), CGRectMake(30, 0, 50, 30));
+    EXPECT_EQ(labels[0]->text(), "Add");
+
+    // The same cell for an entry without an image: its text from the left, no picture.
+    auto other = MenuItem::initWithText("Plain");
+    VerticalMenuViewController::showItem(*cell, *other, menu->maxItemSize(),
+                                         {UIFont::systemFontOfSize(14), NSTextAlignment::Left, true, UIColor::blackColor()});
+    EXPECT_TRUE(partsOf<UIImageView>(cell->contentView()).empty());
+    labels = partsOf<UILabel>(cell->contentView());
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0]->text(), "Plain");
+    EXPECT_EQ(labels[0]->frame().origin.x, 0);
+}
+
+TEST_F(Menus, TheBarOpensChildMenusUnderItsEntriesAndForgetsThemWhenClosed) {
+    UIDriver driver("ipad");
+    std::vector<std::string> ran;
+    auto file = MenuItem::initWithText("File", "add", [&](MenuItem& item) { ran.push_back(item.text); });
+    file->addchildWithText("Open", "", [&](MenuItem& item) { ran.push_back(item.text); });
+    file->addchildWithText("Save");
+    auto help = MenuItem::initWithText("Help", "", [&](MenuItem& item) { ran.push_back(item.text); });
+    auto screen = holder(driver);
+    auto bar = MenuBarView::initWithViewController(screen, {file, help});
+    driver.settle();
+    // Under the top safe area, across the screen.
+    EXPECT_EQ(bar->frame(), CGRectMake(0, DeviceHelper::safeArea().y, screen->view()->bounds().size.width, 30));
+    // The bar draws images as they are.
+    auto* fileCell = dynamic_cast<UICollectionViewCell*>(file->view());
+    ASSERT_TRUE(fileCell);
+    auto barImages = partsOf<UIImageView>(fileCell->contentView());
+    ASSERT_EQ(barImages.size(), 1u);
+    EXPECT_EQ(barImages[0]->image()->size(), (CGSize{26, 26}));
+    EXPECT_EQ(file->view()->frame().size, (CGSize{80, 30}));
+
+    // An entry with children and a handler: its menu opens and its handler runs.
+    ASSERT_TRUE(driver.tap("File"));
+    EXPECT_EQ(ran, (std::vector<std::string>{"File"}));
+    ASSERT_TRUE(bar->popover());
+    EXPECT_TRUE(driver.viewWithText("Open"));
+    SimplePopupViewControllerPtr opened = bar->popover();
+
+    // A popup the bar did not open says it went: nothing changes.
+    auto other = SimplePopupViewController::initWithViewController(std::make_shared<UIViewController>(), {10, 10});
+    bar->SimplePopoverControllerDidDismissPopover(*other);
+    EXPECT_EQ(bar->popover(), opened);
+
+    // A child's handler runs, then the bar closes its menu and forgets it.
+    ASSERT_TRUE(driver.tap("Open"));
+    EXPECT_EQ(ran, (std::vector<std::string>{"File", "Open"}));
+    EXPECT_FALSE(bar->popover());
+    EXPECT_FALSE(driver.viewWithText("Open"));
+
+    // An entry without children only runs its handler.
+    ASSERT_TRUE(driver.tap("Help"));
+    EXPECT_EQ(ran.back(), "Help");
+    EXPECT_FALSE(bar->popover());
+}
+
+TEST_F(Menus, AScreenShowsNoMenuWithoutEntries) {
+    UIDriver driver("ipad");
+    TileData::tiles = numberedTiles(2);
+    auto grid = showMain(driver, tileScreen());
+    grid->showMenuPopup({}, 7);
+    EXPECT_FALSE(grid->popupController());
+    grid->showMenuPopup(addEditDelete(), 4);
+    ASSERT_TRUE(grid->popupController());
+    EXPECT_EQ(grid->popupController()->contentSize(), (CGSize{120, 120}));
+}
+
+}  // namespace

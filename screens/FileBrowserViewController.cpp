@@ -1,0 +1,106 @@
+#include "screens/FileBrowserViewController.h"
+
+#include <algorithm>
+
+#include "bridge/ResponseRow.h"
+#include "foundation/FileInfo.h"
+#include "foundation/LocalizedStrings.h"
+#include "foundation/Theme.h"
+#include "platform/foundation/ActionTable.h"
+
+namespace {
+
+constexpr double margin = 8;
+constexpr double captionWidth = 56;
+constexpr double rowHeight = FileBrowserViewController::gridTopInSaveMode - FileBrowserViewController::saveRowTop;
+
+}  // namespace
+
+void FileBrowserViewController::loadView() {
+    MainCollectionViewController::loadView();
+    makeSaveRow();
+    titleLevel();
+    fileName_->setText(defaultFileName());
+}
+
+void FileBrowserViewController::makeSaveRow() {
+    const double width = view()->bounds().size.width;
+    saveContainer_ = std::make_shared<UIView>(CGRectMake(0, saveRowTop, width, rowHeight));
+    saveContainer_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+
+    labelFileName_ = std::make_shared<UILabel>(CGRectMake(margin, 0, captionWidth, rowHeight));
+    labelFileName_->setText(LocalizedStrings::Name());
+    saveContainer_->addSubview(labelFileName_);
+
+    buttonSave_ = ThemedButton::initWithTitle(LocalizedStrings::Save());
+    const CGSize buttonSize = buttonSave_->frame().size;
+    buttonSave_->setFrame(CGRectMake(width - margin - buttonSize.width, (rowHeight - buttonSize.height) / 2, buttonSize.width,
+                                     buttonSize.height));
+    buttonSave_->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin);
+    std::weak_ptr<FileBrowserViewController> weak = browserSelf();
+    buttonSave_->addTarget(
+        [weak](UIControl&) {
+            if (auto self = weak.lock()) self->saveButtonTouch();
+        },
+        UIControlEventTouchUpInside);
+    saveContainer_->addSubview(buttonSave_);
+
+    const double fieldLeft = margin + captionWidth + margin;
+    const double fieldWidth = std::max(0.0, width - fieldLeft - margin - buttonSize.width - margin);
+    fileName_ = std::make_shared<UITextField>(CGRectMake(fieldLeft, 6, fieldWidth, rowHeight - 12));
+    fileName_->setBorderStyle(UITextBorderStyle::RoundedRect);
+    fileName_->setAutocapitalizationType(UITextAutocapitalizationType::None);
+    fileName_->setAutocorrectionType(UITextAutocorrectionType::No);
+    fileName_->setClearButtonMode(UITextFieldViewMode::WhileEditing);
+    fileName_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+    saveContainer_->addSubview(fileName_);
+
+    view()->addSubview(saveContainer_);
+}
+
+// A folder level is titled with the folder; the first level of a dialog without a title by
+// its mode.
+void FileBrowserViewController::titleLevel() {
+    if (const ParentPtr& node = parent()) {
+        if (auto folder = node->data().asObjectOf<FileInfo>()) {
+            setTitle(folder->name());
+        } else if (node->data().asObjectOf<ResponseRow>()) {
+            if (std::optional<std::string> title = dataController()->getTitle()) setTitle(*title);
+        }
+        return;
+    }
+    if (!screen() || screen()->title.empty()) setTitle(saveDialog() ? LocalizedStrings::Save() : LocalizedStrings::Open());
+}
+
+void FileBrowserViewController::viewDidLoad() {
+    MainCollectionViewController::viewDidLoad();
+    if (!saveDialog()) {
+        saveContainer_->setHidden(true);
+        return;
+    }
+    if (auto style = currentStyle()) {
+        saveContainer_->setBackgroundColor(style->toolbarColor());
+        labelFileName_->setTextColor(style->titleColor());
+    }
+}
+
+CGRect FileBrowserViewController::gridviewContentSize() {
+    if (!saveDialog()) return MainCollectionViewController::gridviewContentSize();
+    const CGRect bounds = view()->bounds();
+    return CGRectMake(bounds.origin.x, bounds.origin.y + gridTopInSaveMode, bounds.size.width,
+                      bounds.size.height - gridShorterInSaveMode);
+}
+
+void FileBrowserViewController::afterLoad() {
+    const BaseDataControllerPtr& data = dataController();
+    const std::uint64_t button = data->lastClickedButton();
+    if (button == 1 || button == 3) setSelectedRow(-1);
+    if (selectedRow() >= std::int64_t(data->count())) setSelectedRow(-1);
+    rowViewContoller()->clear();
+    refreshGrid();
+    data->setLastClickedButton(0);
+    setRefresh(false);
+    displayPageNumber();
+}
+
+void FileBrowserViewController::saveButtonTouch() { performSelector(*dataController(), "saveTouched:", Value()); }

@@ -290,12 +290,6 @@ namespace {
 
 using Field = ServerLogOn::Field;
 
-const ServerLogOn& mySqlLogOn() {
-    static const ServerLogOn logOn("Dornvale.Bridge.MySql.Connection, Dornvale.Bridge.MySql",
-                                   {Field::Server, Field::Port, Field::User, Field::Charset, Field::Password, Field::SessionToken});
-    return logOn;
-}
-
 // Oracle and SQL Server log on alike.
 ServerLogOn windowsAuthenticationLogOn(const char* type) {
     return ServerLogOn(type, {Field::Server, Field::User, Field::Password, Field::WindowsAuthentication, Field::SessionToken});
@@ -318,7 +312,9 @@ void BridgeCaller::GetAppToken(const std::string& type, const std::string& metho
 }
 
 void BridgeCaller::GetMySqlToken(const ServerPtr& server, Delegate delegate, ResponseHandler responseHnadler) {
-    mySqlLogOn().send(server, std::move(delegate), std::move(responseHnadler));
+    static const ServerLogOn logOn("Dornvale.Bridge.MySql.Connection, Dornvale.Bridge.MySql",
+                                   {Field::Server, Field::Port, Field::User, Field::Charset, Field::Password, Field::SessionToken});
+    logOn.send(server, std::move(delegate), std::move(responseHnadler));
 }
 
 void BridgeCaller::GetPostgreSqlToken(const ServerPtr& server, Delegate delegate, ResponseHandler responseHnadler) {

@@ -54,7 +54,7 @@ public:
         // Keep connections open between requests, as a real server does. Off, each reply
         // closes its connection, so the server stops at once when a test ends.
         bool keepAlive = false;
-        std::string recordFile;  // "" for none; appended to
+        std::string recordFile = {};  // "" for none; appended to
     };
 
     // What a test changes about the answers.

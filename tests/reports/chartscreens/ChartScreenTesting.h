@@ -5,6 +5,7 @@
 // scene, the iCloud container and its document fetches recorded, mail that can be sent.
 
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,6 +79,9 @@ protected:
     void SetUp() override {
         ScreenHome::SetUp();
         installTheme();
+        // Charts draw their colours from the theme's random source: the same sequence in
+        // every run, but not one colour for every slice and bar.
+        Theme::setRandomSource([random = std::make_shared<std::minstd_rand>(42)] { return long((*random)()); });
         MFMailComposeViewController::setCanSendMail(true);
         MFMailComposeViewController::clearComposedMails();
         UIStoryboard::mainStoryboard()->removeAll();

@@ -265,10 +265,7 @@ TEST_F(ChartHost, APieOnAPhoneShowsNoLabelUntilASliceIsTappedAndNoneWhileItTurns
         return texts;
     };
     auto tapSlice = [&](std::size_t i) {
-        auto slice = pie->slices(*chart->graph()->defaultPlotSpace()).at(i);
-        const double middle = (slice.startAngle + slice.endAngle) / 2;
-        const CGPoint p = chart->defaultLayerHostingView()->convertPointToView(
-            {slice.center.x + slice.radius / 2 * std::cos(middle), slice.center.y - slice.radius / 2 * std::sin(middle)}, nullptr);
+        const CGPoint p = slicePointOnScreen(*chart, *pie, i, 0.5);
         driver.tapAt(p.x, p.y);
     };
     const std::vector<std::string> none{"", "", ""};

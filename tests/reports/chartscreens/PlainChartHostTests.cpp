@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "platform/ui/UIDevice.h"
 #include "reports/charts/ColoredBarChart.h"
 #include "reports/charts/SimplePieChart.h"
@@ -30,10 +28,7 @@ protected:
     // A point of slice i on screen, towards its rim: its label sits half way out.
     static CGPoint sliceOnScreen(const SimplePieChart& chart, std::size_t i) {
         auto pie = std::dynamic_pointer_cast<ChartPieChart>(chart.graph()->allPlots().at(0));
-        auto slice = pie->slices(*chart.graph()->defaultPlotSpace()).at(i);
-        const double middle = (slice.startAngle + slice.endAngle) / 2;
-        return chart.defaultLayerHostingView()->convertPointToView(
-            {slice.center.x + slice.radius * 0.85 * std::cos(middle), slice.center.y - slice.radius * 0.85 * std::sin(middle)}, nullptr);
+        return slicePointOnScreen(chart, *pie, i, 0.85);
     }
 };
 

@@ -239,6 +239,17 @@ TEST_F(ChartHost, APopTakesTheChartDownAndAPushOverItDoesNot) {
     EXPECT_FALSE(chart->defaultLayerHostingView());
     EXPECT_TRUE(host->view()->subviews().empty());
     EXPECT_FALSE(navigation->isNavigationBarHidden());
+
+    // Without a chart there is nothing to mail or save.
+    host->share(Value());
+    host->save(Value());
+    auto dialog = std::make_shared<RecordingBrowser>();
+    host->fileBrowseCompleted(std::make_shared<FileInfo>("Passed.png", false, nullptr, scratch() + "/Passed.png"), *dialog);
+    driver.settle();
+    EXPECT_TRUE(MFMailComposeViewController::composedMails().empty());
+    EXPECT_FALSE(host->simplepopupController());
+    EXPECT_FALSE(std::filesystem::exists(scratch() + "/Passed.png"));
+    EXPECT_TRUE(UIAlertView::pendingAlerts().empty());
 }
 
 TEST_F(ChartHost, APieOnAPhoneShowsNoLabelUntilASliceIsTappedAndNoneWhileItTurns) {

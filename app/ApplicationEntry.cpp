@@ -20,6 +20,7 @@
 #include "platform/ui/UIApplicationMain.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIStoryboard.h"
+#include "reports/chartscreens/ChartHostViewController1.h"
 #include "screens/ScreenClasses.h"
 #include "screens/ScreenConstants.h"
 #include "screens/ScreenFactory.h"
@@ -49,6 +50,7 @@ std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
     CloudDocumentStore::registerAtStartUp();
     registerScreenClasses();
     registerScreenScenes(*UIStoryboard::mainStoryboard());
+    ChartHostViewController1::registerDrillDownPresenter();
     QuorAppDelegate::setApplicationDelegate(delegate);
     return delegate;
 }

@@ -10,8 +10,10 @@
 #include "Controller/Oracle/OracleScreenFactory.h"
 #include "Controller/PostgreSql/PostgreSqlScreenFactory.h"
 #include "Controller/SqlServer/SqlServerScreenFactory.h"
+#include "Controller/TFS/TFSClasses.h"
 #include "Controller/TFS/TFSScreenFactory.h"
 #include "Controller/VisualStudio/VisualStudioScreenFactory.h"
+#include "Controller/Windows/WindowsClasses.h"
 #include "Controller/Windows/WindowsScreenFactory.h"
 #include "app/MainInterface.h"
 #include "app/SimpleJSONGet.h"
@@ -51,6 +53,9 @@ std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
     registerScreenClasses();
     registerScreenScenes(*UIStoryboard::mainStoryboard());
     ChartHostViewController1::registerDrillDownPresenter();
+    registerWindowsClasses();
+    registerTFSClasses();
+    registerTFSScenes(*UIStoryboard::mainStoryboard());
     QuorAppDelegate::setApplicationDelegate(delegate);
     return delegate;
 }

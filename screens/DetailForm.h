@@ -23,4 +23,7 @@ public:
     virtual void loadData(const Value& row) = 0;
     // The size of the form's popover on a pad.
     virtual CGSize popupContentSize() const = 0;
+    // The data controller stored the row the form handed it: the form closes and marks the
+    // screen that opened it for reloading.
+    virtual void afterSave() {}
 };

@@ -6,7 +6,12 @@
 #include "foundation/FileInfo.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/Theme.h"
+#include "foundation/MessageHelper.h"
 #include "platform/foundation/ActionTable.h"
+#include "platform/foundation/NSException.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIStoryboard.h"
+#include "screens/BridgeScreenFactory.h"
 
 namespace {
 
@@ -103,4 +108,29 @@ void FileBrowserViewController::afterLoad() {
     displayPageNumber();
 }
 
-void FileBrowserViewController::saveButtonTouch() { performSelector(*dataController(), "saveTouched:", Value()); }
+void FileBrowserViewController::saveButtonTouch() {
+    if (dataController()) performSelector(*dataController(), "saveTouched:", Value());
+}
+
+FileBrowserViewControllerPtr FileBrowserViewController::pushLevel(MainCollectionViewController& grid, const std::string& screenId,
+                                                                  const std::function<void(FileBrowserViewController&)>& configure) {
+    UIStoryboardPtr board = grid.storyboard() ? grid.storyboard() : UIStoryboard::mainStoryboard();
+    FileBrowserViewControllerPtr level;
+    try {
+        level = std::dynamic_pointer_cast<FileBrowserViewController>(board->instantiateViewControllerWithIdentifier("FileBrowserViewController"));
+    } catch (const NSException& exception) {
+        MessageHelper::ShowException(exception);
+        return nullptr;
+    }
+    if (!level) {
+        MessageHelper::ShowMessage("Not a file dialog: FileBrowserViewController", true);
+        return nullptr;
+    }
+    ParentPtr node = grid.createParent();
+    level->setParent(node);
+    level->setScreen(BridgeScreenFactory::GetScreen(screenId, node));
+    level->setCallingViewController(grid.self());
+    if (configure) configure(*level);
+    if (UINavigationController* navigation = grid.navigationController()) navigation->pushViewController(level, true);
+    return level;
+}

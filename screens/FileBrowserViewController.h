@@ -8,6 +8,7 @@
 // In open mode the name row is hidden and a file is chosen from its row's disclosure control.
 // Main queue only.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,13 @@ public:
     void afterLoad() override;
     // The Save button: the data controller's "saveTouched:".
     void saveButtonTouch();
+
+    // Opens the grid's selected row as a further level: a new dialog from the grid's interface
+    // resource, on the grid's node for that row and the screen of that id, set up by
+    // `configure`, pushed on the grid's navigation controller. nullptr, after telling the user,
+    // when the scene cannot be made.
+    static FileBrowserViewControllerPtr pushLevel(MainCollectionViewController& grid, const std::string& screenId,
+                                                  const std::function<void(FileBrowserViewController&)>& configure);
 
     // The name row: its container, the caption, the field and the button.
     UIView* saveContainer() const { return saveContainer_.get(); }

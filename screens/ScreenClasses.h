@@ -6,8 +6,10 @@
 
 class UIStoryboard;
 
-// "TableDataController", the row views and the grid controllers. Registering again is harmless.
+// "TableDataController", the file browsers' data controllers, the row views and the grid
+// controllers. Registering again is harmless.
 void registerScreenClasses();
-// The scenes "MainCollectionViewController" and "ListSelectViewController", and the segues
+// The scenes "MainCollectionViewController", "ListSelectViewController" and
+// "FileBrowserViewController", and the segues
 // "Menu" and "Menus1" that push a new grid.
 void registerScreenScenes(UIStoryboard& storyboard);

@@ -108,12 +108,14 @@ public:
     // description's childscreen, by the description's segue or the child's selectMethod.
     void tapOnDisclosure(std::uint64_t row) override;
 
-private:
-    void receivePage(const BridgeResponsePtr& reply);
+protected:
     // New rows, searched again while a search is on.
     void replaceRows(Array rows);
-    bool gridRefresh() const;
     std::shared_ptr<BridgeScreenData> bridgeScreen() const;
+
+private:
+    void receivePage(const BridgeResponsePtr& reply);
+    bool gridRefresh() const;
 
     std::string searchText_;
     SearchBlock searchBlock_;

@@ -29,19 +29,12 @@ void FileBrowserViewController::loadView() {
 }
 
 void FileBrowserViewController::makeSaveRow() {
-    const double width = view()->bounds().size.width;
-    saveContainer_ = std::make_shared<UIView>(CGRectMake(0, saveRowTop, width, rowHeight));
-    saveContainer_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
-
-    labelFileName_ = std::make_shared<UILabel>(CGRectMake(margin, 0, captionWidth, rowHeight));
+    saveContainer_ = std::make_shared<UIView>(CGRectZero);
+    labelFileName_ = std::make_shared<UILabel>(CGRectZero);
     labelFileName_->setText(LocalizedStrings::Name());
     saveContainer_->addSubview(labelFileName_);
 
     buttonSave_ = ThemedButton::initWithTitle(LocalizedStrings::Save());
-    const CGSize buttonSize = buttonSave_->frame().size;
-    buttonSave_->setFrame(CGRectMake(width - margin - buttonSize.width, (rowHeight - buttonSize.height) / 2, buttonSize.width,
-                                     buttonSize.height));
-    buttonSave_->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin);
     std::weak_ptr<FileBrowserViewController> weak = browserSelf();
     buttonSave_->addTarget(
         [weak](UIControl&) {
@@ -50,17 +43,34 @@ void FileBrowserViewController::makeSaveRow() {
         UIControlEventTouchUpInside);
     saveContainer_->addSubview(buttonSave_);
 
-    const double fieldLeft = margin + captionWidth + margin;
-    const double fieldWidth = std::max(0.0, width - fieldLeft - margin - buttonSize.width - margin);
-    fileName_ = std::make_shared<UITextField>(CGRectMake(fieldLeft, 6, fieldWidth, rowHeight - 12));
+    fileName_ = std::make_shared<UITextField>(CGRectZero);
     fileName_->setBorderStyle(UITextBorderStyle::RoundedRect);
     fileName_->setAutocapitalizationType(UITextAutocapitalizationType::None);
     fileName_->setAutocorrectionType(UITextAutocorrectionType::No);
     fileName_->setClearButtonMode(UITextFieldViewMode::WhileEditing);
-    fileName_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     saveContainer_->addSubview(fileName_);
 
     view()->addSubview(saveContainer_);
+    layoutSaveRow();
+}
+
+void FileBrowserViewController::viewDidLayoutSubviews() {
+    MainCollectionViewController::viewDidLayoutSubviews();
+    layoutSaveRow();
+}
+
+void FileBrowserViewController::layoutSaveRow() {
+    if (!saveContainer_) return;
+    const double width = view()->bounds().size.width;
+    saveContainer_->setFrame(CGRectMake(0, saveRowTop, width, rowHeight));
+    labelFileName_->setFrame(CGRectMake(margin, 0, captionWidth, rowHeight));
+    const CGSize button = buttonSave_->frame().size;
+    buttonSave_->setFrame(CGRectMake(width - margin - button.width, (rowHeight - button.height) / 2, button.width, button.height));
+    const double fieldLeft = margin + captionWidth + margin;
+    const double fieldWidth = std::max(0.0, width - fieldLeft - margin - button.width - margin);
+    fileName_->setFrame(CGRectMake(fieldLeft, 6, fieldWidth, rowHeight - 12));
+    // The grid keeps clear of the row whatever size the dialog is given.
+    if (saveDialog() && gridCollectionView()) gridCollectionView()->setFrame(gridviewContentSize());
 }
 
 // A folder level is titled with the folder; the first level of a dialog without a title by

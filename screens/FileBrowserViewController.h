@@ -37,6 +37,8 @@ public:
     void viewDidLoad() override;
     // Save mode leaves room for the name row above the grid.
     CGRect gridviewContentSize() override;
+    // The name row across the view, the field between the caption and the button.
+    void viewDidLayoutSubviews() override;
     // The dialog keeps no selection after an add or a remove and builds no table picker.
     void afterLoad() override;
     // The Save button: the data controller's "saveTouched:".
@@ -59,6 +61,7 @@ public:
 
 private:
     void makeSaveRow();
+    void layoutSaveRow();
     void titleLevel();
 
     UIViewPtr saveContainer_;

@@ -109,8 +109,11 @@ void SimplePopupViewController::presentPopoverFromPoint(CGPoint point) {
     parentView_.reset();
     if (!window_->subviews().empty()) {
         parentView_ = window_->subviews().front();
+        // The content goes through its appearance, as a pushed screen does: a grid loads its
+        // rows when it is about to appear.
+        if (viewController_) viewController_->beginAppearanceTransition(true, true);
         parentView_->addSubview(keep);
-        if (viewController_) viewController_->viewDidAppear(true);
+        if (viewController_) viewController_->endAppearanceTransition();
     }
     addObservers();
     setupView();

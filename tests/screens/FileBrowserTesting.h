@@ -159,8 +159,16 @@ protected:
             if (shown[i] == name) return std::int64_t(i);
         return -1;
     }
+    // Closes the alerts on screen, as the user reads them.
+    static void closeAlerts(UIDriver& driver) {
+        for (int guard = 0; guard < 10 && driver.alert(); ++guard) {
+            driver.pressAlertButton(0);
+            driver.settle();
+        }
+    }
     // Taps the disclosure control of the row showing that name.
     static bool tapDisclosure(UIDriver& driver, const MainCollectionViewControllerPtr& level, const std::string& name) {
+        closeAlerts(driver);
         const std::int64_t row = rowNamed(level, name);
         if (row < 0) return false;
         UIView* cell = content(level, row);
@@ -171,6 +179,7 @@ protected:
     }
     // Taps the row's text, which selects it.
     static bool selectRow(UIDriver& driver, const MainCollectionViewControllerPtr& level, const std::string& name) {
+        closeAlerts(driver);
         const std::int64_t row = rowNamed(level, name);
         UIView* cell = row < 0 ? nullptr : content(level, row);
         UIView* text = cell ? cell->viewWithTag(3000) : nullptr;

@@ -10,6 +10,7 @@
 #include "forms/FormDecimalElement.h"
 #include "forms/FormDialogController.h"
 #include "forms/FormDialogWebController.h"
+#include "forms/FormImageElement.h"
 #include "forms/FormDynamicDataSection.h"
 #include "forms/FormEmptyListElement.h"
 #include "forms/FormEntryElement.h"
@@ -50,6 +51,7 @@ void registerFormClasses() {
         registerClass(Class<Object>::of<FormDateTimeElement>());
         registerClass(Class<Object>::of<FormCountdownElement>());
         registerClass(Class<Object>::of<FormAutoEntryElement>());
+        registerClass(Class<Object>::of<FormImageElement>());
         registerClass(Class<Object>::of<FormSection>());
         registerClass(Class<Object>::of<FormSortingSection>());
         registerClass(Class<Object>::of<FormDynamicDataSection>());

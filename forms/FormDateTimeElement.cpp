@@ -4,6 +4,7 @@
 #include "forms/FormDialogController.h"
 #include "forms/FormLogLine.h"
 #include "forms/FormSection.h"
+#include "forms/FormTableViewCell.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/NSCalendar.h"
@@ -98,6 +99,9 @@ void FormDateTimeElement::updateElements() {
 
 UITableViewCellPtr FormDateTimeElement::getCellForTableView(UITableView& tableView, FormDialogControllerProtocol& controller) {
     UITableViewCellPtr cell = FormRootElement::getCellForTableView(tableView, controller);
+    // The section's title alignment measures label rows only, which would leave this title no
+    // room: the date's own width decides instead.
+    if (auto formCell = std::dynamic_pointer_cast<FormTableViewCell>(cell)) formCell->setLabelingPolicy(1);
     if (UILabel* detail = cell->detailTextLabel())
         detail->setText(dateValue_ ? FormDateTimeInlineElement::dateFormatterForMode(mode_).stringFromDate(*dateValue_) : std::string());
     return cell;

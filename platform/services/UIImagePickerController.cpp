@@ -104,10 +104,12 @@ void UIImagePickerController::loadView() {
     auto root = std::make_shared<UIView>(CGRectMake(0, 0, 320, 480));
     root->setBackgroundColor(UIColor::whiteColor());
     table_ = std::make_shared<UITableView>(root->bounds(), UITableViewStyle::Plain);
+    table_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     table_->setDataSource(std::static_pointer_cast<UITableViewDataSource>(std::static_pointer_cast<UIImagePickerController>(self())));
     table_->setDelegate(std::static_pointer_cast<UITableViewDelegate>(std::static_pointer_cast<UIImagePickerController>(self())));
     root->addSubview(table_);
     bar_ = std::make_shared<UINavigationBar>(CGRectMake(0, 0, 320, kBarHeight));
+    bar_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     root->addSubview(bar_);
     setView(root);
 
@@ -136,15 +138,12 @@ void UIImagePickerController::viewWillAppear(bool animated) {
     const bool ownBar = navigationController() == nullptr;
     bar_->setHidden(!ownBar);
     bar_->setItems(ownBar ? std::vector<std::shared_ptr<UINavigationItem>>{ownItem_} : std::vector<std::shared_ptr<UINavigationItem>>{});
-    reloadFiles();
-    view()->setNeedsLayout();
-}
-
-void UIImagePickerController::viewDidLayoutSubviews() {
+    // Both follow later changes of the view's size by their autoresizing.
     const CGRect bounds = view()->bounds();
-    const double top = bar_->isHidden() ? 0 : kBarHeight;
+    const double top = ownBar ? kBarHeight : 0;
     bar_->setFrame(CGRectMake(0, 0, bounds.size.width, kBarHeight));
     table_->setFrame(CGRectMake(0, top, bounds.size.width, std::max(0.0, bounds.size.height - top)));
+    reloadFiles();
 }
 
 std::int64_t UIImagePickerController::numberOfRowsInSection(UITableView&, std::int64_t) { return std::int64_t(files_.size()); }

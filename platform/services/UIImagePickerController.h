@@ -71,7 +71,6 @@ public:
 
     void loadView() override;
     void viewWillAppear(bool animated) override;
-    void viewDidLayoutSubviews() override;
 
     std::int64_t numberOfRowsInSection(UITableView& tableView, std::int64_t section) override;
     UITableViewCellPtr cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;

@@ -3,13 +3,10 @@
 // out), next to the floor: one cairo paint of the same bitmap, scaled by the same factor with
 // cairo's default filter, into a bare 1000x750 surface. Target: at most 1.2 times the floor.
 
-#include <cstdint>
-#include <random>
-#include <vector>
-
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include "bench/GrainyPhoto.h"
 #include "forms/FormImageElement.h"
 
 namespace {
@@ -18,21 +15,7 @@ constexpr int kWidth = 4000, kHeight = 3000;
 constexpr double kMaxLength = 1000;
 
 const Bitmap& photo() {
-    static const Bitmap bitmap = [] {
-        std::mt19937 generator(11);
-        std::vector<std::uint8_t> bytes(std::size_t(kWidth) * kHeight * 4);
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                std::uint8_t* p = &bytes[(std::size_t(y) * kWidth + x) * 4];
-                // Smooth gradients with some grain, as a photograph has.
-                p[0] = std::uint8_t((x * 255 / kWidth + generator() % 16) & 0xFF);
-                p[1] = std::uint8_t((y * 255 / kHeight + generator() % 16) & 0xFF);
-                p[2] = std::uint8_t(((x + y) * 127 / kWidth + generator() % 16) & 0xFF);
-                p[3] = 255;
-            }
-        }
-        return Bitmap::fromRGBA(kWidth, kHeight, bytes.data());
-    }();
+    static const Bitmap bitmap = grainyPhoto(kWidth, kHeight, 11);
     return bitmap;
 }
 

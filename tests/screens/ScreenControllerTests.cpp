@@ -191,7 +191,10 @@ TEST_F(ScreenController, OverlappingCallsShowOneIndicatorAndHoldTheBars) {
         EXPECT_TRUE(navigation->navigationBar()->isUserInteractionEnabled());
         touch(driver, toolbarButton(*grid, 27));
         EXPECT_EQ(data->lastClickedButton(), 27u);
-        EXPECT_TRUE(alerts().empty());
+        // The tap went through to the detail action, which wants a row.
+        ASSERT_EQ(alerts().size(), 1u);
+        EXPECT_EQ(alerts().front().message, "Please select a Row.");
+        MessageHelper::recorder().clear();
         bridge.setOverride(std::nullopt);
     }
 }

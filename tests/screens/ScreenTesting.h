@@ -27,6 +27,7 @@
 #include "screens/TableDataController.h"
 #include "tests/foundation/ui/ScreenHome.h"
 #include "tests/support/fakebridge/FakeBridge.h"
+#include "tests/support/strings/StringsRecorder.h"
 #include "tests/support/ui/UIDriver.h"
 
 inline constexpr const char* kTablesType = "Dornvale.Bridge.MySql.Table, Dornvale.Bridge.MySql";
@@ -186,6 +187,9 @@ protected:
         UIStoryboard::mainStoryboard()->registerSegue(SEGUE_MENUS1, "MainCollectionViewController");
     }
     void TearDown() override {
+        // Every text the screens asked for has its entry in the English table.
+        strings.stop();
+        EXPECT_EQ(strings.missingFromEnglishTable(), std::vector<std::string>{}) << "missing strings";
         UIStoryboard::mainStoryboard()->removeAll();
         BridgeCaller::setToken(std::nullopt);
         BridgeCaller::setAppToken(std::nullopt);
@@ -248,6 +252,7 @@ protected:
     }
     static std::vector<MessageAlert> alerts() { return MessageHelper::recorder().messages(); }
 
+    StringsRecorder strings;
     FakeBridge bridge;
     std::shared_ptr<RecordingRegistry> registry;
     std::shared_ptr<UINavigationController> navigation;

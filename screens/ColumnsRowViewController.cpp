@@ -270,7 +270,7 @@ double ColumnsRowViewController::placeDisclosure(UIView& contentView, std::uint6
     if (!control) {
         auto made = std::make_shared<DisclosureView>(CGRectMake(0, 0, markColumnWidth, rowHeight));
         made->setBackgroundColor(UIColor::clearColor());
-        made->setImage(themedimageNamed("metrodisclosuresmall"));
+        made->setImage(cellImage("metrodisclosuresmall"));
         addTapRecognizer(*made, [](RowViewContoller& self, UIGestureRecognizer& tap) { self.localtapOnDisclousure(tap); });
         contentView.addSubview(made);
         control = made.get();
@@ -307,7 +307,17 @@ void ColumnsRowViewController::placeText(UIView& contentView, std::int64_t tag, 
     contentView.addSubview(made);
 }
 
-UIImagePtr ColumnsRowViewController::cellImage(const std::string& name) { return name.empty() ? nullptr : themedimageNamed(name); }
+UIImagePtr ColumnsRowViewController::cellImage(const std::string& name) {
+    if (name.empty()) return nullptr;
+    auto found = images_.find(name);
+    if (found == images_.end()) found = images_.emplace(name, themedimageNamed(name)).first;
+    return found->second;
+}
+
+void ColumnsRowViewController::clear() {
+    columnWidth_.reset();
+    images_.clear();
+}
 
 void ColumnsRowViewController::hideOthers(UIView& view, const std::set<std::int64_t>& shown) {
     for (const UIViewPtr& part : view.subviews())

@@ -16,6 +16,7 @@
 // them). Main queue only.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -69,7 +70,7 @@ public:
     void createRow(UIView& contentView, std::uint64_t index, CGSize cellSize) override;
     CGSize getRowSize() override;
     std::int64_t getSpacing() override { return 1; }
-    void clear() override { columnWidth_.reset(); }
+    void clear() override;
     // Alternating RowBackColor (even rows) and RowAlternateBackColor (odd rows).
     UIColor rowbackColor(std::uint64_t index) override;
     // The rows preference when it is at least 1, else every row.
@@ -92,8 +93,8 @@ protected:
     double placeDisclosure(UIView& contentView, std::uint64_t index);
     void placeImage(UIView& contentView, std::int64_t tag, CGRect frame, UIImagePtr image);
     void placeText(UIView& contentView, std::int64_t tag, CGRect frame, const std::string& text);
-    // The themed image of that name; none for no name.
-    static UIImagePtr cellImage(const std::string& name);
+    // The themed image of that name, made once per load; none for no name.
+    UIImagePtr cellImage(const std::string& name);
     // Hides the parts a view still holds from columns it no longer shows.
     static void hideOthers(UIView& view, const std::set<std::int64_t>& shown);
 
@@ -101,4 +102,6 @@ protected:
 
 private:
     std::optional<Dictionary> columnWidth_;
+    // Themed images are drawn afresh on every request: the cells share one per name.
+    std::map<std::string, UIImagePtr, std::less<>> images_;
 };

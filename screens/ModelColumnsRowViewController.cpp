@@ -26,6 +26,11 @@ void ModelColumnsRowViewController::initColumns() {
         if (!isImageColumn(headers_[k])) widths_[k] *= viewWidth / textWidth;
 }
 
+void ModelColumnsRowViewController::clear() {
+    ColumnsRowViewController::clear();
+    measured_ = false;
+}
+
 std::string ModelColumnsRowViewController::headerText(const std::string& header) const {
     if (isImageColumn(header)) return "";
     std::string mark;

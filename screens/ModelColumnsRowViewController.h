@@ -22,7 +22,7 @@ public:
     // The image, then, when not measured yet, the captions and their widths stretched to the
     // host's width.
     void initColumns() override;
-    void clear() override { measured_ = false; }
+    void clear() override;
     std::int64_t pageSize() override { return -1; }
     void CreateHeader(UIView& header) override;
     CGSize getRowSize() override;

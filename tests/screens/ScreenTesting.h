@@ -5,6 +5,7 @@
 // what a test tells it and recording what it was asked, and a fixture with a fresh home, the
 // fake bridge logged on and both installed.
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include "bridge/BridgeCaller.h"
 #include "foundation/StelvaneAppDelegate.h"
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
@@ -22,6 +24,7 @@
 #include "screens/MenuGridData.h"
 #include "screens/BaseViewController.h"
 #include "screens/BridgeScreenData.h"
+#include "screens/DetailForm.h"
 #include "screens/GridViewControllerProtocol.h"
 #include "screens/ScreenConstants.h"
 #include "screens/TableDataController.h"
@@ -127,6 +130,28 @@ private:
         }
     }
     std::vector<std::shared_ptr<UILabel>> labels_;
+};
+
+// A form that says how and where it was built, and what it was given; registered under
+// whatever name a test gives it.
+class RecordingForm : public BaseViewController, public DetailForm {
+public:
+    std::string className() const override { return "RecordingForm"; }
+    // A form makes no data controller or toolbar of its own.
+    void initProperties() override {}
+    void createForm(const std::optional<std::string>& title) override {
+        builtOffMain = !DispatchQueue::isMainThread();
+        viewLoadedWhileBuilding = isViewLoaded();
+        builtTitle = title;
+        if (title == "Broken") NSException::raise("STVException", "The form cannot be built.");
+    }
+    void loadData(const Value& row) override { loadedRows.push_back(row); }
+    CGSize popupContentSize() const override { return {600, 450}; }
+
+    std::atomic<bool> builtOffMain{false};
+    std::atomic<bool> viewLoadedWhileBuilding{true};
+    std::optional<std::string> builtTitle;
+    std::vector<Value> loadedRows;
 };
 
 // Answers screen ids from the records a test gives, a plain record for any other id, and

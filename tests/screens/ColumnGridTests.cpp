@@ -20,22 +20,6 @@
 
 namespace {
 
-ResponseColumnPtr column(const char* name, const char* header, std::uint64_t length, std::uint64_t order, const char* hide = "N") {
-    auto made = std::make_shared<ResponseColumn>();
-    made->Name = name;
-    made->Header = header;
-    made->Length = length;
-    made->Order = order;
-    made->Hide = hide;
-    return made;
-}
-
-ResponseRowPtr row(std::initializer_list<std::pair<std::uint64_t, Value>> cells) {
-    auto made = std::make_shared<ResponseRow>();
-    for (const auto& [order, value] : cells) made->Columns.push_back({.Column = order, .Value = value});
-    return made;
-}
-
 // A bridge table the test gives, loaded at once; records the rows opened.
 class FixedTable : public TableDataController {
 public:
@@ -136,16 +120,16 @@ TEST_F(ColumnGrids, TextColumnsAreMeasuredInSampleLetters) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.length);
         // No screen width: nothing stretches.
-        const Dictionary widths = widthsFor({column("Text", "Text", c.length, 1)}, 0);
+        const Dictionary widths = widthsFor({responseColumn("Text", "Text", c.length, 1)}, 0);
         EXPECT_EQ(widths.get("Text").doubleValue(), measured(c.sample));
     }
 }
 
 TEST_F(ColumnGrids, NarrowTextColumnsFillTheViewExactlyAndImageColumnsKeepTheirWidth) {
     UIDriver driver("ipad");
-    const Dictionary widths = widthsFor({column("Name", "Name", 10, 1), column("Rows", "Rows", 12, 2),
-                                         column("Collation", "Collation", 30, 3, "Y"), column("QDGUDP_Image", "", 0, 4, "Y"),
-                                         column("QDGUDP_IMAGE", "A long caption of pictures", 0, 5)},
+    const Dictionary widths = widthsFor({responseColumn("Name", "Name", 10, 1), responseColumn("Rows", "Rows", 12, 2),
+                                         responseColumn("Collation", "Collation", 30, 3, "Y"), responseColumn("QDGUDP_Image", "", 0, 4, "Y"),
+                                         responseColumn("QDGUDP_IMAGE", "A long caption of pictures", 0, 5)},
                                         1024);
     const double name = widths.get("Name").doubleValue();
     const double rows = widths.get("Rows").doubleValue();
@@ -159,17 +143,17 @@ TEST_F(ColumnGrids, NarrowTextColumnsFillTheViewExactlyAndImageColumnsKeepTheirW
     EXPECT_EQ(widths.get("QDGUDP_IMAGE").doubleValue(), float(caption));
 
     // Wider than the view: nothing is stretched.
-    const Dictionary wide = widthsFor({column("Name", "Name", 60, 1), column("Rows", "Rows", 60, 2)}, 300);
+    const Dictionary wide = widthsFor({responseColumn("Name", "Name", 60, 1), responseColumn("Rows", "Rows", 60, 2)}, 300);
     EXPECT_EQ(wide.get("Name").doubleValue(), measured(ColumnsRowViewController::sampleText(60)));
 }
 
 TEST_F(ColumnGrids, ColumnsOfNoWidthOrBoundlessLengthStayDrawable) {
     UIDriver driver("ipad");
-    const Dictionary none = widthsFor({column("A", "A", 0, 1), column("B", "B", 0, 2)}, 1024);
+    const Dictionary none = widthsFor({responseColumn("A", "A", 0, 1), responseColumn("B", "B", 0, 2)}, 1024);
     EXPECT_EQ(none.get("A").doubleValue(), 0);
     EXPECT_EQ(none.get("B").doubleValue(), 0);
     // A column of a type without a limit says a Length in the billions.
-    const Dictionary huge = widthsFor({column("Text", "Text", 4'000'000'000ull, 1)}, 0);
+    const Dictionary huge = widthsFor({responseColumn("Text", "Text", 4'000'000'000ull, 1)}, 0);
     const double width = huge.get("Text").doubleValue();
     EXPECT_TRUE(std::isfinite(width));
     EXPECT_EQ(width, measured(ColumnsRowViewController::sampleText(ColumnsRowViewController::longestSample)));
@@ -178,11 +162,11 @@ TEST_F(ColumnGrids, ColumnsOfNoWidthOrBoundlessLengthStayDrawable) {
 TEST_F(ColumnGrids, TheHeaderAndRowsShowTheShownColumnsOfTheTable) {
     UIDriver driver("ipad");
     auto table = std::make_shared<ResponseTable>();
-    table->Columns = {column("Name", "Name", 20, 1), column("Engine", "Engine", 10, 2), column("Collation", "Collation", 20, 3, "Y"),
-                      column("QDGUDP_Image", "", 0, 4, "Y"), column("QDGUDP_State", "State", 0, 5)};
+    table->Columns = {responseColumn("Name", "Name", 20, 1), responseColumn("Engine", "Engine", 10, 2), responseColumn("Collation", "Collation", 20, 3, "Y"),
+                      responseColumn("QDGUDP_Image", "", 0, 4, "Y"), responseColumn("QDGUDP_State", "State", 0, 5)};
     // Cells in any order, one missing.
-    table->Rows = {row({{2, Value("InnoDB")}, {5, Value("bridge")}, {1, Value("t_one")}, {3, Value("utf8")}}),
-                   row({{1, Value("t_two")}, {5, Value("bridge")}})};
+    table->Rows = {responseRow({{2, Value("InnoDB")}, {5, Value("bridge")}, {1, Value("t_one")}, {3, Value("utf8")}}),
+                   responseRow({{1, Value("t_two")}, {5, Value("bridge")}})};
     FixedTable::given = table;
     FixedTable::image = "tables";
     auto grid = showMain(driver, gridScreen("FixedTable", "ColumnsRowViewController"));

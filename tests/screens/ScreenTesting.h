@@ -36,6 +36,24 @@
 inline constexpr const char* kTablesType = "Dornvale.Bridge.MySql.Table, Dornvale.Bridge.MySql";
 inline constexpr const char* kAppToken = "b7d3c2a1-0f4e-4b6a-9c85-6e2d1f0a3b47";
 
+// A bridge column and a bridge row, as the bridge sends them: cells name their column's Order.
+inline ResponseColumnPtr responseColumn(const char* name, const char* header, std::uint64_t length, std::uint64_t order,
+                                        const char* hide = "N") {
+    auto made = std::make_shared<ResponseColumn>();
+    made->Name = name;
+    made->Header = header;
+    made->Length = length;
+    made->Order = order;
+    made->Hide = hide;
+    return made;
+}
+
+inline ResponseRowPtr responseRow(std::initializer_list<std::pair<std::uint64_t, Value>> cells) {
+    auto made = std::make_shared<ResponseRow>();
+    for (const auto& [order, value] : cells) made->Columns.push_back({.Column = order, .Value = value});
+    return made;
+}
+
 // The grid host's part as the data controller sees it; rows drawn as one line each.
 class TestGrid : public BaseViewController, public GridViewControllerProtocol {
 public:

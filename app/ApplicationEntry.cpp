@@ -15,6 +15,7 @@
 #include "Controller/Windows/WindowsScreenFactory.h"
 #include "app/MainInterface.h"
 #include "app/SimpleJSONGet.h"
+#include "forms/DetailFormClasses.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/ui/UIApplicationMain.h"
@@ -48,6 +49,7 @@ std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
     delegate->setScreenRegistry(registry);
     CloudDocumentStore::registerAtStartUp();
     registerScreenClasses();
+    registerDetailFormClasses();
     registerScreenScenes(*UIStoryboard::mainStoryboard());
     QuorAppDelegate::setApplicationDelegate(delegate);
     return delegate;

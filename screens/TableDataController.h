@@ -108,10 +108,12 @@ public:
     // description's childscreen, by the description's segue or the child's selectMethod.
     void tapOnDisclosure(std::uint64_t row) override;
 
-private:
-    void receivePage(const BridgeResponsePtr& reply);
+protected:
     // New rows, searched again while a search is on.
     void replaceRows(Array rows);
+
+private:
+    void receivePage(const BridgeResponsePtr& reply);
     bool gridRefresh() const;
     std::shared_ptr<BridgeScreenData> bridgeScreen() const;
 

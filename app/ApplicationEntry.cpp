@@ -17,6 +17,7 @@
 #include "Controller/Windows/WindowsScreenFactory.h"
 #include "app/MainInterface.h"
 #include "app/SimpleJSONGet.h"
+#include "forms/DetailFormClasses.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/ui/UIApplicationMain.h"
@@ -51,6 +52,7 @@ std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
     delegate->setScreenRegistry(registry);
     CloudDocumentStore::registerAtStartUp();
     registerScreenClasses();
+    registerDetailFormClasses();
     registerScreenScenes(*UIStoryboard::mainStoryboard());
     ChartHostViewController1::registerDrillDownPresenter();
     registerWindowsClasses();

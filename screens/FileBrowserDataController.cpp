@@ -163,7 +163,7 @@ void FileBrowserDataController::saveTouched(const Value&) {
 // ----- Folders -----
 
 void FileBrowserDataController::addRow() {
-    auto grid = std::dynamic_pointer_cast<MainCollectionViewController>(viewController());
+    auto grid = gridScreen();
     if (!grid) return;
     grid->ShowDetail(Value(std::make_shared<FileInfo>("", true, shownFolder(), "")));
 }

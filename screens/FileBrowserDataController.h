@@ -36,9 +36,11 @@ public:
     std::shared_ptr<MenuGridData> getMenuGridData(std::uint64_t row) override;
     // "adbuiltin" for a folder, "workitems" for a file.
     std::optional<std::string> getDynamicImage(std::uint64_t row) override;
-    std::vector<double> columnWidths();
-    std::vector<std::string> columnHeaders();
-    Array columnValues(std::uint64_t row);
+    bool implementsGetDynamicImage() const override { return true; }
+    // One column, "Name", 200 points wide.
+    std::vector<double> columnWidths() override;
+    std::vector<std::string> columnHeaders() override;
+    Array columnValues(std::uint64_t row) override;
     // Names containing the text, case and accents aside; an empty text ends the search.
     void searchData(const std::string& text) override;
 

@@ -7,7 +7,7 @@
 void LocalFileBroswerDataController::tapOnDisclosure(std::uint64_t) {
     FileInfoPtr file = selectedFile();
     // The first level is a plain grid screen: the browser is opened like any other screen.
-    auto grid = std::dynamic_pointer_cast<MainCollectionViewController>(viewController());
+    auto grid = gridScreen();
     if (!file || !grid) return;
     if (!file->isDir()) {
         QuorPreviewController::createPreviewController(file->fullName(), false, grid);

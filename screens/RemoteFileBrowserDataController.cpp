@@ -31,8 +31,7 @@ const ActionTable& RemoteFileBrowserDataController::classActions() {
     static const ActionTable table =
         ActionTable::declare<RemoteFileBrowserDataController>(TableDataController::classActions())
             .action("fileBrowserParameters", &RemoteFileBrowserDataController::fileBrowserParameters)
-            .action("saveTouched:", &RemoteFileBrowserDataController::saveTouched)
-            .action("homeTouched:", &RemoteFileBrowserDataController::homeTouched);
+            .action("saveTouched:", &RemoteFileBrowserDataController::saveTouched);
     return table;
 }
 
@@ -188,7 +187,7 @@ void RemoteFileBrowserDataController::homeTouched(const Value&) {
 
 void RemoteFileBrowserDataController::addRow() {
     if (!shownFolder()) return;
-    if (auto grid = std::dynamic_pointer_cast<MainCollectionViewController>(viewController()))
+    if (auto grid = gridScreen())
         grid->ShowDetail(Value(std::make_shared<FileInfo>("", true, nullptr, "")));
 }
 

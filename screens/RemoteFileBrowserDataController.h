@@ -38,6 +38,7 @@ public:
     bool isAsyncLoad() const override { return true; }
     // "workitems" for a file, "adbuiltin" for a folder or drive.
     std::optional<std::string> getDynamicImage(std::uint64_t row) override;
+    bool implementsGetDynamicImage() const override { return true; }
     std::shared_ptr<MenuGridData> getMenuGridData(std::uint64_t row) override;
     // "Delete %@?" with the selected row's "Name".
     std::optional<std::string> deleteMessage() override;
@@ -49,7 +50,7 @@ public:
     // The typed name in the folder on screen; not among the drives.
     void saveTouched(const Value& sender);
     // The home button asks the delegate to close the dialog.
-    void homeTouched(const Value& sender);
+    void homeTouched(const Value& sender) override;
 
     // The folder form ("Create Folder") on a new folder, not among the drives.
     void addRow() override;

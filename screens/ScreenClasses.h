@@ -6,7 +6,7 @@
 
 class UIStoryboard;
 
-// "TableDataController", the file browsers' data controllers, the row views and the grid
+// The data controllers of the framework's own screens, the row views and the grid
 // controllers. Registering again is harmless.
 void registerScreenClasses();
 // The scenes "MainCollectionViewController", "ListSelectViewController" and

@@ -209,8 +209,7 @@ TEST_F(FileDialog, TheFolderFormMakesAFolderOnceAndTheListReloadsWithoutSelectio
     auto dialog = launch(driver, *host, false, std::make_shared<ObjectChooser>());
     ASSERT_TRUE(selectRow(driver, dialog, "notes.txt"));
     auto data = dialog->dataController();
-    data->setLastClickedButton(1);
-    data->addRow();
+    performSelector(*data, "add:");
     driver.settle();
     auto form = openedForm(dialog);
     ASSERT_TRUE(form);
@@ -244,15 +243,25 @@ TEST_F(FileDialog, TheFolderFormMakesAFolderOnceAndTheListReloadsWithoutSelectio
     EXPECT_EQ(data->lastClickedButton(), 0u);
 }
 
-TEST_F(FileDialog, RemovingTakesTheFolderWithItsContentAndClearsTheSelection) {
+TEST_F(FileDialog, RemovingAsksThenTakesTheFolderWithItsContentAndClearsTheSelection) {
     UIDriver driver("ipad");
     auto host = showHost(driver);
     auto dialog = launch(driver, *host, false, std::make_shared<ObjectChooser>());
     ASSERT_TRUE(selectRow(driver, dialog, "Reports"));
     auto data = dialog->dataController();
-    data->setLastClickedButton(3);
-    ASSERT_TRUE(data->deleteRow());
-    dialog->refreshView();
+
+    // Cancel keeps it.
+    performSelector(*data, "remove:");
+    UIAlertView* question = driver.alert();
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->title(), "Confirmation");
+    EXPECT_EQ(question->message(), "Delete Record?");
+    ASSERT_TRUE(driver.pressAlertButton("Cancel"));
+    driver.settle();
+    EXPECT_TRUE(fs::exists(documents + "/Reports/q1.csv"));
+
+    performSelector(*data, "remove:");
+    ASSERT_TRUE(driver.pressAlertButton("Ok"));
     driver.settle();
     EXPECT_FALSE(fs::exists(documents + "/Reports"));
     EXPECT_EQ(rowNamed(dialog, "Reports"), -1);

@@ -177,8 +177,7 @@ TEST_F(RemoteBrowser, TheFolderFormMakesAFolderInTheFolderOnScreen) {
     auto folder = projects(driver, dialog);
     ASSERT_TRUE(folder);
     auto data = folder->dataController();
-    data->setLastClickedButton(1);
-    data->addRow();
+    performSelector(*data, "add:");
     driver.settle();
     auto form = openedForm(folder);
     ASSERT_TRUE(form);
@@ -256,8 +255,7 @@ TEST_F(RemoteBrowser, RenameAndDeleteSendThePathAndWhetherItIsAFile) {
     for (const Case& c : {Case{"Projects", "C:\\Projects", ""}, Case{"readme.txt", "C:\\readme.txt", "Yes"}}) {
         SCOPED_TRACE(c.row);
         ASSERT_TRUE(selectRow(driver, drive, c.row));
-        data->setLastClickedButton(2);
-        data->editRow();
+        performSelector(*data, "edit:");
         driver.settle();
         auto form = openedForm(drive);
         ASSERT_TRUE(form);
@@ -278,9 +276,13 @@ TEST_F(RemoteBrowser, RenameAndDeleteSendThePathAndWhetherItIsAFile) {
 
         // Delete asks with the row's name, then sends the same path and flag and reloads.
         ASSERT_TRUE(selectRow(driver, drive, c.row));
-        EXPECT_EQ(data->deleteMessage(), "Delete " + c.row + "?");
+        performSelector(*data, "remove:");
+        UIAlertView* question = driver.alert();
+        ASSERT_TRUE(question);
+        EXPECT_EQ(question->title(), "Confirmation");
+        EXPECT_EQ(question->message(), "Delete " + c.row + "?");
         bridge.clearRequests();
-        EXPECT_FALSE(data->deleteRow());
+        ASSERT_TRUE(driver.pressAlertButton("Ok"));
         ASSERT_TRUE(runUntil([&] { return !sent("GetDirectoryCotents").empty(); }));
         driver.settle();
         EXPECT_EQ(sent("Delete"), std::vector<Array>{strings({c.path, c.flag})});

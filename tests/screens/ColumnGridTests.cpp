@@ -296,4 +296,35 @@ TEST_F(ColumnGrids, FilterAndSortTilesShowTheirConditions) {
     }
 }
 
+TEST_F(ColumnGrids, ATablesScreenPagesByTheRowsPreference) {
+    UIDriver driver("ipad");
+    auto screen = tablesScreen();
+    screen->rowView = Class<RowViewContoller>::named("ColumnsRowViewController");
+    auto grid = showMain(driver, screen, databasesNode());
+    ASSERT_TRUE(runUntil([&] { return grid->dataController()->count() > 0; }));
+    driver.settle();
+    EXPECT_EQ(lastBody()["PageSize"], Value(10));
+    EXPECT_EQ(grid->dataController()->count(), 10u);
+    EXPECT_EQ(headerTexts(header(grid)), (std::vector<std::string>{"", "Name", "Engine", "Rows"}));
+    EXPECT_EQ(tagged<RowLabel>(content(grid, 1), 101)->text(), "table_02");
+    EXPECT_EQ(tagged<RowLabel>(content(grid, 1), 103)->text(), "274");
+    const ThemePtr& theme = QuorAppDelegate::ApplicationDelegate()->currentStyle();
+    for (std::int64_t row : {0, 1, 2, 9})
+        EXPECT_EQ(content(grid, row)->backgroundColor(), std::optional<UIColor>(row % 2 ? theme->RowAlternateBackColor() : theme->RowBackColor()))
+            << row;
+    EXPECT_TRUE(driver.viewWithText("1/3"));
+    driver.snap("tables-columns-ipad.png");
+
+    auto data = std::dynamic_pointer_cast<TableDataController>(grid->dataController());
+    for (const auto& [word, page] : {std::pair{PAGE_NEXT, 2}, std::pair{PAGE_LAST, 3}}) {
+        SCOPED_TRACE(word);
+        ASSERT_TRUE(data->navigatePage(word));
+        ASSERT_TRUE(runUntil([&] { return data->table() && data->table()->CurrentPage == std::uint64_t(page); }));
+        driver.settle();
+        EXPECT_EQ(lastBody()["Tables"][0]["Page"], Value(page));
+    }
+    EXPECT_EQ(grid->dataController()->count(), 5u);
+    EXPECT_EQ(tagged<RowLabel>(content(grid, 0), 101)->text(), "table_21");
+}
+
 }  // namespace

@@ -9,28 +9,20 @@
 // CSV: the mail button's text of the same table, next to the CSV writer writing the same
 // cells into memory in the same iterations: at most 1.5 times the writer (times_peer).
 
-#include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/GridScreenWindow.h"
+#include "bench/PeerTiming.h"
 #include "bench/PlainLabelGrid.h"
-#include "foundation/Preferences.h"
-#include "foundation/QuorAppDelegate.h"
-#include "foundation/Theme.h"
-#include "platform/foundation/NSPathUtilities.h"
-#include "platform/ui/UINavigationController.h"
 #include "reports/csv/CSVWriter.h"
-#include "screens/MainCollectionViewController.h"
-#include "screens/ScreenClasses.h"
 #include "screens/TableCsvText.h"
 #include "screens/TableDataController.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kRows = 5000;
 constexpr int kColumns = 8;
 
@@ -79,78 +71,10 @@ public:
     std::optional<std::string> getImage() override { return std::string("tables"); }
 };
 
-// A fresh home with the default look, for as long as the program runs.
-void prepareApplication() {
-    static bool prepared = false;
-    if (prepared) return;
-    prepared = true;
-    char pattern[] = "/tmp/stelvane-bench-XXXXXX";
-    setHomeDirectory(::mkdtemp(pattern));
-    Preferences::registerDefaults();
-    QuorAppDelegate::ApplicationDelegate()->setCurrentStyle(Theme::getDefaultTheme());
-    registerScreenClasses();
-    registerClass(Class<Object>::of<ColumnRows>("ColumnRows"));
-}
-
-class ColumnScreen {
-public:
-    ColumnScreen() {
-        prepareApplication();
-        auto screen = std::make_shared<ScreenData>();
-        screen->id = "SCREEN_COLUMNS";
-        screen->title = "Tables";
-        screen->dataController = Class<BaseDataController>::named("ColumnRows");
-        // Without paging: every row on one screen.
-        screen->rowView = Class<RowViewContoller>::named("ListSelectColumnsRowViewController");
-        screen->buttonBits = BitManager::createButtonVector({4, 35});
-        screen->disclosure = true;
-        grid_ = std::make_shared<MainCollectionViewController>();
-        grid_->setScreen(screen);
-        window_ = std::make_shared<UIWindow>();
-        window_->setRootViewController(std::make_shared<UINavigationController>(grid_));
-        window_->makeKeyAndVisible();
-        window_->layoutIfNeeded();
-        grid_->gridCollectionView()->layoutIfNeeded();
-    }
-    std::uint64_t rows() const { return grid_->dataController()->count(); }
-    void frame(Bitmap& bitmap) {
-        UICollectionView& view = *grid_->gridCollectionView();
-        const double page = view.bounds().size.height;
-        const double bottom = view.maximumContentOffset().y;
-        y_ = y_ + page > bottom ? 0 : y_ + page;
-        view.setContentOffset({0, y_});
-        window_->layoutIfNeeded();
-        CGContext context(bitmap);
-        window_->render(context);
-    }
-
-private:
-    MainCollectionViewControllerPtr grid_;
-    UIWindowPtr window_;
-    double y_ = 0;
-};
-
-// Times the measured step and its peer in the same iterations; reports the ratio.
-template <class Measured, class Peer>
-void timeAgainstPeer(benchmark::State& state, Measured&& measuredStep, Peer&& peerStep) {
-    double measured = 0, peer = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        measuredStep();
-        const auto middle = Clock::now();
-        peerStep();
-        const auto end = Clock::now();
-        const double seconds = std::chrono::duration<double>(middle - start).count();
-        measured += seconds;
-        peer += std::chrono::duration<double>(end - middle).count();
-        state.SetIterationTime(seconds);
-    }
-    state.counters["peer_ms"] = benchmark::Counter(1000 * peer / double(state.iterations()));
-    state.counters["times_peer"] = benchmark::Counter(peer > 0 ? measured / peer : 0);
-}
-
 void BM_ColumnsScrollFrame(benchmark::State& state) {
-    ColumnScreen columns;
+    GridScreenWindow::prepareApplication();
+    registerClass(Class<Object>::of<ColumnRows>("ColumnRows"));
+    GridScreenWindow columns("ColumnRows", "ListSelectColumnsRowViewController", {4, 35});
     PlainLabelGrid plain;
     if (columns.rows() != std::uint64_t(kRows)) state.SkipWithError("the screen did not load its rows");
     Bitmap bitmap(1024, 768);

@@ -1,14 +1,12 @@
 // The local file dialog over a folder of 10,000 entries (every tenth a folder).
 //
 // Listing: the dialog lists the folder again (one FileInfo per entry, with its folder flag)
-// and lays out the first page of tiles; its floor, measured in the same iterations, is
-// std::filesystem::directory_iterator collecting the names and folder flags: at most 3 times
-// the floor (times_floor).
+// and lays out the first page of tiles; its peer, measured in the same iterations, is the
+// floor std::filesystem::directory_iterator collecting the names and folder flags: at most 3
+// times the floor (times_peer).
 // Search: the dialog's name search over the 10,000 rows; its floor is containsText over the
 // same names: at most 1.5 times the floor.
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,34 +16,26 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/GridScreenWindow.h"
+#include "bench/PeerTiming.h"
 #include "foundation/FileManager.h"
-#include "foundation/Preferences.h"
-#include "foundation/QuorAppDelegate.h"
-#include "foundation/Theme.h"
-#include "platform/foundation/NSPathUtilities.h"
 #include "platform/store/StringSearch.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
 #include "screens/BridgeScreenFactory.h"
 #include "screens/FileBrowserViewController.h"
-#include "screens/ScreenClasses.h"
 #include "screens/ScreenConstants.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kEntries = 10000;
 
-// A fresh home whose documents folder holds the entries, for as long as the program runs.
-void prepareApplication() {
+// The entries in the documents folder of the benchmarks' fresh home, once for the program.
+void prepareDocuments() {
     static bool prepared = false;
     if (prepared) return;
     prepared = true;
-    char pattern[] = "/tmp/stelvane-bench-XXXXXX";
-    setHomeDirectory(::mkdtemp(pattern));
-    Preferences::registerDefaults();
-    QuorAppDelegate::ApplicationDelegate()->setCurrentStyle(Theme::getDefaultTheme());
-    registerScreenClasses();
+    GridScreenWindow::prepareApplication();
     const std::string documents = FileManager::documentsDirectory();
     std::filesystem::create_directories(documents);
     for (int i = 0; i < kEntries; ++i) {
@@ -59,7 +49,7 @@ void prepareApplication() {
 class Dialog {
 public:
     Dialog() {
-        prepareApplication();
+        prepareDocuments();
         dialog_ = std::make_shared<FileBrowserViewController>();
         dialog_->setScreen(BridgeScreenFactory::GetScreen(SCREEN_FILE_BROWSER, nullptr));
         window_ = std::make_shared<UIWindow>();
@@ -94,22 +84,12 @@ void BM_ListFolder(benchmark::State& state) {
     Dialog dialog;
     if (dialog.rows() != std::uint64_t(kEntries)) state.SkipWithError("the dialog did not list the folder");
     const std::string documents = FileManager::documentsDirectory();
-    double measured = 0, floor = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        dialog.list();
-        const auto middle = Clock::now();
-        auto entries = iterateFolder(documents);
-        benchmark::DoNotOptimize(entries.data());
-        const auto end = Clock::now();
-        const double seconds = std::chrono::duration<double>(middle - start).count();
-        measured += seconds;
-        floor += std::chrono::duration<double>(end - middle).count();
-        state.SetIterationTime(seconds);
-    }
-    state.counters["floor_ms"] = benchmark::Counter(1000 * floor / double(state.iterations()));
-    state.counters["times_floor"] = benchmark::Counter(floor > 0 ? measured / floor : 0);
-    state.SetLabel("10000 entries, first page of tiles; floor: directory_iterator, names and folder flags");
+    timeAgainstPeer(state, [&] { dialog.list(); },
+                    [&] {
+                        auto entries = iterateFolder(documents);
+                        benchmark::DoNotOptimize(entries.data());
+                    });
+    state.SetLabel("10000 entries, first page of tiles; peer: directory_iterator, names and folder flags");
 }
 BENCHMARK(BM_ListFolder)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -119,27 +99,20 @@ void BM_SearchNames(benchmark::State& state) {
     for (const auto& entry : iterateFolder(FileManager::documentsDirectory())) names.push_back(entry.first);
     constexpr TextComparison comparison{.caseInsensitive = true, .diacriticInsensitive = true};
     const std::string text = "RÉPORT 99";
-    double measured = 0, floor = 0;
     std::uint64_t kept = 0;
     std::size_t matches = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        dialog.search(text);
-        kept = dialog.shown();
-        const auto middle = Clock::now();
-        matches = 0;
-        for (const std::string& name : names) matches += containsText(name, text, comparison);
-        benchmark::DoNotOptimize(matches);
-        const auto end = Clock::now();
-        const double seconds = std::chrono::duration<double>(middle - start).count();
-        measured += seconds;
-        floor += std::chrono::duration<double>(end - middle).count();
-        state.SetIterationTime(seconds);
-    }
+    timeAgainstPeer(state,
+                    [&] {
+                        dialog.search(text);
+                        kept = dialog.shown();
+                    },
+                    [&] {
+                        matches = 0;
+                        for (const std::string& name : names) matches += containsText(name, text, comparison);
+                        benchmark::DoNotOptimize(matches);
+                    });
     if (kept != matches || kept == 0) state.SkipWithError("the search kept other rows than the floor found");
-    state.counters["floor_ms"] = benchmark::Counter(1000 * floor / double(state.iterations()));
-    state.counters["times_floor"] = benchmark::Counter(floor > 0 ? measured / floor : 0);
-    state.SetLabel("10000 names; floor: containsText over the same names");
+    state.SetLabel("10000 names; peer: containsText over the same names");
 }
 BENCHMARK(BM_SearchNames)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

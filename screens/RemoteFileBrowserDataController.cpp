@@ -25,6 +25,13 @@ std::string textOf(const Value& value) { return value.isNone() ? std::string() :
 // The file flag of the rename and delete calls.
 Value fileFlag(bool isFile) { return Value(isFile ? "Yes" : ""); }
 
+// The form closes once the host has done what it asked, if it is still there.
+std::function<void()> afterSaveOf(const std::shared_ptr<DetailForm>& sender) {
+    return [form = std::weak_ptr<DetailForm>(sender)] {
+        if (auto strong = form.lock()) strong->afterSave();
+    };
+}
+
 }  // namespace
 
 const ActionTable& RemoteFileBrowserDataController::classActions() {
@@ -37,6 +44,12 @@ const ActionTable& RemoteFileBrowserDataController::classActions() {
 
 std::shared_ptr<FileBrowserViewController> RemoteFileBrowserDataController::fileBrowserViewController() const {
     return std::dynamic_pointer_cast<FileBrowserViewController>(viewController());
+}
+
+bool RemoteFileBrowserDataController::acceptsName(const std::string& name, const std::string& refusal) {
+    if (isValidRemoteName(name)) return true;
+    MessageHelper::ShowMessage(refusal, false);
+    return false;
 }
 
 bool RemoteFileBrowserDataController::isValidRemoteName(const std::string& name) {
@@ -165,10 +178,7 @@ void RemoteFileBrowserDataController::saveTouched(const Value&) {
     if (!dialog) return;
     const std::string name = dialog->fileNameText();
     // The delegate saves at the folder joined with the name: it must stay in the folder.
-    if (!isValidRemoteName(name)) {
-        MessageHelper::ShowMessage(LocalizedStrings::InvalidFileName(), false);
-        return;
-    }
+    if (!acceptsName(name, LocalizedStrings::InvalidFileName())) return;
     std::optional<Entry> folder = shownFolder();
     if (!folder) return;
     auto parentFolder = std::make_shared<FileInfo>(folder->name, true, nullptr, folder->path);
@@ -207,29 +217,17 @@ void RemoteFileBrowserDataController::saveRow(const Value& row, const std::share
 }
 
 void RemoteFileBrowserDataController::addItem(const FileInfoPtr& folder, const std::shared_ptr<DetailForm>& sender) {
-    if (!isValidRemoteName(folder->name())) {
-        MessageHelper::ShowMessage(LocalizedStrings::InvalidDirectory(), false);
-        return;
-    }
+    if (!acceptsName(folder->name(), LocalizedStrings::InvalidDirectory())) return;
     std::optional<Entry> parentFolder = shownFolder();
     if (!parentFolder) return;
-    std::weak_ptr<DetailForm> form = sender;
-    sendFileCall("CreateDirectory", {Value(parentFolder->path), Value(folder->name())}, [form] {
-        if (auto strong = form.lock()) strong->afterSave();
-    });
+    sendFileCall("CreateDirectory", {Value(parentFolder->path), Value(folder->name())}, afterSaveOf(sender));
 }
 
 void RemoteFileBrowserDataController::renameItem(const FileInfoPtr& item, const std::shared_ptr<DetailForm>& sender) {
-    if (!isValidRemoteName(item->name())) {
-        MessageHelper::ShowMessage(LocalizedStrings::InvalidName(), false);
-        return;
-    }
+    if (!acceptsName(item->name(), LocalizedStrings::InvalidName())) return;
     std::optional<Entry> entry = selectedEntry();
     if (!entry) return;
-    std::weak_ptr<DetailForm> form = sender;
-    sendFileCall("Rename", {Value(entry->path), Value(item->name()), fileFlag(entry->isFile)}, [form] {
-        if (auto strong = form.lock()) strong->afterSave();
-    });
+    sendFileCall("Rename", {Value(entry->path), Value(item->name()), fileFlag(entry->isFile)}, afterSaveOf(sender));
 }
 
 bool RemoteFileBrowserDataController::deleteRow() {

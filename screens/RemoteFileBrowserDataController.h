@@ -69,6 +69,8 @@ public:
     static bool isValidRemoteName(const std::string& name);
 
 private:
+    // Whether the host may take the name; else says `refusal`.
+    static bool acceptsName(const std::string& name, const std::string& refusal);
     // The row's column; Nil when the row has no such cell. `columnsOwner` holds the table the
     // row came from.
     Value columnOf(const ResponseRow& row, const std::string& column, const BaseDataController& columnsOwner) const;

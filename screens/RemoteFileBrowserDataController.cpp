@@ -164,7 +164,10 @@ void RemoteFileBrowserDataController::tapOnDisclosure(std::uint64_t) {
         next.setDefaultFileName(dialog->defaultFileName());
         next.setStartupDir(dialog->startupDir());
     });
-    if (level && level->fileName()) level->fileName()->setText(typed);
+    if (!level) return;
+    // The name row exists once the level's view does.
+    level->view();
+    if (level->fileName()) level->fileName()->setText(typed);
 }
 
 void RemoteFileBrowserDataController::closeFileBrowse(const FileInfoPtr& file) {

@@ -9,6 +9,8 @@
 #include <fstream>
 
 #include "foundation/FileManager.h"
+#include "screens/BridgeScreenFactory.h"
+#include "toolkit/QuorPreviewController.h"
 #include "platform/dispatch/TestClock.h"
 #include "tests/screens/FileBrowserTesting.h"
 
@@ -346,6 +348,42 @@ TEST_F(FileDialog, TheDialogClosesByItsDelegatesKind) {
             if (!pad) EXPECT_EQ(navigation->topViewController(), dialog);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The general browser, opened from the settings like any other screen.
+TEST_F(FileDialog, TheGeneralBrowserPreviewsFilesAndOpensFoldersAsBrowsers) {
+    UIDriver driver("ipad");
+    auto browser = std::make_shared<MainCollectionViewController>();
+    browser->setScreen(BridgeScreenFactory::GetScreen(SCREEN_GENERAL_LOCAL_FILE_BROWSER_ID, nullptr));
+    navigation = std::make_shared<UINavigationController>(browser);
+    driver.setRoot(navigation);
+    driver.settle();
+    EXPECT_EQ(names(browser).size(), 4u);
+    // Editing mode offers each tile's delete button.
+    EXPECT_EQ(browser->rowViewContoller()->tilesButtons(), 1);
+
+    ASSERT_TRUE(tapDisclosure(driver, browser, "café menu.pdf"));
+    auto preview = std::dynamic_pointer_cast<QuorPreviewController>(navigation->topViewController());
+    ASSERT_TRUE(preview);
+    ASSERT_TRUE(preview->url());
+    EXPECT_EQ(preview->url()->filePath(), documents + "/café menu.pdf");
+    ASSERT_TRUE(driver.back());
+    driver.settle();
+
+    ASSERT_TRUE(tapDisclosure(driver, browser, "Reports"));
+    auto level = std::dynamic_pointer_cast<FileBrowserViewController>(navigation->topViewController());
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->screen()->id, SCREEN_GENERAL_LOCAL_FILE_BROWSER_ID);
+    EXPECT_EQ(level->title(), "Reports");
+    EXPECT_FALSE(level->saveDialog());
+    EXPECT_FALSE(level->fileBrowserDelegate());
+    EXPECT_TRUE(level->saveContainer()->isHidden());
+    ASSERT_TRUE(tapDisclosure(driver, level, "2025"));
+    EXPECT_EQ(navigation->topViewController()->title(), "2025");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dispatch/TestClock.h"
 #include "platform/ui/UINavigationController.h"
 #include "screens/DetailForm.h"
 #include "screens/FileBrowserProtocol.h"
@@ -107,6 +108,9 @@ public:
 
 class FileBrowserTest : public GridScreenTest {
 protected:
+    // Fades, popups and highlights run out as soon as the screens settle.
+    TestClock clock;
+
     void SetUp() override {
         GridScreenTest::SetUp();
         registerClass(Class<Object>::of<FolderForm>("DirectoryDetailViewController"));
@@ -159,6 +163,11 @@ protected:
             if (shown[i] == name) return std::int64_t(i);
         return -1;
     }
+    // The level's bridge calls answered: the busy indicator is gone.
+    static void waitForCalls(UIDriver& driver, const MainCollectionViewControllerPtr& level) {
+        runUntil([&] { return level->hudCount() == 0; });
+        driver.settle();
+    }
     // Closes the alerts on screen, as the user reads them.
     static void closeAlerts(UIDriver& driver) {
         for (int guard = 0; guard < 10 && driver.alert(); ++guard) {
@@ -168,6 +177,7 @@ protected:
     }
     // Taps the disclosure control of the row showing that name.
     static bool tapDisclosure(UIDriver& driver, const MainCollectionViewControllerPtr& level, const std::string& name) {
+        waitForCalls(driver, level);
         closeAlerts(driver);
         const std::int64_t row = rowNamed(level, name);
         if (row < 0) return false;
@@ -179,6 +189,7 @@ protected:
     }
     // Taps the row's text, which selects it.
     static bool selectRow(UIDriver& driver, const MainCollectionViewControllerPtr& level, const std::string& name) {
+        waitForCalls(driver, level);
         closeAlerts(driver);
         const std::int64_t row = rowNamed(level, name);
         UIView* cell = row < 0 ? nullptr : content(level, row);
@@ -194,9 +205,11 @@ protected:
         driver.type(text);
         driver.settle();
     }
-    // The folder form opened last on the level.
+    // The folder form opened last on the level, once it is built (on a global queue) and shown.
     static std::shared_ptr<FolderForm> openedForm(const MainCollectionViewControllerPtr& level) {
-        return std::dynamic_pointer_cast<FolderForm>(level->dataController()->lastDetailViewController());
+        auto form = [&] { return std::dynamic_pointer_cast<FolderForm>(level->dataController()->lastDetailViewController()); };
+        runUntil([&] { return form() != nullptr; });
+        return form();
     }
     static std::vector<std::string> messages() {
         std::vector<std::string> texts;

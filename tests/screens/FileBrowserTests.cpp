@@ -11,7 +11,6 @@
 #include "foundation/FileManager.h"
 #include "screens/BridgeScreenFactory.h"
 #include "toolkit/QuorPreviewController.h"
-#include "platform/dispatch/TestClock.h"
 #include "tests/screens/FileBrowserTesting.h"
 
 namespace {

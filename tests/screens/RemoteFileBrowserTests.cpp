@@ -142,7 +142,7 @@ TEST_F(RemoteBrowser, SaveNamesAFileInTheFolderOnScreenNotAmongTheDrives) {
     dialog->dataController()->addRow();
     driver.settle();
     EXPECT_EQ(messages(), (std::vector<std::string>{"No Drive selected.", "No Drive selected."}));
-    EXPECT_FALSE(openedForm(dialog));
+    EXPECT_FALSE(dialog->dataController()->lastDetailViewController());
 
     auto folder = projects(driver, dialog);
     ASSERT_TRUE(folder);
@@ -201,6 +201,7 @@ TEST_F(RemoteBrowser, TheFolderFormMakesAFolderInTheFolderOnScreen) {
     EXPECT_EQ(sent("CreateDirectory"), std::vector<Array>{strings({"C:\\Projects", "Docs"})});
     EXPECT_EQ(messages(), std::vector<std::string>{"Directory created."});
     // The level reloads.
+    runUntil([&] { return !sent("GetDirectoryCotents").empty(); });
     EXPECT_EQ(sent("GetDirectoryCotents"), std::vector<Array>{strings({"C:\\Projects", "*.sln"})});
 }
 

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -16,6 +21,47 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// A folder whose entries cannot be removed while this lives: read-only for a plain user, and
+// immutable for root (whom permissions do not stop). Undone at the end, so the home can go.
+class UnremovableContent {
+public:
+    explicit UnremovableContent(const std::string& folder) : folder_(folder) {
+        if (::geteuid() != 0) {
+            fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+            active_ = true;
+            return;
+        }
+        const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+        if (descriptor < 0) return;
+        int flags = 0;
+        if (::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            active_ = ::ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(descriptor);
+    }
+    ~UnremovableContent() {
+        if (!active_) return;
+        if (::geteuid() != 0) {
+            fs::permissions(folder_, fs::perms::owner_all);
+            return;
+        }
+        const int descriptor = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        if (descriptor >= 0 && ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(descriptor, FS_IOC_SETFLAGS, &flags);
+        }
+        if (descriptor >= 0) ::close(descriptor);
+    }
+    // False where the file system cannot make it so.
+    bool active() const { return active_; }
+
+private:
+    std::string folder_;
+    bool active_ = false;
+};
 
 class FileDialog : public FileBrowserTest {
 protected:
@@ -244,7 +290,7 @@ TEST_F(FileDialog, TheFolderFormMakesAFolderOnceAndTheListReloadsWithoutSelectio
     EXPECT_EQ(data->lastClickedButton(), 0u);
 }
 
-TEST_F(FileDialog, RemovingAsksThenTakesTheFolderWithItsContentAndClearsTheSelection) {
+TEST_F(FileDialog, RemovingAsksThenTakesTheFolderWithItsContentOrSaysWhyNot) {
     UIDriver driver("ipad");
     auto host = showHost(driver);
     auto dialog = launch(driver, *host, false, std::make_shared<ObjectChooser>());
@@ -261,9 +307,27 @@ TEST_F(FileDialog, RemovingAsksThenTakesTheFolderWithItsContentAndClearsTheSelec
     driver.settle();
     EXPECT_TRUE(fs::exists(documents + "/Reports/q1.csv"));
 
+    // The file system refuses: one error, and the list as it was.
+    {
+        UnremovableContent guard(documents + "/Reports");
+        if (guard.active()) {
+            performSelector(*data, "remove:");
+            ASSERT_TRUE(driver.pressAlertButton("Ok"));
+            driver.settle();
+            ASSERT_EQ(alerts().size(), 1u);
+            EXPECT_EQ(alerts()[0].title, "Error");
+            EXPECT_FALSE(alerts()[0].message.empty());
+            EXPECT_NE(rowNamed(dialog, "Reports"), -1);
+            EXPECT_EQ(names(dialog).size(), 4u);
+            closeAlerts(driver);
+            MessageHelper::recorder().clear();
+        }
+    }
+
     performSelector(*data, "remove:");
     ASSERT_TRUE(driver.pressAlertButton("Ok"));
     driver.settle();
+    EXPECT_TRUE(alerts().empty());
     EXPECT_FALSE(fs::exists(documents + "/Reports"));
     EXPECT_EQ(rowNamed(dialog, "Reports"), -1);
     EXPECT_EQ(names(dialog).size(), 3u);

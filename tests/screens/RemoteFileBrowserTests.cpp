@@ -262,10 +262,13 @@ TEST_F(RemoteBrowser, RenameAndDeleteSendThePathAndWhetherItIsAFile) {
         ASSERT_TRUE(form);
         EXPECT_EQ(form->builtTitle, "Rename Item");
         EXPECT_EQ(form->edited->name(), c.row);
-        MessageHelper::recorder().clear();
-        form->save("");
-        driver.settle();
-        EXPECT_EQ(messages(), std::vector<std::string>{"Invalid Name."});
+        for (const char* name : {"", "..\\up", "a:b"}) {
+            MessageHelper::recorder().clear();
+            form->save(name);
+            driver.settle();
+            EXPECT_EQ(messages(), std::vector<std::string>{"Invalid Name."}) << name;
+        }
+        EXPECT_TRUE(sent("Rename").empty());
 
         bridge.clearRequests();
         MessageHelper::recorder().clear();

@@ -93,6 +93,8 @@ void QueryStudioContentViewController::buildControls() {
     nonQuery_->setTag(nonQueryTag);
     async_ = std::make_shared<UISwitch>();
     async_->setTag(asyncTag);
+    // On the toolbar colour the switches' own "on" colour would not show.
+    for (const auto& control : {nonQuery_, async_}) control->setOnTintColor(UIColor::colorWithRed(0.30, 0.85, 0.39, 1));
     for (const UIViewPtr& control : std::initializer_list<UIViewPtr>{backButton_, clearButton_, executeButton_, labelNonQuery_,
                                                                      nonQuery_, labelAsyc_, async_})
         executeBar_->addSubview(control);

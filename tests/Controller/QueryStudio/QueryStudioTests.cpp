@@ -430,3 +430,91 @@ TEST_F(QueryStudioTest, AScreenListingTextFieldsGetsTheDefaultBar) {
 }
 
 }  // namespace
+
+namespace {
+
+// Until the query-result screen lands: rows of the studio's reply, first table, as that
+// screen will take them from the screen below.
+class ReplyRows : public BaseDataController {
+public:
+    std::string className() const override { return "ReplyRows"; }
+    void loadData(const ParentPtr& parent) override {
+        auto reply = parent && parent->dataController() ? parent->dataController()->matrixResponse() : nullptr;
+        if (!reply || reply->Tables.empty()) return;
+        setTable(reply->Tables[0]);
+        Array rows;
+        for (const ResponseRowPtr& row : reply->Tables[0]->Rows) rows.push_back(Value(row));
+        setRows(std::move(rows));
+    }
+};
+
+class QueryStudioPath : public QueryStudioTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(QueryStudioPath, APersonRunsQueriesOnTheTablesOfADatabase) {
+    registerClass(Class<Object>::of<ReplyRows>("ReplyRows"));
+    registry->makers["SCREEN_QUERY_RESULT"] = [](const ParentPtr&) -> ScreenDataPtr {
+        auto screen = std::make_shared<BridgeScreenData>();
+        screen->id = "SCREEN_QUERY_RESULT";
+        screen->title = "Result";
+        screen->dataController = Class<BaseDataController>::named("ReplyRows");
+        return screen;
+    };
+    {
+        const std::string device = GetParam();
+        showTables(device);
+        // The query button of the tables screen.
+        grid->data()->query(Value());
+        later();
+        auto studio = std::dynamic_pointer_cast<QueryStudioViewController>(navigation->topViewController());
+        ASSERT_TRUE(studio);
+        ASSERT_TRUE(driver->tapView(tab(*studio).query().get()));
+        ASSERT_TRUE(driver->type("* FROM orders"));
+        tab(*studio).query()->setSelectedRange({0, 0});
+        ASSERT_TRUE(driver->tap("SQL"));
+        ASSERT_TRUE(driver->tap("SELECT"));
+        EXPECT_EQ(tab(*studio).query()->text(), "SELECT * FROM orders");
+        driver->snap("query-studio-pad-" + device + ".png");
+        ASSERT_TRUE(driver->tap("Done"));
+        execute(*studio);
+        ASSERT_TRUE(runUntil([&] { return !tab(*studio).result()->text().empty(); }));
+        later();
+        EXPECT_EQ(tab(*studio).result()->text(), "1 row(s) returned.");
+        driver->snap("query-studio-" + device + ".png");
+
+        // A second tab, asynchronously; its result opened as a table.
+        ASSERT_TRUE(driver->tapView(studio->multiTab()->addImageButton().get()));
+        later();
+        typeQuery(*studio, "SELECT 1", true);
+        ASSERT_TRUE(driver->tap("Done"));
+        execute(*studio);
+        ASSERT_TRUE(waitForRequests(2));
+        ASSERT_TRUE(runUntil([&] { return driver->alert() != nullptr; }));
+        later();
+        driver->snap("query-studio-async-" + device + ".png");
+        ASSERT_TRUE(driver->pressAlertButton("Ok"));
+        ASSERT_TRUE(driver->tapView(tab(*studio).tableButton().get()));
+        auto results = std::dynamic_pointer_cast<TestGrid>(navigation->topViewController());
+        ASSERT_TRUE(results);
+        results->dataController()->loadData(results->parent());
+        results->afterLoad();
+        driver->settle();
+        EXPECT_EQ(results->lines(), std::vector<std::string>{"1"});
+        driver->snap("query-studio-result-grid-" + device + ".png");
+        driver->back();
+        ASSERT_EQ(navigation->topViewController(), studio);
+
+        // Saved under the name it proposes.
+        std::dynamic_pointer_cast<QueryDataController>(studio->dataController())->saveTouched(Value());
+        driver->settle();
+        auto dialog = dialogOf(*studio);
+        if (device == "iphone") dialog = std::dynamic_pointer_cast<RecordingDialog>(navigation->topViewController());
+        ASSERT_TRUE(dialog);
+        studio->fileBrowseCompleted(documentsFile(dialog->defaultFileName()), *dialog);
+        ASSERT_TRUE(driver->pressAlertButton("OK"));
+        EXPECT_EQ(studio->fromTab()->title(), "Query.sql");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, QueryStudioPath, ::testing::Values("ipad", "iphone"));
+
+}  // namespace

@@ -32,6 +32,7 @@
 #include "screens/MainCollectionViewController.h"
 #include "screens/ScreenClasses.h"
 #include "screens/ScreenConstants.h"
+#include "tests/Controller/QueryStudio/ReplyRows.h"
 #include "tests/support/fakebridge/FakeBridge.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/UIDevice.h"
@@ -141,22 +142,6 @@ BENCHMARK(BM_LayoutSizeFloor)->Unit(benchmark::kMillisecond);
 using Clock = std::chrono::steady_clock;
 constexpr const char* kScriptType = "Dornvale.Bridge.MySql.Script, Dornvale.Bridge.MySql";
 constexpr int kReplyRows = 5000;
-
-// The query-result screen's rows: the first table of the studio's reply, taken from the
-// screen below as that screen's data controller takes it.
-class ReplyRows : public BaseDataController {
-public:
-    std::string className() const override { return "ReplyRows"; }
-    void loadData(const ParentPtr& parent) override {
-        auto reply = parent && parent->dataController() ? parent->dataController()->matrixResponse() : nullptr;
-        if (!reply || reply->Tables.empty()) return;
-        setTable(reply->Tables[0]);
-        Array rows;
-        rows.reserve(reply->Tables[0]->Rows.size());
-        for (const ResponseRowPtr& row : reply->Tables[0]->Rows) rows.push_back(Value(row));
-        setRows(std::move(rows));
-    }
-};
 
 class ResultScreens : public ScreenRegistry {
 public:

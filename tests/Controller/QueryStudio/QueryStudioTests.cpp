@@ -15,6 +15,7 @@
 #include "foundation/FileManager.h"
 #include "platform/dispatch/TestClock.h"
 #include "screens/FileBrowserDialog.h"
+#include "tests/Controller/QueryStudio/ReplyRows.h"
 #include "tests/screens/ScreenTesting.h"
 
 namespace {
@@ -432,21 +433,6 @@ TEST_F(QueryStudioTest, AScreenListingTextFieldsGetsTheDefaultBar) {
 }  // namespace
 
 namespace {
-
-// Until the query-result screen lands: rows of the studio's reply, first table, as that
-// screen will take them from the screen below.
-class ReplyRows : public BaseDataController {
-public:
-    std::string className() const override { return "ReplyRows"; }
-    void loadData(const ParentPtr& parent) override {
-        auto reply = parent && parent->dataController() ? parent->dataController()->matrixResponse() : nullptr;
-        if (!reply || reply->Tables.empty()) return;
-        setTable(reply->Tables[0]);
-        Array rows;
-        for (const ResponseRowPtr& row : reply->Tables[0]->Rows) rows.push_back(Value(row));
-        setRows(std::move(rows));
-    }
-};
 
 class QueryStudioPath : public QueryStudioTest, public ::testing::WithParamInterface<std::string> {};
 

@@ -493,7 +493,7 @@ TEST_P(QueryStudioPath, APersonRunsQueriesOnTheTablesOfADatabase) {
         std::dynamic_pointer_cast<QueryDataController>(studio->dataController())->saveTouched(Value());
         driver->settle();
         auto dialog = dialogOf(*studio);
-        if (device == "iphone") dialog = std::dynamic_pointer_cast<RecordingDialog>(navigation->topViewController());
+        if (device != "ipad") dialog = std::dynamic_pointer_cast<RecordingDialog>(navigation->topViewController());
         ASSERT_TRUE(dialog);
         studio->fileBrowseCompleted(documentsFile(dialog->defaultFileName()), *dialog);
         ASSERT_TRUE(driver->pressAlertButton("OK"));
@@ -501,6 +501,6 @@ TEST_P(QueryStudioPath, APersonRunsQueriesOnTheTablesOfADatabase) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, QueryStudioPath, ::testing::Values("ipad", "iphone"));
+INSTANTIATE_TEST_SUITE_P(Devices, QueryStudioPath, ::testing::Values("ipad", "iphone", "iphone-notch"));
 
 }  // namespace

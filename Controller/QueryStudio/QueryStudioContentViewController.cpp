@@ -7,6 +7,7 @@
 #include "foundation/QuorAppDelegate.h"
 #include "foundation/Theme.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIScreen.h"
 
 namespace {
 
@@ -17,6 +18,20 @@ constexpr double kSwitchWidth = 51;
 constexpr double kSwitchHeight = 31;
 
 ThemePtr currentTheme() { return QuorAppDelegate::ApplicationDelegate()->currentStyle(); }
+
+// The tab's view is placed by the tab strip, outside any controller containment: it lays out
+// the tab's controls itself whenever its size changes.
+class PageView : public UIView {
+public:
+    PageView(CGRect frame, std::function<void()> layout) : UIView(frame), layout_(std::move(layout)) {}
+    void layoutSubviews() override {
+        UIView::layoutSubviews();
+        if (layout_) layout_();
+    }
+
+private:
+    std::function<void()> layout_;
+};
 
 }  // namespace
 
@@ -55,6 +70,15 @@ std::shared_ptr<UILabel> QueryStudioContentViewController::makeLabel(const std::
         label->setFont(theme->labelFont());
     }
     return label;
+}
+
+void QueryStudioContentViewController::loadView() {
+    std::weak_ptr<QueryStudioContentViewController> weak = std::static_pointer_cast<QueryStudioContentViewController>(self());
+    auto page = std::make_shared<PageView>(UIScreen::mainScreen().bounds(), [weak] {
+        if (auto tab = weak.lock(); tab && tab->scrollView_) tab->layoutControls();
+    });
+    page->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    setView(page);
 }
 
 void QueryStudioContentViewController::viewDidLoad() {
@@ -114,11 +138,6 @@ void QueryStudioContentViewController::buildControls() {
         text->setDelegate(std::static_pointer_cast<QueryStudioContentViewController>(self()));
     }
     for (const UIViewPtr& part : std::initializer_list<UIViewPtr>{executeBar_, query_, resultBar_, result_}) scrollView_->addSubview(part);
-}
-
-void QueryStudioContentViewController::viewWillLayoutSubviews() {
-    UIViewController::viewWillLayoutSubviews();
-    if (scrollView_) layoutControls();
 }
 
 // Two rows of controls, the SQL text, the result's bar and the reply share the page, which is

@@ -40,8 +40,9 @@ public:
 
     std::string className() const override { return "QueryStudioContentViewController"; }
 
+    // A view that lays the controls out again whenever its size changes.
+    void loadView() override;
     void viewDidLoad() override;
-    void viewWillLayoutSubviews() override;
 
     void BackButtonTouch(UIControl& sender);
     void ClearButtonTouch(UIControl& sender);

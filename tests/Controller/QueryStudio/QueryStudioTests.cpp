@@ -395,6 +395,25 @@ TEST_F(QueryStudioTest, OpeningReadsTextFilesIntoNewTabsAndRefusesOthers) {
     EXPECT_EQ(alerts()[0].title, "Error");
 }
 
+TEST_F(QueryStudioTest, ARotationKeepsTheTabAndFitsEveryPageToTheNewWidth) {
+    auto studio = openStudio();
+    ASSERT_TRUE(driver->tapView(studio->multiTab()->addImageButton().get()));
+    later();
+    ASSERT_TRUE(selectTab(*studio, 0));
+    ASSERT_TRUE(driver->runScript("rotate portrait"));
+    later();
+    EXPECT_EQ(studio->fromTab(), studio->multiTab()->tabPages()[0]);
+    const double width = driver->window().bounds().size.width;
+    ASSERT_EQ(width, 768);
+    for (const TabPagePtr& page : studio->multiTab()->tabPages()) {
+        auto* tab = dynamic_cast<QueryStudioContentViewController*>(page->tabpageController().get());
+        EXPECT_EQ(tab->scrollView()->contentSize(), (CGSize{768, 1024}));
+    }
+    EXPECT_EQ(tab(*studio).view()->frame().size.width, 768);
+    EXPECT_EQ(CGRectGetMaxX(tab(*studio).executeButton()->frame()), 768 - 8);
+    driver->snap("query-studio-portrait-ipad.png");
+}
+
 // A plain screen listing its text fields gets the default bar without doing anything more.
 class FieldsScreen : public BaseViewController {
 public:

@@ -3,6 +3,7 @@
 #include "Controller/TFS/SourceDataController.h"
 #include "Controller/TFS/SourceViewController.h"
 #include "Controller/TFS/TFSBridgeDataController.h"
+#include "Controller/TFS/TFSDataController.h"
 #include "platform/foundation/Class.h"
 #include "platform/ui/UIStoryboard.h"
 #include "screens/ScreenConstants.h"
@@ -10,6 +11,7 @@
 void registerTFSClasses() {
     registerClass(Class<Object>::of<TFSBridgeDataController>("TFSBridgeDataController"));
     registerClass(Class<Object>::of<SourceDataController>("SourceDataController"));
+    registerClass(Class<Object>::of<TFSDataController>("TFSDataController"));
 }
 
 void registerTFSScenes(UIStoryboard& storyboard) {

@@ -1,0 +1,181 @@
+// A directory user's menu (password, enable/disable, unlock) and the event logs' since-date:
+// what is asked, what is refused before anything is sent, and the exact values sent.
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "Controller/Windows/WindowsBridgeDataController.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/NSLocale.h"
+#include "platform/foundation/NSTimeZone.h"
+#include "platform/ui/UITextField.h"
+#include "tests/Controller/ModuleChainTesting.h"
+
+namespace {
+
+constexpr const char* adaDN = "CN=Ada Lovelace,OU=Staff,DC=corp,DC=example";
+
+class UserActions : public ModuleChainTest {
+protected:
+    ChainGridPtr home(UIDriver& driver) { return showFirst(driver, "SCREEN_WIN_HOME_ID", serversNode("SCREEN_WINOWS_SERVER", "BUILD01")); }
+    // The menu of the first user, "Ada Lovelace".
+    ChainGridPtr userMenu(UIDriver& driver) { return walk(driver, home(driver), {"Active Directory", "Users", "0"}); }
+    // Types into the prompt on screen and presses the button; false without a prompt.
+    bool answerPrompt(UIDriver& driver, const std::string& title, const std::string& typed, const char* button) {
+        UIAlertView* prompt = shownAlert(driver);
+        if (!prompt) return false;
+        EXPECT_EQ(prompt->title(), title);
+        prompt->textFieldAtIndex(0)->setText(typed);
+        EXPECT_TRUE(prompt->textFieldAtIndex(0)->isSecureTextEntry());
+        const bool pressed = driver.pressAlertButton(button);
+        driver.settle();
+        return pressed;
+    }
+};
+
+TEST_F(UserActions, ThePasswordIsTypedTwiceAndLeavesEncryptedUnderTheServersToken) {
+    struct Case {
+        const char* first;
+        const char* firstButton;
+        const char* second;  // nullptr: no second prompt comes
+        const char* secondButton;
+        const char* message;  // nullptr: none
+        bool sent;
+    };
+    const Case cases[] = {
+        {"N3w-pässword", "Ok", "N3w-pässword", "Ok", "Password changed successfully.", true},
+        {"N3w-pässword", "Ok", "n3w-pässword", "Ok", "Password does not match.", false},
+        {"", "Ok", nullptr, nullptr, "Password is invalid.", false},
+        {"N3w-pässword", "Cancel", nullptr, nullptr, nullptr, false},
+        {"N3w-pässword", "Ok", "N3w-pässword", "Cancel", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " " + c.firstButton + " / " + (c.second ? c.second : "-"));
+        UIDriver driver("ipad");
+        bridge.clearRequests();
+        MessageHelper::recorder().clear();
+        ChainGridPtr menu = userMenu(driver);
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(menu->title(), "Ada Lovelace");
+        openTile(driver, menu, "Set Password");
+        ASSERT_TRUE(answerPrompt(driver, "New Password\n", c.first, c.firstButton));
+        if (c.second) ASSERT_TRUE(answerPrompt(driver, "Retype Password", c.second, c.secondButton));
+        if (c.message) {
+            ASSERT_TRUE(runUntil([&] { return !alerts().empty(); }));
+            EXPECT_EQ(messages(), std::vector<std::string>{std::string("Information: ") + c.message});
+        } else {
+            driver.settle();
+            EXPECT_TRUE(alerts().empty());
+        }
+        closeMessages(driver);
+        EXPECT_EQ(shownAlert(driver), nullptr) << "no further prompt";
+        auto data = menu->data<WindowsBridgeDataController>();
+        EXPECT_FALSE(data->password().has_value()) << "the typed password is not kept";
+        if (!c.sent) {
+            EXPECT_TRUE(sent("ChangeUserPassword").empty());
+            continue;
+        }
+        const Array parameters = parametersOf("ChangeUserPassword");
+        ASSERT_EQ(parameters.size(), 2u);
+        EXPECT_EQ(parameters[0], Value(adaDN));
+        EXPECT_NE(parameters[1], Value(c.first));
+        EXPECT_EQ(CryptoHelper::decrypt(parameters[1].stringValue(), std::string(kAppToken).substr(0, 16)), c.first);
+    }
+}
+
+TEST_F(UserActions, EnableDisableAndUnlockFollowTheUsersRow) {
+    UIDriver driver("ipad");
+    ChainGridPtr menu = userMenu(driver);
+    ASSERT_TRUE(menu);
+    const std::size_t depth = navigation->viewControllers().size();
+
+    openTile(driver, menu, "Unlock");
+    ASSERT_TRUE(runUntil([&] { return !alerts().empty(); }));
+    EXPECT_EQ(messages(), std::vector<std::string>{"Information: The user is already unlocked."});
+    closeMessages(driver);
+    EXPECT_EQ(shownAlert(driver), nullptr);
+    MessageHelper::recorder().clear();
+
+    // The list reloads after the change and shows a locked, inactive user.
+    bridge.setOverrideFor("Dornvale.Bridge.Windows.ActiveDirectory, Dornvale.Bridge.Windows", "GetUsers",
+                          {.body = R"({"Success": true, "Message": null, "Tables": [{"Name": "Users", "CurrentPage": 1, "TotalPages": 1,
+        "Columns": [{"Name": "Name", "Header": "Name", "Type": "String", "Length": 10, "Order": 1, "Hide": "N"},
+                    {"Name": "DN", "Header": "DN", "Type": "String", "Length": 40, "Order": 2, "Hide": "N"},
+                    {"Name": "IsActive", "Header": "IsActive", "Type": "String", "Length": 3, "Order": 3, "Hide": "N"},
+                    {"Name": "IsLocked", "Header": "IsLocked", "Type": "String", "Length": 3, "Order": 4, "Hide": "N"}],
+        "Rows": [{"Order": 1, "Columns": [{"Column": 1, "Value": "Grace"}, {"Column": 2, "Value": "CN=Grace"},
+                                          {"Column": 3, "Value": "No"}, {"Column": 4, "Value": "Yes"}]}]}]})"});
+    openTile(driver, menu, "Enable/Disable");
+    UIAlertView* question = shownAlert(driver);
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->title(), "Disable");
+    EXPECT_EQ(question->message(), "User Ada Lovelace?");
+    ASSERT_TRUE(driver.pressAlertButton("Ok"));
+    ASSERT_TRUE(runUntil([&] { return !alerts().empty(); }));
+    EXPECT_EQ(parametersOf("ChangeUserState"), texts({adaDN, "No"}));
+    EXPECT_EQ(messages(), std::vector<std::string>{"Information: User state changed."});
+    driver.settle();
+    EXPECT_EQ(navigation->viewControllers().size(), depth - 1) << "the user's menu closes";
+    closeMessages(driver);
+    MessageHelper::recorder().clear();
+
+    ChainGridPtr users = top();
+    ASSERT_TRUE(users);
+    ASSERT_TRUE(runUntil([&] { return users->lines().size() == 1 && users->lines()[0].rfind("Grace", 0) == 0; }));
+    ChainGridPtr grace = openRow(driver, users, 0);
+    openTile(driver, grace, "Enable/Disable");
+    ASSERT_TRUE(shownAlert(driver));
+    EXPECT_EQ(shownAlert(driver)->title(), "Enable");
+    driver.pressAlertButton("Ok");
+    ASSERT_TRUE(runUntil([&] { return parametersOf("ChangeUserState") == texts({"CN=Grace", "Yes"}); }));
+    driver.settle();
+    closeMessages(driver);
+    grace = openRow(driver, users, 0);
+    openTile(driver, grace, "Unlock");
+    ASSERT_TRUE(shownAlert(driver));
+    EXPECT_EQ(shownAlert(driver)->message(), "User Grace?");
+    driver.pressAlertButton("Ok");
+    ASSERT_TRUE(waitForCall("UnlockUser"));
+    EXPECT_EQ(parametersOf("UnlockUser"), texts({"CN=Grace"}));
+}
+
+// The bridge parses the since-date: Gregorian years and ASCII digits in the device's zone,
+// whatever calendar and digits the device's language uses.
+TEST_F(UserActions, TheSinceDateIsADayBackInTheBridgesFormatUnderAnyLocale) {
+    NSTimeZone::setDefaultTimeZone(NSTimeZone::timeZoneWithName("Asia/Bangkok"));
+    const auto format = [](double secondsSince1970) {
+        const std::time_t local = std::time_t(secondsSince1970) + 7 * 3600;
+        std::tm parts{};
+        gmtime_r(&local, &parts);
+        char text[32];
+        std::strftime(text, sizeof text, "%Y/%m/%d %H:%M", &parts);
+        return std::string(text);
+    };
+    const double now = Clock::now().secondsSince1970;
+    for (const char* locale : {"en_US", "th_TH@calendar=buddhist", "ar_EG"}) {
+        SCOPED_TRACE(locale);
+        NSLocale::setCurrentLocale(NSLocale(locale));
+        UIDriver driver("ipad");
+        bridge.clearRequests();
+        ChainGridPtr log = walk(driver, home(driver), {"EventLogs", "System"});
+        ASSERT_TRUE(log);
+        EXPECT_EQ(parametersOf("GetEventLogs"), (Array{Value("System"), Value(format(now - 86400))}));
+
+        // "Today" on the date sheet, then Done: the list asks again from now.
+        // The toolbar button is the sheet's origin.
+        performSelector(*log->dataController(), "calendar:", Value(std::static_pointer_cast<Object>(log->view()->self())));
+        driver.settle();
+        auto picker = log->data<WindowsBridgeDataController>()->actionSheetDatePicker();
+        ASSERT_TRUE(picker);
+        const std::size_t before = sent("GetEventLogs").size();
+        ASSERT_TRUE(driver.tap("Today"));
+        ASSERT_TRUE(driver.tap("Done"));
+        ASSERT_TRUE(waitForCall("GetEventLogs", before));
+        EXPECT_EQ(parametersOf("GetEventLogs"), (Array{Value("System"), Value(format(now))}));
+    }
+    NSLocale::setCurrentLocale(std::nullopt);
+    NSTimeZone::setDefaultTimeZone(std::nullopt);
+}
+
+}  // namespace

@@ -140,6 +140,34 @@ TEST_F(UserActions, EnableDisableAndUnlockFollowTheUsersRow) {
     EXPECT_EQ(parametersOf("UnlockUser"), texts({"CN=Grace"}));
 }
 
+TEST_F(UserActions, ANewUserNeedsEveryFieldAndItsPasswordLeavesEncrypted) {
+    UIDriver driver("ipad");
+    ChainGridPtr users = walk(driver, home(driver), {"Active Directory", "Users"});
+    ASSERT_TRUE(users);
+    auto data = users->data<WindowsBridgeDataController>();
+    auto user = std::make_shared<WindowsUser>();
+    user->firstName = "";
+    data->saveUser(user, nullptr);
+    driver.settle();
+    EXPECT_EQ(messages(), std::vector<std::string>{
+                              "Information: FirstName is invalid.\r\nLastName is invalid.\r\nLogonName is invalid.\r\nPassword is invalid."});
+    EXPECT_TRUE(sent("CreateUser").empty());
+    closeMessages(driver);
+    MessageHelper::recorder().clear();
+
+    user->firstName = "Grace";
+    user->lastName = "Hopper";
+    user->logonName = "ghopper";
+    user->password = "C0b0l-1959";
+    data->saveUser(user, nullptr);
+    ASSERT_TRUE(runUntil([&] { return !alerts().empty(); }));
+    EXPECT_EQ(messages(), std::vector<std::string>{"Information: User Created Successfully."});
+    const Array parameters = parametersOf("CreateUser");
+    ASSERT_EQ(parameters.size(), 4u);
+    EXPECT_EQ(Array(parameters.begin(), parameters.begin() + 3), texts({"ghopper", "Grace", "Hopper"}));
+    EXPECT_EQ(CryptoHelper::decrypt(parameters[3].stringValue(), std::string(kAppToken).substr(0, 16)), "C0b0l-1959");
+}
+
 // The bridge parses the since-date: Gregorian years and ASCII digits in the device's zone,
 // whatever calendar and digits the device's language uses.
 TEST_F(UserActions, TheSinceDateIsADayBackInTheBridgesFormatUnderAnyLocale) {

@@ -4,7 +4,6 @@
 #include "foundation/Util.h"
 #include "platform/foundation/NSException.h"
 #include "screens/BaseViewController.h"
-#include "screens/GridViewControllerProtocol.h"
 
 namespace {
 
@@ -26,8 +25,7 @@ ServerPtr ModuleServersDataController::serverAt(std::uint64_t row) const { retur
 void ModuleServersDataController::loadData(const ParentPtr&) {
     Array servers;
     for (const ServerPtr& server : Server::GetServer(module_.type)) servers.emplace_back(server);
-    setRows(std::move(servers));
-    setIsSearchActive(false);
+    replaceRows(std::move(servers));
 }
 
 std::shared_ptr<MenuGridData> ModuleServersDataController::getMenuGridData(std::uint64_t row) {
@@ -86,16 +84,7 @@ bool ModuleServersDataController::saveRow(const Value& row) {
     return server->Save();
 }
 
-bool ModuleServersDataController::deleteRow() {
-    auto grid = mainGridViewController();
-    if (!grid || grid->selectedRow() < 0) return false;
-    ServerPtr server = serverAt(std::uint64_t(grid->selectedRow()));
-    return server && Server::Delete(server);
-}
-
 // ----- Log-on -----
-
-void ModuleServersDataController::tapOnDisclosure(std::uint64_t row) { getToken(getRowData(row)); }
 
 void ModuleServersDataController::getToken(const Value& row) {
     auto server = row.asObjectOf<Server>();
@@ -107,11 +96,4 @@ void ModuleServersDataController::getToken(const Value& row) {
     module_.logOn(server, screenViewController(), [weak](const BridgeResponsePtr&) {
         if (auto self = weak.lock()) self->gotoNextScreen();
     });
-}
-
-void ModuleServersDataController::gotoNextScreen() {
-    auto controller = screenViewController();
-    ScreenDataPtr screen = controller ? controller->screen() : nullptr;
-    if (!screen) return;
-    screen->swapForOneSegue({}, [&] { controller->performSegueWithIdentifier(screen->toSegue, Value(controller)); });
 }

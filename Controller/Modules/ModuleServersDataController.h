@@ -16,9 +16,9 @@
 
 #include "Controller/Modules/ServerModule.h"
 #include "foundation/Server.h"
-#include "screens/TableDataController.h"
+#include "screens/ServerDataController.h"
 
-class ModuleServersDataController : public TableDataController {
+class ModuleServersDataController : public ServerDataController {
 public:
     // The module of that application id; the tiles show `image`.
     ModuleServersDataController(const std::string& application, std::string image);
@@ -34,21 +34,9 @@ public:
     // Sets the module's type, checks the record and saves the store; false, after one alert
     // listing every broken rule, when a rule fails (nothing is stored then).
     bool saveRow(const Value& row) override;
-    // Removes the selected server from the store.
-    bool deleteRow() override;
 
-    // A tap logs on with the tapped server.
-    void tapOnDisclosure(std::uint64_t row) override;
+    // Logs on with the tapped server.
     void getToken(const Value& row) override;
-    // The screen's segue to its child, the list the sender: the child's node holds the
-    // selected server.
-    void gotoNextScreen();
-
-    // ----- The column view -----
-
-    virtual std::vector<std::string> columnHeaders() = 0;
-    virtual std::vector<double> columnWidths() = 0;
-    virtual Array columnValues(std::uint64_t row) = 0;
 
 protected:
     // The messages of the broken rules, in the order they are shown.

@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "Controller/TFS/TFSDataController.h"
 #include "Controller/Windows/WindowsDataController.h"
 #include "tests/Controller/ModuleChainTesting.h"
+#include "tests/foundation/StoreHome.h"
 
 namespace {
+
+// The store's own tool on the store file.
+struct StoreTool : StoreHome {
+    using StoreHome::sqlite3Tool;
+};
 
 class ModuleServers : public ModuleChainTest {
 protected:
@@ -45,14 +49,7 @@ protected:
     }
     // What the sqlite3 tool reads from the store file.
     std::string stored(const std::string& sql) const {
-        const std::string command = "sqlite3 -readonly '" + home() + "/Library/Private Documents/Stelvane.sqlite' \"" + sql + "\" 2>&1";
-        std::string output;
-        if (FILE* pipe = ::popen(command.c_str(), "r")) {
-            char buffer[512];
-            while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-            ::pclose(pipe);
-        }
-        return output;
+        return StoreTool::sqlite3Tool(home() + "/Library/Private Documents/Stelvane.sqlite", sql);
     }
 };
 

@@ -15,6 +15,13 @@ inline std::string tfsType(const std::string& service) { return "Dornvale.Bridge
 
 class TFSChainTest : public ModuleChainTest {
 protected:
+    void SetUp() override {
+        ModuleChainTest::SetUp();
+        // As the application reports it: the screen on top is the visible one.
+        delegate()->setVisibleViewControllerSource([this]() -> UIViewControllerPtr {
+            return navigation ? navigation->visibleViewController() : nullptr;
+        });
+    }
     ChainGridPtr collections(UIDriver& driver) {
         return showFirst(driver, "SCREEN_TFS_COLLECTION_ID", serversNode("SCREEN_TFS_SERVER", "Harbour TFS"));
     }

@@ -6,6 +6,9 @@
 #include <ctime>
 
 #include "Controller/Windows/WindowsBridgeDataController.h"
+#include "forms/FormEntryElement.h"
+#include "forms/FormSection.h"
+#include "forms/QuickDetailViewController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSLocale.h"
 #include "platform/foundation/NSTimeZone.h"
@@ -127,8 +130,10 @@ TEST_F(UserActions, EnableDisableAndUnlockFollowTheUsersRow) {
     openTile(driver, grace, "Enable/Disable");
     ASSERT_TRUE(shownAlert(driver));
     EXPECT_EQ(shownAlert(driver)->title(), "Enable");
+    MessageHelper::recorder().clear();
     driver.pressAlertButton("Ok");
-    ASSERT_TRUE(runUntil([&] { return parametersOf("ChangeUserState") == texts({"CN=Grace", "Yes"}); }));
+    ASSERT_TRUE(runUntil([&] { return !alerts().empty(); }));
+    EXPECT_EQ(parametersOf("ChangeUserState"), texts({"CN=Grace", "Yes"}));
     driver.settle();
     closeMessages(driver);
     grace = openRow(driver, users, 0);
@@ -168,6 +173,47 @@ TEST_F(UserActions, ANewUserNeedsEveryFieldAndItsPasswordLeavesEncrypted) {
     EXPECT_EQ(CryptoHelper::decrypt(parameters[3].stringValue(), std::string(kAppToken).substr(0, 16)), "C0b0l-1959");
 }
 
+// The new user's form: it stays open with what was typed until the bridge created the user.
+TEST_F(UserActions, TheNewUserFormClosesOnlyWhenTheUserWasCreated) {
+    UIDriver driver("ipad");
+    ChainGridPtr users = walk(driver, home(driver), {"Active Directory", "Users"});
+    ASSERT_TRUE(users);
+    auto data = users->data<WindowsBridgeDataController>();
+    data->addRow();
+    std::shared_ptr<DetailForm> opened;
+    ASSERT_TRUE(runUntil([&] { return (opened = data->lastDetailViewController()) != nullptr; }));
+    driver.settle();
+    auto form = std::dynamic_pointer_cast<QuickDetailViewController>(opened);
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(users->popupController());
+    EXPECT_EQ(form->root()->title(), "User");
+    const std::vector<std::pair<std::string, std::string>> typed = {
+        {"First Name", "Grace"}, {"Last Name", "Hopper"}, {"Logon Name", "ghopper"}, {"Password", "C0b0l-1959"}};
+    for (const auto& [title, text] : typed)
+        for (const FormElementPtr& item : form->root()->sections().front()->elements())
+            if (auto entry = std::dynamic_pointer_cast<FormEntryElement>(item); entry && entry->title() == title) entry->setTextValue(text);
+
+    bridge.setOverrideFor("Dornvale.Bridge.Windows.ActiveDirectory, Dornvale.Bridge.Windows", "CreateUser",
+                          {.closeConnection = true, .times = 1});
+    form->onSave(Value());
+    ASSERT_TRUE(runUntil([&] { return !alerts().empty(); }));
+    driver.settle();
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].title, "Error");
+    EXPECT_TRUE(users->popupController()) << "the form stays";
+    closeMessages(driver);
+    MessageHelper::recorder().clear();
+
+    form->onSave(Value());
+    ASSERT_TRUE(runUntil([&] { return !alerts().empty(); }));
+    driver.settle();
+    EXPECT_EQ(messages(), std::vector<std::string>{"Information: User Created Successfully."});
+    const Array sentUser = parametersOf("CreateUser");
+    ASSERT_EQ(sentUser.size(), 4u);
+    EXPECT_EQ(Array(sentUser.begin(), sentUser.begin() + 3), texts({"ghopper", "Grace", "Hopper"}));
+    EXPECT_FALSE(users->popupController()) << "the form closes";
+}
+
 // The bridge parses the since-date: Gregorian years and ASCII digits in the device's zone,
 // whatever calendar and digits the device's language uses.
 TEST_F(UserActions, TheSinceDateIsADayBackInTheBridgesFormatUnderAnyLocale) {
@@ -188,7 +234,8 @@ TEST_F(UserActions, TheSinceDateIsADayBackInTheBridgesFormatUnderAnyLocale) {
         bridge.clearRequests();
         ChainGridPtr log = walk(driver, home(driver), {"EventLogs", "System"});
         ASSERT_TRUE(log);
-        EXPECT_EQ(parametersOf("GetEventLogs"), (Array{Value("System"), Value(format(now - 86400))}));
+        EXPECT_EQ(parametersOf("GetEventLogs"), (Array{Value("System"), Value(format(now - 86400))}))
+            << sent("GetEventLogs").size() << " " << sent("GetEventLogs").back().toJSON().value_or("");
 
         // "Today" on the date sheet, then Done: the list asks again from now.
         // The toolbar button is the sheet's origin.

@@ -237,17 +237,19 @@ TEST_F(UserActions, TheSinceDateIsADayBackInTheBridgesFormatUnderAnyLocale) {
         EXPECT_EQ(parametersOf("GetEventLogs"), (Array{Value("System"), Value(format(now - 86400))}))
             << sent("GetEventLogs").size() << " " << sent("GetEventLogs").back().toJSON().value_or("");
 
-        // "Today" on the date sheet, then Done: the list asks again from now.
-        // The toolbar button is the sheet's origin.
-        performSelector(*log->dataController(), "calendar:", Value(std::static_pointer_cast<Object>(log->view()->self())));
-        driver.settle();
-        auto picker = log->data<WindowsBridgeDataController>()->actionSheetDatePicker();
-        ASSERT_TRUE(picker);
-        const std::size_t before = sent("GetEventLogs").size();
-        ASSERT_TRUE(driver.tap("Today"));
-        ASSERT_TRUE(driver.tap("Done"));
-        ASSERT_TRUE(waitForCall("GetEventLogs", before));
-        EXPECT_EQ(parametersOf("GetEventLogs"), (Array{Value("System"), Value(format(now))}));
+        // A day on the date sheet, then Done: the list asks again from that day. The toolbar
+        // button is the sheet's origin.
+        for (auto [button, day] : {std::pair{"Today", now}, std::pair{"Yesterday", now - 86400}}) {
+            performSelector(*log->dataController(), "calendar:", Value(std::static_pointer_cast<Object>(log->view()->self())));
+            driver.settle();
+            ASSERT_TRUE(log->data<WindowsBridgeDataController>()->actionSheetDatePicker());
+            const std::size_t before = sent("GetEventLogs").size();
+            ASSERT_TRUE(driver.tap(button));
+            ASSERT_TRUE(driver.tap("Done"));
+            ASSERT_TRUE(waitForCall("GetEventLogs", before));
+            EXPECT_EQ(parametersOf("GetEventLogs"), (Array{Value("System"), Value(format(day))})) << button;
+            driver.settle();
+        }
     }
     NSLocale::setCurrentLocale(std::nullopt);
     NSTimeZone::setDefaultTimeZone(std::nullopt);

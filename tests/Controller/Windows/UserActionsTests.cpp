@@ -226,28 +226,39 @@ TEST_F(UserActions, TheSinceDateIsADayBackInTheBridgesFormatUnderAnyLocale) {
         std::strftime(text, sizeof text, "%Y/%m/%d %H:%M", &parts);
         return std::string(text);
     };
-    const double now = Clock::now().secondsSince1970;
+    // The test clock moves while the bridge is waited for: each date is checked against the
+    // clock before and after the step that took it.
+    const auto now = [] { return Clock::now().secondsSince1970; };
     for (const char* locale : {"en_US", "th_TH@calendar=buddhist", "ar_EG"}) {
         SCOPED_TRACE(locale);
         NSLocale::setCurrentLocale(NSLocale(locale));
         UIDriver driver("ipad");
         bridge.clearRequests();
+        double before = now();
         ChainGridPtr log = walk(driver, home(driver), {"EventLogs", "System"});
         ASSERT_TRUE(log);
-        EXPECT_EQ(parametersOf("GetEventLogs"), (Array{Value("System"), Value(format(now - 86400))}))
-            << sent("GetEventLogs").size() << " " << sent("GetEventLogs").back().toJSON().value_or("");
+        auto data = log->data<WindowsBridgeDataController>();
+        ASSERT_TRUE(data->calendarDate());
+        double since = data->calendarDate()->secondsSince1970;
+        EXPECT_GE(since, before - 86400);
+        EXPECT_LE(since, now() - 86400);
+        EXPECT_EQ(parametersOf("GetEventLogs"), (Array{Value("System"), Value(format(since))}));
 
         // A day on the date sheet, then Done: the list asks again from that day. The toolbar
         // button is the sheet's origin.
-        for (auto [button, day] : {std::pair{"Today", now}, std::pair{"Yesterday", now - 86400}}) {
-            performSelector(*log->dataController(), "calendar:", Value(std::static_pointer_cast<Object>(log->view()->self())));
+        for (auto [button, back] : {std::pair{"Today", 0}, std::pair{"Yesterday", 86400}}) {
+            before = now();
+            performSelector(*data, "calendar:", Value(std::static_pointer_cast<Object>(log->view()->self())));
             driver.settle();
-            ASSERT_TRUE(log->data<WindowsBridgeDataController>()->actionSheetDatePicker());
-            const std::size_t before = sent("GetEventLogs").size();
+            ASSERT_TRUE(data->actionSheetDatePicker());
+            const std::size_t asked = sent("GetEventLogs").size();
             ASSERT_TRUE(driver.tap(button));
             ASSERT_TRUE(driver.tap("Done"));
-            ASSERT_TRUE(waitForCall("GetEventLogs", before));
-            EXPECT_EQ(parametersOf("GetEventLogs"), (Array{Value("System"), Value(format(day))})) << button;
+            ASSERT_TRUE(waitForCall("GetEventLogs", asked));
+            since = data->calendarDate()->secondsSince1970;
+            EXPECT_GE(since, before - back) << button;
+            EXPECT_LE(since, now() - back) << button;
+            EXPECT_EQ(parametersOf("GetEventLogs"), (Array{Value("System"), Value(format(since))})) << button;
             driver.settle();
         }
     }

@@ -4,13 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Controller/TFS/TFSClasses.h"
-#include "Controller/TFS/TFSScreenFactory.h"
-#include "Controller/Windows/WindowsClasses.h"
-#include "Controller/Windows/WindowsScreenFactory.h"
 #include "foundation/CryptoHelper.h"
 #include "foundation/Server.h"
-#include "screens/ScreenFactory.h"
+#include "tests/Controller/ModuleChainTesting.h"
 #include "tests/forms/DetailFormTesting.h"
 #include "tests/foundation/StoreHome.h"
 
@@ -24,12 +20,7 @@ class ServerForms : public DetailFormTest {
 protected:
     void SetUp() override {
         DetailFormTest::SetUp();
-        registerWindowsClasses();
-        registerTFSClasses();
-        auto factory = std::make_shared<ScreenFactory>();
-        factory->setModuleFactory(APP_WINDOWS, &WindowsScreenFactory::GetScreen);
-        factory->setModuleFactory(APP_TFS, &TFSScreenFactory::GetScreen);
-        std::dynamic_pointer_cast<StelvaneAppDelegate>(delegate())->setScreenRegistry(factory);
+        installWindowsAndTFS(*std::dynamic_pointer_cast<StelvaneAppDelegate>(delegate()));
     }
     void showList(const std::string& id) {
         driver = std::make_unique<UIDriver>("ipad");

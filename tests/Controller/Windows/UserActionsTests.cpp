@@ -266,4 +266,42 @@ TEST_F(UserActions, TheSinceDateIsADayBackInTheBridgesFormatUnderAnyLocale) {
     NSTimeZone::setDefaultTimeZone(std::nullopt);
 }
 
+constexpr const char* developersDN = "CN=Developers,OU=Groups,DC=corp,DC=example";
+
+// A user's groups: add opens the groups to pick from, a picked group is added and the user's
+// groups below reload while the pick list stays; remove takes the selected group away.
+TEST_F(UserActions, GroupsAreAddedFromThePickListAndRemovedFromTheUsersGroups) {
+    UIDriver driver("ipad");
+    ChainGridPtr memberOf = walk(driver, userMenu(driver), {"MemberOf"});
+    ASSERT_TRUE(memberOf);
+    EXPECT_EQ(parametersOf("GetUserMemberof"), texts({adaDN}));
+
+    memberOf->data<WindowsBridgeDataController>()->addRow();
+    driver.settle();
+    ChainGridPtr groups = top();
+    ASSERT_NE(groups, memberOf);
+    EXPECT_EQ(groups->screen()->id, "SCREEN_WIN_USER_GROUP_SELECTION_ID");
+    load(groups);
+    EXPECT_EQ(memberOf->screen()->childscreen, "") << "the list's own child comes back after the segue";
+
+    const int reloads = memberOf->reloads;
+    openRow(driver, groups, 0);
+    ASSERT_TRUE(runUntil([&] { return !alerts().empty(); }));
+    EXPECT_EQ(parametersOf("AddRemoveUserToGroup"), texts({adaDN, developersDN, "No"}));
+    EXPECT_EQ(messages(), std::vector<std::string>{"Information: User added to Group."});
+    EXPECT_TRUE(runUntil([&] { return memberOf->reloads > reloads; })) << "the user's groups reload";
+    EXPECT_EQ(top(), groups) << "the pick list stays";
+    closeMessages(driver);
+    MessageHelper::recorder().clear();
+
+    navigation->popViewControllerAnimated(false);
+    driver.settle();
+    memberOf->selected = 0;
+    EXPECT_FALSE(memberOf->data()->deleteRow()) << "the reply reloads the list";
+    ASSERT_TRUE(runUntil([&] { return !alerts().empty(); }));
+    EXPECT_EQ(parametersOf("AddRemoveUserToGroup"), texts({adaDN, developersDN, "Yes"}));
+    EXPECT_EQ(messages(), std::vector<std::string>{"Information: User removed from Group."});
+    EXPECT_EQ(memberOf->selected, -1);
+}
+
 }  // namespace

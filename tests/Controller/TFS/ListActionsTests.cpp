@@ -96,7 +96,8 @@ TEST_F(ListActions, DeletingAMappingSendsTheWorkspaceAndTheMappingsPath) {
     ASSERT_TRUE(mappings);
     EXPECT_EQ(parametersOf("GetWorkSpaceMapping"), texts({kCollectionId, "ADA-LAPTOP", "CORP\\ada"}));
     mappings->selected = 0;
-    mappings->data<TFSBridgeDataController>()->deleteWorkspace();
+    press(mappings, "remove:");
+    confirm(driver, "Delete Record?", "Ok");
     ASSERT_TRUE(waitForCall("DeleteWorkSpaceMapping"));
     EXPECT_EQ(parametersOf("DeleteWorkSpaceMapping"), texts({kCollectionId, "ADA-LAPTOP", "CORP\\ada", "ADA-LAPTOP", "$/Harbour"}));
     ASSERT_TRUE(runUntil([&] { return !alerts().empty(); }));

@@ -56,19 +56,13 @@ protected:
         if (list) WorkItemFormStandIn::list = list->data<TFSBridgeDataController>();
         return list;
     }
-    // Add or edit as the toolbar's hooks run them; the form that was shown.
+    // The add or edit button; the form that was shown.
     std::shared_ptr<WorkItemFormStandIn> open(UIDriver& driver, const ChainGridPtr& list, const std::string& action) {
         WorkItemFormStandIn::last = nullptr;
-        addOrEdit(list, action);
+        press(list, action);
         if (!runUntil([] { return WorkItemFormStandIn::last != nullptr; })) return nullptr;
         driver.settle();
         return WorkItemFormStandIn::last;
-    }
-    static void addOrEdit(const ChainGridPtr& list, const std::string& action) {
-        auto data = list->data<TFSBridgeDataController>();
-        data->setLastClickedButton(action == "add:" ? 1 : 2);
-        if (action == "add:") data->addRow();
-        else data->editRow();
     }
 };
 
@@ -118,8 +112,8 @@ TEST_F(WorkItems, AddAndEditOpenNothingOnOtherLists) {
     ASSERT_TRUE(builds);
     builds->selected = 0;
     WorkItemFormStandIn::list = builds->data<TFSBridgeDataController>();
-    addOrEdit(builds, "add:");
-    addOrEdit(builds, "edit:");
+    press(builds, "add:");
+    press(builds, "edit:");
     driver.settle();
     EXPECT_EQ(WorkItemFormStandIn::last, nullptr);
     EXPECT_TRUE(sent("GetWorkItemTypes").empty());

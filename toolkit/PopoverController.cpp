@@ -177,8 +177,10 @@ void PopoverController::presentPopoverFromPoint(CGPoint point) {
     if (!window_->subviews().empty()) {
         parentView_ = window_->subviews().front();
         contentView_->setRelativeOrigin(contentView_->convertPointFromView(point, parentView_.get()));
+        // The content (and the top of a navigation controller in it) appears: a screen loads.
+        if (viewController_) viewController_->beginAppearanceTransition(true, true);
         parentView_->addSubview(keep);
-        if (viewController_) viewController_->viewDidAppear(true);
+        if (viewController_) viewController_->endAppearanceTransition();
     }
     observeNewPopovers();
     setupView();
@@ -296,12 +298,11 @@ void PopoverController::dismissPopover() {
     auto self = std::static_pointer_cast<PopoverController>(shared_from_this());
     removeObservers();
     observingPopovers_ = false;
-    // The content leaves the screen as it would from a navigation stack: a form learns that
-    // it was closed without a save.
-    const bool shown = view()->superview() != nullptr;
-    if (shown && viewController_) viewController_->viewWillDisappear(true);
+    // The content leaves the screen as it would a navigation stack (a form learns that it was
+    // closed without a save); a content never shown hears nothing.
+    if (viewController_) viewController_->beginAppearanceTransition(false, true);
     view()->removeFromSuperview();
-    if (shown && viewController_) viewController_->viewDidDisappear(true);
+    if (viewController_) viewController_->endAppearanceTransition();
     if (auto delegate = delegate_.lock()) delegate->popoverControllerDidDismissPopover(*this);
     window_.reset();
     parentView_.reset();

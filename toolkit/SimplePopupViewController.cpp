@@ -109,8 +109,10 @@ void SimplePopupViewController::presentPopoverFromPoint(CGPoint point) {
     parentView_.reset();
     if (!window_->subviews().empty()) {
         parentView_ = window_->subviews().front();
+        // The content (and the top of a navigation controller in it) appears: a screen loads.
+        if (viewController_) viewController_->beginAppearanceTransition(true, true);
         parentView_->addSubview(keep);
-        if (viewController_) viewController_->viewDidAppear(true);
+        if (viewController_) viewController_->endAppearanceTransition();
     }
     addObservers();
     setupView();
@@ -172,7 +174,9 @@ void SimplePopupViewController::dismissPopoverAnimated(bool animated) {
 void SimplePopupViewController::dismissPopover() {
     auto self = std::static_pointer_cast<SimplePopupViewController>(shared_from_this());
     removeObservers();
+    if (viewController_) viewController_->beginAppearanceTransition(false, true);
     view()->removeFromSuperview();
+    if (viewController_) viewController_->endAppearanceTransition();
     if (auto delegate = delegate_.lock()) delegate->SimplePopoverControllerDidDismissPopover(*this);
     window_.reset();
     parentView_.reset();

@@ -112,6 +112,8 @@ TEST_F(ConditionScreen, TheFilterFormListsTheOpenersHeadersAndTheOperators) {
     EXPECT_EQ(itemsOf(*element<FormRadioElement>(*form, "Column")),
               (std::vector<std::string>{"None", "Name", "Engine", "Rows", "Collation", "Comment"}));
     EXPECT_EQ(itemsOf(*element<FormRadioElement>(*form, "Operator")), operators);
+    for (const char* title : {"And/Or", "Column", "Operator"})
+        EXPECT_EQ(element<FormRadioElement>(*form, title)->selectedItem(), Value("None")) << title;
     driver->snap("forms3-filter-form.png");
 }
 

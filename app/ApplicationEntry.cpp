@@ -24,6 +24,7 @@
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIStoryboard.h"
 #include "reports/chartscreens/ChartHostViewController1.h"
+#include "reports/export/GridExportMenuMaker.h"
 #include "screens/ScreenClasses.h"
 #include "screens/ScreenConstants.h"
 #include "screens/ScreenFactory.h"
@@ -51,6 +52,7 @@ std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
     registry->setModuleFactory(APP_DB2, &DB2ScreenFactory::GetScreen);
     delegate->setScreenRegistry(registry);
     CloudDocumentStore::registerAtStartUp();
+    delegate->setExportMenuMaker(std::make_shared<GridExportMenuMaker>());
     registerScreenClasses();
     registerDetailFormClasses();
     registerScreenScenes(*UIStoryboard::mainStoryboard());

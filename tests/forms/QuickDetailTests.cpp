@@ -7,6 +7,7 @@
 #include "forms/BridgeDetailViewController.h"
 #include "forms/FormEntryElement.h"
 #include "foundation/NSString+MD5.h"
+#include "screens/ScreenFactory.h"
 #include "tests/forms/DetailFormTesting.h"
 
 namespace {
@@ -176,6 +177,46 @@ TEST_F(QuickDetail, TheBridgeFormStoresThePasswordsDigestOnceAndDefaultsACleared
     ASSERT_EQ(storedBridges().size(), 1u);
     EXPECT_EQ(storedBridges()[0]->password(), "5ebe2294ecd0e0f08eab7690d2a6ee69");
     EXPECT_EQ(storedBridges()[0]->port(), 12345);
+}
+
+}  // namespace
+
+namespace {
+
+// The real bridge list behind the form: its checks refuse what the form hands it.
+TEST_F(QuickDetail, TheBridgeListRefusesATimeoutOfZeroAndTheFormKeepsTheInput) {
+    registry->makers[SCREEN_BRIDGE] = [](const ParentPtr& parent) { return ScreenFactory().GetScreen(SCREEN_BRIDGE, parent); };
+    driver = std::make_unique<UIDriver>("ipad");
+    caller = showMain(*driver, delegate()->GetScreen(SCREEN_BRIDGE, nullptr));
+    ASSERT_TRUE(driver->runScript("tap view 1"));
+    std::shared_ptr<DetailForm> opened;
+    ASSERT_TRUE(runUntil([&] { return (opened = caller->dataController()->lastDetailViewController()) != nullptr; }));
+    driver->settle();
+    auto form = std::dynamic_pointer_cast<QuickDetailViewController>(opened);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(caller->popupController()->contentSize(), (CGSize{600, 500}));
+    typeInto(*form, "Bridge Server", "10.0.0.9");
+    typeInto(*form, "Timeout", "0");
+    typeInto(*form, "User", "admin");
+    typeInto(*form, "Password", "secret");
+    ASSERT_TRUE(driver->tap("Save"));
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].message, "Timeout invalid.");
+    ASSERT_TRUE(driver->pressAlertButton("OK"));
+    EXPECT_TRUE(caller->popupController()) << "the form stays";
+    EXPECT_EQ(fieldOf(*form, "User")->text(), "admin");
+
+    // Mended, it saves: the password's digest once, whatever the refused save did.
+    typeInto(*form, "Timeout", "");
+    MessageHelper::recorder().clear();
+    ASSERT_TRUE(driver->tap("Save"));
+    EXPECT_TRUE(alerts().empty());
+    ASSERT_EQ(storedBridges().size(), 1u);
+    EXPECT_EQ(storedBridges()[0]->timeout(), 30);
+    EXPECT_EQ(storedBridges()[0]->port(), 12345);
+    EXPECT_EQ(storedBridges()[0]->password(), "5ebe2294ecd0e0f08eab7690d2a6ee69");
+    EXPECT_FALSE(caller->popupController());
+    EXPECT_NE(driver->viewWithText("10.0.0.9"), nullptr);
 }
 
 }  // namespace

@@ -72,6 +72,25 @@ protected:
         grid->dataController()->setLastDetailViewController(nullptr);
         return std::dynamic_pointer_cast<Form>(opened);
     }
+    // The form of a new filter (or sort) on the screen over a fresh opener.
+    std::shared_ptr<QuickDetailViewController> addForm(MainCollectionViewControllerPtr& grid, bool filters = true) {
+        showOpener();
+        grid = openConditions(filters);
+        if (!grid) return nullptr;
+        grid->dataController()->addRow();
+        return formOf(grid);
+    }
+    // The filter form's choices by index, the value typed, then Save.
+    void saveFilter(QuickDetailViewController& form, std::int64_t andOr, std::int64_t column, std::int64_t op,
+                    const std::string& value) {
+        MessageHelper::recorder().clear();
+        choose(form, "And/Or", andOr);
+        choose(form, "Column", column);
+        choose(form, "Operator", op);
+        typeInto(form, "Value", value);
+        performSelector(form, "onSave:");
+        driver->settle();
+    }
     void choose(QuickDetailViewController& form, const std::string& title, std::int64_t index) {
         auto radio = element<FormRadioElement>(form, title);
         ASSERT_TRUE(radio) << title;
@@ -99,11 +118,8 @@ protected:
 };
 
 TEST_F(ConditionScreen, TheFilterFormListsTheOpenersHeadersAndTheOperators) {
-    showOpener();
-    auto grid = openConditions();
-    ASSERT_TRUE(grid);
-    grid->dataController()->addRow();
-    auto form = formOf(grid);
+    MainCollectionViewControllerPtr grid;
+    auto form = addForm(grid);
     ASSERT_TRUE(form);
     EXPECT_EQ(form->root()->title(), "Filter");
     EXPECT_EQ(form->popupContentSize(), (CGSize{600, 350}));
@@ -124,34 +140,19 @@ TEST_F(ConditionScreen, AFilterIsSavedOnlyWithEveryChoiceAndAValue) {
     };
     // And, Name, Contains, "x" is the valid one; each case spoils one part.
     const std::vector<Case> refused{{0, 1, 7, "x"}, {1, 0, 7, "x"}, {1, 1, 0, "x"}, {1, 1, 7, ""}};
-    showOpener();
-    auto grid = openConditions();
-    ASSERT_TRUE(grid);
-    grid->dataController()->addRow();
-    auto form = formOf(grid);
+    MainCollectionViewControllerPtr grid;
+    auto form = addForm(grid);
     ASSERT_TRUE(form);
     for (const Case& c : refused) {
         SCOPED_TRACE(std::to_string(c.andOr) + std::to_string(c.column) + std::to_string(c.op) + c.value);
-        MessageHelper::recorder().clear();
-        choose(*form, "And/Or", c.andOr);
-        choose(*form, "Column", c.column);
-        choose(*form, "Operator", c.op);
-        typeInto(*form, "Value", c.value);
-        performSelector(*form, "onSave:");
-        driver->settle();
+        saveFilter(*form, c.andOr, c.column, c.op, c.value);
         ASSERT_EQ(alerts().size(), 1u);
         EXPECT_EQ(alerts()[0].message, "Please enter valid data.");
         EXPECT_TRUE(opener->dataController()->filters().empty());
         EXPECT_TRUE(grid->popupController()) << "the form stays";
         ASSERT_TRUE(driver->pressAlertButton("OK"));
     }
-    MessageHelper::recorder().clear();
-    choose(*form, "And/Or", 1);
-    choose(*form, "Column", 1);
-    choose(*form, "Operator", 7);
-    typeInto(*form, "Value", "x");
-    performSelector(*form, "onSave:");
-    driver->settle();
+    saveFilter(*form, 1, 1, 7, "x");
     EXPECT_TRUE(alerts().empty());
     ASSERT_EQ(opener->dataController()->filters().size(), 1u);
     const Filter& saved = *opener->dataController()->filters()[0];
@@ -247,11 +248,8 @@ TEST_F(ConditionScreen, ADragPastTheRowsChangesNothing) {
 }
 
 TEST_F(ConditionScreen, TheSortFormStartsAscendingAndNamesTheColumn) {
-    showOpener();
-    auto grid = openConditions(false);
-    ASSERT_TRUE(grid);
-    grid->dataController()->addRow();
-    auto form = formOf(grid);
+    MainCollectionViewControllerPtr grid;
+    auto form = addForm(grid, false);
     ASSERT_TRUE(form);
     EXPECT_EQ(form->root()->title(), "Sort Columns");
     EXPECT_EQ(form->popupContentSize(), (CGSize{600, 275}));

@@ -19,14 +19,7 @@ struct ColumnSpec {
 std::vector<ResponseColumnPtr> columnsOf(std::initializer_list<ColumnSpec> specs) {
     std::vector<ResponseColumnPtr> columns;
     std::uint64_t order = 0;
-    for (const ColumnSpec& spec : specs) {
-        auto column = std::make_shared<ResponseColumn>();
-        column->Name = spec.name;
-        column->Header = spec.header;
-        column->Hide = spec.hide;
-        column->Order = ++order;
-        columns.push_back(column);
-    }
+    for (const ColumnSpec& spec : specs) columns.push_back(responseColumn(spec.name, spec.header, 0, ++order, spec.hide));
     return columns;
 }
 

@@ -18,12 +18,7 @@ MatrixResponsePtr answerOf(std::initializer_list<int> rowCounts) {
     for (const int count : rowCounts) {
         auto table = std::make_shared<ResponseTable>();
         table->Name = "T" + std::to_string(++number);
-        auto column = std::make_shared<ResponseColumn>();
-        column->Name = "Name";
-        column->Header = "Name";
-        column->Hide = "N";
-        column->Order = 1;
-        table->Columns.push_back(column);
+        table->Columns.push_back(responseColumn("Name", "Name", 0, 1));
         for (int i = 0; i < count; ++i) {
             auto row = std::make_shared<ResponseRow>();
             row->Columns.push_back(ResponseRowColumn{.Column = 1, .Value = Value("row " + std::to_string(i))});

@@ -177,10 +177,13 @@ void PopoverController::presentPopoverFromPoint(CGPoint point) {
     if (!window_->subviews().empty()) {
         parentView_ = window_->subviews().front();
         contentView_->setRelativeOrigin(contentView_->convertPointFromView(point, parentView_.get()));
-        // The content (and the top of a navigation controller in it) appears: a screen loads.
-        if (viewController_) viewController_->beginAppearanceTransition(true, true);
         parentView_->addSubview(keep);
-        if (viewController_) viewController_->endAppearanceTransition();
+        // The whole appearance, not only its end: a grid in the box loads its rows when it
+        // is about to appear, and a navigation controller hands both on to its top screen.
+        if (viewController_) {
+            viewController_->beginAppearanceTransition(true, true);
+            viewController_->endAppearanceTransition();
+        }
     }
     observeNewPopovers();
     setupView();

@@ -10,6 +10,18 @@
 
 namespace {
 
+// Tiles whose data controller lists items to put in order.
+class OrderedTiles : public TileData {
+public:
+    static const ActionTable& classActions() {
+        static const ActionTable table = ActionTable::declare<OrderedTiles>(TileData::classActions())
+                                             .action("getOrderingData", &OrderedTiles::getOrderingData);
+        return table;
+    }
+    const ActionTable& actions() const override { return classActions(); }
+    Value getOrderingData() { return Value(Dictionary()); }
+};
+
 std::shared_ptr<ResponseTable> tableOf(std::vector<ResponseColumnPtr> columns, std::vector<ResponseRowPtr> rows) {
     auto table = std::make_shared<ResponseTable>();
     table->Columns = std::move(columns);
@@ -284,6 +296,51 @@ TEST_F(TableActions, HomeGoesBackToTheModulesHomeScreenOrTheFirstScreen) {
         EXPECT_EQ(std::dynamic_pointer_cast<BaseViewController>(navigation->topViewController())->screen()->id,
                   c.left == 1 ? "SCREEN_BRIDGE" : c.home);
     }
+}
+
+TEST_F(TableActions, QueryOpensQueryStudioAndOrderOpensTheOrderingFormOnlyWithRows) {
+    UIDriver driver("ipad");
+    registerClass(Class<Object>::of<RecordingForm>("OrderingDetailViewController"));
+    registerClass(Class<Object>::of<OrderedTiles>("OrderedTiles"));
+    UIStoryboard::mainStoryboard()->registerSegue(SEGUE_QUERY_STUDIO, "MainCollectionViewController");
+    TileData::tiles = numberedTiles(3);
+    // A data controller without ordering items opens nothing.
+    auto plain = showMain(driver, tileScreen());
+    performSelector(*plain->dataController(), "order:", Value());
+    driver.settle();
+    EXPECT_FALSE(plain->dataController()->lastDetailViewController());
+    auto screen = tileScreen();
+    screen->dataController = Class<BaseDataController>::named("OrderedTiles");
+    auto grid = showMain(driver, screen);
+    auto data = tileData(grid);
+
+    data->setExtraData(Value("a result kept for a child"));
+    performSelector(*data, "query:", Value());
+    driver.settle();
+    auto* studio = dynamic_cast<BaseViewController*>(navigation->topViewController().get());
+    ASSERT_TRUE(studio && studio != grid.get());
+    EXPECT_EQ(studio->screen()->id, SCREEN_QUERY_STUDIO);
+    EXPECT_TRUE(data->extraData().isNone());
+    ASSERT_TRUE(driver.back());
+    driver.settle();
+
+    performSelector(*data, "order:", Value());
+    std::shared_ptr<DetailForm> opened;
+    ASSERT_TRUE(runUntil([&] { return (opened = data->lastDetailViewController()) != nullptr; }));
+    auto form = std::dynamic_pointer_cast<RecordingForm>(opened);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->loadedRows, std::vector<Value>{Value(Dictionary())});
+    EXPECT_EQ(form->builtTitle, std::nullopt);
+    grid->dismissPopup();
+    data->setLastDetailViewController(nullptr);
+    driver.settle();
+
+    TileData::tiles = {};
+    grid->refreshView();
+    driver.settle();
+    performSelector(*data, "order:", Value());
+    driver.settle();
+    EXPECT_FALSE(data->lastDetailViewController());
 }
 
 }  // namespace

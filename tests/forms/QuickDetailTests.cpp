@@ -220,3 +220,33 @@ TEST_F(QuickDetail, TheBridgeListRefusesATimeoutOfZeroAndTheFormKeepsTheInput) {
 }
 
 }  // namespace
+
+namespace {
+
+// The folder form hands the named row to the caller, which saves it when it likes and then
+// tells the form; a rename comes with the caller's own title.
+TEST_F(QuickDetail, TheFolderFormHandsTheNamedRowToTheCallerWhichClosesItWhenDone) {
+    showCaller("ipad");
+    CallerData::answer = false;
+    auto form = open("DirectoryDetailViewController", Value::dictionary({{"name", Value("")}}));
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->root()->title(), "Create Folder");
+    EXPECT_EQ(caller->popupController()->contentSize(), (CGSize{400, 200}));
+    typeInto(*form, "Name", "reports");
+    ASSERT_TRUE(driver->tap("Save"));
+    ASSERT_EQ(callerData()->savedBySender.size(), 1u);
+    EXPECT_EQ(callerData()->savedBySender[0]["name"], Value("reports"));
+    EXPECT_EQ(form->currentRow()["name"], Value("reports"));
+    EXPECT_TRUE(callerData()->saved.empty()) << "no synchronous save";
+    EXPECT_TRUE(caller->popupController()) << "open until the caller says it is done";
+    form->afterSave();
+    driver->settle();
+    EXPECT_FALSE(caller->popupController());
+
+    auto rename = open("DirectoryDetailViewController", Value::dictionary({{"name", Value("old.txt")}}), "Rename");
+    ASSERT_TRUE(rename);
+    EXPECT_EQ(rename->root()->title(), "Rename");
+    EXPECT_EQ(fieldOf(*rename, "Name")->text(), "old.txt");
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/FormBooleanElement.h"
+#include "forms/FormRadioElement.h"
 #include "forms/PreferencesDetailViewController.h"
 #include "foundation/DebugHelper.h"
 #include "foundation/LocalizedStrings.h"
@@ -120,6 +121,26 @@ TEST_F(PreferencesForm, TheDeviceLanguageSwitchDecidesTheLanguageOfTheNextLookup
         form = open<PreferencesDetailViewController>("PreferencesDetailViewController", Value(preferences()));
         ASSERT_TRUE(form);
     }
+}
+
+// The new look reaches the screens under the form at once.
+TEST_F(PreferencesForm, ASaveRestylesTheScreensOnTheStack) {
+    auto form = openPreferences();
+    ASSERT_TRUE(form);
+    delegate()->setVisibleViewControllerSource([this] { return navigation->visibleViewController(); });
+    const std::optional<UIColor> before = caller->gridCollectionView()->backgroundColor();
+    auto background = element<FormRadioElement>(*form, "Background");
+    ASSERT_TRUE(background);
+    background->setSelectedItem(Value("Noisy"));
+    save(*form);
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(preferences()->background(), Value("Noisy"));
+    const std::optional<UIColor> after = caller->gridCollectionView()->backgroundColor();
+    EXPECT_FALSE(after == before);
+    EXPECT_TRUE(after == delegate()->currentStyle()->BackColor());
+    ASSERT_TRUE(driver->pressAlertButton("OK"));
+    driver->snap("forms3-restyled.png");
+    delegate()->setVisibleViewControllerSource(nullptr);
 }
 
 TEST_F(PreferencesForm, DefaultsPutEverythingBackButTheFirstLaunchAndTheFormStays) {

@@ -8,6 +8,7 @@
 #include "bridge/Sort.h"
 #include "forms/FormBooleanElement.h"
 #include "forms/FormRadioElement.h"
+#include "foundation/DeviceHelper.h"
 #include "screens/ScreenFactory.h"
 #include "tests/forms/DetailFormTesting.h"
 
@@ -45,9 +46,12 @@ protected:
     }
 
     // The tables screen with its first page loaded, and the filters given.
-    void showOpener(std::vector<FilterPtr> filters = {}) {
-        driver = std::make_unique<UIDriver>("ipad");
-        opener = showMain(*driver, tablesScreen(), databasesNode());
+    void showOpener(std::vector<FilterPtr> filters = {}, const std::string& device = "ipad") {
+        driver = std::make_unique<UIDriver>(device);
+        ParentPtr above = databasesNode();
+        // The segue a phone takes to the filter screen.
+        above->screen()->toSegue = SEGUE_MENU;
+        opener = showMain(*driver, tablesScreen(), above);
         ASSERT_TRUE(runUntil([&] { return opener->dataController()->table() != nullptr; }));
         driver->settle();
         opener->dataController()->filters() = std::move(filters);
@@ -57,6 +61,12 @@ protected:
     MainCollectionViewControllerPtr openConditions(bool filters = true) {
         opener->showPopup(filters ? POPUP_INQUERY : POPUP_SORT);
         driver->settle();
+        if (!DeviceHelper::isIPAD()) {
+            // A child screen on a phone.
+            auto grid = std::dynamic_pointer_cast<MainCollectionViewController>(opener->navigationController()->topViewController());
+            if (grid && grid != opener) caller = grid;
+            return grid != opener ? grid : nullptr;
+        }
         auto popup = opener->simplepopupController();
         auto* navigation = popup ? dynamic_cast<UINavigationController*>(popup->viewController()) : nullptr;
         auto grid = navigation ? std::dynamic_pointer_cast<MainCollectionViewController>(navigation->topViewController()) : nullptr;
@@ -268,6 +278,37 @@ TEST_F(ConditionScreen, TheSortFormStartsAscendingAndNamesTheColumn) {
     EXPECT_EQ(opener->dataController()->sorts()[0]->Column, "Engine");
     EXPECT_TRUE(opener->dataController()->sorts()[0]->Ascending);
     EXPECT_NE(driver->viewWithText("Engine Ascending"), nullptr);
+}
+
+// On a phone the filter screen and its form are pushed; the choice list over the form keeps
+// the form, and applying pops back to the opener, which reloads.
+TEST_F(ConditionScreen, OnAPhoneTheFormIsPushedAndApplyingPopsBackToTheOpener) {
+    showOpener({}, "iphone");
+    auto grid = openConditions();
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(driver->navigationStack().size(), 2u);
+    grid->dataController()->addRow();
+    auto form = formOf(grid);
+    ASSERT_TRUE(form);
+    ASSERT_EQ(driver->navigationStack().size(), 3u);
+    ASSERT_TRUE(driver->tap("Column"));
+    ASSERT_TRUE(driver->tap("Engine"));
+    clock.advance(0.31);
+    driver->settle();
+    ASSERT_EQ(driver->navigationStack().size(), 3u) << "the list closed, the form stays";
+    saveFilter(*form, 2, 2, 1, "InnoDB");
+    EXPECT_TRUE(alerts().empty());
+    EXPECT_EQ(driver->navigationStack().size(), 2u);
+    ASSERT_EQ(opener->dataController()->filters().size(), 1u);
+    EXPECT_EQ(opener->dataController()->filters()[0]->SQL, "Or Engine Equal To InnoDB");
+    driver->snap("forms3-filter-screen-iphone.png");
+
+    const std::size_t before = bridge.requests().size();
+    performSelector(*grid->dataController(), "searchTouched:");
+    ASSERT_TRUE(runUntil([&] { return bridge.requests().size() > before; }));
+    driver->settle();
+    EXPECT_EQ(driver->navigationStack().size(), 1u);
+    EXPECT_EQ(sentFilters(), (std::vector<std::string>{"InnoDB"}));
 }
 
 }  // namespace

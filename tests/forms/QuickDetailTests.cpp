@@ -6,6 +6,7 @@
 
 #include "forms/BridgeDetailViewController.h"
 #include "forms/FormEntryElement.h"
+#include "forms/FormRadioElement.h"
 #include "foundation/NSString+MD5.h"
 #include "screens/ScreenFactory.h"
 #include "tests/forms/DetailFormTesting.h"
@@ -247,6 +248,62 @@ TEST_F(QuickDetail, TheFolderFormHandsTheNamedRowToTheCallerWhichClosesItWhenDon
     ASSERT_TRUE(rename);
     EXPECT_EQ(rename->root()->title(), "Rename");
     EXPECT_EQ(fieldOf(*rename, "Name")->text(), "old.txt");
+}
+
+}  // namespace
+
+namespace {
+
+// A form on a stored record with a choice list: the server picked from a list.
+class PickServerForm : public QuickDetailViewController {
+public:
+    std::string className() const override { return "PickServerForm"; }
+    using QuickDetailViewController::createForm;
+    FormRootElementPtr createForm() override {
+        auto root = std::make_shared<FormRootElement>();
+        root->setGrouped(true);
+        root->setControllerName("PickServerForm");
+        root->setTitle("Pick");
+        auto server = FormRadioElement::initWithItems({Value("alpha"), Value("beta")}, 0, "Server");
+        server->setBind("selectedItem:server");
+        auto fields = std::make_shared<FormSection>();
+        fields->addElement(server);
+        root->addSection(fields);
+        root->addSection(saveSection());
+        return root;
+    }
+    std::optional<bool> Save(const Value& values) override {
+        auto bridge = currentRow().asObjectOf<Bridge>();
+        bridge->setServer(values["server"].stringValue());
+        bridge->setUserid("admin");
+        return callerDataController()->saveRow(currentRow());
+    }
+};
+
+// Choosing from a list over the form is still filling it in: the new record stays.
+TEST_F(QuickDetail, AChoiceListOverTheFormKeepsTheNewRecordOnEitherDevice) {
+    registerClass(Class<Object>::of<PickServerForm>("PickServerForm"));
+    for (const char* device : {"ipad", "iphone"}) {
+        SCOPED_TRACE(device);
+        showCaller(device);
+        BridgePtr bridge = Bridge::Add();
+        callerData()->setLastClickedButton(1);
+        auto form = open("PickServerForm", Value(bridge));
+        ASSERT_TRUE(form);
+        ASSERT_TRUE(driver->tap("Server"));
+        driver->settle();
+        EXPECT_EQ(bridgesInContext(), 1);
+        ASSERT_TRUE(driver->tap("beta"));
+        clock.advance(0.31);
+        driver->settle();
+        EXPECT_EQ(bridgesInContext(), 1);
+        ASSERT_TRUE(driver->tap("Save"));
+        driver->settle();
+        auto stored = storedBridges();
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0]->server(), "beta");
+        ASSERT_TRUE(Bridge::Delete(stored[0]));
+    }
 }
 
 }  // namespace

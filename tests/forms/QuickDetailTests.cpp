@@ -13,23 +13,28 @@
 
 namespace {
 
+// A grouped form of one field, then Save.
+FormRootElementPtr oneFieldForm(const std::string& controller, const std::string& title, const FormElementPtr& field) {
+    auto root = std::make_shared<FormRootElement>();
+    root->setGrouped(true);
+    root->setControllerName(controller);
+    root->setTitle(title);
+    auto fields = std::make_shared<FormSection>();
+    fields->addElement(field);
+    root->addSection(fields);
+    root->addSection(QuickDetailViewController::saveSection());
+    return root;
+}
+
 // One entry bound to "name"; keeps the order of the saves it was sent.
 class EchoForm : public QuickDetailViewController {
 public:
     std::string className() const override { return "EchoForm"; }
     using QuickDetailViewController::createForm;
     FormRootElementPtr createForm() override {
-        auto root = std::make_shared<FormRootElement>();
-        root->setGrouped(true);
-        root->setControllerName("EchoForm");
-        root->setTitle("Echo");
         auto name = std::make_shared<FormEntryElement>("Name", Value());
         name->setBind("textValue:name");
-        auto fields = std::make_shared<FormSection>();
-        fields->addElement(name);
-        root->addSection(fields);
-        root->addSection(saveSection());
-        return root;
+        return oneFieldForm("EchoForm", "Echo", name);
     }
     std::optional<bool> Save(const Value& values) override {
         calls.push_back("Save " + values["name"].stringValue());
@@ -260,17 +265,9 @@ public:
     std::string className() const override { return "PickServerForm"; }
     using QuickDetailViewController::createForm;
     FormRootElementPtr createForm() override {
-        auto root = std::make_shared<FormRootElement>();
-        root->setGrouped(true);
-        root->setControllerName("PickServerForm");
-        root->setTitle("Pick");
         auto server = FormRadioElement::initWithItems({Value("alpha"), Value("beta")}, 0, "Server");
         server->setBind("selectedItem:server");
-        auto fields = std::make_shared<FormSection>();
-        fields->addElement(server);
-        root->addSection(fields);
-        root->addSection(saveSection());
-        return root;
+        return oneFieldForm("PickServerForm", "Pick", server);
     }
     std::optional<bool> Save(const Value& values) override {
         auto bridge = currentRow().asObjectOf<Bridge>();

@@ -5,10 +5,15 @@
 #include <string_view>
 
 #include "Controller/Access/AccessScreenFactory.h"
+#include "Controller/DB2/DB2DataController.h"
 #include "Controller/DB2/DB2ScreenFactory.h"
+#include "Controller/MySql/MySqlDataController.h"
 #include "Controller/MySql/MySqlScreenFactory.h"
+#include "Controller/Oracle/OracleDataController.h"
 #include "Controller/Oracle/OracleScreenFactory.h"
+#include "Controller/PostgreSql/PostegreSqlDataController.h"
 #include "Controller/PostgreSql/PostgreSqlScreenFactory.h"
+#include "Controller/SqlServer/SqlServerDataController.h"
 #include "Controller/SqlServer/SqlServerScreenFactory.h"
 #include "Controller/TFS/TFSClasses.h"
 #include "Controller/TFS/TFSScreenFactory.h"
@@ -55,6 +60,12 @@ std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
     delegate->setExportMenuMaker(std::make_shared<GridExportMenuMaker>());
     registerScreenClasses();
     registerDetailFormClasses();
+    // The saved-server lists of the database modules and their forms.
+    MySqlDataController::registerAtStartUp();
+    PostegreSqlDataController::registerAtStartUp();
+    OracleDataController::registerAtStartUp();
+    DB2DataController::registerAtStartUp();
+    SqlServerDataController::registerAtStartUp();
     registerScreenScenes(*UIStoryboard::mainStoryboard());
     ChartHostViewController1::registerDrillDownPresenter();
     registerWindowsClasses();

@@ -17,7 +17,9 @@ cp "$script" "$work/road.script"
 
 if grep -qx '# needs: fake-bridge' "$script"; then
     # Port 0: the bridge takes a free port and says which on its first line.
-    "$fake_bridge" --port 0 > "$work/bridge.out" 2>&1 &
+    record_option=()
+    grep -qx '# needs: record' "$script" && record_option=(--record "$snaps/requests.jsonl")
+    "$fake_bridge" --port 0 "${record_option[@]}" > "$work/bridge.out" 2>&1 &
     bridge_pid=$!
     address=
     for _ in $(seq 100); do
@@ -52,4 +54,15 @@ if grep -qx '# needs: seeded-home' "$script"; then
         (3, '127.0.0.2', 1, 0, 5, 'admin', '5ebe2294ecd0e0f08eab7690d2a6ee69');" || exit 1
 fi
 
-"$stelvane" --headless "${device_option[@]}" --script "$work/road.script" --home "$work/home" --snap "$snaps"
+"$stelvane" --headless "${device_option[@]}" --script "$work/road.script" --home "$work/home" --snap "$snaps" || exit $?
+
+# "# record holds: TEXT": the fake bridge's record of the run (requests.jsonl beside the
+# snaps) holds the text, as it is written there.
+status=0
+while IFS= read -r text; do
+    if ! grep -qF -- "$text" "$snaps/requests.jsonl" 2>/dev/null; then
+        echo "run-road: the fake bridge's record lacks: $text" >&2
+        status=1
+    fi
+done < <(sed -n 's/^# record holds: //p' "$script")
+exit $status

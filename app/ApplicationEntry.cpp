@@ -5,21 +5,17 @@
 #include <string_view>
 
 #include "Controller/Access/AccessScreenFactory.h"
-#include "Controller/DB2/DB2DataController.h"
 #include "Controller/DB2/DB2ScreenFactory.h"
-#include "Controller/MySql/MySqlDataController.h"
 #include "Controller/MySql/MySqlScreenFactory.h"
-#include "Controller/Oracle/OracleDataController.h"
 #include "Controller/Oracle/OracleScreenFactory.h"
-#include "Controller/PostgreSql/PostegreSqlDataController.h"
 #include "Controller/PostgreSql/PostgreSqlScreenFactory.h"
-#include "Controller/SqlServer/SqlServerDataController.h"
 #include "Controller/SqlServer/SqlServerScreenFactory.h"
 #include "Controller/TFS/TFSClasses.h"
 #include "Controller/TFS/TFSScreenFactory.h"
 #include "Controller/VisualStudio/VisualStudioScreenFactory.h"
 #include "Controller/Windows/WindowsClasses.h"
 #include "Controller/Windows/WindowsScreenFactory.h"
+#include "app/DatabaseServerClasses.h"
 #include "app/MainInterface.h"
 #include "app/SimpleJSONGet.h"
 #include "forms/DetailFormClasses.h"
@@ -60,12 +56,7 @@ std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
     delegate->setExportMenuMaker(std::make_shared<GridExportMenuMaker>());
     registerScreenClasses();
     registerDetailFormClasses();
-    // The saved-server lists of the database modules and their forms.
-    MySqlDataController::registerAtStartUp();
-    PostegreSqlDataController::registerAtStartUp();
-    OracleDataController::registerAtStartUp();
-    DB2DataController::registerAtStartUp();
-    SqlServerDataController::registerAtStartUp();
+    registerDatabaseServerClasses();
     registerScreenScenes(*UIStoryboard::mainStoryboard());
     ChartHostViewController1::registerDrillDownPresenter();
     registerWindowsClasses();

@@ -10,23 +10,6 @@
 #include "foundation/Server.h"
 #include "platform/foundation/StringFormat.h"
 
-namespace {
-
-constexpr std::int64_t noAutocorrection = 1;
-
-template <class Element>
-std::shared_ptr<Element> field(std::shared_ptr<Element> element, const std::string& bind) {
-    element->setBind(bind);
-    element->setAutocorrectionType(noAutocorrection);
-    return element;
-}
-
-FormEntryElementPtr entry(const std::string& title, const std::string& bind) {
-    return field(std::make_shared<FormEntryElement>(title, Value()), bind);
-}
-
-}  // namespace
-
 DatabaseServerDetailViewController::DatabaseServerDetailViewController(const std::string& application)
     : module_(DatabaseServerModule::forApplication(application)) {}
 
@@ -41,11 +24,10 @@ FormRootElementPtr DatabaseServerDetailViewController::createForm() {
     root->setControllerName(className());
 
     auto server = std::make_shared<FormSection>();
-    server->addElement(entry(LocalizedStrings::Name(), "textValue:name"));
-    server->addElement(entry(module_.serverTitle(), "textValue:server"));
-    if (module_.hasPort)
-        server->addElement(field(std::make_shared<FormDecimalElement>(LocalizedStrings::Port(), Value()), "numberValue:port"));
-    if (module_.databaseTitle) server->addElement(entry(module_.databaseTitle(), "textValue:database"));
+    server->addElement(textEntry(LocalizedStrings::Name(), "textValue:name"));
+    server->addElement(textEntry(module_.serverTitle(), "textValue:server"));
+    if (module_.hasPort) server->addElement(portEntry());
+    if (module_.databaseTitle) server->addElement(textEntry(module_.databaseTitle(), "textValue:database"));
     root->addSection(server);
 
     auto login = std::make_shared<FormSection>(LocalizedStrings::LoginInfo());
@@ -54,11 +36,8 @@ FormRootElementPtr DatabaseServerDetailViewController::createForm() {
         windows->setBind("boolValue:winauth");
         login->addElement(windows);
     }
-    login->addElement(entry(LocalizedStrings::User(), "textValue:user"));
-    auto password = std::make_shared<FormEntryElement>(LocalizedStrings::Password(), Value());
-    password->setBind("textValue:password");
-    password->setSecureTextEntry(true);
-    login->addElement(password);
+    login->addElement(textEntry(LocalizedStrings::User(), "textValue:user"));
+    login->addElement(passwordEntry());
     root->addSection(login);
 
     root->addSection(saveSection());

@@ -11,12 +11,9 @@
 #include <sys/wait.h>
 #include <vector>
 
-#include "Controller/DB2/DB2DataController.h"
+#include "Controller/Modules/DatabaseServerDataController.h"
 #include "Controller/Modules/DatabaseServerDetailViewController.h"
-#include "Controller/MySql/MySqlDataController.h"
-#include "Controller/Oracle/OracleDataController.h"
-#include "Controller/PostgreSql/PostegreSqlDataController.h"
-#include "Controller/SqlServer/SqlServerDataController.h"
+#include "app/DatabaseServerClasses.h"
 #include "forms/DetailFormClasses.h"
 #include "foundation/CryptoHelper.h"
 #include "foundation/Util.h"
@@ -48,11 +45,7 @@ protected:
     void SetUp() override {
         GridScreenTest::SetUp();
         registerDetailFormClasses();
-        MySqlDataController::registerAtStartUp();
-        PostegreSqlDataController::registerAtStartUp();
-        OracleDataController::registerAtStartUp();
-        DB2DataController::registerAtStartUp();
-        SqlServerDataController::registerAtStartUp();
+        registerDatabaseServerClasses();
         std::dynamic_pointer_cast<StelvaneAppDelegate>(delegate())->setScreenRegistry(std::make_shared<SavedServerRegistry>());
     }
 

@@ -90,9 +90,13 @@ void fillValid(Server& server, const std::string& name) {
 class ServerForms : public DatabaseServerTest {
 protected:
     static bool isShown(UIViewController& form) { return form.isViewLoaded() && form.view()->window(); }
-    // Opens the add form of the list.
-    std::shared_ptr<DatabaseServerDetailViewController> add(UIDriver& driver, const MainCollectionViewControllerPtr& grid) {
-        performSelector(*grid->dataController(), "add:", Value());
+    // Opens the list's add or edit form and waits until it shows: it is built off the main
+    // queue.
+    static std::shared_ptr<DatabaseServerDetailViewController> open(UIDriver& driver, const MainCollectionViewControllerPtr& grid,
+                                                                     const char* action = "add:") {
+        grid->dataController()->setLastDetailViewController(nullptr);
+        performSelector(*grid->dataController(), action, Value());
+        runUntil([&] { return formOf(grid) && isShown(*formOf(grid)); }, 30);
         driver.settle();
         return formOf(grid);
     }
@@ -108,7 +112,7 @@ TEST_F(ServerForms, NewRecordTakesModuleDefaults) {
         EXPECT_EQ(list->columnHeaders(), m.headers);
         EXPECT_EQ(list->columnWidths(), m.widths);
 
-        auto form = add(driver, grid);
+        auto form = open(driver, grid);
         ASSERT_TRUE(form);
         auto server = form->currentRow().asObjectOf<Server>();
         ASSERT_TRUE(server);
@@ -236,7 +240,9 @@ TEST_F(ServerForms, OnlyTheFirstEqualNameCountsAndOnlyWithinTheType) {
         c.server->setName(c.newName);
         EXPECT_EQ(list->saveRow(Value(c.server)), !c.duplicate);
         EXPECT_EQ(alerts().size(), c.duplicate ? 1u : 0u);
-        if (c.duplicate && !alerts().empty()) EXPECT_EQ(alerts()[0].message, "Duplicate Server.");
+        if (c.duplicate && !alerts().empty()) {
+            EXPECT_EQ(alerts()[0].message, "Duplicate Server.");
+        }
         delegate()->rollbackContext();
     }
     // A new server may not take a saved one's name.
@@ -252,8 +258,7 @@ TEST_F(ServerForms, OnlyTheFirstEqualNameCountsAndOnlyWithinTheType) {
 TEST_F(ServerForms, ThePasswordIsStoredEncryptedAndKeptWhenUntouched) {
     UIDriver driver("ipad");
     auto grid = showList(driver, SCREEN_POSTGRESQL_SERVER);
-    performSelector(*grid->dataController(), "add:", Value());
-    driver.settle();
+    ASSERT_TRUE(open(driver, grid));
     ASSERT_TRUE(driver.runScript("tap text \"Name\"\ntype \"Reports\"\ntap text \"Server\"\ntype \"db.example.com\"\n"
                                  "tap text \"User\"\ntype \"postgres\"\ntap text \"Next\"\ntype \"pg-s3cret!\"\n"
                                  "tap text \"Done\"\nwait idle\ntap text \"Save\"\nwait idle"));
@@ -266,17 +271,14 @@ TEST_F(ServerForms, ThePasswordIsStoredEncryptedAndKeptWhenUntouched) {
 
     // Saved again untouched: the field showed the stored text, which stays as it was.
     ASSERT_TRUE(driver.tap("Reports"));
-    performSelector(*grid->dataController(), "edit:", Value());
-    driver.settle();
+    ASSERT_TRUE(open(driver, grid, "edit:"));
     ASSERT_TRUE(driver.runScript("tap text \"Save\"\nwait idle"));
     EXPECT_TRUE(alerts().empty());
     EXPECT_EQ(store("SELECT password FROM Server WHERE name = 'Reports'"), stored + "\n");
 
     // Emptied: refused, the form stays open, the stored password stays.
     ASSERT_TRUE(driver.tap("Reports"));
-    performSelector(*grid->dataController(), "edit:", Value());
-    driver.settle();
-    auto form = formOf(grid);
+    auto form = open(driver, grid, "edit:");
     ASSERT_TRUE(form);
     std::dynamic_pointer_cast<FormEntryElement>(boundTo(*form, "textValue:password"))->setTextValue("");
     performSelector(*form, "onSave:", Value());
@@ -301,11 +303,7 @@ TEST_F(ServerForms, ThePasswordIsStoredEncryptedAndKeptWhenUntouched) {
 TEST_F(ServerForms, AStoreThatRefusesTheSaveKeepsTheFormOpen) {
     UIDriver driver("ipad");
     auto grid = showList(driver, SCREEN_DB2_SERVER);
-    auto form = [&] {
-        performSelector(*grid->dataController(), "add:", Value());
-        driver.settle();
-        return formOf(grid);
-    }();
+    auto form = open(driver, grid);
     ASSERT_TRUE(form);
     for (const auto& [bind, text] : std::vector<std::pair<std::string, std::string>>{
              {"textValue:name", "warehouse"}, {"textValue:server", "db2.example.com"}, {"textValue:database", "SAMPLE"},

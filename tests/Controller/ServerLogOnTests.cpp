@@ -69,11 +69,12 @@ protected:
         }
         return showList(driver, m.screen);
     }
-    // Opens the saved server's row and waits for the log-on to end.
-    void open(UIDriver& driver, const std::string& name) {
+    // Opens the saved server's row and waits for the log-on to end: the list's busy
+    // indicator, up while the call is out, is gone again.
+    void open(UIDriver& driver, const MainCollectionViewControllerPtr& list, const std::string& name) {
         const std::size_t before = bridge.requestCount();
         ASSERT_TRUE(driver.runScript("tap view 2000 in text \"" + name + "\""));
-        ASSERT_TRUE(runUntil([&] { return bridge.requestCount() > before; }));
+        ASSERT_TRUE(runUntil([&] { return bridge.requestCount() > before && list->hudCount() == 0; }, 30));
         driver.settle();
     }
     BaseViewController* top() const { return dynamic_cast<BaseViewController*>(navigation->topViewController().get()); }
@@ -87,7 +88,7 @@ TEST_F(ServerLogOn, ATokenLeadsToTheModulesFirstScreenARefusalShowsTheMessage) {
         MessageHelper::recorder().clear();
         bridge.clearRequests();
 
-        open(driver, "wrong");
+        open(driver, list, "wrong");
         ASSERT_EQ(alerts().size(), 1u);
         EXPECT_EQ(alerts()[0].title, "Error");
         EXPECT_EQ(alerts()[0].message, m.refusal);
@@ -96,7 +97,7 @@ TEST_F(ServerLogOn, ATokenLeadsToTheModulesFirstScreenARefusalShowsTheMessage) {
         UIAlertView::discardAll();
 
         MessageHelper::recorder().clear();
-        open(driver, "right");
+        open(driver, list, "right");
         EXPECT_TRUE(alerts().empty());
         ASSERT_EQ(bridge.requestCount(), 2u);
         for (const auto& sent : bridge.requests()) {
@@ -131,10 +132,12 @@ TEST_F(ServerLogOn, AFailedCallOrAReplyWithoutATokenKeepsTheListAndTheToken) {
         MessageHelper::recorder().clear();
         UIAlertView::discardAll();
         bridge.setOverride(override);
-        open(driver, "right");
+        open(driver, list, "right");
         ASSERT_EQ(alerts().size(), 1u);
         EXPECT_EQ(alerts()[0].title, "Error");
-        if (message) EXPECT_EQ(alerts()[0].message, message);
+        if (message) {
+            EXPECT_EQ(alerts()[0].message, message);
+        }
         EXPECT_EQ(BridgeCaller::AppToken(), tokenBefore);
         EXPECT_EQ(top(), list.get());
         EXPECT_EQ(list->hudCount(), 0u) << "the busy indicator is gone";

@@ -2,10 +2,6 @@
 
 #include "foundation/CryptoHelper.h"
 #include "foundation/LocalizedStrings.h"
-#include "foundation/MessageHelper.h"
-#include "foundation/Util.h"
-#include "platform/foundation/NSException.h"
-#include "screens/MainCollectionViewController.h"
 
 namespace {
 
@@ -54,23 +50,10 @@ bool holds(const Server& server, Field field) {
 }  // namespace
 
 DatabaseServerDataController::DatabaseServerDataController(const std::string& application)
-    : module_(DatabaseServerModule::forApplication(application)) {}
+    : ModuleServersDataController(application, DatabaseServerModule::forApplication(application).image),
+      module_(DatabaseServerModule::forApplication(application)) {}
 
-// ----- Rows -----
-
-void DatabaseServerDataController::loadData(const ParentPtr&) {
-    Array servers;
-    for (const ServerPtr& server : Server::GetServer(module_.serverModule().type)) servers.emplace_back(server);
-    replaceRows(std::move(servers));
-}
-
-MenuGridDataPtr DatabaseServerDataController::getMenuGridData(std::uint64_t row) {
-    auto server = getRowData(row).asObjectOf<Server>();
-    if (!server) return nullptr;
-    auto tile = MenuGridData::initWithMenu(server->name().value_or(""), module_.image);
-    tile->Data = Value(server);
-    return tile;
-}
+// ----- Columns -----
 
 std::vector<std::string> DatabaseServerDataController::columnHeaders() {
     std::vector<std::string> headers;
@@ -92,33 +75,7 @@ Array DatabaseServerDataController::columnValues(std::uint64_t row) {
     return values;
 }
 
-void DatabaseServerDataController::searchData(const std::string& text) {
-    if (text.empty()) {
-        TableDataController::searchData(text);
-        return;
-    }
-    filterRows(text, [matches = Server::searchBlock(text)](const Value& row) {
-        auto server = row.asObjectOf<Server>();
-        return server && matches(*server);
-    });
-}
-
-// ----- Editing -----
-
-void DatabaseServerDataController::addRow() {
-    ServerPtr server;
-    try {
-        server = Server::Add();
-    } catch (const NSException& exception) {
-        MessageHelper::ShowException(exception);
-        return;
-    }
-    if (!server) return;
-    Util::initObjectWithEmptyString(*server);
-    if (module_.defaultPort) server->setPort(*module_.defaultPort);
-    if (module_.defaultDatabase) server->setDatabase(*module_.defaultDatabase);
-    if (auto grid = gridScreen()) grid->ShowDetail(Value(server));
-}
+// ----- Checks -----
 
 bool DatabaseServerDataController::isDuplicateName(const std::string& name) const {
     // The list's rows, not a fetch: fetching would discard the edits being checked.
@@ -131,38 +88,16 @@ bool DatabaseServerDataController::isDuplicateName(const std::string& name) cons
     return false;
 }
 
-std::vector<std::string> DatabaseServerDataController::validationMessages(const Server& server) const {
+void DatabaseServerDataController::prepareNewServer(Server& server) {
+    if (module_.defaultPort) server.setPort(*module_.defaultPort);
+    if (module_.defaultDatabase) server.setDatabase(*module_.defaultDatabase);
+}
+
+std::vector<std::string> DatabaseServerDataController::validationMessages(const Server& server) {
     std::vector<std::string> messages;
     if (!holds(server, Field::Name)) messages.push_back(LocalizedStrings::NameInvalid());
     else if (isDuplicateName(*server.name())) messages.push_back(module_.duplicateMessage());
     for (const DatabaseServerModule::Check& check : module_.checks)
         if (!holds(server, check.field)) messages.push_back(check.message());
     return messages;
-}
-
-bool DatabaseServerDataController::saveRow(const Value& row) {
-    auto server = row.asObjectOf<Server>();
-    if (!server) return false;
-    server->setType(module_.serverModule().type);
-    const std::vector<std::string> messages = validationMessages(*server);
-    if (!messages.empty()) {
-        MessageHelper::ShowMultipleMessage(messages, false);
-        return false;
-    }
-    return server->Save();
-}
-
-// ----- Log-on -----
-
-void DatabaseServerDataController::getToken(const Value& row) {
-    auto server = row.asObjectOf<Server>();
-    if (!server) return;
-    std::weak_ptr<DatabaseServerDataController> weak =
-        std::static_pointer_cast<DatabaseServerDataController>(shared_from_this());
-    auto delegate = std::dynamic_pointer_cast<BridgeCallerProtocol>(viewController());
-    // The handler runs only once the reply's token has become the per-server token; a refusal
-    // was shown by the bridge client, a failure by the list's screen: the list stays.
-    module_.serverModule().logOn(server, delegate, [weak](const BridgeResponsePtr&) {
-        if (auto self = weak.lock()) self->gotoNextScreen();
-    });
 }

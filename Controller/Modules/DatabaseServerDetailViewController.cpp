@@ -4,9 +4,7 @@
 #include "forms/FormDecimalElement.h"
 #include "forms/FormEntryElement.h"
 #include "forms/FormSection.h"
-#include "foundation/CryptoHelper.h"
 #include "foundation/LocalizedStrings.h"
-#include "foundation/NSDictionary+RunTime.h"
 #include "foundation/Server.h"
 #include "platform/foundation/StringFormat.h"
 
@@ -44,23 +42,7 @@ FormRootElementPtr DatabaseServerDetailViewController::createForm() {
     return root;
 }
 
-std::optional<bool> DatabaseServerDetailViewController::Save(const Value& values) {
-    auto server = currentRow().asObjectOf<Server>();
-    BaseDataControllerPtr data = callerDataController();
-    if (!server || !data || !values.isDictionary()) return false;
-    Dictionary typed = values.asDictionary();
-    if (!typed.contains("port") && module_.defaultPort) server->setPort(*module_.defaultPort);
-    if (!typed.contains("database") && module_.defaultDatabase) server->setDatabase(*module_.defaultDatabase);
-    if (const Value* password = typed.find("password"); password && password->isString()) {
-        // The field shows the stored text: only one that differs was typed. An emptied field
-        // is encrypted too; the list's check reads the clear text and refuses it.
-        const std::string& text = password->asString();
-        if (server->password() != text) {
-            const std::optional<std::string> encrypted = CryptoHelper::encrypt(text);
-            server->setPassword(encrypted);
-            typed.set("password", encrypted ? Value(*encrypted) : Value());
-        }
-    }
-    classFromDictionary(Value(typed), Server::classProperties(), *server);
-    return data->saveRow(currentRow());
+void DatabaseServerDetailViewController::prepare(Server& server) {
+    if (module_.defaultPort) server.setPort(*module_.defaultPort);
+    if (module_.defaultDatabase) server.setDatabase(*module_.defaultDatabase);
 }

@@ -1,18 +1,17 @@
 #pragma once
 
 // The form of a database module's saved server: name, server (or data source), port and
-// database as the module has them, then the log-in, then Save. The save fills what the
-// module defaults when the form has no field for it, encrypts a new or changed password (the
-// stored, encrypted text the field shows when nothing was typed is kept as it is), copies
-// the values into the server and answers the list's checks and save: the form closes only
-// when the server was stored. Each module's form is this class under the module's row.
+// database as the module has them, then the log-in, then Save. Before the save's values go
+// into the server it takes the module's port and database, which a field of the form
+// overrides; the rest is the module server form's save. Each module's form is this class
+// under the module's row.
 
 #include <string>
 
 #include "Controller/Modules/DatabaseServerModule.h"
-#include "forms/QuickDetailViewController.h"
+#include "Controller/Modules/ModuleServerDetailViewController.h"
 
-class DatabaseServerDetailViewController : public QuickDetailViewController {
+class DatabaseServerDetailViewController : public ModuleServerDetailViewController {
 public:
     explicit DatabaseServerDetailViewController(const std::string& application);
 
@@ -20,11 +19,11 @@ public:
 
     using QuickDetailViewController::createForm;
     FormRootElementPtr createForm() override;
-    std::optional<bool> Save(const Value& values) override;
-    using QuickDetailViewController::Save;
     CGSize popupContentSize() const override { return module_.popupSize; }
 
 protected:
+    // The module's port and database, for a form without fields for them.
+    void prepare(Server& server) override;
     // The module's title, "%@" filled with the localized "Server".
     std::string formTitle() const;
 

@@ -15,12 +15,6 @@ std::string charset() { return "Charset"; }
 
 }  // namespace
 
-const ServerModule& DatabaseServerModule::serverModule() const {
-    const ServerModule* module = ServerModule::forApplication(application);
-    if (!module) NSException::raise("STVException", "No server module for " + application);
-    return *module;
-}
-
 const std::vector<DatabaseServerModule>& DatabaseServerModule::all() {
     static const std::vector<DatabaseServerModule> modules = {
         {APP_MYSQL, "MySqlDataController", "MySqlDetailViewController", "mysql", 3306, "latin1",

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "Controller/Modules/ServerModule.h"
 #include "platform/graphics/CGGeometry.h"
 
 struct DatabaseServerModule {
@@ -52,9 +51,6 @@ struct DatabaseServerModule {
     // The checks after the name's, in the order their messages are shown.
     std::vector<Check> checks;
     Text duplicateMessage;
-
-    // The ServerModule row of the same application.
-    const ServerModule& serverModule() const;
 
     static const std::vector<DatabaseServerModule>& all();
     // The row of that application id; raises "STVException" for one without.

@@ -16,6 +16,7 @@
 #include "Controller/VisualStudio/VisualStudioScreenFactory.h"
 #include "Controller/Windows/WindowsClasses.h"
 #include "Controller/Windows/WindowsScreenFactory.h"
+#include "app/DatabaseServerClasses.h"
 #include "app/MainInterface.h"
 #include "app/SimpleJSONGet.h"
 #include "forms/DetailFormClasses.h"
@@ -56,6 +57,7 @@ std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
     delegate->setExportMenuMaker(std::make_shared<GridExportMenuMaker>());
     registerScreenClasses();
     registerDetailFormClasses();
+    registerDatabaseServerClasses();
     registerScreenScenes(*UIStoryboard::mainStoryboard());
     ChartHostViewController1::registerDrillDownPresenter();
     registerWindowsClasses();

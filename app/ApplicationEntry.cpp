@@ -5,10 +5,16 @@
 #include <string_view>
 
 #include "Controller/Access/AccessScreenFactory.h"
+#include "Controller/DB2/DB2BridgeDataController.h"
 #include "Controller/DB2/DB2ScreenFactory.h"
+#include "Controller/Database/StandInScreen.h"
+#include "Controller/MySql/MySqlBridgeDataController.h"
 #include "Controller/MySql/MySqlScreenFactory.h"
+#include "Controller/Oracle/OracleBridgeDataController.h"
 #include "Controller/Oracle/OracleScreenFactory.h"
+#include "Controller/PostgreSql/PostgreSqlBridgeDataController.h"
 #include "Controller/PostgreSql/PostgreSqlScreenFactory.h"
+#include "Controller/SqlServer/SqlServerBridgeDataController.h"
 #include "Controller/SqlServer/SqlServerScreenFactory.h"
 #include "Controller/TFS/TFSScreenFactory.h"
 #include "Controller/VisualStudio/VisualStudioScreenFactory.h"
@@ -49,6 +55,13 @@ std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
     CloudDocumentStore::registerAtStartUp();
     registerScreenClasses();
     registerScreenScenes(*UIStoryboard::mainStoryboard());
+    MySqlBridgeDataController::registerAtStartUp();
+    PostgreSqlBridgeDataController::registerAtStartUp();
+    SqlServerBridgeDataController::registerAtStartUp();
+    OracleBridgeDataController::registerAtStartUp();
+    DB2BridgeDataController::registerAtStartUp();
+    // Until Query Studio and the table designers land.
+    StandInScreen::registerScenes(*UIStoryboard::mainStoryboard());
     QuorAppDelegate::setApplicationDelegate(delegate);
     return delegate;
 }

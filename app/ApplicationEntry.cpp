@@ -16,8 +16,10 @@
 #include "Controller/PostgreSql/PostgreSqlScreenFactory.h"
 #include "Controller/SqlServer/SqlServerBridgeDataController.h"
 #include "Controller/SqlServer/SqlServerScreenFactory.h"
+#include "Controller/TFS/TFSClasses.h"
 #include "Controller/TFS/TFSScreenFactory.h"
 #include "Controller/VisualStudio/VisualStudioScreenFactory.h"
+#include "Controller/Windows/WindowsClasses.h"
 #include "Controller/Windows/WindowsScreenFactory.h"
 #include "app/MainInterface.h"
 #include "app/SimpleJSONGet.h"
@@ -26,6 +28,7 @@
 #include "platform/ui/UIApplicationMain.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIStoryboard.h"
+#include "reports/chartscreens/ChartHostViewController1.h"
 #include "screens/ScreenClasses.h"
 #include "screens/ScreenConstants.h"
 #include "screens/ScreenFactory.h"
@@ -55,6 +58,10 @@ std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
     CloudDocumentStore::registerAtStartUp();
     registerScreenClasses();
     registerScreenScenes(*UIStoryboard::mainStoryboard());
+    ChartHostViewController1::registerDrillDownPresenter();
+    registerWindowsClasses();
+    registerTFSClasses();
+    registerTFSScenes(*UIStoryboard::mainStoryboard());
     MySqlBridgeDataController::registerAtStartUp();
     PostgreSqlBridgeDataController::registerAtStartUp();
     SqlServerBridgeDataController::registerAtStartUp();

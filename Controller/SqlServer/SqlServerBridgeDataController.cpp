@@ -1,5 +1,7 @@
 #include "Controller/SqlServer/SqlServerBridgeDataController.h"
 
+#include "Controller/SqlServer/SqlServerQueryDataController.h"
+
 #include "bridge/BridgeCaller.h"
 #include "screens/BaseViewController.h"
 #include "foundation/AlertViewHelper.h"
@@ -88,11 +90,9 @@ void SqlServerBridgeDataController::helpTouched(const Value&) {
 }
 
 void SqlServerBridgeDataController::showStatementResult(const std::string& statement) {
-    std::optional<Value> database = requireValue(kDatabases, "Database");
+    std::optional<std::string> database = requireText(kDatabases, "Database");
     if (!database) return;
-    auto parameters = std::make_shared<Array>(Array{Value(statement), Value("N"), *database});
-    BridgeCaller::InvokeAppMatrix(ScriptType, "Execute", Dictionary{{"PageSize", Value(-1)}}, parameters,
-                                  screenViewController(),
+    SqlServerQueryDataController::executeQuery(*database, statement, screenViewController(),
                                   whenSucceeded([this](const BridgeResponsePtr& reply) {
                                       auto screen = shownScreen();
                                       if (!screen) return;
@@ -102,8 +102,7 @@ void SqlServerBridgeDataController::showStatementResult(const std::string& state
                                       const std::string segue =
                                           screen->toSegue == SEGUE_QUERY_STUDIO ? nodeSegue() : screen->toSegue;
                                       openScreen(SCREEN_QUERY_RESULT, segue);
-                                  }),
-                                  Value());
+                                  }));
 }
 
 // ----- Agent jobs -----

@@ -16,7 +16,6 @@
 
 class SqlServerBridgeDataController : public DatabaseBridgeDataController {
 public:
-    static constexpr const char* ScriptType = "Dornvale.Bridge.Sql.Script, Dornvale.Bridge.Sql";
     static constexpr const char* AgentType = "Dornvale.Bridge.Sql.Agent, Dornvale.Bridge.Sql";
     static constexpr const char* TableType = "Dornvale.Bridge.Sql.Table, Dornvale.Bridge.Sql";
 

@@ -124,6 +124,7 @@ TEST_F(ObjectActions, WithoutASelectedRowNothingIsSent) {
         ASSERT_EQ(alerts().size(), 1u);
         EXPECT_EQ(alerts()[0].message, "Please select a Row.");
         EXPECT_FALSE(alerts()[0].isError);
+        ASSERT_TRUE(driver.pressAlertButton(0));
     }
     EXPECT_EQ(bridge.requestCount(), 0u);
     EXPECT_EQ(topScreen(), grid.get());
@@ -218,6 +219,7 @@ TEST_F(ObjectActions, AJobStartsOrStopsOnlyAfterOk) {
         ASSERT_EQ(alerts().size(), 1u);
         EXPECT_EQ(alerts()[0].message, c.told);
         EXPECT_FALSE(alerts()[0].isError);
+        ASSERT_TRUE(driver.pressAlertButton(0));
     }
 }
 
@@ -383,32 +385,41 @@ TEST_F(ObjectActions, AValueMissingFromASparseRowIsRefusedNamingTheColumn) {
         std::vector<Step> chain;
         std::uint32_t button;
         std::string column;
+        // The row the screen above holds once the list has loaded (its own list needs the
+        // value as well, and would refuse first).
+        Cells rowAboveAfterLoad = {};
     };
     const std::vector<Case> cases = {
         {SCREEN_MYSQL_SERVER,
-         {{"SCREEN_MYSQL_DATABASES", {{"OWNER", "root"}}}, {"SCREEN_MYSQL_TABLE", {{"TABLE_NAME", "T"}}}}, 8, "SCHEMA_NAME"},
+         {{"SCREEN_MYSQL_DATABASES", {{"SCHEMA_NAME", "S"}}}, {"SCREEN_MYSQL_TABLE", {{"TABLE_NAME", "T"}}}}, 8, "SCHEMA_NAME",
+         {{"OWNER", "root"}}},
         {SCREEN_MYSQL_SERVER,
          {{"SCREEN_MYSQL_DATABASES", {{"SCHEMA_NAME", "S"}}}, {"SCREEN_MYSQL_TABLE", {{"ENGINE", "InnoDB"}}}}, 8, "TABLE_NAME"},
         {SCREEN_POSTGRESQL_SERVER,
          {{"SCREEN_POSTGRESQL_DATABASES", {{"datname", "shop"}}},
           {"SCREEN_POSTGRESQL_SCHEMA", {{"schema_name", "public"}}},
-          {"SCREEN_POSTGRESQL_SCHEMA_TABLE", {{"owner", "me"}}},
+          {"SCREEN_POSTGRESQL_SCHEMA_TABLE", {{"table_name", "orders"}}},
           {"SCREEN_POSTGRESQL_TABLE_CONSTRAINT", {{"constraint_name", "orders_pkey"}}}},
-         8, "table_name"},
+         8, "table_name", {{"owner", "me"}}},
         {SCREEN_SQLSERVER,
          {{"SCREEN_SQLSERVER_DATABASES", {{"Database", "Sales"}}},
-          {"SCREEN_SQLSERVER_DATABASE_TABLE", {{"Table", "Orders"}}},
+          {"SCREEN_SQLSERVER_DATABASE_TABLE", {{"Table", "Orders"}, {"Schema", "dbo"}}},
           {"SCREEN_SQLSERVER_TABLE_KEY_ID", {{"Key", "PK_Orders"}}}},
-         8, "Schema"},
+         8, "Schema", {{"Table", "Orders"}}},
         {SCREEN_SQLSERVER,
-         {{"SCREEN_SQLSERVER_DATABASES", {{"Size", "16 MB"}}},
+         {{"SCREEN_SQLSERVER_DATABASES", {{"Database", "Sales"}}},
           {"SCREEN_SQLSERVER_DATABASE_TABLE", {{"Table", "Orders"}, {"Schema", "dbo"}}}},
-         13, "Database"},
+         13, "Database", {{"Size", "16 MB"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chain.back().screen + " without " + c.column);
         UIDriver driver;
-        showChain(driver, c.savedServers, c.chain);
+        auto grid = showChain(driver, c.savedServers, c.chain);
+        if (!c.rowAboveAfterLoad.empty()) {
+            const TableRow made = tableRow(c.rowAboveAfterLoad);
+            grid->parent()->dataController()->setTable(made.table);
+            grid->parent()->setData(Value(made.row));
+        }
         ASSERT_TRUE(press(driver, c.button));
         driver.settle();
         EXPECT_EQ(bridge.requestCount(), 0u);

@@ -8,7 +8,9 @@
 //
 // Every answer is a record of its own, nothing shared with the table or an earlier answer:
 // screens change their record (an action swaps the child for one segue, a screen adds
-// buttons). Ids are compared exactly. The rows' texts are constants that outlive the table.
+// buttons). A record nobody holds any more is overwritten for a later answer
+// (RecycledScreenRecords). Ids are compared exactly. The rows' texts are constants that
+// outlive the table.
 // Main queue only.
 
 #include <memory>
@@ -20,6 +22,7 @@
 
 #include "screens/BridgeScreenData.h"
 #include "screens/Parent.h"
+#include "screens/RecycledScreenRecords.h"
 #include "screens/ScreenTableRow.h"
 
 template <class Record>
@@ -54,8 +57,7 @@ public:
             if (parent) record->toSegue = parent->nextSegue();
             return record;
         }
-        auto record = std::make_shared<Record>(entry->record);
-        if (entry->buttons) record->buttonBits = std::make_shared<BitManager>(*entry->buttons);
+        std::shared_ptr<Record> record = records_.copyOf(entry->record, entry->buttons.get());
         if (!entry->ownSegue && parent) record->toSegue = parent->nextSegue();
         if (entry->applicationOfParent) {
             ScreenDataPtr opener = parent ? parent->screen() : nullptr;
@@ -82,6 +84,7 @@ private:
     }
 
     std::vector<Entry> entries_;
+    RecycledScreenRecords<Record> records_;
     mutable std::size_t lastFound_ = std::size_t(-1);
     // Row id -> entry; the ids are the rows' constant texts.
     std::unordered_map<std::string_view, std::size_t> index_;

@@ -81,12 +81,16 @@ BridgeResponseHandler DatabaseBridgeDataController::whenSucceeded(std::function<
                                                                   bool needsGrid) {
     auto self = std::static_pointer_cast<DatabaseBridgeDataController>(shared_from_this());
     return [self, received = std::move(received), needsGrid](const BridgeResponsePtr& reply) {
-        if (!reply || reply->error) return;
-        const SingleResponsePtr answer = reply->matrixResponse ? reply->matrixResponse : reply->singleResponse;
-        if (!answer || !answer->Success) return;
+        if (!succeeded(reply)) return;
         if (needsGrid && !self->isGridShown()) return;
         received(reply);
     };
+}
+
+bool DatabaseBridgeDataController::succeeded(const BridgeResponsePtr& reply) {
+    if (!reply || reply->error) return false;
+    const SingleResponsePtr answer = reply->matrixResponse ? reply->matrixResponse : reply->singleResponse;
+    return answer && answer->Success;
 }
 
 bool DatabaseBridgeDataController::isGridShown() const {

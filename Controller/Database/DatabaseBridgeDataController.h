@@ -40,6 +40,14 @@ public:
     // The name between backticks, with every backtick doubled.
     static std::string backticked(const std::string& text);
 
+    // Reading an action's reply. Whether it was read and says Success (a failure was told by
+    // the bridge caller).
+    static bool succeeded(const BridgeResponsePtr& reply);
+    // The value of the column in row 0 of table 0 of a matrix reply, or Rows[0] of a single
+    // reply; std::nullopt after "The bridge returned no result." when it has none.
+    static std::optional<Value> resultColumn(const BridgeResponsePtr& reply, const std::string& column);
+    static std::optional<Value> firstRow(const BridgeResponsePtr& reply);
+
 protected:
     // The description of the shown screen; nullptr while the screen is not set up.
     std::shared_ptr<BridgeScreenData> shownScreen() const;
@@ -65,10 +73,6 @@ protected:
     // Whether the grid is still the screen the user sees at the top of its navigation stack.
     bool isGridShown() const;
 
-    // The value of the column in row 0 of table 0 of a matrix reply, or Rows[0] of a single
-    // reply; std::nullopt after "The bridge returned no result." when it has none.
-    static std::optional<Value> resultColumn(const BridgeResponsePtr& reply, const std::string& column);
-    static std::optional<Value> firstRow(const BridgeResponsePtr& reply);
 
     // Hands the text to Query Studio: it becomes extraData, then the grid performs "QUERY_STUDIO".
     void openQueryStudio(const Value& text);

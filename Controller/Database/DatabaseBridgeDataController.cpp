@@ -29,13 +29,6 @@ std::string DatabaseBridgeDataController::bracketed(const std::string& text) { r
 
 std::string DatabaseBridgeDataController::backticked(const std::string& text) { return "`" + doubled(text, '`') + "`"; }
 
-bool DatabaseBridgeDataController::isRowSelected() {
-    auto grid = mainGridViewController();
-    if (grid && grid->selectedRow() != -1 && count() != 0) return true;
-    MessageHelper::ShowMessage(LocalizedStrings::PleaseSelectRow(), false);
-    return false;
-}
-
 // ----- The screen and its rows -----
 
 std::shared_ptr<BridgeScreenData> DatabaseBridgeDataController::shownScreen() const {

@@ -31,9 +31,6 @@ public:
     // A tap on a row only selects it: no module screen opens anything on a tap.
     void tapOnItem(std::uint64_t row) override {}
 
-    // Whether the grid has a row selected; otherwise says "Please select a Row.".
-    bool isRowSelected();
-
     // "sp_help [dbo.a]]b]": the text between brackets, with every "]" doubled so that it cannot
     // end the bracket early.
     static std::string bracketed(const std::string& text);

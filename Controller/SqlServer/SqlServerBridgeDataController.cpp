@@ -124,13 +124,9 @@ void SqlServerBridgeDataController::showAgentAction(const Value& sender) {
                                         std::static_pointer_cast<SqlServerBridgeDataController>(shared_from_this()), tag);
 }
 
-void SqlServerBridgeDataController::alertViewDidDismissWithButtonIndex(UIAlertView& alertView, std::int64_t buttonIndex) {
-    if (!isShownScreen(kJobs)) {
-        TableDataController::alertViewDidDismissWithButtonIndex(alertView, buttonIndex);
-        return;
-    }
+void SqlServerBridgeDataController::otherAlertDismissed(UIAlertView& alertView, std::int64_t buttonIndex) {
     std::optional<std::string> action = getAgentAction(alertView.tag());
-    if (buttonIndex != 1 || !action) return;
+    if (buttonIndex != 1 || !action || !isShownScreen(kJobs)) return;
     std::optional<Value> job = requireValue(kJobs, "Job");
     if (!job) return;
     auto parameters = std::make_shared<Array>(Array{*job, Value(*action)});

@@ -39,8 +39,9 @@ public:
     void showAgentAction(const Value& sender);
     // "Start" for 14, "Stop" for 15, nothing for any other button.
     static std::optional<std::string> getAgentAction(std::int64_t button);
-    // Ok on the jobs screen changes the job's state; on any other screen the base decides.
-    void alertViewDidDismissWithButtonIndex(UIAlertView& alertView, std::int64_t buttonIndex) override;
+    // The job question's Ok, on the jobs screen, changes the job's state (the delete question
+    // stays the base's).
+    void otherAlertDismissed(UIAlertView& alertView, std::int64_t buttonIndex) override;
     // Buttons 1 and 2, on the tables screen: the designer.
     void addRow() override;
     void editRow() override;

@@ -96,8 +96,10 @@ TEST_F(ObjectActions, SendTheListOfThePart) {
         SCOPED_TRACE(c.name);
         UIDriver driver;
         auto grid = showChain(driver, c.savedServers, c.chain);
+        driver.snap("object-actions-list-" + c.chain.back().screen + ".png");
         ASSERT_TRUE(press(driver, 8));
         waitForReplies(driver, grid);
+        driver.snap("object-actions-studio-" + c.chain.back().screen + ".png");
         ASSERT_EQ(bridge.requestCount(), 1u);
         EXPECT_EQ(bridge.requests().back().path, c.endpoint);
         EXPECT_EQ(lastCall()["Type"], Value(c.type));
@@ -176,6 +178,7 @@ TEST_F(ObjectActions, SizeAndHelpShowTheWholeAnswerOnTheResultScreen) {
         ASSERT_TRUE(answer);
         EXPECT_EQ(answer->Tables.size(), c.tables);
         EXPECT_EQ(topScreenId(), SCREEN_QUERY_RESULT);
+        driver.snap("object-actions-result-" + std::to_string(c.button) + ".png");
         EXPECT_EQ(grid->screen()->childscreen, ownChild);
         EXPECT_TRUE(alerts().empty());
     }
@@ -204,6 +207,7 @@ TEST_F(ObjectActions, AJobStartsOrStopsOnlyAfterOk) {
         performSelector(*grid->dataController(), jobs->toolbarMethod, Value(button->shared_from_this()));
         UIAlertView* asked = driver.alert();
         ASSERT_TRUE(asked);
+        driver.snap("object-actions-job-" + std::to_string(c.button) + "-" + c.pressed + ".png");
         EXPECT_EQ(asked->title(), "Confirmation");
         EXPECT_EQ(asked->message(), c.question);
         ASSERT_TRUE(driver.pressAlertButton(c.pressed));

@@ -22,6 +22,7 @@
 #include "Controller/Windows/WindowsClasses.h"
 #include "Controller/Windows/WindowsScreenFactory.h"
 #include "app/MainInterface.h"
+#include "app/ScreenScriptCommand.h"
 #include "app/SimpleJSONGet.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSBundle.h"
@@ -69,6 +70,7 @@ std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
     DB2BridgeDataController::registerAtStartUp();
     // Until Query Studio and the table designers land.
     StandInScreen::registerScenes(*UIStoryboard::mainStoryboard());
+    ScreenScriptCommand::registerAtStartUp();
     QuorAppDelegate::setApplicationDelegate(delegate);
     return delegate;
 }

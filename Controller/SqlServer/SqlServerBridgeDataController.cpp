@@ -7,6 +7,7 @@
 #include "foundation/AlertViewHelper.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
+#include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIView.h"
 #include "screens/ScreenConstants.h"
 
@@ -114,8 +115,10 @@ std::optional<std::string> SqlServerBridgeDataController::getAgentAction(std::in
 }
 
 void SqlServerBridgeDataController::showAgentAction(const Value& sender) {
-    auto button = sender.asObjectOf<UIView>();
-    const std::int64_t tag = button ? button->tag() : 0;
+    // The toolbar sends its item; a button itself carries the same tag.
+    std::int64_t tag = 0;
+    if (auto item = sender.asObjectOf<UIBarButtonItem>()) tag = item->tag();
+    else if (auto button = sender.asObjectOf<UIView>()) tag = button->tag();
     std::optional<std::string> action = getAgentAction(tag);
     if (!action || !isRowSelected()) return;
     const std::string verb = tag == kStartButton ? LocalizedStrings::Start() : LocalizedStrings::Stop();

@@ -200,11 +200,8 @@ TEST_F(ObjectActions, AJobStartsOrStopsOnlyAfterOk) {
         SCOPED_TRACE(c.question + std::string(" ") + c.pressed);
         bridge.clearRequests();
         MessageHelper::recorder().clear();
-        // The jobs screen's toolbar hook, run by the start and stop buttons with the button.
-        UIView* button = driver.viewWithTagPath(std::to_string(c.button));
-        ASSERT_TRUE(button);
-        auto jobs = std::dynamic_pointer_cast<BridgeScreenData>(grid->screen());
-        performSelector(*grid->dataController(), jobs->toolbarMethod, Value(button->shared_from_this()));
+        // The start and stop buttons run the jobs screen's toolbar hook with their item.
+        ASSERT_TRUE(press(driver, c.button));
         UIAlertView* asked = driver.alert();
         ASSERT_TRUE(asked);
         driver.snap("object-actions-job-" + std::to_string(c.button) + "-" + c.pressed + ".png");
@@ -374,7 +371,7 @@ TEST_F(ObjectActions, ASuccessfulReplyWithoutItsResultOpensNothing) {
     auto grid = showChain(driver, SCREEN_SQLSERVER, {{"SCREEN_SQLSERVER_AGENT_JOB_ID", {{"Job", "Nightly"}}}});
     bridge.setOverrideFor(SqlServerBridgeDataController::AgentType, "ChangeJobState",
                           FakeBridge::Override{.body = R"({"Success":true,"Rows":[null]})"});
-    performSelector(*grid->dataController(), "showAgentAction:", Value(driver.viewWithTagPath("14")->shared_from_this()));
+    ASSERT_TRUE(press(driver, 14));
     ASSERT_TRUE(driver.pressAlertButton("Ok"));
     waitForReplies(driver, grid);
     ASSERT_EQ(alerts().size(), 1u);

@@ -88,12 +88,17 @@ void ModelColumnsRowViewController::createRow(UIView& contentView, std::uint64_t
     const Array values = data ? data->columnValues(index) : Array{};
     std::set<std::int64_t> shown{disclosureTag, rowImageTag};
     double x = placeDisclosure(contentView, index);
-    std::optional<std::string> rowImage = image_;
-    if (data && data->implementsGetDynamicImage()) rowImage = data->getDynamicImage(index);
-    if (rowImage) {
-        const CGRect frame = CGRectMake(x, 0, markColumnWidth, rowHeight);
-        std::optional<UIImagePtr> made = data ? data->getDynamicUIImage(index) : std::nullopt;
-        placeImage(contentView, rowImageTag, frame, made ? *made : cellImage(*rowImage));
+    if (image_) {
+        std::optional<std::string> rowImage = image_;
+        if (data && data->implementsGetDynamicImage()) rowImage = data->getDynamicImage(index);
+        // A row without an image of its own keeps the column empty: its cells stay under
+        // their captions.
+        UIImagePtr picture;
+        if (rowImage) {
+            std::optional<UIImagePtr> made = data ? data->getDynamicUIImage(index) : std::nullopt;
+            picture = made ? *made : cellImage(*rowImage);
+        }
+        placeImage(contentView, rowImageTag, CGRectMake(x, 0, markColumnWidth, rowHeight), std::move(picture));
         x += markColumnWidth;
     } else if (UIView* stale = contentView.viewWithTag(rowImageTag)) {
         stale->setHidden(true);

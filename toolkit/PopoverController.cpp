@@ -178,7 +178,12 @@ void PopoverController::presentPopoverFromPoint(CGPoint point) {
         parentView_ = window_->subviews().front();
         contentView_->setRelativeOrigin(contentView_->convertPointFromView(point, parentView_.get()));
         parentView_->addSubview(keep);
-        if (viewController_) viewController_->viewDidAppear(true);
+        // The whole appearance, not only its end: a grid in the box loads its rows when it
+        // is about to appear, and a navigation controller hands both on to its top screen.
+        if (viewController_) {
+            viewController_->beginAppearanceTransition(true, true);
+            viewController_->endAppearanceTransition();
+        }
     }
     observeNewPopovers();
     setupView();
@@ -296,7 +301,12 @@ void PopoverController::dismissPopover() {
     auto self = std::static_pointer_cast<PopoverController>(shared_from_this());
     removeObservers();
     observingPopovers_ = false;
+    // The content leaves the screen as it would from a navigation stack: a form learns that
+    // it was closed without a save.
+    const bool shown = view()->superview() != nullptr;
+    if (shown && viewController_) viewController_->viewWillDisappear(true);
     view()->removeFromSuperview();
+    if (shown && viewController_) viewController_->viewDidDisappear(true);
     if (auto delegate = delegate_.lock()) delegate->popoverControllerDidDismissPopover(*this);
     window_.reset();
     parentView_.reset();

@@ -15,9 +15,7 @@ constexpr std::uint64_t kEditButton = 2;
 }  // namespace
 
 void StandInScreen::registerScenes(UIStoryboard& storyboard) {
-    storyboard.registerScene("QueryStudioStandIn", [] { return std::make_shared<StandInScreen>(Kind::QueryStudio); });
-    storyboard.registerScene("TableDesignerStandIn", [] { return std::make_shared<StandInScreen>(Kind::TableDesigner); });
-    storyboard.registerSegue(SEGUE_QUERY_STUDIO, "QueryStudioStandIn");
+    storyboard.registerScene("TableDesignerStandIn", [] { return std::make_shared<StandInScreen>(); });
     for (const char* segue : {SEGUE_MYSQL_TABLE, SEGUE_ORACLE_TABLE, SEGUE_TABLE})
         storyboard.registerSegue(segue, "TableDesignerStandIn");
 }
@@ -38,7 +36,6 @@ std::string StandInScreen::text() const {
     const ParentPtr& node = parent();
     BaseDataControllerPtr opener = node ? node->dataController() : nullptr;
     if (!opener) return std::string();
-    if (kind_ == Kind::QueryStudio) return opener->extraData().isString() ? opener->extraData().asString() : std::string();
     auto openerScreen = std::dynamic_pointer_cast<BridgeScreenData>(node->screen());
     if (opener->lastClickedButton() != kEditButton || !openerScreen || openerScreen->keyFields.empty()) return std::string();
     Value table = opener->getColumnValueInScreen(Value(openerScreen->id), openerScreen->keyFields.front(), node->parent());

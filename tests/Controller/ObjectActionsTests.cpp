@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Controller/Database/StandInScreen.h"
+#include "Controller/QueryStudio/QueryStudioViewController.h"
 #include "Controller/MySql/MySqlBridgeDataController.h"
 #include "Controller/SqlServer/SqlServerBridgeDataController.h"
 #include "screens/ScreenConstants.h"
@@ -31,10 +32,12 @@ protected:
     // Presses the toolbar button of that id.
     static bool press(UIDriver& driver, std::uint32_t button) { return driver.tapTagPath(std::to_string(button)); }
 
-    // The screen on top: Query Studio's stand-in, nullptr for any other.
-    StandInScreen* studio() const {
-        auto shown = dynamic_cast<StandInScreen*>(topScreen());
-        return shown && shown->screen() && shown->screen()->id == SCREEN_QUERY_STUDIO ? shown : nullptr;
+    // The text of Query Studio's first tab when the studio is on top; std::nullopt for any
+    // other screen.
+    std::optional<std::string> studioText() const {
+        auto shown = dynamic_cast<QueryStudioViewController*>(topScreen());
+        if (!shown) return std::nullopt;
+        return shown->currentQuery().value_or("");
     }
     std::string topScreenId() const {
         auto shown = dynamic_cast<BaseViewController*>(topScreen());
@@ -107,9 +110,7 @@ TEST_F(ObjectActions, SendTheListOfThePart) {
         EXPECT_EQ(parametersAfterToken(), c.parameters);
         if (c.endpoint == "/api/BridgeMatrix") EXPECT_EQ(lastCall()["PageSize"], Value(-1));
         EXPECT_EQ(grid->dataController()->lastClickedButton(), 8u);
-        EXPECT_EQ(grid->dataController()->extraData(), Value(c.studioText));
-        ASSERT_TRUE(studio()) << "on top: " << topScreenId();
-        EXPECT_EQ(studio()->text(), c.studioText);
+        EXPECT_EQ(studioText(), c.studioText) << "on top: " << topScreenId();
         EXPECT_TRUE(alerts().empty());
     }
 }
@@ -233,8 +234,7 @@ TEST_F(ObjectActions, DropsOpenTheStatementAndTheDesignerFollowsItsSegue) {
         auto grid = showChain(driver, SCREEN_MYSQL_SERVER, {schema, {"SCREEN_MYSQL_TABLE", {{"TABLE_NAME", "T"}}}});
         EXPECT_FALSE(grid->dataController()->deleteRow());
         driver.settle();
-        ASSERT_TRUE(studio());
-        EXPECT_EQ(studio()->text(), "DROP TABLE `S`.`T` ");
+        EXPECT_EQ(studioText(), "DROP TABLE `S`.`T` ");
         EXPECT_EQ(bridge.requestCount(), 0u);
     }
     {
@@ -247,8 +247,7 @@ TEST_F(ObjectActions, DropsOpenTheStatementAndTheDesignerFollowsItsSegue) {
         EXPECT_EQ(lastCall()["Type"], Value(kSqlTable));
         EXPECT_EQ(lastCall()["Method"], Value("DropTable"));
         EXPECT_EQ(parametersAfterToken(), Value::array({"Orders", "dbo", "Sales", "S"}));
-        ASSERT_TRUE(studio());
-        EXPECT_EQ(studio()->text(), "-- DROP TABLE script from the fake bridge");
+        EXPECT_EQ(studioText(), "-- DROP TABLE script from the fake bridge");
     }
     struct Designer {
         std::string savedServers;
@@ -325,8 +324,7 @@ TEST_F(ObjectActions, BracketsAndBackticksInNamesAreDoubled) {
                           {{"SCREEN_MYSQL_DATABASES", {{"SCHEMA_NAME", "we`ird"}}}, {"SCREEN_MYSQL_TABLE", {{"TABLE_NAME", "a`b"}}}});
     grid->dataController()->deleteRow();
     driver.settle();
-    ASSERT_TRUE(studio());
-    EXPECT_EQ(studio()->text(), "DROP TABLE `we``ird`.`a``b` ");
+    EXPECT_EQ(studioText(), "DROP TABLE `we``ird`.`a``b` ");
 }
 
 // A successful reply without the text an action opens with opens nothing and says so.

@@ -47,6 +47,10 @@ public:
     std::vector<double> columnWidths() override { return widths; }
     Array columnValues(std::uint64_t index) override { return values.at(index); }
     void headerLabelTouched(std::uint64_t column) override { tapped.push_back(column); }
+    // Rows name their own images when the test gives any.
+    static inline std::map<std::uint64_t, std::optional<std::string>> images;
+    bool implementsGetDynamicImage() const override { return !images.empty(); }
+    std::optional<std::string> getDynamicImage(std::uint64_t row) override { return images.contains(row) ? images[row] : std::nullopt; }
     std::vector<std::uint64_t> tapped;
 };
 
@@ -57,6 +61,7 @@ protected:
         registerClass(Class<Object>::of<FixedTable>("FixedTable"));
         registerClass(Class<Object>::of<ModelRows>("ModelRows"));
         FixedTable::image = "";
+        ModelRows::images = {};
         preferences = std::make_shared<Preferences>();
         preferences->setRows(Value(10));
         delegate()->setCurrentPreferences(preferences);
@@ -294,6 +299,54 @@ TEST_F(ColumnGrids, FilterAndSortTilesShowTheirConditions) {
         EXPECT_TRUE(driver.viewWithText("Name Descending"));
         EXPECT_EQ(grid->rowViewContoller()->getRowSize(), (CGSize{expected, 30}));
     }
+}
+
+TEST_F(ColumnGrids, ATablesScreenPagesByTheRowsPreference) {
+    UIDriver driver("ipad");
+    auto screen = tablesScreen();
+    screen->rowView = Class<RowViewContoller>::named("ColumnsRowViewController");
+    auto grid = showMain(driver, screen, databasesNode());
+    ASSERT_TRUE(runUntil([&] { return grid->dataController()->count() > 0; }));
+    driver.settle();
+    EXPECT_EQ(lastBody()["PageSize"], Value(10));
+    EXPECT_EQ(grid->dataController()->count(), 10u);
+    EXPECT_EQ(headerTexts(header(grid)), (std::vector<std::string>{"", "Name", "Engine", "Rows"}));
+    EXPECT_EQ(tagged<RowLabel>(content(grid, 1), 101)->text(), "table_02");
+    EXPECT_EQ(tagged<RowLabel>(content(grid, 1), 103)->text(), "274");
+    const ThemePtr& theme = QuorAppDelegate::ApplicationDelegate()->currentStyle();
+    for (std::int64_t row : {0, 1, 2, 9})
+        EXPECT_EQ(content(grid, row)->backgroundColor(), std::optional<UIColor>(row % 2 ? theme->RowAlternateBackColor() : theme->RowBackColor()))
+            << row;
+    EXPECT_TRUE(driver.viewWithText("1/3"));
+    driver.snap("tables-columns-ipad.png");
+
+    auto data = std::dynamic_pointer_cast<TableDataController>(grid->dataController());
+    for (const auto& [word, page] : {std::pair{PAGE_NEXT, 2}, std::pair{PAGE_LAST, 3}}) {
+        SCOPED_TRACE(word);
+        ASSERT_TRUE(data->navigatePage(word));
+        ASSERT_TRUE(runUntil([&] { return data->table() && data->table()->CurrentPage == std::uint64_t(page); }));
+        driver.settle();
+        EXPECT_EQ(lastBody()["Tables"][0]["Page"], Value(page));
+    }
+    EXPECT_EQ(grid->dataController()->count(), 5u);
+    EXPECT_EQ(tagged<RowLabel>(content(grid, 0), 101)->text(), "table_21");
+}
+
+TEST_F(ColumnGrids, OwnColumnsStayUnderTheirCaptionsWhenARowHasNoImage) {
+    UIDriver driver("ipad");
+    ModelRows::headers = {"Name", "Size"};
+    ModelRows::widths = {100, 60};
+    ModelRows::values = {{Value("folder"), Value(1)}, {Value("file.txt"), Value(2)}};
+    ModelRows::images = {{0, "folder"}, {1, std::nullopt}};
+    auto grid = showMain(driver, gridScreen("ModelRows", "ModelColumnsRowViewController"));
+    auto* caption = tagged<RowHeaderLabel>(header(grid), 100);
+    ASSERT_TRUE(caption);
+    for (std::int64_t row : {0, 1}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(tagged<RowLabel>(content(grid, row), 100)->frame().origin.x, caption->frame().origin.x);
+    }
+    EXPECT_TRUE(tagged<UIImageView>(content(grid, 0), 10001)->image());
+    EXPECT_FALSE(tagged<UIImageView>(content(grid, 1), 10001)->image());
 }
 
 }  // namespace

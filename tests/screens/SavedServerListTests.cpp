@@ -345,4 +345,51 @@ TEST_F(SavedServerLists, ProductTilesInTheirOrderSearchedAndOnlyTheyResetTheBrid
     EXPECT_EQ(dynamic_cast<BaseViewController*>(top())->screen()->id, SCREEN_SQLSERVER);
 }
 
+TEST_F(SavedServerLists, AddAndEditOpenTheBridgeFormOnANewOrTheSelectedBridge) {
+    UIDriver driver("ipad");
+    BridgePtr alpha = savedBridge("alpha");
+    alpha->setSsl(std::nullopt);
+    ASSERT_TRUE(alpha->Save());
+    auto grid = showScreen(driver, SCREEN_BRIDGE);
+    auto formOpened = [&]() -> std::shared_ptr<RecordingForm> {
+        std::shared_ptr<DetailForm> opened;
+        if (!runUntil([&] { return (opened = grid->dataController()->lastDetailViewController()) != nullptr; })) return nullptr;
+        driver.settle();
+        return std::dynamic_pointer_cast<RecordingForm>(opened);
+    };
+
+    // Editing needs a selected row.
+    performSelector(*grid->dataController(), "edit:", Value());
+    driver.settle();
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].message, "Please select a Row.");
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+
+    ASSERT_TRUE(driver.tap("alpha"));
+    performSelector(*grid->dataController(), "edit:", Value());
+    auto form = formOpened();
+    ASSERT_TRUE(form);
+    ASSERT_EQ(form->loadedRows.size(), 1u);
+    EXPECT_EQ(form->loadedRows[0].asObjectOf<Bridge>(), alpha);
+    EXPECT_EQ(alpha->ssl(), std::optional<bool>(false)) << "no SSL value becomes NO before the form opens";
+    grid->dismissPopup();
+    grid->dataController()->setLastDetailViewController(nullptr);
+    driver.settle();
+
+    // A stray unsaved change is dropped before a new bridge is made.
+    alpha->setServer("changed but not saved");
+    performSelector(*grid->dataController(), "add:", Value());
+    form = formOpened();
+    ASSERT_TRUE(form);
+    ASSERT_EQ(form->loadedRows.size(), 1u);
+    auto added = form->loadedRows[0].asObjectOf<Bridge>();
+    ASSERT_TRUE(added);
+    EXPECT_NE(added, alpha);
+    EXPECT_EQ(added->server(), "");
+    EXPECT_EQ(added->userid(), "");
+    EXPECT_EQ(added->port(), 12345);
+    EXPECT_EQ(added->timeout(), 15);
+    EXPECT_EQ(alpha->server(), "alpha");
+}
+
 }  // namespace

@@ -286,4 +286,41 @@ TEST_F(TableActions, HomeGoesBackToTheModulesHomeScreenOrTheFirstScreen) {
     }
 }
 
+TEST_F(TableActions, QueryOpensQueryStudioAndOrderOpensTheOrderingFormOnlyWithRows) {
+    UIDriver driver("ipad");
+    registerClass(Class<Object>::of<RecordingForm>("OrderingDetailViewController"));
+    UIStoryboard::mainStoryboard()->registerSegue(SEGUE_QUERY_STUDIO, "MainCollectionViewController");
+    TileData::tiles = numberedTiles(3);
+    auto grid = showMain(driver, tileScreen());
+    auto data = tileData(grid);
+
+    data->setExtraData(Value("a result kept for a child"));
+    performSelector(*data, "query:", Value());
+    driver.settle();
+    auto* studio = dynamic_cast<BaseViewController*>(navigation->topViewController().get());
+    ASSERT_TRUE(studio && studio != grid.get());
+    EXPECT_EQ(studio->screen()->id, SCREEN_QUERY_STUDIO);
+    EXPECT_TRUE(data->extraData().isNone());
+    ASSERT_TRUE(driver.back());
+    driver.settle();
+
+    performSelector(*data, "order:", Value());
+    std::shared_ptr<DetailForm> opened;
+    ASSERT_TRUE(runUntil([&] { return (opened = data->lastDetailViewController()) != nullptr; }));
+    auto form = std::dynamic_pointer_cast<RecordingForm>(opened);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->loadedRows, std::vector<Value>{Value(Dictionary())});
+    EXPECT_EQ(form->builtTitle, std::nullopt);
+    grid->dismissPopup();
+    data->setLastDetailViewController(nullptr);
+    driver.settle();
+
+    TileData::tiles = {};
+    grid->refreshView();
+    driver.settle();
+    performSelector(*data, "order:", Value());
+    driver.settle();
+    EXPECT_FALSE(data->lastDetailViewController());
+}
+
 }  // namespace

@@ -78,9 +78,6 @@ class Road:
             "# describe, and the children below them too, since the chain's segue there is the studio's.",
             "# The saved-server list's own data controller is not there yet: its screen says so, and the",
             "# module's first screen is opened from it by its id.")
-        if any(13 in (row.get("buttonBits") or []) for row in self.rows.values()):
-            self.write("# The result screen's data controller is not there yet either: size and help open an",
-                       "# empty result screen (without its title) after saying so.")
         self.write("# needs: fake-bridge", "# needs: seeded-home", f"# timeout: {TIMEOUT}",
                    'expect text "Bridges"', "wait idle", 'tap view 2000 in text "127.0.0.1"', "wait idle",
                    f'tap view 2000 in text "{self.tile}"', "wait idle", 'expect alert "Error"', 'press alert "OK"',
@@ -107,13 +104,14 @@ class Road:
         if 8 in buttons:
             self.write("tap view 8", "wait idle", f'expect text "-- {self.entity(screen)} script from the fake bridge"')
             self.snap("studio")
-            self.write("back")
+            # The studio has no navigation bar: its tab has the Back.
+            self.write('tap text "Back"', "wait idle")
         for button in (13, 25):
             # Below a menu opened by its id the chain's segue is the studio's: the result screen
             # is reached only from the lists a person reaches.
             if button in buttons and (button == 13 or screen.get("helpCommand")) and not by_id:
-                self.write(f"tap view {button}", "wait idle", 'expect alert "Error"',
-                           'expect text "Class not found: QueryResultDataController"', 'press alert "OK"')
+                answer = "database_1" if button == 13 and screen["id"].endswith("_DATABASES") else "object_1"
+                self.write(f"tap view {button}", "wait idle", 'expect text "Result"', f'expect text "{answer}"')
                 self.snap("result")
                 self.write("back")
         for button, title in ((10, "Dependencies"), (11, "References")):

@@ -54,11 +54,6 @@ protected:
         ScreenHome::SetUp();
         ApplicationEntry::makeDelegate();
         installTheme();
-        // Until the column grids, the menus and the query-result screen land, the classes the
-        // records name for them are stood in for.
-        standIn<GenericRowViewController>("ColumnsRowViewController");
-        standIn<TableDataController>("MetroDataController");
-        standIn<TableDataController>("QueryResultDataController");
         BridgeCaller::setToken("session-token-0123456789");
         BridgeCaller::setAppToken(kApplicationToken);
         auto record = std::make_shared<Bridge>();
@@ -74,11 +69,6 @@ protected:
         BridgeCaller::setToken(std::nullopt);
         BridgeCaller::setAppToken(std::nullopt);
         ScreenHome::TearDown();
-    }
-
-    template <class T>
-    static void standIn(const std::string& name) {
-        if (!NSClassFromString(name)) registerClass(Class<Object>::of<T>(name));
     }
 
     // The module's saved servers, where every chain starts: the screens asked for below it go

@@ -76,11 +76,10 @@ class Road:
             "# object action once where a list offers it. Written by module_roads.py. The menus no row or",
             "# tile names are opened by their ids (\"open screen\") from the list whose selected row they",
             "# describe, and the children below them too, since the chain's segue there is the studio's.",
-            "# The saved-server list's own data controller is not there yet: its screen says so, and the",
-            "# module's first screen is opened from it by its id.")
+            "# The module's first screen is opened by its id over its saved-server list.")
         self.write("# needs: fake-bridge", "# needs: seeded-home", f"# timeout: {TIMEOUT}",
                    'expect text "Bridges"', "wait idle", 'tap view 2000 in text "127.0.0.1"', "wait idle",
-                   f'tap view 2000 in text "{self.tile}"', "wait idle", 'expect alert "Error"', 'press alert "OK"',
+                   f'tap view 2000 in text "{self.tile}"', "wait idle",
                    f"open screen {self.start}", "wait idle")
 
     def menu(self, screen, by_id):

@@ -8,6 +8,7 @@
 #include "foundation/MessageHelper.h"
 #include "foundation/QuorAppDelegate.h"
 #include "platform/foundation/NSBundle.h"
+#include "webserver/http/HTTPServer.h"
 #include "webserver/listener/ListenerHTTPConnection.h"
 
 namespace {

@@ -16,8 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "webserver/http/HTTPServer.h"
 #include "webserver/listener/RequestHandler.h"
+
+// Kept out of this header: the server's headers clash with the interface's in one file.
+class HTTPServer;
+using HTTPServerPtr = std::shared_ptr<HTTPServer>;
 
 class Listener {
 public:

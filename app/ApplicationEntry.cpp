@@ -10,8 +10,10 @@
 #include "Controller/Oracle/OracleScreenFactory.h"
 #include "Controller/PostgreSql/PostgreSqlScreenFactory.h"
 #include "Controller/SqlServer/SqlServerScreenFactory.h"
+#include "Controller/TFS/TFSClasses.h"
 #include "Controller/TFS/TFSScreenFactory.h"
 #include "Controller/VisualStudio/VisualStudioScreenFactory.h"
+#include "Controller/Windows/WindowsClasses.h"
 #include "Controller/Windows/WindowsScreenFactory.h"
 #include "app/MainInterface.h"
 #include "app/SimpleJSONGet.h"
@@ -20,6 +22,7 @@
 #include "platform/ui/UIApplicationMain.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIStoryboard.h"
+#include "reports/chartscreens/ChartHostViewController1.h"
 #include "screens/ScreenClasses.h"
 #include "screens/ScreenConstants.h"
 #include "screens/ScreenFactory.h"
@@ -49,6 +52,10 @@ std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
     CloudDocumentStore::registerAtStartUp();
     registerScreenClasses();
     registerScreenScenes(*UIStoryboard::mainStoryboard());
+    ChartHostViewController1::registerDrillDownPresenter();
+    registerWindowsClasses();
+    registerTFSClasses();
+    registerTFSScenes(*UIStoryboard::mainStoryboard());
     QuorAppDelegate::setApplicationDelegate(delegate);
     return delegate;
 }

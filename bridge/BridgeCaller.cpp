@@ -2,16 +2,18 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <tuple>
+#include <utility>
 
 #include "bridge/BridgeDebugLog.h"
 #include "bridge/HTTPClient.h"
 #include "bridge/JSONRequestOperation.h"
 #include "bridge/MatrixRowsReader.h"
-#include "foundation/CryptoHelper.h"
+#include "bridge/ServerLogOn.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
 #include "foundation/QuorAppDelegate.h"
-#include "foundation/StringEncryption.h"
+#include "foundation/UIAlertView+Blocks.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/NSAssert.h"
 #include "platform/foundation/NSException.h"
@@ -21,6 +23,13 @@
 
 namespace {
 
+// The address of the saved bridge logged on to, which the Visual Studio log-on hands on.
+struct SavedBridge {
+    std::optional<std::string> server;
+    std::optional<long long> port;
+    bool ssl = false;
+};
+
 struct State {
     std::mutex mutex;  // guards the fields below: written on the main queue, read by callers anywhere
     std::optional<std::string> token;
@@ -28,6 +37,7 @@ struct State {
     double timeOut = 0;
     std::string urlBridge;
     std::string urlBridgeMatrix;
+    SavedBridge savedBridge;
 };
 
 State& state() {
@@ -186,11 +196,27 @@ bool insertToken(const std::optional<std::string>& token, const MutableArray& pa
     return true;
 }
 
+void giveSingleBody(BridgeRequest& request) {
+    if (request.singleRequest) return;
+    auto body = std::make_shared<SingleRequest>();
+    body->Type = request.bridgeType;
+    body->Method = request.bridgeMethod;
+    body->Parameters = request.methodParameters;
+    request.singleRequest = body;
+}
+
 // The platform's codes for these two outcomes.
 constexpr std::int64_t userAuthenticationRequired = -1013;
 constexpr std::int64_t cannotLoadFromNetwork = -2000;
 
 const char* const noSessionToken = "There is no bridge session: log on to the bridge first.";
+
+// The two endpoints of a bridge at that address.
+std::pair<std::string, std::string> endpointsOf(bool ssl, const Value& server, const Value& port) {
+    const std::string scheme = ssl ? "https" : "http";
+    return {stringWithFormat("%@://%@:%@/api/Bridge", scheme, server, port),
+            stringWithFormat("%@://%@:%@/api/BridgeMatrix", scheme, server, port)};
+}
 
 }  // namespace
 
@@ -233,14 +259,14 @@ std::string BridgeCaller::UrlBridgeMatrix() {
 
 void BridgeCaller::setBridgeUrl(const BridgePtr& bridge) {
     NSParameterAssert(bridge);
-    const std::string scheme = bridge->ssl().value_or(false) ? "https" : "http";
+    const bool ssl = bridge->ssl().value_or(false);
     const Value server = bridge->server() ? Value(*bridge->server()) : Value();
     const Value port = bridge->port() ? Value(static_cast<long long>(*bridge->port())) : Value();
     {
         std::lock_guard lock(state().mutex);
-        state().urlBridge = stringWithFormat("%@://%@:%@/api/Bridge", scheme, server, port);
-        state().urlBridgeMatrix = stringWithFormat("%@://%@:%@/api/BridgeMatrix", scheme, server, port);
+        std::tie(state().urlBridge, state().urlBridgeMatrix) = endpointsOf(ssl, server, port);
         state().timeOut = double(bridge->timeout().value_or(0));
+        state().savedBridge = SavedBridge{bridge->server(), bridge->port() ? std::optional<long long>(*bridge->port()) : std::nullopt, ssl};
     }
     resetBridgeUrl();
 }
@@ -272,31 +298,123 @@ void BridgeCaller::GetToken(const BridgePtr& bridge, Delegate delegate, Response
                  Value(), false);
 }
 
+namespace {
+
+using Field = ServerLogOn::Field;
+
+// Oracle and SQL Server log on alike.
+ServerLogOn windowsAuthenticationLogOn(const char* type) {
+    return ServerLogOn(type, {Field::Server, Field::User, Field::Password, Field::WindowsAuthentication, Field::SessionToken});
+}
+
+constexpr const char* visualStudioType = "Dornvale.Bridge.Windows.Token";
+
+}  // namespace
+
 void BridgeCaller::GetAppToken(const std::string& type, const std::string& method, const ServerPtr& server, Delegate delegate,
                                ResponseHandler responseHandler) {
     NSParameterAssert(server);
-    // Every field is needed: a list cut short would put the token where the bridge expects the
-    // password. Refuse here and say what is missing.
-    const char* missing = nullptr;
-    const auto token = Token();
-    std::optional<std::string> password;
-    if (server->password()) {
-        if (auto clear = CryptoHelper::decrypt(*server->password()); clear && token)
-            password = StringEncryption::EncryptString(*clear, *token);
-    }
-    if (!server->server()) missing = "The saved server has no server name.";
-    else if (!server->port()) missing = "The saved server has no port.";
-    else if (!server->user()) missing = "The saved server has no user name.";
-    else if (!token) missing = noSessionToken;
-    else if (!password) missing = "The saved server's password cannot be read.";
-    if (missing) {
-        writeBridgeDebugLog(std::string("not sent: ") + type + " " + method + ": " + missing);
-        MessageHelper::ShowMessage(LocalizedStrings::getLocalizedString(missing), true);
+    const ServerLogOn logOn(type, {Field::Server, Field::Port, Field::User, Field::Password, Field::SessionToken});
+    auto made = logOn.parameters(*server, Token());
+    if (!made.refusal.empty()) {
+        ServerLogOn::refuse(type, method, made.refusal);
         return;
     }
-    auto parameters = std::make_shared<Array>(Array{Value(*server->server()), Value(static_cast<long long>(*server->port())),
-                                                    Value(*server->user()), Value(*password), Value(*token)});
-    InvokeSingle(type, method, parameters, std::move(delegate), std::move(responseHandler), Value(), false);
+    InvokeSingle(type, method, made.list, std::move(delegate), ServerLogOn::takingToken(std::move(responseHandler)), Value(), false);
+}
+
+void BridgeCaller::GetMySqlToken(const ServerPtr& server, Delegate delegate, ResponseHandler responseHnadler) {
+    static const ServerLogOn logOn("Dornvale.Bridge.MySql.Connection, Dornvale.Bridge.MySql",
+                                   {Field::Server, Field::Port, Field::User, Field::Charset, Field::Password, Field::SessionToken});
+    logOn.send(server, std::move(delegate), std::move(responseHnadler));
+}
+
+void BridgeCaller::GetPostgreSqlToken(const ServerPtr& server, Delegate delegate, ResponseHandler responseHnadler) {
+    GetAppToken("Dornvale.Bridge.PostgreSql.Connection, Dornvale.Bridge.PostgreSql", "GetToken", server, std::move(delegate),
+                std::move(responseHnadler));
+}
+
+void BridgeCaller::GetOracleToken(const ServerPtr& server, Delegate delegate, ResponseHandler responseHnadler) {
+    static const ServerLogOn logOn = windowsAuthenticationLogOn("Dornvale.Bridge.Oracle.Connection, Dornvale.Bridge.Oracle");
+    logOn.send(server, std::move(delegate), std::move(responseHnadler));
+}
+
+void BridgeCaller::GetSqlServerToken(const ServerPtr& server, Delegate delegate, ResponseHandler responseHnadler) {
+    static const ServerLogOn logOn = windowsAuthenticationLogOn("Dornvale.Bridge.Sql.Connection, Dornvale.Bridge.Sql");
+    logOn.send(server, std::move(delegate), std::move(responseHnadler));
+}
+
+void BridgeCaller::GetDB2Token(const ServerPtr& server, Delegate delegate, ResponseHandler responseHnadler) {
+    static const ServerLogOn logOn("Dornvale.Bridge.DB2.Connection, Dornvale.Bridge.DB2",
+                                   {Field::Server, Field::Port, Field::Database, Field::User, Field::Password, Field::SessionToken});
+    logOn.send(server, std::move(delegate), std::move(responseHnadler));
+}
+
+void BridgeCaller::GetAccessToken(const ServerPtr& server, Delegate delegate, ResponseHandler responseHnadler) {
+    static const ServerLogOn logOn("Dornvale.Bridge.Access.Connection, Dornvale.Bridge.Access",
+                                   {Field::Server, Field::User, Field::Password, Field::DatabasePassword, Field::SessionToken},
+                                   "The saved database has no file path.");
+    logOn.send(server, std::move(delegate), std::move(responseHnadler));
+}
+
+void BridgeCaller::GetWindowsToken(const ServerPtr& server, Delegate delegate, ResponseHandler responseHnadler) {
+    static const ServerLogOn logOn("Dornvale.Bridge.Windows.Token, Dornvale.Bridge.Windows",
+                                   {Field::Server, Field::User, Field::RequiredPassword, Field::Domain, Field::SessionToken});
+    logOn.send(server, std::move(delegate), std::move(responseHnadler));
+}
+
+void BridgeCaller::GetTFSToken(const ServerPtr& server, Delegate delegate, ResponseHandler responseHnadler) {
+    static const ServerLogOn logOn("Dornvale.Bridge.TFS.Connection, Dornvale.Bridge.TFS",
+                                   {Field::Server, Field::User, Field::RequiredPassword, Field::SessionToken},
+                                   "The saved server has no TFS Url.");
+    logOn.send(server, std::move(delegate), std::move(responseHnadler));
+}
+
+void BridgeCaller::GetVisualStudioToken(const ServerPtr& server, Delegate delegate, ResponseHandler responseHnadler) {
+    NSParameterAssert(server);
+    static const ServerLogOn logOn(visualStudioType, {Field::Server, Field::User, Field::RequiredPassword, Field::SessionToken});
+    // Everything is checked before the user is asked anything.
+    const auto token = Token();
+    std::string refusal = logOn.parameters(*server, token).refusal;
+    if (refusal.empty() && !server->port()) refusal = "The saved server has no port.";
+    SavedBridge bridge;
+    {
+        std::lock_guard lock(state().mutex);
+        bridge = state().savedBridge;
+    }
+    if (refusal.empty() && !bridge.server) refusal = "No bridge is selected: log on to a bridge first.";
+    if (!refusal.empty()) {
+        ServerLogOn::refuse(visualStudioType, "InitBridgeServer", refusal);
+        return;
+    }
+    const bool machineSsl = server->ssl().value_or(false);
+    const auto machine = endpointsOf(machineSsl, Value(*server->server()), Value(static_cast<long long>(*server->port())));
+    auto initBridgeServer = [server, delegate, responseHnadler, bridge, token, machine] {
+        auto parameters = std::make_shared<Array>(Array{Value(*bridge.server), bridge.port ? Value(*bridge.port) : Value(""),
+                                                        Value(bridge.ssl ? "S" : "N"), Value(*token),
+                                                        Value(sslValidationOn() ? "S" : "N")});
+        InvokeSingleAt(machine.first, visualStudioType, "InitBridgeServer", parameters, delegate,
+                       [server, delegate, responseHnadler, machine](const BridgeResponsePtr& response) {
+                           if (!response->singleResponse || !response->singleResponse->Success) return;
+                           logOn.send(server, delegate, responseHnadler, machine.first, [machine] {
+                               auto application = QuorAppDelegate::ApplicationDelegate();
+                               application->setUrlBridge(machine.first);
+                               application->setUrlBridgeMatrix(machine.second);
+                           });
+                       },
+                       Value(0), false);
+    };
+    if (machineSsl) {
+        initBridgeServer();
+        return;
+    }
+    const std::string question = LocalizedStrings::getMessageWithFormat(
+        "The connection to %@ is not encrypted: the bridge's address and session token would travel as plain text. Log on anyway?",
+        {Value(*server->server())});
+    showWithTitle(LocalizedStrings::Confirmation(), question, LocalizedStrings::Cancel(), {LocalizedStrings::OK()},
+                  [initBridgeServer](UIAlertView&, std::int64_t buttonIndex) {
+                      if (buttonIndex == 1) initBridgeServer();
+                  });
 }
 
 // ----- Calls -----
@@ -314,6 +432,15 @@ BridgeResponsePtr BridgeCaller::InvokeSingle(std::optional<std::string> token, c
                               std::move(tag), synchronous);
     if (!insertToken(token, parameters)) return failLocally(request, callError(userAuthenticationRequired, noSessionToken));
     return Invoke(request);
+}
+
+BridgeResponsePtr BridgeCaller::InvokeSingleAt(const std::string& url, const std::string& type, const std::string& method,
+                                               MutableArray parameters, Delegate delegate, ResponseHandler responseHnadler, Value tag,
+                                               bool synchronous) {
+    auto request = newRequest(BridgeRequest::Single, type, method, std::move(parameters), std::move(delegate),
+                              std::move(responseHnadler), std::move(tag), synchronous);
+    giveSingleBody(*request);
+    return JSONPost(url, request);
 }
 
 BridgeResponsePtr BridgeCaller::InvokeAppSingle(const std::string& type, const std::string& method, MutableArray parameters,
@@ -359,13 +486,7 @@ BridgeResponsePtr BridgeCaller::Invoke(const BridgeRequestPtr& request) {
 }
 
 BridgeResponsePtr BridgeCaller::invokeSingle(const BridgeRequestPtr& request) {
-    if (!request->singleRequest) {
-        auto body = std::make_shared<SingleRequest>();
-        body->Type = request->bridgeType;
-        body->Method = request->bridgeMethod;
-        body->Parameters = request->methodParameters;
-        request->singleRequest = body;
-    }
+    giveSingleBody(*request);
     return JSONPost(QuorAppDelegate::ApplicationDelegate()->urlBridge(), request);
 }
 

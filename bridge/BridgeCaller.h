@@ -54,11 +54,39 @@ public:
     // Bridge log-on with the record's user and stored password digest. On Success YES the first
     // row becomes Token and the handler (required) is called; otherwise it is not.
     static void GetToken(const BridgePtr& bridge, Delegate delegate, ResponseHandler responseHandler);
-    // Server log-on: [server, port, user, password encrypted under Token, Token]. A field the
-    // record lacks (or a password that cannot be read, or no Token yet) sends nothing: the user
-    // is told which one is missing and neither handler nor delegate hears of it.
+
+    // Server log-ons (bridge/ServerLogOn.h says how each list is checked and the reply taken):
+    // on the module's connection service, "GetToken" with the record's fields, passwords
+    // encrypted under Token, Token last. A list that cannot go sends nothing and tells the
+    // user which field is wrong; neither handler nor delegate hears of it. The handler runs
+    // only once the reply's Rows[0] has become AppToken.
+    //   [server, port, user, password or "", Token]: any module that logs on so (PostgreSQL).
     static void GetAppToken(const std::string& type, const std::string& method, const ServerPtr& server, Delegate delegate,
                             ResponseHandler responseHandler);
+    //   [server, port, user, charset or "", password or "", Token]
+    static void GetMySqlToken(const ServerPtr& server, Delegate delegate, ResponseHandler responseHnadler);
+    //   [server, port, user, password or "", Token]
+    static void GetPostgreSqlToken(const ServerPtr& server, Delegate delegate, ResponseHandler responseHnadler);
+    //   [server, user, password or "", "S"/"N" for Windows Authentication, Token]
+    static void GetOracleToken(const ServerPtr& server, Delegate delegate, ResponseHandler responseHnadler);
+    static void GetSqlServerToken(const ServerPtr& server, Delegate delegate, ResponseHandler responseHnadler);
+    //   [server, port, database, user, password or "", Token]
+    static void GetDB2Token(const ServerPtr& server, Delegate delegate, ResponseHandler responseHnadler);
+    //   [file path, user, password or "", database password or "", Token]
+    static void GetAccessToken(const ServerPtr& server, Delegate delegate, ResponseHandler responseHnadler);
+    //   [machine, user, password, domain, Token]; every field required.
+    static void GetWindowsToken(const ServerPtr& server, Delegate delegate, ResponseHandler responseHnadler);
+    //   [TFS URL, user, password, Token]; every field required.
+    static void GetTFSToken(const ServerPtr& server, Delegate delegate, ResponseHandler responseHnadler);
+    // The Visual Studio machine runs a bridge of its own, which both calls go to directly:
+    // "InitBridgeServer" [saved bridge's server, port, "S"/"N" for its SSL, Token, "S"/"N" for
+    // certificate checking], then, once that succeeded, "GetToken" [server, user, password,
+    // Token]. The saved bridge is the one setBridgeUrl was last given. Only after "GetToken"
+    // succeeded do the application's current endpoints move to the machine (resetBridgeUrl
+    // moves them back); a refusal leaves them on the saved bridge. A machine reached without
+    // SSL would see the session token in clear: the user confirms first, "Cancel" sends
+    // nothing.
+    static void GetVisualStudioToken(const ServerPtr& server, Delegate delegate, ResponseHandler responseHnadler);
 
     // ----- Calls; each answers the response when synchronous, else nullptr -----
     // The parameters exactly as given.
@@ -68,6 +96,10 @@ public:
     static BridgeResponsePtr InvokeSingle(std::optional<std::string> token, const std::string& type, const std::string& method,
                                           MutableArray parameters, Delegate delegate, ResponseHandler responseHandler, Value tag,
                                           bool synchronous);
+    // The parameters exactly as given, to that endpoint instead of the application's current one.
+    static BridgeResponsePtr InvokeSingleAt(const std::string& url, const std::string& type, const std::string& method,
+                                            MutableArray parameters, Delegate delegate, ResponseHandler responseHnadler,
+                                            Value tag, bool synchronous);
     static BridgeResponsePtr InvokeAppSingle(const std::string& type, const std::string& method, MutableArray parameters,
                                              Delegate delegate, ResponseHandler responseHandler, Value tag, bool synchronous);
     static BridgeResponsePtr InvokeAppSingle(const std::string& type, const std::string& method, MutableArray parameters,

@@ -23,7 +23,7 @@ set(STELVANE_TEST_OPTIMIZATION -O0)
 # it links them as the main tree built them instead of compiling them again. Instrumented code
 # calls them as it calls any system library.
 set(STELVANE_MAIN_TREE "" CACHE PATH "Sanitizer tree: the main build tree to take the screen libraries from")
-set(STELVANE_SCREEN_FOLDERS platform/ui platform/services platform/chart toolkit screens forms Controller)
+set(STELVANE_SCREEN_FOLDERS platform/ui platform/services platform/chart toolkit screens forms reports/chartscreens Controller)
 
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)

@@ -13,4 +13,10 @@ public:
 
     static const PropertyTable& classProperties();
     const PropertyTable& properties() const override { return classProperties(); }
+
+    // The title in the look's button alignment, font and action colour.
+    std::shared_ptr<UITableViewCell> getCellForTableView(UITableView& tableView, FormDialogControllerProtocol& controller) override;
+    // An enabled button acts (even while the table edits); the row is deselected either way.
+    void selected(FormDialogControllerProtocol& controller, const NSIndexPath& indexPath) override;
+    void fetchValueIntoObject(Value&) override {}
 };

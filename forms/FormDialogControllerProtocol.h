@@ -9,7 +9,12 @@
 
 class Object;
 class FormRootElement;
+class FormDialogControllerProtocol;
+class UITableView;
 class UITableViewCell;
+class UIViewController;
+
+using FormDialogControllerWeak = std::weak_ptr<FormDialogControllerProtocol>;
 
 class FormDialogControllerProtocol {
 public:
@@ -24,6 +29,14 @@ public:
     virtual void displayViewControllerForRoot(const std::shared_ptr<FormRootElement>& root) = 0;
     // The cell on screen at a visible index path; nullptr when that row is not on screen.
     virtual UITableViewCell* visibleCellAtIndexPath(const NSIndexPath& indexPath) = 0;
-};
 
-using FormDialogControllerWeak = std::weak_ptr<FormDialogControllerProtocol>;
+    // The form's table; nullptr before the controller's view is loaded.
+    virtual UITableView* formTableView() { return nullptr; }
+    // Shows another controller by a presentation mode (0 to 5; any other shows nothing).
+    virtual void displayViewController(const std::shared_ptr<UIViewController>& controller, int presentationMode) {}
+    // Leaves this form: closes the popover it is in, pops it, or dismisses it.
+    virtual void popToPreviousRootElement() {}
+    // The controller held weakly, for cells and elements that remember it; empty when the
+    // controller is not held by a shared pointer.
+    virtual FormDialogControllerWeak weakController() { return {}; }
+};

@@ -10,11 +10,13 @@
 #include "forms/FormFlatAppearance.h"
 #include "forms/FormRootElement.h"
 #include "forms/FormSection.h"
+#include "forms/FormTableViewCell.h"
 #include "forms/FormLogLine.h"
 #include "platform/foundation/ActionTable.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UIImageView.h"
+#include "platform/ui/UITableView.h"
 #include "platform/ui/UITableViewCell.h"
 
 namespace {
@@ -106,6 +108,23 @@ FormAppearancePtr FormElement::appearance() {
             if (FormAppearancePtr found = root->appearance()) return found;
     appearance_ = appearanceOfClass(properties());
     return appearance_;
+}
+
+// ----- Cells -----
+
+UITableViewCellPtr FormElement::getCellForTableView(UITableView& tableView, FormDialogControllerProtocol&) {
+    const std::string identifier = "FormElementCell" + key_ + className();
+    auto cell = std::dynamic_pointer_cast<FormTableViewCell>(tableView.dequeueReusableCellWithIdentifier(identifier));
+    if (!cell) cell = std::make_shared<FormTableViewCell>(identifier);
+    cell->applyAppearanceForElement(*this);
+    cell->textLabel()->setText({});
+    if (UILabel* detail = cell->detailTextLabel()) detail->setText({});
+    cell->imageView()->setImage(nullptr);
+    cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
+    cell->setShowsReorderControl(true);
+    cell->setAccessoryView(nullptr);
+    cell->setLabelingPolicy(labelingPolicy_);
+    return cell;
 }
 
 // ----- Selection -----

@@ -11,6 +11,7 @@
 // Threads: a tree is built on one thread (detail forms on a global queue) and from then on
 // used only on the main thread.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -30,6 +31,7 @@ class FormSection;
 class FormRootElement;
 class UIImageView;
 class UITableView;
+class UITableViewCell;
 using FormElementPtr = std::shared_ptr<FormElement>;
 using FormSectionPtr = std::shared_ptr<FormSection>;
 using FormRootElementPtr = std::shared_ptr<FormRootElement>;
@@ -97,10 +99,19 @@ public:
         setAppearanceOfClass(C::classProperties(), std::move(appearance));
     }
     static FormAppearancePtr appearanceOfClass(const PropertyTable& cls);
+
+    // Moves on whenever a row's title or image changes anywhere, so that cached title
+    // widths (FormSection::titleWidths) are measured again.
+    static std::uint64_t titleGeneration() { return titleGeneration_.load(std::memory_order_relaxed); }
+    static void noteTitleChange() { titleGeneration_.fetch_add(1, std::memory_order_relaxed); }
     static void setAppearanceOfClass(const PropertyTable& cls, FormAppearancePtr appearance);
 
     // ----- The element contract -----
 
+    // The row's cell: the base dequeues (or makes) a FormTableViewCell under
+    // "FormElementCell<key><class name>", applies the look and clears it.
+    virtual std::shared_ptr<UITableViewCell> getCellForTableView(UITableView& tableView,
+                                                                 FormDialogControllerProtocol& controller);
     // A tap on the row: the cell on screen becomes first responder, then the selection steps.
     virtual void selected(FormDialogControllerProtocol& controller, const NSIndexPath& indexPath);
     // A tap on the row's accessory button: sends controllerAccessoryAction when set.
@@ -147,4 +158,6 @@ private:
     mutable const FormSection* indexedBy_ = nullptr;
     mutable std::uint64_t indexedGeneration_ = 0;
     mutable std::size_t indexedVisibleIndex_ = 0;
+
+    static inline std::atomic<std::uint64_t> titleGeneration_{1};
 };

@@ -1,5 +1,7 @@
 #include "forms/FormEntryElement.h"
 
+#include "forms/FormDialogTableView.h"
+#include "forms/FormEntryTableViewCell.h"
 #include "platform/foundation/KeyValueCoding.h"
 
 FormEntryElement::FormEntryElement() : autocapitalizationType_(2) {}
@@ -46,4 +48,24 @@ void FormEntryElement::handleEditingChanged(UITableViewCell& cell) {
 void FormEntryElement::fetchValueIntoObject(Value& data) {
     if (key().empty()) return;
     ::setValueForKey(data, key(), textValue_ ? Value(*textValue_) : Value());
+}
+
+UITableViewCellPtr FormEntryElement::getCellForTableView(UITableView& tableView, FormDialogControllerProtocol& controller) {
+    auto cell = std::dynamic_pointer_cast<FormEntryTableViewCell>(tableView.dequeueReusableCellWithIdentifier("FormEntryElement"));
+    if (!cell) cell = std::make_shared<FormEntryTableViewCell>();
+    cell->applyAppearanceForElement(*this);
+    controller_ = controller.weakController();
+    cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
+    FormTextField* field = cell->textField();
+    field->setEnabled(isEnabled());
+    field->setUserInteractionEnabled(isEnabled());
+    if (FormAppearancePtr look = appearance()) field->setTextAlignment(formTextAlignment(look->entryAlignment()));
+    cell->imageView()->setImage(image());
+    attachImageOnSelected(*cell->imageView());
+    cell->prepareForElement(*this, dynamic_cast<FormDialogTableView*>(&tableView));
+    return cell;
+}
+
+void FormEntryElement::selected(FormDialogControllerProtocol& controller, const NSIndexPath& indexPath) {
+    FormRootElement::selected(controller, indexPath);
 }

@@ -68,6 +68,11 @@ public:
     int maxLength() const { return maxLength_; }
     void setMaxLength(int length) { maxLength_ = length; }
 
+    // The entry cell ("FormEntryElement"), remembering the controller.
+    std::shared_ptr<UITableViewCell> getCellForTableView(UITableView& tableView, FormDialogControllerProtocol& controller) override;
+    // The cell takes the focus, then the selection steps (the root's behaviour).
+    void selected(FormDialogControllerProtocol& controller, const NSIndexPath& indexPath) override;
+
     // Enabled and not hidden.
     virtual bool canTakeFocus() const { return isEnabled() && !isHidden(); }
     // Editing ended: the selection steps with the remembered controller (onSelected, then

@@ -1,6 +1,7 @@
 #include "forms/FormLabelElement.h"
 
 #include "foundation/UIImage+Themed.h"
+#include "platform/ui/UITableView.h"
 
 FormLabelElement::FormLabelElement(std::string title, Value value) : value_(std::move(value)), keepSelected_(true) {
     setTitle(std::move(title));
@@ -21,9 +22,33 @@ const PropertyTable& FormLabelElement::classProperties() {
     return table;
 }
 
-void FormLabelElement::setImageNamed(const std::string& name) { image_ = themedimageNamed(name); }
+void FormLabelElement::setImageNamed(const std::string& name) { setImage(themedimageNamed(name)); }
 
 void FormLabelElement::setIconNamed(const std::string& name) {
     UIImagePtr image = UIImage::imageNamed(name);
-    image_ = image ? image->imageWithRenderingMode(UIImageRenderingMode::AlwaysTemplate) : nullptr;
+    setImage(image ? image->imageWithRenderingMode(UIImageRenderingMode::AlwaysTemplate) : nullptr);
+}
+
+UITableViewCellPtr FormLabelElement::getCellForTableView(UITableView& tableView, FormDialogControllerProtocol& controller) {
+    UITableViewCellPtr cell = FormRootElement::getCellForTableView(tableView, controller);
+    cell->textLabel()->setText(title());
+    if (UILabel* detail = cell->detailTextLabel()) detail->setText(value_.isNil() ? std::string() : value_.description());
+    cell->imageView()->setImage(image_);
+    using Accessory = UITableViewCellAccessoryType;
+    Accessory accessory = Accessory::None;
+    if (accessoryType_ != 0) accessory = Accessory(accessoryType_);
+    else if (!controllerAccessoryAction().empty()) accessory = Accessory::DetailDisclosureButton;
+    else if (hasSections() || !controllerAction().empty()) accessory = Accessory::DisclosureIndicator;
+    cell->setAccessoryType(accessory);
+    const bool acts = hasSections() || !controllerAction().empty() || bool(onSelected());
+    cell->setSelectionStyle(acts ? UITableViewCellSelectionStyle::Blue : UITableViewCellSelectionStyle::None);
+    attachImageOnSelected(*cell->imageView());
+    return cell;
+}
+
+void FormLabelElement::selected(FormDialogControllerProtocol& controller, const NSIndexPath& indexPath) {
+    auto keep = selfRoot();
+    FormRootElement::selected(controller, indexPath);
+    if (keepSelected_) return;
+    if (UITableView* table = controller.formTableView()) table->deselectRowAtIndexPath(indexPath, true);
 }

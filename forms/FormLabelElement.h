@@ -22,7 +22,10 @@ public:
     const Value& value() const { return value_; }
     void setValue(Value value) { value_ = std::move(value); }
     const UIImagePtr& image() const { return image_; }
-    void setImage(UIImagePtr image) { image_ = std::move(image); }
+    void setImage(UIImagePtr image) {
+        image_ = std::move(image);
+        noteTitleChange();
+    }
     // Loads the themed image of that name into `image`; there is nothing to read back.
     void setImageNamed(const std::string& name);
     // Loads the bundle image of that name, drawn in the tint colour, into `image`.
@@ -32,6 +35,12 @@ public:
     void setAccessoryType(std::int64_t type) { accessoryType_ = type; }
     bool keepSelected() const { return keepSelected_; }
     void setKeepSelected(bool keep) { keepSelected_ = keep; }
+
+    // Title on the left, the value's description on the right, the image, and an accessory
+    // that says what a tap does.
+    std::shared_ptr<UITableViewCell> getCellForTableView(UITableView& tableView, FormDialogControllerProtocol& controller) override;
+    // The root's selection, then the row is deselected unless it keeps its selection.
+    void selected(FormDialogControllerProtocol& controller, const NSIndexPath& indexPath) override;
 
 private:
     Value value_;

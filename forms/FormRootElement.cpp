@@ -3,6 +3,7 @@
 #include "forms/FormBindingEvaluator.h"
 #include "forms/FormEntryElement.h"
 #include "forms/FormSection.h"
+#include "platform/ui/UITableViewCell.h"
 
 namespace {
 
@@ -138,6 +139,13 @@ FormElementPtr FormRootElement::findElementToFocusOnAfter(const FormElement* ele
 }
 
 // ----- The element contract -----
+
+UITableViewCellPtr FormRootElement::getCellForTableView(UITableView& tableView, FormDialogControllerProtocol& controller) {
+    UITableViewCellPtr cell = FormElement::getCellForTableView(tableView, controller);
+    cell->setSelectionStyle(UITableViewCellSelectionStyle::Blue);
+    if (!title_.empty()) cell->textLabel()->setText(title_);
+    return cell;
+}
 
 void FormRootElement::selected(FormDialogControllerProtocol& controller, const NSIndexPath& indexPath) {
     auto keep = selfRoot();

@@ -37,7 +37,10 @@ public:
     // Stores the list as it is (std::nullopt: none): no back references are set.
     void setSections(std::optional<std::vector<FormSectionPtr>> sections);
     const std::string& title() const { return title_; }
-    void setTitle(std::string title) { title_ = std::move(title); }
+    void setTitle(std::string title) {
+        title_ = std::move(title);
+        noteTitleChange();
+    }
     bool grouped() const { return grouped_; }
     void setGrouped(bool grouped) { grouped_ = grouped; }
     // Class name of the controller that shows this root; empty for the form controller itself.
@@ -90,6 +93,8 @@ public:
 
     // ----- The element contract -----
 
+    // The element's cell, selectable, showing the title.
+    std::shared_ptr<UITableViewCell> getCellForTableView(UITableView& tableView, FormDialogControllerProtocol& controller) override;
     // The element's selection, then a root with sections opens them as a sub-form.
     void selected(FormDialogControllerProtocol& controller, const NSIndexPath& indexPath) override;
     // Runs onValueChanged; entry kinds call it after every edit.

@@ -1,6 +1,7 @@
 #include "forms/FormSection.h"
 
 #include "forms/FormBindingEvaluator.h"
+#include "forms/FormEntryElement.h"
 #include "forms/FormRootElement.h"
 #include "forms/NSMutableArray+ArrayExtensions.h"
 #include "platform/ui/UIImage.h"
@@ -45,6 +46,21 @@ void FormSection::setHeaderImage(std::string name) {
 void FormSection::setFooterImage(std::string name) {
     footerImage_ = std::move(name);
     footerView_ = imageViewNamed(footerImage_);
+}
+
+void FormSection::setRootElement(const FormRootElementPtr& root) {
+    rootElement_ = root;
+    std::shared_ptr<FormSection> self;
+    for (const FormElementPtr& element : elements_) {
+        if (element->parentSection_.lock()) continue;
+        if (!self) self = std::static_pointer_cast<FormSection>(shared_from_this());
+        element->setParentSection(self);
+    }
+}
+
+void FormSection::addInitialElement(FormElementPtr element) {
+    elements_.push_back(std::move(element));
+    noteVisibilityChange();
 }
 
 void FormSection::setHidden(bool hidden) {
@@ -134,6 +150,26 @@ std::size_t FormSection::getVisibleIndexForElement(const FormElement* element) c
 std::size_t FormSection::visibleIndex() const {
     FormRootElementPtr root = rootElement();
     return root ? root->getVisibleIndexForSection(this) : NSNotFound;
+}
+
+// ----- Title widths -----
+
+FormSection::TitleWidths FormSection::titleWidths(TitledRows rows, const UIFont& font) const {
+    MeasuredTitles& cache = measured_[rows == TitledRows::Labels ? 0 : 1];
+    const std::uint64_t rowsGeneration = visibilityGeneration(), titlesGeneration = FormElement::titleGeneration();
+    if (cache.rowsGeneration == rowsGeneration && cache.titlesGeneration == titlesGeneration &&
+        cache.fontName == font.fontName() && cache.fontSize == font.pointSize())
+        return cache.widths;
+    TitleWidths widths;
+    for (const FormElementPtr& element : elements_) {
+        auto label = dynamic_cast<const FormLabelElement*>(element.get());
+        if (!label || (rows == TitledRows::Entries && !dynamic_cast<const FormEntryElement*>(label))) continue;
+        const double width = font.sizeOfString(label->title()).width;
+        if (label->image()) widths.withImage = std::max(widths.withImage, width);
+        else widths.withoutImage = std::max(widths.withoutImage, width);
+    }
+    cache = {rowsGeneration, titlesGeneration, font.fontName(), font.pointSize(), widths};
+    return widths;
 }
 
 // ----- Values -----

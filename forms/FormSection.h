@@ -14,6 +14,7 @@
 
 #include "forms/FormElement.h"
 #include "platform/graphics/CGGeometry.h"
+#include "platform/ui/UIFont.h"
 
 class FormSection : public Object {
 public:
@@ -34,7 +35,8 @@ public:
     CGRect entryPosition() const { return entryPosition_; }
     void setEntryPosition(CGRect rect) { entryPosition_ = rect; }
     FormRootElementPtr rootElement() const { return rootElement_.lock(); }
-    void setRootElement(const FormRootElementPtr& root) { rootElement_ = root; }
+    // Also adopts rows put in before the section was shared (a kind's initial rows).
+    void setRootElement(const FormRootElementPtr& root);
     // Custom header and footer; when nullptr the appearance builds them.
     const UIViewPtr& headerView() const { return headerView_; }
     void setHeaderView(UIViewPtr view) { headerView_ = std::move(view); }
@@ -72,8 +74,8 @@ public:
     void setElements(std::vector<FormElementPtr> elements);
     // Sets the element's parentSection to this section and appends (inserts) it.
     void addElement(const FormElementPtr& element);
-    // An index past the end appends.
-    void insertElement(const FormElementPtr& element, std::size_t index);
+    // An index past the end appends. Kinds that number their rows renumber them here.
+    virtual void insertElement(const FormElementPtr& element, std::size_t index);
     void removeAllElements();
     // Moves a row within the section (see moveObjectFromIndex); false, logged, when `from`
     // is past the end.
@@ -98,6 +100,18 @@ public:
     // A kind that answers true puts the form's table into editing mode.
     virtual bool needsEditing() const { return false; }
 
+    // ----- Title widths -----
+
+    // The widest one-line title in a font among the rows of a kind (hidden rows included):
+    // over the rows without an image, and over those with one (-1: no such row). Measured
+    // once per change of the form's rows or titles, so every cell of a long section can ask.
+    struct TitleWidths {
+        double withoutImage = 0;
+        double withImage = -1;
+    };
+    enum class TitledRows { Labels, Entries };
+    TitleWidths titleWidths(TitledRows rows, const UIFont& font) const;
+
     // ----- Values -----
 
     // Passes to every element, hidden ones included.
@@ -111,6 +125,11 @@ public:
     // tells every cached visible index to be worked out again.
     static std::uint64_t visibilityGeneration() { return generation_.load(std::memory_order_relaxed); }
     static void noteVisibilityChange() { generation_.fetch_add(1, std::memory_order_relaxed); }
+
+protected:
+    // For a kind's constructor, before the section is shared: the row gets its back reference
+    // when the section joins a root.
+    void addInitialElement(FormElementPtr element);
 
 private:
     friend class FormRootElement;
@@ -147,6 +166,15 @@ private:
     mutable const FormRootElement* indexedBy_ = nullptr;
     mutable std::uint64_t indexedGeneration_ = 0;
     mutable std::size_t indexedVisibleIndex_ = 0;
+
+    struct MeasuredTitles {
+        std::uint64_t rowsGeneration = 0;
+        std::uint64_t titlesGeneration = 0;
+        std::string fontName;
+        double fontSize = 0;
+        TitleWidths widths;
+    };
+    mutable MeasuredTitles measured_[2];
 
     static inline std::atomic<std::uint64_t> generation_{1};
 };

@@ -25,6 +25,10 @@ public:
 
     // The text under the key, when the element has one.
     void fetchValueIntoObject(Value& data) override;
+    // A subtitle cell: the title, and the text wrapped below it in the look's value font.
+    std::shared_ptr<UITableViewCell> getCellForTableView(UITableView& tableView, FormDialogControllerProtocol& controller) override;
+    // Tall enough for the wrapped text (and the title), never below the element's own height.
+    double getRowHeightForTableView(UITableView* tableView) override;
 
 private:
     std::optional<std::string> text_;

@@ -22,11 +22,14 @@ PopoverControllerPtr PopoverController::initWithViewController(const UIViewContr
                                                                bool doneButton) {
     PopoverControllerPtr popover(new PopoverController());
     popover->delegate_ = std::move(delegate);
+    popover->doneButton_ = doneButton;
     popover->setAlpha(1);  // loads the view
     UIView* view = popover->view();
     // Over the whole screen: only the box shows, the screen stays visible around it.
     view->setBackgroundColor(UIColor::clearColor());
     view->setUserInteractionEnabled(true);
+    // The view covers the whole screen: only the bubble may hide what lies behind.
+    view->setBackgroundColor(UIColor::clearColor());
 
     popover->touchView_ = std::make_shared<PopoverTouchView>(view->bounds());
     PopoverTouchView* touch = popover->touchView_.get();

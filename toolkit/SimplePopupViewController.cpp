@@ -25,6 +25,8 @@ SimplePopupViewControllerPtr SimplePopupViewController::initWithViewController(c
     // Over the whole screen: only the box shows, the screen stays visible around it.
     view->setBackgroundColor(UIColor::clearColor());
     view->setUserInteractionEnabled(true);
+    // The view covers the whole screen: only the content may hide what lies behind.
+    view->setBackgroundColor(UIColor::clearColor());
 
     popup->touchView_ = std::make_shared<PopoverTouchView>(view->bounds());
     PopoverTouchView* touch = popup->touchView_.get();

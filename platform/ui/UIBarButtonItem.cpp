@@ -113,7 +113,12 @@ void UIBarButtonItem::performAction() {
 UIViewPtr UIBarButtonItem::makeView(const UIView* container) {
     if (!appearanceApplied_) {
         appearanceApplied_ = true;
+        // The defaults are part of making the view, not a change: telling the bar would make
+        // it rebuild (and free) the views it is making now on its next layout.
+        std::function<void()> onChange = std::move(onChange_);
+        onChange_ = nullptr;
         UIAppearance::apply(*this, container, [this](const std::string& p) { return isExplicitlySet(p); });
+        onChange_ = std::move(onChange);
     }
     if (customView_) {
         view_ = customView_;

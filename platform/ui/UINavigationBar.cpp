@@ -76,8 +76,10 @@ void UINavigationBar::rebuild() {
     dirty_ = false;
     if (backButton_) backButton_->removeFromSuperview();
     backButton_.reset();
-    for (auto& v : leftViews_) v->removeFromSuperview();
-    for (auto& v : rightViews_) v->removeFromSuperview();
+    for (auto& slot : leftViews_)
+        if (slot.view) slot.view->removeFromSuperview();
+    for (auto& slot : rightViews_)
+        if (slot.view) slot.view->removeFromSuperview();
     if (titleView_) titleView_->removeFromSuperview();
     leftViews_.clear();
     rightViews_.clear();
@@ -87,11 +89,13 @@ void UINavigationBar::rebuild() {
     if (!top) return;
     for (const auto& item : top->leftBarButtonItems()) {
         item->setChangeHandler(changeHandler());
-        if (auto v = item->makeView(this)) leftViews_.push_back(v);
+        UIViewPtr v = item->makeView(this);
+        if (v || item->isFixedSpace() || item->isFlexibleSpace()) leftViews_.push_back({item, v});
     }
     for (const auto& item : top->rightBarButtonItems()) {
         item->setChangeHandler(changeHandler());
-        if (auto v = item->makeView(this)) rightViews_.push_back(v);
+        UIViewPtr v = item->makeView(this);
+        if (v || item->isFixedSpace() || item->isFlexibleSpace()) rightViews_.push_back({item, v});
     }
     UINavigationItem* back = backItem();
     bool showBack = back && !top->hidesBackButton() && (top->leftBarButtonItems().empty() || top->leftItemsSupplementBackButton());
@@ -116,8 +120,10 @@ void UINavigationBar::rebuild() {
         backButton_->setContentHorizontalAlignment(UIControlContentHorizontalAlignment::Left);
         addSubview(backButton_);
     }
-    for (auto& v : leftViews_) addSubview(v);
-    for (auto& v : rightViews_) addSubview(v);
+    for (auto& slot : leftViews_)
+        if (slot.view) addSubview(slot.view);
+    for (auto& slot : rightViews_)
+        if (slot.view) addSubview(slot.view);
     if (top->titleView()) {
         titleView_ = top->titleView();
         addSubview(titleView_);
@@ -143,14 +149,43 @@ void UINavigationBar::layoutSubviews() {
         place(backButton_.get(), left);
         left += backButton_->frame().size.width + kGap;
     }
-    for (auto& v : leftViews_) {
-        place(v.get(), left);
-        left += v->frame().size.width + kGap;
+    // Fixed spaces keep their width; flexible spaces share what is left between their group
+    // and the title in the middle.
+    UIView* titleShown = titleView_ ? titleView_.get() : titleLabel_.get();
+    double titleWidth = 0;
+    if (titleShown->superview() == this)
+        titleWidth = titleView_ ? titleView_->frame().size.width : titleLabel_->sizeThatFits(CGSizeZero).width;
+    auto natural = [](const std::vector<Slot>& slots, int& flexible) {
+        double width = 0;
+        flexible = 0;
+        for (const Slot& slot : slots) {
+            if (slot.item && slot.item->isFlexibleSpace()) ++flexible;
+            else if (slot.item && slot.item->isFixedSpace()) width += slot.item->width();
+            else if (slot.view) width += slot.view->frame().size.width + kGap;
+        }
+        return width;
+    };
+    int leftFlexible = 0, rightFlexible = 0;
+    const double leftNatural = natural(leftViews_, leftFlexible), rightNatural = natural(rightViews_, rightFlexible);
+    const double middle = b.size.width / 2;
+    const double leftShare = leftFlexible ? std::max(0.0, middle - titleWidth / 2 - left - leftNatural) / leftFlexible : 0;
+    const double rightShare = rightFlexible ? std::max(0.0, right - rightNatural - middle - titleWidth / 2) / rightFlexible : 0;
+    for (auto& slot : leftViews_) {
+        if (slot.item && slot.item->isFlexibleSpace()) left += leftShare;
+        else if (slot.item && slot.item->isFixedSpace()) left += slot.item->width();
+        else if (slot.view) {
+            place(slot.view.get(), left);
+            left += slot.view->frame().size.width + kGap;
+        }
     }
-    for (auto& v : rightViews_) {
-        right -= v->frame().size.width;
-        place(v.get(), right);
-        right -= kGap;
+    for (auto& slot : rightViews_) {
+        if (slot.item && slot.item->isFlexibleSpace()) right -= rightShare;
+        else if (slot.item && slot.item->isFixedSpace()) right -= slot.item->width();
+        else if (slot.view) {
+            right -= slot.view->frame().size.width;
+            place(slot.view.get(), right);
+            right -= kGap;
+        }
     }
     // The title sits in the middle of the bar, moved aside only as far as the items need.
     UIView* title = titleView_ ? titleView_.get() : titleLabel_.get();

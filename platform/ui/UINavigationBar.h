@@ -65,8 +65,14 @@ private:
     std::function<void()> backAction_;
     std::shared_ptr<UIButton> backButton_;
     std::shared_ptr<UILabel> titleLabel_;
-    std::vector<UIViewPtr> leftViews_;
-    std::vector<UIViewPtr> rightViews_;
+    // One entry per item of the top item, in order: its view, or nullptr for a fixed or
+    // flexible space (which only moves the views beside it).
+    struct Slot {
+        std::shared_ptr<UIBarButtonItem> item;
+        UIViewPtr view;
+    };
+    std::vector<Slot> leftViews_;
+    std::vector<Slot> rightViews_;
     UIViewPtr titleView_;
     bool dirty_ = true;
 };

@@ -181,6 +181,8 @@ void UITableViewCell::setEditingAccessoryType(UITableViewCellAccessoryType type)
 }
 
 void UITableViewCell::setAccessoryView(UIViewPtr view) {
+    // The view it replaces leaves the cell (a reused cell would pile them up otherwise).
+    if (accessoryView_ && accessoryView_ != view && accessoryView_->superview() == this) accessoryView_->removeFromSuperview();
     accessoryView_ = std::move(view);
     rebuildAccessory();
 }

@@ -243,7 +243,8 @@ TEST_F(BridgeCallerTest, RepliesThatCannotBeReadShowWhichKeyIsWrong) {
         auto screen = std::make_shared<CountingScreen>();
         BridgeCaller::InvokeMatrix("tok", mysqlTables, "Execute", {}, list({}), screen, [&](const BridgeResponsePtr&) { ++handlerCalls; },
                                    Value(), false);
-        ASSERT_TRUE(runUntil([&] { return !alerts().empty(); }));
+        // The alert and the screen's completion may arrive on different turns.
+        ASSERT_TRUE(runUntil([&] { return !alerts().empty() && screen->completed > 0; }));
         EXPECT_EQ(alerts().size(), 1u);
         EXPECT_TRUE(alerts()[0].isError);
         EXPECT_NE(alerts()[0].message.find("\"" + c.key + "\""), std::string::npos) << alerts()[0].message;

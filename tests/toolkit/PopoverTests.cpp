@@ -272,3 +272,30 @@ TEST_F(PopoverTest, SnapsOfAPopoverAndAPopupOverAScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The screen behind shows around a popover and a popup: their full-screen views are see-through.
+TEST_F(PopoverTest, TheScreenBehindStaysVisibleAroundPopoversAndPopups) {
+    start("ipad");
+    const RGBA8 behind = driver->pixelAt(900, 700);
+    auto popover = PopoverController::initWithViewController(content("Item"), recorder, true);
+    popover->presentPopoverFromPoint({200, 200});
+    driver->settle();
+    EXPECT_EQ(driver->pixelAt(900, 700), behind);
+    popover->dismissPopover();
+    driver->settle();
+
+    auto popup = SimplePopupViewController::initWithViewController(content("Item"), {200, 150}, true);
+    popup->presentPopoverFromPoint({200, 200});
+    driver->settle();
+    EXPECT_EQ(driver->pixelAt(900, 700), behind);
+}
+
+TEST_F(PopoverTest, DoneButtonTellsTheFlagGivenAtCreation) {
+    start("ipad");
+    EXPECT_TRUE(PopoverController::initWithViewController(content("Item"), true)->doneButton());
+    EXPECT_FALSE(PopoverController::initWithViewController(content("Item"), false)->doneButton());
+}
+
+}  // namespace

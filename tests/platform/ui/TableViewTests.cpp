@@ -341,3 +341,21 @@ TEST_F(TableViewTest, BatchUpdatesCarryCellsAndSelectionToTheirRowsSlideThemAndR
 }
 
 }  // namespace
+
+namespace {
+
+// A reused cell given a new accessory view each time shows only the last one.
+TEST(TableViewCellAccessory, ANewAccessoryViewReplacesTheOldOne) {
+    UITableViewCell cell(UITableViewCellStyle::Value1, "Row");
+    auto first = std::make_shared<UIView>(CGRectMake(0, 0, 20, 20));
+    auto second = std::make_shared<UIView>(CGRectMake(0, 0, 20, 20));
+    cell.setAccessoryView(first);
+    cell.setAccessoryView(second);
+    cell.setAccessoryView(second);
+    EXPECT_EQ(first->superview(), nullptr);
+    EXPECT_EQ(second->superview(), &cell);
+    cell.setAccessoryView(nullptr);
+    EXPECT_EQ(second->superview(), nullptr);
+}
+
+}  // namespace

@@ -127,6 +127,10 @@ FakeBridge::FakeBridge() : FakeBridge(Options{}) {}
 
 FakeBridge::FakeBridge(Options options) : options_(std::move(options)) {
     loadFixtures();
+    if (!options_.recordFile.empty()) {
+        recordFile_ = std::make_unique<std::ofstream>(options_.recordFile, std::ios::app | std::ios::binary);
+        if (!*recordFile_) throw std::runtime_error("the fake bridge cannot write its record file " + options_.recordFile);
+    }
     if (options_.tls) {
         const auto certificate = makeSelfSignedCertificate();
         // The server takes its own references to the key and certificate.
@@ -222,7 +226,9 @@ void FakeBridge::loadFixtures() {
             fixture.method = entry["Method"].stringValue();
             if (entry["Parameters"].isArray()) fixture.parameters = entry["Parameters"].asArray();
             if (entry["Decrypt"].isDictionary()) {
-                fixture.decryptParameter = int(entry["Decrypt"]["Parameter"].intValue());
+                const Value& which = entry["Decrypt"]["Parameter"];
+                for (const Value& index : which.isArray() ? which.asArray() : Array{which})
+                    fixture.decryptParameters.push_back(int(index.intValue()));
                 fixture.decryptKey = int(entry["Decrypt"]["Key"].intValue());
             }
             fixture.reply = entry["Reply"];
@@ -237,14 +243,14 @@ const FakeBridge::Fixture* FakeBridge::findFixture(const std::string& endpoint, 
         if (!fixture.endpoint.empty() && fixture.endpoint != endpoint) continue;
         if (fixture.type != body["Type"].stringValue() || fixture.method != body["Method"].stringValue()) continue;
         Value parameters = body["Parameters"];
-        if (fixture.decryptParameter >= 0 && parameters.isArray()) {
-            const Value& encrypted = parameters[std::size_t(fixture.decryptParameter)];
-            const Value& key = parameters[std::size_t(fixture.decryptKey)];
-            if (encrypted.isString() && key.isString()) {
-                const auto clear = decryptPassword(encrypted.asString(), key.asString().substr(0, 16));
-                parameters.mutableArray()[std::size_t(fixture.decryptParameter)] = clear ? Value(*clear) : Value::null();
-                *decryptedParameters = parameters;
-            }
+        const Value key = parameters.isArray() ? parameters[std::size_t(fixture.decryptKey)] : Value();
+        for (const int index : fixture.decryptParameters) {
+            const Value& encrypted = parameters[std::size_t(index)];
+            if (!encrypted.isString() || !key.isString()) continue;
+            std::optional<std::string> clear = encrypted.asString();
+            if (!clear->empty()) clear = decryptPassword(*clear, key.asString().substr(0, 16));
+            parameters.mutableArray()[std::size_t(index)] = clear ? Value(*clear) : Value::null();
+            *decryptedParameters = parameters;
         }
         if (fixture.parameters) {
             if (parametersMatch(*fixture.parameters, parameters)) return &fixture;
@@ -303,6 +309,18 @@ FakeBridge::RecordedRequest FakeBridge::record(const httplib::Request& request) 
     return recorded;
 }
 
+void FakeBridge::keep(RecordedRequest recorded) {
+    if (recordFile_) {
+        auto line = Value::dictionary({{"Path", Value(recorded.path)},
+                                       {"Body", recorded.json.isNil() ? Value(recorded.body) : recorded.json}});
+        if (!recorded.decryptedParameters.isNil()) line.mutableDictionary().set("Decrypted", recorded.decryptedParameters);
+        // A body that is not UTF-8 cannot be a JSON string: its line says so instead.
+        const auto text = line.toJSON(false);
+        *recordFile_ << text.value_or(R"({"Path":")" + recorded.path + R"(","Body":null})") << '\n' << std::flush;
+    }
+    requests_.push_back(std::move(recorded));
+}
+
 std::optional<FakeBridge::Override> FakeBridge::takeOverride(const Value& body) {
     // Called with mutex_ held.
     const auto found = serviceOverrides_.find({body["Type"].stringValue(), body["Method"].stringValue()});
@@ -345,7 +363,7 @@ void FakeBridge::serveDocument(const httplib::Request& request, httplib::Respons
     std::optional<Document> document;
     {
         std::lock_guard lock(mutex_);
-        requests_.push_back(record(request));
+        keep(record(request));
         override = takeOverride(Value());
         if (const auto found = documents_.find(request.path); found != documents_.end()) document = found->second;
     }
@@ -363,7 +381,7 @@ void FakeBridge::receiveUpload(const httplib::Request& request, httplib::Respons
     std::optional<Override> override;
     {
         std::lock_guard lock(mutex_);
-        requests_.push_back(std::move(recorded));
+        keep(std::move(recorded));
         override = takeOverride(Value());
     }
     if (override && override->delaySeconds > 0) pause(override->delaySeconds);
@@ -380,7 +398,7 @@ void FakeBridge::answer(const std::string& endpoint, const httplib::Request& req
     std::optional<Override> override;
     {
         std::lock_guard lock(mutex_);
-        requests_.push_back(std::move(recorded));
+        keep(std::move(recorded));
         override = takeOverride(body);
     }
     if (override && override->delaySeconds > 0) pause(override->delaySeconds);

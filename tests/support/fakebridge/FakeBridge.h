@@ -12,9 +12,14 @@
 //      "Parameters": ["admin", "..."],        <- optional: matched position by position
 //      "Reply": {"Success": true, "Message": null, "Rows": ["..."]}}
 // A fixture with "Parameters" wins over one without. A fixture may also say
-//     "Decrypt": {"Parameter": 3, "Key": 4}
+//     "Decrypt": {"Parameter": 3, "Key": 4}      (or "Parameter": [2, 3])
 // and then parameter 3 is read as a password encrypted under the first 16 characters of
-// parameter 4 (decrypted by tests/foundation/encrypted_data_reader.py) before matching.
+// parameter 4 (decrypted by tests/foundation/encrypted_data_reader.py) before matching; an
+// empty one stays empty, one that does not decrypt becomes null.
+//
+// With a record file, every request also goes there as one JSON line as soon as it arrives:
+//     {"Path": "/api/Bridge", "Body": <the JSON body, or its text>, "Decrypted": [...]}
+// ("Decrypted" only when a fixture decrypted something), so a person's run can be checked.
 //
 // Besides the bridge's two endpoints: GET of a path given to serve() answers what it was
 // given (images, property lists and other documents for the HTTP layer), and POST /upload
@@ -22,6 +27,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -48,6 +54,7 @@ public:
         // Keep connections open between requests, as a real server does. Off, each reply
         // closes its connection, so the server stops at once when a test ends.
         bool keepAlive = false;
+        std::string recordFile = {};  // "" for none; appended to
     };
 
     // What a test changes about the answers.
@@ -118,7 +125,7 @@ private:
         std::string method;
         std::optional<Array> parameters;
         Value reply;
-        int decryptParameter = -1;  // with decryptKey: the "Decrypt" of the fixture
+        std::vector<int> decryptParameters;  // with decryptKey: the "Decrypt" of the fixture
         int decryptKey = -1;
     };
 
@@ -133,6 +140,8 @@ private:
     void serveDocument(const httplib::Request& request, httplib::Response& response);
     void receiveUpload(const httplib::Request& request, httplib::Response& response);
     RecordedRequest record(const httplib::Request& request) const;
+    // Keeps the request, and writes its line to the record file; with mutex_ held.
+    void keep(RecordedRequest recorded);
     // The override for this request, counted; std::nullopt when none applies.
     std::optional<Override> takeOverride(const Value& body);
     // Status, content type and body of the override, or the connection dropped.
@@ -155,4 +164,5 @@ private:
     std::map<std::pair<std::string, std::string>, Override> serviceOverrides_;
     std::vector<RecordedRequest> requests_;
     std::map<std::string, Document> documents_;
+    std::unique_ptr<std::ofstream> recordFile_;
 };

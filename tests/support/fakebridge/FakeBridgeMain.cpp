@@ -1,17 +1,59 @@
-// stelvane-fake-bridge --port P [--fixtures DIR] [--tls]: the fake bridge on its own, so a
-// person can point the application at it and log on.
+// stelvane-fake-bridge [--port P] [--fixtures DIR] [--tls] [--record FILE] [--seed-home DIR]:
+// the fake bridge on its own, so a person can point the application at it and log on.
+//   --record FILE     appends one JSON line per request to FILE (see FakeBridge.h).
+//   --seed-home DIR   saves this bridge in the application home DIR (127.0.0.1, its port,
+//                     user "admin" with the digest of "secret", its TLS), unless a bridge of
+//                     that address is saved there already; the application started with
+//                     --home DIR then lists it.
 
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 
+#include "foundation/Bridge.h"
+#include "foundation/NSString+MD5.h"
+#include "foundation/QuorAppDelegate.h"
+#include "foundation/StelvaneAppDelegate.h"
 #include "tests/support/fakebridge/FakeBridge.h"
+
+namespace {
+
+// False when the store could not take it; the reason has been written.
+bool seedHome(const std::string& home, const FakeBridge& bridge) {
+    std::filesystem::create_directories(home);
+    setenv("STELVANE_HOME", std::filesystem::absolute(home).c_str(), 1);
+    auto delegate = std::make_shared<StelvaneAppDelegate>();
+    QuorAppDelegate::setApplicationDelegate(delegate);
+    bool saved = true;
+    for (const BridgePtr& existing : Bridge::GetBridges())
+        if (existing->server() == "127.0.0.1" && existing->port() == bridge.port()) saved = false;
+    if (saved) {
+        BridgePtr record = Bridge::Add();
+        record->setServer("127.0.0.1");
+        record->setPort(bridge.port());
+        record->setSsl(bridge.isTLS());
+        record->setUserid("admin");
+        record->setPassword(MD5("secret"));
+        if (!record->Save()) {
+            std::cerr << "stelvane-fake-bridge: the bridge could not be saved in " << home << "\n";
+            QuorAppDelegate::setApplicationDelegate(nullptr);
+            return false;
+        }
+    }
+    QuorAppDelegate::setApplicationDelegate(nullptr);
+    std::cout << "Saved in " << home << ": 127.0.0.1:" << bridge.port() << (saved ? "" : " (there already)") << std::endl;
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     FakeBridge::Options options;
     options.keepAlive = true;
+    std::string seededHome;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--port" && i + 1 < argc) {
@@ -20,13 +62,18 @@ int main(int argc, char** argv) {
             options.fixturesDirectory = argv[++i];
         } else if (argument == "--tls") {
             options.tls = true;
+        } else if (argument == "--record" && i + 1 < argc) {
+            options.recordFile = argv[++i];
+        } else if (argument == "--seed-home" && i + 1 < argc) {
+            seededHome = argv[++i];
         } else {
-            std::cerr << "usage: stelvane-fake-bridge [--port P] [--fixtures DIR] [--tls]\n";
+            std::cerr << "usage: stelvane-fake-bridge [--port P] [--fixtures DIR] [--tls] [--record FILE] [--seed-home DIR]\n";
             return 2;
         }
     }
     try {
         FakeBridge bridge(options);
+        if (!seededHome.empty() && !seedHome(seededHome, bridge)) return 1;
         std::cout << "Fake bridge listening on " << bridge.baseURL() << " (fixtures: " << options.fixturesDirectory << ")"
                   << std::endl;
         bridge.wait();

@@ -1,0 +1,5 @@
+#include "Controller/Access/AccessQueryDataController.h"
+
+#include "screens/ScreenConstants.h"
+
+AccessQueryDataController::AccessQueryDataController() : QueryDataController(*ServerModule::forApplication(APP_ACCESS)) {}

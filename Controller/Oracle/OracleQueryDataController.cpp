@@ -1,0 +1,5 @@
+#include "Controller/Oracle/OracleQueryDataController.h"
+
+#include "screens/ScreenConstants.h"
+
+OracleQueryDataController::OracleQueryDataController() : QueryDataController(*ServerModule::forApplication(APP_ORACLE)) {}

@@ -1,0 +1,5 @@
+#include "Controller/PostgreSql/PostgreSqlQueryDataController.h"
+
+#include "screens/ScreenConstants.h"
+
+PostgreSqlQueryDataController::PostgreSqlQueryDataController() : QueryDataController(*ServerModule::forApplication(APP_POSTGRESQL)) {}

@@ -1,0 +1,284 @@
+#include "Controller/TFS/SourceDataController.h"
+
+#include "Controller/TFS/SourceViewController.h"
+#include "Controller/TFS/TFSScreenIds.h"
+#include "Controller/Windows/ActionCall.h"
+#include "Controller/Windows/ChainParameters.h"
+#include "foundation/AlertViewHelper.h"
+#include "foundation/DeviceHelper.h"
+#include "foundation/LocalizedStrings.h"
+#include "foundation/MailHelper.h"
+#include "foundation/MessageHelper.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UITextView.h"
+#include "screens/ScreenData.h"
+
+const ActionTable& SourceDataController::classActions() {
+    using Self = SourceDataController;
+    static const ActionTable table = ActionTable::declare<Self>(BaseDataController::classActions())
+                                         .action("checkoutTouched:", &Self::checkout)
+                                         .action("undoTouched:", &Self::undo)
+                                         // The framework records no button for check-in.
+                                         .action("checkin:",
+                                                 [](Self& self, const Value& sender) {
+                                                     self.setLastClickedButton(checkinTag);
+                                                     self.checkin(sender);
+                                                     return Value();
+                                                 })
+                                         .action("shareTouched:", &Self::mailTouched)
+                                         .action("mailTouched:", &Self::mailTouched)
+                                         .action("homeTouched:", &Self::homeTouched);
+    return table;
+}
+
+std::shared_ptr<SourceViewController> SourceDataController::sourceViewController() const {
+    return std::dynamic_pointer_cast<SourceViewController>(viewController());
+}
+
+std::shared_ptr<SourceDataController> SourceDataController::strongSelf() {
+    return std::static_pointer_cast<SourceDataController>(shared_from_this());
+}
+
+ParentPtr SourceDataController::parentNode() const {
+    auto viewer = sourceViewController();
+    return viewer ? viewer->parent() : nullptr;
+}
+
+// ----- Downloading -----
+
+void SourceDataController::loadData(const ParentPtr& parent) {
+    ScreenDataPtr from = parent ? parent->screen() : nullptr;
+    const std::string id = from ? from->id : std::string();
+    if (id == SCREEN_TFS_SOURCE_CONTROL_ID) {
+        loadSource();
+        return;
+    }
+    if (id == SCREEN_TFS_CHANGESET_CHANGES_ID) loadChangesetSource();
+    else if (id == SCREEN_TFS_LABEL_ITEMS_ID) loadLabelItemSource();
+    else if (id == SCREEN_TFS_SHELVESET_PENDINGSET_CHANGE_ID) loadShelvesetSource();
+    else return;
+    hideComments();
+}
+
+void SourceDataController::setTitleFrom(const std::string& screenId, const std::string& column) {
+    auto viewer = sourceViewController();
+    const Value title = getColumnValueInScreen(Value(screenId), column, parentNode());
+    if (viewer && !title.isNone()) viewer->setTitle(title.stringValue());
+}
+
+void SourceDataController::loadSource() {
+    setTitleFrom(SCREEN_TFS_SOURCE_CONTROL_ID, "Item");
+    loadSource(ChainParameters(*this, parentNode())
+                   .asText()
+                   .column(SCREEN_TFS_COLLECTION_ID, "Id")
+                   .column(SCREEN_TFS_SOURCE_CONTROL_ID, "ServerItem")
+                   .value(Value(""))
+                   .value(Value(""))
+                   .value(Value(""))
+                   .value(Value(""))
+                   .take());
+}
+
+// Changes and label items name the changeset in differently spelled columns.
+void SourceDataController::loadChangesetSource() {
+    setTitleFrom(SCREEN_TFS_CHANGESET_CHANGES_ID, "Item");
+    loadSource(ChainParameters(*this, parentNode())
+                   .asText()
+                   .column(SCREEN_TFS_COLLECTION_ID, "Id")
+                   .column(SCREEN_TFS_CHANGESET_CHANGES_ID, "Id")
+                   .column(SCREEN_TFS_CHANGESET_CHANGES_ID, "Changeset")
+                   .value(Value(""))
+                   .value(Value(""))
+                   .value(Value(""))
+                   .take());
+}
+
+void SourceDataController::loadLabelItemSource() {
+    setTitleFrom(SCREEN_TFS_LABEL_ITEMS_ID, "Item");
+    loadSource(ChainParameters(*this, parentNode())
+                   .asText()
+                   .column(SCREEN_TFS_COLLECTION_ID, "Id")
+                   .column(SCREEN_TFS_LABEL_ITEMS_ID, "Id")
+                   .column(SCREEN_TFS_LABEL_ITEMS_ID, "ChangeSet")
+                   .value(Value(""))
+                   .value(Value(""))
+                   .value(Value(""))
+                   .take());
+}
+
+void SourceDataController::loadShelvesetSource() {
+    setTitleFrom(SCREEN_TFS_SHELVESET_PENDINGSET_CHANGE_ID, "FileName");
+    loadSource(ChainParameters(*this, parentNode())
+                   .asText()
+                   .column(SCREEN_TFS_COLLECTION_ID, "Id")
+                   .column(SCREEN_TFS_SHELVESET_PENDINGSET_CHANGE_ID, "ServerItem")
+                   .value(Value(""))
+                   .value(Value(""))
+                   .column(SCREEN_TFS_SHELVESET_ID, "Name")
+                   .column(SCREEN_TFS_SHELVESET_ID, "OwnerName")
+                   .take());
+}
+
+void SourceDataController::loadSource(MutableArray parameters) {
+    if (!parameters) return;
+    ActionCall::send<SourceDataController>(tfsService("Server"), "DownloadFile", std::move(parameters), sourceViewController(),
+                                           strongSelf(), [](SourceDataController& self, const SingleResponse& reply) {
+                                               self.setResponse(std::make_shared<SingleResponse>(reply));
+                                               if (auto viewer = self.sourceViewController())
+                                                   viewer->source()->setText(self.downloadedText());
+                                           });
+}
+
+std::string SourceDataController::downloadedText() const {
+    const SingleResponsePtr& last = response();
+    return last && !last->Rows.empty() && !last->Rows.front().isNone() ? last->Rows.front().stringValue() : std::string();
+}
+
+// ----- Version control -----
+
+void SourceDataController::checkout(const Value&) {
+    if (checkedOut_) MessageHelper::ShowMessage(LocalizedStrings::FileCheckedOut(), false);
+    else ShowActionAlertView(checkoutTag);
+}
+
+void SourceDataController::checkin(const Value&) {
+    if (checkedOut_) ShowActionAlertView(checkinTag);
+    else MessageHelper::ShowMessage(LocalizedStrings::NotCheckedOut(), false);
+}
+
+void SourceDataController::undo(const Value&) {
+    if (checkedOut_) ShowActionAlertView(undoTag);
+    else MessageHelper::ShowMessage(LocalizedStrings::NotCheckedOut(), false);
+}
+
+void SourceDataController::ShowActionAlertView(std::int64_t tag) {
+    const char* word = tag == undoTag ? "Undo" : tag == checkinTag ? "Checkin" : tag == checkoutTag ? "Checkout" : nullptr;
+    if (!word) return;
+    AlertViewHelper::showAlertWithTitle(LocalizedStrings::Confirmation(),
+                                        LocalizedStrings::getMessageWithFormat("%@?", {Value(LocalizedStrings::getLocalizedString(word))}),
+                                        std::static_pointer_cast<UIAlertViewDelegate>(strongSelf()), tag);
+}
+
+void SourceDataController::alertViewDidDismissWithButtonIndex(UIAlertView& alertView, std::int64_t buttonIndex) {
+    const std::int64_t tag = alertView.tag();
+    std::function<void()> leave = tag == leaveTag ? std::exchange(leave_, nullptr) : nullptr;
+    if (buttonIndex != 1) return;
+    switch (tag) {
+    case undoTag:
+        localUndo();
+        break;
+    case checkinTag:
+        localCheckin();
+        break;
+    case checkoutTag:
+        localCheckout();
+        break;
+    case leaveTag:
+        if (leave) leave();
+        break;
+    default:
+        break;
+    }
+}
+
+void SourceDataController::sendVersionControl(const std::string& method, Array more,
+                                              std::function<void(SourceDataController&)> onSuccess) {
+    ChainParameters parameters(*this, parentNode());
+    parameters.column(SCREEN_TFS_COLLECTION_ID, "Id")
+        .value(Value(DeviceHelper::deviceName()))
+        .column(SCREEN_TFS_SOURCE_CONTROL_ID, "ServerItem");
+    for (Value& value : more) parameters.value(std::move(value));
+    MutableArray list = parameters.take();
+    if (!list) return;
+    ActionCall::send<SourceDataController>(tfsService("Server"), method, std::move(list), sourceViewController(), strongSelf(),
+                                           [onSuccess = std::move(onSuccess)](SourceDataController& self, const SingleResponse&) {
+                                               onSuccess(self);
+                                           });
+}
+
+void SourceDataController::localCheckout() {
+    sendVersionControl("CheckOut", {}, [](SourceDataController& self) {
+        MessageHelper::ShowMessage(LocalizedStrings::CheckedOutSuccess(), false);
+        self.checkedOut_ = true;
+        self.enableDisableEdit(true);
+    });
+}
+
+void SourceDataController::localCheckin() {
+    auto viewer = sourceViewController();
+    if (!viewer) return;
+    sendVersionControl("CheckIn", {Value(viewer->source()->text()), Value(viewer->comment()->text())}, [](SourceDataController& self) {
+        MessageHelper::ShowMessage(LocalizedStrings::CheckedInSuccess(), false);
+        self.checkedOut_ = false;
+        // What was checked in is what the file now holds.
+        if (auto shown = self.sourceViewController()) {
+            auto kept = std::make_shared<SingleResponse>();
+            kept->Success = true;
+            kept->Rows = {Value(shown->source()->text())};
+            self.setResponse(kept);
+        }
+        self.enableDisableEdit(false);
+    });
+}
+
+void SourceDataController::localUndo() {
+    sendVersionControl("UndoPendingChanges", {}, [](SourceDataController& self) {
+        MessageHelper::ShowMessage(LocalizedStrings::UndoChangesCompleted(), false);
+        self.checkedOut_ = false;
+        // The edits go at once; the new download replaces the text when it arrives.
+        self.loadSource();
+        if (auto viewer = self.sourceViewController()) viewer->source()->setText(self.downloadedText());
+        self.enableDisableEdit(false);
+    });
+}
+
+void SourceDataController::enableDisableEdit(bool enable) {
+    if (auto viewer = sourceViewController()) viewer->enableEdit(enable);
+}
+
+void SourceDataController::hideComments() {
+    auto viewer = sourceViewController();
+    if (!viewer) return;
+    viewer->commentView()->setHidden(true);
+    viewer->comment()->setHidden(true);
+}
+
+// ----- Mail and leaving -----
+
+void SourceDataController::mailTouched(const Value&) {
+    auto viewer = sourceViewController();
+    if (!viewer) return;
+    const std::string text = viewer->source()->text();
+    if (text.empty()) {
+        MessageHelper::ShowMessage(LocalizedStrings::NoDataEmail(), false);
+        return;
+    }
+    // The file's server path where its row has one, else its name.
+    const Value path = ChainParameters::parentValue(parentNode(), "ServerItem");
+    MailHelper::sendEmailTo("", path.isNone() ? viewer->title() : path.stringValue(), text, viewer);
+}
+
+bool SourceDataController::hasEditsNotCheckedIn() const {
+    auto viewer = sourceViewController();
+    return checkedOut_ && viewer && viewer->source()->text() != downloadedText();
+}
+
+void SourceDataController::confirmLeaving(std::function<void()> leave) {
+    if (!hasEditsNotCheckedIn()) {
+        leave();
+        return;
+    }
+    leave_ = std::move(leave);
+    AlertViewHelper::showAlertWithTitle(LocalizedStrings::Confirmation(),
+                                        LocalizedStrings::getLocalizedString("Leave without checking in? Your changes will be lost."),
+                                        std::static_pointer_cast<UIAlertViewDelegate>(strongSelf()), leaveTag);
+}
+
+void SourceDataController::homeTouched(const Value&) {
+    std::weak_ptr<SourceViewController> weak = sourceViewController();
+    confirmLeaving([weak] {
+        auto viewer = weak.lock();
+        if (UINavigationController* navigation = viewer ? viewer->navigationController() : nullptr)
+            navigation->popToRootViewControllerAnimated(true);
+    });
+}

@@ -1,0 +1,169 @@
+#include "Controller/TFS/SourceViewController.h"
+
+#include <algorithm>
+
+#include "Controller/TFS/SourceDataController.h"
+#include "Controller/TFS/TFSScreenIds.h"
+#include "foundation/LocalizedStrings.h"
+#include "foundation/Theme.h"
+#include "platform/ui/UIColor.h"
+#include "platform/ui/UINavigationController.h"
+
+namespace {
+
+constexpr double captionHeight = 30;
+constexpr double margin = 10;
+constexpr double commentHeight = 110;
+// The page goes on this far below the screen, so the keyboard never hides the comment.
+constexpr double keyboardRoom = 500;
+
+bool openedFromSourceControl(const ParentPtr& parent) {
+    ScreenDataPtr from = parent ? parent->screen() : nullptr;
+    return from && from->id == SCREEN_TFS_SOURCE_CONTROL_ID;
+}
+
+}  // namespace
+
+void SourceViewController::initProperties() {
+    if (screen() && openedFromSourceControl(parent())) {
+        if (!screen()->buttonBits) screen()->buttonBits = BitManager::createButtonVector({40, 12});
+        for (std::uint32_t button : {19u, 20u, 21u}) screen()->buttonBits->setBit(button);
+    }
+    BaseViewController::initProperties();
+}
+
+void SourceViewController::viewDidLoad() {
+    BaseViewController::viewDidLoad();
+    buildPage();
+    setScrollViewSize();
+    setTitle(LocalizedStrings::getLocalizedString("Source"));
+    keyboardBar_ = KeyboardBar::init();
+    keyboardBar_->addDefault();
+    if (!openedFromSourceControl(parent())) {
+        commentlabel_->setHidden(true);
+        comment_->setHidden(true);
+    }
+    dataController()->loadData(parent());
+    enableEdit(false);
+}
+
+std::shared_ptr<UIView> SourceViewController::captionBar(const std::shared_ptr<UILabel>& label, const std::string& text) {
+    auto bar = std::make_shared<UIView>();
+    label->setText(text);
+    if (auto style = currentStyle()) {
+        bar->setBackgroundColor(style->toolbarColor());
+        label->setTextColor(style->labelColor());
+        label->setFont(style->labelFont());
+    }
+    bar->addSubview(label);
+    return bar;
+}
+
+void SourceViewController::buildPage() {
+    scrollView_ = std::make_shared<UIScrollView>(view()->bounds());
+    view()->addSubview(scrollView_);
+
+    sourceLabel_ = std::make_shared<UILabel>();
+    sourceBar_ = captionBar(sourceLabel_, LocalizedStrings::getLocalizedString("Source"));
+    source_ = std::make_shared<UITextView>();
+    commentView_ = std::make_shared<UIView>();
+    commentlabel_ = std::make_shared<UILabel>();
+    commentBar_ = captionBar(commentlabel_, LocalizedStrings::getLocalizedString("Comment"));
+    comment_ = std::make_shared<UITextView>();
+    for (const auto& text : {source_, comment_}) {
+        text->layer()->setBorderWidth(1.0);
+        text->layer()->setBorderColor(UIColor::grayColor());
+        text->setBackgroundColor(UIColor::whiteColor());
+        if (auto style = currentStyle()) text->setFont(style->inputFont());
+        text->setDelegate(std::static_pointer_cast<SourceViewController>(baseSelf()));
+    }
+    scrollView_->addSubview(sourceBar_);
+    scrollView_->addSubview(source_);
+    commentView_->addSubview(commentBar_);
+    commentView_->addSubview(comment_);
+    scrollView_->addSubview(commentView_);
+    layoutPage();
+}
+
+void SourceViewController::viewWillLayoutSubviews() {
+    BaseViewController::viewWillLayoutSubviews();
+    if (scrollView_) layoutPage();
+}
+
+// The text fills the screen above the comment box, or the whole screen without one.
+void SourceViewController::layoutPage() {
+    const CGRect bounds = view()->bounds();
+    const double width = bounds.size.width;
+    scrollView_->setFrame(bounds);
+    const bool comments = !commentView_->isHidden();
+    const double commentBox = comments ? captionHeight + commentHeight + 2 * margin : 0;
+    const double sourceHeight = std::max(120.0, bounds.size.height - captionHeight - 2 * margin - commentBox);
+    sourceBar_->setFrame(CGRectMake(0, 0, width, captionHeight));
+    sourceLabel_->setFrame(CGRectMake(margin, 0, width - 2 * margin, captionHeight));
+    source_->setFrame(CGRectMake(margin, captionHeight + margin, width - 2 * margin, sourceHeight));
+    const double commentTop = captionHeight + 2 * margin + sourceHeight;
+    commentView_->setFrame(CGRectMake(0, commentTop, width, captionHeight + commentHeight + margin));
+    commentBar_->setFrame(CGRectMake(0, 0, width, captionHeight));
+    commentlabel_->setFrame(CGRectMake(margin, 0, width - 2 * margin, captionHeight));
+    comment_->setFrame(CGRectMake(margin, captionHeight + margin, width - 2 * margin, commentHeight));
+    setScrollViewSize();
+}
+
+void SourceViewController::setScrollViewSize() {
+    UINavigationController* navigation = navigationController();
+    const CGRect frame = navigation ? navigation->view()->bounds() : view()->bounds();
+    const double width = frame.size.width;
+    const double height = frame.size.height;
+    scrollView_->setContentSize(CGSizeMake(width, std::max(width, height) + keyboardRoom));
+}
+
+void SourceViewController::enableEdit(bool enable) {
+    editing_ = enable;
+    source_->setEditable(enable);
+    comment_->setEditable(enable);
+    if (enable) {
+        keyboardBar_->setTextFields(getTextFields());
+        keyboardBar_->reloadTextFields();
+    } else {
+        ViewTouch();
+        keyboardBar_->clearTextFields();
+    }
+}
+
+void SourceViewController::ViewTouch() {
+    source_->resignFirstResponder();
+    comment_->resignFirstResponder();
+}
+
+std::vector<UIViewPtr> SourceViewController::getTextFields() const { return {source_, comment_}; }
+
+void SourceViewController::textViewDidBeginEditing(UITextView& textView) {
+    keyboardBar_->setActiveTextField(textView.self());
+}
+
+// Back goes through the data controller while this viewer is on top.
+void SourceViewController::viewDidAppear(bool animated) {
+    BaseViewController::viewDidAppear(animated);
+    UINavigationController* navigation = navigationController();
+    if (!navigation) return;
+    std::weak_ptr<SourceViewController> weak = std::static_pointer_cast<SourceViewController>(baseSelf());
+    navigation->setBackStep([weak](UINavigationController& stack) {
+        auto viewer = weak.lock();
+        auto data = viewer ? std::dynamic_pointer_cast<SourceDataController>(viewer->dataController()) : nullptr;
+        if (!data) {
+            stack.popViewControllerAnimated(true);
+            return;
+        }
+        data->confirmLeaving([weak] {
+            auto leaving = weak.lock();
+            if (UINavigationController* navigation = leaving ? leaving->navigationController() : nullptr)
+                navigation->popViewControllerAnimated(true);
+        });
+    });
+}
+
+void SourceViewController::viewWillDisappear(bool animated) {
+    BaseViewController::viewWillDisappear(animated);
+    ViewTouch();
+    if (UINavigationController* navigation = navigationController()) navigation->setBackStep(nullptr);
+}

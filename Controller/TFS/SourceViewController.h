@@ -1,0 +1,71 @@
+#pragma once
+
+// The TFS file viewer, reached by the segue "Source": the file's text, and below it the
+// check-in comment. Opened from source control its toolbar also holds undo, check-in and
+// check-out; opened from anywhere else it shows no comment box. The text and the comment are
+// read-only until a check-out, then editable with the keyboard bar above the keyboard. Back
+// asks first when leaving would drop edits that were not checked in.
+//
+// Main queue only.
+
+#include <memory>
+#include <string>
+
+#include "Controller/QueryStudio/KeyboardBar.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIScrollView.h"
+#include "platform/ui/UITextView.h"
+#include "screens/BaseViewController.h"
+
+class SourceViewController;
+using SourceViewControllerPtr = std::shared_ptr<SourceViewController>;
+
+class SourceViewController : public BaseViewController, public UITextViewDelegate {
+public:
+    std::string className() const override { return "SourceViewController"; }
+
+    // Opened from source control, the record's toolbar gains undo, check-in and check-out.
+    void initProperties() override;
+    // Builds the page, titles it "Source" and has the data controller download the file.
+    void viewDidLoad() override;
+    void viewWillLayoutSubviews() override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    // The page scrolls past the screen's height by 500 points, room for the keyboard.
+    void setScrollViewSize();
+    // Both text views editable with the keyboard bar, or read-only without it.
+    void enableEdit(bool enable);
+    bool isEditing() const { return editing_; }
+    // Both text views give up the keyboard.
+    void ViewTouch();
+    // The fields of the keyboard bar.
+    std::vector<UIViewPtr> getTextFields() const;
+
+    const std::shared_ptr<UITextView>& source() const { return source_; }
+    const std::shared_ptr<UIScrollView>& scrollView() const { return scrollView_; }
+    const std::shared_ptr<UITextView>& comment() const { return comment_; }
+    const std::shared_ptr<UILabel>& commentlabel() const { return commentlabel_; }
+    const std::shared_ptr<UIView>& commentView() const { return commentView_; }
+    const std::shared_ptr<UILabel>& sourceLabel() const { return sourceLabel_; }
+    const KeyboardBarPtr& keyboardBar() const { return keyboardBar_; }
+
+    void textViewDidBeginEditing(UITextView& textView) override;
+
+private:
+    void buildPage();
+    void layoutPage();
+    // A caption bar in the theme's toolbar colour.
+    std::shared_ptr<UIView> captionBar(const std::shared_ptr<UILabel>& label, const std::string& text);
+
+    std::shared_ptr<UIScrollView> scrollView_;
+    std::shared_ptr<UIView> sourceBar_;
+    std::shared_ptr<UILabel> sourceLabel_;
+    std::shared_ptr<UITextView> source_;
+    std::shared_ptr<UIView> commentView_;
+    std::shared_ptr<UIView> commentBar_;
+    std::shared_ptr<UILabel> commentlabel_;
+    std::shared_ptr<UITextView> comment_;
+    KeyboardBarPtr keyboardBar_;
+    bool editing_ = false;
+};

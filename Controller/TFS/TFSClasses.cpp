@@ -1,0 +1,18 @@
+#include "Controller/TFS/TFSClasses.h"
+
+#include "Controller/TFS/SourceDataController.h"
+#include "Controller/TFS/SourceViewController.h"
+#include "Controller/TFS/TFSBridgeDataController.h"
+#include "platform/foundation/Class.h"
+#include "platform/ui/UIStoryboard.h"
+#include "screens/ScreenConstants.h"
+
+void registerTFSClasses() {
+    registerClass(Class<Object>::of<TFSBridgeDataController>("TFSBridgeDataController"));
+    registerClass(Class<Object>::of<SourceDataController>("SourceDataController"));
+}
+
+void registerTFSScenes(UIStoryboard& storyboard) {
+    storyboard.registerScene("SourceViewController", [] { return std::make_shared<SourceViewController>(); });
+    storyboard.registerSegue(SEGUE_SOURCE, "SourceViewController");
+}

@@ -1,0 +1,1 @@
+stelvane_bench(form_table LIBS forms)

@@ -1,0 +1,89 @@
+#include "forms/FormTableViewCell.h"
+
+#include <algorithm>
+
+#include "forms/FormSection.h"
+
+namespace {
+
+// The title label's font at its own size, 17 when it has none.
+UIFont titleFont(const UILabel& label) {
+    const UIFont& font = label.font();
+    return font.pointSize() > 0 ? font : font.fontWithSize(17);
+}
+
+}  // namespace
+
+NSTextAlignment formTextAlignment(std::int64_t alignment) {
+    switch (alignment) {
+    case 1: return NSTextAlignment::Center;
+    case 2: return NSTextAlignment::Right;
+    default: return NSTextAlignment::Left;
+    }
+}
+
+FormTableViewCell::FormTableViewCell(std::string reuseIdentifier, UITableViewCellStyle style)
+    : UITableViewCell(style, std::move(reuseIdentifier)) {}
+
+void FormTableViewCell::applyAppearanceForElement(FormElement& element) {
+    element_ = std::static_pointer_cast<FormElement>(element.shared_from_this());
+    FormAppearancePtr look = element.appearance();
+    if (!look) return;
+    const bool enabled = element.isEnabled();
+    UILabel* title = textLabel();
+    if (const auto& color = enabled ? look->labelColorEnabled() : look->labelColorDisabled()) title->setTextColor(*color);
+    if (look->labelFont()) title->setFont(*look->labelFont());
+    title->setTextAlignment(formTextAlignment(look->labelAlignment()));
+    title->setNumberOfLines(0);
+    title->setBackgroundColor(UIColor::clearColor());
+    if (UILabel* detail = detailTextLabel()) {
+        if (const auto& color = enabled ? look->valueColorEnabled() : look->valueColorDisabled()) detail->setTextColor(*color);
+        if (look->valueFont()) detail->setFont(*look->valueFont());
+        detail->setTextAlignment(formTextAlignment(look->valueAlignment()));
+        detail->setNumberOfLines(0);
+        detail->setBackgroundColor(UIColor::clearColor());
+    }
+    if (const auto& color = enabled ? look->backgroundColorEnabled() : look->backgroundColorDisabled())
+        setBackgroundColor(*color);
+    setSelectedBackgroundView(look->selectedBackgroundView());
+}
+
+void FormTableViewCell::layoutSubviews() {
+    UITableViewCell::layoutSubviews();
+    UILabel* title = textLabel();
+    UILabel* detail = detailTextLabel();
+    const CGSize content = contentView()->bounds().size;
+    const double W = content.width, H = content.height;
+    double available = W;
+    if (const UIImagePtr& image = imageView()->image()) available = W - image->size().width - 16;
+
+    double valueWidth = 0;
+    const bool hasDetail = detail && !detail->text().empty();
+    CGRect titleFrame = title->frame();
+    if (labelingPolicy_ == 1) {
+        if (hasDetail) {
+            const bool titled = !title->text().empty();
+            const double limit = titled ? available - 80 : available;
+            valueWidth = std::min(std::max(0.0, limit), detail->font().sizeOfString(detail->text(), std::max(1.0, limit)).width);
+        }
+        title->setFrame(CGRectMake(titleFrame.origin.x, 8, W - valueWidth - 32, H - 16));
+    } else {
+        const double titleWidth = hasDetail ? getMaxValueSize().width : available - 24;
+        title->setFrame(CGRectMake(titleFrame.origin.x, 8, titleWidth, H - 16));
+        valueWidth = titleWidth > 0 ? (W - 16) - titleWidth - 16 : W - 16;
+    }
+    if (detail) detail->setFrame(CGRectMake(W - valueWidth - 8, 8, valueWidth, H - 16));
+}
+
+CGSize FormTableViewCell::getMaxValueSize() const {
+    const UIImagePtr& image = imageView()->image();
+    const bool titled = !textLabel()->text().empty();
+    if (!titled) return {image ? image->size().width : 0, 0};
+    FormSectionPtr section = element_ ? element_->parentSection() : nullptr;
+    const UIFont font = titleFont(*textLabel());
+    if (!section) return {font.sizeOfString(textLabel()->text()).width + (image ? 16 + image->size().width : 0), 0};
+    FormSection::TitleWidths widths = section->titleWidths(FormSection::TitledRows::Labels, font);
+    double widest = widths.withoutImage;
+    if (widths.withImage >= 0) widest = std::max(widest, 16 + (image ? image->size().width : 0) + widths.withImage);
+    return {widest, 0};
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+// The cell of the base element and of the title/value rows: the title on the left, the value
+// on the right, sharing the row's width by the element's labeling policy. Under policy 0 the
+// titles of a section line up: each takes the width of the section's widest title.
+
+#include <memory>
+#include <string>
+
+#include "forms/FormElement.h"
+#include "platform/ui/UITableViewCell.h"
+
+class FormTableViewCell;
+using FormTableViewCellPtr = std::shared_ptr<FormTableViewCell>;
+
+class FormTableViewCell : public UITableViewCell {
+public:
+    // initWithReuseIdentifier: (title left, detail right).
+    explicit FormTableViewCell(std::string reuseIdentifier, UITableViewCellStyle style = UITableViewCellStyle::Value1);
+
+    std::string className() const override { return "FormTableViewCell"; }
+
+    // Keeps the element and takes its colours, fonts and alignments.
+    virtual void applyAppearanceForElement(FormElement& element);
+    // 0: the title gets the section's common title width; 1: the value its natural width.
+    int labelingPolicy() const { return labelingPolicy_; }
+    void setLabelingPolicy(int policy) { labelingPolicy_ = policy; setNeedsLayout(); }
+    // The element last applied to the cell.
+    const FormElementPtr& element() const { return element_; }
+
+    void layoutSubviews() override;
+    // The common title width of the cell's section (the height is 0).
+    CGSize getMaxValueSize() const;
+
+private:
+    int labelingPolicy_ = 0;
+    FormElementPtr element_;
+};
+
+// A text alignment kept as a number by the appearance (0 left, 1 centre, 2 right).
+NSTextAlignment formTextAlignment(std::int64_t alignment);

@@ -12,6 +12,7 @@
 #include "Controller/SqlServer/SqlServerScreenFactory.h"
 #include "Controller/TFS/TFSClasses.h"
 #include "Controller/TFS/TFSScreenFactory.h"
+#include "Controller/VisualStudio/VisualStudioClasses.h"
 #include "Controller/VisualStudio/VisualStudioScreenFactory.h"
 #include "Controller/Windows/WindowsClasses.h"
 #include "Controller/Windows/WindowsScreenFactory.h"
@@ -56,6 +57,8 @@ std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
     registerWindowsClasses();
     registerTFSClasses();
     registerTFSScenes(*UIStoryboard::mainStoryboard());
+    registerVisualStudioClasses();
+    registerVisualStudioScenes(*UIStoryboard::mainStoryboard());
     QuorAppDelegate::setApplicationDelegate(delegate);
     return delegate;
 }

@@ -170,13 +170,22 @@ void VisualStudioViewController::showExplorer(UIView* anchor) {
     UINavigationController* navigation = navigationController();
     isToolbarHidden_ = navigation && navigation->isToolbarHidden();
     if (navigation && !isToolbarHidden_) navigation->setToolbarHidden(true);
+    // A contained child: its levels hear that they appear, and the root loads its rows then.
+    addChildViewController(controller_);
     view()->addSubview(controller_->viewPtr());
+    controller_->didMoveToParentViewController(this);
+    controller_->beginAppearanceTransition(true, false);
+    controller_->endAppearanceTransition();
     explorerVisible_ = true;
 }
 
 void VisualStudioViewController::hideExplorer() {
     if (!explorer_ || !explorerVisible_) return;
+    controller_->beginAppearanceTransition(false, false);
+    controller_->willMoveToParentViewController(nullptr);
     controller_->view()->removeFromSuperview();
+    controller_->removeFromParentViewController();
+    controller_->endAppearanceTransition();
     explorerVisible_ = false;
     if (UINavigationController* navigation = navigationController(); navigation && !isToolbarHidden_)
         navigation->setToolbarHidden(false);

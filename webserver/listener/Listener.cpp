@@ -28,6 +28,12 @@ std::int32_t preferredPort() {
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
+// What getIPAddress answers instead of the interfaces; empty for them.
+std::function<std::string()>& addressSource() {
+    static std::function<std::string()> source;
+    return source;
+}
+
 }  // namespace
 
 Listener& Listener::singleton() {
@@ -116,7 +122,10 @@ std::string Listener::addressFromInterfaces(const std::vector<InterfaceAddress>&
     return result;
 }
 
+void Listener::setAddressSource(std::function<std::string()> source) { addressSource() = std::move(source); }
+
 std::string Listener::getIPAddress() {
+    if (const auto& source = addressSource()) return source();
     ifaddrs* list = nullptr;
     if (::getifaddrs(&list) != 0 || !list) return "error";
     std::vector<InterfaceAddress> interfaces;

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "Controller/VisualStudio/SourceContentViewController.h"
 #include "Controller/VisualStudio/VisualStudioClasses.h"
 #include "Controller/VisualStudio/VisualStudioExplorerDataController.h"
@@ -19,6 +23,18 @@
 #include "screens/ScreenFactory.h"
 #include "tests/screens/ScreenTesting.h"
 #include "tests/support/RunLoopTesting.h"
+
+// A port nobody listens on now.
+inline std::uint16_t unusedPort() {
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    socklen_t length = sizeof address;
+    ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(socket);
+    return ntohs(address.sin_port);
+}
 
 class WorkspaceTest : public BridgeScreenTest {
 protected:
@@ -77,6 +93,7 @@ protected:
 
     // The project's level, pushed as a tap on its disclosure does.
     void openProject(UIDriver& driver) {
+        if (!workspace->explorerVisible()) workspace->showExplorer(nullptr);
         auto level = workspace->currentExplorer();
         level->setSelectedRow(0);
         level->dataController()->tapOnDisclosure(0);

@@ -110,7 +110,12 @@ void SimplePopupViewController::presentPopoverFromPoint(CGPoint point) {
     if (!window_->subviews().empty()) {
         parentView_ = window_->subviews().front();
         parentView_->addSubview(keep);
-        if (viewController_) viewController_->viewDidAppear(true);
+        // The whole appearance, so that content which loads when it appears (a list of the
+        // bridge's rows) does.
+        if (viewController_) {
+            viewController_->beginAppearanceTransition(true, true);
+            viewController_->endAppearanceTransition();
+        }
     }
     addObservers();
     setupView();

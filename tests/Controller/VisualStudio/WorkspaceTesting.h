@@ -19,6 +19,7 @@
 #include "Controller/VisualStudio/VisualStudioScreenFactory.h"
 #include "Controller/VisualStudio/VisualStudioViewController.h"
 #include "platform/dispatch/TestClock.h"
+#include "screens/ListSelectRowViewController.h"
 #include "screens/ScreenClasses.h"
 #include "screens/ScreenFactory.h"
 #include "tests/screens/ScreenTesting.h"
@@ -44,6 +45,9 @@ protected:
         BridgeScreenTest::SetUp();
         registerScreenClasses();
         registerVisualStudioClasses();
+        // The column row view of the column grids, where the screen framework has none yet.
+        if (!NSClassFromString("ListSelectColumnsRowViewController"))
+            registerClass(Class<Object>::of<ListSelectRowViewController>("ListSelectColumnsRowViewController"));
         auto factory = std::make_shared<ScreenFactory>();
         factory->setModuleFactory(APP_VISUALSTUDIO, &VisualStudioScreenFactory::GetScreen);
         std::dynamic_pointer_cast<StelvaneAppDelegate>(delegate())->setScreenRegistry(factory);

@@ -7,14 +7,10 @@
 #include "platform/ui/UINavigationController.h"
 #include "reports/charts/ChartInfo.h"
 #include "reports/charts/SimplePieChart.h"
+#include "reports/chartscreens/ChartHostViewController1.h"
 #include "screens/VerticalMenuViewController.h"
 
 namespace {
-
-UnitTestDataController::ChartScreenMaker& chartScreenMaker() {
-    static UnitTestDataController::ChartScreenMaker shared;
-    return shared;
-}
 
 // The value of a chart as the bridge sent it.
 ChartDataPtr chartValue(const std::string& label, const Value& value) {
@@ -29,8 +25,6 @@ Value cell(const ResponseTable& table, const ResponseRowPtr& row, const char* co
 }
 
 }  // namespace
-
-void UnitTestDataController::setChartScreenMaker(ChartScreenMaker maker) { chartScreenMaker() = std::move(maker); }
 
 const ActionTable& UnitTestDataController::classActions() {
     static const ActionTable table = ActionTable::declare<UnitTestDataController>(TableDataController::classActions())
@@ -169,6 +163,7 @@ void UnitTestDataController::sizeTouched(const Value&) {
     if (!chart) return;
     auto pie = std::make_shared<SimplePieChart>(chart);
     pie->setParentViewController(list);
-    if (!chartScreenMaker()) return;
-    if (UIViewControllerPtr screen = chartScreenMaker()(pie)) navigation->pushViewController(screen, true);
+    auto screen = std::make_shared<ChartHostViewController1>();
+    navigation->pushViewController(screen, true);
+    screen->setPlotItem(pie);
 }

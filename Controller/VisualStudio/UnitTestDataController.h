@@ -16,17 +16,12 @@
 #include "screens/TableDataController.h"
 
 class ChartInfo;
-class PlotItem;
 
 class UnitTestDataController : public TableDataController {
 public:
     static constexpr const char* classesScreen = "SCREEN_VISUALSTUDIO_UNIT_TEST_ID";
     static constexpr const char* methodsScreen = "SCREEN_VISUALSTUDIO_UNIT_TEST_METHODS_ID";
     static constexpr const char* resultsScreen = "SCREEN_VISUALSTUDIO_RUN_UNIT_TEST_ID";
-
-    // Makes the screen that shows a chart, given the chart.
-    using ChartScreenMaker = std::function<UIViewControllerPtr(const std::shared_ptr<PlotItem>& chart)>;
-    static void setChartScreenMaker(ChartScreenMaker maker);
 
     static const ActionTable& classActions();
     const ActionTable& actions() const override { return classActions(); }

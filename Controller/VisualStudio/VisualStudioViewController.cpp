@@ -271,8 +271,24 @@ void VisualStudioViewController::confirmDiscarding(const std::vector<SourceConte
                   });
 }
 
+void VisualStudioViewController::containPage(const UIViewControllerPtr& page) {
+    // The page shown before leaves; the explorer panel is a child of its own and stays.
+    for (const UIViewControllerPtr& child : std::vector(childViewControllers())) {
+        if (child == page || child == controller_) continue;
+        child->beginAppearanceTransition(false, false);
+        child->removeFromParentViewController();
+        child->endAppearanceTransition();
+    }
+    if (!page || page->parentViewController() == this) return;
+    addChildViewController(page);
+    page->beginAppearanceTransition(true, false);
+    page->endAppearanceTransition();
+}
+
 void VisualStudioViewController::tabSelected(const TabPagePtr& page) {
     UIViewControllerPtr shown = page ? page->tabpageController() : nullptr;
+    // A contained child: lists in a tab load when they appear.
+    containPage(shown);
     if (auto stack = std::dynamic_pointer_cast<UINavigationController>(shown)) shown = stack->visibleViewController();
     const bool source = std::dynamic_pointer_cast<SourceContentViewController>(shown) != nullptr;
     if (UINavigationController* navigation = navigationController()) navigation->setToolbarHidden(!source);

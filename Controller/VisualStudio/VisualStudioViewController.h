@@ -237,6 +237,8 @@ private:
     // The explorer level on top, when there is one that can take the request.
     std::string selectedId() const;
     void addPage(const UIViewControllerPtr& page, const std::string& title);
+    // Makes the selected tab's page the one contained child besides the explorer.
+    void containPage(const UIViewControllerPtr& page);
     // What a refused or failed close gives back.
     struct ClosedSolution {
         FileInfoPtr solution;

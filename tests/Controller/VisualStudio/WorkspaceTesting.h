@@ -45,6 +45,9 @@ protected:
         BridgeScreenTest::SetUp();
         registerScreenClasses();
         registerVisualStudioClasses();
+        // The choice lists' data controller, where the screen framework has none of that name yet.
+        if (!NSClassFromString("ListSelectDataController"))
+            registerClass(Class<Object>::of<TableDataController>("ListSelectDataController"));
         // The column row view of the column grids, where the screen framework has none yet.
         if (!NSClassFromString("ListSelectColumnsRowViewController"))
             registerClass(Class<Object>::of<ListSelectRowViewController>("ListSelectColumnsRowViewController"));

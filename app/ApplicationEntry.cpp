@@ -18,12 +18,14 @@
 #include "Controller/Windows/WindowsScreenFactory.h"
 #include "app/MainInterface.h"
 #include "app/SimpleJSONGet.h"
+#include "forms/DetailFormClasses.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/ui/UIApplicationMain.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIStoryboard.h"
 #include "reports/chartscreens/ChartHostViewController1.h"
+#include "reports/export/GridExportMenuMaker.h"
 #include "screens/ScreenClasses.h"
 #include "screens/ScreenConstants.h"
 #include "screens/ScreenFactory.h"
@@ -52,7 +54,9 @@ std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
     registry->setModuleFactory(APP_DB2, &DB2ScreenFactory::GetScreen);
     delegate->setScreenRegistry(registry);
     CloudDocumentStore::registerAtStartUp();
+    delegate->setExportMenuMaker(std::make_shared<GridExportMenuMaker>());
     registerScreenClasses();
+    registerDetailFormClasses();
     registerScreenScenes(*UIStoryboard::mainStoryboard());
     ChartHostViewController1::registerDrillDownPresenter();
     registerWindowsClasses();

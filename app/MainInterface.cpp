@@ -1,10 +1,11 @@
 #include "app/MainInterface.h"
 
-#include "app/FirstScreenStandIn.h"
+#include "platform/ui/UIStoryboard.h"
 
 UIWindowPtr MainInterface::load() {
     auto window = std::make_shared<UIWindow>();
-    window->setRootViewController(std::make_shared<UINavigationController>(std::make_shared<FirstScreenStandIn>()));
+    // The storyboard's first scene: a grid alone on its stack, which makes itself the bridge list.
+    window->setRootViewController(UIStoryboard::mainStoryboard()->instantiateInitialViewController());
     return window;
 }
 

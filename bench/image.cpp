@@ -5,13 +5,13 @@
 
 #include <cmath>
 #include <cstdio>
-#include <random>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <pixman.h>
 
+#include "bench/GrainyPhoto.h"
 #include "support/image/ImageFilter.h"
 
 namespace {
@@ -19,21 +19,7 @@ namespace {
 constexpr int kWidth = 1024, kHeight = 768, kRadius = 10;
 
 UIImagePtr photo() {
-    static UIImagePtr image = [] {
-        std::mt19937 generator(7);
-        std::vector<std::uint8_t> bytes(std::size_t(kWidth) * kHeight * 4);
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                std::uint8_t* p = &bytes[(std::size_t(y) * kWidth + x) * 4];
-                // Smooth gradients with some grain, as a photograph has.
-                p[0] = std::uint8_t((x * 255 / kWidth + generator() % 16) & 0xFF);
-                p[1] = std::uint8_t((y * 255 / kHeight + generator() % 16) & 0xFF);
-                p[2] = std::uint8_t(((x + y) * 127 / kWidth + generator() % 16) & 0xFF);
-                p[3] = 255;
-            }
-        }
-        return std::make_shared<UIImage>(Bitmap::fromRGBA(kWidth, kHeight, bytes.data()), 1);
-    }();
+    static UIImagePtr image = std::make_shared<UIImage>(grainyPhoto(kWidth, kHeight, 7), 1);
     return image;
 }
 

@@ -4,27 +4,18 @@
 // peer, measured in the same iterations, is the plain label grid of grid_scroll: a frame of
 // tiles should take at most 1.5 times a frame of plain labels (times_peer).
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/GridScreenWindow.h"
+#include "bench/PeerTiming.h"
 #include "bench/PlainLabelGrid.h"
-#include "foundation/Preferences.h"
-#include "foundation/QuorAppDelegate.h"
-#include "foundation/Theme.h"
-#include "platform/foundation/NSPathUtilities.h"
-#include "platform/ui/UINavigationController.h"
-#include "screens/MainCollectionViewController.h"
-#include "screens/ScreenClasses.h"
 #include "screens/TableDataController.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kTiles = 2000;
 
 // 2,000 tiles, each with an image and a text; loaded at once.
@@ -38,77 +29,23 @@ public:
     }
 };
 
-// A fresh home with the default look, for as long as the program runs.
-void prepareApplication() {
-    static bool prepared = false;
-    if (prepared) return;
-    prepared = true;
-    char pattern[] = "/tmp/stelvane-bench-XXXXXX";
-    setHomeDirectory(::mkdtemp(pattern));
-    Preferences::registerDefaults();
-    QuorAppDelegate::ApplicationDelegate()->setCurrentStyle(Theme::getDefaultTheme());
-    registerScreenClasses();
-    registerClass(Class<Object>::of<TileRows>("TileRows"));
-}
-
-class TileScreen {
-public:
-    TileScreen() {
-        prepareApplication();
-        auto screen = std::make_shared<ScreenData>();
-        screen->id = "SCREEN_TILES";
-        screen->title = "Tables";
-        screen->dataController = Class<BaseDataController>::named("TileRows");
-        screen->rowView = Class<RowViewContoller>::named("GenericRowViewController");
-        screen->buttonBits = BitManager::createButtonVector({1, 2, 3, 4});
-        screen->disclosure = true;
-        grid_ = std::make_shared<MainCollectionViewController>();
-        grid_->setScreen(screen);
-        window_ = std::make_shared<UIWindow>();
-        window_->setRootViewController(std::make_shared<UINavigationController>(grid_));
-        window_->makeKeyAndVisible();
-        window_->layoutIfNeeded();
-        grid_->gridCollectionView()->layoutIfNeeded();
-    }
-    std::uint64_t rows() const { return grid_->dataController()->count(); }
-    void frame(Bitmap& bitmap) {
-        UICollectionView& view = *grid_->gridCollectionView();
-        const double page = view.bounds().size.height;
-        const double bottom = view.maximumContentOffset().y;
-        y_ = y_ + page > bottom ? 0 : y_ + page;
-        view.setContentOffset({0, y_});
-        window_->layoutIfNeeded();
-        CGContext context(bitmap);
-        window_->render(context);
-    }
-
-private:
-    MainCollectionViewControllerPtr grid_;
-    UIWindowPtr window_;
-    double y_ = 0;
-};
-
 void BM_TilesScrollFrame(benchmark::State& state) {
-    TileScreen tiles;
+    GridScreenWindow::prepareApplication();
+    registerClass(Class<Object>::of<TileRows>("TileRows"));
+    GridScreenWindow tiles("TileRows", "GenericRowViewController", {1, 2, 3, 4});
     PlainLabelGrid plain;
     if (tiles.rows() != std::uint64_t(kTiles)) state.SkipWithError("the screen did not load its tiles");
     Bitmap bitmap(1024, 768);
-    double measured = 0, peer = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        tiles.frame(bitmap);
-        benchmark::DoNotOptimize(bitmap.surface());
-        const auto middle = Clock::now();
-        plain.frame(bitmap);
-        benchmark::DoNotOptimize(bitmap.surface());
-        const auto end = Clock::now();
-        const double seconds = std::chrono::duration<double>(middle - start).count();
-        measured += seconds;
-        peer += std::chrono::duration<double>(end - middle).count();
-        state.SetIterationTime(seconds);
-    }
-    state.counters["peer_ms"] = benchmark::Counter(1000 * peer / double(state.iterations()));
-    state.counters["times_peer"] = benchmark::Counter(peer > 0 ? measured / peer : 0);
+    timeAgainstPeer(
+        state,
+        [&] {
+            tiles.frame(bitmap);
+            benchmark::DoNotOptimize(bitmap.surface());
+        },
+        [&] {
+            plain.frame(bitmap);
+            benchmark::DoNotOptimize(bitmap.surface());
+        });
     state.SetLabel("2000 tiles, one screen a frame; peer: the 1000 x 8 label grid");
 }
 BENCHMARK(BM_TilesScrollFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);

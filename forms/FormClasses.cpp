@@ -1,11 +1,16 @@
 #include "forms/FormClasses.h"
 
+#include "forms/FormAutoEntryElement.h"
 #include "forms/FormBadgeElement.h"
 #include "forms/FormBooleanElement.h"
 #include "forms/FormButtonElement.h"
+#include "forms/FormCountdownElement.h"
+#include "forms/FormDateTimeElement.h"
+#include "forms/FormDateTimeInlineElement.h"
 #include "forms/FormDecimalElement.h"
 #include "forms/FormDialogController.h"
 #include "forms/FormDialogWebController.h"
+#include "forms/FormImageElement.h"
 #include "forms/FormDynamicDataSection.h"
 #include "forms/FormEmptyListElement.h"
 #include "forms/FormEntryElement.h"
@@ -42,6 +47,11 @@ void registerFormClasses() {
         registerClass(Class<Object>::of<FormRadioElement>());
         registerClass(Class<Object>::of<FormSegmentedElement>());
         registerClass(Class<Object>::of<FormMultilineElement>());
+        registerClass(Class<Object>::of<FormDateTimeInlineElement>());
+        registerClass(Class<Object>::of<FormDateTimeElement>());
+        registerClass(Class<Object>::of<FormCountdownElement>());
+        registerClass(Class<Object>::of<FormAutoEntryElement>());
+        registerClass(Class<Object>::of<FormImageElement>());
         registerClass(Class<Object>::of<FormSection>());
         registerClass(Class<Object>::of<FormSortingSection>());
         registerClass(Class<Object>::of<FormDynamicDataSection>());

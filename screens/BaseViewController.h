@@ -28,6 +28,7 @@
 #include "screens/ToolBar.h"
 #include "toolkit/PopoverController.h"
 #include "toolkit/ProgressHUD.h"
+#include "toolkit/QuorPreviewCaller.h"
 #include "toolkit/SimplePopupViewController.h"
 
 class DetailForm;
@@ -43,7 +44,8 @@ class BaseViewController : public OrietnationViewController,
                            public PopoverControllerDelegate,
                            public SimplePopoverControllerDelegate,
                            public MFMailComposeViewControllerDelegate,
-                           public CloudStoreProtocol {
+                           public CloudStoreProtocol,
+                           public QuorPreviewCaller {
 public:
     // The tags of the "Successfully Saved." alert that offers to open the file: a local file,
     // a cloud document.
@@ -75,7 +77,7 @@ public:
     void setCallingViewController(const UIViewControllerPtr& controller) { callingViewController_ = controller; }
     // Set by the file preview opened from this screen; read and cleared when it reappears.
     bool popFromQuorPreview() const { return popFromQuorPreview_; }
-    void setPopFromQuorPreview(bool fromPreview) { popFromQuorPreview_ = fromPreview; }
+    void setPopFromQuorPreview(bool fromPreview) override { popFromQuorPreview_ = fromPreview; }
 
     // ----- Life cycle -----
 

@@ -76,6 +76,19 @@ public:
     virtual std::optional<UIImagePtr> getDynamicUIImage(std::uint64_t row) { return std::nullopt; }
     // A row's image name in place of its tile's; std::nullopt keeps the tile's.
     virtual std::optional<std::string> getDynamicImage(std::uint64_t row) { return std::nullopt; }
+    // Whether getDynamicImage is answered (the column grids then ask every row for its image).
+    virtual bool implementsGetDynamicImage() const { return false; }
+    // ----- What the column grids of a data controller's own columns ask -----
+
+    // The captions, in display order; a caption starting "QDGUDP" marks an image column.
+    virtual std::vector<std::string> columnHeaders() { return {}; }
+    // One width in points per caption.
+    virtual std::vector<double> columnWidths() { return {}; }
+    // The row's values, one per caption, in caption order.
+    virtual Array columnValues(std::uint64_t row) { return {}; }
+    // The caption of that column was tapped.
+    virtual void headerLabelTouched(std::uint64_t column) {}
+
     // The search bar's bookmark button was tapped.
     virtual void searchBarBookmarkClicked() {}
     // The bookmark's images, normal then selected; empty keeps the bar's own.

@@ -23,4 +23,8 @@ public:
     virtual void loadData(const Value& row) = 0;
     // The size of the form's popover on a pad.
     virtual CGSize popupContentSize() const = 0;
+    // A save the form handed to its data controller (saveRow with the form as sender) has
+    // succeeded: the form closes and its screen reloads. Data controllers call it, at once or
+    // when the bridge has answered, on the main queue.
+    virtual void afterSave() {}
 };

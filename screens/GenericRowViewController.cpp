@@ -32,11 +32,6 @@ std::shared_ptr<MainCollectionViewController> GenericRowViewController::mainGrid
     return std::dynamic_pointer_cast<MainCollectionViewController>(gridViewController());
 }
 
-bool GenericRowViewController::isShownRow(std::uint64_t index) {
-    auto host = gridViewController();
-    return host && host->dataController() && index < host->dataController()->count();
-}
-
 // ----- Tile content -----
 
 void GenericRowViewController::createRow(UIView& contentView, std::uint64_t index, CGSize cellSize) {
@@ -99,11 +94,9 @@ void GenericRowViewController::createRow(UIView& contentView, std::uint64_t inde
 void GenericRowViewController::addTappable(UIView& contentView, const std::shared_ptr<UIImageView>& view, const std::string& image,
                                            void (GenericRowViewController::*action)(UIGestureRecognizer&)) {
     view->setImage(themedimageNamed(image));
-    std::weak_ptr<GenericRowViewController> weak = std::static_pointer_cast<GenericRowViewController>(shared_from_this());
-    view->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>([weak, action](UIGestureRecognizer& recognizer) {
-        if (auto self = weak.lock()) ((*self).*action)(recognizer);
-    }));
-    view->setUserInteractionEnabled(true);
+    addTapRecognizer(*view, [action](RowViewContoller& self, UIGestureRecognizer& recognizer) {
+        (static_cast<GenericRowViewController&>(self).*action)(recognizer);
+    });
     contentView.addSubview(view);
 }
 
@@ -154,15 +147,6 @@ void GenericRowViewController::tapOnTilesButton(UIGestureRecognizer& recognizer)
     host->selectRow(row);
     const BaseDataControllerPtr data = host->dataController();
     performSelector(*data, button->tag() == editTag ? "edit:" : "remove:");
-}
-
-void GenericRowViewController::localtapOnDisclousure(UIGestureRecognizer& recognizer) {
-    auto* control = dynamic_cast<DisclosureView*>(recognizer.view());
-    auto host = gridViewController();
-    if (!control || !host || !isShownRow(control->index())) return;
-    host->setSelectedRow(std::int64_t(control->index()));
-    host->selectRow(std::int64_t(control->index()));
-    if (host->selectedRow() >= 0) host->tapOnDisclosure(std::uint64_t(host->selectedRow()));
 }
 
 // ----- Sizes -----

@@ -44,7 +44,6 @@ public:
     TilesButtonView* createTilesButton(CGRect frame, std::int64_t tag, UIView& contentView, std::uint64_t index);
     void hideTilesButton(std::int64_t tag, UIView& contentView);
     void tapOnTilesButton(UIGestureRecognizer& recognizer);
-    void localtapOnDisclousure(UIGestureRecognizer& recognizer);
     // Tile columns on a pad: the data controller's choice, else what fits.
     std::uint64_t ipadcolumns();
     std::uint64_t dynamicColumns();
@@ -55,6 +54,4 @@ private:
                      void (GenericRowViewController::*action)(UIGestureRecognizer&));
     // The width the host gives its grid.
     float gridWidth();
-    // Whether the row is one the host shows now.
-    bool isShownRow(std::uint64_t index);
 };

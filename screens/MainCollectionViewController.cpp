@@ -146,11 +146,12 @@ void MainCollectionViewController::navigatePage(const std::string& paging) {
     data->navigatePage(paging);
 }
 
-void MainCollectionViewController::showMenuPopup(std::vector<MenuItemPtr> items, std::int64_t buttonId) {
+void MainCollectionViewController::showMenuPopup(std::vector<MenuItemPtr> items, std::int64_t buttonId, bool closesOnChoice) {
     if (items.empty()) return;
     auto style = currentStyle();
-    auto menu = style ? VerticalMenuViewController::initWithMenuItems(std::move(items), nullptr, style->toolbarColor())
-                      : VerticalMenuViewController::initWithMenuItems(std::move(items), nullptr);
+    std::shared_ptr<Object> closer = closesOnChoice ? self() : nullptr;
+    auto menu = style ? VerticalMenuViewController::initWithMenuItems(std::move(items), closer, style->toolbarColor())
+                      : VerticalMenuViewController::initWithMenuItems(std::move(items), closer);
     const CGSize size = menu->menuSize();
     showPopupController(menu, {size.width + 30, size.height + 10}, PopoverArrowDirectionNone, viewForButton(buttonId), false, 0,
                         false);

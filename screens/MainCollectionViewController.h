@@ -67,8 +67,9 @@ public:
     // 1 add, 2 edit, 3 delete, after closing the menu.
     void AddEditDeleteAction(std::int64_t type);
     // A menu of the entries in a popup from the toolbar button; a menu without entries is
-    // not shown.
-    void showMenuPopup(std::vector<MenuItemPtr> items, std::int64_t buttonId);
+    // not shown. With closesOnChoice, choosing an entry closes the popup after its handler ran
+    // (a handler that opens a popup of its own closes this one itself).
+    void showMenuPopup(std::vector<MenuItemPtr> items, std::int64_t buttonId, bool closesOnChoice = false);
 
     // ----- The table picker -----
 

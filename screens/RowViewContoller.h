@@ -8,10 +8,13 @@
 #include <cstdint>
 #include <memory>
 
+#include <functional>
+
 #include "platform/foundation/Object.h"
 #include "screens/RowViewContollerProtocol.h"
 
 class CollectionViewController;
+class UIGestureRecognizer;
 class RowViewContoller;
 using RowViewContollerPtr = std::shared_ptr<RowViewContoller>;
 
@@ -37,6 +40,16 @@ public:
     void setGridViewController(const std::shared_ptr<CollectionViewController>& host) { gridViewController_ = host; }
     const std::shared_ptr<UICollectionViewLayout>& layout() const { return layout_; }
     void setLayout(std::shared_ptr<UICollectionViewLayout> layout) { layout_ = std::move(layout); }
+
+    // The action of a row's disclosure control (a DisclosureView): selects its row, then opens
+    // it. A control left on a cell of a row that is no longer shown does nothing.
+    void localtapOnDisclousure(UIGestureRecognizer& recognizer);
+    // Whether the row is one the host shows now.
+    bool isShownRow(std::uint64_t index) const;
+
+protected:
+    // One tap on the view runs the action on this row view, while both live.
+    void addTapRecognizer(UIView& view, std::function<void(RowViewContoller& self, UIGestureRecognizer& recognizer)> action);
 
 private:
     bool editing_ = false;

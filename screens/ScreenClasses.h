@@ -6,7 +6,8 @@
 
 class UIStoryboard;
 
-// "TableDataController", the row views and the grid controllers. Registering again is harmless.
+// The data controllers of the framework's own screens, the row views and the grid
+// controllers. Registering again is harmless.
 void registerScreenClasses();
 // The scenes "MainCollectionViewController" and "ListSelectViewController", and the segues
 // "Menu" and "Menus1" that push a new grid.

@@ -1,17 +1,27 @@
 #include "screens/TableDataController.h"
 
+#include <exception>
+
 #include "bridge/BridgeCaller.h"
 #include "bridge/RequestTable.h"
+#include "foundation/AlertViewHelper.h"
 #include "foundation/LocalizedStrings.h"
+#include "foundation/MailHelper.h"
 #include "foundation/MessageHelper.h"
 #include "foundation/QuorAppDelegate.h"
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/store/NSManagedObject.h"
 #include "platform/store/StringSearch.h"
 #include "screens/BaseViewController.h"
 #include "screens/BridgeScreenData.h"
+#include "screens/GenericRowViewController.h"
 #include "screens/GridViewControllerProtocol.h"
+#include "screens/MainCollectionViewController.h"
 #include "screens/ScreenConstants.h"
+#include "screens/TableCsvText.h"
+#include "screens/VerticalMenuViewController.h"
+#include "toolkit/ImageButton.h"
 
 namespace {
 
@@ -39,7 +49,54 @@ Value callHook(TableDataController& self, const std::string& hook) {
     return Value();
 }
 
+// The module home screens the home button goes back to.
+constexpr std::pair<const char*, const char*> kHomeScreens[] = {
+    {APP_MYSQL, "SCREEN_MYSQL_HOME"},
+    {APP_SQLSERVER, "SCREEN_SQLSERVER_HOME"},
+    {APP_ORACLE, "SCREEN_ORACLE_USER_HOME"},
+    {APP_POSTGRESQL, "SCREEN_POSTGRESQL_HOME"},
+    {APP_DB2, "SCREEN_DB2_SCHEMA_HOME"},
+    {APP_WINDOWS, "SCREEN_WIN_HOME_ID"},
+    {APP_TFS, "SCREEN_TFS_COLLECTION_HOME_ID"},
+    {APP_ACCESS, "SCREEN_ACCESS_HOME"},
+};
+
+constexpr std::int64_t columnsButton = 37;
+
+// An action that runs the virtual member of the same purpose, so that subclasses override it
+// either way.
+template <void (TableDataController::*member)(const Value&)>
+Value runAction(TableDataController& self, const Value& sender) {
+    (self.*member)(sender);
+    return Value();
+}
+
 }  // namespace
+
+const ActionTable& TableDataController::classActions() {
+    using Self = TableDataController;
+    static const ActionTable table = ActionTable::declare<Self>(BaseDataController::classActions())
+                                         .action("refresh:", &runAction<&Self::refresh>)
+                                         .action("query:", &runAction<&Self::query>)
+                                         .action("addTouched:", &runAction<&Self::addTouched>)
+                                         .action("editTouched:", &runAction<&Self::editTouched>)
+                                         .action("removeTouched:", &runAction<&Self::removeTouched>)
+                                         .action("detailTouched:", &runAction<&Self::detailTouched>)
+                                         .action("searchTouched:", &runAction<&Self::searchTouched>)
+                                         .action("addeditdeleteTouched:", &runAction<&Self::addeditdeleteTouched>)
+                                         .action("columnsTouched:", &runAction<&Self::columnsTouched>)
+                                         .action("expandcollapseTouched:", &runAction<&Self::expandcollapseTouched>)
+                                         .action("orderTouched:", &runAction<&Self::orderTouched>)
+                                         .action("mailTouched:", &runAction<&Self::mailTouched>)
+                                         .action("shareTouched:", &runAction<&Self::shareTouched>)
+                                         .action("homeTouched:", &runAction<&Self::homeTouched>)
+                                         .action("startTouched:", &Self::toolbarAction)
+                                         .action("stopTouched:", &Self::toolbarAction)
+                                         .action("pauseTouched:", &Self::toolbarAction)
+                                         .action("restartTouched:", &Self::toolbarAction)
+                                         .action("suspendTouched:", &Self::toolbarAction);
+    return table;
+}
 
 std::shared_ptr<GridViewControllerProtocol> TableDataController::mainGridViewController() const {
     return std::dynamic_pointer_cast<GridViewControllerProtocol>(viewController());
@@ -47,6 +104,10 @@ std::shared_ptr<GridViewControllerProtocol> TableDataController::mainGridViewCon
 
 std::shared_ptr<BaseViewController> TableDataController::screenViewController() const {
     return std::dynamic_pointer_cast<BaseViewController>(viewController());
+}
+
+std::shared_ptr<MainCollectionViewController> TableDataController::gridScreen() const {
+    return std::dynamic_pointer_cast<MainCollectionViewController>(viewController());
 }
 
 std::shared_ptr<BridgeScreenData> TableDataController::bridgeScreen() const {
@@ -368,4 +429,175 @@ void TableDataController::tapOnDisclosure(std::uint64_t) {
         }
         if (!screen->childscreen.empty()) open(screen->childscreen);
     });
+}
+
+// ----- Toolbar actions -----
+
+Value TableDataController::selectedRowData() const {
+    auto grid = mainGridViewController();
+    const std::int64_t selected = grid ? grid->selectedRow() : -1;
+    return selected >= 0 ? getRowData(std::uint64_t(selected)) : Value();
+}
+
+bool TableDataController::isRowSelected() {
+    auto grid = mainGridViewController();
+    if (grid && grid->selectedRow() != -1 && count() != 0) return true;
+    MessageHelper::ShowMessage(LocalizedStrings::PleaseSelectRow(), false);
+    return false;
+}
+
+void TableDataController::addTouched(const Value&) {
+    QuorAppDelegate::ApplicationDelegate()->rollbackContext();
+    addRow();
+}
+
+void TableDataController::editTouched(const Value&) {
+    if (isRowSelected()) editRow();
+}
+
+void TableDataController::editRow() {
+    QuorAppDelegate::ApplicationDelegate()->rollbackContext();
+    const Value row = selectedRowData();
+    beforeEdit(row);
+    if (auto grid = gridScreen()) grid->ShowDetail(row);
+}
+
+void TableDataController::confirmDelete() {
+    if (!isRowSelected() || !canDelete()) return;
+    const std::string message = deleteMessage().value_or(LocalizedStrings::DeleteRecord());
+    AlertViewHelper::showAlertWithTitle(LocalizedStrings::Confirmation(), message,
+                                        std::static_pointer_cast<TableDataController>(shared_from_this()), deleteAlertTag);
+}
+
+void TableDataController::alertViewDidDismissWithButtonIndex(UIAlertView& alertView, std::int64_t buttonIndex) {
+    // Only the delete question deletes: this data controller also hears the alerts of saved
+    // files and of a module's own questions.
+    if (alertView.tag() != deleteAlertTag) {
+        otherAlertDismissed(alertView, buttonIndex);
+        return;
+    }
+    if (buttonIndex != 1) return;
+    QuorAppDelegate::ApplicationDelegate()->rollbackContext();
+    if (deleteRow()) refreshView();
+}
+
+void TableDataController::detailTouched(const Value&) {
+    if (!isRowSelected()) return;
+    if (auto grid = gridScreen()) grid->ShowRowDetail(selectedRowData().asObjectOf<ResponseRow>());
+}
+
+void TableDataController::query(const Value&) {
+    setExtraData(Value());
+    auto controller = screenViewController();
+    if (!controller || !controller->screen()) return;
+    controller->screen()->swapForOneSegue({}, [&] { controller->performSegueWithIdentifier(SEGUE_QUERY_STUDIO, Value(controller)); });
+}
+
+void TableDataController::refresh(const Value&) { refreshView(); }
+
+void TableDataController::refreshGrid() {
+    if (auto grid = mainGridViewController()) grid->refreshGrid();
+}
+
+void TableDataController::refreshView() {
+    if (auto controller = screenViewController()) controller->refreshView();
+}
+
+void TableDataController::searchTouched(const Value& sender) {
+    auto grid = gridScreen();
+    if (!grid) return;
+    auto button = sender.asObjectOf<ImageButton>();
+    if (button && button->button() && grid->isButtonInTopBar(*button->button())) grid->showHideSearchBar();
+    else grid->showPagerPopup();
+}
+
+void TableDataController::addeditdeleteTouched(const Value&) {
+    if (auto grid = gridScreen()) grid->showAddEditDeletePopup();
+}
+
+void TableDataController::columnsTouched(const Value&) {
+    auto grid = gridScreen();
+    if (!grid || !grid->isRowViewKindOf(Class<RowViewContoller>::named("GenericRowViewController"))) return;
+    std::weak_ptr<TableDataController> weak = std::static_pointer_cast<TableDataController>(shared_from_this());
+    std::vector<MenuItemPtr> items;
+    for (std::uint64_t columns = 1; columns <= 4; ++columns) {
+        const std::string format = std::to_string(columns) + " %@";
+        items.push_back(MenuItem::initWithText(LocalizedStrings::getMessageWithFormat(format, {Value(LocalizedStrings::Column())}),
+                                               "columnselect", [weak, columns](MenuItem&) {
+                                                   if (auto self = weak.lock()) self->columnsHandler(columns);
+                                               }));
+    }
+    grid->showMenuPopup(std::move(items), columnsButton, true);
+}
+
+void TableDataController::columnsHandler(std::uint64_t columns) {
+    setIpadColumns(columns);
+    refreshGrid();
+}
+
+void TableDataController::expandcollapseTouched(const Value&) {
+    auto grid = gridScreen();
+    ScreenDataPtr screen = grid ? grid->screen() : nullptr;
+    if (!screen || !screen->alternateRowView) return;
+    grid->changeRowViewController(grid->isRowViewKindOf(screen->rowView) ? screen->alternateRowView : screen->rowView);
+}
+
+void TableDataController::orderTouched(const Value&) {
+    if (rows().empty()) return;
+    if (auto grid = gridScreen()) grid->ShowDetail(Value(Dictionary()), Class<DetailForm>::named("OrderingDetailViewController"), std::nullopt);
+}
+
+void TableDataController::mailTouched(const Value&) {
+    auto controller = screenViewController();
+    if (!controller) return;
+    controller->showHud();
+    // Copied here: the screen may load another page while the text is built.
+    MatrixResponsePtr answer = matrixResponse();
+    auto csv = std::make_shared<TableCsvText>(answer ? TableCsvText(*answer) : TableCsvText(std::vector<ResponseTablePtr>{}));
+    std::weak_ptr<BaseViewController> weakController = controller;
+    DispatchQueue::global(DispatchQueue::Priority::High)->async([csv, weakController] {
+        std::string text;
+        try {
+            text = csv->build();
+        } catch (const std::exception& failure) {
+            MessageHelper::ShowException(NSException("NSGenericException", failure.what()));
+            text.clear();
+        }
+        DispatchQueue::main()->async([text = std::move(text), weakController] {
+            auto screen = weakController.lock();
+            if (!screen) return;
+            screen->hideHud();
+            if (text.empty()) MessageHelper::ShowMessage(LocalizedStrings::NoDataEmail(), false);
+            else MailHelper::sendEmailToWithAttachment(mailRecipient, LocalizedStrings::Result(), text, screen);
+        });
+    });
+}
+
+void TableDataController::shareTouched(const Value&) {
+    QuorAppDelegate::ApplicationDelegate()->showShareMenu(std::static_pointer_cast<TableDataController>(shared_from_this()));
+}
+
+void TableDataController::homeTouched(const Value&) {
+    if (auto controller = screenViewController()) gotoHome(*controller);
+}
+
+std::string TableDataController::homeScreenOf(const std::string& application) {
+    for (const auto& [app, home] : kHomeScreens)
+        if (application == app) return home;
+    return "";
+}
+
+void TableDataController::gotoHome(BaseViewController& viewController) {
+    const ScreenDataPtr& screen = viewController.screen();
+    viewController.poptoscreen(homeScreenOf(screen ? screen->application : std::string()));
+}
+
+void TableDataController::toolbarAction(const Value& sender) {
+    auto screen = bridgeScreen();
+    if (!screen || screen->toolbarMethod.empty()) return;
+    if (!respondsToSelector(*this, screen->toolbarMethod)) {
+        MessageHelper::ShowMessage("Method not found: " + screen->toolbarMethod, true);
+        return;
+    }
+    performSelector(*this, screen->toolbarMethod, sender);
 }

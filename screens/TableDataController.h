@@ -29,6 +29,7 @@
 class BaseViewController;
 class BridgeScreenData;
 class GridViewControllerProtocol;
+class MainCollectionViewController;
 class TableDataController;
 using TableDataControllerPtr = std::shared_ptr<TableDataController>;
 
@@ -37,6 +38,13 @@ public:
     // True for a row that a search keeps.
     using SearchBlock = std::function<bool(const Value& row)>;
 
+    // The delete question's tag.
+    static constexpr std::int64_t deleteAlertTag = 3;
+    // Where the CSV mail goes: the user writes in the real address.
+    static constexpr const char* mailRecipient = "name@example.com";
+
+    static const ActionTable& classActions();
+    const ActionTable& actions() const override { return classActions(); }
     std::string className() const override { return "TableDataController"; }
 
     // The grid screen showing the rows, and the screen controller it is; nullptr when the
@@ -108,12 +116,65 @@ public:
     // description's childscreen, by the description's segue or the child's selectMethod.
     void tapOnDisclosure(std::uint64_t row) override;
 
-private:
-    void receivePage(const BridgeResponsePtr& reply);
+    // ----- Toolbar actions -----
+    // Each runs on the tapped button (the sender). Subclasses override them, or declare the
+    // hook's name again in their own action table.
+
+    // A row is selected on a screen with rows; otherwise says "Please select a Row.".
+    bool isRowSelected();
+    // The selected row; Nil with none.
+    Value selectedRowData() const;
+    // Discards unsaved store changes, then addRow.
+    virtual void addTouched(const Value& sender);
+    virtual void editTouched(const Value& sender);
+    // Discards unsaved store changes, beforeEdit, then the screen's form on the selected row.
+    void editRow() override;
+    virtual void removeTouched(const Value& sender) { confirmDelete(); }
+    // "Delete Record?" (or deleteMessage) as a Confirmation with Cancel and Ok, tag 3, when a
+    // row is selected and canDelete allows it.
+    void confirmDelete();
+    // The delete question's Ok discards unsaved store changes, deletes and reloads; any other
+    // alert this data controller was the delegate of goes to otherAlertDismissed.
+    void alertViewDidDismissWithButtonIndex(UIAlertView& alertView, std::int64_t buttonIndex) override;
+    // An alert other than the delete question closed: a module's own questions, or the
+    // "Successfully Saved." of a file saved from this screen (tags 1000 and 1001).
+    virtual void otherAlertDismissed(UIAlertView& alertView, std::int64_t buttonIndex) {}
+    virtual void detailTouched(const Value& sender);
+    // Query Studio, with no text handed over.
+    virtual void query(const Value& sender);
+    virtual void refresh(const Value& sender);
+    void refreshGrid() override;
+    void refreshView() override;
+    // The top bar's search button shows or hides the search bar; the bottom one opens the pager.
+    virtual void searchTouched(const Value& sender);
+    virtual void addeditdeleteTouched(const Value& sender);
+    // The menu of 1 to 4 tile columns, on tile screens only.
+    virtual void columnsTouched(const Value& sender);
+    void columnsHandler(std::uint64_t columns);
+    // Between the screen's row view and its alternate one.
+    virtual void expandcollapseTouched(const Value& sender);
+    virtual void orderTouched(const Value& sender);
+    // The tables as a CSV attachment ("Result", "data.csv"), built off the main queue.
+    virtual void mailTouched(const Value& sender);
+    virtual void shareTouched(const Value& sender);
+    virtual void homeTouched(const Value& sender);
+    // Back to the home screen of the controller's module; to the first screen for a module
+    // without one.
+    static void gotoHome(BaseViewController& viewController);
+    static std::string homeScreenOf(const std::string& application);
+    // Start, stop, pause, restart and suspend run the screen's toolbarMethod on the button.
+    void toolbarAction(const Value& sender);
+
+protected:
     // New rows, searched again while a search is on.
     void replaceRows(Array rows);
-    bool gridRefresh() const;
     std::shared_ptr<BridgeScreenData> bridgeScreen() const;
+    // The grid screen, when the view controller is one.
+    std::shared_ptr<MainCollectionViewController> gridScreen() const;
+
+private:
+    void receivePage(const BridgeResponsePtr& reply);
+    bool gridRefresh() const;
 
     std::string searchText_;
     SearchBlock searchBlock_;

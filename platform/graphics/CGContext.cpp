@@ -243,11 +243,18 @@ void CGContext::drawBitmap(const Bitmap& bitmap, CGRect source, CGRect rect) {
     cairo_translate(cairo_, rect.origin.x, rect.origin.y);
     cairo_scale(cairo_, rect.size.width / source.size.width, rect.size.height / source.size.height);
     // A sub-surface, so that filtering at the edges of the part never reads the pixels
-    // around it (the pieces of a nine-patch stay clean).
-    cairo_surface_t* part = cairo_surface_create_for_rectangle(bitmap.surface(), source.origin.x, source.origin.y,
-                                                               source.size.width, source.size.height);
-    cairo_set_source_surface(cairo_, part, 0, 0);
-    cairo_surface_destroy(part);
+    // around it (the pieces of a nine-patch stay clean). The whole bitmap needs none, and
+    // painting it directly spares cairo a slower path for large pictures.
+    const bool whole = source.origin.x == 0 && source.origin.y == 0 && source.size.width == bitmap.width() &&
+                       source.size.height == bitmap.height();
+    if (whole) {
+        cairo_set_source_surface(cairo_, bitmap.surface(), 0, 0);
+    } else {
+        cairo_surface_t* part = cairo_surface_create_for_rectangle(bitmap.surface(), source.origin.x, source.origin.y,
+                                                                   source.size.width, source.size.height);
+        cairo_set_source_surface(cairo_, part, 0, 0);
+        cairo_surface_destroy(part);
+    }
     cairo_pattern_set_extend(cairo_get_source(cairo_), CAIRO_EXTEND_PAD);
     applyBlend();
     cairo_paint_with_alpha(cairo_, state_->alpha);

@@ -8,7 +8,6 @@
 #include <exception>
 
 #include "app/ApplicationEntry.h"
-#include "app/FirstScreenStandIn.h"
 #include "app/SimpleJSONGet.h"
 #include "foundation/MessageHelper.h"
 #include "foundation/RatingPrompt.h"
@@ -28,6 +27,7 @@
 #include "platform/ui/UIStoryboard.h"
 #include "platform/ui/UIToolbar.h"
 #include "platform/ui/UIWindow.h"
+#include "screens/MainCollectionViewController.h"
 #include "tests/app/ServiceFixture.h"
 #include "tests/platform/foundation/FreshHome.h"
 #include "tests/support/RunLoopTesting.h"
@@ -222,7 +222,7 @@ TEST_F(LaunchTest, TheWindowHoldsTheFirstScreenUnderItsBars) {
     EXPECT_EQ(delegate->window(), window);
     window->makeKeyAndVisible();
     window->layoutIfNeeded();
-    auto visible = std::dynamic_pointer_cast<FirstScreenStandIn>(delegate->currentViewController());
+    auto visible = std::dynamic_pointer_cast<MainCollectionViewController>(delegate->currentViewController());
     ASSERT_TRUE(visible);
     UINavigationController* navigation = visible->navigationController();
     ASSERT_TRUE(navigation);

@@ -35,4 +35,21 @@ if grep -qx '# needs: fake-bridge' "$script"; then
     sed -i -e "s/\$FAKE_BRIDGE_PORT/${host_port##*:}/g" -e "s/\$FAKE_BRIDGE_HOST/${host_port%:*}/g" "$work/road.script"
 fi
 
-"$stelvane" --headless --script "$work/road.script" --home "$work/home" --snap "$snaps"
+device=$(sed -n 's/^# device: *//p' "$script" | head -n 1)
+device_option=()
+[ -n "$device" ] && device_option=(--device "$device")
+
+if grep -qx '# needs: seeded-home' "$script"; then
+    # The home holds saved bridges: a first run makes the store, then the bridges go in. The
+    # fake bridge's own (admin, "secret"), one it refuses ("localhost", another password) and
+    # one nobody answers (127.0.0.2, port 1).
+    "$stelvane" --headless --script /dev/null --home "$work/home" > /dev/null || exit 1
+    store="$work/home/Library/Private Documents/Stelvane.sqlite"
+    port=${host_port##*:}
+    sqlite3 "$store" "INSERT INTO Bridge (id, server, port, ssl, timeout, userid, password) VALUES
+        (1, '127.0.0.1', $port, 0, 15, 'admin', '5ebe2294ecd0e0f08eab7690d2a6ee69'),
+        (2, 'localhost', $port, 0, 15, 'admin', '0cc175b9c0f1b6a831c399e269772661'),
+        (3, '127.0.0.2', 1, 0, 5, 'admin', '5ebe2294ecd0e0f08eab7690d2a6ee69');" || exit 1
+fi
+
+"$stelvane" --headless "${device_option[@]}" --script "$work/road.script" --home "$work/home" --snap "$snaps"

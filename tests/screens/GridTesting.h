@@ -16,6 +16,15 @@
 #include "screens/ScreenClasses.h"
 #include "tests/screens/ScreenTesting.h"
 
+// Whether the two pictures are the same pixel for pixel.
+inline bool samePicture(const UIImagePtr& a, const UIImagePtr& b) {
+    if (!a || !b || a->bitmap().width() != b->bitmap().width() || a->bitmap().height() != b->bitmap().height()) return false;
+    for (int y = 0; y < a->bitmap().height(); ++y)
+        for (int x = 0; x < a->bitmap().width(); ++x)
+            if (!(a->bitmap().pixel(x, y) == b->bitmap().pixel(x, y))) return false;
+    return true;
+}
+
 // One tile per text; the image of each, when given.
 struct TileSpec {
     std::string text;

@@ -15,14 +15,6 @@
 
 namespace {
 
-bool samePicture(const UIImagePtr& a, const UIImagePtr& b) {
-    if (!a || !b || a->bitmap().width() != b->bitmap().width() || a->bitmap().height() != b->bitmap().height()) return false;
-    for (int y = 0; y < a->bitmap().height(); ++y)
-        for (int x = 0; x < a->bitmap().width(); ++x)
-            if (!(a->bitmap().pixel(x, y) == b->bitmap().pixel(x, y))) return false;
-    return true;
-}
-
 class RowViews : public GridScreenTest {
 protected:
     // A tile grid whose view is that wide, off screen.

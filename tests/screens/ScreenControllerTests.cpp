@@ -22,27 +22,6 @@ namespace {
 
 using Override = FakeBridge::Override;
 
-// A form that says how and where it was built.
-class RecordingForm : public BaseViewController, public DetailForm {
-public:
-    std::string className() const override { return "RecordingForm"; }
-    // A form makes no data controller or toolbar of its own.
-    void initProperties() override {}
-    void createForm(const std::optional<std::string>& title) override {
-        builtOffMain = !DispatchQueue::isMainThread();
-        viewLoadedWhileBuilding = isViewLoaded();
-        builtTitle = title;
-        if (title == "Broken") NSException::raise("STVException", "The form cannot be built.");
-    }
-    void loadData(const Value& row) override { loadedRows.push_back(row); }
-    CGSize popupContentSize() const override { return {600, 450}; }
-
-    std::atomic<bool> builtOffMain{false};
-    std::atomic<bool> viewLoadedWhileBuilding{true};
-    std::optional<std::string> builtTitle;
-    std::vector<Value> loadedRows;
-};
-
 // The file dialog scene; counts how many were made.
 class RecordingBrowser : public BaseViewController, public FileBrowserDialog {
 public:
@@ -191,7 +170,10 @@ TEST_F(ScreenController, OverlappingCallsShowOneIndicatorAndHoldTheBars) {
         EXPECT_TRUE(navigation->navigationBar()->isUserInteractionEnabled());
         touch(driver, toolbarButton(*grid, 27));
         EXPECT_EQ(data->lastClickedButton(), 27u);
-        EXPECT_TRUE(alerts().empty());
+        // The tap went through to the detail action, which wants a row.
+        ASSERT_EQ(alerts().size(), 1u);
+        EXPECT_EQ(alerts().front().message, "Please select a Row.");
+        MessageHelper::recorder().clear();
         bridge.setOverride(std::nullopt);
     }
 }

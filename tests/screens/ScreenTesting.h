@@ -5,6 +5,7 @@
 // what a test tells it and recording what it was asked, and a fixture with a fresh home, the
 // fake bridge logged on and both installed.
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include "bridge/BridgeCaller.h"
 #include "foundation/StelvaneAppDelegate.h"
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
@@ -22,15 +24,35 @@
 #include "screens/MenuGridData.h"
 #include "screens/BaseViewController.h"
 #include "screens/BridgeScreenData.h"
+#include "screens/DetailForm.h"
 #include "screens/GridViewControllerProtocol.h"
 #include "screens/ScreenConstants.h"
 #include "screens/TableDataController.h"
 #include "tests/foundation/ui/ScreenHome.h"
 #include "tests/support/fakebridge/FakeBridge.h"
+#include "tests/support/strings/StringsRecorder.h"
 #include "tests/support/ui/UIDriver.h"
 
 inline constexpr const char* kTablesType = "Dornvale.Bridge.MySql.Table, Dornvale.Bridge.MySql";
 inline constexpr const char* kAppToken = "b7d3c2a1-0f4e-4b6a-9c85-6e2d1f0a3b47";
+
+// A bridge column and a bridge row, as the bridge sends them: cells name their column's Order.
+inline ResponseColumnPtr responseColumn(const char* name, const char* header, std::uint64_t length, std::uint64_t order,
+                                        const char* hide = "N") {
+    auto made = std::make_shared<ResponseColumn>();
+    made->Name = name;
+    made->Header = header;
+    made->Length = length;
+    made->Order = order;
+    made->Hide = hide;
+    return made;
+}
+
+inline ResponseRowPtr responseRow(std::initializer_list<std::pair<std::uint64_t, Value>> cells) {
+    auto made = std::make_shared<ResponseRow>();
+    for (const auto& [order, value] : cells) made->Columns.push_back({.Column = order, .Value = value});
+    return made;
+}
 
 // The grid host's part as the data controller sees it; rows drawn as one line each.
 class TestGrid : public BaseViewController, public GridViewControllerProtocol {
@@ -128,6 +150,28 @@ private:
     std::vector<std::shared_ptr<UILabel>> labels_;
 };
 
+// A form that says how and where it was built, and what it was given; registered under
+// whatever name a test gives it.
+class RecordingForm : public BaseViewController, public DetailForm {
+public:
+    std::string className() const override { return "RecordingForm"; }
+    // A form makes no data controller or toolbar of its own.
+    void initProperties() override {}
+    void createForm(const std::optional<std::string>& title) override {
+        builtOffMain = !DispatchQueue::isMainThread();
+        viewLoadedWhileBuilding = isViewLoaded();
+        builtTitle = title;
+        if (title == "Broken") NSException::raise("STVException", "The form cannot be built.");
+    }
+    void loadData(const Value& row) override { loadedRows.push_back(row); }
+    CGSize popupContentSize() const override { return {600, 450}; }
+
+    std::atomic<bool> builtOffMain{false};
+    std::atomic<bool> viewLoadedWhileBuilding{true};
+    std::optional<std::string> builtTitle;
+    std::vector<Value> loadedRows;
+};
+
 // Answers screen ids from the records a test gives, a plain record for any other id, and
 // keeps every question.
 class RecordingRegistry : public ScreenRegistry {
@@ -186,6 +230,9 @@ protected:
         UIStoryboard::mainStoryboard()->registerSegue(SEGUE_MENUS1, "MainCollectionViewController");
     }
     void TearDown() override {
+        // Every text the screens asked for has its entry in the English table.
+        strings.stop();
+        EXPECT_EQ(strings.missingFromEnglishTable(), std::vector<std::string>{}) << "missing strings";
         UIStoryboard::mainStoryboard()->removeAll();
         BridgeCaller::setToken(std::nullopt);
         BridgeCaller::setAppToken(std::nullopt);
@@ -248,6 +295,7 @@ protected:
     }
     static std::vector<MessageAlert> alerts() { return MessageHelper::recorder().messages(); }
 
+    StringsRecorder strings;
     FakeBridge bridge;
     std::shared_ptr<RecordingRegistry> registry;
     std::shared_ptr<UINavigationController> navigation;

@@ -1,0 +1,1 @@
+stelvane_bench(image_element LIBS forms)

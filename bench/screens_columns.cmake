@@ -1,0 +1,1 @@
+stelvane_bench(screens_columns LIBS screens reports_csv)

@@ -1,0 +1,212 @@
+#include "forms/PreferencesDetailViewController.h"
+
+#include "forms/FormBooleanElement.h"
+#include "forms/FormButtonElement.h"
+#include "forms/FormDecimalElement.h"
+#include "forms/FormLabelElement.h"
+#include "forms/FormRadioElement.h"
+#include "forms/FormSection.h"
+#include "foundation/DebugHelper.h"
+#include "foundation/DeviceHelper.h"
+#include "foundation/LocalizedStrings.h"
+#include "foundation/MailHelper.h"
+#include "foundation/MessageHelper.h"
+#include "foundation/QuorAppDelegate.h"
+#include "foundation/Theme.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "screens/MainCollectionViewController.h"
+
+namespace {
+
+constexpr std::int64_t highestPort = 65535;
+
+Array valuesOf(std::initializer_list<const char*> names) {
+    Array items;
+    for (const char* name : names) items.emplace_back(name);
+    return items;
+}
+
+FormRadioElementPtr choice(Array items, const std::string& title, const std::string& bind) {
+    FormRadioElementPtr element = FormRadioElement::initWithItems(std::move(items), 0, title);
+    element->setBind(bind);
+    return element;
+}
+
+std::shared_ptr<FormBooleanElement> flag(const std::string& title, bool value, const std::string& bind) {
+    auto element = std::make_shared<FormBooleanElement>(title, value);
+    element->setBind(bind);
+    return element;
+}
+
+std::shared_ptr<FormDecimalElement> number(const std::string& title, const std::string& bind) {
+    auto element = std::make_shared<FormDecimalElement>(title, Value());
+    element->setBind(bind);
+    return element;
+}
+
+FormSectionPtr buttonSection(const std::string& title, const std::string& action) {
+    auto button = std::make_shared<FormButtonElement>(title);
+    button->setControllerAction(action);
+    auto section = std::make_shared<FormSection>();
+    section->addElement(button);
+    return section;
+}
+
+// The whole number under the key when it is one of at least `lowest` (and at most `highest`).
+std::optional<std::int64_t> wholeNumber(const Dictionary& values, const char* key, std::int64_t lowest,
+                                        std::int64_t highest = INT64_MAX) {
+    const Value* value = values.find(key);
+    if (!value || !value->isNumber()) return std::nullopt;
+    const std::int64_t whole = value->intValue();
+    if (whole < lowest || whole > highest) return std::nullopt;
+    return whole;
+}
+
+bool flagOf(const Dictionary& values, const char* key) {
+    const Value* value = values.find(key);
+    return value && value->boolValue();
+}
+
+Value itemOf(const Dictionary& values, const char* key) {
+    const Value* value = values.find(key);
+    return value ? *value : Value();
+}
+
+}  // namespace
+
+const ActionTable& PreferencesDetailViewController::classActions() {
+    static const ActionTable table =
+        ActionTable::declare<PreferencesDetailViewController>(QuickDetailViewController::classActions())
+            .action("onDefaults:", &PreferencesDetailViewController::onDefaults)
+            .action("onEmail:", &PreferencesDetailViewController::onEmail);
+    return table;
+}
+
+std::string PreferencesDetailViewController::supportAddress() { return std::string("support@") + QuorAppDelegate::siteHost; }
+
+Array PreferencesDetailViewController::backgroundItems() {
+    return valuesOf({"TinyGrid", "WhiteCarbonFiber", "DiamondUpholstery", "FabricPlaid", "Noisy", "SubtleStripes",
+                     "TexturedPaper", "WhiteBrickWall"});
+}
+
+Array PreferencesDetailViewController::imageThemeItems() {
+    return valuesOf({"DarkGrey", "LightGrey", "Blue", "Red", "RubyRed", "Green", "NeonPurple", "MossGreen", "Purple",
+                     "Magenta", "Teal", "Lime", "Brown", "Pink", "Orange"});
+}
+
+Array PreferencesDetailViewController::barThemeItems() {
+    Array items{Value("White")};
+    for (const Value& item : imageThemeItems()) items.push_back(item);
+    return items;
+}
+
+PreferencesPtr PreferencesDetailViewController::preferences() const {
+    if (auto row = currentRow().asObjectOf<Preferences>()) return row;
+    std::shared_ptr<QuorAppDelegate> application = QuorAppDelegate::ApplicationDelegate();
+    return application ? application->currentPreferences() : nullptr;
+}
+
+FormRootElementPtr PreferencesDetailViewController::createForm() {
+    auto root = std::make_shared<FormRootElement>();
+    root->setGrouped(true);
+    root->setControllerName("PreferencesDetailViewController");
+    root->setTitle(LocalizedStrings::Preferences());
+
+    auto style = std::make_shared<FormSection>(LocalizedStrings::Style());
+    style->addElement(choice(backgroundItems(), LocalizedStrings::Background(), "selectedItem:background"));
+    style->addElement(choice(imageThemeItems(), LocalizedStrings::ImageTheme(), "selectedItem:imagetheme"));
+    style->addElement(choice(barThemeItems(), LocalizedStrings::BarTheme(), "selectedItem:bartheme"));
+    if (!DeviceHelper::isIOS7()) style->addElement(flag(LocalizedStrings::Gradient(), true, "boolValue:gradient"));
+    style->addElement(number(LocalizedStrings::Tiles(), "numberValue:tiles"));
+    style->addElement(number(LocalizedStrings::Rows(), "numberValue:rows"));
+    style->addElement(flag(LocalizedStrings::AutofitFont(), true, "boolValue:autofitfont"));
+    root->addSection(style);
+
+    auto others = std::make_shared<FormSection>(LocalizedStrings::Others());
+    others->addElement(flag(LocalizedStrings::SSLValidation(), true, "boolValue:sslvalidation"));
+    others->addElement(number(LocalizedStrings::IncomeingPort(), "numberValue:listenerPort"));
+    others->addElement(flag(LocalizedStrings::Language(), true, "boolValue:ioslanguage"));
+    others->addElement(flag(LocalizedStrings::Debug(), false, "boolValue:debug"));
+    // The note that goes with the asterisk of "*Device Language".
+    others->addElement(std::make_shared<FormLabelElement>("*" + LocalizedStrings::Restart(), Value()));
+    root->addSection(others);
+
+    root->addSection(saveSection());
+    root->addSection(buttonSection(LocalizedStrings::Defaults(), "onDefaults:"));
+    // Read from the stored settings: the tree is made off the main queue.
+    if (Preferences().debug()) root->addSection(buttonSection(LocalizedStrings::EmailDebugInfo(), "onEmail:"));
+    return root;
+}
+
+std::optional<bool> PreferencesDetailViewController::Save(const Value& values) {
+    PreferencesPtr settings = preferences();
+    if (!settings) return false;
+    const Dictionary& entered = values.isDictionary() ? values.asDictionary() : Dictionary();
+    const std::optional<std::int64_t> tiles = wholeNumber(entered, "tiles", 0);
+    const std::optional<std::int64_t> rows = wholeNumber(entered, "rows", 0);
+    // Outside the ports a listener can take, it would quietly listen on the default instead.
+    const std::optional<std::int64_t> port = wholeNumber(entered, "listenerPort", 1, highestPort);
+    if (!tiles || !rows || !port) {
+        MessageHelper::ShowMessage(LocalizedStrings::InvalidData(), false);
+        return false;
+    }
+    settings->setRows(Value(*rows));
+    settings->setTiles(Value(*tiles));
+    settings->setSslvalidation(flagOf(entered, "sslvalidation"));
+    settings->setStatusbar(flagOf(entered, "statusbar"));
+    settings->setlistenerPort(Value(*port));
+    settings->setAutofitfont(flagOf(entered, "autofitfont"));
+    settings->setImagetheme(itemOf(entered, "imagetheme"));
+    settings->setBartheme(itemOf(entered, "bartheme"));
+    settings->setBackground(itemOf(entered, "background"));
+    settings->setIoslanguage(flagOf(entered, "ioslanguage"));
+    settings->setGradient(flagOf(entered, "gradient"));
+    settings->setDebug(flagOf(entered, "debug"));
+    settings->setDisablebuttonborder(flagOf(entered, "disablebuttonborder"));
+
+    NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
+    if (settings->ioslanguage()) defaults.removeObjectForKey(LocalizedStrings::kAppleLanguagesKey);
+    else defaults.setObject(Value(Array{Value("en")}), LocalizedStrings::kAppleLanguagesKey);
+    defaults.synchronize();
+
+    MessageHelper::ShowMessage(LocalizedStrings::PreferencesUpdated(), false);
+    Theme::reloadStyle();
+    return true;
+}
+
+void PreferencesDetailViewController::onDefaults(const Value&) {
+    PreferencesPtr settings = preferences();
+    if (!settings) return;
+    settings->resetPreferences();
+    loadData(Value(settings));
+}
+
+void PreferencesDetailViewController::onEmail(const Value&) {
+    MailHelper::sendEmailToWithFile(supportAddress(), "Debug Info", DebugHelper::singleton().logFile(), self(), "text/plain");
+}
+
+void PreferencesDetailViewController::mailComposeControllerDidFinishWithResult(MFMailComposeViewController& controller,
+                                                                               MFMailComposeResult result,
+                                                                               const std::optional<NSError>& error) {
+    if (result == MFMailComposeResult::Sent && !error) DebugHelper::singleton().deleteLogFile();
+    QuickDetailViewController::mailComposeControllerDidFinishWithResult(controller, result, error);
+}
+
+CGSize PreferencesDetailViewController::popupContentSize() const {
+    if (!DeviceHelper::isPortrait()) return {600, 600};
+    PreferencesPtr settings = preferences();
+    double height = 830;
+    if (settings && settings->debug()) height += 50;
+    if (DeviceHelper::isIOS7()) height -= 30;
+    return {600, height};
+}
+
+void PreferencesDetailViewController::restyleScreen(UIViewController& controller) {
+    if (!controller.isViewLoaded()) return;
+    if (auto* grid = dynamic_cast<MainCollectionViewController*>(&controller)) {
+        grid->setBackGround();
+        grid->refreshGrid();
+    }
+    if (auto* screen = dynamic_cast<BaseViewController*>(&controller))
+        if (const ToolBarPtr& toolbar = screen->toolBar()) toolbar->ShowToolBar(*screen);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+// The export's view of a grid screen: the menu, the save dialog, the save and the busy
+// indicator go through the screen controller itself, held weakly so that an export never
+// keeps a closed screen alive. The save dialog tells this object which file was chosen.
+//
+// Main queue only.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "reports/export/ExportGridScreen.h"
+#include "screens/FileBrowserProtocol.h"
+
+class BaseViewController;
+
+class GridExportScreen final : public ExportGridScreen,
+                               public FileBrowserProtocol,
+                               public std::enable_shared_from_this<GridExportScreen> {
+public:
+    explicit GridExportScreen(std::weak_ptr<BaseViewController> grid) : grid_(std::move(grid)) {}
+
+    UIViewControllerPtr exportViewController() override;
+    // A chooser of the menu's rows on the "List Image Selector" screen titled with the menu's
+    // title: in a bordered popup on a tablet, pushed on the grid's navigation stack on a phone.
+    void showExportMenu(const ExportMenu& menu, std::function<void(std::size_t row)> chosen) override;
+    void dismissPopup() override;
+    void showFileBrowser(bool cloud, const std::string& defaultFileName, const std::string& type, const std::string& title,
+                         std::function<void(const FileInfoPtr& file)> completed) override;
+    void saveFile(const std::string& name, const Bytes& data, bool iCloud, std::weak_ptr<UIAlertViewDelegate> delegate,
+                  std::function<void()> completionHandler) override;
+    // The indicator of the top screen of the grid's navigation stack, when that screen has one.
+    std::function<void()> showHud() override;
+
+    // The save dialog's answer, handed to whoever opened it.
+    void fileBrowseCompleted(const FileInfoPtr& file, FileBrowserDialog& sender) override;
+
+private:
+    std::weak_ptr<BaseViewController> grid_;
+    std::function<void(const FileInfoPtr& file)> fileChosen_;
+};

@@ -1,0 +1,15 @@
+#include "screens/BaseMetroDataController.h"
+
+#include "screens/BaseViewController.h"
+
+void BaseMetroDataController::loadData(const ParentPtr& parent) {
+    auto controller = screenViewController();
+    ScreenDataPtr screen = controller ? controller->screen() : nullptr;
+    if (screen && !screen->childScreens.empty()) replaceRows(buildContentMenu(screen->childScreens, parent));
+}
+
+void BaseMetroDataController::searchData(const std::string& text) {
+    // An empty text ends the search.
+    if (text.empty()) TableDataController::searchData(text);
+    else filterRows(text, getMenuSearchBlock(text));
+}

@@ -1,0 +1,19 @@
+#include "screens/ServerDataController.h"
+
+#include "foundation/Server.h"
+#include "screens/BaseViewController.h"
+
+void ServerDataController::tapOnDisclosure(std::uint64_t row) { getToken(getRowData(row)); }
+
+void ServerDataController::gotoNextScreen() {
+    auto controller = screenViewController();
+    ScreenDataPtr screen = controller ? controller->screen() : nullptr;
+    if (!screen) return;
+    screen->swapForOneSegue({}, [&] { controller->performSegueWithIdentifier(screen->toSegue, Value(controller)); });
+}
+
+bool ServerDataController::deleteRow() {
+    auto server = selectedRowData().asObjectOf<Server>();
+    if (!server) return false;
+    return Server::Delete(server);
+}

@@ -4,6 +4,8 @@
 #include "Controller/VisualStudio/ReflectorDataController.h"
 #include "Controller/VisualStudio/TemplateSelectDataController.h"
 #include "Controller/VisualStudio/UnitTestDataController.h"
+#include "Controller/VisualStudio/VisualStudioDataController.h"
+#include "Controller/VisualStudio/VisualStudioDetailViewController.h"
 #include "Controller/VisualStudio/VisualStudioExplorerDataController.h"
 #include "Controller/VisualStudio/VisualStudioExplorerRowViewController.h"
 #include "Controller/VisualStudio/VisualStudioHomeDataController.h"
@@ -13,6 +15,8 @@
 #include "screens/ScreenConstants.h"
 
 void registerVisualStudioClasses() {
+    registerClass(Class<Object>::of<VisualStudioDataController>("VisualStudioDataController"));
+    registerClass(Class<Object>::of<VisualStudioDetailViewController>("VisualStudioDetailViewController"));
     registerClass(Class<Object>::of<VisualStudioHomeDataController>("VisualStudioHomeDataController"));
     registerClass(Class<Object>::of<VisualStudioExplorerDataController>("VisualStudioExplorerDataController"));
     registerClass(Class<Object>::of<VisualStudioExplorerRowViewController>("VisualStudioExplorerRowViewController"));

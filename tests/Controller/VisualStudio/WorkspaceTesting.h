@@ -19,7 +19,6 @@
 #include "Controller/VisualStudio/VisualStudioScreenFactory.h"
 #include "Controller/VisualStudio/VisualStudioViewController.h"
 #include "platform/dispatch/TestClock.h"
-#include "screens/ListSelectRowViewController.h"
 #include "screens/ScreenClasses.h"
 #include "screens/ScreenFactory.h"
 #include "tests/screens/ScreenTesting.h"
@@ -45,12 +44,6 @@ protected:
         BridgeScreenTest::SetUp();
         registerScreenClasses();
         registerVisualStudioClasses();
-        // The choice lists' data controller, where the screen framework has none of that name yet.
-        if (!NSClassFromString("ListSelectDataController"))
-            registerClass(Class<Object>::of<TableDataController>("ListSelectDataController"));
-        // The column row view of the column grids, where the screen framework has none yet.
-        if (!NSClassFromString("ListSelectColumnsRowViewController"))
-            registerClass(Class<Object>::of<ListSelectRowViewController>("ListSelectColumnsRowViewController"));
         auto factory = std::make_shared<ScreenFactory>();
         factory->setModuleFactory(APP_VISUALSTUDIO, &VisualStudioScreenFactory::GetScreen);
         std::dynamic_pointer_cast<StelvaneAppDelegate>(delegate())->setScreenRegistry(factory);

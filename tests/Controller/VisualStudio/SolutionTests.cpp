@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "Controller/VisualStudio/VisualStudioExplorerViewController.h"
+#include "foundation/LocalizedStrings.h"
 #include "platform/ui/UIAlertView.h"
 #include "tests/Controller/VisualStudio/WorkspaceTesting.h"
 
@@ -138,6 +139,26 @@ TEST_F(SolutionTest, AnErrorOpensItsFileWithItsLineSelectedAndLineOneSelectsNoth
     ASSERT_EQ(sourcePages().size(), 2u);
     // Nothing selected: the caret only.
     EXPECT_EQ(sourcePages()[1]->source()->selectedRange().length, 0u);
+}
+
+TEST_F(SolutionTest, ANewSolutionIsMadeOnTheMachineAndOpened) {
+    UIDriver driver;
+    showWorkspace(driver);
+    auto file = std::make_shared<FileInfo>();
+    file->setName("Quay.sln");
+    auto folder = std::make_shared<FileInfo>();
+    folder->setFullName("C:\\src\\Quay");
+    file->setParent(folder);
+    workspace->newSolution(file);
+    ASSERT_TRUE(waitForCall(driver, "NewSolution"));
+    EXPECT_EQ(parametersOf(calls("NewSolution")[0]), (Strings{"C:\\src\\Quay", "Quay.sln"}));
+    ASSERT_TRUE(runUntil([&] { return !calls("OpenSolution").empty() && workspace->hudCount() == 0; }));
+    // The machine's path and name of the new solution.
+    EXPECT_EQ(parametersOf(calls("OpenSolution")[0]), Strings{"C:\\src\\Quay\\Quay.sln"});
+    ASSERT_TRUE(workspace->solution());
+    EXPECT_EQ(workspace->solution()->name(), "Quay.sln");
+    ASSERT_FALSE(alerts().empty());
+    EXPECT_EQ(alerts()[0].message, LocalizedStrings::SolutionCreated());
 }
 
 }  // namespace

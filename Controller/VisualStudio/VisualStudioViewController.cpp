@@ -165,6 +165,7 @@ void VisualStudioViewController::showExplorer(UIView* anchor) {
         controller_ = std::make_shared<UINavigationController>(explorer_);
         controller_->view()->setAutoresizingMask(UIViewAutoresizingNone);
         if (multiTab_) multiTab_->resetTabs();
+        containPage(nullptr);
         explorer_->setupView(anchor);
     }
     UINavigationController* navigation = navigationController();
@@ -293,6 +294,14 @@ void VisualStudioViewController::tabSelected(const TabPagePtr& page) {
     const bool source = std::dynamic_pointer_cast<SourceContentViewController>(shown) != nullptr;
     if (UINavigationController* navigation = navigationController()) navigation->setToolbarHidden(!source);
     setScrollViewSize();
+}
+
+void VisualStudioViewController::tabClosed(const TabPagePtr& page) {
+    const UIViewControllerPtr closed = page ? page->tabpageController() : nullptr;
+    if (!closed || closed->parentViewController() != this) return;
+    closed->beginAppearanceTransition(false, false);
+    closed->removeFromParentViewController();
+    closed->endAppearanceTransition();
 }
 
 void VisualStudioViewController::deleteTab(const TabPagePtr& page) {

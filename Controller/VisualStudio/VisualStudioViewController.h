@@ -111,6 +111,8 @@ public:
     static SyntaxHighlightPtr getSyntax(const std::string& keywords, const std::string& comments);
     void tabSelected(const TabPagePtr& page) override;
     void deleteTab(const TabPagePtr& page) override;
+    // A closed tab's page is no child of the workspace any more.
+    void tabClosed(const TabPagePtr& page) override;
     // The source pages of the strip, and those with edits the machine has not seen.
     std::vector<SourceContentViewControllerPtr> sourcePages() const;
     std::vector<SourceContentViewControllerPtr> modifiedPages() const;

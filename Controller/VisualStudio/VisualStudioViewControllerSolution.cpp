@@ -97,6 +97,7 @@ void VisualStudioViewController::newSolution(const FileInfoPtr& file) {
             file->setFullName(textOf((*rows)[0]));
             file->setName(textOf((*rows)[1]));
             self->multiTab_->resetTabs();
+            self->containPage(nullptr);
             self->openSolution(file);
         });
     });
@@ -125,6 +126,7 @@ void VisualStudioViewController::closeSolution() {
                 self->closing_.reset();
                 MessageHelper::ShowMessage(replySentence(response), false);
                 self->multiTab_->resetTabs();
+                self->containPage(nullptr);
             },
             Value(0), false);
     });

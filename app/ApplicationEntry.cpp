@@ -9,6 +9,7 @@
 #include "Controller/MySql/MySqlScreenFactory.h"
 #include "Controller/Oracle/OracleScreenFactory.h"
 #include "Controller/PostgreSql/PostgreSqlScreenFactory.h"
+#include "Controller/QueryStudio/QueryStudioClasses.h"
 #include "Controller/SqlServer/SqlServerScreenFactory.h"
 #include "Controller/TFS/TFSClasses.h"
 #include "Controller/TFS/TFSScreenFactory.h"
@@ -64,6 +65,7 @@ std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
     registerTFSScenes(*UIStoryboard::mainStoryboard());
     registerVisualStudioClasses();
     registerVisualStudioScenes(*UIStoryboard::mainStoryboard());
+    registerQueryStudioScenes(*UIStoryboard::mainStoryboard());
     QuorAppDelegate::setApplicationDelegate(delegate);
     return delegate;
 }

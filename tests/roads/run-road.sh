@@ -58,6 +58,12 @@ if grep -qx '# needs: machine-bridge' "$script"; then
     export STELVANE_LISTENER_ADDRESS=127.0.0.1
 fi
 
+if grep -qx '# needs: documents' "$script"; then
+    # The documents folder holds the files of tests/roads/documents, hidden ones too.
+    mkdir -p "$work/home/Documents"
+    cp -a "$(dirname "$script")/documents/." "$work/home/Documents/" || exit 1
+fi
+
 device=$(sed -n 's/^# device: *//p' "$script" | head -n 1)
 device_option=()
 [ -n "$device" ] && device_option=(--device "$device")

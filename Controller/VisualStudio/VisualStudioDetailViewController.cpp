@@ -2,8 +2,6 @@
 
 #include "Controller/VisualStudio/VisualStudioDataController.h"
 #include "forms/FormBooleanElement.h"
-#include "forms/FormDecimalElement.h"
-#include "forms/FormEntryElement.h"
 #include "forms/FormSection.h"
 #include "foundation/CryptoHelper.h"
 #include "foundation/LocalizedStrings.h"
@@ -11,43 +9,14 @@
 #include "foundation/NSDictionary+RunTime.h"
 #include "foundation/Server.h"
 
-namespace {
-
-constexpr std::int64_t noAutocorrection = 1;
-
-template <class Element>
-std::shared_ptr<Element> field(std::shared_ptr<Element> element, const std::string& bind) {
-    element->setBind(bind);
-    element->setAutocorrectionType(noAutocorrection);
-    return element;
-}
-
-}  // namespace
-
 FormRootElementPtr VisualStudioDetailViewController::createForm() {
-    auto root = std::make_shared<FormRootElement>();
-    root->setGrouped(true);
-    root->setControllerName("VisualStudioDetailViewController");
-    root->setTitle(LocalizedStrings::getMessageWithFormat("Visual Studio %@", {Value(LocalizedStrings::Server())}));
-
-    auto machine = std::make_shared<FormSection>();
-    machine->addElement(field(std::make_shared<FormEntryElement>(LocalizedStrings::Name(), Value()), "textValue:name"));
-    machine->addElement(field(std::make_shared<FormEntryElement>(LocalizedStrings::Server(), Value()), "textValue:server"));
-    machine->addElement(field(std::make_shared<FormDecimalElement>(LocalizedStrings::Port(), Value()), "numberValue:port"));
+    // The generic server form, with the machine bridge's SSL switch after the port.
+    FormRootElementPtr root = createServerFormWithTitle(
+        LocalizedStrings::getMessageWithFormat("Visual Studio %@", {Value(LocalizedStrings::Server())}),
+        "VisualStudioDetailViewController");
     auto ssl = std::make_shared<FormBooleanElement>(LocalizedStrings::SSL(), false);
     ssl->setBind("boolValue:ssl");
-    machine->addElement(ssl);
-    root->addSection(machine);
-
-    auto login = std::make_shared<FormSection>(LocalizedStrings::LoginInfo());
-    login->addElement(field(std::make_shared<FormEntryElement>(LocalizedStrings::User(), Value()), "textValue:user"));
-    auto password = std::make_shared<FormEntryElement>(LocalizedStrings::Password(), Value());
-    password->setBind("textValue:password");
-    password->setSecureTextEntry(true);
-    login->addElement(password);
-    root->addSection(login);
-
-    root->addSection(saveSection());
+    root->sections().front()->addElement(ssl);
     return root;
 }
 

@@ -25,6 +25,7 @@
 #include "Controller/SqlServer/SqlServerScreenFactory.h"
 #include "Controller/TFS/TFSClasses.h"
 #include "Controller/TFS/TFSScreenFactory.h"
+#include "Controller/VisualStudio/VisualStudioClasses.h"
 #include "Controller/VisualStudio/VisualStudioScreenFactory.h"
 #include "Controller/Windows/WindowsClasses.h"
 #include "Controller/Windows/WindowsScreenFactory.h"
@@ -44,6 +45,7 @@
 #include "screens/ScreenConstants.h"
 #include "screens/ScreenFactory.h"
 #include "screens/cloud/CloudDocumentStore.h"
+#include "webserver/listener/Listener.h"
 
 std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
     auto delegate = std::make_shared<StelvaneAppDelegate>();
@@ -76,6 +78,8 @@ std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
     registerWindowsClasses();
     registerTFSClasses();
     registerTFSScenes(*UIStoryboard::mainStoryboard());
+    registerVisualStudioClasses();
+    registerVisualStudioScenes(*UIStoryboard::mainStoryboard());
     registerQueryStudioScenes(*UIStoryboard::mainStoryboard());
     // The studio's data side of each module, named by the modules' "SCREEN_QUERY_STUDIO".
     registerClass(Class<Object>::of<MySqlQueryDataController>("MySqlQueryDataController"));
@@ -98,6 +102,10 @@ std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
 
 void ApplicationEntry::applyEnvironment() {
     if (const char* site = std::getenv("STELVANE_SITE"); site && *site) QuorAppDelegate::setSiteAddress(site);
+    // The address the build output is posted back to, where the machine's interfaces give
+    // none a bridge on this host could reach (scripted runs: "127.0.0.1").
+    if (const char* address = std::getenv("STELVANE_LISTENER_ADDRESS"); address && *address)
+        Listener::setAddressSource([text = std::string(address)] { return text; });
     if (const char* scale = std::getenv("STELVANE_TIME_SCALE"); scale && *scale) {
         char* end = nullptr;
         const double factor = std::strtod(scale, &end);

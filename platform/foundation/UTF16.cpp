@@ -97,6 +97,25 @@ std::size_t byteOffsetForUTF16Offset(std::string_view text, std::size_t utf16Off
     return walkToUnits(text, utf16Offset, false);
 }
 
+std::vector<std::size_t> byteOffsetsForUTF16Offsets(std::string_view text, const std::vector<std::size_t>& utf16Offsets) {
+    std::vector<std::size_t> bytes;
+    bytes.reserve(utf16Offsets.size());
+    std::size_t i = 0, counted = 0;
+    for (const std::size_t units : utf16Offsets) {
+        // As walkToUnits, from where the last offset left off.
+        while (i < text.size() && counted < units) {
+            char32_t c;
+            const std::size_t length = decode(text, i, c);
+            const std::size_t width = unitsOf(c);
+            if (counted + width > units) break;
+            counted += width;
+            i += length;
+        }
+        bytes.push_back(i);
+    }
+    return bytes;
+}
+
 std::size_t utf16OffsetForByteOffset(std::string_view text, std::size_t byteOffset) {
     return countUnitsTo(text, byteOffset, false);
 }

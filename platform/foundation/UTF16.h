@@ -13,6 +13,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct NSRange {
     std::size_t location = 0;  // UTF-16 units
@@ -38,6 +39,9 @@ std::size_t utf16Length(std::string_view text);
 
 // Byte offset of the character at a UTF-16 offset (text.size() at or past the end).
 std::size_t byteOffsetForUTF16Offset(std::string_view text, std::size_t utf16Offset);
+// byteOffsetForUTF16Offset of every offset, in one walk over the text; the offsets must be
+// in ascending order.
+std::vector<std::size_t> byteOffsetsForUTF16Offsets(std::string_view text, const std::vector<std::size_t>& utf16Offsets);
 // UTF-16 offset of a byte offset (one inside a character counts from that character's start).
 std::size_t utf16OffsetForByteOffset(std::string_view text, std::size_t byteOffset);
 

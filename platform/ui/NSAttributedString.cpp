@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-NSAttributedString::NSAttributedString(std::string text, NSTextAttributes attributes) : text_(std::move(text)) {
+NSAttributedString::NSAttributedString(std::string text, NSTextAttributes attributes)
+    : text_(std::move(text)), length_(utf16Length(text_)) {
     if (attributes != NSTextAttributes{}) spans_.push_back({{0, length()}, std::move(attributes)});
 }
 
@@ -17,6 +18,7 @@ void NSAttributedString::addAttributes(const NSTextAttributes& attributes, NSRan
 void NSAttributedString::appendAttributedString(const NSAttributedString& other) {
     std::size_t offset = length();
     text_ += other.text_;
+    length_ += other.length_;
     for (Span span : other.spans_) {
         span.range.location += offset;
         spans_.push_back(span);
@@ -59,6 +61,7 @@ void NSAttributedString::replaceCharactersInRange(NSRange range, const std::stri
     }
     ByteRange bytes = byteRangeForUTF16Range(text_, {location, removed});
     text_.replace(bytes.offset, bytes.length, text);
+    length_ = total - removed + inserted;
     spans_ = std::move(kept);
 }
 
@@ -75,11 +78,25 @@ NSTextAttributes NSAttributedString::attributesAtIndex(std::size_t index) const 
 }
 
 std::vector<TextRun> NSAttributedString::runs() const {
+    // Every span's two ends converted in one walk over the text.
+    std::vector<std::size_t> ends;
+    ends.reserve(spans_.size() * 2);
+    for (const Span& span : spans_) {
+        ends.push_back(span.range.location);
+        ends.push_back(span.range.location + span.range.length);
+    }
+    std::sort(ends.begin(), ends.end());
+    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+    const std::vector<std::size_t> bytes = byteOffsetsForUTF16Offsets(text_, ends);
+    const auto byteOffset = [&](std::size_t units) {
+        return bytes[std::size_t(std::lower_bound(ends.begin(), ends.end(), units) - ends.begin())];
+    };
     std::vector<TextRun> out;
+    out.reserve(spans_.size());
     for (const Span& span : spans_) {
         TextRun run;
-        run.start = byteOffsetForUTF16Offset(text_, span.range.location);
-        run.length = byteOffsetForUTF16Offset(text_, span.range.location + span.range.length) - run.start;
+        run.start = byteOffset(span.range.location);
+        run.length = byteOffset(span.range.location + span.range.length) - run.start;
         if (span.attributes.foregroundColor) run.color = span.attributes.foregroundColor->cgColor();
         if (span.attributes.font) run.font = span.attributes.font->description();
         run.underline = span.attributes.underline;

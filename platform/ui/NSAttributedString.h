@@ -29,8 +29,8 @@ public:
     explicit NSAttributedString(std::string text, NSTextAttributes attributes = {});
 
     const std::string& string() const { return text_; }
-    // In UTF-16 code units.
-    std::size_t length() const { return utf16Length(text_); }
+    // In UTF-16 code units; kept, so that colouring many ranges of a long text stays linear.
+    std::size_t length() const { return length_; }
 
     // Sets the given attributes over the range (cut to the text); later calls win where
     // ranges overlap.
@@ -56,5 +56,6 @@ private:
         friend bool operator==(const Span&, const Span&) = default;
     };
     std::string text_;
+    std::size_t length_ = 0;
     std::vector<Span> spans_;
 };

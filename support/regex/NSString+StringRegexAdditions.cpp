@@ -38,7 +38,7 @@ RXKeysAndCaptures zipped(const std::vector<std::string>& keys, const std::vector
 RXEnumerationResult enumerate(const char* selector, std::uint32_t op, const std::string& subject,
                               const std::string& regex, RXRegexOptions options, RXRange range, NSError* error,
                               RXRegexEnumerationOptions enumerationOptions, const RXRegexMatchBlock* matchBlock,
-                              const RXRegexReplaceBlock* replaceBlock) {
+                              const RXRegexReplaceBlock* replaceBlock, std::int32_t timeLimit = 0) {
     RXEnumerationRequest request;
     request.caller = {"NSString", selector, false};
     request.op = op;
@@ -51,6 +51,7 @@ RXEnumerationResult enumerate(const char* selector, std::uint32_t op, const std:
     request.error = error;
     request.matchBlock = matchBlock;
     request.replaceBlock = replaceBlock;
+    request.timeLimit = timeLimit;
     return rx_performEnumerationUsingBlock(request);
 }
 
@@ -346,6 +347,14 @@ bool enumerateStringsMatchedByRegex(const std::string& subject, const std::strin
                                     const RXRegexMatchBlock& usingBlock) {
     return enumerate("enumerateStringsMatchedByRegex:options:inRange:error:enumerationOptions:usingBlock:",
                      RXCapturesArrayOp, subject, regex, options, inRange, error, enumerationOptions, &usingBlock, nullptr)
+        .errorFree;
+}
+bool enumerateStringsMatchedByRegex(const std::string& subject, const std::string& regex, RXRegexOptions options,
+                                    RXRange inRange, std::int32_t timeLimit, NSError* error,
+                                    RXRegexEnumerationOptions enumerationOptions, const RXRegexMatchBlock& usingBlock) {
+    return enumerate("enumerateStringsMatchedByRegex:options:inRange:timeLimit:error:enumerationOptions:usingBlock:",
+                     RXCapturesArrayOp, subject, regex, options, inRange, error, enumerationOptions, &usingBlock, nullptr,
+                     timeLimit)
         .errorFree;
 }
 bool enumerateStringsSeparatedByRegex(const std::string& subject, const std::string& regex,

@@ -142,6 +142,14 @@ bool enumerateStringsMatchedByRegex(const std::string& subject, const std::strin
 bool enumerateStringsMatchedByRegex(const std::string& subject, const std::string& regex, RXRegexOptions options,
                                     RXRange inRange, NSError* error, RXRegexEnumerationOptions enumerationOptions,
                                     const RXRegexMatchBlock& usingBlock);
+// As above, with ICU's time limit on each match step (its units of roughly a millisecond of
+// work; 0: none), so that a pattern from outside that backtracks badly gives up instead of
+// holding the caller. Running out ends the enumeration: the answer is false, and `error`, when
+// given, names U_REGEX_TIME_OUT under RXICURegexErrorNameErrorKey. The matches reported before
+// it stay reported.
+bool enumerateStringsMatchedByRegex(const std::string& subject, const std::string& regex, RXRegexOptions options,
+                                    RXRange inRange, std::int32_t timeLimit, NSError* error,
+                                    RXRegexEnumerationOptions enumerationOptions, const RXRegexMatchBlock& usingBlock);
 bool enumerateStringsSeparatedByRegex(const std::string& subject, const std::string& regex,
                                       const RXRegexMatchBlock& block);
 bool enumerateStringsSeparatedByRegex(const std::string& subject, const std::string& regex, RXRegexOptions options,

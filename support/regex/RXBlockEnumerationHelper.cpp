@@ -53,6 +53,9 @@ RXEnumerationResult rx_performEnumerationUsingBlock(const RXEnumerationRequest& 
             pending.exception(NSRangeException, "String length exceeds INT_MAX.");
         } else if (RXCachedRegex* slot = cache.getCachedRegex(*request.regex, request.options, request.error, pending)) {
             regex.icu_regex = uregex_clone(slot->icu_regex, &status);
+            // The clone is this enumeration's own: its limit needs no undoing.
+            if (U_SUCCESS(status) && regex.icu_regex && request.timeLimit > 0)
+                uregex_setTimeLimit(regex.icu_regex, request.timeLimit, &status);
             if (U_SUCCESS(status) && regex.icu_regex) {
                 regex.regexString = slot->regexString;
                 regex.options = slot->options;

@@ -48,6 +48,9 @@ struct RXEnumerationRequest {
     NSError* error = nullptr;
     const RXRegexMatchBlock* matchBlock = nullptr;
     const RXRegexReplaceBlock* replaceBlock = nullptr;
+    // ICU's time limit for each match step of the enumeration (its units of roughly a
+    // millisecond of work; 0: none). Running out ends the enumeration as an ICU failure does.
+    std::int32_t timeLimit = 0;
 };
 
 struct RXEnumerationResult {

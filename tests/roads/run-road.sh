@@ -5,8 +5,10 @@ stelvane=$1 fake_bridge=$2 script=$3 snaps=$4
 
 work=$(mktemp -d)
 bridge_pid=
+machine_pid=
 cleanup() {
     if [ -n "$bridge_pid" ]; then kill "$bridge_pid" 2>/dev/null; wait "$bridge_pid" 2>/dev/null; fi
+    if [ -n "$machine_pid" ]; then kill "$machine_pid" 2>/dev/null; wait "$machine_pid" 2>/dev/null; fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -35,6 +37,27 @@ if grep -qx '# needs: fake-bridge' "$script"; then
     fi
     host_port=${address#http://}
     sed -i -e "s/\$FAKE_BRIDGE_PORT/${host_port##*:}/g" -e "s/\$FAKE_BRIDGE_HOST/${host_port%:*}/g" "$work/road.script"
+fi
+
+if grep -qx '# needs: machine-bridge' "$script"; then
+    # A second fake bridge: the one a Visual Studio machine runs. Its build output comes back
+    # to this host, so the application gives the bridge the loopback address.
+    "$fake_bridge" --port 0 > "$work/machine.out" 2>&1 &
+    machine_pid=$!
+    machine=
+    for _ in $(seq 100); do
+        machine=$(grep -o 'http://[^ ]*' "$work/machine.out" | head -n 1)
+        [ -n "$machine" ] && break
+        kill -0 "$machine_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ -z "$machine" ]; then
+        echo "run-road: the machine's fake bridge did not start:" >&2
+        cat "$work/machine.out" >&2
+        exit 1
+    fi
+    sed -i -e "s/\$MACHINE_BRIDGE_PORT/${machine##*:}/g" "$work/road.script"
+    export STELVANE_LISTENER_ADDRESS=127.0.0.1
 fi
 
 if grep -qx '# needs: documents' "$script"; then

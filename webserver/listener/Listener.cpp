@@ -8,6 +8,7 @@
 #include "foundation/MessageHelper.h"
 #include "foundation/QuorAppDelegate.h"
 #include "platform/foundation/NSBundle.h"
+#include "webserver/http/HTTPServer.h"
 #include "webserver/listener/ListenerHTTPConnection.h"
 
 namespace {
@@ -26,6 +27,12 @@ std::int32_t preferredPort() {
 }
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// What getIPAddress answers instead of the interfaces; empty for them.
+std::function<std::string()>& addressSource() {
+    static std::function<std::string()> source;
+    return source;
+}
 
 }  // namespace
 
@@ -115,7 +122,10 @@ std::string Listener::addressFromInterfaces(const std::vector<InterfaceAddress>&
     return result;
 }
 
+void Listener::setAddressSource(std::function<std::string()> source) { addressSource() = std::move(source); }
+
 std::string Listener::getIPAddress() {
+    if (const auto& source = addressSource()) return source();
     ifaddrs* list = nullptr;
     if (::getifaddrs(&list) != 0 || !list) return "error";
     std::vector<InterfaceAddress> interfaces;

@@ -9,6 +9,7 @@
 // the server's connection queue, under a lock.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,8 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "webserver/http/HTTPServer.h"
 #include "webserver/listener/RequestHandler.h"
+
+// Kept out of this header: the server's headers clash with the interface's in one file.
+class HTTPServer;
+using HTTPServerPtr = std::shared_ptr<HTTPServer>;
 
 class Listener {
 public:
@@ -46,8 +50,13 @@ public:
     // Stops listening; open connections finish.
     void stop();
 
-    // The device's Wi-Fi IPv4 address in dotted form, or "error".
+    // The device's Wi-Fi IPv4 address in dotted form, or "error"; from the address source
+    // when one is set.
     static std::string getIPAddress();
+    // Replaces the interface list as the source of getIPAddress (tests and scripted runs give
+    // "127.0.0.1"); nullptr goes back to the interfaces. Main thread, before handlers' URLs
+    // are asked for.
+    static void setAddressSource(std::function<std::string()> source);
 
     // One entry of the interface list, for addressFromInterfaces.
     struct InterfaceAddress {

@@ -79,4 +79,16 @@ TEST(UTF16, ConvertsBetweenUTF8AndUTF16) {
     EXPECT_EQ(utf8FromUTF16(std::u16string{char16_t(0xDE00), u'y'}), "\uFFFDy");
 }
 
+TEST(UTF16, ManyOffsetsInOneWalkAgreeWithOneAtATime) {
+    // ASCII, two-byte, a surrogate pair, an ill-formed byte, CR LF.
+    const std::string text = "a\xC3\xA9\xF0\x9F\x98\x80x\xFFy\r\nz";
+    std::vector<std::size_t> offsets;
+    for (std::size_t units = 0; units <= utf16Length(text) + 2; ++units) offsets.push_back(units);
+    const std::vector<std::size_t> bytes = byteOffsetsForUTF16Offsets(text, offsets);
+    ASSERT_EQ(bytes.size(), offsets.size());
+    for (std::size_t i = 0; i < offsets.size(); ++i)
+        EXPECT_EQ(bytes[i], byteOffsetForUTF16Offset(text, offsets[i])) << "offset " << offsets[i];
+    EXPECT_TRUE(byteOffsetsForUTF16Offsets(text, {}).empty());
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tests/support/fakebridge/FakeBridge.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -172,6 +173,9 @@ FakeBridge::~FakeBridge() {
     stopping_.notify_all();
     server_->stop();
     if (thread_.joinable()) thread_.join();
+    // No new callback starts once the server has stopped.
+    for (std::thread& callback : callbacks_)
+        if (callback.joinable()) callback.join();
 }
 
 void FakeBridge::wait() {
@@ -195,6 +199,11 @@ void FakeBridge::setOverrideFor(const std::string& type, const std::string& meth
 std::vector<FakeBridge::RecordedRequest> FakeBridge::requests() const {
     std::lock_guard lock(mutex_);
     return requests_;
+}
+
+std::size_t FakeBridge::callbackPostsSent() const {
+    std::lock_guard lock(mutex_);
+    return callbackPostsSent_;
 }
 
 std::size_t FakeBridge::requestCount() const {
@@ -232,6 +241,7 @@ void FakeBridge::loadFixtures() {
                 fixture.decryptKey = int(entry["Decrypt"]["Key"].intValue());
             }
             fixture.reply = entry["Reply"];
+            if (entry["Callback"].isDictionary()) fixture.callback = entry["Callback"];
             fixtures_.push_back(std::move(fixture));
         }
     }
@@ -418,4 +428,68 @@ void FakeBridge::answer(const std::string& endpoint, const httplib::Request& req
         text = reply.toJSON().value_or("");
     }
     reply(override, status, jsonContentType, std::move(text), response);
+    if (fixture && !fixture->callback.isNil()) postBack(fixture->callback, body);
+}
+
+namespace {
+
+// "ff fe 41" as its bytes; anything that is not a hex digit separates.
+std::string bytesFromHex(const std::string& hex) {
+    std::string bytes;
+    std::string digits;
+    for (char c : hex + " ") {
+        if (std::isxdigit(static_cast<unsigned char>(c))) {
+            digits += c;
+            continue;
+        }
+        for (std::size_t i = 0; i + 1 < digits.size(); i += 2) bytes += char(std::stoi(digits.substr(i, 2), nullptr, 16));
+        digits.clear();
+    }
+    return bytes;
+}
+
+}  // namespace
+
+void FakeBridge::postBack(const Value& callback, const Value& body) {
+    const std::string url = body["Parameters"][int(callback["Parameter"].intValue())].stringValue();
+    // "http://host:port/path": only the port and the path are taken.
+    const std::size_t hostStart = url.find("://");
+    const std::size_t portStart = hostStart == std::string::npos ? std::string::npos : url.find(':', hostStart + 3);
+    if (portStart == std::string::npos) return;
+    const std::size_t pathStart = url.find('/', portStart);
+    const int port = std::atoi(url.substr(portStart + 1, pathStart - portStart - 1).c_str());
+    const std::string path = pathStart == std::string::npos ? "/" : url.substr(pathStart);
+    if (port <= 0 || port > 65535) return;
+    std::vector<std::pair<double, std::pair<std::string, bool>>> posts;
+    for (const Value& post : callback["Posts"].isArray() ? callback["Posts"].asArray() : Array{}) {
+        std::string text = post["Hex"].isString() ? bytesFromHex(post["Hex"].stringValue()) : post["Text"].stringValue();
+        posts.push_back({post["Delay"].doubleValue(), {std::move(text), post["Chunked"].boolValue()}});
+    }
+    std::lock_guard lock(mutex_);
+    if (stopped_) return;
+    callbacks_.emplace_back([this, port, path, posts] {
+        httplib::Client client("127.0.0.1", port);
+        for (const auto& [delay, post] : posts) {
+            if (delay > 0) pause(delay);
+            {
+                std::lock_guard stopping(mutex_);
+                if (stopped_) return;
+            }
+            const std::string text = post.first;
+            if (post.second) {
+                client.Post(path, [text](std::size_t, httplib::DataSink& sink) {
+                    // Two chunks, so that the receiver has to join them.
+                    const std::size_t half = text.size() / 2;
+                    sink.write(text.data(), half);
+                    sink.write(text.data() + half, text.size() - half);
+                    sink.done();
+                    return true;
+                }, "text/plain");
+            } else {
+                client.Post(path, text, "text/plain");
+            }
+            std::lock_guard sent(mutex_);
+            ++callbackPostsSent_;
+        }
+    });
 }

@@ -21,6 +21,13 @@
 //     {"Path": "/api/Bridge", "Body": <the JSON body, or its text>, "Decrypted": [...]}
 // ("Decrypted" only when a fixture decrypted something), so a person's run can be checked.
 //
+// A fixture may also say where the machine posts back after answering, as the bridge does
+// with build output:
+//     "Callback": {"Parameter": 2, "Posts": [{"Text": "...", "Chunked": true, "Delay": 0.5},
+//                                            {"Hex": "ff fe 41"}]}
+// The URL in that parameter gives the port and path; the posts always go to 127.0.0.1, one
+// after the other, each after its delay in seconds (0 by default), as plain or chunked bodies.
+//
 // Besides the bridge's two endpoints: GET of a path given to serve() answers what it was
 // given (images, property lists and other documents for the HTTP layer), and POST /upload
 // takes a multipart form, records its parts and answers {"Success": true}.
@@ -111,6 +118,9 @@ public:
     // GET of the path answers the body with that content type (until the server stops).
     void serve(const std::string& path, std::string contentType, std::string body);
 
+    // How many callback posts have been answered (or failed) so far.
+    std::size_t callbackPostsSent() const;
+
     std::vector<RecordedRequest> requests() const;
     std::size_t requestCount() const;
     void clearRequests();
@@ -127,6 +137,7 @@ private:
         Value reply;
         std::vector<int> decryptParameters;  // with decryptKey: the "Decrypt" of the fixture
         int decryptKey = -1;
+        Value callback;  // Nil for none
     };
 
     struct Document {
@@ -150,6 +161,8 @@ private:
     static Value paged(const Value& reply, const Value& body);
     // Waits for the seconds, or less when the server stops.
     void pause(double seconds);
+    // Sends the fixture's callback posts on a thread of their own.
+    void postBack(const Value& callback, const Value& body);
 
     Options options_;
     std::vector<Fixture> fixtures_;
@@ -165,4 +178,6 @@ private:
     std::vector<RecordedRequest> requests_;
     std::map<std::string, Document> documents_;
     std::unique_ptr<std::ofstream> recordFile_;
+    std::vector<std::thread> callbacks_;
+    std::size_t callbackPostsSent_ = 0;
 };

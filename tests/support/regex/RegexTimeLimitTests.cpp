@@ -35,3 +35,30 @@ TEST(RegexTimeLimit, AMatchThatRunsOutOfTimeRaisesAndTheLimitEndsWithTheCall) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RegexTimeLimit, AnEnumerationThatRunsOutOfTimeStopsAndSaysSo) {
+    // Nested repetition that fails only at the end: every split of the run is tried.
+    const std::string pattern = "(a+)+b";
+    const std::string subject = "ab aab " + std::string(40, 'a') + " ab";
+    std::vector<RXRange> seen;
+    const RXRegexMatchBlock collect = [&](std::int64_t, std::span<const std::string>, std::span<const RXRange> ranges,
+                                          bool&) { seen.push_back(ranges[0]); };
+    NSError error;
+    EXPECT_FALSE(enumerateStringsMatchedByRegex(subject, pattern, 0, RXRange::whole(), 1, &error,
+                                                RXRegexEnumerationCapturedStringsNotRequired, collect));
+    EXPECT_EQ(error.domain(), RXICURegexErrorDomain);
+    EXPECT_EQ(error.userInfo().get(RXICURegexErrorNameErrorKey), Value("U_REGEX_TIME_OUT"));
+    // What matched before the limit was reached was reported.
+    EXPECT_EQ(seen, (std::vector<RXRange>{{0, 2}, {3, 3}}));
+
+    // The limit belonged to that enumeration: the shared pattern runs on unlimited, and a
+    // generous limit lets an ordinary enumeration through.
+    EXPECT_EQ(componentsMatchedByRegex("ab aab", pattern), (std::vector<std::string>{"ab", "aab"}));
+    seen.clear();
+    EXPECT_TRUE(enumerateStringsMatchedByRegex("ab aab", pattern, 0, RXRange::whole(), 100, &error, 0, collect));
+    EXPECT_EQ(seen.size(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+#pragma once
+
+// One level of the object browser: the namespaces, types or members of an opened assembly
+// ("GetReflectionChilds"), a list on the navigation controller of its workspace tab. Every level
+// of one browser carries the same assembly and workspace.
+
+#include <memory>
+#include <string>
+
+#include "Controller/VisualStudio/ReflectorProtocol.h"
+#include "foundation/FileInfo.h"
+#include "screens/ListSelectViewController.h"
+
+class ReflectorViewController;
+using ReflectorViewControllerPtr = std::shared_ptr<ReflectorViewController>;
+
+class ReflectorViewController : public ListSelectViewController {
+public:
+    std::string className() const override { return "ReflectorViewController"; }
+
+    // The assembly; its name titles the tab.
+    const FileInfoPtr& fileInfo() const { return fileInfo_; }
+    void setFileInfo(FileInfoPtr file) { fileInfo_ = std::move(file); }
+    // The machine's handle of the opened assembly.
+    const std::string& assemblyId() const { return assemblyId_; }
+    void setAssemblyId(std::string id) { assemblyId_ = std::move(id); }
+    // The workspace, which opens decompiled members; not owned.
+    std::shared_ptr<ReflectorProtocol> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<ReflectorProtocol> delegate) { delegate_ = std::move(delegate); }
+
+private:
+    FileInfoPtr fileInfo_;
+    std::string assemblyId_;
+    std::weak_ptr<ReflectorProtocol> delegate_;
+};

@@ -1,0 +1,46 @@
+#include "Controller/VisualStudio/ReplyReading.h"
+
+#include "bridge/ResponseRow.h"
+#include "foundation/LocalizedStrings.h"
+#include "foundation/MessageHelper.h"
+#include "platform/foundation/StringFormat.h"
+
+namespace {
+
+void tellShort(const std::string& method, std::size_t holds, std::size_t expected) {
+    MessageHelper::ShowMessage(LocalizedStrings::getMessageWithFormat("The answer to \"%@\" holds %@ values; %@ were expected.",
+                                                                      {Value(method), Value(std::uint64_t(holds)),
+                                                                       Value(std::uint64_t(expected))}),
+                               true);
+}
+
+}  // namespace
+
+std::optional<Array> expectRows(const BridgeResponsePtr& response, const std::string& method, std::size_t expected) {
+    const SingleResponsePtr reply = response ? response->singleResponse : nullptr;
+    if (!reply || !reply->Success) return std::nullopt;
+    if (reply->Rows.size() < expected) {
+        tellShort(method, reply->Rows.size(), expected);
+        return std::nullopt;
+    }
+    return reply->Rows;
+}
+
+bool expectTables(const MatrixResponsePtr& reply, const std::string& method, std::size_t expected) {
+    const std::size_t holds = reply ? reply->Tables.size() : 0;
+    if (holds >= expected) return true;
+    tellShort(method, holds, expected);
+    return false;
+}
+
+std::string textOf(const Value& value) { return value.isNone() ? std::string() : stringWithFormat("%@", {value}); }
+
+std::string columnText(const Value& row, const std::string& column, const std::vector<ResponseColumnPtr>& columns) {
+    auto responseRow = row.asObjectOf<ResponseRow>();
+    return responseRow ? textOf(responseRow->GetColumnValue(column, columns)) : std::string();
+}
+
+std::string replySentence(const BridgeResponsePtr& response) {
+    const SingleResponsePtr reply = response ? response->singleResponse : nullptr;
+    return reply && !reply->Rows.empty() ? textOf(reply->Rows[0]) : LocalizedStrings::OperationSuccessful();
+}

@@ -1,0 +1,169 @@
+#include "Controller/VisualStudio/UnitTestDataController.h"
+
+#include "Controller/VisualStudio/ReplyReading.h"
+#include "Controller/VisualStudio/VisualStudioScreenFactory.h"
+#include "foundation/LocalizedStrings.h"
+#include "foundation/Theme.h"
+#include "platform/ui/UINavigationController.h"
+#include "reports/charts/ChartInfo.h"
+#include "reports/charts/SimplePieChart.h"
+#include "reports/chartscreens/ChartHostViewController1.h"
+#include "screens/VerticalMenuViewController.h"
+
+namespace {
+
+// The value of a chart as the bridge sent it.
+ChartDataPtr chartValue(const std::string& label, const Value& value) {
+    auto data = std::make_shared<ChartData>();
+    data->setLabel(label);
+    data->setValue(value);
+    return data;
+}
+
+Value cell(const ResponseTable& table, const ResponseRowPtr& row, const char* column) {
+    return row ? row->GetColumnValue(column, table.Columns) : Value();
+}
+
+}  // namespace
+
+const ActionTable& UnitTestDataController::classActions() {
+    static const ActionTable table = ActionTable::declare<UnitTestDataController>(TableDataController::classActions())
+                                         .action("unittestParameters", &UnitTestDataController::unittestParameters)
+                                         .action("startTouched:", &UnitTestDataController::startTouched)
+                                         .action("sizeTouched:", &UnitTestDataController::sizeTouched);
+    return table;
+}
+
+UnitTestViewControllerPtr UnitTestDataController::unittestViewController() const {
+    return std::dynamic_pointer_cast<UnitTestViewController>(viewController());
+}
+
+const std::string& UnitTestDataController::screenId() const {
+    static const std::string none;
+    UnitTestViewControllerPtr list = unittestViewController();
+    return list && list->screen() ? list->screen()->id : none;
+}
+
+// ----- Loading -----
+
+Value UnitTestDataController::unittestParameters() {
+    UnitTestViewControllerPtr list = unittestViewController();
+    if (!list) return Value(Array{});
+    Array parameters{Value(list->testContainer() ? list->testContainer()->fullName() : std::string())};
+    const ParentPtr& node = list->parent();
+    if (screenId() == methodsScreen) {
+        parameters.emplace_back(textOf(getColumnValueInScreen(Value(classesScreen), "FullName", node)));
+    } else if (screenId() == resultsScreen && node) {
+        // The list the run started from, and what it recorded of the run.
+        ScreenDataPtr from = node->screen();
+        BaseDataControllerPtr fromData = node->dataController();
+        const bool all = fromData && fromData->extraData() == Value("YES");
+        const bool fromMethods = from && from->id == methodsScreen;
+        std::string testClass;
+        if (fromMethods || !all) testClass = textOf(getColumnValueInScreen(Value(classesScreen), "FullName", node));
+        std::string method;
+        if (fromMethods && !all && fromData && fromData->table()) method = columnText(node->data(), "Name", fromData->table()->Columns);
+        parameters.emplace_back(testClass);
+        parameters.emplace_back(method);
+    }
+    return Value(std::move(parameters));
+}
+
+std::shared_ptr<MenuGridData> UnitTestDataController::getMenuGridData(std::uint64_t row) {
+    std::shared_ptr<MenuGridData> tile = TableDataController::getMenuGridData(row);
+    if (!tile) return tile;
+    if (screenId() == classesScreen) tile->Image = "unittests";
+    else if (screenId() == methodsScreen) tile->Image = "unittest";
+    return tile;
+}
+
+// ----- Opening and running -----
+
+void UnitTestDataController::push(const ParentPtr& node, const char* screen) {
+    UnitTestViewControllerPtr list = unittestViewController();
+    UINavigationController* navigation = list ? list->navigationController() : nullptr;
+    if (!navigation) return;
+    auto next = std::make_shared<UnitTestViewController>();
+    next->setTestContainer(list->testContainer());
+    next->setParent(node);
+    next->setScreen(VisualStudioScreenFactory::GetScreen(screen, node));
+    next->setCallingViewController(list);
+    navigation->pushViewController(next, true);
+}
+
+void UnitTestDataController::tapOnDisclosure(std::uint64_t) {
+    UnitTestViewControllerPtr list = unittestViewController();
+    if (!list || screenId() != classesScreen || list->selectedRow() < 0) return;
+    push(list->createParent(), methodsScreen);
+}
+
+void UnitTestDataController::startTouched(const Value&) {
+    UnitTestViewControllerPtr list = unittestViewController();
+    if (!list) return;
+    std::weak_ptr<UnitTestDataController> weak = std::static_pointer_cast<UnitTestDataController>(shared_from_this());
+    auto run = [weak](bool all) {
+        return [weak, all](MenuItem&) {
+            auto self = weak.lock();
+            UnitTestViewControllerPtr list = self ? self->unittestViewController() : nullptr;
+            if (!list) return;
+            if (!all && list->selectedRow() < 0) return;
+            self->runUnitTest(all);
+        };
+    };
+    std::vector<MenuItemPtr> items{MenuItem::initWithText("Run All", "startmb", run(true)),
+                                   MenuItem::initWithText("Run Selected", "startmb", run(false))};
+    auto style = list->currentStyle();
+    auto menu = style ? VerticalMenuViewController::initWithMenuItems(std::move(items), list, style->toolbarColor())
+                      : VerticalMenuViewController::initWithMenuItems(std::move(items), list);
+    const CGSize size = menu->menuSize();
+    list->showPopupController(menu, {size.width + 30, size.height + 10}, PopoverArrowDirectionNone, list->viewForButton(14),
+                              false, 0, false);
+}
+
+void UnitTestDataController::runUnitTest(bool all) {
+    UnitTestViewControllerPtr list = unittestViewController();
+    if (!list) return;
+    ParentPtr node = list->createParent();
+    setExtraData(all ? Value("YES") : Value());
+    push(node, resultsScreen);
+}
+
+// ----- The outcome chart -----
+
+std::shared_ptr<ChartInfo> UnitTestDataController::outcomeChart() const {
+    MatrixResponsePtr reply = matrixResponse();
+    if (!expectTables(reply, "RunUnitTest", 2)) return nullptr;
+    auto chart = std::make_shared<ChartInfo>();
+    chart->setTitle(LocalizedStrings::TestResults());
+    const ResponseTablePtr& outcomes = reply->Tables[1];
+    const ResponseTablePtr classes = reply->Tables.size() > 2 ? reply->Tables[2] : nullptr;
+    for (const ResponseRowPtr& row : outcomes ? outcomes->Rows : std::vector<ResponseRowPtr>{}) {
+        const std::string outcome = textOf(cell(*outcomes, row, "Outcome"));
+        ChartDataPtr value = chartValue(outcome, cell(*outcomes, row, "Percentage"));
+        if (classes) {
+            auto drillDown = std::make_shared<ChartInfo>();
+            drillDown->setTitle(outcome);
+            drillDown->setYtitle("%");
+            for (const ResponseRowPtr& share : classes->Rows)
+                if (textOf(cell(*classes, share, "Outcome")) == outcome)
+                    drillDown->chartData().push_back(chartValue(textOf(cell(*classes, share, "TestClass")),
+                                                                cell(*classes, share, "Percentage")));
+            value->setChildChart(drillDown);
+        }
+        chart->chartData().push_back(std::move(value));
+    }
+    return chart;
+}
+
+void UnitTestDataController::sizeTouched(const Value&) {
+    UnitTestViewControllerPtr list = unittestViewController();
+    UINavigationController* navigation = list ? list->navigationController() : nullptr;
+    if (!navigation) return;
+    std::shared_ptr<ChartInfo> chart = outcomeChart();
+    if (!chart) return;
+    auto pie = std::make_shared<SimplePieChart>(chart);
+    pie->setParentViewController(list);
+    auto screen = std::make_shared<ChartHostViewController1>();
+    navigation->pushViewController(screen, true);
+    screen->setPlotItem(pie);
+}

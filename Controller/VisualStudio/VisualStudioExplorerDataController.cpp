@@ -1,0 +1,245 @@
+#include "Controller/VisualStudio/VisualStudioExplorerDataController.h"
+
+#include "Controller/VisualStudio/ReplyReading.h"
+#include "Controller/VisualStudio/VisualStudioExplorerViewController.h"
+#include "Controller/VisualStudio/VisualStudioScreenFactory.h"
+#include "bridge/BridgeCaller.h"
+#include "foundation/DeviceHelper.h"
+#include "foundation/LocalizedStrings.h"
+#include "foundation/MessageHelper.h"
+#include "foundation/Theme.h"
+#include "platform/ui/UINavigationController.h"
+#include "screens/DetailForm.h"
+#include "screens/VerticalMenuViewController.h"
+
+namespace {
+
+constexpr const char* kService = "Dornvale.Bridge.VisualStudio.Service";
+
+// The name a name form saved: the form's record, or its "name".
+std::string nameOf(const Value& row) {
+    if (row.isString()) return row.asString();
+    if (row.isDictionary()) return textOf(row["name"]);
+    if (auto object = row.asObjectOf<Object>()) return textOf(object->valueForKey("name"));
+    return {};
+}
+
+}  // namespace
+
+const ActionTable& VisualStudioExplorerDataController::classActions() {
+    static const ActionTable table = ActionTable::declare<VisualStudioExplorerDataController>(TableDataController::classActions())
+                                         .action("explorerParameters", &VisualStudioExplorerDataController::explorerParameters)
+                                         .action("openTouched:", &VisualStudioExplorerDataController::openTouched)
+                                         .action("addTouched:", &VisualStudioExplorerDataController::addTouched)
+                                         .action("editTouched:", &VisualStudioExplorerDataController::editTouched);
+    return table;
+}
+
+std::shared_ptr<VisualStudioExplorerViewController> VisualStudioExplorerDataController::explorer() const {
+    return std::dynamic_pointer_cast<VisualStudioExplorerViewController>(viewController());
+}
+
+Value VisualStudioExplorerDataController::selectedRow() const {
+    auto level = explorer();
+    return level && level->selectedRow() >= 0 ? getRowData(std::uint64_t(level->selectedRow())) : Value();
+}
+
+std::string VisualStudioExplorerDataController::selectedText(const std::string& column) const {
+    return table() ? columnText(selectedRow(), column, table()->Columns) : std::string();
+}
+
+std::string VisualStudioExplorerDataController::containerId() const {
+    auto level = explorer();
+    return level ? columnText(level->openedFromRow(), "Id", level->openedFromColumns()) : std::string();
+}
+
+// ----- Loading -----
+
+Value VisualStudioExplorerDataController::explorerParameters() {
+    auto level = explorer();
+    if (!level) return Value(Array{});
+    if (level->isRootLevel()) {
+        FileInfoPtr solution = level->solution();
+        return Value(Array{Value(solution ? solution->fullName() : std::string())});
+    }
+    return Value(Array{Value(containerId())});
+}
+
+std::shared_ptr<MenuGridData> VisualStudioExplorerDataController::getMenuGridData(std::uint64_t index) {
+    std::shared_ptr<MenuGridData> tile = TableDataController::getMenuGridData(index);
+    if (!tile || !table()) return tile;
+    const Value row = getRowData(index);
+    std::string image = columnText(row, "Image", table()->Columns);
+    if (image.empty()) {
+        const std::string type = columnText(row, "Type", table()->Columns);
+        image = type == "File" || type == "Reference" ? "workitems" : "adbuiltin";
+    }
+    tile->Image = image;
+    return tile;
+}
+
+std::optional<std::string> VisualStudioExplorerDataController::getDynamicImage(std::uint64_t row) {
+    std::shared_ptr<MenuGridData> tile = getMenuGridData(row);
+    return tile ? std::optional<std::string>(tile->Image) : std::nullopt;
+}
+
+std::int64_t VisualStudioExplorerDataController::determineSelectedRow() const {
+    if (lastAddedItem_.empty()) return -1;
+    for (std::uint64_t index = 0; index < count(); ++index) {
+        const Value row = getRowData(index);
+        if (table() && columnText(row, "Name", table()->Columns) == lastAddedItem_) return std::int64_t(index);
+    }
+    return -1;
+}
+
+// ----- Opening rows -----
+
+void VisualStudioExplorerDataController::tapOnDisclosure(std::uint64_t) {
+    auto level = explorer();
+    if (!level || !table()) return;
+    const Value row = selectedRow();
+    const std::string type = columnText(row, "Type", table()->Columns);
+    auto responseRow = row.asObjectOf<ResponseRow>();
+    if (type == "File" && responseRow && responseRow->GetColumnValue("ChildCount", table()->Columns).intValue() == 0) {
+        openTouched(Value());
+        return;
+    }
+    if (type == "Reference" || row.isNone()) return;
+    UINavigationController* panel = level->navigationController();
+    if (!panel) return;
+    ParentPtr node = level->createParent();
+    auto next = std::make_shared<VisualStudioExplorerViewController>();
+    auto record = VisualStudioScreenFactory::GetScreen("SCREEN_VISUALSTUDIO_EXPLORER", node);
+    record->bridgeMethod = "GetSolutionChild";
+    next->setScreen(record);
+    next->setParent(node);
+    next->setCallingViewController(level);
+    next->setDelegate(level->delegate());
+    panel->pushViewController(next, true);
+}
+
+void VisualStudioExplorerDataController::openTouched(const Value&) {
+    auto level = explorer();
+    auto workspace = level ? level->delegate() : nullptr;
+    if (!workspace || selectedText("Type") != "File") return;
+    workspace->openFile(selectedRow());
+}
+
+void VisualStudioExplorerDataController::addTouched(const Value&) {
+    auto level = explorer();
+    auto workspace = level ? level->delegate() : nullptr;
+    if (!workspace) return;
+    auto style = level->currentStyle();
+    auto menu = style ? VerticalMenuViewController::initWithMenuItems(workspace->addMenuItems(), level, style->toolbarColor())
+                      : VerticalMenuViewController::initWithMenuItems(workspace->addMenuItems(), level);
+    const CGSize size = menu->menuSize();
+    level->showPopupController(menu, {size.width + 30, size.height + 10}, PopoverArrowDirectionNone, level->viewForButton(1),
+                               false, 0, false);
+}
+
+void VisualStudioExplorerDataController::editTouched(const Value&) {
+    auto level = explorer();
+    if (level && level->selectedRow() >= 0) editRow();
+}
+
+void VisualStudioExplorerDataController::editRow() {
+    const std::string type = selectedText("Type");
+    if (selectedRow().isNone() || type == "Reference" || type == "References") return;
+    openNameForm(NameOperation::Rename, "Rename Item", selectedText("Name"));
+}
+
+// ----- Names -----
+
+void VisualStudioExplorerDataController::openNameForm(NameOperation operation, const std::string& title, const std::string& name) {
+    auto level = explorer();
+    if (!level) return;
+    formOperation_ = operation;
+    level->ShowDetail(Value::dictionary({{"name", Value(name)}}), Class<DetailForm>::named("DirectoryDetailViewController"), title);
+}
+
+void VisualStudioExplorerDataController::saveRow(const Value& row, const std::shared_ptr<DetailForm>& sender) {
+    auto level = explorer();
+    auto workspace = level ? level->delegate() : nullptr;
+    const std::string name = nameOf(row);
+    const std::string templatePath = workspace ? workspace->lastSelectedTemplate() : std::string();
+    switch (formOperation_) {
+    case NameOperation::AddSolutionFolder:
+        send("AddSolutionFolder", {Value(containerId()), Value(name)}, name, sender);
+        break;
+    case NameOperation::AddFolder:
+        send("AddFolder", {Value(containerId()), Value(name)}, name, sender);
+        break;
+    case NameOperation::NewProject:
+        send("NewProject", {Value(containerId()), Value(name), Value(templatePath)}, name, sender);
+        break;
+    case NameOperation::AddItem:
+        send("AddItem", {Value(containerId()), Value(templatePath), Value(name)}, name, sender);
+        break;
+    case NameOperation::Rename:
+        send("RenameItem", {Value(selectedText("Id")), Value(name)}, name, sender);
+        break;
+    case NameOperation::None:
+        break;
+    }
+}
+
+void VisualStudioExplorerDataController::send(const std::string& method, Array parameters, const std::string& name,
+                                              const std::shared_ptr<DetailForm>& form) {
+    auto level = explorer();
+    if (!level) return;
+    std::weak_ptr<VisualStudioExplorerDataController> weak = std::static_pointer_cast<VisualStudioExplorerDataController>(shared_from_this());
+    std::weak_ptr<DetailForm> weakForm = form;
+    BridgeCaller::InvokeAppSingle(
+        kService, method, std::make_shared<Array>(std::move(parameters)), level,
+        [weak, weakForm, name](const BridgeResponsePtr& response) {
+            auto self = weak.lock();
+            if (!self || !response || !response->singleResponse || !response->singleResponse->Success) return;
+            // The machine made the change: a reply without its sentence still closes the form.
+            self->lastAddedItem_ = name;
+            self->formOperation_ = NameOperation::None;
+            MessageHelper::ShowMessage(replySentence(response), false);
+            self->closeForm(weakForm.lock());
+            if (auto level = self->explorer())
+                if (auto workspace = level->delegate()) workspace->setLastClickedMenuItem(nullptr);
+        },
+        Value(0), false);
+}
+
+void VisualStudioExplorerDataController::closeForm(const std::shared_ptr<DetailForm>& form) {
+    auto level = explorer();
+    if (!level) return;
+    auto formController = std::dynamic_pointer_cast<UIViewController>(form);
+    UINavigationController* navigation = level->navigationController();
+    const bool pushed = formController && navigation && navigation->topViewController() == formController;
+    level->setRefresh(true);
+    if (pushed) {
+        // The level reloads as it comes back.
+        navigation->popViewControllerAnimated(true);
+        return;
+    }
+    level->dismissPopup();
+    level->refreshView();
+}
+
+// ----- Deleting -----
+
+bool VisualStudioExplorerDataController::canDelete() { return selectedText("Type") != "References"; }
+
+std::optional<std::string> VisualStudioExplorerDataController::deleteMessage() {
+    return LocalizedStrings::Delete(Value(selectedText("Name")));
+}
+
+bool VisualStudioExplorerDataController::deleteRow() {
+    auto level = explorer();
+    if (!level || selectedRow().isNone()) return false;
+    std::weak_ptr<VisualStudioExplorerViewController> weakLevel = level;
+    BridgeCaller::InvokeAppSingle(
+        kService, "DeleteItem", std::make_shared<Array>(Array{Value(selectedText("Id"))}), level,
+        [weakLevel](const BridgeResponsePtr& response) {
+            if (!response || !response->singleResponse || !response->singleResponse->Success) return;
+            MessageHelper::ShowMessage(replySentence(response), false);
+            if (auto level = weakLevel.lock()) level->refreshView();
+        },
+        Value(0), false);
+    return false;
+}

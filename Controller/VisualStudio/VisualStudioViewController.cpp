@@ -1,0 +1,442 @@
+#include "Controller/VisualStudio/VisualStudioViewController.h"
+
+#include <algorithm>
+
+#include "Controller/VisualStudio/ReplyReading.h"
+#include "Controller/VisualStudio/VisualStudioExplorerViewController.h"
+#include "Controller/VisualStudio/VisualStudioScreenFactory.h"
+#include "bridge/BridgeCaller.h"
+#include "foundation/DeviceHelper.h"
+#include "foundation/LocalizedStrings.h"
+#include "foundation/MessageHelper.h"
+#include "foundation/Theme.h"
+#include "foundation/UIAlertView+Blocks.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIDevice.h"
+#include "platform/ui/UIWindow.h"
+
+namespace {
+
+// "Ok" of the confirmation.
+constexpr std::int64_t okButton = 1;
+
+std::vector<std::string> splitAtLineBreaks(const std::string& text) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", start)) {
+        parts.push_back(text.substr(start, at - start));
+        start = at + 2;
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+}  // namespace
+
+VisualStudioViewController::~VisualStudioViewController() {
+    if (statusBarBackground_) statusBarBackground_->removeFromSuperview();
+}
+
+// ----- The screen -----
+
+void VisualStudioViewController::loadView() {
+    BaseViewController::loadView();
+    setupMenu();
+    setupMultitab();
+}
+
+void VisualStudioViewController::setupMultitab() {
+    const double top = menubarView_ ? menubarView_->frame().origin.y + menubarView_->frame().size.height : 0;
+    multiTab_ = MultiTabView::initWithParent(self(), CGPointMake(0, top - DeviceHelper::safeArea().y), false, false);
+}
+
+void VisualStudioViewController::viewDidLoad() {
+    BaseViewController::viewDidLoad();
+    auto style = currentStyle();
+    if (!style) return;
+    view()->setBackgroundColor(style->BackColor());
+    if (!DeviceHelper::isIPHONENOTCH()) return;
+    // The status bar's strip takes the colour of the bars below it.
+    UIApplication& application = UIApplication::sharedApplication();
+    if (UIWindow* window = application.keyWindow()) {
+        statusBarBackground_ = std::make_shared<UIView>(CGRectMake(0, 0, window->bounds().size.width, application.statusBarHeight()));
+        statusBarBackground_->setBackgroundColor(style->toolbarColor());
+        window->addSubview(statusBarBackground_);
+    }
+}
+
+void VisualStudioViewController::customViewWillAppear() {
+    BaseViewController::customViewWillAppear();
+    UINavigationController* navigation = navigationController();
+    if (!navigation) return;
+    navigation->setNavigationBarHidden(true, true);
+    if (explorer_ && explorerVisible_) navigation->setToolbarHidden(true);
+}
+
+void VisualStudioViewController::viewWillDisappear(bool animated) {
+    BaseViewController::viewWillDisappear(animated);
+    if (UINavigationController* navigation = navigationController()) navigation->setNavigationBarHidden(false, true);
+}
+
+void VisualStudioViewController::orientationChanged() {
+    BaseViewController::orientationChanged();
+    if (!multiTab_) return;
+    multiTab_->reloadData();
+    std::weak_ptr<VisualStudioViewController> weak = workspaceSelf();
+    if (!multiTab_->tabPages().empty()) {
+        DispatchQueue::main()->after(0.01, [weak] {
+            auto self = weak.lock();
+            if (self && !self->multiTab_->tabPages().empty())
+                self->multiTab_->selectTab(NSIndexPath::indexPathForItem(std::int64_t(self->multiTab_->currentIndex()), 0));
+        });
+    }
+    DispatchQueue::main()->after(0.02, [weak] {
+        if (auto self = weak.lock()) self->setScrollViewSize();
+    });
+}
+
+void VisualStudioViewController::setScrollViewSize() {
+    if (menubarView_) menubarView_->resetFrame();
+    if (multiTab_) multiTab_->resetContentFrame();
+    UINavigationController* navigation = navigationController();
+    const CGRect bounds = navigation ? navigation->view()->bounds() : view()->bounds();
+    const double width = bounds.size.width, height = bounds.size.height;
+    for (const TabPagePtr& tab : multiTab_ ? multiTab_->tabPages() : std::vector<TabPagePtr>{}) {
+        const UIViewControllerPtr& page = tab->tabpageController();
+        if (auto source = std::dynamic_pointer_cast<SourceContentViewController>(page)) {
+            if (source->isViewLoaded()) source->scrollView()->setContentSize(CGSizeMake(width, std::max(width, height)));
+        } else if (auto stack = std::dynamic_pointer_cast<UINavigationController>(page)) {
+            for (const UIViewControllerPtr& level : stack->viewControllers())
+                if (auto grid = std::dynamic_pointer_cast<MainCollectionViewController>(level)) grid->refreshGrid();
+        }
+    }
+    if (explorerVisible_ && !menuItems_.empty()) {
+        hideExplorer();
+        showExplorer(menuItems_.front()->view());
+    }
+}
+
+void VisualStudioViewController::dismissPopup() {
+    if (DeviceHelper::isIPAD()) {
+        BaseViewController::dismissPopup();
+        return;
+    }
+    UINavigationController* navigation = navigationController();
+    if (navigation && navigation->visibleViewController().get() != this) navigation->popToViewController(this, true);
+}
+
+void VisualStudioViewController::SimplePopoverControllerDidDismissPopover(SimplePopupViewController& popup) {
+    BaseViewController::SimplePopoverControllerDidDismissPopover(popup);
+}
+
+// ----- Calls -----
+
+void VisualStudioViewController::call(const std::string& method, Array parameters,
+                                      std::function<void(const BridgeResponsePtr&)> onSuccess,
+                                      std::shared_ptr<BridgeCallerProtocol> delegate) {
+    if (!delegate) delegate = workspaceSelf();
+    BridgeCaller::InvokeAppSingle(
+        service, method, std::make_shared<Array>(std::move(parameters)), delegate,
+        [onSuccess = std::move(onSuccess)](const BridgeResponsePtr& response) {
+            if (response && response->singleResponse && response->singleResponse->Success && onSuccess) onSuccess(response);
+        },
+        Value(0), false);
+}
+
+// ----- The explorer -----
+
+std::shared_ptr<VisualStudioExplorerViewController> VisualStudioViewController::currentExplorer() const {
+    return controller_ ? std::dynamic_pointer_cast<VisualStudioExplorerViewController>(controller_->topViewController()) : nullptr;
+}
+
+double VisualStudioViewController::tabStripHeight() const { return multiTab_ ? multiTab_->frame().size.height : 0; }
+
+void VisualStudioViewController::showExplorer(UIView* anchor) {
+    if (!solution_) {
+        showFileBrowser(false, "*.sln", "ROOT", "", LocalizedStrings::OpenSolution(), workspaceSelf());
+        return;
+    }
+    if (explorerVisible_) return;
+    if (!explorer_) {
+        explorer_ = VisualStudioExplorerViewController::initWithSolution(solution_);
+        explorer_->setScreen(VisualStudioScreenFactory::GetScreen("SCREEN_VISUALSTUDIO_EXPLORER", nullptr));
+        explorer_->setDelegate(workspaceSelf());
+        controller_ = std::make_shared<UINavigationController>(explorer_);
+        controller_->view()->setAutoresizingMask(UIViewAutoresizingNone);
+        if (multiTab_) multiTab_->resetTabs();
+        containPage(nullptr);
+        explorer_->setupView(anchor);
+    }
+    UINavigationController* navigation = navigationController();
+    isToolbarHidden_ = navigation && navigation->isToolbarHidden();
+    if (navigation && !isToolbarHidden_) navigation->setToolbarHidden(true);
+    // A contained child: its levels hear that they appear, and the root loads its rows then.
+    addChildViewController(controller_);
+    view()->addSubview(controller_->viewPtr());
+    controller_->didMoveToParentViewController(this);
+    controller_->beginAppearanceTransition(true, false);
+    controller_->endAppearanceTransition();
+    explorerVisible_ = true;
+}
+
+void VisualStudioViewController::hideExplorer() {
+    if (!explorer_ || !explorerVisible_) return;
+    controller_->beginAppearanceTransition(false, false);
+    controller_->willMoveToParentViewController(nullptr);
+    controller_->view()->removeFromSuperview();
+    controller_->removeFromParentViewController();
+    controller_->endAppearanceTransition();
+    explorerVisible_ = false;
+    if (UINavigationController* navigation = navigationController(); navigation && !isToolbarHidden_)
+        navigation->setToolbarHidden(false);
+}
+
+void VisualStudioViewController::dropExplorer() {
+    hideExplorer();
+    explorer_.reset();
+    controller_.reset();
+}
+
+std::vector<MenuItemPtr> VisualStudioViewController::addMenuItems() {
+    return {addSolutionFolderMenu(), addFolderMenu(),    newProjectMenu(),  newItemMenu(),
+            existingProjectMenu(),   existingItemMenu(), addReferenceMenu()};
+}
+
+std::string VisualStudioViewController::containerId() const {
+    auto level = currentExplorer();
+    return level ? columnText(level->openedFromRow(), "Id", level->openedFromColumns()) : std::string();
+}
+
+std::string VisualStudioViewController::selectedId() const {
+    auto level = currentExplorer();
+    return level ? level->getSelectedId().value_or("") : std::string();
+}
+
+// ----- Tabs -----
+
+std::optional<std::uint64_t> VisualStudioViewController::findTab(const std::function<bool(const UIViewControllerPtr&)>& test) const {
+    if (!multiTab_) return std::nullopt;
+    const auto& tabs = multiTab_->tabPages();
+    for (std::size_t i = 0; i < tabs.size(); ++i)
+        if (test(tabs[i]->tabpageController())) return i;
+    return std::nullopt;
+}
+
+std::optional<std::uint64_t> VisualStudioViewController::findTitle(const std::string& title) const {
+    if (!multiTab_) return std::nullopt;
+    const auto& tabs = multiTab_->tabPages();
+    for (std::size_t i = 0; i < tabs.size(); ++i)
+        if (tabs[i]->title() == title) return i;
+    return std::nullopt;
+}
+
+void VisualStudioViewController::selectTab(std::uint64_t index) {
+    multiTab_->selectTab(NSIndexPath::indexPathForItem(std::int64_t(index), 0));
+}
+
+void VisualStudioViewController::addPage(const UIViewControllerPtr& page, const std::string& title) { multiTab_->addPage(page, title); }
+
+std::vector<SourceContentViewControllerPtr> VisualStudioViewController::sourcePages() const {
+    std::vector<SourceContentViewControllerPtr> pages;
+    for (const TabPagePtr& tab : multiTab_ ? multiTab_->tabPages() : std::vector<TabPagePtr>{})
+        if (auto source = std::dynamic_pointer_cast<SourceContentViewController>(tab->tabpageController())) pages.push_back(source);
+    return pages;
+}
+
+std::vector<SourceContentViewControllerPtr> VisualStudioViewController::modifiedPages() const {
+    std::vector<SourceContentViewControllerPtr> pages = sourcePages();
+    std::erase_if(pages, [](const SourceContentViewControllerPtr& page) { return !page->isModified(); });
+    return pages;
+}
+
+void VisualStudioViewController::confirmDiscarding(const std::vector<SourceContentViewControllerPtr>& pages,
+                                                   std::function<void()> action) {
+    std::string names;
+    for (const SourceContentViewControllerPtr& page : pages) {
+        if (!page->isModified()) continue;
+        std::string title = page->sourceFile();
+        for (const TabPagePtr& tab : multiTab_->tabPages())
+            if (tab->tabpageController() == page) title = tab->title();
+        names += (names.empty() ? "" : ", ") + title;
+    }
+    if (names.empty()) {
+        action();
+        return;
+    }
+    showWithTitle(LocalizedStrings::Confirmation(),
+                  LocalizedStrings::getMessageWithFormat("The changes to %@ have not been saved. Discard them?", {Value(names)}),
+                  LocalizedStrings::Cancel(), {LocalizedStrings::OK()},
+                  [action = std::move(action)](UIAlertView&, std::int64_t buttonIndex) {
+                      if (buttonIndex == okButton) action();
+                  });
+}
+
+void VisualStudioViewController::containPage(const UIViewControllerPtr& page) {
+    // The page shown before leaves; the explorer panel is a child of its own and stays.
+    for (const UIViewControllerPtr& child : std::vector(childViewControllers())) {
+        if (child == page || child == controller_) continue;
+        child->beginAppearanceTransition(false, false);
+        child->removeFromParentViewController();
+        child->endAppearanceTransition();
+    }
+    if (!page || page->parentViewController() == this) return;
+    addChildViewController(page);
+    page->beginAppearanceTransition(true, false);
+    page->endAppearanceTransition();
+}
+
+void VisualStudioViewController::tabSelected(const TabPagePtr& page) {
+    UIViewControllerPtr shown = page ? page->tabpageController() : nullptr;
+    // A contained child: lists in a tab load when they appear.
+    containPage(shown);
+    if (auto stack = std::dynamic_pointer_cast<UINavigationController>(shown)) shown = stack->visibleViewController();
+    const bool source = std::dynamic_pointer_cast<SourceContentViewController>(shown) != nullptr;
+    if (UINavigationController* navigation = navigationController()) navigation->setToolbarHidden(!source);
+    setScrollViewSize();
+}
+
+void VisualStudioViewController::tabClosed(const TabPagePtr& page) {
+    const UIViewControllerPtr closed = page ? page->tabpageController() : nullptr;
+    if (!closed || closed->parentViewController() != this) return;
+    closed->beginAppearanceTransition(false, false);
+    closed->removeFromParentViewController();
+    closed->endAppearanceTransition();
+}
+
+void VisualStudioViewController::deleteTab(const TabPagePtr& page) {
+    if (!page) return;
+    std::vector<SourceContentViewControllerPtr> closing;
+    if (auto source = std::dynamic_pointer_cast<SourceContentViewController>(page->tabpageController())) closing.push_back(source);
+    std::weak_ptr<VisualStudioViewController> weak = workspaceSelf();
+    std::weak_ptr<TabPage> weakPage = page;
+    confirmDiscarding(closing, [weak, weakPage] {
+        auto self = weak.lock();
+        auto tab = weakPage.lock();
+        if (!self || !tab) return;
+        // The strip may have moved the tab meanwhile.
+        if (auto index = self->findTab([&](const UIViewControllerPtr& shown) { return shown == tab->tabpageController(); }))
+            self->multiTab_->deletePage(*index);
+    });
+}
+
+SyntaxHighlightPtr VisualStudioViewController::getSyntax(const std::string& keywords, const std::string& comments) {
+    auto syntax = std::make_shared<SyntaxHighlight>();
+    syntax->setKeywords(splitAtLineBreaks(keywords));
+    syntax->setComments(comments);
+    return syntax;
+}
+
+SourceContentViewControllerPtr VisualStudioViewController::addSourcePage(const std::string& text, const std::string& title,
+                                                                         const std::string& path, const std::string& itemId,
+                                                                         const SyntaxHighlightPtr& syntax) {
+    auto page = std::make_shared<SourceContentViewController>();
+    page->setSourceId(itemId);
+    page->setSourceFile(path);
+    addPage(page, title);
+    page->setSourceText(text);
+    page->setSyntax(syntax);
+    page->setVisualStudioViewController(workspaceSelf());
+    std::weak_ptr<VisualStudioViewController> weak = workspaceSelf();
+    std::weak_ptr<SourceContentViewController> weakPage = page;
+    DispatchQueue::main()->after(0.05, [weak] {
+        if (auto self = weak.lock()) self->setScrollViewSize();
+    });
+    DispatchQueue::main()->after(0.1, [weakPage] {
+        if (auto shown = weakPage.lock()) shown->keywordHighlight();
+    });
+    return page;
+}
+
+void VisualStudioViewController::openFile(const Value& row) {
+    hideExplorer();
+    auto level = currentExplorer();
+    const std::vector<ResponseColumnPtr> columns =
+        level && level->dataController()->table() ? level->dataController()->table()->Columns : std::vector<ResponseColumnPtr>{};
+    const std::string id = columnText(row, "Id", columns);
+    if (auto open = findTab([&](const UIViewControllerPtr& page) {
+            auto source = std::dynamic_pointer_cast<SourceContentViewController>(page);
+            return source && source->sourceId() == id;
+        })) {
+        selectTab(*open);
+        return;
+    }
+    const std::string name = columnText(row, "Name", columns), path = columnText(row, "Path", columns);
+    std::weak_ptr<VisualStudioViewController> weak = workspaceSelf();
+    call("DownloadFileContent", {Value(id)}, [weak, id, name, path](const BridgeResponsePtr& response) {
+        auto self = weak.lock();
+        std::optional<Array> rows = expectRows(response, "DownloadFileContent", 3);
+        if (!self || !rows) return;
+        SourceContentViewControllerPtr page =
+            self->addSourcePage(textOf((*rows)[0]), name, path, id, getSyntax(textOf((*rows)[1]), textOf((*rows)[2])));
+        page->setSourceFile(path);
+    });
+}
+
+void VisualStudioViewController::decompile(const std::string& memberId, const std::string& assemblyId) {
+    if (auto open = findTab([&](const UIViewControllerPtr& page) {
+            auto source = std::dynamic_pointer_cast<SourceContentViewController>(page);
+            return source && source->sourceId() == memberId;
+        })) {
+        selectTab(*open);
+        return;
+    }
+    std::weak_ptr<VisualStudioViewController> weak = workspaceSelf();
+    call("Decompile", {Value(assemblyId), Value(memberId)}, [weak, memberId](const BridgeResponsePtr& response) {
+        auto self = weak.lock();
+        std::optional<Array> rows = expectRows(response, "Decompile", 4);
+        if (!self || !rows) return;
+        SourceContentViewControllerPtr page = self->addSourcePage(textOf((*rows)[0]), textOf((*rows)[3]),
+                                                                  SourceContentViewController::decompiledPath, memberId,
+                                                                  getSyntax(textOf((*rows)[1]), textOf((*rows)[2])));
+        page->setSourceFile(SourceContentViewController::decompiledPath);
+        page->source()->setEditable(false);
+    });
+}
+
+// ----- The file browsers' answers -----
+
+void VisualStudioViewController::fileBrowseCompleted(const FileInfoPtr& file, FileBrowserDialog& sender) {
+    if (!file) return;
+    const std::string& type = sender.type();
+    std::weak_ptr<VisualStudioViewController> weak = workspaceSelf();
+    if (type == "ProjectTemplates" || type == "ItemTemplates") {
+        lastSelectedTemplate_ = file->fullName();
+        if (auto level = currentExplorer()) {
+            if (type == "ProjectTemplates") level->addNewProject();
+            else level->addNewItem();
+        }
+        dismissPopup();
+    } else if (type == "Add Existing Project") {
+        existingProject(file);
+        dismissPopup();
+    } else if (type == "Add Existing Item") {
+        existingItem(file);
+        dismissPopup();
+    } else if (type == "DLL") {
+        // The browser stays up for another reference.
+        auto* browser = dynamic_cast<BaseViewController*>(&sender);
+        addReference(file->fullName(), "", browser ? std::shared_ptr<BridgeCallerProtocol>(browser->baseSelf()) : workspaceSelf());
+    } else if (type == "Unit Test") {
+        showUnitTest(file);
+        dismissPopup();
+    } else if (type == "Object Browser") {
+        dismissPopup();
+        DispatchQueue::main()->after(0.01, [weak, file] {
+            if (auto self = weak.lock()) self->openReflector(file);
+        });
+    } else {
+        dismissPopup();
+        if (sender.saveDialog()) newSolution(file);
+        else openSolution(file);
+    }
+}
+
+// ----- Transport failures -----
+
+void VisualStudioViewController::requestCompleted(const std::shared_ptr<BridgeResponse>& response) {
+    const bool failedClose = response && response->error && response->bridgeRequest &&
+                             response->bridgeRequest->bridgeMethod == std::optional<std::string>("CloseSolution");
+    BaseViewController::requestCompleted(response);
+    if (failedClose) restoreClosedSolution();
+}

@@ -1,0 +1,97 @@
+// The build with its live output: the machine is told where to post, what it posts lands in
+// the Build tab, and a device without an address to post to starts no build.
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/StringFormat.h"
+#include "tests/Controller/VisualStudio/WorkspaceTesting.h"
+#include "webserver/listener/Listener.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// What the fake bridge's "Build" posts back: the second, chunked post is the last readable one.
+const std::string finalOutput =
+    "------ Build started: Project: Harbour.Core, Configuration: Debug Any CPU ------\r\n"
+    "Harbour.Core -> C:\\src\\Harbour\\bin\\Debug\\Harbour.Core.dll\r\n"
+    "========== Build: 1 succeeded, 0 failed, 0 up-to-date, 0 skipped ==========\r\n";
+
+class BuildTest : public WorkspaceTest {
+protected:
+    void SetUp() override {
+        WorkspaceTest::SetUp();
+        port = unusedPort();
+        Listener::singleton().start(port);
+        Listener::setAddressSource([] { return std::string("127.0.0.1"); });
+    }
+    void TearDown() override {
+        Listener::setAddressSource(nullptr);
+        Listener::singleton().stop();
+        WorkspaceTest::TearDown();
+    }
+
+    // Builds and waits until the machine's posts have all arrived and were shown.
+    void buildAndWaitForOutput(UIDriver& driver, std::size_t builds) {
+        workspace->build(true, "Build");
+        ASSERT_TRUE(waitForCall(driver, "Build", builds));
+        ASSERT_TRUE(runUntil([&] { return bridge.callbackPostsSent() >= 3 * builds; }));
+        ASSERT_TRUE(runUntil([&] { return workspace->buildStatus()->text() == finalOutput; }))
+            << workspace->buildStatus()->text();
+        settle(driver);
+    }
+
+    std::uint16_t port = 0;
+};
+
+TEST_F(BuildTest, TheBuildTabShowsTheLatestReadablePostAndASecondBuildStartsClean) {
+    UIDriver driver;
+    showWorkspace(driver);
+    openSolution(driver);
+    buildAndWaitForOutput(driver, 1);
+    EXPECT_EQ(parametersOf(calls("Build")[0]),
+              (Strings{"", stringWithFormat("http://127.0.0.1:%d/buildstatus", {Value(port)}), "Build"}));
+    // The last post was not UTF-8: the text before it stays.
+    EXPECT_EQ(workspace->buildStatus()->text(), finalOutput);
+    EXPECT_FALSE(workspace->buildStatus()->isEditable());
+    ASSERT_EQ(workspace->multiTab()->tabPages().size(), 1u);
+    EXPECT_EQ(workspace->multiTab()->tabPages()[0]->title(), "Build");
+
+    // Another tab in front; the next build empties the output and brings its tab back.
+    openProject(driver);
+    workspace->openFile(row(0));
+    ASSERT_TRUE(waitForCall(driver, "DownloadFileContent"));
+    ASSERT_EQ(workspace->multiTab()->tabPages().size(), 2u);
+    EXPECT_EQ(workspace->multiTab()->currentIndex(), 1u);
+    workspace->build(true, "Build");
+    EXPECT_EQ(workspace->buildStatus()->text(), "");
+    settle(driver);
+    EXPECT_EQ(workspace->multiTab()->currentIndex(), 0u);
+    EXPECT_EQ(workspace->multiTab()->tabPages().size(), 2u);
+    ASSERT_TRUE(runUntil([&] { return bridge.callbackPostsSent() >= 6 && workspace->buildStatus()->text() == finalOutput; }));
+}
+
+TEST_F(BuildTest, WithoutAnAddressToPostToNoBuildIsSent) {
+    Listener::setAddressSource([] { return std::string("error"); });
+    UIDriver driver;
+    showWorkspace(driver);
+    openSolution(driver);
+    workspace->build(true, "Rebuild");
+    settle(driver);
+    EXPECT_TRUE(calls("Build").empty());
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].message,
+              "This device has no IPv4 address the build output could be sent to; the build was not started.");
+    EXPECT_EQ(workspace->multiTab()->tabPages().size(), 0u);
+}
+
+TEST_F(BuildTest, ChoosingAConfigurationActivatesItsConfigAndPlatform) {
+    UIDriver driver;
+    showWorkspace(driver);
+    openSolution(driver);
+    workspace->activateBuildConfig("Release", "x64");
+    ASSERT_TRUE(waitForCall(driver, "ActivateConfig"));
+    EXPECT_EQ(parametersOf(calls("ActivateConfig")[0]), (Strings{"Release", "x64"}));
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+// The solution's life in the workspace: unsaved edits are never dropped without asking, a
+// close the machine refuses gives everything back, and an error of the list opens its file
+// at its line.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "Controller/VisualStudio/VisualStudioExplorerViewController.h"
+#include "foundation/LocalizedStrings.h"
+#include "platform/ui/UIAlertView.h"
+#include "tests/Controller/VisualStudio/WorkspaceTesting.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class SolutionTest : public WorkspaceTest {
+protected:
+    // A solution with Program.cs open and edited.
+    SourceContentViewControllerPtr editedFile(UIDriver& driver) {
+        showWorkspace(driver);
+        openSolution(driver);
+        openProject(driver);
+        workspace->openFile(row(0));
+        EXPECT_TRUE(waitForCall(driver, "DownloadFileContent"));
+        if (sourcePages().size() != 1) return nullptr;
+        SourceContentViewControllerPtr page = sourcePages()[0];
+        page->source()->setText("class Edited {}");
+        return page;
+    }
+    FileInfoPtr otherSolution() {
+        auto file = std::make_shared<FileInfo>();
+        file->setName("Other.sln");
+        file->setFullName("C:\\src\\Other\\Other.sln");
+        return file;
+    }
+};
+
+TEST_F(SolutionTest, EveryWayOfDroppingUnsavedEditsAsksAndCancelKeepsThem) {
+    struct Case {
+        const char* name;
+        std::function<void(VisualStudioViewController&)> act;
+        // What shows that the action ran.
+        std::function<bool()> ran;
+    };
+    const std::vector<Case> cases = {
+        {"close the solution", [](VisualStudioViewController& w) { w.closeSolution(); },
+         [this] { return !calls("CloseSolution").empty(); }},
+        {"open another solution", [this](VisualStudioViewController& w) { w.openSolution(otherSolution()); },
+         [this] { return workspace->solution()->name() == "Other.sln"; }},
+        {"exit", [](VisualStudioViewController& w) { w.exit(); },
+         [this] { return navigation->topViewController() != workspace; }},
+        {"close the tab", [](VisualStudioViewController& w) { w.deleteTab(w.multiTab()->tabPages()[0]); },
+         [this] { return sourcePages().empty(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UIDriver driver;
+        bridge.clearRequests();
+        ASSERT_TRUE(editedFile(driver));
+        // A navigation stack with something below the workspace, for exit to go back to.
+        auto below = std::make_shared<UIViewController>();
+        navigation->setViewControllers({below, workspace}, false);
+        settle(driver);
+        UIAlertView::discardAll();
+
+        c.act(*workspace);
+        settle(driver);
+        ASSERT_NE(driver.alert(), nullptr);
+        EXPECT_EQ(driver.alert()->message(), "The changes to Program.cs have not been saved. Discard them?");
+        ASSERT_TRUE(driver.pressAlertButton("Cancel"));
+        settle(driver);
+        EXPECT_FALSE(c.ran());
+        ASSERT_EQ(sourcePages().size(), 1u);
+        EXPECT_EQ(sourcePages()[0]->source()->text(), "class Edited {}");
+
+        c.act(*workspace);
+        settle(driver);
+        ASSERT_TRUE(driver.pressAlertButton("Ok"));
+        settle(driver);
+        runUntil([&] { return c.ran() && workspace->hudCount() == 0; });
+        EXPECT_TRUE(c.ran());
+        settle(driver);
+        UIAlertView::discardAll();
+        workspace.reset();
+    }
+}
+
+TEST_F(SolutionTest, ARefusedCloseGivesTheSolutionAndItsExplorerBack) {
+    UIDriver driver;
+    showWorkspace(driver);
+    openSolution(driver);
+    const auto explorer = workspace->explorer();
+    bridge.setOverrideFor(VisualStudioViewController::service, "CloseSolution",
+                          {.body = R"({"Success":false,"Message":"The solution is being built.","Rows":null})"});
+    workspace->closeSolution();
+    ASSERT_TRUE(waitForCall(driver, "CloseSolution"));
+    ASSERT_TRUE(workspace->solution());
+    EXPECT_EQ(workspace->solution()->fullName(), solutionPath);
+    EXPECT_EQ(workspace->explorer(), explorer);
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].message, "The solution is being built.");
+
+    // Closed for real, the workspace has no solution and the next explorer tap asks for one.
+    bridge.setOverrideFor(VisualStudioViewController::service, "CloseSolution", {.times = 0});
+    workspace->closeSolution();
+    ASSERT_TRUE(waitForCall(driver, "CloseSolution", 2));
+    EXPECT_FALSE(workspace->solution());
+    EXPECT_FALSE(workspace->explorer());
+}
+
+TEST_F(SolutionTest, AnErrorOpensItsFileWithItsLineSelectedAndLineOneSelectsNothing) {
+    UIDriver driver;
+    showWorkspace(driver);
+    openSolution(driver);
+    workspace->showErrorList();
+    settle(driver);
+    auto list = std::dynamic_pointer_cast<BaseViewController>(workspace->listOnScreen());
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(runUntil([&] { return list->dataController()->count() == 2; }));
+
+    workspace->openErrorFile(list->dataController()->getRowData(0));
+    ASSERT_TRUE(waitForCall(driver, "GetErrorFile"));
+    EXPECT_EQ(parametersOf(calls("GetErrorFile")[0]),
+              (Strings{"Harbour.Core", "C:\\src\\Harbour\\Harbour.Core\\Program.cs", "12", "9"}));
+    ASSERT_EQ(sourcePages().size(), 1u);
+    const SourceContentViewControllerPtr page = sourcePages()[0];
+    EXPECT_EQ(page->source()->selectedRange(), page->getLine(11));
+    EXPECT_GT(page->getLine(11).length, 0u);
+
+    workspace->showErrorList();
+    settle(driver);
+    list = std::dynamic_pointer_cast<BaseViewController>(workspace->listOnScreen());
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(runUntil([&] { return list->dataController()->count() == 2; }));
+    workspace->openErrorFile(list->dataController()->getRowData(1));
+    ASSERT_TRUE(waitForCall(driver, "GetErrorFile", 2));
+    ASSERT_EQ(sourcePages().size(), 2u);
+    // Nothing selected: the caret only.
+    EXPECT_EQ(sourcePages()[1]->source()->selectedRange().length, 0u);
+}
+
+TEST_F(SolutionTest, ANewSolutionIsMadeOnTheMachineAndOpened) {
+    UIDriver driver;
+    showWorkspace(driver);
+    auto file = std::make_shared<FileInfo>();
+    file->setName("Quay.sln");
+    auto folder = std::make_shared<FileInfo>();
+    folder->setFullName("C:\\src\\Quay");
+    file->setParent(folder);
+    workspace->newSolution(file);
+    ASSERT_TRUE(waitForCall(driver, "NewSolution"));
+    EXPECT_EQ(parametersOf(calls("NewSolution")[0]), (Strings{"C:\\src\\Quay", "Quay.sln"}));
+    ASSERT_TRUE(runUntil([&] { return !calls("OpenSolution").empty() && workspace->hudCount() == 0; }));
+    // The machine's path and name of the new solution.
+    EXPECT_EQ(parametersOf(calls("OpenSolution")[0]), Strings{"C:\\src\\Quay\\Quay.sln"});
+    ASSERT_TRUE(workspace->solution());
+    EXPECT_EQ(workspace->solution()->name(), "Quay.sln");
+    ASSERT_FALSE(alerts().empty());
+    EXPECT_EQ(alerts()[0].message, LocalizedStrings::SolutionCreated());
+}
+
+}  // namespace
+

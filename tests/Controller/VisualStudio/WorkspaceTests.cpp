@@ -1,0 +1,96 @@
+// The workspace walked as a person walks it: a solution opened, its explorer, source files in
+// tabs, saving, decompiled code, the error list, and replies too short to read.
+
+#include <gtest/gtest.h>
+
+#include "foundation/LocalizedStrings.h"
+#include "platform/foundation/ActionTable.h"
+#include "platform/ui/UIAlertView.h"
+#include "tests/Controller/VisualStudio/WorkspaceTesting.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+TEST_F(WorkspaceTest, OpeningASolutionAndAFileTwiceAsksTheMachineOnce) {
+    UIDriver driver;
+    showWorkspace(driver);
+    openSolution(driver);
+    ASSERT_EQ(calls("OpenSolution").size(), 1u);
+    EXPECT_EQ(parametersOf(calls("OpenSolution")[0]), Strings{solutionPath});
+
+    openProject(driver);
+    ASSERT_EQ(calls("GetSolutionChild").size(), 1u);
+    EXPECT_EQ(parametersOf(calls("GetSolutionChild")[0]), Strings{"p-1"});
+
+    workspace->openFile(row(0));
+    ASSERT_TRUE(waitForCall(driver, "DownloadFileContent"));
+    ASSERT_EQ(sourcePages().size(), 1u);
+    const SourceContentViewControllerPtr page = sourcePages()[0];
+    EXPECT_EQ(page->sourceId(), "f-17");
+    EXPECT_EQ(page->sourceFile(), "C:\\src\\Harbour\\Harbour.Core\\Program.cs");
+    EXPECT_NE(page->source()->text().find("static int Main()"), std::string::npos);
+    EXPECT_TRUE(page->source()->isEditable());
+
+    // The second time the open tab is chosen; the machine is not asked again.
+    workspace->openFile(row(0));
+    settle(driver);
+    EXPECT_EQ(calls("DownloadFileContent").size(), 1u);
+    EXPECT_EQ(sourcePages().size(), 1u);
+}
+
+TEST_F(WorkspaceTest, SaveSendsTheTabsIdPathAndWholeTextAndClearsTheEdits) {
+    UIDriver driver;
+    showWorkspace(driver);
+    openSolution(driver);
+    openProject(driver);
+    workspace->openFile(row(0));
+    ASSERT_TRUE(waitForCall(driver, "DownloadFileContent"));
+    ASSERT_EQ(sourcePages().size(), 1u);
+    const SourceContentViewControllerPtr page = sourcePages()[0];
+    EXPECT_FALSE(page->isModified());
+
+    const std::string edited = "// edited\r\n" + page->source()->text();
+    page->source()->setText(edited);
+    EXPECT_TRUE(page->isModified());
+    performSelector(*workspace->dataController(), "saveTouched:");
+    ASSERT_TRUE(waitForCall(driver, "SaveFile"));
+    EXPECT_EQ(parametersOf(calls("SaveFile")[0]), (Strings{"f-17", "C:\\src\\Harbour\\Harbour.Core\\Program.cs", edited}));
+    EXPECT_FALSE(page->isModified());
+}
+
+TEST_F(WorkspaceTest, AReplyWithTooFewValuesOpensNothingAndSaysWhy) {
+    UIDriver driver;
+    showWorkspace(driver);
+    openSolution(driver);
+    openProject(driver);
+    ASSERT_GE(rowCount(), 2u);
+    workspace->openFile(row(1));
+    ASSERT_TRUE(waitForCall(driver, "DownloadFileContent"));
+    EXPECT_TRUE(sourcePages().empty());
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].message, "The answer to \"DownloadFileContent\" holds 1 values; 3 were expected.");
+}
+
+TEST_F(WorkspaceTest, DecompiledCodeOpensReadOnlyAndIsNeverSaved) {
+    UIDriver driver;
+    showWorkspace(driver);
+    workspace->decompile("m-3", "a-1");
+    ASSERT_TRUE(waitForCall(driver, "Decompile"));
+    EXPECT_EQ(parametersOf(calls("Decompile")[0]), (Strings{"a-1", "m-3"}));
+    ASSERT_EQ(sourcePages().size(), 1u);
+    const SourceContentViewControllerPtr page = sourcePages()[0];
+    EXPECT_FALSE(page->source()->isEditable());
+    EXPECT_EQ(page->sourceFile(), SourceContentViewController::decompiledPath);
+    EXPECT_FALSE(page->isModified());
+
+    performSelector(*workspace->dataController(), "saveTouched:");
+    settle(driver);
+    EXPECT_TRUE(calls("SaveFile").empty());
+    // Asked again, the open tab is chosen.
+    workspace->decompile("m-3", "a-1");
+    settle(driver);
+    EXPECT_EQ(calls("Decompile").size(), 1u);
+}
+
+}  // namespace

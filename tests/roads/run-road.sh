@@ -68,13 +68,36 @@ if grep -qx '# needs: second-language' "$script"; then
     language=(-u LC_ALL -u LC_MESSAGES STELVANE_RESOURCES="$work/bundle" LANG=de_DE.UTF-8)
 fi
 
-# The run's error stream is kept, then passed on: a name the bundle lacks fails the road.
-env "${language[@]}" "$stelvane" --headless "${device_option[@]}" --script "$work/road.script" --home "$work/home" \
-    --snap "$snaps" 2> "$work/stderr"
-status=$?
-cat "$work/stderr" >&2
-if grep -q '^missing image: ' "$work/stderr"; then
-    echo "run-road: the bundle lacks images the road showed" >&2
-    [ "$status" -eq 0 ] && status=1
+# A line "# run again" ends one run of the application: the lines after it are a second run
+# on the same home.
+if grep -qx '# run again' "$work/road.script"; then
+    csplit --quiet --prefix="$work/run-" --suffix-format='%02d.script' "$work/road.script" '/^# run again$/' '{*}' || exit 1
+else
+    cp "$work/road.script" "$work/run-00.script"
 fi
-exit "$status"
+# Each run's error stream is kept, then passed on: a name the bundle lacks fails the road.
+for part in "$work"/run-*.script; do
+    env "${language[@]}" "$stelvane" --headless "${device_option[@]}" --script "$part" --home "$work/home" \
+        --snap "$snaps" 2> "$work/stderr"
+    run_status=$?
+    cat "$work/stderr" >&2
+    if grep -q '^missing image: ' "$work/stderr"; then
+        echo "run-road: the bundle lacks images the road showed" >&2
+        exit 1
+    fi
+    [ "$run_status" -eq 0 ] || exit 1
+done
+
+# "# expect-store: SQL => TEXT": after the runs, the store's own tool prints TEXT for SQL.
+store="$work/home/Library/Private Documents/Stelvane.sqlite"
+status=0
+while IFS= read -r check; do
+    sql=${check%% => *}
+    expected=${check#* => }
+    actual=$(sqlite3 "$store" "$sql") || { status=1; continue; }
+    if [ "$actual" != "$expected" ]; then
+        echo "run-road: $sql gave \"$actual\", expected \"$expected\"" >&2
+        status=1
+    fi
+done < <(sed -n 's/^# expect-store: *//p' "$script")
+exit $status

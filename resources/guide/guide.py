@@ -32,7 +32,7 @@ TITLE_FONT = "DejaVu Sans Bold 24"
 FOOTER_FONT = "DejaVu Sans 8"
 ACCENT = (0.0, 0.565, 0.875)               # the Blue theme's colour
 TEXT = (0.13, 0.13, 0.13)
-PICTURE_HEIGHT = 300                       # the tallest a picture is drawn, in points
+PICTURE_HEIGHT = 200                       # the tallest a picture is drawn, in points
 BULLET_INDENT = 16
 
 

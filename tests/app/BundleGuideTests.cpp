@@ -3,8 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -63,6 +64,28 @@ TEST_F(BundleGuideTest, PagesAreA4AndEveryHeadingComesInOrder) {
         EXPECT_NE(found, std::string::npos) << "\"" << heading << "\" is not after the heading before it";
         if (found != std::string::npos) at = found + heading.size();
     }
+}
+
+TEST_F(BundleGuideTest, EveryPictureTakenIsInTheGuide) {
+    // "[picture NAME.png: caption]" lines of the text whose snap exists; the layout leaves out
+    // those not taken yet.
+    std::ifstream in(sourceDirectory().string() + "/resources/guide/StelvaneUserGuide.txt");
+    const std::regex picture(R"(^\[picture ([^:\]]+):)");
+    int taken = 0;
+    std::string line;
+    std::smatch match;
+    while (std::getline(in, line))
+        if (std::regex_search(line, match, picture) &&
+            std::filesystem::exists(sourceDirectory() / "resources" / "guide" / "pictures" / match[1].str()))
+            ++taken;
+    EXPECT_GE(taken, 1);
+
+    int status = -1;
+    const std::string images = commandOutput("pdfimages -list " + path_, &status);
+    ASSERT_EQ(status, 0) << images;
+    // Two heading lines, then one line per image.
+    const auto lines = std::count(images.begin(), images.end(), '\n');
+    EXPECT_EQ(lines - 2, taken) << images;
 }
 
 TEST_F(BundleGuideTest, EveryFontIsDejaVuAndEmbedded) {

@@ -14,6 +14,7 @@
 #include "app/ApplicationEntry.h"
 #include "foundation/UIImage+Themed.h"
 #include "platform/foundation/NSBundle.h"
+#include "platform/foundation/Value.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIImage.h"
 #include "screens/Parent.h"
@@ -130,26 +131,66 @@ TEST_F(BundleIconsTest, EveryNameOfTheTableResolvesAtBothScales) {
     EXPECT_EQ(UIImage::missingImageNames(), std::vector<std::string>{});
 }
 
-// The screen records the registry answers, walked from its own ids through every record's
-// child screen and tiles, each asked for with a parent node on the screen it is opened from,
-// so module factories answer their own records.
+// Every record id the module tables hold, with its application, from the transcriptions the
+// table tests compare the factories with: records no tile or child screen leads to (those an
+// action opens by id) are asked for too.
+std::vector<std::pair<std::string, std::string>> moduleRecordIds() {
+    std::vector<std::pair<std::string, std::string>> ids;
+    const std::string folder = sourceDirectory().string() + "/tests/fixtures/screens/";
+    auto read = [&](const std::string& file) {
+        std::ifstream in(folder + file);
+        std::stringstream text;
+        text << in.rdbuf();
+        const Value parsed = Value::fromJSON(text.str());
+        EXPECT_TRUE(parsed.isDictionary()) << file;
+        return parsed;
+    };
+    const Value databases = read("module-screens.json");
+    for (const Value& module : databases["modules"].asArray())
+        for (const Value& record : module["screens"].asArray())
+            ids.emplace_back(module["application"].asString(), record["id"].asString());
+    for (const char* file : {"windows-tfs-screens.json", "visualstudio-access-screens.json"}) {
+        const Value modules = read(file);
+        for (const auto& [application, records] : modules.asDictionary())
+            for (const Value& record : records.asArray()) ids.emplace_back(application, record["id"].asString());
+    }
+    return ids;
+}
+
+// The screen records the registry answers, walked from its own ids and every module record
+// through every record's child screen and tiles, each asked for with a parent node on the
+// screen it is opened from, so module factories answer their own records.
 std::map<std::string, ScreenDataPtr> walkRegistry(QuorAppDelegate& delegate) {
+    // Keyed by the opener's application and the id: the query screens live in every module.
     std::map<std::string, ScreenDataPtr> seen;
     std::vector<std::pair<std::string, ParentPtr>> pending;
+    std::vector<ScreenDataPtr> openers;  // parent nodes do not own their screens
+    std::vector<ParentPtr> nodes;        // nor the links of their chain
+    for (const auto& [application, id] : moduleRecordIds()) {
+        // Opened from a screen of the module: the registry hands the id to its factory.
+        auto opener = std::make_shared<ScreenData>();
+        opener->application = application;
+        openers.push_back(opener);
+        auto node = std::make_shared<Parent>();
+        node->setScreen(opener);
+        nodes.push_back(node);
+        pending.emplace_back(id, node);
+    }
     for (const char* id : {SCREEN_BRIDGE, SCREEN_HOME, SCREEN_MYSQL_SERVER, SCREEN_SQLSERVER, SCREEN_ORACLE_SERVER,
                            SCREEN_POSTGRESQL_SERVER, SCREEN_DB2_SERVER, SCREEN_WINOWS_SERVER, SCREEN_TFS_SERVER,
                            SCREEN_VISUALSTUDIO_SERVER, SCREEN_ACCESS_SERVER, SCREEN_INQUERY_GENERAL, SCREEN_SORT_GENERA,
                            SCREEN_QUERY_RESULT, SCREEN_FILE_BROWSER, SCREEN_LIST_SELECT, SCREEN_LIST_IMAGE_SELECTOR,
                            SCREEN_GENERAL_LOCAL_FILE_BROWSER_ID})
         pending.emplace_back(id, nullptr);
-    std::vector<ParentPtr> nodes;  // the chain's links do not own their screens
     while (!pending.empty()) {
         auto [id, parent] = pending.back();
         pending.pop_back();
-        if (id.empty() || seen.count(id)) continue;
+        ScreenDataPtr opener = parent ? parent->screen() : nullptr;
+        const std::string key = (opener ? opener->application + "/" : std::string("/")) + id;
+        if (id.empty() || seen.count(key)) continue;
         ScreenDataPtr screen = delegate.GetScreen(id, parent);
         if (!screen) continue;
-        seen[id] = screen;
+        seen[key] = screen;
         auto node = std::make_shared<Parent>();
         node->setScreen(screen);
         node->setParent(parent);
@@ -173,8 +214,10 @@ TEST_F(BundleIconsTest, EveryRegisteredRecordToolbarAndTileHasItsIcon) {
     setenv("STELVANE_HOME", home.string().c_str(), 1);
     auto delegate = ApplicationEntry::makeDelegate();
     const auto screens = walkRegistry(*delegate);
-    ASSERT_TRUE(screens.count(SCREEN_BRIDGE));
-    ASSERT_TRUE(screens.count(SCREEN_HOME));
+    ASSERT_TRUE(screens.count(std::string("/") + SCREEN_BRIDGE));
+    ASSERT_TRUE(screens.count(std::string("/") + SCREEN_HOME));
+    // Every module's records are in: more than the transcriptions hold, with the roots.
+    EXPECT_GT(screens.size(), moduleRecordIds().size());
 
     // name -> the screens or buttons that use it, for the message.
     std::map<std::string, std::string> themed, plain;
@@ -190,6 +233,17 @@ TEST_F(BundleIconsTest, EveryRegisteredRecordToolbarAndTileHasItsIcon) {
     }
     for (const ToolBar::Button& button : ToolBar::buttons()) plain[button.image] += "toolbar ";
     EXPECT_EQ(ToolBar::buttons().size(), 43u);
+
+    // Each is a row of the table with the lookup its users make, so the table's checks (the
+    // size, the tint) hold for it too.
+    std::map<std::string, bool> table;
+    for (const Icon& icon : readIconTable()) table[icon.name] = icon.themed;
+    for (const auto& [names, isThemed] : {std::pair{&themed, true}, std::pair{&plain, false}})
+        for (const auto& [name, users] : *names) {
+            const auto row = table.find(name);
+            EXPECT_TRUE(row != table.end() && row->second == isThemed)
+                << "\"" << name << "\" of " << users << "is not in icons.tsv as " << (isThemed ? "themed" : "plain");
+        }
 
     for (double scale : {1.0, 2.0}) {
         useScale(scale);

@@ -83,6 +83,16 @@ if grep -qx '# needs: seeded-home' "$script"; then
         (3, '127.0.0.2', 1, 0, 5, 'admin', '5ebe2294ecd0e0f08eab7690d2a6ee69');" || exit 1
 fi
 
+language=()
+if grep -qx '# needs: second-language' "$script"; then
+    # The shipped bundle with the tests' German table beside the English one, on a device
+    # that speaks German: none ships, so the road brings its own.
+    roads=$(cd "$(dirname "$0")" && pwd)
+    cp -r "$roads/../../resources" "$work/bundle" || exit 1
+    cp "$roads/../fixtures/strings/de.json" "$work/bundle/Strings/de.json" || exit 1
+    language=(-u LC_ALL -u LC_MESSAGES STELVANE_RESOURCES="$work/bundle" LANG=de_DE.UTF-8)
+fi
+
 # A line "# run again" ends one run of the application: the lines after it are a second run
 # on the same home.
 if grep -qx '# run again' "$work/road.script"; then
@@ -90,8 +100,17 @@ if grep -qx '# run again' "$work/road.script"; then
 else
     cp "$work/road.script" "$work/run-00.script"
 fi
+# Each run's error stream is kept, then passed on: a name the bundle lacks fails the road.
 for part in "$work"/run-*.script; do
-    "$stelvane" --headless "${device_option[@]}" --script "$part" --home "$work/home" --snap "$snaps" || exit $?
+    env "${language[@]}" "$stelvane" --headless "${device_option[@]}" --script "$part" --home "$work/home" \
+        --snap "$snaps" 2> "$work/stderr"
+    run_status=$?
+    cat "$work/stderr" >&2
+    if grep -q '^missing image: ' "$work/stderr"; then
+        echo "run-road: the bundle lacks images the road showed" >&2
+        exit 1
+    fi
+    [ "$run_status" -eq 0 ] || exit "$run_status"
 done
 
 # "# expect-store: SQL => TEXT": after the runs, the store's own tool prints TEXT for SQL.

@@ -6,9 +6,12 @@
 
 #include "Controller/Access/AccessScreenFactory.h"
 #include "Controller/DB2/DB2ScreenFactory.h"
+#include "Controller/MySql/MySqlDesignerClasses.h"
 #include "Controller/MySql/MySqlScreenFactory.h"
+#include "Controller/Oracle/OracleDesignerClasses.h"
 #include "Controller/Oracle/OracleScreenFactory.h"
 #include "Controller/PostgreSql/PostgreSqlScreenFactory.h"
+#include "Controller/SqlServer/SqlServerDesignerClasses.h"
 #include "Controller/SqlServer/SqlServerScreenFactory.h"
 #include "Controller/TFS/TFSClasses.h"
 #include "Controller/TFS/TFSScreenFactory.h"
@@ -60,6 +63,9 @@ std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
     registerWindowsClasses();
     registerTFSClasses();
     registerTFSScenes(*UIStoryboard::mainStoryboard());
+    registerSqlServerDesignerClasses(*UIStoryboard::mainStoryboard());
+    registerMySqlDesignerClasses(*UIStoryboard::mainStoryboard());
+    registerOracleDesignerClasses(*UIStoryboard::mainStoryboard());
     QuorAppDelegate::setApplicationDelegate(delegate);
     return delegate;
 }

@@ -70,7 +70,7 @@ public:
     void clearHeaders();
     void orientationChanged() override;
     // The rectangle below the search bar, clear of a notch on the left.
-    CGRect gridviewContentSize();
+    virtual CGRect gridviewContentSize();
     void showHideSearchBar();
     // The page picker of a paged screen (button 7 and no top toolbar).
     void displayPageNumber();

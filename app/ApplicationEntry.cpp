@@ -11,6 +11,7 @@
 #include "Controller/Oracle/OracleDesignerClasses.h"
 #include "Controller/Oracle/OracleScreenFactory.h"
 #include "Controller/PostgreSql/PostgreSqlScreenFactory.h"
+#include "Controller/QueryStudio/QueryStudioClasses.h"
 #include "Controller/SqlServer/SqlServerDesignerClasses.h"
 #include "Controller/SqlServer/SqlServerScreenFactory.h"
 #include "Controller/TFS/TFSClasses.h"
@@ -63,6 +64,7 @@ std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
     registerWindowsClasses();
     registerTFSClasses();
     registerTFSScenes(*UIStoryboard::mainStoryboard());
+    registerQueryStudioScenes(*UIStoryboard::mainStoryboard());
     registerSqlServerDesignerClasses(*UIStoryboard::mainStoryboard());
     registerMySqlDesignerClasses(*UIStoryboard::mainStoryboard());
     registerOracleDesignerClasses(*UIStoryboard::mainStoryboard());

@@ -1,1 +1,1 @@
-stelvane_bench(query_studio LIBS controller_querystudio platform_ui)
+stelvane_bench(query_studio LIBS controller_querystudio controller_mysql screens platform_ui test_fakebridge)

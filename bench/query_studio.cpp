@@ -3,13 +3,37 @@
 // keyword from the SQL pad inserted at its end while it is being edited (the insertion and
 // the screen drawn again: at most 2 times the floor). The floor is one measurement of the
 // whole script by the text engine (TextLayout::size at the view's width), in the same run.
+//
+// And a reply of 5,000 rows from the fake bridge over loopback to the result grid's first
+// drawn page: Execute pressed in the studio, the reply kept by its tab, Table pressed, the
+// grid pushed, loaded and drawn (at most 1.5 times the floor); the floor, measured in the
+// same iteration, is the bare BridgeCaller::InvokeAppMatrix call of the same reply.
 
+#include <chrono>
 #include <memory>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
+#include "Controller/MySql/MySqlQueryDataController.h"
+#include "Controller/MySql/MySqlScreenFactory.h"
 #include "Controller/QueryStudio/KeyboardBar.h"
+#include "Controller/QueryStudio/QueryStudioClasses.h"
+#include "Controller/QueryStudio/QueryStudioViewController.h"
+#include "bench/MatrixReply.h"
+#include "bridge/BridgeCaller.h"
+#include "foundation/StelvaneAppDelegate.h"
+#include "foundation/Theme.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Clock.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIStoryboard.h"
+#include "screens/BridgeScreenData.h"
+#include "screens/MainCollectionViewController.h"
+#include "screens/ScreenClasses.h"
+#include "screens/ScreenConstants.h"
+#include "tests/Controller/QueryStudio/ReplyRows.h"
+#include "tests/support/fakebridge/FakeBridge.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UITextView.h"
@@ -112,6 +136,108 @@ void BM_LayoutSizeFloor(benchmark::State& state) {
     state.SetLabel("floor: one TextLayout::size of the whole script");
 }
 BENCHMARK(BM_LayoutSizeFloor)->Unit(benchmark::kMillisecond);
+
+// The result grid ---------------------------------------------------------------------------
+
+using Clock = std::chrono::steady_clock;
+constexpr const char* kScriptType = "Dornvale.Bridge.MySql.Script, Dornvale.Bridge.MySql";
+constexpr int kReplyRows = 5000;
+
+class ResultScreens : public ScreenRegistry {
+public:
+    std::shared_ptr<ScreenData> GetScreen(const std::string& screenId, const std::shared_ptr<Parent>& parent) override {
+        if (screenId == SCREEN_QUERY_STUDIO) return MySqlScreenFactory::GetScreen(screenId, parent);
+        auto screen = std::make_shared<BridgeScreenData>();
+        screen->id = screenId;
+        screen->title = "Result";
+        screen->dataController = Class<BaseDataController>::named("ReplyRows");
+        screen->rowView = Class<RowViewContoller>::named("GenericRowViewController");
+        return screen;
+    }
+};
+
+FakeBridge& bridge() {
+    static FakeBridge* shared = new FakeBridge(FakeBridge::Options{.keepAlive = true});
+    return *shared;
+}
+
+void turnUntil(const std::function<bool()>& done) {
+    while (!done()) RunLoop::main().runMode(NSDefaultRunLoopMode, 0.05);
+}
+
+void BM_ReplyIntoResultGrid(benchmark::State& state) {
+    UIDevice::currentDevice().setProfile(*DeviceProfile::named("ipad"));
+    TimeScale::setFactor(0);  // animations end at once: the figure is the work, not the slides
+    auto application = std::make_shared<StelvaneAppDelegate>();
+    QuorAppDelegate::setApplicationDelegate(application);
+    application->setCurrentStyle(Theme::getDefaultTheme());
+    application->setScreenRegistry(std::make_shared<ResultScreens>());
+    registerScreenClasses();
+    registerScreenScenes(*UIStoryboard::mainStoryboard());
+    registerQueryStudioScenes(*UIStoryboard::mainStoryboard());
+    registerClass(Class<Object>::of<MySqlQueryDataController>("MySqlQueryDataController"));
+    registerClass(Class<Object>::of<ReplyRows>("ReplyRows"));
+    bridge().setOverride(FakeBridge::Override{.body = matrixReply(kReplyRows)});
+    application->setUrlBridgeMatrix(bridge().matrixURL());
+    BridgeCaller::setAppToken("b7d3c2a1-0f4e-4b6a-9c85-6e2d1f0a3b47");
+
+    auto studio = std::make_shared<QueryStudioViewController>();
+    studio->setScreen(application->GetScreen(SCREEN_QUERY_STUDIO, nullptr));
+    auto navigation = std::make_shared<UINavigationController>(studio);
+    auto window = std::make_shared<UIWindow>();
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    turnUntil([&] { return studio->contentController() != nullptr; });
+    studio->contentController()->query()->setText("SELECT * FROM orders");
+    Bitmap bitmap{1024, 768};
+
+    double measured = 0, floor = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const SingleResponsePtr before = studio->dataController()->response();
+        studio->executeQuery();
+        turnUntil([&] { return studio->dataController()->response() != before && studio->hudCount() == 0; });
+        studio->showTable();
+        std::shared_ptr<MainCollectionViewController> grid;
+        turnUntil([&] {
+            grid = std::dynamic_pointer_cast<MainCollectionViewController>(navigation->topViewController());
+            return grid && grid->dataController() && grid->dataController()->count() == std::size_t(kReplyRows);
+        });
+        window->layoutIfNeeded();
+        {
+            CGContext context(bitmap);
+            window->render(context);
+        }
+        const auto middle = Clock::now();
+
+        bool done = false;
+        std::size_t received = 0;
+        BridgeCaller::InvokeAppMatrix(kScriptType, "Execute", Dictionary{{"PageSize", Value(-1)}},
+                                      std::make_shared<Array>(Array{Value("SELECT * FROM orders"), Value("N"), Value("")}), {},
+                                      [&](const BridgeResponsePtr& response) {
+                                          if (response->matrixResponse && !response->matrixResponse->Tables.empty())
+                                              received = response->matrixResponse->Tables[0]->Rows.size();
+                                          done = true;
+                                      },
+                                      Value());
+        turnUntil([&] { return done; });
+        const auto end = Clock::now();
+        if (received != std::size_t(kReplyRows)) state.SkipWithError("the bare call lost rows");
+
+        const double seconds = std::chrono::duration<double>(middle - start).count();
+        measured += seconds;
+        floor += std::chrono::duration<double>(end - middle).count();
+        state.SetIterationTime(seconds);
+        // Back to the studio for the next round, outside the figures.
+        navigation->popToViewController(studio.get(), false);
+        turnUntil([&] { return navigation->topViewController() == studio; });
+    }
+    state.counters["floor_ms"] = benchmark::Counter(1000 * floor / double(state.iterations()));
+    state.counters["times_floor"] = benchmark::Counter(floor > 0 ? measured / floor : 0);
+    state.SetLabel("5,000 rows: Execute to the result grid's first drawn page; goal: at most 1.5x the floor");
+    TimeScale::setFactor(1);
+}
+BENCHMARK(BM_ReplyIntoResultGrid)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
 

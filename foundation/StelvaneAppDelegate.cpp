@@ -116,3 +116,24 @@ void StelvaneAppDelegate::getVideoLinks() {
         if (delegate && answer.isArray() && answer.count() > 0) delegate->setVideoLinks(answer);
     });
 }
+
+void StelvaneAppDelegate::setAsyncQueryViewController(std::shared_ptr<QueryStudioViewController> controller) {
+    if (!controller) {
+        asyncQueryViewControllers_.clear();
+        return;
+    }
+    for (const auto& held : asyncQueryViewControllers_)
+        if (held == controller) return;
+    asyncQueryViewControllers_.push_back(std::move(controller));
+}
+
+void StelvaneAppDelegate::releaseAsyncQueryViewController(const QueryStudioViewController* controller) {
+    // Taken out of the list before it goes, so a studio released here may end in peace.
+    std::shared_ptr<QueryStudioViewController> releasing;
+    for (auto held = asyncQueryViewControllers_.begin(); held != asyncQueryViewControllers_.end(); ++held)
+        if (held->get() == controller) {
+            releasing = std::move(*held);
+            asyncQueryViewControllers_.erase(held);
+            break;
+        }
+}

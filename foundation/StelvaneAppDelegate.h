@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/ExportMenuMaker.h"
 #include "foundation/QuorAppDelegate.h"
@@ -85,10 +86,17 @@ public:
 
     // ----- Held for others -----
 
-    const std::shared_ptr<QueryStudioViewController>& asyncQueryViewController() const { return asyncQueryViewController_; }
-    void setAsyncQueryViewController(std::shared_ptr<QueryStudioViewController> controller) {
-        asyncQueryViewController_ = std::move(controller);
+    // Query studios with a statement running or a reply to show, each held until it lets go,
+    // so a second studio never drops the first one's reply. The last one held, or nullptr.
+    std::shared_ptr<QueryStudioViewController> asyncQueryViewController() const {
+        return asyncQueryViewControllers_.empty() ? nullptr : asyncQueryViewControllers_.back();
     }
+    const std::vector<std::shared_ptr<QueryStudioViewController>>& asyncQueryViewControllers() const {
+        return asyncQueryViewControllers_;
+    }
+    // Holds the studio (once); nullptr lets every studio go.
+    void setAsyncQueryViewController(std::shared_ptr<QueryStudioViewController> controller);
+    void releaseAsyncQueryViewController(const QueryStudioViewController* controller);
     std::int64_t currentOrientation() const { return currentOrientation_; }
     void setCurrentOrientation(std::int64_t orientation) { currentOrientation_ = orientation; }
 
@@ -106,6 +114,6 @@ private:
     NSManagedObjectContextPtr managedObjectContext_;
     std::shared_ptr<ScreenRegistry> screenRegistry_;
     JSONGet simpleJSONGet_;
-    std::shared_ptr<QueryStudioViewController> asyncQueryViewController_;
+    std::vector<std::shared_ptr<QueryStudioViewController>> asyncQueryViewControllers_;
     std::int64_t currentOrientation_ = 0;
 };

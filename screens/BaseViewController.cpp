@@ -77,6 +77,8 @@ struct BaseViewController::FileDialogSlot {
 BaseViewController::~BaseViewController() {
     // A screen that goes while busy gives the bars back.
     if (hudCount_ > 0) enableBars(true);
+    // No field may keep showing the bar of a screen that is gone.
+    if (keyboardBar_) keyboardBar_->clearTextFields();
 }
 
 void BaseViewController::loadView() {
@@ -100,6 +102,15 @@ void BaseViewController::initProperties() {
 
 void BaseViewController::setBackGround() {
     if (auto style = currentStyle()) view()->setBackgroundColor(style->BackColor());
+}
+
+void BaseViewController::viewDidLoad() {
+    OrietnationViewController::viewDidLoad();
+    std::vector<UIViewPtr> fields;
+    for (UIViewPtr& field : getTextFields())
+        if (field) fields.push_back(std::move(field));
+    if (fields.empty() || !KeyboardBarProtocol::maker()) return;
+    keyboardBar_ = KeyboardBarProtocol::maker()(fields);
 }
 
 void BaseViewController::viewWillAppear(bool animated) {

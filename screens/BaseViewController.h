@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bridge/BridgeCallerProtocol.h"
 #include "foundation/OrietnationViewController.h"
@@ -23,6 +24,7 @@
 #include "screens/BaseDataController.h"
 #include "screens/CloudStoreProtocol.h"
 #include "screens/HudProtocol.h"
+#include "screens/KeyboardBarProtocol.h"
 #include "screens/Parent.h"
 #include "screens/ScreenData.h"
 #include "screens/ToolBar.h"
@@ -88,6 +90,12 @@ public:
     virtual void initProperties();
     // The theme's BackColor behind the screen.
     virtual void setBackGround();
+    // Gives the fields of getTextFields the keyboard bar, when there are any.
+    void viewDidLoad() override;
+    // The screen's text fields and text views, in the order Previous and Next walk them.
+    virtual std::vector<UIViewPtr> getTextFields() const { return {}; }
+    // The bar over those fields; nullptr when the screen lists none.
+    const KeyboardBarProtocolPtr& keyboardBar() const { return keyboardBar_; }
     void viewWillAppear(bool animated) override;
     // Shows the toolbar: builds its buttons the first time, shows it again when it was hidden
     // (0.75 s later when coming back from a file preview), hides it without a toolbar.
@@ -204,6 +212,7 @@ private:
     ParentPtr parent_;
     BaseDataControllerPtr dataController_;
     ToolBarPtr toolBar_;
+    KeyboardBarProtocolPtr keyboardBar_;
     ToolBarPtr toptoolBar_;
     ProgressHUDPtr HUD_;
     std::uint64_t hudCount_ = 0;

@@ -178,7 +178,12 @@ void PopoverController::presentPopoverFromPoint(CGPoint point) {
         parentView_ = window_->subviews().front();
         contentView_->setRelativeOrigin(contentView_->convertPointFromView(point, parentView_.get()));
         parentView_->addSubview(keep);
-        if (viewController_) viewController_->viewDidAppear(true);
+        // The whole appearance, not only its end: a grid in the box loads its rows when it
+        // is about to appear, and a navigation controller hands both on to its top screen.
+        if (viewController_) {
+            viewController_->beginAppearanceTransition(true, true);
+            viewController_->endAppearanceTransition();
+        }
     }
     observeNewPopovers();
     setupView();

@@ -110,7 +110,12 @@ void SimplePopupViewController::presentPopoverFromPoint(CGPoint point) {
     if (!window_->subviews().empty()) {
         parentView_ = window_->subviews().front();
         parentView_->addSubview(keep);
-        if (viewController_) viewController_->viewDidAppear(true);
+        // The whole appearance, not only its end: a grid in the box loads its rows when it
+        // is about to appear, and a navigation controller hands both on to its top screen.
+        if (viewController_) {
+            viewController_->beginAppearanceTransition(true, true);
+            viewController_->endAppearanceTransition();
+        }
     }
     addObservers();
     setupView();

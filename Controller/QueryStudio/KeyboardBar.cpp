@@ -5,6 +5,7 @@
 #include "foundation/LocalizedStrings.h"
 #include "foundation/QuorAppDelegate.h"
 #include "foundation/Theme.h"
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/UTF16.h"
 #include "toolkit/Theme+Controls.h"
 
@@ -48,6 +49,24 @@ KeyboardBarPtr KeyboardBar::init() {
     bar->doneTitle_ = localized("Done");
     bar->addDefault();
     return bar;
+}
+
+void KeyboardBar::registerDefaultBar() {
+    KeyboardBarProtocol::setMaker([](const std::vector<UIViewPtr>& fields) -> KeyboardBarProtocolPtr {
+        KeyboardBarPtr bar = init();
+        bar->setTextFields(fields);
+        bar->reloadTextFields();
+        // The screen is no delegate of its fields: the bar follows them itself.
+        for (const UIViewPtr& field : fields) {
+            std::weak_ptr<UIView> weakField = field;
+            for (const char* name : {UITextFieldTextDidBeginEditingNotification, UITextViewTextDidBeginEditingNotification})
+                NSNotificationCenter::defaultCenter().addObserver<KeyboardBar>(
+                    bar, name, field.get(), [weakField](KeyboardBar& self, const NSNotification&) {
+                        if (auto editing = weakField.lock()) self.setActiveTextField(editing);
+                    });
+        }
+        return bar;
+    });
 }
 
 // Variants ------------------------------------------------------------------------------------

@@ -22,6 +22,7 @@
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UITextView.h"
 #include "platform/ui/UIToolbar.h"
+#include "screens/KeyboardBarProtocol.h"
 
 class KeyboardBar;
 using KeyboardBarPtr = std::shared_ptr<KeyboardBar>;
@@ -37,7 +38,7 @@ public:
     virtual void keyboardBarDonePressed(KeyboardBar& keyboardBar) {}
 };
 
-class KeyboardBar : public UIView, public SqlKeyboardProtocol {
+class KeyboardBar : public UIView, public SqlKeyboardProtocol, public KeyboardBarProtocol {
 public:
     static constexpr std::int64_t defaultVariantTag = 100;
     static constexpr std::int64_t queryVariantTag = 200;
@@ -46,6 +47,9 @@ public:
 
     // 320 x 44, bar style 2, Previous and Next in black, in the default variant.
     static KeyboardBarPtr init();
+    // Every screen listing text fields gets one of these in the default variant (called at
+    // start-up).
+    static void registerDefaultBar();
 
     explicit KeyboardBar(CGRect frame);
     ~KeyboardBar() override;
@@ -64,7 +68,7 @@ public:
     // Shows the bar above every text field and text view of the list; other views are skipped.
     void reloadTextFields();
     // Takes the bar off the fields and forgets them.
-    void clearTextFields();
+    void clearTextFields() override;
     UIViewPtr activeTextField() const { return activeTextField_.lock(); }
     // Owners call it when a field of the list begins editing; updates Previous and Next.
     void setActiveTextField(const UIViewPtr& field);

@@ -164,6 +164,8 @@ TEST_F(QueryBackEnds, ExecuteCarriesTheContext) {
         chain = nodeWith("SCREEN_BETWEEN", "Name", "orders", chain);
         auto studio = studioOf(module, chain);
         studio->data().executeQuery(statement("SELECT 1", "S"));
+        // The application holds the studio while its statement runs.
+        EXPECT_EQ(heldStudio(), studio);
         const Value body = executed(*studio, 1);
         EXPECT_EQ(bridge.requests().back().path, "/api/BridgeMatrix");
         EXPECT_EQ(body["Type"], Value(module.scriptType));
@@ -172,10 +174,11 @@ TEST_F(QueryBackEnds, ExecuteCarriesTheContext) {
         Array expected{kAppToken, "SELECT 1", "S"};
         if (!module.contextScreen.empty()) expected.push_back("sales");
         EXPECT_EQ(body["Parameters"], Value(expected)) << body["Parameters"].toJSON().value_or("");
-        // The reply comes back to the studio with its tab, and the application holds the studio.
+        // The reply comes back to the studio with its tab; nothing left to wait for, the
+        // application lets the studio go.
         EXPECT_EQ(studio->replies[0]->bridgeRequest->tag, Value("tab 2"));
         EXPECT_TRUE(studio->replies[0]->matrixResponse->Success);
-        EXPECT_EQ(heldStudio(), studio);
+        EXPECT_TRUE(runUntil([&] { return !heldStudio(); }));
 
         // No row selected on the context screen, or no such screen above: "".
         if (module.contextScreen.empty()) continue;

@@ -1,0 +1,96 @@
+#pragma once
+
+// One tab of Query Studio: the SQL text with the keyboard bar (and its keyword pad) above the
+// keyboard, the non-query and asynchronous switches, Back, Clear, Execute, and below them the
+// reply's message with the Table button that opens the reply's tables. The studio runs and
+// shows; the tab only holds the controls and hands its buttons to the studio.
+//
+// Main queue only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Controller/QueryStudio/KeyboardBar.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIScrollView.h"
+#include "platform/ui/UISwitch.h"
+#include "platform/ui/UITextView.h"
+#include "platform/ui/UIViewController.h"
+#include "toolkit/ThemedButton.h"
+
+class QueryStudioViewController;
+class QueryStudioContentViewController;
+using QueryStudioContentViewControllerPtr = std::shared_ptr<QueryStudioContentViewController>;
+
+class QueryStudioContentViewController : public UIViewController, public KeyboardBarDelegate, public UITextViewDelegate {
+public:
+    // Tags of the controls, for scripts and tests.
+    static constexpr std::int64_t backButtonTag = 601;
+    static constexpr std::int64_t clearButtonTag = 602;
+    static constexpr std::int64_t executeButtonTag = 603;
+    static constexpr std::int64_t tableButtonTag = 604;
+    static constexpr std::int64_t nonQueryTag = 605;
+    static constexpr std::int64_t asyncTag = 606;
+    static constexpr std::int64_t queryTag = 607;
+    static constexpr std::int64_t resultTag = 608;
+
+    static QueryStudioContentViewControllerPtr initWithParent(const std::shared_ptr<QueryStudioViewController>& parent);
+    ~QueryStudioContentViewController() override;
+
+    std::string className() const override { return "QueryStudioContentViewController"; }
+
+    // A view that lays the controls out again whenever its size changes.
+    void loadView() override;
+    void viewDidLoad() override;
+
+    void BackButtonTouch(UIControl& sender);
+    void ClearButtonTouch(UIControl& sender);
+    void ExecuteButtonTouch(UIControl& sender);
+    void TableButtonTouch(UIControl& sender);
+
+    // The SQL view switches its bar to the query variant whenever it is edited.
+    void textViewDidBeginEditing(UITextView& textView) override;
+    void keyboardBarDonePressed(KeyboardBar& keyboardBar) override;
+    void keyboardBarPreviousNextPressed(KeyboardBar& keyboardBar, int withDirection,
+                                        const UIViewPtr& andActiveTextField) override;
+
+    const std::shared_ptr<UITextView>& query() const { return query_; }
+    const std::shared_ptr<UITextView>& result() const { return result_; }
+    const std::shared_ptr<UISwitch>& nonQuery() const { return nonQuery_; }
+    const std::shared_ptr<UISwitch>& async() const { return async_; }
+    const ThemedButtonPtr& executeButton() const { return executeButton_; }
+    const ThemedButtonPtr& clearButton() const { return clearButton_; }
+    const ThemedButtonPtr& tableButton() const { return tableButton_; }
+    const ThemedButtonPtr& backButton() const { return backButton_; }
+    const std::shared_ptr<UIScrollView>& scrollView() const { return scrollView_; }
+    const std::shared_ptr<UILabel>& labelNonQuery() const { return labelNonQuery_; }
+    const std::shared_ptr<UILabel>& labelAsyc() const { return labelAsyc_; }
+    const std::shared_ptr<UILabel>& labelResult() const { return labelResult_; }
+    std::shared_ptr<QueryStudioViewController> queryStudioViewController() const { return queryStudioViewController_.lock(); }
+
+private:
+    void buildControls();
+    void layoutControls();
+    ThemedButtonPtr makeButton(const std::string& title, std::int64_t tag,
+                               void (QueryStudioContentViewController::*action)(UIControl&));
+    std::shared_ptr<UILabel> makeLabel(const std::string& text);
+
+    std::shared_ptr<UIScrollView> scrollView_;
+    // The controls' bar above the SQL text, and the result's bar above the reply.
+    std::shared_ptr<UIView> executeBar_;
+    std::shared_ptr<UIView> resultBar_;
+    std::shared_ptr<UITextView> query_;
+    std::shared_ptr<UITextView> result_;
+    std::shared_ptr<UISwitch> nonQuery_;
+    std::shared_ptr<UISwitch> async_;
+    ThemedButtonPtr executeButton_;
+    ThemedButtonPtr clearButton_;
+    ThemedButtonPtr tableButton_;
+    ThemedButtonPtr backButton_;
+    std::shared_ptr<UILabel> labelNonQuery_;
+    std::shared_ptr<UILabel> labelAsyc_;
+    std::shared_ptr<UILabel> labelResult_;
+    std::weak_ptr<QueryStudioViewController> queryStudioViewController_;
+    KeyboardBarPtr keyboardBar_;
+};

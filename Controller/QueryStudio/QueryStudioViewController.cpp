@@ -1,0 +1,391 @@
+#include "Controller/QueryStudio/QueryStudioViewController.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <fstream>
+
+#include "Controller/QueryStudio/QueryDataController.h"
+#include "foundation/AlertViewHelper.h"
+#include "foundation/DeviceHelper.h"
+#include "foundation/FileManager.h"
+#include "foundation/LocalizedStrings.h"
+#include "foundation/MessageHelper.h"
+#include "foundation/StelvaneAppDelegate.h"
+#include "foundation/Theme.h"
+#include "platform/crypto/SecureRandom.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/ui/UINavigationController.h"
+#include "screens/FileBrowserDialog.h"
+#include "screens/ScreenConstants.h"
+
+namespace {
+
+const char* const kNewTabTitle = "Query";
+
+std::function<std::uint32_t()>& keySource() {
+    static std::function<std::uint32_t()> source = [] {
+        std::array<std::uint8_t, 4> bytes{};
+        SecureRandom::fill(bytes);
+        std::uint32_t value = 0;
+        std::memcpy(&value, bytes.data(), bytes.size());
+        return value;
+    };
+    return source;
+}
+
+std::shared_ptr<StelvaneAppDelegate> application() { return StelvaneAppDelegate::ApplicationDelegate(); }
+
+MatrixResponsePtr replyOf(const TabPagePtr& page) { return page ? page->tabData().asObjectOf<MatrixResponse>() : nullptr; }
+
+// Whether the file can be a query text: not too large for the editor, no NUL byte.
+bool isQueryText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return true;  // the reading reports what is wrong with it
+    std::array<char, 64 * 1024> buffer{};
+    std::uintmax_t total = 0;
+    while (in) {
+        in.read(buffer.data(), std::streamsize(buffer.size()));
+        const std::size_t got = std::size_t(in.gcount());
+        total += got;
+        if (total > QueryStudioViewController::largestQueryFile) return false;
+        if (std::memchr(buffer.data(), '\0', got)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void QueryStudioViewController::setKeySource(std::function<std::uint32_t()> source) { keySource() = std::move(source); }
+
+// Opening -------------------------------------------------------------------------------------
+
+void QueryStudioViewController::viewDidLoad() {
+    BaseViewController::viewDidLoad();
+    if (DeviceHelper::isIPHONENOTCH())
+        if (auto style = currentStyle()) view()->setBackgroundColor(style->toolbarColor());
+    multiTab_ = MultiTabView::initWithParent(self(), CGPointZero, true, true);
+    QueryStudioContentViewControllerPtr first = addQueryPage(kNewTabTitle);
+    // A script action leaves its text for the studio; taken once, so that a later opening
+    // from the same screen does not show it again.
+    if (const ParentPtr& node = parent())
+        if (const BaseDataControllerPtr& caller = node->dataController())
+            if (caller->extraData().isString()) {
+                first->query()->setText(caller->extraData().stringValue());
+                caller->setExtraData(Value());
+            }
+    if (screen()) setTitle(screen()->title);
+}
+
+void QueryStudioViewController::customViewWillAppear() {
+    BaseViewController::customViewWillAppear();
+    if (UINavigationController* navigation = navigationController()) navigation->setNavigationBarHidden(true, true);
+}
+
+void QueryStudioViewController::viewWillDisappear(bool animated) {
+    BaseViewController::viewWillDisappear(animated);
+    ViewTouch();
+    if (UINavigationController* navigation = navigationController()) navigation->setNavigationBarHidden(false, true);
+}
+
+void QueryStudioViewController::orientationChanged() {
+    BaseViewController::orientationChanged();
+    if (!multiTab_) return;
+    multiTab_->reloadData();
+    std::weak_ptr<QueryStudioViewController> weak = studioSelf();
+    DispatchQueue::main()->after(0.01, [weak] {
+        auto studio = weak.lock();
+        if (!studio || studio->multiTab_->tabPages().empty()) return;
+        studio->multiTab_->selectTab(NSIndexPath::indexPathForItem(std::int64_t(studio->multiTab_->currentIndex()), 0));
+    });
+    DispatchQueue::main()->after(0.02, [weak] {
+        if (auto studio = weak.lock()) studio->setScrollViewSize();
+    });
+}
+
+void QueryStudioViewController::setScrollViewSize() {
+    if (!multiTab_) return;
+    const double inset = DeviceHelper::safeArea().x;
+    multiTab_->resetContentFrame();
+    UINavigationController* navigation = navigationController();
+    const CGSize size = navigation ? navigation->view()->bounds().size : view()->bounds().size;
+    const double width = size.width - inset;
+    for (const TabPagePtr& page : multiTab_->tabPages())
+        if (QueryStudioContentViewController* tab = controllerOf(page)) {
+            tab->view();
+            tab->scrollView()->setContentSize(CGSizeMake(width, std::max(size.height, width)));
+            tab->view()->setNeedsLayout();
+        }
+}
+
+// Tabs ----------------------------------------------------------------------------------------
+
+QueryStudioContentViewControllerPtr QueryStudioViewController::addQueryPage(const std::string& title) {
+    QueryStudioContentViewControllerPtr tab = QueryStudioContentViewController::initWithParent(studioSelf());
+    multiTab_->addPage(tab, title);
+    std::weak_ptr<QueryStudioViewController> weak = studioSelf();
+    DispatchQueue::main()->after(0.03, [weak] {
+        if (auto studio = weak.lock()) studio->setScrollViewSize();
+    });
+    return tab;
+}
+
+void QueryStudioViewController::newTab() { addQueryPage(kNewTabTitle); }
+
+void QueryStudioViewController::deleteTab(const TabPagePtr& page) {
+    if (page && holdsPage(page)) multiTab_->deletePage(page->index());
+}
+
+TabPagePtr QueryStudioViewController::runningPage(const Value& tag) const {
+    if (!tag.isInteger()) return nullptr;
+    auto found = runningPages_.find(tag.intValue());
+    return found == runningPages_.end() ? nullptr : found->second;
+}
+
+QueryStudioContentViewController* QueryStudioViewController::controllerOf(const TabPagePtr& page) const {
+    return page ? dynamic_cast<QueryStudioContentViewController*>(page->tabpageController().get()) : nullptr;
+}
+
+bool QueryStudioViewController::holdsPage(const TabPagePtr& page) const {
+    const auto& pages = multiTab_->tabPages();
+    return std::find(pages.begin(), pages.end(), page) != pages.end();
+}
+
+QueryStudioContentViewControllerPtr QueryStudioViewController::contentController() const {
+    return multiTab_ ? std::dynamic_pointer_cast<QueryStudioContentViewController>(multiTab_->currentPage()) : nullptr;
+}
+
+TabPagePtr QueryStudioViewController::fromTab() const { return multiTab_ ? multiTab_->tabPage() : nullptr; }
+
+std::optional<std::string> QueryStudioViewController::currentQuery() const {
+    auto tab = contentController();
+    if (!tab) return std::nullopt;
+    return tab->query()->text();
+}
+
+std::optional<std::string> QueryStudioViewController::currentTabTitle() const {
+    TabPagePtr page = fromTab();
+    if (!page) return std::nullopt;
+    return page->title();
+}
+
+void QueryStudioViewController::ViewTouch() {
+    if (auto tab = contentController()) {
+        tab->query()->resignFirstResponder();
+        tab->result()->resignFirstResponder();
+    }
+}
+
+// Executing -----------------------------------------------------------------------------------
+
+void QueryStudioViewController::executeQuery() {
+    auto tab = contentController();
+    TabPagePtr page = fromTab();
+    auto data = std::dynamic_pointer_cast<QueryDataController>(dataController());
+    if (!tab || !page || !data) return;
+    if (tab->query()->text().empty()) {
+        MessageHelper::ShowMessage(LocalizedStrings::QueryInvalid(), false);
+        return;
+    }
+    // The request carries a number for the tab, not the tab: the request is let go on the
+    // bridge client's thread, where no view may end.
+    const std::int64_t number = nextQueryNumber_++;
+    runningPages_[number] = page;
+    Query query{.query = tab->query()->text(), .nonquery = tab->nonQuery()->isOn() ? "S" : "N", .isAsync = true, .tag = Value(number)};
+    tab->tableButton()->setHidden(true);
+    data->executeQuery(query);
+}
+
+// The bridge client tells from its own thread; the studio hears it on the main queue.
+bool QueryStudioViewController::onMainQueue(std::function<void(QueryStudioViewController&)> block) {
+    if (DispatchQueue::isMainThread()) return true;
+    std::weak_ptr<QueryStudioViewController> weak = studioSelf();
+    DispatchQueue::main()->async([weak, block = std::move(block)] {
+        if (auto studio = weak.lock()) block(*studio);
+    });
+    return false;
+}
+
+void QueryStudioViewController::requestStarted(const std::shared_ptr<BridgeRequest>& request) {
+    if (!onMainQueue([request](QueryStudioViewController& studio) { studio.requestStarted(request); })) return;
+    TabPagePtr page = request ? runningPage(request->tag) : nullptr;
+    if (!page) page = fromTab();
+    QueryStudioContentViewController* tab = controllerOf(page);
+    if (tab && tab->async()->isOn()) return;
+    if (request) busyRequests_.insert(request.get());
+    BaseViewController::requestStarted(request);
+}
+
+void QueryStudioViewController::requestCompleted(const std::shared_ptr<BridgeResponse>& response) {
+    if (!onMainQueue([response](QueryStudioViewController& studio) { studio.requestCompleted(response); })) return;
+    auto keep = studioSelf();
+    const BridgeRequestPtr request = response ? response->bridgeRequest : nullptr;
+    TabPagePtr page = request ? runningPage(request->tag) : nullptr;
+    if (page) runningPages_.erase(request->tag.intValue());
+    if (!page) page = fromTab();
+    // The busy indicator ends for the request that started it, whatever the switch says now.
+    const bool madeBusy = request ? busyRequests_.erase(request.get()) > 0 : true;
+    ViewTouch();
+    MatrixResponsePtr reply = response ? response->matrixResponse : nullptr;
+    if (page) page->setTabData(reply ? Value(reply) : Value());
+    dataController()->setResponse(reply);
+
+    QueryStudioContentViewController* tab = controllerOf(page);
+    const bool offered = tab && tab->async()->isOn();
+    if (madeBusy) BaseViewController::requestCompleted(response);
+    else if (response && response->error) MessageHelper::ShowError(response->error);
+
+    if (tab && !offered) {
+        tab->result()->setText(reply && reply->Message ? *reply->Message : std::string());
+        const CGRect visible = tab->scrollView()->bounds();
+        if (!CGRectIntersectsRect(tab->result()->frame(), visible)) tab->scrollView()->scrollRectToVisible(tab->result()->frame(), true);
+    }
+    if (tab && reply && reply->Success && !reply->Tables.empty()) tab->tableButton()->setHidden(false);
+    // A reply that never came has nothing to show: its error was the message.
+    if (offered && reply && !(response && response->error)) offerResult(page);
+    releaseIfSettled();
+}
+
+void QueryStudioViewController::offerResult(const TabPagePtr& page) {
+    std::int32_t value = 0;
+    std::string key;
+    do {
+        value = std::int32_t(keySource()());
+        key = std::to_string(value);
+    } while (value == overwriteAlertTag || asyncResults_.count(key));
+    asyncResults_[key] = page;
+    auto alert = UIAlertView::initWithTitle(LocalizedStrings::Confirmation(), LocalizedStrings::QueryExecutionCompleted(),
+                                            studioSelf(), LocalizedStrings::Cancel(), {LocalizedStrings::OK()});
+    alert->setTag(std::int64_t(value));
+    alert->show();
+}
+
+void QueryStudioViewController::alertViewDidDismissWithButtonIndex(UIAlertView& alertView, std::int64_t buttonIndex) {
+    auto keep = studioSelf();
+    if (alertView.tag() == overwriteAlertTag) {
+        if (buttonIndex == 1) localSaveFile();
+        saveFileInfo_ = nullptr;
+        return;
+    }
+    auto found = asyncResults_.find(std::to_string(alertView.tag()));
+    if (found == asyncResults_.end()) return;
+    TabPagePtr page = found->second;
+    asyncResults_.erase(found);
+    if (buttonIndex == 1) {
+        if (holdsPage(page)) {
+            displayAsyncResults(page);
+            if (page != fromTab()) multiTab_->selectTab(NSIndexPath::indexPathForItem(std::int64_t(page->index()), 0));
+        } else {
+            MessageHelper::ShowMessage(LocalizedStrings::QueryWindowNotAvaialble(), false);
+            addQueryPage(kNewTabTitle);
+            std::weak_ptr<QueryStudioViewController> weak = studioSelf();
+            DispatchQueue::main()->after(0.1, [weak, page] {
+                if (auto studio = weak.lock()) studio->displayAsyncResultsForInvalidQueryWindow(page);
+            });
+            DispatchQueue::main()->after(0.5, [weak] {
+                if (auto studio = weak.lock()) studio->multiTab_->selectLastTab();
+            });
+        }
+    }
+    releaseIfSettled();
+}
+
+void QueryStudioViewController::displayAsyncResults(const TabPagePtr& page) {
+    QueryStudioContentViewController* tab = controllerOf(page);
+    if (!tab) return;
+    MatrixResponsePtr reply = replyOf(page);
+    tab->result()->setText(reply && reply->Message ? *reply->Message : std::string());
+    if (reply && !reply->Tables.empty()) tab->tableButton()->setHidden(false);
+    bringToFront();
+}
+
+void QueryStudioViewController::displayAsyncResultsForInvalidQueryWindow(const TabPagePtr& page) {
+    TabPagePtr current = fromTab();
+    if (!current || !page) return;
+    current->setTabData(page->tabData());
+    displayAsyncResults(current);
+    QueryStudioContentViewController* closed = controllerOf(page);
+    if (QueryStudioContentViewController* tab = controllerOf(current); tab && closed) tab->query()->setText(closed->query()->text());
+}
+
+void QueryStudioViewController::bringToFront() {
+    auto studio = studioSelf();
+    auto delegate = application();
+    UIViewControllerPtr visible = delegate ? delegate->currentViewController() : nullptr;
+    if (!visible || visible == studio) return;
+    UINavigationController* navigation = visible->navigationController();
+    if (!navigation) return;
+    const auto& stack = navigation->viewControllers();
+    // Still on the stack below what is shown (its result grid, say): back to it, not a
+    // second push.
+    if (std::find(stack.begin(), stack.end(), studio) != stack.end()) navigation->popToViewController(studio.get(), true);
+    else navigation->pushViewController(studio, true);
+}
+
+void QueryStudioViewController::releaseIfSettled() {
+    if (!runningPages_.empty() || !asyncResults_.empty()) return;
+    if (auto delegate = application()) delegate->releaseAsyncQueryViewController(this);
+}
+
+void QueryStudioViewController::showTable() {
+    TabPagePtr page = fromTab();
+    if (!page) return;
+    dataController()->setResponse(replyOf(page));
+    performSegueWithIdentifier(SEGUE_MENU);
+}
+
+// Files ---------------------------------------------------------------------------------------
+
+void QueryStudioViewController::fileBrowseCompleted(const FileInfoPtr& file, FileBrowserDialog& sender) {
+    if (sender.saveDialog()) saveQuery(file);
+    else openQuery(file);
+}
+
+void QueryStudioViewController::saveQuery(const FileInfoPtr& file) {
+    std::optional<std::string> text = currentQuery();
+    if (!text || text->empty()) {
+        MessageHelper::ShowMessage(LocalizedStrings::QueryInvalid(), false);
+        return;
+    }
+    saveFileInfo_ = file;
+    if (FileManager::isFileExists(file)) {
+        AlertViewHelper::showAlertWithTitle(LocalizedStrings::Confirmation(), LocalizedStrings::FileAlreadyExistsOverwrite(),
+                                            studioSelf(), overwriteAlertTag);
+        return;
+    }
+    localSaveFile();
+    saveFileInfo_ = nullptr;
+}
+
+void QueryStudioViewController::localSaveFile() {
+    TabPagePtr page = fromTab();
+    std::optional<std::string> text = currentQuery();
+    if (!saveFileInfo_ || !page || !text) return;
+    // A file that cannot be written is told; the tab keeps its title.
+    try {
+        FileManager::writeToTextFile(saveFileInfo_, *text);
+    } catch (const NSException& exception) {
+        MessageHelper::ShowException(exception);
+        return;
+    }
+    page->setTitle(saveFileInfo_->name());
+    multiTab_->refreshTitle();
+    MessageHelper::ShowMessage(LocalizedStrings::SaveSuccess(), false);
+}
+
+void QueryStudioViewController::openQuery(const FileInfoPtr& file) {
+    if (!file) return;
+    const std::string path = file->parent() ? file->parent()->fullName() + "/" + file->name() : file->fullName();
+    if (!isQueryText(path)) {
+        MessageHelper::ShowMessage(LocalizedStrings::getLocalizedString("This file is not a query text."), true);
+        return;
+    }
+    std::string text;
+    try {
+        text = FileManager::readtTextFile(file);
+    } catch (const NSException& exception) {
+        MessageHelper::ShowException(exception);
+        return;
+    }
+    addQueryPage(file->name())->query()->setText(std::move(text));
+}

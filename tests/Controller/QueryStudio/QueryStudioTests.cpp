@@ -1,0 +1,525 @@
+// Query Studio on a MySQL tables screen against the fake bridge: opened from the grid, text
+// typed, executed with the screen busy or asynchronously with an alert per reply, replies
+// shown in their tabs, tables opened, tabs saved to and opened from the documents folder.
+
+#include <filesystem>
+#include <fstream>
+
+
+#include <gtest/gtest.h>
+
+#include "Controller/MySql/MySqlQueryDataController.h"
+#include "Controller/MySql/MySqlScreenFactory.h"
+#include "Controller/QueryStudio/QueryStudioClasses.h"
+#include "Controller/QueryStudio/QueryStudioViewController.h"
+#include "foundation/FileManager.h"
+#include "platform/dispatch/TestClock.h"
+#include "screens/FileBrowserDialog.h"
+#include "tests/Controller/QueryStudio/ReplyRows.h"
+#include "tests/screens/ScreenTesting.h"
+
+namespace {
+
+// The file dialog's scene, as the launchers set it up.
+class RecordingDialog : public BaseViewController, public FileBrowserDialog {
+public:
+    std::string className() const override { return "RecordingDialog"; }
+    void initProperties() override {}
+};
+
+class QueryStudioTest : public BridgeScreenTest {
+protected:
+    void SetUp() override {
+        BridgeScreenTest::SetUp();
+        registerClass(Class<Object>::of<MySqlQueryDataController>("MySqlQueryDataController"));
+        registerQueryStudioScenes(*UIStoryboard::mainStoryboard());
+        UIStoryboard::mainStoryboard()->registerScene("FileBrowserViewController", [] { return std::make_shared<RecordingDialog>(); });
+        registry->makers[SCREEN_QUERY_STUDIO] = [](const ParentPtr& parent) -> ScreenDataPtr {
+            return MySqlScreenFactory::GetScreen(SCREEN_QUERY_STUDIO, parent);
+        };
+        keys = {};
+        QueryStudioViewController::setKeySource([this] {
+            const std::uint32_t key = keys.empty() ? 77 : keys.front();
+            if (!keys.empty()) keys.erase(keys.begin());
+            return key;
+        });
+    }
+    void TearDown() override {
+        QueryStudioViewController::setKeySource(nullptr);
+        if (auto application = std::dynamic_pointer_cast<StelvaneAppDelegate>(delegate())) application->setAsyncQueryViewController(nullptr);
+        delegate()->setVisibleViewControllerSource(nullptr);
+        driver.reset();
+        BridgeScreenTest::TearDown();
+    }
+
+    // The tables of "sales" on screen, the studio opened from them by its segue.
+    void showTables(const std::string& device = "ipad") {
+        driver = std::make_unique<UIDriver>(device);
+        installTheme();
+        databases = databasesNode();
+        grid = showGrid(*driver, tablesScreen(), databases);
+        delegate()->setVisibleViewControllerSource([this] { return navigation->visibleViewController(); });
+    }
+    std::shared_ptr<QueryStudioViewController> openStudio(const std::string& device = "ipad") {
+        if (!driver) showTables(device);
+        grid->performSegueWithIdentifier(SEGUE_QUERY_STUDIO);
+        later();
+        return std::dynamic_pointer_cast<QueryStudioViewController>(navigation->topViewController());
+    }
+    static QueryStudioContentViewController& tab(QueryStudioViewController& studio) { return *studio.contentController(); }
+    void typeQuery(QueryStudioViewController& studio, const std::string& text, bool async = false) {
+        ASSERT_TRUE(driver->tapView(tab(studio).query().get()));
+        ASSERT_TRUE(driver->type(text));
+        tab(studio).async()->setOn(async);
+    }
+    // The studio's delays (a new tab selected 0.02 s later, a closed tab's reply moved 0.1 s
+    // later) run out.
+    void later() {
+        clock.advance(1);
+        driver->settle();
+    }
+    bool selectTab(QueryStudioViewController& studio, std::int64_t index) {
+        return driver->tapView(studio.multiTab()->cellForItemAtIndexPath(NSIndexPath::indexPathForItem(index, 0)).get());
+    }
+    void execute(QueryStudioViewController& studio) { ASSERT_TRUE(driver->tapView(tab(studio).executeButton().get())); }
+    bool waitForRequests(std::size_t count) {
+        return runUntil([&] { return bridge.requestCount() >= count; }) && driver->settle();
+    }
+    std::vector<std::string> titles(QueryStudioViewController& studio) {
+        std::vector<std::string> out;
+        for (const TabPagePtr& page : studio.multiTab()->tabPages()) out.push_back(page->title());
+        return out;
+    }
+    std::shared_ptr<StelvaneAppDelegate> application() { return std::dynamic_pointer_cast<StelvaneAppDelegate>(delegate()); }
+    std::shared_ptr<RecordingDialog> dialogOf(BaseViewController& studio) {
+        if (!studio.simplepopupController()) return nullptr;
+        auto* dialogs = dynamic_cast<UINavigationController*>(studio.simplepopupController()->viewController());
+        return dialogs ? std::dynamic_pointer_cast<RecordingDialog>(dialogs->viewControllers().front()) : nullptr;
+    }
+    FileInfoPtr documentsFile(const std::string& name) {
+        return std::make_shared<FileInfo>(name, false, FileManager::getHomeDirectory(), "");
+    }
+    std::string documentsPath(const std::string& name) { return FileManager::documentsDirectory() + "/" + name; }
+
+    TestClock clock;
+    std::unique_ptr<UIDriver> driver;
+    ParentPtr databases;
+    std::shared_ptr<TestGrid> grid;
+    std::vector<std::uint32_t> keys;
+};
+
+TEST_F(QueryStudioTest, AScriptLeftByTheScreenBelowIsTakenOnceTheQueryButtonOpensAnEmptyTab) {
+    showTables();
+    grid->data()->setExtraData(Value("DROP TABLE `sales`.`orders` "));
+    auto scripted = openStudio();
+    ASSERT_TRUE(scripted);
+    EXPECT_EQ(tab(*scripted).query()->text(), "DROP TABLE `sales`.`orders` ");
+    EXPECT_EQ(titles(*scripted), std::vector<std::string>{"Query"});
+    EXPECT_TRUE(grid->data()->extraData().isNone()) << "an earlier script must not come back with a later opening";
+    EXPECT_TRUE(navigation->isNavigationBarHidden());
+    EXPECT_TRUE(tab(*scripted).tableButton()->isHidden());
+    EXPECT_TRUE(std::dynamic_pointer_cast<KeyboardBar>(tab(*scripted).query()->inputAccessoryView()));
+    EXPECT_EQ(tab(*scripted).result()->inputAccessoryView(), nullptr);
+
+    ASSERT_TRUE(driver->tapView(tab(*scripted).backButton().get()));
+    EXPECT_FALSE(navigation->isNavigationBarHidden());
+    auto plain = openStudio();
+    EXPECT_NE(plain, scripted);
+    EXPECT_EQ(tab(*plain).query()->text(), "");
+}
+
+TEST_F(QueryStudioTest, ExecutingBusyWritesTheMessageAndOffersTheTables) {
+    auto studio = openStudio();
+    // Nothing to run: told, nothing sent.
+    execute(*studio);
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts().back().message, "Invalid Query");
+    EXPECT_EQ(bridge.requestCount(), 0u);
+    ASSERT_TRUE(driver->pressAlertButton("OK"));
+
+    typeQuery(*studio, "UPDATE t SET a = 1");
+    tab(*studio).nonQuery()->setOn(true);
+    bridge.setOverride(FakeBridge::Override{.delaySeconds = 0.3});
+    execute(*studio);
+    EXPECT_FALSE(tab(*studio).query()->isFirstResponder()) << "the keyboard goes first";
+    ASSERT_TRUE(runUntil([&] { return studio->hudCount() > 0; }));
+    EXPECT_TRUE(studio->HUD());
+    ASSERT_TRUE(runUntil([&] { return studio->hudCount() == 0 && !tab(*studio).result()->text().empty(); }, 10));
+    bridge.setOverride(std::nullopt);
+    later();
+    EXPECT_EQ(lastBody()["Parameters"], Value(Array{kAppToken, "UPDATE t SET a = 1", "S", "sales"}));
+    EXPECT_EQ(tab(*studio).result()->text(), "1 row(s) returned.");
+    EXPECT_FALSE(tab(*studio).tableButton()->isHidden());
+    // The reply sits where the page shows it.
+    EXPECT_TRUE(CGRectIntersectsRect(tab(*studio).result()->frame(), tab(*studio).scrollView()->bounds()));
+    EXPECT_EQ(alerts().size(), 1u) << "no alert without the async switch";
+    driver->snap("query-studio-result-ipad.png");
+
+    ASSERT_TRUE(driver->tapView(tab(*studio).tableButton().get()));
+    auto results = std::dynamic_pointer_cast<TestGrid>(navigation->topViewController());
+    ASSERT_TRUE(results && results != grid);
+    EXPECT_EQ(registry->askedIds().back(), "SCREEN_QUERY_RESULT");
+    auto reply = studio->dataController()->matrixResponse();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply, studio->fromTab()->tabData().asObjectOf<MatrixResponse>());
+
+    // Clear keeps the reply but hides the button.
+    driver->back();
+    ASSERT_EQ(navigation->topViewController(), studio);
+    ASSERT_TRUE(driver->tapView(tab(*studio).clearButton().get()));
+    EXPECT_EQ(tab(*studio).query()->text(), "");
+    EXPECT_EQ(tab(*studio).result()->text(), "");
+    EXPECT_TRUE(tab(*studio).tableButton()->isHidden());
+    EXPECT_TRUE(studio->fromTab()->tabData().asObjectOf<MatrixResponse>());
+}
+
+TEST_F(QueryStudioTest, AsynchronousRepliesAskEachWithItsOwnAlertAndShowInTheirTabs) {
+    auto studio = openStudio();
+    typeQuery(*studio, "SELECT 1", true);
+    ASSERT_TRUE(driver->tapView(studio->multiTab()->addImageButton().get()));
+    later();
+    ASSERT_EQ(titles(*studio), (std::vector<std::string>{"Query", "Query"}));
+    typeQuery(*studio, "SELECT 2", true);
+    // A drawn 1000 and a key already waiting are drawn again.
+    keys = {41, 1000, std::uint32_t(-41), 41, 0xFFFFFFFFu};
+    execute(*studio);
+    ASSERT_TRUE(selectTab(*studio, 0));
+    ASSERT_EQ(studio->fromTab(), studio->multiTab()->tabPages()[0]);
+    execute(*studio);
+    ASSERT_TRUE(waitForRequests(2));
+    EXPECT_EQ(studio->hudCount(), 0u) << "never busy";
+    ASSERT_TRUE(runUntil([&] { return studio->asyncResults().size() == 2; }));
+    auto pending = driver->alerts();
+    ASSERT_EQ(pending.size(), 2u);
+    std::vector<std::int64_t> tags;
+    for (const auto& alert : pending) {
+        EXPECT_EQ(alert->title(), "Confirmation");
+        EXPECT_EQ(alert->message(), "Query execution completed. Do you want to see the result?");
+        tags.push_back(alert->tag());
+    }
+    EXPECT_EQ(tags, (std::vector<std::int64_t>{41, -41}));
+    EXPECT_EQ(application()->asyncQueryViewController(), studio) << "held while its replies wait";
+
+    // "Ok" on the alert on screen: that reply shown in its tab, which is selected; "Cancel"
+    // on the other: its result view stays empty, its Table button shows.
+    TabPagePtr shown = studio->asyncResults().at(std::to_string(driver->alert()->tag()));
+    TabPagePtr cancelled = shown == studio->multiTab()->tabPages()[0] ? studio->multiTab()->tabPages()[1] : studio->multiTab()->tabPages()[0];
+    ASSERT_TRUE(driver->pressAlertButton("Ok"));
+    EXPECT_EQ(studio->fromTab(), shown);
+    EXPECT_EQ(tab(*studio).result()->text(), "1 row(s) returned.");
+    ASSERT_TRUE(driver->pressAlertButton("Cancel"));
+    auto* other = dynamic_cast<QueryStudioContentViewController*>(cancelled->tabpageController().get());
+    EXPECT_EQ(other->result()->text(), "");
+    EXPECT_FALSE(other->tableButton()->isHidden());
+    EXPECT_EQ(studio->fromTab(), shown);
+    EXPECT_TRUE(studio->asyncResults().empty());
+    EXPECT_FALSE(application()->asyncQueryViewController()) << "let go once nothing waits";
+}
+
+TEST_F(QueryStudioTest, AReplyForAClosedTabGoesToANewTab) {
+    auto studio = openStudio();
+    ASSERT_TRUE(driver->tapView(studio->multiTab()->addImageButton().get()));
+    later();
+    typeQuery(*studio, "SELECT closed", true);
+    TabPagePtr closing = studio->fromTab();
+    bridge.setOverride(FakeBridge::Override{.delaySeconds = 0.2});
+    execute(*studio);
+    studio->deleteTab(closing);
+    later();
+    ASSERT_EQ(titles(*studio), std::vector<std::string>{"Query"});
+    ASSERT_TRUE(runUntil([&] { return studio->asyncResults().size() == 1; }, 10));
+    bridge.setOverride(std::nullopt);
+    ASSERT_TRUE(driver->pressAlertButton("Ok"));
+    EXPECT_EQ(alerts().back().message, "Query window is not available to show the result.Creating new query Window.");
+    later();
+    EXPECT_EQ(titles(*studio), (std::vector<std::string>{"Query", "Query"}));
+    EXPECT_EQ(studio->fromTab(), studio->multiTab()->tabPages().back());
+    EXPECT_EQ(tab(*studio).query()->text(), "SELECT closed");
+    EXPECT_EQ(tab(*studio).result()->text(), "1 row(s) returned.");
+    EXPECT_FALSE(tab(*studio).tableButton()->isHidden());
+}
+
+TEST_F(QueryStudioTest, AReplyMetElsewhereBringsTheStudioBack) {
+    struct Case {
+        const char* where;
+        bool leave;  // back to the tables; else the result grid is opened over the studio
+    };
+    for (const Case& c : {Case{"after leaving it", true}, Case{"below its result grid", false}}) {
+        SCOPED_TRACE(c.where);
+        auto studio = openStudio();
+        typeQuery(*studio, "SELECT 1", true);
+        bridge.setOverride(FakeBridge::Override{.delaySeconds = 0.2});
+        execute(*studio);
+        if (c.leave) {
+            ASSERT_TRUE(driver->tapView(tab(*studio).backButton().get()));
+        } else {
+            studio->showTable();
+            driver->settle();
+        }
+        ASSERT_NE(navigation->topViewController(), studio);
+        std::weak_ptr<QueryStudioViewController> weak = studio;
+        studio.reset();
+        ASSERT_TRUE(runUntil([&] { return weak.lock() && !weak.lock()->asyncResults().empty(); }, 10)) << "kept alive for its reply";
+        bridge.setOverride(std::nullopt);
+        ASSERT_TRUE(driver->pressAlertButton("Ok"));
+        driver->settle();
+        EXPECT_EQ(navigation->topViewController(), weak.lock());
+        EXPECT_EQ(std::count(navigation->viewControllers().begin(), navigation->viewControllers().end(), weak.lock()), 1);
+        EXPECT_TRUE(alerts().empty() || alerts().back().title != "Error");
+        ASSERT_TRUE(driver->tapView(tab(*weak.lock()).backButton().get()));
+        ASSERT_EQ(navigation->topViewController(), grid);
+    }
+}
+
+TEST_F(QueryStudioTest, TwoStudiosWaitingForRepliesAreBothHeld) {
+    auto first = openStudio();
+    typeQuery(*first, "SELECT 1", true);
+    bridge.setOverride(FakeBridge::Override{.delaySeconds = 0.3});
+    execute(*first);
+    ASSERT_TRUE(driver->tapView(tab(*first).backButton().get()));
+    auto second = openStudio();
+    typeQuery(*second, "SELECT 2", true);
+    execute(*second);
+    std::weak_ptr<QueryStudioViewController> weakFirst = first;
+    first.reset();
+    EXPECT_EQ(application()->asyncQueryViewControllers().size(), 2u);
+    ASSERT_TRUE(runUntil([&] { return driver->alerts().size() == 2; }, 10));
+    bridge.setOverride(std::nullopt);
+    EXPECT_TRUE(weakFirst.lock()) << "the first studio's reply is not lost";
+}
+
+TEST_F(QueryStudioTest, AnAsynchronousQueryThatFailsInTransportShowsOneError) {
+    auto studio = openStudio();
+    typeQuery(*studio, "SELECT 1", true);
+    bridge.setOverride(FakeBridge::Override{.closeConnection = true});
+    execute(*studio);
+    ASSERT_TRUE(runUntil([&] { return !alerts().empty(); }, 10));
+    driver->settle();
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].title, "Error");
+    EXPECT_TRUE(UIAlertView::pendingAlerts().size() <= 1);
+    for (const auto& alert : UIAlertView::pendingAlerts()) EXPECT_NE(alert->title(), "Confirmation");
+    EXPECT_TRUE(studio->asyncResults().empty());
+    EXPECT_FALSE(application()->asyncQueryViewController());
+}
+
+TEST_F(QueryStudioTest, SavingAsksBeforeOverwritingAndNamesTheTab) {
+    auto studio = openStudio();
+    auto data = std::dynamic_pointer_cast<QueryDataController>(studio->dataController());
+    typeQuery(*studio, "SELECT 'é'");
+    data->saveTouched(Value());
+    driver->settle();
+    auto dialog = dialogOf(*studio);
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->saveDialog());
+    EXPECT_EQ(dialog->defaultFileName(), "Query.sql");
+
+    // A new file: written at once.
+    studio->fileBrowseCompleted(documentsFile("report.sql"), *dialog);
+    driver->settle();
+    EXPECT_EQ(alerts().back().message, "Successfully Saved.");
+    ASSERT_TRUE(driver->pressAlertButton("OK"));
+    EXPECT_EQ(studio->fromTab()->title(), "report.sql");
+    std::ifstream written(documentsPath("report.sql"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "SELECT 'é'");
+
+    // Over it: asked; Cancel writes nothing, Ok writes.
+    tab(*studio).query()->setText("SELECT 2");
+    for (const char* answer : {"Cancel", "Ok"}) {
+        SCOPED_TRACE(answer);
+        studio->fileBrowseCompleted(documentsFile("report.sql"), *dialog);
+        ASSERT_TRUE(driver->alert());
+        EXPECT_EQ(driver->alert()->message(), "File already exists. Overwrite?");
+        EXPECT_EQ(driver->alert()->tag(), 1000);
+        ASSERT_TRUE(driver->pressAlertButton(answer));
+        if (std::string(answer) == "Ok") ASSERT_TRUE(driver->pressAlertButton("OK"));
+        std::ifstream file(documentsPath("report.sql"), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), std::string(answer) == "Ok" ? "SELECT 2" : "SELECT 'é'");
+    }
+
+    // A file that cannot be written (its folder is a file): one error, the title unchanged.
+    auto unwritable = std::make_shared<FileInfo>("q.sql", false, std::make_shared<FileInfo>("report.sql", true, nullptr, documentsPath("report.sql")), "");
+    MessageHelper::recorder().clear();
+    studio->fileBrowseCompleted(unwritable, *dialog);
+    driver->settle();
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].title, "Error");
+    EXPECT_EQ(studio->fromTab()->title(), "report.sql");
+}
+
+TEST_F(QueryStudioTest, OpeningReadsTextFilesIntoNewTabsAndRefusesOthers) {
+    auto studio = openStudio();
+    auto data = std::dynamic_pointer_cast<QueryDataController>(studio->dataController());
+    data->openTouched(Value());
+    driver->settle();
+    auto dialog = dialogOf(*studio);
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(dialog->saveDialog());
+    EXPECT_EQ(dialog->defaultFileName(), "*.sql");
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::optional<std::string> text;  // none: refused
+    };
+    const std::vector<Case> cases = {
+        {"utf8.sql", "SELECT 'caf\xc3\xa9';\n", "SELECT 'café';\n"},
+        {"latin1.sql", "SELECT 'caf\xe9';\n", "SELECT 'café';\n"},
+        {"nul.sql", std::string("SELECT\0 1", 9), std::nullopt},
+        {"huge.sql", std::string((16u << 20) + 1, 'x'), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(documentsPath(c.name), std::ios::binary) << c.bytes;
+        const std::size_t tabsBefore = studio->multiTab()->tabPages().size();
+        MessageHelper::recorder().clear();
+        studio->fileBrowseCompleted(documentsFile(c.name), *dialog);
+        later();
+        if (!c.text) {
+            ASSERT_EQ(alerts().size(), 1u);
+            EXPECT_EQ(alerts()[0].message, "This file is not a query text.");
+            EXPECT_EQ(studio->multiTab()->tabPages().size(), tabsBefore);
+            ASSERT_TRUE(driver->pressAlertButton("OK"));
+            continue;
+        }
+        EXPECT_TRUE(alerts().empty());
+        ASSERT_EQ(studio->multiTab()->tabPages().size(), tabsBefore + 1);
+        EXPECT_EQ(studio->fromTab()->title(), c.name);
+        EXPECT_EQ(tab(*studio).query()->text(), *c.text);
+    }
+    // A file gone meanwhile: an error, no tab, no crash.
+    MessageHelper::recorder().clear();
+    studio->fileBrowseCompleted(documentsFile("gone.sql"), *dialog);
+    driver->settle();
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].title, "Error");
+}
+
+TEST_F(QueryStudioTest, ARotationKeepsTheTabAndFitsEveryPageToTheNewWidth) {
+    auto studio = openStudio();
+    ASSERT_TRUE(driver->tapView(studio->multiTab()->addImageButton().get()));
+    later();
+    ASSERT_TRUE(selectTab(*studio, 0));
+    ASSERT_TRUE(driver->runScript("rotate portrait"));
+    later();
+    EXPECT_EQ(studio->fromTab(), studio->multiTab()->tabPages()[0]);
+    const double width = driver->window().bounds().size.width;
+    ASSERT_EQ(width, 768);
+    for (const TabPagePtr& page : studio->multiTab()->tabPages()) {
+        auto* tab = dynamic_cast<QueryStudioContentViewController*>(page->tabpageController().get());
+        EXPECT_EQ(tab->scrollView()->contentSize(), (CGSize{768, 1024}));
+    }
+    EXPECT_EQ(tab(*studio).view()->frame().size.width, 768);
+    EXPECT_EQ(CGRectGetMaxX(tab(*studio).executeButton()->frame()), 768 - 8);
+    driver->snap("query-studio-portrait-ipad.png");
+}
+
+// A plain screen listing its text fields gets the default bar without doing anything more.
+class FieldsScreen : public BaseViewController {
+public:
+    std::shared_ptr<UITextField> name = std::make_shared<UITextField>(CGRectMake(10, 60, 300, 30));
+    std::shared_ptr<UITextField> owner = std::make_shared<UITextField>(CGRectMake(10, 100, 300, 30));
+    void viewDidLoad() override {
+        view()->addSubview(name);
+        view()->addSubview(owner);
+        BaseViewController::viewDidLoad();
+    }
+    std::vector<UIViewPtr> getTextFields() const override { return {name, owner}; }
+};
+
+TEST_F(QueryStudioTest, AScreenListingTextFieldsGetsTheDefaultBar) {
+    registerQueryStudioScenes(*UIStoryboard::mainStoryboard());
+    driver = std::make_unique<UIDriver>("ipad");
+    installTheme();
+    auto screen = std::make_shared<FieldsScreen>();
+    driver->setRoot(std::make_shared<UINavigationController>(screen));
+    driver->settle();
+    auto bar = std::dynamic_pointer_cast<KeyboardBar>(screen->keyboardBar());
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->toolbar()->tag(), KeyboardBar::defaultVariantTag);
+    EXPECT_EQ(screen->name->inputAccessoryView(), bar);
+    ASSERT_TRUE(driver->tapView(screen->name.get()));
+    ASSERT_TRUE(driver->tap("Next"));
+    EXPECT_TRUE(screen->owner->isFirstResponder());
+    EXPECT_FALSE(bar->segmentedPreviousNext()->isEnabledForSegmentAtIndex(1));
+
+    // A screen without fields has none.
+    auto plain = std::make_shared<BaseViewController>();
+    plain->view();
+    EXPECT_FALSE(plain->keyboardBar());
+}
+
+}  // namespace
+
+namespace {
+
+class QueryStudioPath : public QueryStudioTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(QueryStudioPath, APersonRunsQueriesOnTheTablesOfADatabase) {
+    registerClass(Class<Object>::of<ReplyRows>("ReplyRows"));
+    registry->makers["SCREEN_QUERY_RESULT"] = [](const ParentPtr&) -> ScreenDataPtr {
+        auto screen = std::make_shared<BridgeScreenData>();
+        screen->id = "SCREEN_QUERY_RESULT";
+        screen->title = "Result";
+        screen->dataController = Class<BaseDataController>::named("ReplyRows");
+        return screen;
+    };
+    {
+        const std::string device = GetParam();
+        showTables(device);
+        // The query button of the tables screen.
+        grid->data()->query(Value());
+        later();
+        auto studio = std::dynamic_pointer_cast<QueryStudioViewController>(navigation->topViewController());
+        ASSERT_TRUE(studio);
+        ASSERT_TRUE(driver->tapView(tab(*studio).query().get()));
+        ASSERT_TRUE(driver->type("* FROM orders"));
+        tab(*studio).query()->setSelectedRange({0, 0});
+        ASSERT_TRUE(driver->tap("SQL"));
+        ASSERT_TRUE(driver->tap("SELECT"));
+        EXPECT_EQ(tab(*studio).query()->text(), "SELECT * FROM orders");
+        driver->snap("query-studio-pad-" + device + ".png");
+        ASSERT_TRUE(driver->tap("Done"));
+        execute(*studio);
+        ASSERT_TRUE(runUntil([&] { return !tab(*studio).result()->text().empty(); }));
+        later();
+        EXPECT_EQ(tab(*studio).result()->text(), "1 row(s) returned.");
+        driver->snap("query-studio-" + device + ".png");
+
+        // A second tab, asynchronously; its result opened as a table.
+        ASSERT_TRUE(driver->tapView(studio->multiTab()->addImageButton().get()));
+        later();
+        typeQuery(*studio, "SELECT 1", true);
+        ASSERT_TRUE(driver->tap("Done"));
+        execute(*studio);
+        ASSERT_TRUE(waitForRequests(2));
+        ASSERT_TRUE(runUntil([&] { return driver->alert() != nullptr; }));
+        later();
+        driver->snap("query-studio-async-" + device + ".png");
+        ASSERT_TRUE(driver->pressAlertButton("Ok"));
+        ASSERT_TRUE(driver->tapView(tab(*studio).tableButton().get()));
+        auto results = std::dynamic_pointer_cast<TestGrid>(navigation->topViewController());
+        ASSERT_TRUE(results);
+        results->dataController()->loadData(results->parent());
+        results->afterLoad();
+        driver->settle();
+        EXPECT_EQ(results->lines(), std::vector<std::string>{"1"});
+        driver->snap("query-studio-result-grid-" + device + ".png");
+        driver->back();
+        ASSERT_EQ(navigation->topViewController(), studio);
+
+        // Saved under the name it proposes.
+        std::dynamic_pointer_cast<QueryDataController>(studio->dataController())->saveTouched(Value());
+        driver->settle();
+        auto dialog = dialogOf(*studio);
+        if (device != "ipad") dialog = std::dynamic_pointer_cast<RecordingDialog>(navigation->topViewController());
+        ASSERT_TRUE(dialog);
+        studio->fileBrowseCompleted(documentsFile(dialog->defaultFileName()), *dialog);
+        ASSERT_TRUE(driver->pressAlertButton("OK"));
+        EXPECT_EQ(studio->fromTab()->title(), "Query.sql");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, QueryStudioPath, ::testing::Values("ipad", "iphone", "iphone-notch"));
+
+}  // namespace

@@ -20,14 +20,10 @@ constexpr const char* kDefaultSchema = "dbo";
 
 }  // namespace
 
-TableDesignerViewController::~TableDesignerViewController() {
-    if (keyboardBar_) keyboardBar_->clearTextFields();
-}
-
 double TableDesignerViewController::headerHeight() { return DeviceHelper::isIPAD() ? kLineHeight : 2 * kLineHeight; }
 
-void TableDesignerViewController::viewDidLoad() {
-    MainCollectionViewController::viewDidLoad();
+void TableDesignerViewController::loadView() {
+    MainCollectionViewController::loadView();
     // The designer has nothing to search: the header takes the search bar's place.
     if (UISearchBar* search = searchBar()) search->setHidden(true);
     const double width = view()->bounds().size.width;
@@ -57,10 +53,6 @@ void TableDesignerViewController::viewDidLoad() {
         labelTable_->setTextColor(style->labelColor());
         if (labelSchema_) labelSchema_->setTextColor(style->labelColor());
     }
-    keyboardBar_ = KeyboardBar::init();
-    keyboardBar_->addDefault();
-    keyboardBar_->setTextFields(getTextFields());
-    keyboardBar_->reloadTextFields();
     if (const UICollectionViewPtr& grid = gridCollectionView()) grid->setFrame(gridviewContentSize());
 }
 
@@ -183,10 +175,6 @@ std::optional<std::string> TableDesignerViewController::selectedSchema() const {
     const std::int64_t index = schemaPickerView_->selectedItem();
     if (index < 0 || std::size_t(index) >= schemas_->size()) return std::nullopt;
     return (*schemas_)[std::size_t(index)];
-}
-
-void TableDesignerViewController::textFieldDidBeginEditing(UITextField& textField) {
-    if (keyboardBar_ && table_.get() == &textField) keyboardBar_->setActiveTextField(table_);
 }
 
 bool TableDesignerViewController::textFieldShouldReturn(UITextField& textField) {

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "Controller/QueryStudio/KeyboardBar.h"
 #include "Controller/TableDesigner/TableDesign.h"
 #include "bridge/BridgeResponse.h"
 #include "platform/ui/UILabel.h"
@@ -23,7 +22,6 @@ using TableDesignerViewControllerPtr = std::shared_ptr<TableDesignerViewControll
 class TableDesignerViewController : public MainCollectionViewController, public UITextFieldDelegate {
 public:
     explicit TableDesignerViewController(const TableDesign& design) : design_(design) {}
-    ~TableDesignerViewController() override;
 
     std::string className() const override { return "TableDesignerViewController"; }
     const TableDesign& design() const { return design_; }
@@ -31,8 +29,8 @@ public:
     // The header's height above the grid: one line on a pad, two on a phone.
     static double headerHeight();
 
-    // The header: name field and labels, in the theme's colours.
-    void viewDidLoad() override;
+    // The header, name field and labels in the theme's colours, above the grid.
+    void loadView() override;
     // Title and name field by mode, the schemas once, then the columns (once).
     void loadData() override;
     // The database's schemas, once per screen; the schema control follows their arrival.
@@ -48,7 +46,7 @@ public:
     // Below the header.
     CGRect gridviewContentSize() override;
     // The name field: the only text field, with the keyboard bar.
-    std::vector<UIViewPtr> getTextFields() const;
+    std::vector<UIViewPtr> getTextFields() const override;
 
     // ----- Parts -----
 
@@ -67,7 +65,6 @@ public:
     // new table; std::nullopt when there is none to take.
     std::optional<std::string> selectedSchema() const;
 
-    void textFieldDidBeginEditing(UITextField& textField) override;
     bool textFieldShouldReturn(UITextField& textField) override;
 
 private:
@@ -81,5 +78,4 @@ private:
     std::optional<std::vector<std::string>> schemas_;
     HorizontalPickerViewPtr schemaPickerView_;
     std::shared_ptr<UITextField> textSchema_;
-    KeyboardBarPtr keyboardBar_;
 };

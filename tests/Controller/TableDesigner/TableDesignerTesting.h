@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Controller/MySql/MySqlDesignerClasses.h"
+#include "Controller/QueryStudio/KeyboardBar.h"
 #include "Controller/MySql/MySqlScreenFactory.h"
 #include "Controller/Oracle/OracleDesignerClasses.h"
 #include "Controller/Oracle/OracleScreenFactory.h"
@@ -77,6 +78,7 @@ protected:
         registerSqlServerDesignerClasses(board);
         registerMySqlDesignerClasses(board);
         registerOracleDesignerClasses(board);
+        KeyboardBar::registerDefaultBar();
         board.registerScene("StudioStub", [] { return std::make_shared<StudioStub>(); });
         board.registerSegue(SEGUE_QUERY_STUDIO, "StudioStub");
         delegate()->setVisibleViewControllerSource([this]() -> UIViewControllerPtr {

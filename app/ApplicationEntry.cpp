@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "Controller/Access/AccessClasses.h"
 #include "Controller/Access/AccessScreenFactory.h"
 #include "Controller/DB2/DB2ScreenFactory.h"
 #include "Controller/MySql/MySqlDesignerClasses.h"
@@ -68,6 +69,7 @@ std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
     registerSqlServerDesignerClasses(*UIStoryboard::mainStoryboard());
     registerMySqlDesignerClasses(*UIStoryboard::mainStoryboard());
     registerOracleDesignerClasses(*UIStoryboard::mainStoryboard());
+    registerAccessClasses();
     QuorAppDelegate::setApplicationDelegate(delegate);
     return delegate;
 }

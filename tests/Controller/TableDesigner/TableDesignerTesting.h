@@ -22,6 +22,7 @@
 #include "Controller/TableDesigner/TableDesignerDataController.h"
 #include "Controller/TableDesigner/TableDesignerViewController.h"
 #include "screens/ScreenFactory.h"
+#include "tests/Controller/SelectedRows.h"
 #include "tests/forms/DetailFormTesting.h"
 
 // What Query Studio would show: the opening screen's extra data.
@@ -33,14 +34,6 @@ public:
         BaseDataControllerPtr opener = parent() ? parent()->dataController() : nullptr;
         return opener ? opener->extraData() : Value();
     }
-};
-
-using Cells = std::vector<std::pair<std::string, Value>>;
-
-// A screen of the chain above the designer, with the row selected on it.
-struct Step {
-    std::string screen;
-    Cells row;
 };
 
 // One module's chain: the saved servers, the context screen's row, then the table list's row.
@@ -89,31 +82,7 @@ protected:
         delegate()->setVisibleViewControllerSource(nullptr);
         designer.reset();
         DetailFormTest::TearDown();
-        kept_.clear();
-    }
-
-    // The node of the screen with the row selected on it, under `above`.
-    ParentPtr selected(const Step& step, const ParentPtr& above, const TableDataControllerPtr& data) {
-        ScreenDataPtr screen = delegate()->GetScreen(step.screen, above);
-        auto table = std::make_shared<ResponseTable>();
-        auto row = std::make_shared<ResponseRow>();
-        std::uint64_t order = 0;
-        for (const auto& [name, value] : step.row) {
-            table->Columns.push_back(responseColumn(name.c_str(), name.c_str(), 20, ++order));
-            row->Columns.push_back({.Column = order, .Value = value});
-        }
-        table->Rows.push_back(row);
-        data->setTable(table);
-        data->setRows(Array{Value(row)});
-        auto node = std::make_shared<Parent>();
-        node->setScreen(screen);
-        node->setParent(above);
-        node->setDataController(data);
-        node->setData(Value(row));
-        kept_.emplace_back(screen);
-        kept_.emplace_back(node);
-        kept_.emplace_back(data);
-        return node;
+        chain_.clear();
     }
 
     // The designer of the chain's module opened by the table list's add (1) or edit (2), shown
@@ -122,10 +91,9 @@ protected:
                                                 const std::string& device = "ipad") {
         driver.reset();
         driver = std::make_unique<UIDriver>(device);
-        ParentPtr servers = selected({chain.servers, {}}, nullptr, std::make_shared<TableDataController>());
-        ParentPtr context = selected(chain.context, servers, std::make_shared<TableDataController>());
+        ParentPtr context = chain_.chain({{chain.servers, {}}, chain.context});
         tables = std::make_shared<TableDataController>();
-        ParentPtr node = selected(chain.tables, context, tables);
+        ParentPtr node = chain_.node(chain.tables, context, tables);
         tables->setLastClickedButton(mode);
         const std::string& app = chain.design->application;
         const std::string scene = app == APP_SQLSERVER ? "TableViewController"
@@ -138,7 +106,7 @@ protected:
             return nullptr;
         }
         ScreenDataPtr screen = delegate()->GetScreen(chain.design->designerScreen, node);
-        kept_.emplace_back(screen);
+        chain_.keep(screen);
         designer->setScreen(screen);
         designer->setParent(node);
         navigation = std::make_shared<UINavigationController>(designer);
@@ -234,5 +202,5 @@ protected:
     TableDataControllerPtr tables;
 
 private:
-    std::vector<std::shared_ptr<void>> kept_;
+    SelectedRows chain_;
 };

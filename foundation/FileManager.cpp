@@ -1,5 +1,10 @@
 #include "foundation/FileManager.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
 #include "foundation/NSDate+Extras.h"
@@ -48,15 +53,29 @@ FileInfoPtr FileManager::getHomeDirectory() { return std::make_shared<FileInfo>(
 std::vector<FileInfoPtr> FileManager::getChilds(const FileInfoPtr& folder) {
     std::vector<FileInfoPtr> children;
     if (!folder) return children;
-    auto& files = NSFileManager::defaultManager();
-    NSError error;
-    const auto names = files.contentsOfDirectoryAtPath(folder->fullName(), &error);
-    if (!names) MessageHelper::throwIfError(error);
-    for (const std::string& name : *names) {
-        const std::string path = joinPath(folder->fullName(), name);
-        bool isDirectory = false;
-        files.fileExistsAtPath(path, &isDirectory);
-        children.push_back(std::make_shared<FileInfo>(name, isDirectory, folder, path));
+    const std::string& path = folder->fullName();
+    // The listing brings each entry's type along: a large folder costs no stat per entry
+    // (only links are followed to what they name).
+    std::vector<std::pair<std::string, bool>> entries;
+    std::error_code failed = path.find('\0') == std::string::npos ? std::error_code() : std::make_error_code(std::errc::invalid_argument);
+    if (!failed) {
+        for (std::filesystem::directory_iterator entry(path, failed), end; !failed && entry != end; entry.increment(failed)) {
+            std::error_code unreadable;
+            entries.emplace_back(entry->path().filename().string(), entry->is_directory(unreadable));
+        }
+    }
+    if (failed) {
+        // The platform's own error names the folder and the reason.
+        NSError error;
+        if (!NSFileManager::defaultManager().contentsOfDirectoryAtPath(path, &error)) MessageHelper::throwIfError(error);
+        NSException::raise(STVException, failed.message());
+    }
+    // By name, as the platform lists a folder.
+    std::sort(entries.begin(), entries.end());
+    children.reserve(entries.size());
+    for (auto& [name, isDirectory] : entries) {
+        std::string entryPath = joinPath(path, name);
+        children.push_back(std::make_shared<FileInfo>(std::move(name), isDirectory, folder, std::move(entryPath)));
     }
     return children;
 }

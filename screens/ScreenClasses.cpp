@@ -3,6 +3,8 @@
 #include "platform/foundation/Class.h"
 #include "platform/ui/UIStoryboard.h"
 #include "screens/BridgeDataController.h"
+#include "screens/FileBrowserDataController.h"
+#include "screens/FileBrowserViewController.h"
 #include "screens/FilterDataController.h"
 #include "screens/FilterRowViewController.h"
 #include "screens/GenericOrderableRowViewController.h"
@@ -11,8 +13,10 @@
 #include "screens/ListSelectColumnsRowViewController.h"
 #include "screens/ListSelectRowViewController.h"
 #include "screens/ListSelectViewController.h"
+#include "screens/LocalFileBroswerDataController.h"
 #include "screens/ModelColumnsRowViewController.h"
 #include "screens/QueryResultDataController.h"
+#include "screens/RemoteFileBrowserDataController.h"
 #include "screens/ScreenConstants.h"
 #include "screens/SortDataController.h"
 #include "screens/SortRowViewController.h"
@@ -34,6 +38,9 @@ void registerScreenClasses() {
     registerClass(Class<Object>::of<SortRowViewController>("SortRowViewController"));
     registerClass(Class<Object>::of<MainCollectionViewController>("MainCollectionViewController"));
     registerClass(Class<Object>::of<ListSelectViewController>("ListSelectViewController"));
+    registerClass(Class<Object>::of<FileBrowserDataController>("FileBrowserDataController"));
+    registerClass(Class<Object>::of<LocalFileBroswerDataController>("LocalFileBroswerDataController"));
+    registerClass(Class<Object>::of<RemoteFileBrowserDataController>("RemoteFileBrowserDataController"));
     registerClass(Class<Object>::of<GenericOrderableRowViewController>("GenericOrderableRowViewController"));
     registerClass(Class<Object>::of<FilterDataController>("FilterDataController"));
     registerClass(Class<Object>::of<SortDataController>("SortDataController"));
@@ -45,6 +52,7 @@ void registerScreenClasses() {
 void registerScreenScenes(UIStoryboard& storyboard) {
     storyboard.registerScene("MainCollectionViewController", [] { return std::make_shared<MainCollectionViewController>(); });
     storyboard.registerScene("ListSelectViewController", [] { return std::make_shared<ListSelectViewController>(); });
+    storyboard.registerScene("FileBrowserViewController", [] { return std::make_shared<FileBrowserViewController>(); });
     storyboard.registerSegue(SEGUE_MENU, "MainCollectionViewController");
     storyboard.registerSegue(SEGUE_MENUS1, "MainCollectionViewController");
 }

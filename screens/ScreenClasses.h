@@ -9,6 +9,7 @@ class UIStoryboard;
 // The data controllers of the framework's own screens, the row views and the grid
 // controllers. Registering again is harmless.
 void registerScreenClasses();
-// The scenes "MainCollectionViewController" and "ListSelectViewController", and the segues
+// The scenes "MainCollectionViewController", "ListSelectViewController" and
+// "FileBrowserViewController", and the segues
 // "Menu" and "Menus1" that push a new grid.
 void registerScreenScenes(UIStoryboard& storyboard);

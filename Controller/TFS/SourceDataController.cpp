@@ -137,7 +137,7 @@ std::string SourceDataController::downloadedText() const {
 // ----- Version control -----
 
 void SourceDataController::checkout(const Value&) {
-    if (checkedOut_) MessageHelper::ShowMessage(LocalizedStrings::FileCheckedOut(), false);
+    if (checkedOut_) MessageHelper::ShowMessage(LocalizedStrings::CheckedOut(), false);
     else ShowActionAlertView(checkoutTag);
 }
 

@@ -139,7 +139,14 @@ std::vector<UIViewPtr> SourceViewController::getTextFields() const { return {sou
 
 void SourceViewController::textViewDidBeginEditing(UITextView& textView) {
     keyboardBar_->setActiveTextField(textView.self());
+    // The keyboard covers the lower half: the comment box moves up to the top of the page,
+    // into the room the page keeps below itself; the text goes back to the top.
+    const double top = &textView == comment_.get() ? commentView_->frame().origin.y : 0;
+    scrollView_->setContentOffset(CGPointMake(0, top), true);
 }
+
+// The keyboard has gone (or moves to the other box, which scrolls again): the page's top.
+void SourceViewController::textViewDidEndEditing(UITextView&) { scrollView_->setContentOffset(CGPointMake(0, 0), true); }
 
 // Back goes through the data controller while this viewer is on top.
 void SourceViewController::viewDidAppear(bool animated) {

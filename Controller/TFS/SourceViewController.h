@@ -51,6 +51,7 @@ public:
     const KeyboardBarPtr& keyboardBar() const { return keyboardBar_; }
 
     void textViewDidBeginEditing(UITextView& textView) override;
+    void textViewDidEndEditing(UITextView& textView) override;
 
 private:
     void buildPage();

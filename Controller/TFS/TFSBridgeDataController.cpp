@@ -11,6 +11,7 @@
 #include "foundation/MessageHelper.h"
 #include "foundation/Util.h"
 #include "screens/BaseViewController.h"
+#include "screens/DetailForm.h"
 #include "screens/BridgeScreenData.h"
 #include "screens/GridViewControllerProtocol.h"
 #include "screens/ScreenConstants.h"
@@ -466,7 +467,8 @@ void TFSBridgeDataController::saveRow(const Value& row, const std::shared_ptr<De
         tfsService("WorkItem"), workItemMode_ == 2 ? "UpdateWorkItem" : "CreateWorkItem", std::move(parameters),
         screenViewController(), strongSelf(), [form](TFSBridgeDataController& self, const SingleResponse& reply) {
             MessageHelper::ShowMessage(ActionCall::firstRow(reply, LocalizedStrings::OperationSuccessful()), false);
-            self.reloadList();
-            (void)form;
+            // The form closes and marks the list for reloading; without one the list reloads now.
+            if (auto shown = form.lock()) shown->afterSave();
+            else self.reloadList();
         });
 }

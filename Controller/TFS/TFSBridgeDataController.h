@@ -65,6 +65,7 @@ public:
 
     // Source control shows folders and files apart; every other list its screen's image.
     std::optional<std::string> getDynamicImage(std::uint64_t row) override;
+    bool implementsGetDynamicImage() const override { return true; }
     // A tap on a row keeps no row in action.
     void tapOnItem(std::uint64_t row) override {}
 

@@ -3,6 +3,9 @@
 #include "Controller/TFS/SourceDataController.h"
 #include "Controller/TFS/SourceViewController.h"
 #include "Controller/TFS/TFSBridgeDataController.h"
+#include "Controller/TFS/TFSDataController.h"
+#include "Controller/TFS/TFSDetailViewController.h"
+#include "Controller/TFS/WorkItemDetailViewController.h"
 #include "platform/foundation/Class.h"
 #include "platform/ui/UIStoryboard.h"
 #include "screens/ScreenConstants.h"
@@ -10,6 +13,9 @@
 void registerTFSClasses() {
     registerClass(Class<Object>::of<TFSBridgeDataController>("TFSBridgeDataController"));
     registerClass(Class<Object>::of<SourceDataController>("SourceDataController"));
+    registerClass(Class<Object>::of<TFSDataController>("TFSDataController"));
+    registerClass(Class<Object>::of<TFSDetailViewController>("TFSDetailViewController"));
+    registerClass(Class<Object>::of<WorkItemDetailViewController>("WorkItemDetailViewController"));
 }
 
 void registerTFSScenes(UIStoryboard& storyboard) {

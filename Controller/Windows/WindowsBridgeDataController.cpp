@@ -15,6 +15,7 @@
 #include "platform/foundation/NSDateFormatter.h"
 #include "platform/ui/UINavigationController.h"
 #include "screens/BaseViewController.h"
+#include "screens/DetailForm.h"
 #include "screens/BridgeScreenData.h"
 #include "screens/GridViewControllerProtocol.h"
 
@@ -325,8 +326,9 @@ void WindowsBridgeDataController::saveUser(const WindowsUserPtr& user, const std
     std::weak_ptr<DetailForm> form = sender;
     send("ActiveDirectory", "CreateUser", std::move(parameters), [form](WindowsBridgeDataController& self, const SingleResponse&) {
         MessageHelper::ShowMessage(LocalizedStrings::UserCreated(), false);
-        self.reloadList();
-        (void)form;
+        // The form closes and marks the list for reloading; without one the list reloads now.
+        if (auto shown = form.lock()) shown->afterSave();
+        else self.reloadList();
     });
 }
 

@@ -67,6 +67,8 @@ public:
     void promptPassword(bool retype);
     void showEanbleDisableUser();
     void showUnlockUser();
+    // The first password typed while the second prompt is open; unset otherwise.
+    const std::optional<std::string>& password() const { return password_; }
 
     // ----- Event logs -----
 

@@ -36,6 +36,16 @@ public:
 };
 using ChainGridPtr = std::shared_ptr<ChainGrid>;
 
+// The two modules' classes, and the application's registry with their screen tables.
+inline void installWindowsAndTFS(StelvaneAppDelegate& delegate) {
+    registerWindowsClasses();
+    registerTFSClasses();
+    auto factory = std::make_shared<ScreenFactory>();
+    factory->setModuleFactory(APP_WINDOWS, &WindowsScreenFactory::GetScreen);
+    factory->setModuleFactory(APP_TFS, &TFSScreenFactory::GetScreen);
+    delegate.setScreenRegistry(factory);
+}
+
 class ModuleChainTest : public BridgeScreenTest {
 protected:
     void SetUp() override {
@@ -44,12 +54,7 @@ protected:
         // The menus' data controller, where the screen framework has none of that name yet.
         if (!NSClassFromString("MetroDataController"))
             registerClass(Class<Object>::of<TableDataController>("MetroDataController"));
-        registerWindowsClasses();
-        registerTFSClasses();
-        auto factory = std::make_shared<ScreenFactory>();
-        factory->setModuleFactory(APP_WINDOWS, &WindowsScreenFactory::GetScreen);
-        factory->setModuleFactory(APP_TFS, &TFSScreenFactory::GetScreen);
-        std::dynamic_pointer_cast<StelvaneAppDelegate>(delegate())->setScreenRegistry(factory);
+        installWindowsAndTFS(*std::dynamic_pointer_cast<StelvaneAppDelegate>(delegate()));
         UIStoryboard::mainStoryboard()->registerScene("MainCollectionViewController", [] { return std::make_shared<ChainGrid>(); });
         registerTFSScenes(*UIStoryboard::mainStoryboard());
         // Pushes, pops and alerts run out at once.

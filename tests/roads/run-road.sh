@@ -35,6 +35,12 @@ if grep -qx '# needs: fake-bridge' "$script"; then
     sed -i -e "s/\$FAKE_BRIDGE_PORT/${host_port##*:}/g" -e "s/\$FAKE_BRIDGE_HOST/${host_port%:*}/g" "$work/road.script"
 fi
 
+if grep -qx '# needs: documents' "$script"; then
+    # The documents folder holds the files of tests/roads/documents, hidden ones too.
+    mkdir -p "$work/home/Documents"
+    cp -a "$(dirname "$script")/documents/." "$work/home/Documents/" || exit 1
+fi
+
 device=$(sed -n 's/^# device: *//p' "$script" | head -n 1)
 device_option=()
 [ -n "$device" ] && device_option=(--device "$device")

@@ -1,0 +1,99 @@
+#include "Controller/Modules/ModuleServersDataController.h"
+
+#include "foundation/MessageHelper.h"
+#include "foundation/Util.h"
+#include "platform/foundation/NSException.h"
+#include "screens/BaseViewController.h"
+
+namespace {
+
+const ServerModule& moduleOf(const std::string& application) {
+    const ServerModule* module = ServerModule::forApplication(application);
+    if (!module) throw NSException("STVException", "No server module for " + application);
+    return *module;
+}
+
+}  // namespace
+
+ModuleServersDataController::ModuleServersDataController(const std::string& application, std::string image)
+    : module_(moduleOf(application)), image_(std::move(image)) {}
+
+ServerPtr ModuleServersDataController::serverAt(std::uint64_t row) const { return getRowData(row).asObjectOf<Server>(); }
+
+// ----- Rows -----
+
+void ModuleServersDataController::loadData(const ParentPtr&) {
+    Array servers;
+    for (const ServerPtr& server : Server::GetServer(module_.type)) servers.emplace_back(server);
+    replaceRows(std::move(servers));
+}
+
+std::shared_ptr<MenuGridData> ModuleServersDataController::getMenuGridData(std::uint64_t row) {
+    ServerPtr server = serverAt(row);
+    if (!server) return nullptr;
+    auto tile = MenuGridData::initWithMenu(server->name().value_or(""), image_);
+    tile->Data = Value(server);
+    return tile;
+}
+
+void ModuleServersDataController::searchData(const std::string& text) {
+    if (text.empty()) {
+        TableDataController::searchData(text);
+        return;
+    }
+    filterRows(text, [matches = Server::searchBlock(text)](const Value& row) {
+        auto server = row.asObjectOf<Server>();
+        return server && matches(*server);
+    });
+}
+
+// ----- Editing -----
+
+void ModuleServersDataController::addRow() {
+    auto controller = screenViewController();
+    if (!controller || !controller->screen()) return;
+    ServerPtr server;
+    try {
+        server = Server::Add();
+    } catch (const NSException& exception) {
+        MessageHelper::ShowException(exception);
+        return;
+    }
+    Util::initObjectWithEmptyString(*server);
+    controller->ShowDetail(Value(server), controller->screen()->detailViewController, std::nullopt);
+}
+
+ServerPtr ModuleServersDataController::otherNamed(const std::string& name, const Server& server) const {
+    // The list's rows, not a fetch: fetching discards the unsaved edits being checked.
+    for (const Value& row : rows()) {
+        auto other = row.asObjectOf<Server>();
+        if (other && other.get() != &server && other->name() == name) return other;
+    }
+    return nullptr;
+}
+
+bool ModuleServersDataController::saveRow(const Value& row) {
+    auto server = row.asObjectOf<Server>();
+    if (!server) return false;
+    server->setType(module_.type);
+    const std::vector<std::string> messages = validationMessages(*server);
+    if (!messages.empty()) {
+        MessageHelper::ShowMultipleMessage(messages, false);
+        return false;
+    }
+    return server->Save();
+}
+
+// ----- Log-on -----
+
+void ModuleServersDataController::getToken(const Value& row) {
+    auto server = row.asObjectOf<Server>();
+    if (!server) return;
+    std::weak_ptr<ModuleServersDataController> weak =
+        std::static_pointer_cast<ModuleServersDataController>(shared_from_this());
+    // The log-on calls its handler only once the reply's token is the per-server token; a
+    // refusal was shown by the bridge client, a failure by the list: the list stays.
+    module_.logOn(server, screenViewController(), [weak](const BridgeResponsePtr&) {
+        if (auto self = weak.lock()) self->gotoNextScreen();
+    });
+}

@@ -1,0 +1,1 @@
+stelvane_bench(file_browser LIBS screens)

@@ -1,0 +1,200 @@
+#include "screens/FileBrowserDataController.h"
+
+#include "foundation/FileManager.h"
+#include "foundation/LocalizedStrings.h"
+#include "foundation/MessageHelper.h"
+#include "platform/foundation/NSException.h"
+#include "platform/store/StringSearch.h"
+#include "platform/ui/UINavigationController.h"
+#include "screens/DetailForm.h"
+#include "screens/FileBrowserViewController.h"
+#include "screens/ScreenConstants.h"
+
+namespace {
+
+// Names match as "contains[cd]": letter case and accents aside.
+constexpr TextComparison nameComparison{.caseInsensitive = true, .diacriticInsensitive = true};
+constexpr double nameColumnWidth = 200;
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty() || folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+Array rowsOf(const std::vector<FileInfoPtr>& files) {
+    Array rows;
+    rows.reserve(files.size());
+    for (const FileInfoPtr& file : files) rows.emplace_back(file);
+    return rows;
+}
+
+}  // namespace
+
+const ActionTable& FileBrowserDataController::classActions() {
+    static const ActionTable table = ActionTable::declare<FileBrowserDataController>(TableDataController::classActions())
+                                         .action("saveTouched:", &FileBrowserDataController::saveTouched);
+    return table;
+}
+
+std::shared_ptr<FileBrowserViewController> FileBrowserDataController::fileBrowserViewController() const {
+    return std::dynamic_pointer_cast<FileBrowserViewController>(viewController());
+}
+
+FileInfoPtr FileBrowserDataController::fileAt(std::uint64_t row) const { return getRowData(row).asObjectOf<FileInfo>(); }
+
+FileInfoPtr FileBrowserDataController::selectedFile() const {
+    auto grid = mainGridViewController();
+    const std::int64_t row = grid ? grid->selectedRow() : -1;
+    return row >= 0 ? fileAt(std::uint64_t(row)) : nullptr;
+}
+
+FileInfoPtr FileBrowserDataController::shownFolder() const {
+    auto controller = screenViewController();
+    const ParentPtr node = controller ? controller->parent() : nullptr;
+    if (auto folder = node ? node->data().asObjectOf<FileInfo>() : nullptr) return folder;
+    return FileManager::getHomeDirectory();
+}
+
+// ----- Rows -----
+
+void FileBrowserDataController::loadData(const ParentPtr& parent) {
+    auto folder = parent ? parent->data().asObjectOf<FileInfo>() : nullptr;
+    try {
+        replaceRows(rowsOf(folder ? FileManager::getChilds(folder) : FileManager::getHomeDirectoryContents()));
+    } catch (const NSException& exception) {
+        // The rows listed before stay.
+        MessageHelper::ShowException(exception);
+    }
+}
+
+std::shared_ptr<MenuGridData> FileBrowserDataController::getMenuGridData(std::uint64_t row) {
+    FileInfoPtr file = fileAt(row);
+    if (!file) return nullptr;
+    auto tile = MenuGridData::initWithMenu(file->name(), getDynamicImage(row).value_or(""));
+    tile->Data = Value(file);
+    return tile;
+}
+
+std::optional<std::string> FileBrowserDataController::getDynamicImage(std::uint64_t row) {
+    FileInfoPtr file = fileAt(row);
+    if (!file) return std::nullopt;
+    return std::string(file->isDir() ? "adbuiltin" : "workitems");
+}
+
+std::vector<double> FileBrowserDataController::columnWidths() { return {nameColumnWidth}; }
+
+std::vector<std::string> FileBrowserDataController::columnHeaders() { return {LocalizedStrings::Name()}; }
+
+Array FileBrowserDataController::columnValues(std::uint64_t row) {
+    FileInfoPtr file = fileAt(row);
+    return {Value(file ? file->name() : std::string())};
+}
+
+void FileBrowserDataController::searchData(const std::string& text) {
+    if (text.empty()) {
+        TableDataController::searchData(text);
+        return;
+    }
+    filterRows(text, [needle = foldForComparison(text, nameComparison)](const Value& row) {
+        auto file = row.asObjectOf<FileInfo>();
+        return file && containsFolded(file->name(), needle, nameComparison);
+    });
+}
+
+// ----- Choosing -----
+
+void FileBrowserDataController::tapOnDisclosure(std::uint64_t) {
+    FileInfoPtr file = selectedFile();
+    if (!file) return;
+    if (!file->isDir()) {
+        closeFileBrowse(file);
+        return;
+    }
+    auto dialog = fileBrowserViewController();
+    if (!dialog) return;
+    FileBrowserViewController::pushLevel(*dialog, SCREEN_FILE_BROWSER, [&](FileBrowserViewController& level) {
+        level.setTitle(file->name());
+        level.setSaveDialog(dialog->saveDialog());
+        level.setFileBrowserDelegate(dialog->fileBrowserDelegate());
+        // What the user typed travels down.
+        level.setDefaultFileName(dialog->fileNameText());
+    });
+}
+
+void FileBrowserDataController::closeFileBrowse(const FileInfoPtr& file) {
+    auto dialog = fileBrowserViewController();
+    if (!dialog) return;
+    std::shared_ptr<FileBrowserProtocol> delegate = dialog->fileBrowserDelegate();
+    if (!delegate) return;
+    // Pushed (a phone) the dialog pops back to its caller's screen; in a popup the popup goes.
+    const bool pushed = dialog->isInNavigationStack(dialog.get());
+    UINavigationController* navigation = dialog->navigationController();
+    auto closeOver = [&](const std::shared_ptr<UIViewController>& screen) {
+        if (!screen) return;
+        if (pushed) {
+            if (navigation) navigation->popToViewController(screen.get(), true);
+        } else if (auto base = std::dynamic_pointer_cast<BaseViewController>(screen)) {
+            base->dismissPopup();
+        }
+    };
+    if (auto screen = std::dynamic_pointer_cast<UIViewController>(delegate)) {
+        closeOver(screen);
+    } else if (auto data = std::dynamic_pointer_cast<BaseDataController>(delegate)) {
+        closeOver(data->viewController());
+    } else if (!delegate->dismissFileBrowserPopup(*dialog)) {
+        delegate->dismissFileBrowserPopup();
+    }
+    delegate->fileBrowseCompleted(file, *dialog);
+}
+
+void FileBrowserDataController::saveTouched(const Value&) {
+    auto dialog = fileBrowserViewController();
+    if (!dialog) return;
+    const std::string name = dialog->fileNameText();
+    // The delegate writes to fullName: a name must not lead out of the folder.
+    if (!FileManager::isValidFileName(name)) {
+        MessageHelper::ShowMessage(LocalizedStrings::InvalidFileName(), false);
+        return;
+    }
+    FileInfoPtr folder = shownFolder();
+    closeFileBrowse(std::make_shared<FileInfo>(name, false, folder, joinPath(folder->fullName(), name)));
+}
+
+// ----- Folders -----
+
+void FileBrowserDataController::addRow() {
+    auto grid = gridScreen();
+    if (!grid) return;
+    grid->ShowDetail(Value(std::make_shared<FileInfo>("", true, shownFolder(), "")));
+}
+
+void FileBrowserDataController::saveRow(const Value& row, const std::shared_ptr<DetailForm>& sender) {
+    FileInfoPtr folder = row.asObjectOf<FileInfo>();
+    if (!folder) return;
+    if (!FileManager::isValidFileName(folder->name())) {
+        MessageHelper::ShowMessage(LocalizedStrings::InvalidDirectory(), false);
+        return;
+    }
+    if (!folder->parent()) folder->setParent(shownFolder());
+    try {
+        // It says itself when the folder is already there.
+        if (!FileManager::createDirectory(folder)) return;
+    } catch (const NSException& exception) {
+        MessageHelper::ShowException(exception);
+        return;
+    }
+    MessageHelper::ShowMessage(LocalizedStrings::FolderCreated(), false);
+    if (sender) sender->afterSave();
+}
+
+bool FileBrowserDataController::deleteRow() {
+    FileInfoPtr file = selectedFile();
+    if (!file) return false;
+    try {
+        FileManager::removeFileInfo(file);
+    } catch (const NSException& exception) {
+        MessageHelper::ShowException(exception);
+        return false;
+    }
+    return true;
+}

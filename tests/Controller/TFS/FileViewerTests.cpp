@@ -1,0 +1,162 @@
+// The TFS file viewer: what it downloads from each list it opens from, and the check-out,
+// edit, check-in and undo of a file of source control, with the refusals that send nothing
+// and the question before edits are dropped.
+
+#include <gtest/gtest.h>
+
+#include "Controller/TFS/SourceDataController.h"
+#include "Controller/TFS/SourceViewController.h"
+#include "foundation/DeviceHelper.h"
+#include "platform/services/MFMailComposeViewController.h"
+#include "tests/Controller/TFS/TFSChainTesting.h"
+
+namespace {
+
+class FileViewer : public TFSChainTest {
+protected:
+    // The file "Program.cs" of source control, its download arrived.
+    SourceViewControllerPtr openSourceFile(UIDriver& driver) {
+        answer("Server", "DownloadFile", R"({"Success": true, "Message": null, "Rows": ["class Program {}"]})");
+        ChainGridPtr top = openTile(driver, project(driver), "SourceControl");
+        if (!top) return nullptr;
+        openRow(driver, top, 1);
+        auto viewer = std::dynamic_pointer_cast<SourceViewController>(navigation->topViewController());
+        if (viewer) EXPECT_TRUE(runUntil([&] { return viewer->source()->text() == "class Program {}"; }));
+        return viewer;
+    }
+    static std::shared_ptr<SourceDataController> dataOf(const SourceViewControllerPtr& viewer) {
+        return std::dynamic_pointer_cast<SourceDataController>(viewer->dataController());
+    }
+    // Presses the viewer's button and answers its confirmation; the message that follows.
+    std::string act(UIDriver& driver, const SourceViewControllerPtr& viewer, const std::string& action, const char* question) {
+        MessageHelper::recorder().clear();
+        performSelector(*viewer->dataController(), action, Value());
+        driver.settle();
+        if (question) {
+            UIAlertView* alert = shownAlert(driver);
+            if (!alert) return "no confirmation";
+            EXPECT_EQ(alert->message(), question);
+            driver.pressAlertButton("Ok");
+        }
+        if (!runUntil([&] { return !alerts().empty(); })) return "no message";
+        const std::string message = messages().front();
+        driver.settle();
+        closeMessages(driver);
+        return message;
+    }
+};
+
+TEST_F(FileViewer, EachOriginSendsItsSixParametersAndOnlySourceControlTakesActions) {
+    struct Case {
+        const char* origin;
+        std::function<ChainGridPtr(UIDriver&)> list;
+        Array parameters;
+        const char* title;
+        bool versionControl;
+    };
+    const std::vector<Case> cases = {
+        {"source control", [&](UIDriver& d) { return openTile(d, project(d), "SourceControl"); },
+         texts({kCollectionId, "$/Harbour/src/Program.cs", "", "", "", ""}), "Program.cs", true},
+        {"label", [&](UIDriver& d) { return walk(d, project(d), {"Labels", "0"}); },
+         texts({kCollectionId, "8812", "1289", "", "", ""}), "Program.cs", false},
+        {"shelveset", [&](UIDriver& d) { return walk(d, collections(d), {"0", "ShelveSets", "0"}); },
+         texts({kCollectionId, "$/Harbour/src/Parser.cs", "", "", "wip-parser", "CORP\\ada"}), "Parser.cs", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.origin);
+        UIDriver driver("ipad");
+        bridge.clearRequests();
+        ChainGridPtr list = c.list(driver);
+        ASSERT_TRUE(list);
+        openRow(driver, list, list->dataController()->count() - 1);
+        auto viewer = std::dynamic_pointer_cast<SourceViewController>(navigation->topViewController());
+        ASSERT_TRUE(viewer);
+        ASSERT_TRUE(waitForCall("DownloadFile"));
+        EXPECT_EQ(parametersOf("DownloadFile"), c.parameters);
+        EXPECT_EQ(viewer->title(), c.title);
+        EXPECT_EQ(viewer->comment()->isHidden(), !c.versionControl);
+        for (std::uint32_t button : {19u, 20u, 21u}) EXPECT_EQ(viewer->screen()->buttonBits->getBit(button), c.versionControl) << button;
+        EXPECT_TRUE(viewer->screen()->buttonBits->getBit(40));
+    }
+}
+
+TEST_F(FileViewer, CheckOutEditAndCheckIn) {
+    UIDriver driver("ipad");
+    SourceViewControllerPtr viewer = openSourceFile(driver);
+    ASSERT_TRUE(viewer);
+    EXPECT_FALSE(viewer->source()->isEditable());
+    EXPECT_EQ(act(driver, viewer, "checkin:", nullptr), "Information: File not checked out.");
+    EXPECT_EQ(act(driver, viewer, "undo:", nullptr), "Information: File not checked out.");
+    EXPECT_TRUE(sent("CheckIn").empty());
+    EXPECT_TRUE(sent("UndoPendingChanges").empty());
+
+    EXPECT_EQ(act(driver, viewer, "checkout:", "Checkout?"), "Information: File checked out successfully.");
+    const std::string device = DeviceHelper::deviceName();
+    EXPECT_EQ(parametersOf("CheckOut"), (Array{Value(kCollectionId), Value(device), Value("$/Harbour/src/Program.cs")}));
+    EXPECT_TRUE(viewer->source()->isEditable());
+    EXPECT_TRUE(viewer->comment()->isEditable());
+    EXPECT_EQ(act(driver, viewer, "checkout:", nullptr), "Information: File already checked out.");
+    EXPECT_EQ(sent("CheckOut").size(), 1u);
+
+    viewer->source()->setText("class Program { int port; }");
+    EXPECT_EQ(act(driver, viewer, "checkin:", "Checkin?"), "Information: File checked in successfully.");
+    EXPECT_EQ(parametersOf("CheckIn"), (Array{Value(kCollectionId), Value(device), Value("$/Harbour/src/Program.cs"),
+                                              Value("class Program { int port; }"), Value("")}));
+    EXPECT_FALSE(viewer->source()->isEditable());
+    EXPECT_FALSE(dataOf(viewer)->checkedOut());
+}
+
+TEST_F(FileViewer, UndoShowsTheLastDownloadAtOnceReadOnly) {
+    UIDriver driver("ipad");
+    SourceViewControllerPtr viewer = openSourceFile(driver);
+    ASSERT_TRUE(viewer);
+    act(driver, viewer, "checkout:", "Checkout?");
+    viewer->source()->setText("edits to drop");
+    // The new download is slow to come: the last one shows meanwhile.
+    bridge.setOverrideFor(tfsType("Server"), "DownloadFile",
+                          {.delaySeconds = 1, .body = R"({"Success": true, "Message": null, "Rows": ["class Program { v2 }"]})"});
+    EXPECT_EQ(act(driver, viewer, "undo:", "Undo?"), "Information: Undo Changes Completed.");
+    EXPECT_EQ(viewer->source()->text(), "class Program {}");
+    EXPECT_FALSE(viewer->source()->isEditable());
+    EXPECT_TRUE(runUntil([&] { return viewer->source()->text() == "class Program { v2 }"; }));
+}
+
+TEST_F(FileViewer, LeavingWithEditsNotCheckedInAsksFirst) {
+    UIDriver driver("ipad");
+    SourceViewControllerPtr viewer = openSourceFile(driver);
+    ASSERT_TRUE(viewer);
+    act(driver, viewer, "checkout:", "Checkout?");
+    viewer->source()->setText("edits");
+    navigation->goBack();
+    driver.settle();
+    UIAlertView* question = shownAlert(driver);
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->message(), "Leave without checking in? Your changes will be lost.");
+    driver.pressAlertButton("Cancel");
+    driver.settle();
+    EXPECT_EQ(navigation->topViewController(), viewer);
+    EXPECT_EQ(viewer->source()->text(), "edits");
+
+    navigation->goBack();
+    driver.settle();
+    ASSERT_TRUE(shownAlert(driver));
+    driver.pressAlertButton("Ok");
+    driver.settle();
+    EXPECT_NE(navigation->topViewController(), viewer);
+}
+
+TEST_F(FileViewer, ShareMailsTheTextUnderTheFilesPath) {
+    UIDriver driver("ipad");
+    MFMailComposeViewController::setCanSendMail(true);
+    MFMailComposeViewController::clearComposedMails();
+    SourceViewControllerPtr viewer = openSourceFile(driver);
+    ASSERT_TRUE(viewer);
+    performSelector(*viewer->dataController(), "share:", Value());
+    driver.settle();
+    const auto mails = MFMailComposeViewController::composedMails();
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_EQ(mails[0].subject, "$/Harbour/src/Program.cs");
+    EXPECT_EQ(mails[0].body, "class Program {}");
+}
+
+}  // namespace

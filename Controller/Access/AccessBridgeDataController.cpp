@@ -1,12 +1,12 @@
 #include "Controller/Access/AccessBridgeDataController.h"
 
+#include "Controller/Modules/ScriptAnswer.h"
 #include "bridge/BridgeCaller.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
 #include "screens/BaseViewController.h"
 #include "screens/BridgeScreenData.h"
 #include "screens/GridViewControllerProtocol.h"
-#include "screens/ScreenConstants.h"
 
 const ActionTable& AccessBridgeDataController::classActions() {
     using Self = AccessBridgeDataController;
@@ -46,20 +46,7 @@ void AccessBridgeDataController::scriptTouched(const Value&) {
     BridgeCaller::InvokeAppSingle(
         scriptType, "Script", std::make_shared<Array>(std::move(*parameters)), screenViewController(),
         [weak](const BridgeResponsePtr& reply) {
-            if (auto self = weak.lock()) self->receiveScript(reply);
+            if (auto self = weak.lock()) ScriptAnswer::openInQueryStudio(*self, reply);
         },
         Value(0), false);
-}
-
-void AccessBridgeDataController::receiveScript(const BridgeResponsePtr& reply) {
-    SingleResponsePtr answer = reply ? reply->singleResponse : nullptr;
-    // A refusal was shown by the bridge caller.
-    if (!answer || !answer->Success) return;
-    if (answer->Rows.empty() || answer->Rows.front().isNone()) {
-        MessageHelper::ShowMessage(LocalizedStrings::getLocalizedString("The bridge returned no result."), false);
-        return;
-    }
-    setExtraData(answer->Rows.front());
-    if (auto controller = screenViewController())
-        controller->performSegueWithIdentifier(SEGUE_QUERY_STUDIO, Value(controller));
 }

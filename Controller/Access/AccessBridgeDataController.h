@@ -24,7 +24,4 @@ public:
     std::optional<Array> scriptParameters();
     // Rows are only selected here; nothing else happens.
     void tapOnItem(std::uint64_t row) override {}
-
-private:
-    void receiveScript(const BridgeResponsePtr& reply);
 };

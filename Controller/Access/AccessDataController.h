@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "foundation/Server.h"
 #include "screens/FileBrowserProtocol.h"
-#include "screens/ServerDataController.h"
+#include "Controller/Modules/ModuleServersDataController.h"
 
-class AccessDataController : public ServerDataController, public FileBrowserProtocol {
+class AccessDataController : public ModuleServersDataController, public FileBrowserProtocol {
 public:
+    AccessDataController();
+
     // The type of a saved Access database.
     static constexpr std::int64_t serverType = 9;
     // The menu a log-on opens: the saved list's record names the tables list, which leaves
@@ -25,13 +26,9 @@ public:
 
     // ----- Rows -----
 
-    void loadData(const ParentPtr& parent) override;
-    MenuGridDataPtr getMenuGridData(std::uint64_t row) override;
     std::vector<std::string> columnHeaders() override;
     std::vector<double> columnWidths() override;
     Array columnValues(std::uint64_t row) override;
-    // Databases whose name contains the text, case and accents aside.
-    void searchData(const std::string& text) override;
 
     // ----- Editing -----
 
@@ -39,9 +36,8 @@ public:
     void addRow() override;
     // The picked file as a new record in the form: its name, its full path, user "Admin".
     void fileBrowseCompleted(const FileInfoPtr& file, FileBrowserDialog& sender) override;
-    // Every failing rule's message in one alert, nothing stored; otherwise the store is saved.
-    bool saveRow(const Value& row) override;
-    std::vector<std::string> validationMessages(const Server& server) const;
+    // Name (unique), file path and user are required; no password is.
+    std::vector<std::string> validationMessages(const Server& server) override;
 
     // ----- Log-on -----
 

@@ -5,12 +5,12 @@
 #include <sstream>
 
 #include "Controller/TableDesigner/TableDesignerViewController.h"
+#include "Controller/Modules/ScriptAnswer.h"
 #include "bridge/BridgeCaller.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
 #include "foundation/Util.h"
 #include "platform/dispatch/DispatchQueue.h"
-#include "screens/ScreenConstants.h"
 
 namespace {
 
@@ -217,9 +217,7 @@ bool TableDesignerDataController::saveRow(const Value& row) {
     }
     const std::vector<std::string> messages = validationMessages(*column);
     if (!messages.empty()) {
-        std::string joined;
-        for (const std::string& message : messages) joined += (joined.empty() ? "" : "\r\n") + message;
-        MessageHelper::ShowMessage(joined, false);
+        MessageHelper::ShowMultipleMessage(messages, false);
         return false;
     }
     ResponseRowPtr target;
@@ -349,20 +347,7 @@ void TableDesignerDataController::scriptTouched(const Value&) {
         design_.bridgeType, isEditingTable() ? "AlterTable" : "CreateTable", std::make_shared<Array>(std::move(*parameters)),
         screenViewController(),
         [weak](const BridgeResponsePtr& reply) {
-            if (auto self = weak.lock()) self->receiveScript(reply);
+            if (auto self = weak.lock()) ScriptAnswer::openInQueryStudio(*self, reply);
         },
         Value());
-}
-
-void TableDesignerDataController::receiveScript(const BridgeResponsePtr& reply) {
-    SingleResponsePtr answer = reply ? reply->singleResponse : nullptr;
-    // A refusal was shown by the bridge caller; the designer stays as it is.
-    if (!answer || !answer->Success) return;
-    if (answer->Rows.empty() || answer->Rows.front().isNone()) {
-        MessageHelper::ShowMessage(LocalizedStrings::getLocalizedString("The bridge returned no result."), false);
-        return;
-    }
-    setExtraData(answer->Rows.front());
-    if (auto controller = screenViewController())
-        controller->performSegueWithIdentifier(SEGUE_QUERY_STUDIO, Value(controller));
 }

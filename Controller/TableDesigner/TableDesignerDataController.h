@@ -94,7 +94,6 @@ public:
     std::optional<Array> scriptParameters();
 
 private:
-    void receiveScript(const BridgeResponsePtr& reply);
     // The column of that name in the list, added when missing.
     void ensureColumn(const std::string& name);
     std::string cellText(const ResponseRow& row, const std::string& column) const;

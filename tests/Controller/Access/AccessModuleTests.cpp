@@ -12,8 +12,7 @@
 #include "foundation/CryptoHelper.h"
 #include "screens/FileBrowserDialog.h"
 #include "screens/ScreenFactory.h"
-#include "tests/Controller/SelectedRows.h"
-#include "tests/forms/DetailFormTesting.h"
+#include "tests/Controller/ModuleFormTesting.h"
 
 namespace {
 
@@ -27,21 +26,10 @@ public:
     void initProperties() override {}
 };
 
-// What Query Studio would show: the opening screen's extra data.
-class StudioStub : public BaseViewController {
-public:
-    std::string className() const override { return "StudioStub"; }
-    void initProperties() override {}
-    Value handedOver() const {
-        BaseDataControllerPtr opener = parent() ? parent()->dataController() : nullptr;
-        return opener ? opener->extraData() : Value();
-    }
-};
-
-class AccessModuleTest : public DetailFormTest {
+class AccessModuleTest : public ModuleFormTest {
 protected:
     void SetUp() override {
-        DetailFormTest::SetUp();
+        ModuleFormTest::SetUp();
         auto factory = std::make_shared<ScreenFactory>();
         factory->setModuleFactory(APP_ACCESS, &AccessScreenFactory::GetScreen);
         std::dynamic_pointer_cast<StelvaneAppDelegate>(delegate())->setScreenRegistry(factory);
@@ -50,17 +38,10 @@ protected:
         registerAccessClasses();
         UIStoryboard& board = *UIStoryboard::mainStoryboard();
         board.registerScene("FileBrowserViewController", [] { return std::make_shared<BrowserStub>(); });
-        board.registerScene("StudioStub", [] { return std::make_shared<StudioStub>(); });
-        board.registerSegue(SEGUE_QUERY_STUDIO, "StudioStub");
-        delegate()->setVisibleViewControllerSource([this]() -> UIViewControllerPtr {
-            return navigation ? navigation->visibleViewController() : nullptr;
-        });
     }
     void TearDown() override {
-        delegate()->setVisibleViewControllerSource(nullptr);
         list.reset();
-        DetailFormTest::TearDown();
-        rows.clear();
+        ModuleFormTest::TearDown();
     }
 
     // The saved databases' list, shown on the device.
@@ -98,16 +79,7 @@ protected:
         driver->settle();
         return std::dynamic_pointer_cast<AccessDetailViewController>(opened);
     }
-    std::vector<Value> sent(const std::string& method) const {
-        std::vector<Value> bodies;
-        for (const auto& request : bridge.requests())
-            if (request.json["Method"].stringValue() == method) bodies.push_back(request.json);
-        return bodies;
-    }
-    StudioStub* studio() const { return dynamic_cast<StudioStub*>(navigation ? navigation->topViewController().get() : nullptr); }
-
     MainCollectionViewControllerPtr list;
-    SelectedRows rows;
 };
 
 TEST_F(AccessModuleTest, ADatabaseIsAddedByPickingItsFile) {

@@ -3,8 +3,8 @@
 // The table designers of SQL Server, MySQL and Oracle under test: the real designer screens,
 // data controllers and column forms as the application registers them, opened under the
 // chain of screens a person walks (the database or user, then the table list with its add or
-// edit button pressed), against the fake bridge's designer fixtures. Query Studio is a stub
-// screen that shows the text it was handed.
+// edit button pressed), against the fake bridge's designer fixtures. Query Studio is the
+// stub of ModuleFormTesting.h.
 
 #include <memory>
 #include <string>
@@ -22,19 +22,7 @@
 #include "Controller/TableDesigner/TableDesignerDataController.h"
 #include "Controller/TableDesigner/TableDesignerViewController.h"
 #include "screens/ScreenFactory.h"
-#include "tests/Controller/SelectedRows.h"
-#include "tests/forms/DetailFormTesting.h"
-
-// What Query Studio would show: the opening screen's extra data.
-class StudioStub : public BaseViewController {
-public:
-    std::string className() const override { return "StudioStub"; }
-    void initProperties() override {}
-    Value handedOver() const {
-        BaseDataControllerPtr opener = parent() ? parent()->dataController() : nullptr;
-        return opener ? opener->extraData() : Value();
-    }
-};
+#include "tests/Controller/ModuleFormTesting.h"
 
 // One module's chain: the saved servers, the context screen's row, then the table list's row.
 struct DesignerChain {
@@ -58,10 +46,10 @@ inline DesignerChain oracleChain() {
             {"SCREEN_ORACLE_TABLE", {{"TABLE_NAME", Value("EMP")}}}};
 }
 
-class TableDesignerTest : public DetailFormTest {
+class TableDesignerTest : public ModuleFormTest {
 protected:
     void SetUp() override {
-        DetailFormTest::SetUp();
+        ModuleFormTest::SetUp();
         auto factory = std::make_shared<ScreenFactory>();
         factory->setModuleFactory(APP_SQLSERVER, &SqlServerScreenFactory::GetScreen);
         factory->setModuleFactory(APP_MYSQL, &MySqlScreenFactory::GetScreen);
@@ -72,17 +60,10 @@ protected:
         registerMySqlDesignerClasses(board);
         registerOracleDesignerClasses(board);
         KeyboardBar::registerDefaultBar();
-        board.registerScene("StudioStub", [] { return std::make_shared<StudioStub>(); });
-        board.registerSegue(SEGUE_QUERY_STUDIO, "StudioStub");
-        delegate()->setVisibleViewControllerSource([this]() -> UIViewControllerPtr {
-            return navigation ? navigation->visibleViewController() : nullptr;
-        });
     }
     void TearDown() override {
-        delegate()->setVisibleViewControllerSource(nullptr);
         designer.reset();
-        DetailFormTest::TearDown();
-        chain_.clear();
+        ModuleFormTest::TearDown();
     }
 
     // The designer of the chain's module opened by the table list's add (1) or edit (2), shown
@@ -91,9 +72,9 @@ protected:
                                                 const std::string& device = "ipad") {
         driver.reset();
         driver = std::make_unique<UIDriver>(device);
-        ParentPtr context = chain_.chain({{chain.servers, {}}, chain.context});
+        ParentPtr context = rows.chain({{chain.servers, {}}, chain.context});
         tables = std::make_shared<TableDataController>();
-        ParentPtr node = chain_.node(chain.tables, context, tables);
+        ParentPtr node = rows.node(chain.tables, context, tables);
         tables->setLastClickedButton(mode);
         const std::string& app = chain.design->application;
         const std::string scene = app == APP_SQLSERVER ? "TableViewController"
@@ -106,7 +87,7 @@ protected:
             return nullptr;
         }
         ScreenDataPtr screen = delegate()->GetScreen(chain.design->designerScreen, node);
-        chain_.keep(screen);
+        rows.keep(screen);
         designer->setScreen(screen);
         designer->setParent(node);
         navigation = std::make_shared<UINavigationController>(designer);
@@ -124,13 +105,6 @@ protected:
         driver->settle();
     }
 
-    // The bodies sent to the method, in order.
-    std::vector<Value> sent(const std::string& method) const {
-        std::vector<Value> bodies;
-        for (const auto& request : bridge.requests())
-            if (request.json["Method"].stringValue() == method) bodies.push_back(request.json);
-        return bodies;
-    }
     // The positional parameters of the body after the application token, which must come first.
     static Array afterToken(const Value& body) {
         const Value& parameters = body["Parameters"];
@@ -196,11 +170,9 @@ protected:
         made->defaultvalue = "";
         return Value(made);
     }
-    StudioStub* studio() const { return dynamic_cast<StudioStub*>(navigation ? navigation->topViewController().get() : nullptr); }
 
     TableDesignerViewControllerPtr designer;
     TableDataControllerPtr tables;
 
 private:
-    SelectedRows chain_;
 };

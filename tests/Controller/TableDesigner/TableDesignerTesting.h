@@ -173,6 +173,4 @@ protected:
 
     TableDesignerViewControllerPtr designer;
     TableDataControllerPtr tables;
-
-private:
 };

@@ -1,8 +1,19 @@
 #include "forms/ConditionDetailViewController.h"
 
+#include "forms/FormRadioElement.h"
+#include "forms/FormSection.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/NSDictionary+RunTime.h"
 #include "screens/Parent.h"
+
+void ConditionDetailViewController::loadView() {
+    QuickDetailViewController::loadView();
+    if (!root()) return;
+    for (const FormSectionPtr& section : root()->sections())
+        for (const FormElementPtr& element : section->elements())
+            if (auto choice = std::dynamic_pointer_cast<FormRadioElement>(element); choice && !choice->hasValidSelection())
+                choice->setSelectedDirectly(0);
+}
 
 std::optional<bool> ConditionDetailViewController::Save(const Value& values) {
     BaseDataControllerPtr data = callerDataController();

@@ -14,6 +14,8 @@ class ConditionDetailViewController : public QuickDetailViewController {
 public:
     std::string className() const override { return "ConditionDetailViewController"; }
 
+    // The fields bound to the condition; a choice the condition has not made yet shows "None".
+    void loadView() override;
     // The values copied into the condition, then the data controller's saveRow.
     std::optional<bool> Save(const Value& values) override;
     using QuickDetailViewController::Save;

@@ -103,7 +103,9 @@ Array PreferencesDetailViewController::barThemeItems() {
 PreferencesPtr PreferencesDetailViewController::preferences() const {
     if (auto row = currentRow().asObjectOf<Preferences>()) return row;
     std::shared_ptr<QuorAppDelegate> application = QuorAppDelegate::ApplicationDelegate();
-    return application ? application->currentPreferences() : nullptr;
+    if (application && application->currentPreferences()) return application->currentPreferences();
+    // The settings live in the user defaults: any instance reads and writes the same ones.
+    return std::make_shared<Preferences>();
 }
 
 FormRootElementPtr PreferencesDetailViewController::createForm() {

@@ -265,7 +265,12 @@ void BaseViewController::showPopupController(const UIViewControllerPtr& controll
     popupController_->setArrowDirection(arrowDirection);
     popupController_->setTint(tint);
     if (fromView) popupController_->presentPopoverFromView(fromView);
-    else popupController_->presentPopoverFromPoint(CGPoint{view()->center().x, 20});
+    else {
+        // Centred over this screen, which may itself sit in a popup (the filter screen's form).
+        UIView* container = view()->superview();
+        const CGPoint centre = container ? container->convertPointToView(view()->center(), nullptr) : view()->center();
+        popupController_->presentPopoverFromPoint(CGPoint{centre.x, 20});
+    }
 }
 
 void BaseViewController::showSimplePopupcontroller(const UIViewControllerPtr& controller, CGSize contentSize,

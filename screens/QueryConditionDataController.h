@@ -43,7 +43,7 @@ public:
     void searchData(const std::string& text) override;
     // The search button: the opener reloads its first page with the conditions, and this
     // screen closes.
-    void searchTouched(const Value& sender);
+    void searchTouched(const Value& sender) override;
     // The rows were dragged into a new order: the opener's list takes it.
     void itemsReorderd();
 

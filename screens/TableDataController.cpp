@@ -543,7 +543,8 @@ void TableDataController::expandcollapseTouched(const Value&) {
 }
 
 void TableDataController::orderTouched(const Value&) {
-    if (rows().empty()) return;
+    // Without its items the ordering form would be an empty list.
+    if (rows().empty() || !respondsToSelector(*this, "getOrderingData")) return;
     if (auto grid = gridScreen()) grid->ShowDetail(Value(Dictionary()), Class<DetailForm>::named("OrderingDetailViewController"), std::nullopt);
 }
 

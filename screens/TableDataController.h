@@ -153,6 +153,7 @@ public:
     void columnsHandler(std::uint64_t columns);
     // Between the screen's row view and its alternate one.
     virtual void expandcollapseTouched(const Value& sender);
+    // The ordering form, on a screen with rows whose data controller has "getOrderingData".
     virtual void orderTouched(const Value& sender);
     // The tables as a CSV attachment ("Result", "data.csv"), built off the main queue.
     virtual void mailTouched(const Value& sender);

@@ -301,12 +301,11 @@ void PopoverController::dismissPopover() {
     auto self = std::static_pointer_cast<PopoverController>(shared_from_this());
     removeObservers();
     observingPopovers_ = false;
-    // The content leaves the screen as it would from a navigation stack: a form learns that
-    // it was closed without a save.
-    const bool shown = view()->superview() != nullptr;
-    if (shown && viewController_) viewController_->viewWillDisappear(true);
+    // The content leaves the screen as it would a navigation stack (a form learns that it was
+    // closed without a save); a content never shown hears nothing.
+    if (viewController_) viewController_->beginAppearanceTransition(false, true);
     view()->removeFromSuperview();
-    if (shown && viewController_) viewController_->viewDidDisappear(true);
+    if (viewController_) viewController_->endAppearanceTransition();
     if (auto delegate = delegate_.lock()) delegate->popoverControllerDidDismissPopover(*this);
     window_.reset();
     parentView_.reset();

@@ -177,7 +177,9 @@ void SimplePopupViewController::dismissPopoverAnimated(bool animated) {
 void SimplePopupViewController::dismissPopover() {
     auto self = std::static_pointer_cast<SimplePopupViewController>(shared_from_this());
     removeObservers();
+    if (viewController_) viewController_->beginAppearanceTransition(false, true);
     view()->removeFromSuperview();
+    if (viewController_) viewController_->endAppearanceTransition();
     if (auto delegate = delegate_.lock()) delegate->SimplePopoverControllerDidDismissPopover(*this);
     window_.reset();
     parentView_.reset();

@@ -60,6 +60,14 @@ void GridExportScreen::fileBrowseCompleted(const FileInfoPtr& file, FileBrowserD
     if (chosen && file) chosen(file);
 }
 
+bool GridExportScreen::dismissFileBrowserPopup(FileBrowserDialog&) {
+    auto grid = grid_.lock();
+    if (!grid) return true;
+    if (DeviceHelper::isIPAD()) grid->dismissPopup();
+    else if (UINavigationController* navigation = grid->navigationController()) navigation->popToViewController(grid.get(), true);
+    return true;
+}
+
 void GridExportScreen::saveFile(const std::string& name, const Bytes& data, bool iCloud,
                                 std::weak_ptr<UIAlertViewDelegate> delegate, std::function<void()> completionHandler) {
     if (auto grid = grid_.lock()) grid->saveFile(name, data, iCloud, true, std::move(delegate), std::move(completionHandler));

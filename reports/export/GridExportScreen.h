@@ -35,6 +35,9 @@ public:
 
     // The save dialog's answer, handed to whoever opened it.
     void fileBrowseCompleted(const FileInfoPtr& file, FileBrowserDialog& sender) override;
+    // Closes the save dialog once a name is confirmed: its popup on a tablet; on a phone back
+    // to the grid, past every folder level the user opened.
+    bool dismissFileBrowserPopup(FileBrowserDialog& sender) override;
 
 private:
     std::weak_ptr<BaseViewController> grid_;

@@ -102,6 +102,15 @@ protected:
         }
         return found;
     }
+    // Scrolls the form until the element with that title is in sight.
+    void reveal(QuickDetailViewController& form, const std::string& title) {
+        FormElementPtr item = element(form, title);
+        ASSERT_TRUE(item) << title;
+        auto index = form.formDialogTableView()->indexForElement(*item);
+        ASSERT_TRUE(index) << title;
+        form.formDialogTableView()->scrollToRowAtIndexPath(*index, UITableViewScrollPosition::Middle, false);
+        driver->settle();
+    }
     FormTextField* fieldOf(QuickDetailViewController& form, const std::string& title) {
         FormElementPtr item = element(form, title);
         auto cell = item ? std::dynamic_pointer_cast<FormEntryTableViewCell>(form.formDialogTableView()->cellForElement(*item)) : nullptr;
@@ -109,6 +118,7 @@ protected:
     }
     // Puts the text in the field as typing would, or empties it with its clear button.
     void typeInto(QuickDetailViewController& form, const std::string& title, const std::string& text) {
+        reveal(form, title);
         FormTextField* field = fieldOf(form, title);
         ASSERT_NE(field, nullptr) << title;
         field->becomeFirstResponder();

@@ -6,10 +6,25 @@
 
 #include "forms/BridgeDetailViewController.h"
 #include "forms/FormEntryElement.h"
+#include "forms/FormRadioElement.h"
 #include "foundation/NSString+MD5.h"
+#include "screens/ScreenFactory.h"
 #include "tests/forms/DetailFormTesting.h"
 
 namespace {
+
+// A grouped form of one field, then Save.
+FormRootElementPtr oneFieldForm(const std::string& controller, const std::string& title, const FormElementPtr& field) {
+    auto root = std::make_shared<FormRootElement>();
+    root->setGrouped(true);
+    root->setControllerName(controller);
+    root->setTitle(title);
+    auto fields = std::make_shared<FormSection>();
+    fields->addElement(field);
+    root->addSection(fields);
+    root->addSection(QuickDetailViewController::saveSection());
+    return root;
+}
 
 // One entry bound to "name"; keeps the order of the saves it was sent.
 class EchoForm : public QuickDetailViewController {
@@ -17,17 +32,9 @@ public:
     std::string className() const override { return "EchoForm"; }
     using QuickDetailViewController::createForm;
     FormRootElementPtr createForm() override {
-        auto root = std::make_shared<FormRootElement>();
-        root->setGrouped(true);
-        root->setControllerName("EchoForm");
-        root->setTitle("Echo");
         auto name = std::make_shared<FormEntryElement>("Name", Value());
         name->setBind("textValue:name");
-        auto fields = std::make_shared<FormSection>();
-        fields->addElement(name);
-        root->addSection(fields);
-        root->addSection(saveSection());
-        return root;
+        return oneFieldForm("EchoForm", "Echo", name);
     }
     std::optional<bool> Save(const Value& values) override {
         calls.push_back("Save " + values["name"].stringValue());
@@ -176,6 +183,124 @@ TEST_F(QuickDetail, TheBridgeFormStoresThePasswordsDigestOnceAndDefaultsACleared
     ASSERT_EQ(storedBridges().size(), 1u);
     EXPECT_EQ(storedBridges()[0]->password(), "5ebe2294ecd0e0f08eab7690d2a6ee69");
     EXPECT_EQ(storedBridges()[0]->port(), 12345);
+}
+
+}  // namespace
+
+namespace {
+
+// The real bridge list behind the form: its checks refuse what the form hands it.
+TEST_F(QuickDetail, TheBridgeListRefusesATimeoutOfZeroAndTheFormKeepsTheInput) {
+    registry->makers[SCREEN_BRIDGE] = [](const ParentPtr& parent) { return ScreenFactory().GetScreen(SCREEN_BRIDGE, parent); };
+    driver = std::make_unique<UIDriver>("ipad");
+    caller = showMain(*driver, delegate()->GetScreen(SCREEN_BRIDGE, nullptr));
+    ASSERT_TRUE(driver->runScript("tap view 1"));
+    std::shared_ptr<DetailForm> opened;
+    ASSERT_TRUE(runUntil([&] { return (opened = caller->dataController()->lastDetailViewController()) != nullptr; }));
+    driver->settle();
+    auto form = std::dynamic_pointer_cast<QuickDetailViewController>(opened);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(caller->popupController()->contentSize(), (CGSize{600, 500}));
+    typeInto(*form, "Bridge Server", "10.0.0.9");
+    typeInto(*form, "Timeout", "0");
+    typeInto(*form, "User", "admin");
+    typeInto(*form, "Password", "secret");
+    ASSERT_TRUE(driver->tap("Save"));
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].message, "Timeout invalid.");
+    ASSERT_TRUE(driver->pressAlertButton("OK"));
+    EXPECT_TRUE(caller->popupController()) << "the form stays";
+    EXPECT_EQ(fieldOf(*form, "User")->text(), "admin");
+
+    // Mended, it saves: the password's digest once, whatever the refused save did.
+    typeInto(*form, "Timeout", "");
+    MessageHelper::recorder().clear();
+    ASSERT_TRUE(driver->tap("Save"));
+    EXPECT_TRUE(alerts().empty());
+    ASSERT_EQ(storedBridges().size(), 1u);
+    EXPECT_EQ(storedBridges()[0]->timeout(), 30);
+    EXPECT_EQ(storedBridges()[0]->port(), 12345);
+    EXPECT_EQ(storedBridges()[0]->password(), "5ebe2294ecd0e0f08eab7690d2a6ee69");
+    EXPECT_FALSE(caller->popupController());
+    EXPECT_NE(driver->viewWithText("10.0.0.9"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The folder form hands the named row to the caller, which saves it when it likes and then
+// tells the form; a rename comes with the caller's own title.
+TEST_F(QuickDetail, TheFolderFormHandsTheNamedRowToTheCallerWhichClosesItWhenDone) {
+    showCaller("ipad");
+    CallerData::answer = false;
+    auto form = open("DirectoryDetailViewController", Value::dictionary({{"name", Value("")}}));
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->root()->title(), "Create Folder");
+    EXPECT_EQ(caller->popupController()->contentSize(), (CGSize{400, 200}));
+    typeInto(*form, "Name", "reports");
+    ASSERT_TRUE(driver->tap("Save"));
+    ASSERT_EQ(callerData()->savedBySender.size(), 1u);
+    EXPECT_EQ(callerData()->savedBySender[0]["name"], Value("reports"));
+    EXPECT_EQ(form->currentRow()["name"], Value("reports"));
+    EXPECT_TRUE(callerData()->saved.empty()) << "no synchronous save";
+    EXPECT_TRUE(caller->popupController()) << "open until the caller says it is done";
+    form->afterSave();
+    driver->settle();
+    EXPECT_FALSE(caller->popupController());
+
+    auto rename = open("DirectoryDetailViewController", Value::dictionary({{"name", Value("old.txt")}}), "Rename");
+    ASSERT_TRUE(rename);
+    EXPECT_EQ(rename->root()->title(), "Rename");
+    EXPECT_EQ(fieldOf(*rename, "Name")->text(), "old.txt");
+}
+
+}  // namespace
+
+namespace {
+
+// A form on a stored record with a choice list: the server picked from a list.
+class PickServerForm : public QuickDetailViewController {
+public:
+    std::string className() const override { return "PickServerForm"; }
+    using QuickDetailViewController::createForm;
+    FormRootElementPtr createForm() override {
+        auto server = FormRadioElement::initWithItems({Value("alpha"), Value("beta")}, 0, "Server");
+        server->setBind("selectedItem:server");
+        return oneFieldForm("PickServerForm", "Pick", server);
+    }
+    std::optional<bool> Save(const Value& values) override {
+        auto bridge = currentRow().asObjectOf<Bridge>();
+        bridge->setServer(values["server"].stringValue());
+        bridge->setUserid("admin");
+        return callerDataController()->saveRow(currentRow());
+    }
+};
+
+// Choosing from a list over the form is still filling it in: the new record stays.
+TEST_F(QuickDetail, AChoiceListOverTheFormKeepsTheNewRecordOnEitherDevice) {
+    registerClass(Class<Object>::of<PickServerForm>("PickServerForm"));
+    for (const char* device : {"ipad", "iphone"}) {
+        SCOPED_TRACE(device);
+        showCaller(device);
+        BridgePtr bridge = Bridge::Add();
+        callerData()->setLastClickedButton(1);
+        auto form = open("PickServerForm", Value(bridge));
+        ASSERT_TRUE(form);
+        ASSERT_TRUE(driver->tap("Server"));
+        driver->settle();
+        EXPECT_EQ(bridgesInContext(), 1);
+        ASSERT_TRUE(driver->tap("beta"));
+        clock.advance(0.31);
+        driver->settle();
+        EXPECT_EQ(bridgesInContext(), 1);
+        ASSERT_TRUE(driver->tap("Save"));
+        driver->settle();
+        auto stored = storedBridges();
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0]->server(), "beta");
+        ASSERT_TRUE(Bridge::Delete(stored[0]));
+    }
 }
 
 }  // namespace

@@ -58,4 +58,27 @@ if grep -qx '# needs: seeded-home' "$script"; then
         (3, '127.0.0.2', 1, 0, 5, 'admin', '5ebe2294ecd0e0f08eab7690d2a6ee69');" || exit 1
 fi
 
-"$stelvane" --headless "${device_option[@]}" --script "$work/road.script" --home "$work/home" --snap "$snaps"
+# A line "# run again" ends one run of the application: the lines after it are a second run
+# on the same home.
+if grep -qx '# run again' "$work/road.script"; then
+    csplit --quiet --prefix="$work/run-" --suffix-format='%02d.script' "$work/road.script" '/^# run again$/' '{*}' || exit 1
+else
+    cp "$work/road.script" "$work/run-00.script"
+fi
+for part in "$work"/run-*.script; do
+    "$stelvane" --headless "${device_option[@]}" --script "$part" --home "$work/home" --snap "$snaps" || exit 1
+done
+
+# "# expect-store: SQL => TEXT": after the runs, the store's own tool prints TEXT for SQL.
+store="$work/home/Library/Private Documents/Stelvane.sqlite"
+status=0
+while IFS= read -r check; do
+    sql=${check%% => *}
+    expected=${check#* => }
+    actual=$(sqlite3 "$store" "$sql") || { status=1; continue; }
+    if [ "$actual" != "$expected" ]; then
+        echo "run-road: $sql gave \"$actual\", expected \"$expected\"" >&2
+        status=1
+    fi
+done < <(sed -n 's/^# expect-store: *//p' "$script")
+exit $status

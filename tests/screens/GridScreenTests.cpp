@@ -8,30 +8,11 @@
 #include "platform/dispatch/TestClock.h"
 #include "platform/ui/UINavigationItem.h"
 #include "screens/ListSelectViewController.h"
+#include "screens/ScreenFactory.h"
 #include "screens/VerticalMenuViewController.h"
 #include "tests/screens/GridTesting.h"
 
 namespace {
-
-// The list chooser's data controller: tiles of the chooser's texts; opening one hands it and
-// its index to the chooser's handler.
-class ChooserData : public TableDataController {
-public:
-    std::shared_ptr<ListSelectViewController> chooser() const {
-        return std::dynamic_pointer_cast<ListSelectViewController>(viewController());
-    }
-    void loadData(const ParentPtr&) override {
-        auto list = chooser();
-        if (!list || list->rows.empty()) return;
-        std::vector<std::string> texts;
-        for (const Value& row : list->rows) texts.push_back(row.stringValue());
-        setRows(buildContentMenu(texts, list->image));
-    }
-    void tapOnDisclosure(std::uint64_t index) override {
-        auto list = chooser();
-        if (list && list->listSelectHandler) list->listSelectHandler(getRowData(index), std::int64_t(index));
-    }
-};
 
 // A grid reached through "Menus1", to tell which segue was taken.
 class Menus1Grid : public MainCollectionViewController {
@@ -43,7 +24,6 @@ class GridScreen : public GridScreenTest {
 protected:
     void SetUp() override {
         GridScreenTest::SetUp();
-        registerClass(Class<Object>::of<ChooserData>("ChooserData"));
         UIStoryboard::mainStoryboard()->registerSegue(SEGUE_QUERY, "MainCollectionViewController");
         for (const char* id : {"SCREEN_ALPHA", "SCREEN_BETA", SCREEN_BRIDGE})
             registry->makers[id] = [id](const ParentPtr&) {
@@ -338,15 +318,7 @@ TEST_F(GridScreen, ClosingAnAddFormWithDoneKeepsNothing) {
 TEST_F(GridScreen, TheListChooserHandsOverTheChosenRowAndItsIndex) {
     TestClock clock;
     UIDriver driver("iphone");
-    registry->makers[SCREEN_LIST_SELECT] = [](const ParentPtr&) {
-        auto screen = std::make_shared<BridgeScreenData>();
-        screen->id = SCREEN_LIST_SELECT;
-        screen->title = "Select";
-        screen->dataController = Class<BaseDataController>::named("ChooserData");
-        screen->rowView = Class<RowViewContoller>::named("ListSelectRowViewController");
-        screen->disclosure = true;
-        return screen;
-    };
+    registry->makers[SCREEN_LIST_SELECT] = [](const ParentPtr& parent) { return ScreenFactory().GetScreen(SCREEN_LIST_SELECT, parent); };
     std::vector<std::pair<std::string, std::int64_t>> chosen;
     auto chooser = ListSelectViewController::initWithNibName("anything");
     ASSERT_TRUE(chooser);

@@ -10,6 +10,18 @@
 
 namespace {
 
+// Tiles whose data controller lists items to put in order.
+class OrderedTiles : public TileData {
+public:
+    static const ActionTable& classActions() {
+        static const ActionTable table = ActionTable::declare<OrderedTiles>(TileData::classActions())
+                                             .action("getOrderingData", &OrderedTiles::getOrderingData);
+        return table;
+    }
+    const ActionTable& actions() const override { return classActions(); }
+    Value getOrderingData() { return Value(Dictionary()); }
+};
+
 std::shared_ptr<ResponseTable> tableOf(std::vector<ResponseColumnPtr> columns, std::vector<ResponseRowPtr> rows) {
     auto table = std::make_shared<ResponseTable>();
     table->Columns = std::move(columns);
@@ -289,9 +301,17 @@ TEST_F(TableActions, HomeGoesBackToTheModulesHomeScreenOrTheFirstScreen) {
 TEST_F(TableActions, QueryOpensQueryStudioAndOrderOpensTheOrderingFormOnlyWithRows) {
     UIDriver driver("ipad");
     registerClass(Class<Object>::of<RecordingForm>("OrderingDetailViewController"));
+    registerClass(Class<Object>::of<OrderedTiles>("OrderedTiles"));
     UIStoryboard::mainStoryboard()->registerSegue(SEGUE_QUERY_STUDIO, "MainCollectionViewController");
     TileData::tiles = numberedTiles(3);
-    auto grid = showMain(driver, tileScreen());
+    // A data controller without ordering items opens nothing.
+    auto plain = showMain(driver, tileScreen());
+    performSelector(*plain->dataController(), "order:", Value());
+    driver.settle();
+    EXPECT_FALSE(plain->dataController()->lastDetailViewController());
+    auto screen = tileScreen();
+    screen->dataController = Class<BaseDataController>::named("OrderedTiles");
+    auto grid = showMain(driver, screen);
     auto data = tileData(grid);
 
     data->setExtraData(Value("a result kept for a child"));

@@ -1,0 +1,211 @@
+// The settings form: what a save checks and stores, the device language, the defaults, its
+// sizes and the debug log's mail.
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "forms/FormBooleanElement.h"
+#include "forms/FormRadioElement.h"
+#include "forms/PreferencesDetailViewController.h"
+#include "foundation/DebugHelper.h"
+#include "foundation/LocalizedStrings.h"
+#include "foundation/Preferences.h"
+#include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/services/MFMailComposeViewController.h"
+#include "tests/forms/DetailFormTesting.h"
+#include "tests/support/TemporaryDirectory.h"
+
+namespace {
+
+class PreferencesForm : public DetailFormTest {
+protected:
+    void SetUp() override {
+        DetailFormTest::SetUp();
+        // As at launch.
+        if (!delegate()->currentPreferences()) delegate()->setCurrentPreferences(std::make_shared<Preferences>());
+    }
+    void TearDown() override {
+        MFMailComposeViewController::clearComposedMails();
+        DetailFormTest::TearDown();
+    }
+    PreferencesPtr preferences() { return delegate()->currentPreferences(); }
+    std::shared_ptr<PreferencesDetailViewController> openPreferences(const std::string& device = "ipad") {
+        showCaller(device);
+        return open<PreferencesDetailViewController>("PreferencesDetailViewController", Value(preferences()));
+    }
+    void save(QuickDetailViewController& form) {
+        MessageHelper::recorder().clear();
+        performSelector(form, "onSave:");
+        driver->settle();
+    }
+    static Value stored(const char* key) { return NSUserDefaults::standardUserDefaults().objectForKey(key); }
+};
+
+TEST_F(PreferencesForm, ASaveNeedsTilesRowsAndAPortAndStoresNothingOtherwise) {
+    auto form = openPreferences();
+    ASSERT_TRUE(form);
+    const Value rowsBefore = preferences()->rows();
+    const Value tilesBefore = preferences()->tiles();
+    struct Case {
+        const char* field;
+        std::string text;
+    };
+    // Each spoils one field of a form that is otherwise valid.
+    for (const Case& c : {Case{"Rows", ""}, Case{"Tiles", ""}, Case{"Incoming Port", ""}, Case{"Incoming Port", "70000"},
+                          Case{"Incoming Port", "0"}}) {
+        SCOPED_TRACE(std::string(c.field) + " '" + c.text + "'");
+        form->loadData(Value(preferences()));
+        typeInto(*form, "Tiles", "7");
+        typeInto(*form, c.field, c.text);
+        save(*form);
+        ASSERT_EQ(alerts().size(), 1u);
+        EXPECT_EQ(alerts()[0].message, "Please enter valid data.");
+        EXPECT_EQ(preferences()->tiles(), tilesBefore) << "nothing is stored";
+        EXPECT_EQ(preferences()->rows(), rowsBefore);
+        EXPECT_TRUE(caller->popupController()) << "the form stays";
+        ASSERT_TRUE(driver->pressAlertButton("OK"));
+    }
+
+    form->loadData(Value(preferences()));
+    typeInto(*form, "Tiles", "0");
+    typeInto(*form, "Incoming Port", "8088");
+    save(*form);
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].message, "Preferences updated.");
+    EXPECT_EQ(preferences()->tiles().intValue(), 0);
+    EXPECT_EQ(preferences()->listenerPort().intValue(), 8088);
+    EXPECT_EQ(stored("listenerPort").intValue(), 8088);
+    EXPECT_FALSE(caller->popupController());
+}
+
+// The device language off keeps English even where the locale asks for German.
+TEST_F(PreferencesForm, TheDeviceLanguageSwitchDecidesTheLanguageOfTheNextLookup) {
+    TemporaryDirectory bundle;
+    std::filesystem::create_directories(bundle.path() / "Strings");
+    std::ofstream(bundle.path() / "Strings" / "de.json") << R"({"Error": "Fehler"})";
+    const std::string resources = NSBundle::mainBundle().resourcePath();
+    auto form = openPreferences();
+    ASSERT_TRUE(form);
+    struct Case {
+        bool follow;
+        std::optional<Array> stored;
+        std::string error;
+    };
+    for (const Case& c : {Case{false, Array{Value("en")}, "Error"}, Case{true, std::nullopt, "Fehler"},
+                          Case{false, Array{Value("en")}, "Error"}}) {
+        SCOPED_TRACE(c.follow ? "following the device" : "English");
+        form->loadData(Value(preferences()));
+        element<FormBooleanElement>(*form, "*Device Language")->setBoolValue(c.follow);
+        save(*form);
+        ASSERT_EQ(alerts().size(), 1u);
+        ASSERT_TRUE(driver->pressAlertButton("OK"));
+        const Value languages = stored(LocalizedStrings::kAppleLanguagesKey);
+        if (c.stored) EXPECT_EQ(languages, Value(*c.stored));
+        else EXPECT_TRUE(languages.isNil()) << languages.description();
+
+        NSBundle::mainBundle().setResourcePath(bundle.string());
+        const char* all = std::getenv("LC_ALL");
+        const std::string savedAll = all ? all : "";
+        unsetenv("LC_ALL");
+        unsetenv("LC_MESSAGES");
+        setenv("LANG", "de_DE.UTF-8", 1);
+        EXPECT_EQ(LocalizedStrings::Error(), c.error);
+        NSBundle::mainBundle().setResourcePath(resources);
+        if (all) setenv("LC_ALL", savedAll.c_str(), 1);
+        caller->dismissPopup();
+        driver->settle();
+        form = open<PreferencesDetailViewController>("PreferencesDetailViewController", Value(preferences()));
+        ASSERT_TRUE(form);
+    }
+}
+
+// The new look reaches the screens under the form at once.
+TEST_F(PreferencesForm, ASaveRestylesTheScreensOnTheStack) {
+    auto form = openPreferences();
+    ASSERT_TRUE(form);
+    delegate()->setVisibleViewControllerSource([this] { return navigation->visibleViewController(); });
+    const std::optional<UIColor> before = caller->gridCollectionView()->backgroundColor();
+    auto background = element<FormRadioElement>(*form, "Background");
+    ASSERT_TRUE(background);
+    background->setSelectedItem(Value("Noisy"));
+    save(*form);
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(preferences()->background(), Value("Noisy"));
+    const std::optional<UIColor> after = caller->gridCollectionView()->backgroundColor();
+    EXPECT_FALSE(after == before);
+    EXPECT_TRUE(after == delegate()->currentStyle()->BackColor());
+    ASSERT_TRUE(driver->pressAlertButton("OK"));
+    driver->snap("forms3-restyled.png");
+    delegate()->setVisibleViewControllerSource(nullptr);
+}
+
+TEST_F(PreferencesForm, DefaultsPutEverythingBackButTheFirstLaunchAndTheFormStays) {
+    preferences()->setFirstlaunch(false);
+    preferences()->setRows(Value(3));
+    preferences()->setImagetheme(Value("Teal"));
+    preferences()->setAutofitfont(false);
+    auto form = openPreferences();
+    ASSERT_TRUE(form);
+    reveal(*form, "Defaults");
+    ASSERT_TRUE(driver->tap("Defaults"));
+    const Value defaults(Preferences::defaultValues());
+    EXPECT_EQ(preferences()->rows(), defaults["rows"]);
+    EXPECT_EQ(preferences()->imagetheme(), Value("Blue"));
+    EXPECT_TRUE(preferences()->autofitfont());
+    EXPECT_FALSE(preferences()->firstlaunch());
+    EXPECT_TRUE(caller->popupController());
+    reveal(*form, "Rows");
+    EXPECT_EQ(fieldOf(*form, "Rows")->text(), defaults["rows"].stringValue()) << "shown at once";
+}
+
+TEST_F(PreferencesForm, ThePopupIsTallerWhileDebuggingAndLowInLandscape) {
+    auto form = openPreferences();
+    landscape(false);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->popupContentSize(), (CGSize{600, 800}));
+    EXPECT_EQ(element(*form, "EMail Debug Info"), nullptr);
+    preferences()->setDebug(true);
+    EXPECT_EQ(form->popupContentSize(), (CGSize{600, 850}));
+    landscape(true);
+    EXPECT_EQ(form->popupContentSize(), (CGSize{600, 600}));
+    landscape(false);
+    caller->dismissPopup();
+    driver->settle();
+    auto debugging = open<PreferencesDetailViewController>("PreferencesDetailViewController", Value(preferences()));
+    ASSERT_TRUE(debugging);
+    EXPECT_NE(element(*debugging, "EMail Debug Info"), nullptr);
+    EXPECT_EQ(caller->popupController()->contentSize(), (CGSize{600, 850}));
+    driver->snap("forms3-preferences-debug.png");
+}
+
+TEST_F(PreferencesForm, TheDebugLogGoesOnlyWithASentMail) {
+    preferences()->setDebug(true);
+    const std::string log = DebugHelper::singleton().logFile();
+    std::ofstream(log) << "Crash: out of paper\n";
+    auto form = openPreferences();
+    ASSERT_TRUE(form);
+    for (const char* button : {"Cancel", "Send"}) {
+        SCOPED_TRACE(button);
+        MFMailComposeViewController::clearComposedMails();
+        reveal(*form, "EMail Debug Info");
+        ASSERT_TRUE(driver->tap("EMail Debug Info"));
+        driver->settle();
+        const auto mails = MFMailComposeViewController::composedMails();
+        ASSERT_EQ(mails.size(), 1u);
+        EXPECT_EQ(mails[0].subject, "Debug Info");
+        ASSERT_EQ(mails[0].attachments.size(), 1u);
+        EXPECT_EQ(mails[0].attachments[0].fileName, "debug.log");
+        EXPECT_EQ(mails[0].attachments[0].mimeType, "text/plain");
+        EXPECT_EQ(std::string(mails[0].attachments[0].data.begin(), mails[0].attachments[0].data.end()), "Crash: out of paper\n");
+        ASSERT_TRUE(driver->tap(button));
+        driver->settle();
+        EXPECT_EQ(std::filesystem::exists(log), std::string(button) == "Cancel");
+        EXPECT_EQ(driver->viewWithText("Send"), nullptr) << "the composer closes";
+    }
+}
+
+}  // namespace

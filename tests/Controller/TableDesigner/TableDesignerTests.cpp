@@ -65,6 +65,19 @@ TEST_F(TableDesignerTest, LoadsTheColumnsOfTheModeOnce) {
     driver->snap("designer-oracle-edit-loaded.png");
 }
 
+// The tables lists open their designer through the module's segue.
+TEST_F(TableDesignerTest, EachSegueLeadsToItsModulesDesigner) {
+    auto source = std::make_shared<UIViewController>();
+    for (const TableDesign& design : TableDesign::all()) {
+        SCOPED_TRACE(design.segue);
+        auto destination = std::dynamic_pointer_cast<TableDesignerViewController>(
+            UIStoryboard::mainStoryboard()->segueWithIdentifier(design.segue, source)->destinationViewController());
+        ASSERT_TRUE(destination);
+        EXPECT_EQ(&destination->design(), &design);
+        EXPECT_EQ(TableDesign::forApplication(design.application), &design);
+    }
+}
+
 TEST_F(TableDesignerTest, SqlServerSchemaPickerOrField) {
     struct Case {
         std::string database;

@@ -54,7 +54,7 @@ public:
     const std::shared_ptr<UILabel>& labelTable() const { return labelTable_; }
     const std::shared_ptr<UILabel>& labelSchema() const { return labelSchema_; }
     const UIViewPtr& topcontainerView() const { return topcontainerView_; }
-    // std::nullopt until the schema call answered.
+    // std::nullopt until asked for; empty until the call answered, and after a failed one.
     const std::optional<std::vector<std::string>>& schemas() const { return schemas_; }
     const HorizontalPickerViewPtr& schemaPickerView() const { return schemaPickerView_; }
     const std::shared_ptr<UITextField>& textSchema() const { return textSchema_; }

@@ -5,22 +5,35 @@
 #include <string_view>
 
 #include "Controller/Access/AccessClasses.h"
+#include "Controller/Access/AccessQueryDataController.h"
 #include "Controller/Access/AccessScreenFactory.h"
+#include "Controller/DB2/DB2BridgeDataController.h"
+#include "Controller/DB2/DB2QueryDataController.h"
 #include "Controller/DB2/DB2ScreenFactory.h"
+#include "Controller/MySql/MySqlBridgeDataController.h"
 #include "Controller/MySql/MySqlDesignerClasses.h"
+#include "Controller/MySql/MySqlQueryDataController.h"
 #include "Controller/MySql/MySqlScreenFactory.h"
+#include "Controller/Oracle/OracleBridgeDataController.h"
 #include "Controller/Oracle/OracleDesignerClasses.h"
+#include "Controller/Oracle/OracleQueryDataController.h"
 #include "Controller/Oracle/OracleScreenFactory.h"
+#include "Controller/PostgreSql/PostgreSqlBridgeDataController.h"
+#include "Controller/PostgreSql/PostgreSqlQueryDataController.h"
 #include "Controller/PostgreSql/PostgreSqlScreenFactory.h"
 #include "Controller/QueryStudio/QueryStudioClasses.h"
+#include "Controller/SqlServer/SqlServerBridgeDataController.h"
 #include "Controller/SqlServer/SqlServerDesignerClasses.h"
+#include "Controller/SqlServer/SqlServerQueryDataController.h"
 #include "Controller/SqlServer/SqlServerScreenFactory.h"
 #include "Controller/TFS/TFSClasses.h"
 #include "Controller/TFS/TFSScreenFactory.h"
 #include "Controller/VisualStudio/VisualStudioScreenFactory.h"
 #include "Controller/Windows/WindowsClasses.h"
 #include "Controller/Windows/WindowsScreenFactory.h"
+#include "app/DatabaseServerClasses.h"
 #include "app/MainInterface.h"
+#include "app/ScreenScriptCommand.h"
 #include "app/SimpleJSONGet.h"
 #include "forms/DetailFormClasses.h"
 #include "platform/foundation/Clock.h"
@@ -60,12 +73,26 @@ std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
     delegate->setExportMenuMaker(std::make_shared<GridExportMenuMaker>());
     registerScreenClasses();
     registerDetailFormClasses();
+    registerDatabaseServerClasses();
     registerScreenScenes(*UIStoryboard::mainStoryboard());
     ChartHostViewController1::registerDrillDownPresenter();
     registerWindowsClasses();
     registerTFSClasses();
     registerTFSScenes(*UIStoryboard::mainStoryboard());
     registerQueryStudioScenes(*UIStoryboard::mainStoryboard());
+    // The studio's data side of each module, named by the modules' "SCREEN_QUERY_STUDIO".
+    registerClass(Class<Object>::of<MySqlQueryDataController>("MySqlQueryDataController"));
+    registerClass(Class<Object>::of<PostgreSqlQueryDataController>("PostgreSqlQueryDataController"));
+    registerClass(Class<Object>::of<SqlServerQueryDataController>("SqlServerQueryDataController"));
+    registerClass(Class<Object>::of<OracleQueryDataController>("OracleQueryDataController"));
+    registerClass(Class<Object>::of<DB2QueryDataController>("DB2QueryDataController"));
+    registerClass(Class<Object>::of<AccessQueryDataController>("AccessQueryDataController"));
+    MySqlBridgeDataController::registerAtStartUp();
+    PostgreSqlBridgeDataController::registerAtStartUp();
+    SqlServerBridgeDataController::registerAtStartUp();
+    OracleBridgeDataController::registerAtStartUp();
+    DB2BridgeDataController::registerAtStartUp();
+    ScreenScriptCommand::registerAtStartUp();
     registerSqlServerDesignerClasses(*UIStoryboard::mainStoryboard());
     registerMySqlDesignerClasses(*UIStoryboard::mainStoryboard());
     registerOracleDesignerClasses(*UIStoryboard::mainStoryboard());

@@ -39,10 +39,7 @@ FormRootElementPtr BridgeDetailViewController::createForm() {
 
     auto login = std::make_shared<FormSection>(LocalizedStrings::LoginInfo());
     login->addElement(field(std::make_shared<FormEntryElement>(LocalizedStrings::User(), Value()), "textValue:userid"));
-    auto password = std::make_shared<FormEntryElement>(LocalizedStrings::Password(), Value());
-    password->setBind("textValue:password");
-    password->setSecureTextEntry(true);
-    login->addElement(password);
+    login->addElement(passwordEntry());
     root->addSection(login);
 
     root->addSection(saveSection());

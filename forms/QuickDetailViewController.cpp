@@ -19,13 +19,6 @@ namespace {
 constexpr std::int64_t alignmentLeft = 0;
 constexpr std::int64_t alignmentCentre = 1;
 
-FormEntryElementPtr entry(const std::string& title, const std::string& bind) {
-    auto element = std::make_shared<FormEntryElement>(title, Value());
-    element->setBind(bind);
-    element->setAutocorrectionType(1);  // no autocorrection
-    return element;
-}
-
 }  // namespace
 
 const ActionTable& QuickDetailViewController::classActions() {
@@ -42,24 +35,39 @@ FormRootElementPtr QuickDetailViewController::createServerFormWithTitle(const st
     root->setControllerName(controller);
 
     auto server = std::make_shared<FormSection>();
-    server->addElement(entry(LocalizedStrings::Name(), "textValue:name"));
-    server->addElement(entry(LocalizedStrings::Server(), "textValue:server"));
-    auto port = std::make_shared<FormDecimalElement>(LocalizedStrings::Port(), Value());
-    port->setBind("numberValue:port");
-    port->setAutocorrectionType(1);
-    server->addElement(port);
+    server->addElement(textEntry(LocalizedStrings::Name(), "textValue:name"));
+    server->addElement(textEntry(LocalizedStrings::Server(), "textValue:server"));
+    server->addElement(portEntry());
     root->addSection(server);
 
     auto login = std::make_shared<FormSection>(LocalizedStrings::LoginInfo());
-    login->addElement(entry(LocalizedStrings::User(), "textValue:user"));
-    auto password = std::make_shared<FormEntryElement>(LocalizedStrings::Password(), Value());
-    password->setBind("textValue:password");
-    password->setSecureTextEntry(true);
-    login->addElement(password);
+    login->addElement(textEntry(LocalizedStrings::User(), "textValue:user"));
+    login->addElement(passwordEntry());
     root->addSection(login);
 
     root->addSection(saveSection());
     return root;
+}
+
+FormEntryElementPtr QuickDetailViewController::textEntry(const std::string& title, const std::string& bind) {
+    auto element = std::make_shared<FormEntryElement>(title, Value());
+    element->setBind(bind);
+    element->setAutocorrectionType(1);  // no autocorrection
+    return element;
+}
+
+std::shared_ptr<FormDecimalElement> QuickDetailViewController::portEntry() {
+    auto port = std::make_shared<FormDecimalElement>(LocalizedStrings::Port(), Value());
+    port->setBind("numberValue:port");
+    port->setAutocorrectionType(1);  // no autocorrection
+    return port;
+}
+
+FormEntryElementPtr QuickDetailViewController::passwordEntry() {
+    auto password = std::make_shared<FormEntryElement>(LocalizedStrings::Password(), Value());
+    password->setBind("textValue:password");
+    password->setSecureTextEntry(true);
+    return password;
 }
 
 FormSectionPtr QuickDetailViewController::saveSection() {

@@ -22,6 +22,8 @@
 #include "platform/foundation/ActionTable.h"
 #include "screens/DetailForm.h"
 
+class FormDecimalElement;
+class FormEntryElement;
 class QuickDetailViewController;
 using QuickDetailViewControllerPtr = std::shared_ptr<QuickDetailViewController>;
 
@@ -37,6 +39,12 @@ public:
     static FormRootElementPtr createServerFormWithTitle(const std::string& title, const std::string& controller);
     // The section every editable form ends with: the "Save" button, action "onSave:".
     static FormSectionPtr saveSection();
+    // An entry bound to the key, without autocorrection.
+    static std::shared_ptr<FormEntryElement> textEntry(const std::string& title, const std::string& bind);
+    // The secure "Password" entry, bound to "textValue:password".
+    static std::shared_ptr<FormEntryElement> passwordEntry();
+    // The "Port" number entry, bound to "numberValue:port".
+    static std::shared_ptr<FormDecimalElement> portEntry();
 
     // ----- The tree -----
 

@@ -2,6 +2,8 @@
 
 // A fixed-capacity set of bits, one per toolbar button id. Screen descriptions hold two of
 // them (the toolbar's and the top toolbar's buttons); the toolbar asks each id it knows.
+// Up to 64 bits (every button set) live inside the object: a screen record's set costs no
+// allocation of its own beyond the object.
 
 #include <cstdint>
 #include <initializer_list>
@@ -43,8 +45,15 @@ public:
     void setCapacity(std::uint32_t capacity) { capacity_ = capacity; }
 
 private:
+    static constexpr std::uint32_t inlineBits = 64;
+
     void assign(const std::uint32_t* indices, std::int32_t length, bool value);
+    void assign(std::uint32_t index, bool value);
 
     std::uint32_t capacity_;
-    std::vector<bool> bits_;
+    // The bits the storage holds: the capacity given at creation.
+    std::uint32_t storedBits_;
+    std::uint64_t inline_ = 0;
+    // Only for more than inlineBits bits.
+    std::vector<std::uint64_t> spilled_;
 };

@@ -8,7 +8,9 @@
 //
 // Every answer is a record of its own, nothing shared with the table or an earlier answer:
 // screens change their record (an action swaps the child for one segue, a screen adds
-// buttons). Ids are compared exactly. The rows' texts are constants that outlive the table.
+// buttons). A record nobody holds any more is overwritten for a later answer
+// (RecycledScreenRecords). Ids are compared exactly. The rows' texts are constants that
+// outlive the table.
 // Main queue only.
 
 #include <memory>
@@ -20,6 +22,7 @@
 
 #include "screens/BridgeScreenData.h"
 #include "screens/Parent.h"
+#include "screens/RecycledScreenRecords.h"
 #include "screens/ScreenTableRow.h"
 
 template <class Record>
@@ -38,12 +41,8 @@ public:
         row.fill(entry.record);
         entry.ownSegue = row.toSegue != nullptr;
         entry.applicationOfParent = row.applicationOfParent;
-        // Each answer gets a button set of its own, made from the ids.
-        for (std::uint32_t id : row.buttons) {
-            if (id == 0) break;
-            entry.buttons.push_back(id);
-        }
-        entry.record.buttonBits = nullptr;
+        // Each answer gets a copy of the set, its own.
+        entry.buttons = std::move(entry.record.buttonBits);
         const auto [found, added] = index_.try_emplace(std::string_view(row.id), entries_.size());
         if (added) entries_.push_back(std::move(entry));
         else entries_[found->second] = std::move(entry);
@@ -51,18 +50,16 @@ public:
     }
 
     std::shared_ptr<Record> GetScreen(const std::string& screenId, const ParentPtr& parent) const {
-        const auto found = index_.find(std::string_view(screenId));
-        if (found == index_.end()) {
+        const Entry* entry = find(screenId);
+        if (!entry) {
             auto record = std::make_shared<Record>();
             record->id = screenId;
             if (parent) record->toSegue = parent->nextSegue();
             return record;
         }
-        const Entry& entry = entries_[found->second];
-        auto record = std::make_shared<Record>(entry.record);
-        if (!entry.buttons.empty()) record->buttonBits = BitManager::createButtonVector(entry.buttons);
-        if (!entry.ownSegue && parent) record->toSegue = parent->nextSegue();
-        if (entry.applicationOfParent) {
+        std::shared_ptr<Record> record = records_.copyOf(entry->record, entry->buttons.get());
+        if (!entry->ownSegue && parent) record->toSegue = parent->nextSegue();
+        if (entry->applicationOfParent) {
             ScreenDataPtr opener = parent ? parent->screen() : nullptr;
             record->application = opener ? opener->application : std::string();
         }
@@ -74,10 +71,21 @@ private:
         Record record;
         bool ownSegue = false;
         bool applicationOfParent = false;
-        std::vector<std::uint32_t> buttons;
+        BitManagerPtr buttons;
     };
 
+    // A list of tiles asks for the same child once per tile: the last id found is tried first.
+    const Entry* find(const std::string& screenId) const {
+        if (lastFound_ < entries_.size() && entries_[lastFound_].record.id == screenId) return &entries_[lastFound_];
+        const auto found = index_.find(std::string_view(screenId));
+        if (found == index_.end()) return nullptr;
+        lastFound_ = found->second;
+        return &entries_[found->second];
+    }
+
     std::vector<Entry> entries_;
+    RecycledScreenRecords<Record> records_;
+    mutable std::size_t lastFound_ = std::size_t(-1);
     // Row id -> entry; the ids are the rows' constant texts.
     std::unordered_map<std::string_view, std::size_t> index_;
 };

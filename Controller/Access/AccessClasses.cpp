@@ -3,12 +3,10 @@
 #include "Controller/Access/AccessBridgeDataController.h"
 #include "Controller/Access/AccessDataController.h"
 #include "Controller/Access/AccessDetailViewController.h"
-#include "Controller/Access/AccessQueryDataController.h"
 #include "platform/foundation/Class.h"
 
 void registerAccessClasses() {
     registerClass(Class<Object>::of<AccessDataController>("AccessDataController"));
     registerClass(Class<Object>::of<AccessDetailViewController>("AccessDetailViewController"));
     registerClass(Class<Object>::of<AccessBridgeDataController>("AccessBridgeDataController"));
-    registerClass(Class<Object>::of<AccessQueryDataController>("AccessQueryDataController"));
 }

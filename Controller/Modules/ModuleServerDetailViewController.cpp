@@ -1,28 +1,7 @@
 #include "Controller/Modules/ModuleServerDetailViewController.h"
 
 #include "foundation/CryptoHelper.h"
-#include "foundation/LocalizedStrings.h"
 #include "foundation/NSDictionary+RunTime.h"
-
-namespace {
-
-constexpr std::int64_t noAutocorrection = 1;
-
-}  // namespace
-
-std::shared_ptr<FormEntryElement> ModuleServerDetailViewController::textEntry(const std::string& title, const std::string& bind) {
-    auto entry = std::make_shared<FormEntryElement>(title, Value());
-    entry->setBind(bind);
-    entry->setAutocorrectionType(noAutocorrection);
-    return entry;
-}
-
-std::shared_ptr<FormEntryElement> ModuleServerDetailViewController::passwordEntry() {
-    auto entry = std::make_shared<FormEntryElement>(LocalizedStrings::Password(), Value());
-    entry->setBind("textValue:password");
-    entry->setSecureTextEntry(true);
-    return entry;
-}
 
 std::optional<bool> ModuleServerDetailViewController::Save(const Value& values) {
     auto server = currentRow().asObjectOf<Server>();

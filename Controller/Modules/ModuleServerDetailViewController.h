@@ -2,7 +2,8 @@
 
 // The base of a module's saved-server form: entries bound to the server's fields, and a save
 // that stores a newly typed password encrypted (a stored one, shown as it is kept, is left
-// alone), puts the values into the server and hands it to the list's checks and save.
+// alone), puts the values into the server and hands it to the list's checks and save. Its
+// rows come from the form base (textEntry, portEntry, passwordEntry).
 
 #include <string>
 
@@ -13,11 +14,6 @@
 class ModuleServerDetailViewController : public QuickDetailViewController {
 public:
     std::string className() const override { return "ModuleServerDetailViewController"; }
-
-    // An entry bound to the key, without autocorrection.
-    static std::shared_ptr<FormEntryElement> textEntry(const std::string& title, const std::string& bind);
-    // "Password", secure, bound to the password.
-    static std::shared_ptr<FormEntryElement> passwordEntry();
 
     // The values into the server, then the list's checks and save; true when saved.
     std::optional<bool> Save(const Value& values) override;

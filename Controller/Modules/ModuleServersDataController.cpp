@@ -60,6 +60,7 @@ void ModuleServersDataController::addRow() {
         return;
     }
     Util::initObjectWithEmptyString(*server);
+    prepareNewServer(*server);
     controller->ShowDetail(Value(server), controller->screen()->detailViewController, std::nullopt);
 }
 

@@ -41,6 +41,8 @@ public:
 protected:
     // The messages of the broken rules, in the order they are shown.
     virtual std::vector<std::string> validationMessages(const Server& server) = 0;
+    // A new record's own values, after its texts were emptied; none here.
+    virtual void prepareNewServer(Server& server) {}
 
     static bool isEmpty(const std::optional<std::string>& text) { return !text || text->empty(); }
     static Value text(const std::optional<std::string>& value) { return value ? Value(*value) : Value(); }

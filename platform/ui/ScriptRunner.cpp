@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "platform/dispatch/RunLoop.h"
@@ -109,6 +110,18 @@ bool ScriptRunner::waitIdle(std::string* error) {
     return true;
 }
 
+namespace {
+
+// The application's commands by verb; filled at start-up on the main thread.
+std::map<std::string, ScriptRunner::Command>& addedCommands() {
+    static std::map<std::string, ScriptRunner::Command> commands;
+    return commands;
+}
+
+}  // namespace
+
+void ScriptRunner::addCommand(const std::string& verb, Command command) { addedCommands()[verb] = std::move(command); }
+
 bool ScriptRunner::runCommand(const std::string& line, std::string* error) {
     std::vector<std::string> words;
     if (!tokenize(line, &words, error)) return false;
@@ -117,9 +130,11 @@ bool ScriptRunner::runCommand(const std::string& line, std::string* error) {
     // line, as a person would wait to see it.
     static const char* const acting[] = {"tap", "type", "backspace", "press", "back", "rotate", "swipe",
                                          "drag", "longpress", "return", "scroll"};
-    if (!words.empty() && options_.runsLoop)
+    if (!words.empty() && options_.runsLoop) {
         for (const char* verb : acting)
             if (words[0] == verb) return waitIdle(error);
+        if (addedCommands().contains(words[0])) return waitIdle(error);
+    }
     return true;
 }
 
@@ -329,5 +344,6 @@ bool ScriptRunner::runAction(const std::string& line, std::string* error) {
         quit_ = true;
         return true;
     }
+    if (auto added = addedCommands().find(verb); added != addedCommands().end()) return added->second(w, error);
     return fail(error, "unknown command " + inQuotes(verb));
 }

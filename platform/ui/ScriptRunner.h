@@ -27,6 +27,7 @@
 //   expect alert "Error"    fail unless an alert with that title is up
 //   snap bridges.png        draw the window into that file of the snap folder
 //   quit                    stop here
+// and the commands the application adds (addCommand), such as "open screen ID".
 // Blank lines and lines starting with # are skipped. After a command that acts (tap, type,
 // press, back, rotate, and the gestures) the runner waits for the interface to settle. The first failing line
 // stops the run.
@@ -72,6 +73,13 @@ public:
 
     // Whether the interface has settled: the main run loop is idle (RunLoop::isIdle).
     static bool isIdle();
+
+    // A command of the application's own, run with the line's words (the verb first); it
+    // acts, so the runner settles after it. It answers false with the error filled to stop the
+    // run. Added at start-up, before any script runs; a verb of the runner's own is not
+    // replaced.
+    using Command = std::function<bool(const std::vector<std::string>& words, std::string* error)>;
+    static void addCommand(const std::string& verb, Command command);
 
     // Splits a command line into words; a double-quoted word may hold spaces and the escapes
     // \" \\ \n \t. False on an unterminated quote.

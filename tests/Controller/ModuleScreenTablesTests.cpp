@@ -168,6 +168,22 @@ TEST(ModuleScreenTables, RecordsShareNothingBetweenCalls) {
             BridgeScreenDataPtr second = module.GetScreen(id, chain.node);
             EXPECT_NE(first, second);
             EXPECT_EQ(differences(databaseRecordFields(*second), before), "");
+
+            // A changed record let go of comes back whole (it may be reused for the next
+            // answer, of this id or another); a button set still held elsewhere keeps its bits.
+            const std::weak_ptr<BridgeScreenData> released = first;
+            const BitManagerPtr heldButtons = first->buttonBits;
+            first->toolbarMethod = "changed:";
+            first->searchbarBookmark = true;
+            first.reset();
+            second.reset();
+            EXPECT_TRUE(released.expired());
+            BridgeScreenDataPtr third = module.GetScreen(id, chain.node);
+            EXPECT_EQ(differences(databaseRecordFields(*third), before), "");
+            if (heldButtons) {
+                EXPECT_TRUE(heldButtons->getBit(44));
+                EXPECT_NE(third->buttonBits, heldButtons);
+            }
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/ui/ScriptRunner.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIApplicationMain.h"
@@ -57,6 +58,28 @@ TEST_F(ScriptedRun, ATapOnCoveredTextFailsLikeAFingerWould) {
     EXPECT_EQ(code, 1);
     EXPECT_NE(err.find("line 2"), std::string::npos) << err;
     EXPECT_NE(err.find("over it"), std::string::npos) << err;
+}
+
+// A command the application adds gets the line's words; what it started is over before the
+// next line; its refusal stops the run like any failing line.
+TEST_F(ScriptedRun, AnApplicationsOwnCommandRunsWithItsWordsAndSettles) {
+    ScriptRunner::addCommand("shout", [this](const std::vector<std::string>& words, std::string* error) {
+        if (words.size() < 2) {
+            *error = "usage: shout WORDS";
+            return false;
+        }
+        std::string said = words[0];
+        for (std::size_t i = 1; i < words.size(); ++i) said += "|" + words[i];
+        delegate->screen->events.push_back(said);
+        DispatchQueue::main()->async([this] { delegate->screen->events.push_back("settled"); });
+        return true;
+    });
+    testing::internal::CaptureStderr();
+    int code = run("shout a \"b c\"\ntap text \"Connect\"\npress alert \"OK\"\nshout\n");
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(err.find("line 4: usage: shout WORDS"), std::string::npos) << err;
+    EXPECT_EQ(delegate->screen->events, (std::vector<std::string>{"shout|a|b c", "settled", "tapped", "pressed OK"}));
 }
 
 TEST(UIApplicationOptions, ArgumentsAreCheckedBeforeAnythingRuns) {

@@ -17,7 +17,9 @@ cp "$script" "$work/road.script"
 
 if grep -qx '# needs: fake-bridge' "$script"; then
     # Port 0: the bridge takes a free port and says which on its first line.
-    "$fake_bridge" --port 0 > "$work/bridge.out" 2>&1 &
+    record_option=()
+    grep -qx '# needs: record' "$script" && record_option=(--record "$snaps/requests.jsonl")
+    "$fake_bridge" --port 0 "${record_option[@]}" > "$work/bridge.out" 2>&1 &
     bridge_pid=$!
     address=
     for _ in $(seq 100); do
@@ -66,7 +68,7 @@ else
     cp "$work/road.script" "$work/run-00.script"
 fi
 for part in "$work"/run-*.script; do
-    "$stelvane" --headless "${device_option[@]}" --script "$part" --home "$work/home" --snap "$snaps" || exit 1
+    "$stelvane" --headless "${device_option[@]}" --script "$part" --home "$work/home" --snap "$snaps" || exit $?
 done
 
 # "# expect-store: SQL => TEXT": after the runs, the store's own tool prints TEXT for SQL.
@@ -81,4 +83,13 @@ while IFS= read -r check; do
         status=1
     fi
 done < <(sed -n 's/^# expect-store: *//p' "$script")
+
+# "# record holds: TEXT": the fake bridge's record of the run (requests.jsonl beside the
+# snaps) holds the text, as it is written there.
+while IFS= read -r text; do
+    if ! grep -qF -- "$text" "$snaps/requests.jsonl" 2>/dev/null; then
+        echo "run-road: the fake bridge's record lacks: $text" >&2
+        status=1
+    fi
+done < <(sed -n 's/^# record holds: //p' "$script")
 exit $status

@@ -1,0 +1,159 @@
+#include "Controller/Database/DatabaseBridgeDataController.h"
+
+#include "bridge/BridgeCaller.h"
+#include "foundation/LocalizedStrings.h"
+#include "foundation/MessageHelper.h"
+#include "platform/ui/UINavigationController.h"
+#include "screens/BaseViewController.h"
+#include "screens/GridViewControllerProtocol.h"
+#include "screens/ScreenConstants.h"
+
+namespace {
+
+// Every occurrence of `quote` written twice.
+std::string doubled(const std::string& text, char quote) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    for (char c : text) {
+        out += c;
+        if (c == quote) out += c;
+    }
+    return out;
+}
+
+void sayNoResult() { MessageHelper::ShowMessage(LocalizedStrings::getLocalizedString("The bridge returned no result."), true); }
+
+}  // namespace
+
+std::string DatabaseBridgeDataController::bracketed(const std::string& text) { return "[" + doubled(text, ']') + "]"; }
+
+std::string DatabaseBridgeDataController::backticked(const std::string& text) { return "`" + doubled(text, '`') + "`"; }
+
+// ----- The screen and its rows -----
+
+std::shared_ptr<BridgeScreenData> DatabaseBridgeDataController::shownScreen() const {
+    auto controller = screenViewController();
+    return controller ? std::dynamic_pointer_cast<BridgeScreenData>(controller->screen()) : nullptr;
+}
+
+bool DatabaseBridgeDataController::isShownScreen(const std::string& screenId) const {
+    auto screen = shownScreen();
+    return screen && screen->id == screenId;
+}
+
+Value DatabaseBridgeDataController::valueOnScreen(const std::string& screenId, const std::string& column) const {
+    auto controller = screenViewController();
+    return getColumnValueInScreen(Value(screenId), column, controller ? controller->parent() : nullptr);
+}
+
+std::optional<Value> DatabaseBridgeDataController::requireValue(const std::string& screenId, const std::string& column) const {
+    Value value = valueOnScreen(screenId, column);
+    if (!value.isNone()) return value;
+    MessageHelper::ShowMessage(LocalizedStrings::getMessageWithFormat("No value for %@.", {Value(column)}), true);
+    return std::nullopt;
+}
+
+std::optional<std::string> DatabaseBridgeDataController::requireText(const std::string& screenId,
+                                                                      const std::string& column) const {
+    std::optional<Value> value = requireValue(screenId, column);
+    if (!value) return std::nullopt;
+    return value->isString() ? value->asString() : value->description();
+}
+
+std::optional<Value> DatabaseBridgeDataController::requireKey() const {
+    auto screen = shownScreen();
+    if (!screen) return std::nullopt;
+    // A screen without keys names no object.
+    if (screen->keyFields.empty()) return std::nullopt;
+    return requireValue(screen->id, screen->keyFields.front());
+}
+
+// ----- Replies -----
+
+BridgeResponseHandler DatabaseBridgeDataController::whenSucceeded(std::function<void(const BridgeResponsePtr&)> received,
+                                                                  bool needsGrid) {
+    auto self = std::static_pointer_cast<DatabaseBridgeDataController>(shared_from_this());
+    return [self, received = std::move(received), needsGrid](const BridgeResponsePtr& reply) {
+        if (!succeeded(reply)) return;
+        if (needsGrid && !self->isGridShown()) return;
+        received(reply);
+    };
+}
+
+bool DatabaseBridgeDataController::succeeded(const BridgeResponsePtr& reply) {
+    if (!reply || reply->error) return false;
+    const SingleResponsePtr answer = reply->matrixResponse ? reply->matrixResponse : reply->singleResponse;
+    return answer && answer->Success;
+}
+
+bool DatabaseBridgeDataController::isGridShown() const {
+    auto controller = screenViewController();
+    UINavigationController* navigation = controller ? controller->navigationController() : nullptr;
+    return navigation && navigation->topViewController() == controller;
+}
+
+std::optional<Value> DatabaseBridgeDataController::resultColumn(const BridgeResponsePtr& reply, const std::string& column) {
+    const MatrixResponsePtr answer = reply ? reply->matrixResponse : nullptr;
+    const ResponseTablePtr table = answer && !answer->Tables.empty() ? answer->Tables.front() : nullptr;
+    const ResponseRowPtr row = table && !table->Rows.empty() ? table->Rows.front() : nullptr;
+    Value value = row ? row->GetColumnValue(column, table->Columns) : Value();
+    if (value.isNone()) {
+        sayNoResult();
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<Value> DatabaseBridgeDataController::firstRow(const BridgeResponsePtr& reply) {
+    const SingleResponsePtr answer = reply ? reply->singleResponse : nullptr;
+    if (!answer || answer->Rows.empty() || answer->Rows.front().isNone()) {
+        sayNoResult();
+        return std::nullopt;
+    }
+    return answer->Rows.front();
+}
+
+// ----- Opening screens -----
+
+void DatabaseBridgeDataController::openQueryStudio(const Value& text) {
+    auto controller = screenViewController();
+    auto screen = controller ? controller->screen() : nullptr;
+    if (!screen) return;
+    setExtraData(text);
+    screen->swapForOneSegue({}, [&] { controller->performSegueWithIdentifier(SEGUE_QUERY_STUDIO, Value(controller)); });
+}
+
+void DatabaseBridgeDataController::openScreen(const std::string& screenId, const std::string& segue) {
+    auto controller = screenViewController();
+    auto screen = controller ? controller->screen() : nullptr;
+    if (!screen) return;
+    screen->swapForOneSegue({.childscreen = screenId},
+                            [&] { controller->performSegueWithIdentifier(segue, Value(controller)); });
+}
+
+std::string DatabaseBridgeDataController::nodeSegue() const {
+    auto controller = screenViewController();
+    if (!controller) return std::string();
+    if (const ParentPtr& node = controller->parent()) return node->nextSegue();
+    return controller->screen() ? controller->screen()->toSegue : std::string();
+}
+
+// ----- Shared actions -----
+
+void DatabaseBridgeDataController::scriptObject(const std::string& databaseType, const Value& key, const Value& owner,
+                                                const std::string& entity, const std::string& resultColumnName) {
+    auto parameters = std::make_shared<Array>(Array{key, owner, Value(entity)});
+    BridgeCaller::InvokeAppMatrix(databaseType, "Script", Dictionary{{"PageSize", Value(-1)}}, parameters,
+                                  screenViewController(),
+                                  whenSucceeded([this, resultColumnName](const BridgeResponsePtr& reply) {
+                                      if (std::optional<Value> text = resultColumn(reply, resultColumnName))
+                                          openQueryStudio(*text);
+                                  }),
+                                  Value());
+}
+
+void DatabaseBridgeDataController::showTableAddEditScreen(const std::string& tablesScreen, const std::string& designerScreen,
+                                                          const std::string& segue) {
+    if (!isShownScreen(tablesScreen)) return;
+    openScreen(designerScreen, segue);
+}

@@ -1,0 +1,5 @@
+#include "Controller/MySql/MySqlDetailViewController.h"
+
+#include "screens/ScreenConstants.h"
+
+MySqlDetailViewController::MySqlDetailViewController() : DatabaseServerDetailViewController(APP_MYSQL) {}

@@ -1,0 +1,1 @@
+stelvane_fuzz(module_replies LIBS controller_database bridge foundation)

@@ -4,16 +4,18 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "Controller/Access/AccessClasses.h"
 #include "Controller/Access/AccessQueryDataController.h"
 #include "Controller/Access/AccessScreenFactory.h"
 #include "Controller/DB2/DB2BridgeDataController.h"
 #include "Controller/DB2/DB2QueryDataController.h"
 #include "Controller/DB2/DB2ScreenFactory.h"
-#include "Controller/Database/StandInScreen.h"
 #include "Controller/MySql/MySqlBridgeDataController.h"
+#include "Controller/MySql/MySqlDesignerClasses.h"
 #include "Controller/MySql/MySqlQueryDataController.h"
 #include "Controller/MySql/MySqlScreenFactory.h"
 #include "Controller/Oracle/OracleBridgeDataController.h"
+#include "Controller/Oracle/OracleDesignerClasses.h"
 #include "Controller/Oracle/OracleQueryDataController.h"
 #include "Controller/Oracle/OracleScreenFactory.h"
 #include "Controller/PostgreSql/PostgreSqlBridgeDataController.h"
@@ -21,6 +23,7 @@
 #include "Controller/PostgreSql/PostgreSqlScreenFactory.h"
 #include "Controller/QueryStudio/QueryStudioClasses.h"
 #include "Controller/SqlServer/SqlServerBridgeDataController.h"
+#include "Controller/SqlServer/SqlServerDesignerClasses.h"
 #include "Controller/SqlServer/SqlServerQueryDataController.h"
 #include "Controller/SqlServer/SqlServerScreenFactory.h"
 #include "Controller/TFS/TFSClasses.h"
@@ -93,9 +96,11 @@ std::shared_ptr<StelvaneAppDelegate> ApplicationEntry::makeDelegate() {
     SqlServerBridgeDataController::registerAtStartUp();
     OracleBridgeDataController::registerAtStartUp();
     DB2BridgeDataController::registerAtStartUp();
-    // Until the table designers land.
-    StandInScreen::registerScenes(*UIStoryboard::mainStoryboard());
     ScreenScriptCommand::registerAtStartUp();
+    registerSqlServerDesignerClasses(*UIStoryboard::mainStoryboard());
+    registerMySqlDesignerClasses(*UIStoryboard::mainStoryboard());
+    registerOracleDesignerClasses(*UIStoryboard::mainStoryboard());
+    registerAccessClasses();
     QuorAppDelegate::setApplicationDelegate(delegate);
     return delegate;
 }

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Controller/Database/StandInScreen.h"
 #include "Controller/QueryStudio/QueryStudioViewController.h"
 #include "Controller/MySql/MySqlBridgeDataController.h"
 #include "Controller/SqlServer/SqlServerBridgeDataController.h"
+#include "Controller/TableDesigner/TableDesignerViewController.h"
 #include "screens/ScreenConstants.h"
 #include "tests/Controller/DatabaseScreenTesting.h"
 
@@ -273,10 +273,10 @@ TEST_F(ObjectActions, DropsOpenTheStatementAndTheDesignerFollowsItsSegue) {
             if (button == 1) grid->dataController()->addRow();
             else grid->dataController()->editRow();
             driver.settle();
-            auto designer = dynamic_cast<StandInScreen*>(topScreen());
+            auto designer = dynamic_cast<TableDesignerViewController*>(topScreen());
             ASSERT_TRUE(designer);
             EXPECT_EQ(designer->screen()->id, d.designer);
-            EXPECT_EQ(designer->text(), button == 2 ? d.edited : "");
+            EXPECT_EQ(designer->table()->text(), button == 2 ? d.edited : "");
             EXPECT_EQ(grid->screen()->childscreen, ownChild);
         }
     }

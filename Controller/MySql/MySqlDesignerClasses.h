@@ -1,0 +1,8 @@
+#pragma once
+
+// What the MySQL table designer puts in place at start-up: its data controller and column
+// form by name, and its screen as the scene its segue pushes. Registering again is harmless.
+
+class UIStoryboard;
+
+void registerMySqlDesignerClasses(UIStoryboard& storyboard);

@@ -1,0 +1,81 @@
+#pragma once
+
+// The screen of a table designer: a header with the table's name (filled and locked when an
+// existing table is edited) and, for SQL Server, its schema (a picker over the database's
+// schemas for a new table, a locked field for an existing one), over the grid of the table's
+// columns. The module's TableDesign row says what it reads; the SQL Server, MySQL and Oracle
+// designer screens are this class over their row. Main queue only.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Controller/TableDesigner/TableDesign.h"
+#include "bridge/BridgeResponse.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UITextField.h"
+#include "screens/MainCollectionViewController.h"
+
+class TableDesignerViewController;
+using TableDesignerViewControllerPtr = std::shared_ptr<TableDesignerViewController>;
+
+class TableDesignerViewController : public MainCollectionViewController, public UITextFieldDelegate {
+public:
+    explicit TableDesignerViewController(const TableDesign& design) : design_(design) {}
+
+    std::string className() const override { return "TableDesignerViewController"; }
+    const TableDesign& design() const { return design_; }
+
+    // The header's height above the grid: one line on a pad, two on a phone.
+    static double headerHeight();
+
+    // The header, name field and labels in the theme's colours, above the grid.
+    void loadView() override;
+    // Title and name field by mode, the schemas once, then the columns (once).
+    void loadData() override;
+    // The database's schemas, once per screen; the schema control follows their arrival.
+    void loadSchema();
+    // The picker over the schemas on "dbo" (else the first) for a new table, the table's
+    // schema in a locked field otherwise. Built once.
+    void initSchemaPickerView();
+
+    // The schema picker's items; the table picker's otherwise.
+    std::int64_t numberOfItemsInPickerView(HorizontalPickerView& pickerView) override;
+    std::optional<std::string> titleForItem(HorizontalPickerView& pickerView, std::int64_t index) override;
+
+    // Below the header.
+    CGRect gridviewContentSize() override;
+    // The name field: the only text field, with the keyboard bar.
+    std::vector<UIViewPtr> getTextFields() const override;
+
+    // ----- Parts -----
+
+    const std::shared_ptr<UITextField>& table() const { return table_; }
+    const std::shared_ptr<UILabel>& labelTable() const { return labelTable_; }
+    const std::shared_ptr<UILabel>& labelSchema() const { return labelSchema_; }
+    const UIViewPtr& topcontainerView() const { return topcontainerView_; }
+    // std::nullopt until asked for; empty until the call answered, and after a failed one.
+    const std::optional<std::vector<std::string>>& schemas() const { return schemas_; }
+    const HorizontalPickerViewPtr& schemaPickerView() const { return schemaPickerView_; }
+    const std::shared_ptr<UITextField>& textSchema() const { return textSchema_; }
+
+    // The table's name as typed or shown.
+    std::string tableName() const;
+    // The schema the script goes to: the locked field's when editing, the picked one for a
+    // new table; std::nullopt when there is none to take.
+    std::optional<std::string> selectedSchema() const;
+
+    bool textFieldShouldReturn(UITextField& textField) override;
+
+private:
+    void receiveSchemas(const BridgeResponsePtr& reply);
+
+    const TableDesign& design_;
+    std::shared_ptr<UITextField> table_;
+    std::shared_ptr<UILabel> labelTable_;
+    std::shared_ptr<UILabel> labelSchema_;
+    UIViewPtr topcontainerView_;
+    std::optional<std::vector<std::string>> schemas_;
+    HorizontalPickerViewPtr schemaPickerView_;
+    std::shared_ptr<UITextField> textSchema_;
+};

@@ -31,8 +31,9 @@ constexpr ScreenTableRow kRows[] = {
      .childScreens = {"SCREEN_MYSQL_TABLE", "SCREEN_MYSQL_VIEW", "SCREEN_MYSQL_INDEX", "SCREEN_MYSQL_PROCEDURE",
                       "SCREEN_MYSQL_FUNCTION", "SCREEN_MYSQL_TRIGGER"},
      .titleField = "SCHEMA_NAME", .image = "database", .disclosure = true, .contentismenu = true},
+    // Add and edit open the table designer, remove the drop script: the buttons must be there.
     {.id = "SCREEN_MYSQL_TABLE", .title = "Tables", .dataController = kObjects, .rowView = kColumns,
-     .alternateRowView = kGeneric, .buttons = {7, 27, 5, 8, 40, 12, 4, 35}, .childscreen = SCREEN_QUERY_STUDIO,
+     .alternateRowView = kGeneric, .buttons = {7, 27, 5, 8, 40, 12, 4, 35, 1, 2, 3}, .childscreen = SCREEN_QUERY_STUDIO,
      .toSegue = SEGUE_QUERY_STUDIO, .brigeType = "Dornvale.Bridge.MySql.Table, Dornvale.Bridge.MySql",
      .bridgeMethod = "Tables", .bridgeParameters = {{"SCHEMA_NAME", kDatabases}}, .keyFields = {"TABLE_NAME"},
      .bridgeEntity = "TABLE", .image = "tables", .disclosure = true},

@@ -30,7 +30,7 @@ struct ScreenTableRow {
     const char* rowView = nullptr;
     const char* alternateRowView = nullptr;
     // The toolbar's button ids, in the order the table lists them; 0 ends the list.
-    std::uint32_t buttons[16] = {};
+    std::uint32_t buttons[12] = {};
     const char* childscreen = nullptr;
     // A menu's tiles, in display order.
     const char* childScreens[10] = {};

@@ -31,9 +31,10 @@ constexpr ScreenTableRow kRows[] = {
      .childScreens = {"SCREEN_MYSQL_TABLE", "SCREEN_MYSQL_VIEW", "SCREEN_MYSQL_INDEX", "SCREEN_MYSQL_PROCEDURE",
                       "SCREEN_MYSQL_FUNCTION", "SCREEN_MYSQL_TRIGGER"},
      .titleField = "SCHEMA_NAME", .image = "database", .disclosure = true, .contentismenu = true},
-    // Add and edit open the table designer, remove the drop script: the buttons must be there.
+    // Add and edit open the table designer, remove the drop script: offered through one button
+    // (30), which keeps the script button on a phone's toolbar.
     {.id = "SCREEN_MYSQL_TABLE", .title = "Tables", .dataController = kObjects, .rowView = kColumns,
-     .alternateRowView = kGeneric, .buttons = {7, 27, 5, 8, 40, 12, 4, 35, 1, 2, 3}, .childscreen = SCREEN_QUERY_STUDIO,
+     .alternateRowView = kGeneric, .buttons = {7, 27, 5, 8, 40, 12, 4, 35, 30}, .childscreen = SCREEN_QUERY_STUDIO,
      .toSegue = SEGUE_QUERY_STUDIO, .brigeType = "Dornvale.Bridge.MySql.Table, Dornvale.Bridge.MySql",
      .bridgeMethod = "Tables", .bridgeParameters = {{"SCHEMA_NAME", kDatabases}}, .keyFields = {"TABLE_NAME"},
      .bridgeEntity = "TABLE", .image = "tables", .disclosure = true},

@@ -30,9 +30,10 @@ constexpr ScreenTableRow kRows[] = {
                       "SCREEN_ORACLE_FUNCTION", "SCREEN_ORACLE_TRIGGER", "SCREEN_ORACLE_TYPE",
                       "SCREEN_ORACLE_SEQUENCE", "SCREEN_ORACLE_SYNONYM", "SCREEN_ORACLE_PACKAGE"},
      .titleField = "USERNAME", .image = "user", .disclosure = true, .contentismenu = true},
-    // Add and edit open the table designer, remove the drop script: the buttons must be there.
+    // Add and edit open the table designer, remove the drop script: offered through one button
+    // (30), which keeps the script button on a phone's toolbar.
     {.id = kTables, .title = "Tables", .dataController = kObjects, .rowView = kColumns, .alternateRowView = kGeneric,
-     .buttons = {4, 5, 7, 27, 8, 10, 11, 12, 40, 35, 1, 2, 3}, .childscreen = SCREEN_QUERY_STUDIO,
+     .buttons = {4, 5, 7, 27, 8, 10, 11, 12, 40, 35, 30}, .childscreen = SCREEN_QUERY_STUDIO,
      .toSegue = SEGUE_QUERY_STUDIO, .brigeType = "Dornvale.Bridge.Oracle.Table, Dornvale.Bridge.Oracle",
      .bridgeMethod = "Tables", .bridgeParameters = {{"USERNAME", kUsers}}, .keyFields = {"TABLE_NAME"},
      .bridgeEntity = "TABLE", .image = "tables", .disclosure = true},

@@ -45,9 +45,10 @@ constexpr SqlServerScreenRow kRows[] = {
                                  "SCREEN_SQLSERVER_DATABASE_SYNONYM", "SCREEN_SQLSERVER_DATABASE_PROGRAMMABILITY",
                                  "SCREEN_SQLSERVER_DATABASE_SECURITY"},
                 .titleField = "Database", .image = "database", .disclosure = true, .contentismenu = true}},
-    // Add and edit open the table designer, remove the drop script: the buttons must be there.
+    // Add and edit open the table designer, remove the drop script: offered through one button
+    // (30), which keeps the script button on a phone's toolbar.
     {.screen = {.id = "SCREEN_SQLSERVER_DATABASE_TABLE", .title = "Tables", .dataController = kObjects,
-                .rowView = kColumns, .alternateRowView = kGeneric, .buttons = {7, 27, 5, 40, 4, 12, 13, 8, 25, 35, 1, 2, 3},
+                .rowView = kColumns, .alternateRowView = kGeneric, .buttons = {7, 27, 5, 40, 4, 12, 13, 8, 25, 35, 30},
                 .childscreen = SCREEN_QUERY_STUDIO, .toSegue = SEGUE_QUERY_STUDIO,
                 .brigeType = "Dornvale.Bridge.Sql.Table, Dornvale.Bridge.Sql", .bridgeMethod = "GetUserTables",
                 .bridgeParameters = {{"Database", kDatabases}}, .keyFields = {"Table"}, .bridgeEntity = "Tables",

@@ -78,6 +78,20 @@ TEST_F(TableDesignerTest, EachSegueLeadsToItsModulesDesigner) {
     }
 }
 
+// A person reaches the designer through the tables screen's add and edit, and drops a table
+// through its remove: each module's tables screen must offer them (one button, 30, for all three).
+TEST_F(TableDesignerTest, EachTablesScreenOffersAddEditAndRemove) {
+    for (const DesignerChain& chain : {sqlServerChain(), mySqlChain(), oracleChain()}) {
+        SCOPED_TRACE(chain.design->tablesScreen);
+        EXPECT_EQ(chain.tables.screen, chain.design->tablesScreen);
+        ParentPtr context = rows.chain({{chain.servers, {}}, chain.context});
+        ScreenDataPtr screen = delegate()->GetScreen(chain.design->tablesScreen, context);
+        ASSERT_TRUE(screen && screen->buttonBits);
+        rows.keep(screen);
+        EXPECT_TRUE(screen->buttonBits->getBit(30));
+    }
+}
+
 TEST_F(TableDesignerTest, SqlServerSchemaPickerOrField) {
     struct Case {
         std::string database;

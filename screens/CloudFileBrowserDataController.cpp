@@ -99,7 +99,11 @@ bool CloudFileBrowserDataController::deleteRow() {
         store->deleteDocument(name, [weak, weakScreen](const std::optional<NSError>&) {
             if (auto screen = weakScreen.lock()) screen->hideHud();
             auto self = weak.lock();
-            if (auto grid = self ? self->mainGridViewController() : nullptr) grid->setSelectedRow(-1);
+            auto grid = self ? self->mainGridViewController() : nullptr;
+            if (!grid) return;
+            // The row's highlight goes with the selection, also when the file stays.
+            grid->setSelectedRow(-1);
+            grid->refreshGrid();
         });
     });
     return false;

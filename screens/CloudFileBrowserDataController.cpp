@@ -1,6 +1,5 @@
 #include "screens/CloudFileBrowserDataController.h"
 
-#include "foundation/FileManager.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -110,20 +109,15 @@ bool CloudFileBrowserDataController::deleteRow() {
 }
 
 void CloudFileBrowserDataController::saveTouched(const Value&) {
-    auto dialog = fileBrowserViewController();
-    if (!dialog) return;
-    const std::string name = dialog->fileNameText();
-    // The caller writes under this name in the cloud folder: it must stay a plain file name.
-    if (!FileManager::isValidFileName(name)) {
-        MessageHelper::ShowMessage(LocalizedStrings::InvalidFileName(), false);
-        return;
-    }
+    const std::optional<std::string> name = typedFileName();
+    if (!name) return;
     CloudDocumentStorePtr store = store_.lock();
     if (!store) store = CloudDocumentStore::sharedCloud();
     // Files in the cloud are never replaced through this dialog.
-    if (dialog->saveDialog() && store->doesFileExistInCloud(name)) {
+    auto dialog = fileBrowserViewController();
+    if (dialog && dialog->saveDialog() && store->doesFileExistInCloud(*name)) {
         MessageHelper::ShowMessage(LocalizedStrings::FileAlreadyExists(), false);
         return;
     }
-    closeFileBrowse(std::make_shared<FileInfo>(name, false, nullptr, ""));
+    closeFileBrowse(std::make_shared<FileInfo>(*name, false, nullptr, ""));
 }

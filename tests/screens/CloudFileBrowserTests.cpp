@@ -235,11 +235,7 @@ TEST_F(CloudDialog, AScreensSaveToTheCloudSaysSoOrGivesOneError) {
 
 TEST_F(CloudDialog, TheGeneralBrowserIsTitledForTheCloudAndPreviewsATappedFile) {
     UIDriver driver("ipad");
-    auto browser = std::make_shared<MainCollectionViewController>();
-    browser->setScreen(BridgeScreenFactory::GetScreen(SCREEN_GENERAL_CLOUD_FILE_BROWSER_ID, nullptr));
-    navigation = std::make_shared<UINavigationController>(browser);
-    driver.setRoot(navigation);
-    driver.settle();
+    auto browser = showBrowser(driver, SCREEN_GENERAL_CLOUD_FILE_BROWSER_ID);
     waitForList(driver, browser, 2);
     EXPECT_EQ(browser->title(), "File Browser [iCloud]");
     EXPECT_EQ(browser->dataController()->className(), "GeneralCloudFileBrowserController");

@@ -134,4 +134,16 @@ while IFS= read -r text; do
         status=1
     fi
 done < <(sed -n 's/^# record holds: //p' "$script")
+
+# "# check-documents: COMMAND": after the runs, COMMAND (a program of this folder, with its
+# arguments) is run here with the home's documents folder as its last argument; it fails the
+# road by failing. The home goes at exit, so this is where saved files can be read.
+roads=$(cd "$(dirname "$0")" && pwd)
+while IFS= read -r command; do
+    read -r -a words <<< "$command"
+    if ! (cd "$roads" && "$( [ -x "./${words[0]}" ] && echo ./)${words[0]}" "${words[@]:1}" "$work/home/Documents"); then
+        echo "run-road: the documents check failed: $command" >&2
+        status=1
+    fi
+done < <(sed -n 's/^# check-documents: *//p' "$script")
 exit $status

@@ -7,6 +7,7 @@ then."""
 import argparse
 import csv
 import json
+import math
 import os
 import re
 import subprocess
@@ -25,14 +26,15 @@ def fault(message):
 
 
 def text_of(value):
-    """The text a document shows for a JSON value: numbers as the shortest text that reads back."""
+    """The text a document shows for a JSON value: a number as the shortest text that reads back
+    (whole ones without a point, a negative zero as "-0"), true and false as 1 and 0."""
     if value is None:
         return ""
     if isinstance(value, bool):
-        return "true" if value else "false"
-    if isinstance(value, float) and value.is_integer():
-        return "%d" % value
-    return str(value)
+        return "1" if value else "0"
+    if isinstance(value, float) and value.is_integer() and abs(value) < 1e16:
+        return ("-" if math.copysign(1, value) < 0 and value == 0 else "") + "%d" % value
+    return repr(value) if isinstance(value, float) else str(value)
 
 
 def expected_table(rows):

@@ -17,3 +17,14 @@ bool ServerDataController::deleteRow() {
     if (!server) return false;
     return Server::Delete(server);
 }
+
+void ServerDataController::searchData(const std::string& text) {
+    if (text.empty()) {
+        TableDataController::searchData(text);
+        return;
+    }
+    filterRows(text, [matches = Server::searchBlock(text)](const Value& row) {
+        auto server = row.asObjectOf<Server>();
+        return server && matches(*server);
+    });
+}

@@ -20,6 +20,9 @@ public:
     void gotoNextScreen();
     // Deletes the selected stored server and saves; true when it was one.
     bool deleteRow() override;
+    // Saved servers match on their searchable fields (Server::searchBlock); the bridge list
+    // matches its own way.
+    void searchData(const std::string& text) override;
 
     // Declared for the subclasses; nothing reads it.
     bool isTokenAcquired() const { return isTokenAcquired_; }

@@ -36,17 +36,6 @@ std::shared_ptr<MenuGridData> ModuleServersDataController::getMenuGridData(std::
     return tile;
 }
 
-void ModuleServersDataController::searchData(const std::string& text) {
-    if (text.empty()) {
-        TableDataController::searchData(text);
-        return;
-    }
-    filterRows(text, [matches = Server::searchBlock(text)](const Value& row) {
-        auto server = row.asObjectOf<Server>();
-        return server && matches(*server);
-    });
-}
-
 // ----- Editing -----
 
 void ModuleServersDataController::addRow() {

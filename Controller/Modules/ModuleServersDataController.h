@@ -26,8 +26,6 @@ public:
     // The module's saved servers, in store order.
     void loadData(const ParentPtr& parent) override;
     std::shared_ptr<MenuGridData> getMenuGridData(std::uint64_t row) override;
-    // Keeps the servers whose name holds the text, case and accents aside.
-    void searchData(const std::string& text) override;
 
     // A new record, its texts empty, in the screen's form.
     void addRow() override;

@@ -48,17 +48,6 @@ Array VisualStudioDataController::columnValues(std::uint64_t row) {
             optionalValue(server->user()), Value(server->ssl().value_or(false) ? LocalizedStrings::Yes() : LocalizedStrings::No())};
 }
 
-void VisualStudioDataController::searchData(const std::string& text) {
-    if (text.empty()) {
-        TableDataController::searchData(text);
-        return;
-    }
-    filterRows(text, [matches = Server::searchBlock(text)](const Value& row) {
-        auto server = row.asObjectOf<Server>();
-        return server && matches(*server);
-    });
-}
-
 void VisualStudioDataController::addRow() {
     ServerPtr server;
     try {

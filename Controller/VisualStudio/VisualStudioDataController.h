@@ -25,8 +25,6 @@ public:
     std::vector<std::string> columnHeaders() override;
     std::vector<double> columnWidths() override;
     Array columnValues(std::uint64_t row) override;
-    // Machines whose name holds the text, case and accents aside.
-    void searchData(const std::string& text) override;
 
     // A new machine (empty texts, port 12300) in the screen's form.
     void addRow() override;

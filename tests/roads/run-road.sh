@@ -135,13 +135,15 @@ while IFS= read -r text; do
     fi
 done < <(sed -n 's/^# record holds: //p' "$script")
 
-# "# check-documents: COMMAND": after the runs, COMMAND (a program of this folder, with its
-# arguments) is run here with the home's documents folder as its last argument; it fails the
-# road by failing. The home goes at exit, so this is where saved files can be read.
+# "# check-documents: COMMAND ARGUMENTS": after the runs, COMMAND (a program of this folder,
+# else one on the path) runs here with its arguments and the home's documents folder last; its
+# failure fails the road. The home goes at exit, so this is where saved files can be read.
 roads=$(cd "$(dirname "$0")" && pwd)
 while IFS= read -r command; do
     read -r -a words <<< "$command"
-    if ! (cd "$roads" && "$( [ -x "./${words[0]}" ] && echo ./)${words[0]}" "${words[@]:1}" "$work/home/Documents"); then
+    program=${words[0]}
+    [ -x "$roads/$program" ] && program="$roads/$program"
+    if ! (cd "$roads" && "$program" "${words[@]:1}" "$work/home/Documents"); then
         echo "run-road: the documents check failed: $command" >&2
         status=1
     fi

@@ -147,17 +147,22 @@ void FileBrowserDataController::closeFileBrowse(const FileInfoPtr& file) {
     delegate->fileBrowseCompleted(file, *dialog);
 }
 
-void FileBrowserDataController::saveTouched(const Value&) {
+std::optional<std::string> FileBrowserDataController::typedFileName() const {
     auto dialog = fileBrowserViewController();
-    if (!dialog) return;
-    const std::string name = dialog->fileNameText();
-    // The delegate writes to fullName: a name must not lead out of the folder.
+    if (!dialog) return std::nullopt;
+    std::string name = dialog->fileNameText();
     if (!FileManager::isValidFileName(name)) {
         MessageHelper::ShowMessage(LocalizedStrings::InvalidFileName(), false);
-        return;
+        return std::nullopt;
     }
+    return name;
+}
+
+void FileBrowserDataController::saveTouched(const Value&) {
+    const std::optional<std::string> name = typedFileName();
+    if (!name) return;
     FileInfoPtr folder = shownFolder();
-    closeFileBrowse(std::make_shared<FileInfo>(name, false, folder, joinPath(folder->fullName(), name)));
+    closeFileBrowse(std::make_shared<FileInfo>(*name, false, folder, joinPath(folder->fullName(), *name)));
 }
 
 // ----- Folders -----

@@ -66,4 +66,7 @@ protected:
     // The folder the level shows: the parent node's FileInfo, else the documents folder.
     FileInfoPtr shownFolder() const;
     FileInfoPtr selectedFile() const;
+    // The name typed in the dialog when it is a plain file name; otherwise std::nullopt, after
+    // saying "Invalid File Name." (the delegate writes under it, so it must stay in its folder).
+    std::optional<std::string> typedFileName() const;
 };

@@ -3,10 +3,12 @@
 #include "platform/foundation/Class.h"
 #include "platform/ui/UIStoryboard.h"
 #include "screens/BridgeDataController.h"
+#include "screens/CloudFileBrowserDataController.h"
 #include "screens/FileBrowserDataController.h"
 #include "screens/FileBrowserViewController.h"
 #include "screens/FilterDataController.h"
 #include "screens/FilterRowViewController.h"
+#include "screens/GeneralCloudFileBrowserController.h"
 #include "screens/GenericOrderableRowViewController.h"
 #include "screens/HomeDataController.h"
 #include "screens/ListImageSelectDataController.h"
@@ -41,6 +43,8 @@ void registerScreenClasses() {
     registerClass(Class<Object>::of<FileBrowserDataController>("FileBrowserDataController"));
     registerClass(Class<Object>::of<LocalFileBroswerDataController>("LocalFileBroswerDataController"));
     registerClass(Class<Object>::of<RemoteFileBrowserDataController>("RemoteFileBrowserDataController"));
+    registerClass(Class<Object>::of<CloudFileBrowserDataController>("CloudFileBrowserDataController"));
+    registerClass(Class<Object>::of<GeneralCloudFileBrowserController>("GeneralCloudFileBrowserController"));
     registerClass(Class<Object>::of<GenericOrderableRowViewController>("GenericOrderableRowViewController"));
     registerClass(Class<Object>::of<FilterDataController>("FilterDataController"));
     registerClass(Class<Object>::of<SortDataController>("SortDataController"));

@@ -156,6 +156,10 @@ std::optional<NSURL> CloudDocumentStore::ubiquitousDocumentsDirectoryURL() {
 }
 
 std::optional<std::string> CloudDocumentStore::documentsFolder() {
+    // A store made for an operation has not heard from its lookup yet: the operation asks
+    // itself rather than failing the first save of a session.
+    if (!ubiquityContainer_ && quickCloudCheck())
+        ubiquityContainer_ = URLForUbiquityContainerIdentifier(NSFileManager::defaultManager(), std::nullopt);
     const std::optional<NSURL> folder = ubiquitousDocumentsDirectoryURL();
     std::optional<std::string> path = folder ? folder->filePath() : std::nullopt;
     if (path && (path->empty() || path->back() != '/')) *path += '/';

@@ -12,6 +12,7 @@
 
 #include "platform/dispatch/TestClock.h"
 #include "platform/ui/UINavigationController.h"
+#include "screens/BridgeScreenFactory.h"
 #include "screens/DetailForm.h"
 #include "screens/FileBrowserProtocol.h"
 #include "screens/FileBrowserViewController.h"
@@ -133,6 +134,15 @@ protected:
         driver.setRoot(navigation);
         driver.settle();
         return host;
+    }
+    // A browser screen of the registry at the root of a navigation controller on the window.
+    MainCollectionViewControllerPtr showBrowser(UIDriver& driver, const char* screenId) {
+        auto browser = std::make_shared<MainCollectionViewController>();
+        browser->setScreen(BridgeScreenFactory::GetScreen(screenId, nullptr));
+        navigation = std::make_shared<UINavigationController>(browser);
+        driver.setRoot(navigation);
+        driver.settle();
+        return browser;
     }
     // The dialog a launcher showed: pushed on a phone, at the root of a popup on a pad.
     static FileBrowserViewControllerPtr shownDialog(BaseViewController& host) {

@@ -420,11 +420,7 @@ namespace {
 // The general browser, opened from the settings like any other screen.
 TEST_F(FileDialog, TheGeneralBrowserPreviewsFilesAndOpensFoldersAsBrowsers) {
     UIDriver driver("ipad");
-    auto browser = std::make_shared<MainCollectionViewController>();
-    browser->setScreen(BridgeScreenFactory::GetScreen(SCREEN_GENERAL_LOCAL_FILE_BROWSER_ID, nullptr));
-    navigation = std::make_shared<UINavigationController>(browser);
-    driver.setRoot(navigation);
-    driver.settle();
+    auto browser = showBrowser(driver, SCREEN_GENERAL_LOCAL_FILE_BROWSER_ID);
     EXPECT_EQ(names(browser).size(), 4u);
     // Editing mode offers each tile's delete button.
     EXPECT_EQ(browser->rowViewContoller()->tilesButtons(), 1);

@@ -134,4 +134,18 @@ while IFS= read -r text; do
         status=1
     fi
 done < <(sed -n 's/^# record holds: //p' "$script")
+
+# "# check-documents: COMMAND ARGUMENTS": after the runs, COMMAND (a program of this folder,
+# else one on the path) runs here with its arguments and the home's documents folder last; its
+# failure fails the road. The home goes at exit, so this is where saved files can be read.
+roads=$(cd "$(dirname "$0")" && pwd)
+while IFS= read -r command; do
+    read -r -a words <<< "$command"
+    program=${words[0]}
+    [ -x "$roads/$program" ] && program="$roads/$program"
+    if ! (cd "$roads" && "$program" "${words[@]:1}" "$work/home/Documents"); then
+        echo "run-road: the documents check failed: $command" >&2
+        status=1
+    fi
+done < <(sed -n 's/^# check-documents: *//p' "$script")
 exit $status

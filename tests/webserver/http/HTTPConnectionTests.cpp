@@ -457,6 +457,11 @@ TEST(HTTPConnection, PastTheCapTheLongestIdleMakesRoomAndWithNoneIdleANewcomerGe
     HTTPLimits limits;
     limits.maximumConnections = 3;
     TestServer server(Class<HTTPConnection>::of<HTTPConnection>(), limits);
+    // A client holds its reply a moment before the server hears the write finished and waits
+    // for the next request: let the connection queue catch up before a newcomer arrives.
+    const auto caughtUp = [queue = server.server()->config()->queue()] {
+        for (int i = 0; i < 3; ++i) queue->sync([] {});
+    };
     std::vector<std::unique_ptr<Client>> clients;
     for (int i = 0; i < 3; ++i) {
         clients.push_back(std::make_unique<Client>(server.port()));
@@ -464,6 +469,7 @@ TEST(HTTPConnection, PastTheCapTheLongestIdleMakesRoomAndWithNoneIdleANewcomerGe
         ASSERT_TRUE(clients.back()->readReply());
     }
     // All three wait for their next request: the first to have waited makes room.
+    caughtUp();
     clients.push_back(std::make_unique<Client>(server.port()));
     ASSERT_TRUE(clients.back()->send(get("/index.html")));
     auto reply = clients.back()->readReply();
@@ -477,6 +483,7 @@ TEST(HTTPConnection, PastTheCapTheLongestIdleMakesRoomAndWithNoneIdleANewcomerGe
         ASSERT_TRUE(client->send(get("/index.html") + "GET /index.html HTTP/1.1\r\n"));
         ASSERT_TRUE(client->readReply());
     }
+    caughtUp();
     Client refused(server.port());
     reply = refused.readReply();
     ASSERT_TRUE(reply);
@@ -486,6 +493,7 @@ TEST(HTTPConnection, PastTheCapTheLongestIdleMakesRoomAndWithNoneIdleANewcomerGe
     // One finishes its request and waits again: it is the one to go.
     ASSERT_TRUE(clients[1]->send("Host: test\r\n\r\n"));
     ASSERT_TRUE(clients[1]->readReply());
+    caughtUp();
     Client accepted(server.port());
     ASSERT_TRUE(accepted.send(get("/index.html")));
     reply = accepted.readReply();

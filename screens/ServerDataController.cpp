@@ -1,6 +1,8 @@
 #include "screens/ServerDataController.h"
 
+#include "foundation/MessageHelper.h"
 #include "foundation/Server.h"
+#include "foundation/Util.h"
 #include "screens/BaseViewController.h"
 
 void ServerDataController::tapOnDisclosure(std::uint64_t row) { getToken(getRowData(row)); }
@@ -27,4 +29,16 @@ void ServerDataController::searchData(const std::string& text) {
         auto server = row.asObjectOf<Server>();
         return server && matches(*server);
     });
+}
+
+std::shared_ptr<Server> ServerDataController::newServer() {
+    ServerPtr server;
+    try {
+        server = Server::Add();
+    } catch (const NSException& exception) {
+        MessageHelper::ShowException(exception);
+        return nullptr;
+    }
+    if (server) Util::initObjectWithEmptyString(*server);
+    return server;
 }

@@ -10,6 +10,8 @@
 
 #include "screens/TableDataController.h"
 
+class Server;
+
 class ServerDataController : public TableDataController {
 public:
     std::string className() const override { return "ServerDataController"; }
@@ -23,6 +25,10 @@ public:
     // Saved servers match on their searchable fields (Server::searchBlock); the bridge list
     // matches its own way.
     void searchData(const std::string& text) override;
+
+    // A new stored server, its texts empty, for an add form; nullptr once the store's refusal
+    // was shown.
+    static std::shared_ptr<Server> newServer();
 
     // Declared for the subclasses; nothing reads it.
     bool isTokenAcquired() const { return isTokenAcquired_; }

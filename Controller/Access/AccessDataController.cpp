@@ -45,15 +45,8 @@ void AccessDataController::addRow() {
 
 void AccessDataController::fileBrowseCompleted(const FileInfoPtr& file, FileBrowserDialog&) {
     if (!file) return;
-    ServerPtr server;
-    try {
-        server = Server::Add();
-    } catch (const NSException& exception) {
-        MessageHelper::ShowException(exception);
-        return;
-    }
+    ServerPtr server = newServer();
     if (!server) return;
-    Util::initObjectWithEmptyString(*server);
     server->setUser(std::string(newUser));
     server->setServer(file->fullName());
     server->setName(file->name());

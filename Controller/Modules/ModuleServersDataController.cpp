@@ -41,14 +41,8 @@ std::shared_ptr<MenuGridData> ModuleServersDataController::getMenuGridData(std::
 void ModuleServersDataController::addRow() {
     auto controller = screenViewController();
     if (!controller || !controller->screen()) return;
-    ServerPtr server;
-    try {
-        server = Server::Add();
-    } catch (const NSException& exception) {
-        MessageHelper::ShowException(exception);
-        return;
-    }
-    Util::initObjectWithEmptyString(*server);
+    ServerPtr server = newServer();
+    if (!server) return;
     prepareNewServer(*server);
     controller->ShowDetail(Value(server), controller->screen()->detailViewController, std::nullopt);
 }

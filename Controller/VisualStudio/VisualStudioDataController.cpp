@@ -49,15 +49,8 @@ Array VisualStudioDataController::columnValues(std::uint64_t row) {
 }
 
 void VisualStudioDataController::addRow() {
-    ServerPtr server;
-    try {
-        server = Server::Add();
-    } catch (const NSException& exception) {
-        MessageHelper::ShowException(exception);
-        return;
-    }
+    ServerPtr server = newServer();
     if (!server) return;
-    Util::initObjectWithEmptyString(*server);
     server->setPort(defaultPort);
     if (auto grid = gridScreen()) grid->ShowDetail(Value(server));
 }

@@ -115,12 +115,33 @@ function(stelvane_test name)
   else()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
-  add_executable(${name} ${sources})
-  target_compile_options(${name} PRIVATE ${STELVANE_WARNINGS} ${STELVANE_TEST_OPTIMIZATION})
+  set(objects "")
+  if(STELVANE_SANITIZE AND STELVANE_MAIN_TREE)
+    stelvane_prebuilt_test_objects(${name} objects)
+  endif()
+  if(objects)
+    # The test code as the main tree compiled it: what the sanitizers must watch is the
+    # libraries under test, which this tree compiles instrumented. Relinked whenever the main
+    # tree rebuilds an object.
+    set_source_files_properties(${objects} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
+    add_executable(${name} ${objects})
+    set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX)
+  else()
+    add_executable(${name} ${sources})
+    # Test files share most of their headers: compiled a few at a time, each header is parsed
+    # once per batch instead of once per file.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    target_compile_options(${name} PRIVATE ${STELVANE_WARNINGS} ${STELVANE_TEST_OPTIMIZATION})
+    # One precompiled test header for all programs (tests/support builds it). A program whose
+    # flags differ simply compiles without it.
+    target_precompile_headers(${name} REUSE_FROM test_pch)
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} test_support GTest::gtest GTest::gmock)
-  # One precompiled test header for all programs (tests/support builds it). A program whose
-  # flags differ simply compiles without it.
-  target_precompile_headers(${name} REUSE_FROM test_pch)
+  if(NOT STELVANE_SANITIZE)
+    # Where the sanitizer tree finds this program's objects.
+    file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/test-objects/${name}.txt
+      CONTENT "$<JOIN:$<TARGET_OBJECTS:${name}>,\n>\n")
+  endif()
   # One label each: a list would be split by the discovery step's argument passing.
   set(labels unit)
   if(ARG_SANITIZE)
@@ -131,6 +152,23 @@ function(stelvane_test name)
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     PROPERTIES LABELS "${labels}" ENVIRONMENT "STELVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# In the sanitizer tree, the objects the main tree built for the test program, when it has
+# built them all; else nothing.
+function(stelvane_prebuilt_test_objects name out)
+  set(${out} "" PARENT_SCOPE)
+  set(list ${STELVANE_MAIN_TREE}/test-objects/${name}.txt)
+  if(NOT EXISTS ${list})
+    return()
+  endif()
+  file(STRINGS ${list} objects)
+  foreach(object ${objects})
+    if(NOT EXISTS ${object})
+      return()
+    endif()
+  endforeach()
+  set(${out} ${objects} PARENT_SCOPE)
 endfunction()
 
 # stelvane_bench(<name> LIBS libs...): bench/<name>.cpp as a Google Benchmark program.

@@ -70,7 +70,7 @@ protected:
         return server;
     }
     std::string store(const std::string& sql, bool write = false) const {
-        return Tool::sqlite3Tool(home() + "/Library/Private Documents/Stelvane.sqlite", sql, write);
+        return StoreHome::sqlite3Tool(home() + "/Library/Private Documents/Stelvane.sqlite", sql, write);
     }
     // The stored password as the independent reader decrypts it with the application's key;
     // nullopt when it does not read.
@@ -90,9 +90,4 @@ protected:
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
         return output;
     }
-
-private:
-    struct Tool : StoreHome {
-        using StoreHome::sqlite3Tool;
-    };
 };

@@ -45,7 +45,7 @@ public:
     void initProperties() override {}
 };
 
-struct Module {
+struct BackEnd {
     std::string name;
     std::string dataController;
     std::string scriptType;
@@ -54,8 +54,8 @@ struct Module {
     std::string homeScreen;
 };
 
-const std::vector<Module>& modules() {
-    static const std::vector<Module> table = {
+const std::vector<BackEnd>& backEnds() {
+    static const std::vector<BackEnd> table = {
         {"MySql", "MySqlQueryDataController", "Dornvale.Bridge.MySql.Script, Dornvale.Bridge.MySql", "SCREEN_MYSQL_DATABASES",
          "SCHEMA_NAME", "SCREEN_MYSQL_HOME"},
         {"PostgreSql", "PostgreSqlQueryDataController", "Dornvale.Bridge.PostgreSql.Script, Dornvale.Bridge.PostgreSql",
@@ -123,7 +123,7 @@ protected:
         return node;
     }
     // The studio of the module below `parent`, its data controller made now.
-    static std::shared_ptr<StandInStudio> studioOf(const Module& module, ParentPtr parent) {
+    static std::shared_ptr<StandInStudio> studioOf(const BackEnd& module, ParentPtr parent) {
         auto screen = std::make_shared<BridgeScreenData>();
         screen->id = SCREEN_QUERY_STUDIO;
         screen->title = "Query";
@@ -157,7 +157,7 @@ protected:
 };
 
 TEST_F(QueryBackEnds, ExecuteCarriesTheContext) {
-    for (const Module& module : modules()) {
+    for (const BackEnd& module : backEnds()) {
         SCOPED_TRACE(module.name);
         // The context screen two levels up, with a screen between.
         ParentPtr chain = module.contextScreen.empty() ? nullptr : nodeWith(module.contextScreen, module.contextColumn, "sales");
@@ -193,7 +193,7 @@ TEST_F(QueryBackEnds, ExecuteCarriesTheContext) {
 }
 
 TEST_F(QueryBackEnds, AQueryThatIsNotAsynchronousSendsNothing) {
-    auto studio = studioOf(modules()[0], nullptr);
+    auto studio = studioOf(backEnds()[0], nullptr);
     studio->data().executeQuery(statement("SELECT 1", "N", false));
     runUntil([] { return false; }, 0.1);
     EXPECT_EQ(bridge.requestCount(), 0u);
@@ -202,7 +202,7 @@ TEST_F(QueryBackEnds, AQueryThatIsNotAsynchronousSendsNothing) {
 
 // A studio left running on server A while the user logs on to server B keeps talking to A.
 TEST_F(QueryBackEnds, AStudioRunsUnderTheTokenItWasOpenedWith) {
-    const Module& mysql = modules()[0];
+    const BackEnd& mysql = backEnds()[0];
     auto first = studioOf(mysql, nullptr);
     BridgeCaller::setAppToken("token-of-server-b");
     auto second = studioOf(mysql, nullptr);
@@ -232,7 +232,7 @@ TEST_F(QueryBackEnds, TheDirectRunnerSendsTheStatementInTheDatabase) {
 
 TEST_F(QueryBackEnds, MailSendsTheTabsScriptOrSaysThereIsNone) {
     UIDriver driver;
-    auto studio = studioOf(modules()[0], nullptr);
+    auto studio = studioOf(backEnds()[0], nullptr);
     navigation = std::make_shared<UINavigationController>(studio);
     driver.setRoot(navigation);
     driver.settle();
@@ -260,7 +260,7 @@ TEST_F(QueryBackEnds, MailSendsTheTabsScriptOrSaysThereIsNone) {
 
 TEST_F(QueryBackEnds, SaveAndOpenUseTheLocalFileDialog) {
     UIDriver driver("ipad");
-    auto studio = studioOf(modules()[0], nullptr);
+    auto studio = studioOf(backEnds()[0], nullptr);
     navigation = std::make_shared<UINavigationController>(studio);
     driver.setRoot(navigation);
     driver.settle();
@@ -277,7 +277,7 @@ TEST_F(QueryBackEnds, SaveAndOpenUseTheLocalFileDialog) {
              {"report", "report.sql"}, {"report.txt", "report.txt"}, {"monthly.totals", "monthly.totals"}, {std::nullopt, ".sql"}}) {
         SCOPED_TRACE(proposed);
         // A studio of its own: a screen shows the save dialog it made first again, name and all.
-        studio = studioOf(modules()[0], nullptr);
+        studio = studioOf(backEnds()[0], nullptr);
         navigation->pushViewController(studio, false);
         driver.settle();
         studio->text = "SELECT 1";
@@ -306,7 +306,7 @@ TEST_F(QueryBackEnds, SaveAndOpenUseTheLocalFileDialog) {
 }
 
 TEST_F(QueryBackEnds, HomeReturnsToTheModulesMenu) {
-    for (const Module& module : modules()) {
+    for (const BackEnd& module : backEnds()) {
         SCOPED_TRACE(module.name);
         UIDriver driver;
         auto home = TestGrid::make(screenOf(module.homeScreen));

@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* tokenBefore = "token-of-the-server-before";
 
-struct Module {
+struct LogOnCase {
     const char* name;
     const char* screen;
     std::int64_t type;
@@ -25,8 +25,8 @@ struct Module {
     const char* refusal;  // the fixture's, for any other password
 };
 
-const std::vector<Module>& modules() {
-    static const std::vector<Module> table = {
+const std::vector<LogOnCase>& logOnCases() {
+    static const std::vector<LogOnCase> table = {
         {"MySQL", SCREEN_MYSQL_SERVER, 1, "Dornvale.Bridge.MySql.Connection, Dornvale.Bridge.MySql",
          [](Server& s) {
              s.setServer("mysql.example.com"); s.setPort(3306); s.setUser("root"); s.setDatabase("latin1");
@@ -60,7 +60,7 @@ protected:
         BridgeCaller::setAppToken(tokenBefore);
     }
     // The module's list holding the two servers, "right" and "wrong" as their passwords are.
-    MainCollectionViewControllerPtr listWithServers(UIDriver& driver, const Module& m) {
+    MainCollectionViewControllerPtr listWithServers(UIDriver& driver, const LogOnCase& m) {
         for (const auto& [name, password] : {std::pair{"right", m.password}, std::pair{"wrong", "not-the-password"}}) {
             savedServer(name, m.type, [&, password = password](Server& s) {
                 m.fill(s);
@@ -81,7 +81,7 @@ protected:
 };
 
 TEST_F(ServerLogOn, ATokenLeadsToTheModulesFirstScreenARefusalShowsTheMessage) {
-    for (const Module& m : modules()) {
+    for (const LogOnCase& m : logOnCases()) {
         SCOPED_TRACE(m.name);
         UIDriver driver("ipad");
         auto list = listWithServers(driver, m);
@@ -120,7 +120,7 @@ TEST_F(ServerLogOn, ATokenLeadsToTheModulesFirstScreenARefusalShowsTheMessage) {
 
 // A failed call is the screen's one error; a success without a token the bridge client's.
 TEST_F(ServerLogOn, AFailedCallOrAReplyWithoutATokenKeepsTheListAndTheToken) {
-    const Module& mysql = modules()[0];
+    const LogOnCase& mysql = logOnCases()[0];
     UIDriver driver("ipad");
     auto list = listWithServers(driver, mysql);
     for (const auto& [name, override, message] : std::vector<std::tuple<const char*, FakeBridge::Override, const char*>>{

@@ -16,7 +16,7 @@ namespace {
 using Override = FakeBridge::Override;
 using LogOn = void (*)(const ServerPtr&, BridgeCaller::Delegate, BridgeCaller::ResponseHandler);
 
-constexpr const char* sessionToken = "4c1f7e0a-9d55-4d8e-8a43-2f0b1c6e9a11";
+constexpr const char* logOnSessionToken = "4c1f7e0a-9d55-4d8e-8a43-2f0b1c6e9a11";
 constexpr const char* oldToken = "token-of-the-server-before";
 
 std::optional<std::string> encrypted(const std::string& password) { return CryptoHelper::encrypt(password); }
@@ -40,53 +40,53 @@ const std::vector<Module>& modules() {
              s.setServer("mysql.example.com"); s.setPort(3306); s.setUser("root"); s.setDatabase("latin1");
              s.setPassword(encrypted("my-s3cret!"));
          },
-         {"mysql.example.com", 3306, "root", "latin1", "my-s3cret!", sessionToken}, {4}, "3f6b2e1d-8c47-4a90-b1d5-7e2a9c0f4b68",
+         {"mysql.example.com", 3306, "root", "latin1", "my-s3cret!", logOnSessionToken}, {4}, "3f6b2e1d-8c47-4a90-b1d5-7e2a9c0f4b68",
          "Access denied for user 'root'@'mysql.example.com'."},
         {"PostgreSQL", &BridgeCaller::GetPostgreSqlToken, "Dornvale.Bridge.PostgreSql.Connection, Dornvale.Bridge.PostgreSql",
          [](Server& s) {
              s.setServer("db.example.com"); s.setPort(5432); s.setUser("postgres"); s.setPassword(encrypted("pg-s3cret!"));
          },
-         {"db.example.com", 5432, "postgres", "pg-s3cret!", sessionToken}, {3}, "e91f4c2b-7a0d-4f63-b5e8-2c9d1a7f6b30",
+         {"db.example.com", 5432, "postgres", "pg-s3cret!", logOnSessionToken}, {3}, "e91f4c2b-7a0d-4f63-b5e8-2c9d1a7f6b30",
          "Password authentication failed for user."},
         {"Oracle", &BridgeCaller::GetOracleToken, "Dornvale.Bridge.Oracle.Connection, Dornvale.Bridge.Oracle",
          [](Server& s) {
              // No Windows Authentication stored counts as off.
              s.setServer("orcl.example.com"); s.setPort(0); s.setUser("system"); s.setPassword(encrypted("or-s3cret!"));
          },
-         {"orcl.example.com", "system", "or-s3cret!", "N", sessionToken}, {2}, "a2c94e7b-51d3-4f0e-9b68-0d7f3e1a5c29",
+         {"orcl.example.com", "system", "or-s3cret!", "N", logOnSessionToken}, {2}, "a2c94e7b-51d3-4f0e-9b68-0d7f3e1a5c29",
          "ORA-01017: invalid username/password; logon denied"},
         {"DB2", &BridgeCaller::GetDB2Token, "Dornvale.Bridge.DB2.Connection, Dornvale.Bridge.DB2",
          [](Server& s) {
              s.setServer("db2.example.com"); s.setPort(50000); s.setDatabase("SAMPLE"); s.setUser("db2inst1");
              s.setPassword(encrypted("d2-s3cret!"));
          },
-         {"db2.example.com", 50000, "SAMPLE", "db2inst1", "d2-s3cret!", sessionToken}, {4}, "c71a3d9e-6f02-4b85-8e4c-1a9d7b3f0e56",
+         {"db2.example.com", 50000, "SAMPLE", "db2inst1", "d2-s3cret!", logOnSessionToken}, {4}, "c71a3d9e-6f02-4b85-8e4c-1a9d7b3f0e56",
          "SQL30082N Security processing failed: user name and/or password invalid."},
         {"SQL Server", &BridgeCaller::GetSqlServerToken, "Dornvale.Bridge.Sql.Connection, Dornvale.Bridge.Sql",
          [](Server& s) {
              s.setServer("sql.example.com"); s.setUser("sa"); s.setPassword(encrypted("sq-s3cret!")); s.setWinauth(true);
          },
-         {"sql.example.com", "sa", "sq-s3cret!", "S", sessionToken}, {2}, "5d8e0f3a-2b6c-4e91-a7d4-c3f1b9e06a72",
+         {"sql.example.com", "sa", "sq-s3cret!", "S", logOnSessionToken}, {2}, "5d8e0f3a-2b6c-4e91-a7d4-c3f1b9e06a72",
          "Login failed for user 'sa'."},
         {"Access", &BridgeCaller::GetAccessToken, "Dornvale.Bridge.Access.Connection, Dornvale.Bridge.Access",
          [](Server& s) {
              s.setServer("C:\\Data\\Northwind.accdb"); s.setUser("Admin"); s.setPassword(encrypted("ac-s3cret!"));
              s.setDatabase(encrypted("nw-s3cret!"));
          },
-         {"C:\\Data\\Northwind.accdb", "Admin", "ac-s3cret!", "nw-s3cret!", sessionToken}, {2, 3},
+         {"C:\\Data\\Northwind.accdb", "Admin", "ac-s3cret!", "nw-s3cret!", logOnSessionToken}, {2, 3},
          "e4b07c2f-9a13-4d6e-b5f8-2c0e7a9d1b34", "Not a valid password."},
         {"Windows", &BridgeCaller::GetWindowsToken, "Dornvale.Bridge.Windows.Token, Dornvale.Bridge.Windows",
          [](Server& s) {
              s.setServer("win.example.com"); s.setUser("administrator"); s.setPassword(encrypted("wn-s3cret!"));
              s.setDomain("EXAMPLE");
          },
-         {"win.example.com", "administrator", "wn-s3cret!", "EXAMPLE", sessionToken}, {2}, "09d6f1b3-7e2a-4c58-a0b9-6f3e8d2c1a47",
+         {"win.example.com", "administrator", "wn-s3cret!", "EXAMPLE", logOnSessionToken}, {2}, "09d6f1b3-7e2a-4c58-a0b9-6f3e8d2c1a47",
          "The user name or password is incorrect."},
         {"TFS", &BridgeCaller::GetTFSToken, "Dornvale.Bridge.TFS.Connection, Dornvale.Bridge.TFS",
          [](Server& s) {
              s.setServer("https://tfs.example.com/tfs"); s.setUser("builder"); s.setPassword(encrypted("tf-s3cret!"));
          },
-         {"https://tfs.example.com/tfs", "builder", "tf-s3cret!", sessionToken}, {2}, "7b2e9d4c-0a61-4f37-8c95-e1d3a6b0f428",
+         {"https://tfs.example.com/tfs", "builder", "tf-s3cret!", logOnSessionToken}, {2}, "7b2e9d4c-0a61-4f37-8c95-e1d3a6b0f428",
          "TF30063: You are not authorized to access tfs.example.com."},
     };
     return table;
@@ -103,7 +103,7 @@ protected:
     void SetUp() override {
         BridgeCallerTest::SetUp();
         pointAt(bridge);
-        BridgeCaller::setToken(sessionToken);
+        BridgeCaller::setToken(logOnSessionToken);
         BridgeCaller::setAppToken(oldToken);
     }
     // Logs on and waits for the reply to reach the screen; the handler's calls are counted.
@@ -264,7 +264,7 @@ TEST_F(ServerLogOnTest, AnAbsentOptionalFieldGoesAsEmptyText) {
         const Value sent = bridge.requests()[0].json["Parameters"];
         ASSERT_EQ(sent.count(), c.module.decrypted.size());
         EXPECT_EQ(sent[c.position], Value(""));
-        EXPECT_EQ(sent[sent.count() - 1], Value(sessionToken));
+        EXPECT_EQ(sent[sent.count() - 1], Value(logOnSessionToken));
     }
 }
 
@@ -323,9 +323,9 @@ TEST_F(VisualStudioLogOnTest, BothCallsGoToTheMachineWhichTheApplicationFollowsO
     ASSERT_EQ(methods(machine), (std::vector<std::string>{"InitBridgeServer", "GetToken"}));
     const auto sent = machine.requests();
     EXPECT_EQ(sent[0].json["Type"], Value("Dornvale.Bridge.Windows.Token"));
-    EXPECT_EQ(sent[0].json["Parameters"], Value(Array{"127.0.0.1", bridge.port(), "N", sessionToken, "S"}));
+    EXPECT_EQ(sent[0].json["Parameters"], Value(Array{"127.0.0.1", bridge.port(), "N", logOnSessionToken, "S"}));
     EXPECT_EQ(sent[1].json["Type"], Value("Dornvale.Bridge.Windows.Token"));
-    EXPECT_EQ(sent[1].decryptedParameters, Value(Array{"127.0.0.1", "developer", "vs-s3cret!", sessionToken}));
+    EXPECT_EQ(sent[1].decryptedParameters, Value(Array{"127.0.0.1", "developer", "vs-s3cret!", logOnSessionToken}));
 
     EXPECT_EQ(BridgeCaller::AppToken(), "f0c3a8e6-4d19-4b72-9e05-b8a1d7c3e264");
     EXPECT_EQ(QuorAppDelegate::ApplicationDelegate()->urlBridge(), machine.bridgeURL());

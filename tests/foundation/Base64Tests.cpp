@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "foundation/NSData+Base64.h"
+#include "tests/support/BytesTesting.h"
 
 namespace {
-
-Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 TEST(Base64, EncodesGroupsPaddingAndLineWrapping) {
     struct Case {

@@ -11,12 +11,12 @@
 #include "platform/foundation/NSException.h"
 #include "tests/foundation/CryptorTesting.h"
 #include "tests/support/RunLoopTesting.h"
+#include "tests/support/BytesTesting.h"
 
 namespace {
 
 const std::string password = "correct horse";
 
-Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 Bytes encrypt(const Bytes& plaintext) {
     NSError error;

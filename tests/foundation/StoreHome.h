@@ -16,6 +16,21 @@
 #include "tests/platform/foundation/FreshHome.h"
 
 class StoreHome : public FreshHome {
+public:
+    // Runs the sqlite3 command-line tool on the file (read-only unless `write`) and answers
+    // what it printed.
+    static std::string sqlite3Tool(const std::string& path, const std::string& sql, bool write = false) {
+        const std::string command =
+            std::string("sqlite3 ") + (write ? "" : "-readonly ") + "'" + path + "' \"" + sql + "\" 2>&1";
+        std::string output;
+        if (FILE* pipe = ::popen(command.c_str(), "r")) {
+            char buffer[512];
+            while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+            ::pclose(pipe);
+        }
+        return output;
+    }
+
 protected:
     void SetUp() override {
         FreshHome::SetUp();
@@ -34,19 +49,6 @@ protected:
     std::string storePath() const { return privateDocuments() + "/Stelvane.sqlite"; }
     std::vector<MessageAlert> alerts() const { return MessageHelper::recorder().messages(); }
 
-    // Runs the sqlite3 command-line tool on the file (read-only unless `write`) and answers
-    // what it printed.
-    static std::string sqlite3Tool(const std::string& path, const std::string& sql, bool write = false) {
-        const std::string command =
-            std::string("sqlite3 ") + (write ? "" : "-readonly ") + "'" + path + "' \"" + sql + "\" 2>&1";
-        std::string output;
-        if (FILE* pipe = ::popen(command.c_str(), "r")) {
-            char buffer[512];
-            while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-            ::pclose(pipe);
-        }
-        return output;
-    }
 
     static std::string contents(const std::string& path) {
         std::ifstream in(path, std::ios::binary);

@@ -6,10 +6,9 @@
 #include "foundation/NSData+AES256.h"
 #include "foundation/NSString+MD5.h"
 #include "foundation/StringEncryption.h"
+#include "tests/support/BytesTesting.h"
 
 namespace {
-
-Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 std::string hex(const Bytes& bytes) {
     std::string out;

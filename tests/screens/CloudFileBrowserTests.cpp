@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/dispatch/RunLoop.h"
 #include "platform/services/NSMetadataItem.h"
 #include "platform/services/UbiquityContainer.h"
 #include "screens/BridgeScreenFactory.h"
@@ -170,9 +171,17 @@ TEST_F(CloudDialog, DeleteShowsThenHidesTheBusyIndicatorAndClearsTheSelection) {
         const std::size_t before = data->count();
         ASSERT_TRUE(selectRow(driver, dialog, name));
         performSelector(*data, "remove:");
+        // The deletion may end before the press has settled: the indicator is watched at
+        // every step of the main loop instead of after the press.
+        std::uint64_t mostShown = 0;
+        auto watch = RunLoopObserver::make(RunLoopAllActivities, true, 0, [&](RunLoopObserver&, RunLoopActivity) {
+            mostShown = std::max(mostShown, dialog->hudCount());
+        });
+        RunLoop::main().addObserver(watch, NSRunLoopCommonModes);
         ASSERT_TRUE(driver.pressAlertButton("Ok"));
-        EXPECT_EQ(dialog->hudCount(), 1u);
         ASSERT_TRUE(runUntil([&] { return dialog->hudCount() == 0; }));
+        RunLoop::main().removeObserver(watch, NSRunLoopCommonModes);
+        EXPECT_EQ(mostShown, 1u);
         waitForList(driver, dialog, before - 1);
         EXPECT_FALSE(fs::exists(folder + "/" + name));
         EXPECT_EQ(dialog->selectedRow(), -1);

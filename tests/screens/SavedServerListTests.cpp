@@ -32,11 +32,6 @@ public:
     }
 };
 
-// The store's own tool on the store file.
-struct StoreTool : StoreHome {
-    using StoreHome::sqlite3Tool;
-};
-
 // The MySql list as a module would make it: the stored servers of type 1; a log-on always
 // works.
 class MySqlDataController : public ServerDataController {
@@ -90,7 +85,7 @@ protected:
         return server;
     }
     std::string store(const std::string& sql) const {
-        return StoreTool::sqlite3Tool(home() + "/Library/Private Documents/Stelvane.sqlite", sql);
+        return StoreHome::sqlite3Tool(home() + "/Library/Private Documents/Stelvane.sqlite", sql);
     }
     static std::vector<std::string> tileTexts(const MainCollectionViewControllerPtr& grid) {
         std::vector<std::string> texts;

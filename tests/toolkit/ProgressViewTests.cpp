@@ -10,7 +10,7 @@
 namespace {
 
 // Drawn over black at twice the size, so thin strokes land on whole pixels.
-Bitmap draw(UIView& view) {
+Bitmap drawOnBlack(UIView& view) {
     UIGraphicsBeginImageContextWithOptions(view.bounds().size, false, 2);
     CGContext& context = *UIGraphicsGetCurrentContext();
     context.setFillColor({0, 0, 0, 1});
@@ -27,7 +27,7 @@ TEST(RoundProgressView, ThePieFillsTheSweptQuadrantOnly) {
     auto pie = std::make_shared<HUDRoundProgressView>();
     EXPECT_EQ(pie->bounds().size, (CGSize{37, 37}));
     pie->setProgress(0.25f);
-    const Bitmap b = draw(*pie);
+    const Bitmap b = drawOnBlack(*pie);
     // Points 8 from the centre (18.5, 18.5) on the diagonals, in pixels at scale 2.
     auto at = [&](double x, double y) { return b.pixel(int(x * 2), int(y * 2)); };
     EXPECT_TRUE(lit(at(26.5, 10.5))) << "top right is filled";
@@ -39,14 +39,14 @@ TEST(RoundProgressView, ThePieFillsTheSweptQuadrantOnly) {
 
 TEST(RoundProgressView, AtZeroOnlyTheOutlineShowsAndTheRingDrawsAFaintTrack) {
     auto pie = std::make_shared<HUDRoundProgressView>();
-    Bitmap empty = draw(*pie);
+    Bitmap empty = drawOnBlack(*pie);
     EXPECT_FALSE(lit(empty.pixel(53, 21))) << "no arc of zero length turned into a full circle";
     EXPECT_TRUE(lit(empty.pixel(37, 1)));
 
     auto ring = std::make_shared<HUDRoundProgressView>();
     ring->setAnnular(true);
     ring->setProgress(0.25f);
-    const Bitmap b = draw(*ring);
+    const Bitmap b = drawOnBlack(*ring);
     // The ring's radius is 17.5 around (18.5, 18.5): probe the right and the left of it.
     RGBA8 right = b.pixel(int(36 * 2), int(18.5 * 2) - 4);   // inside the swept quarter
     RGBA8 left = b.pixel(int(1 * 2), int(18.5 * 2));         // only the faint track
@@ -87,7 +87,7 @@ TEST(BarProgressView, FillsFromTheLeftAndReachesTheRightEndAtOne) {
         auto bar = std::make_shared<HUDBarProgressView>(CGRectMake(0, 0, 120, 20));
         bar->setLineColor(UIColor::clearColor());  // only the fill shows
         bar->setProgress(c.progress);
-        const Bitmap b = draw(*bar);
+        const Bitmap b = drawOnBlack(*bar);
         if (c.litUpTo > 0) {
             for (double x = 8; x <= c.litUpTo; x += 7)
                 EXPECT_TRUE(lit(b.pixel(int(x * 2), 20))) << "progress " << c.progress << " at x " << x;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/UIGraphics.h"
+#include "tests/toolkit/DrawTesting.h"
 #include "toolkit/SelectiveBordersLayer.h"
 #include "toolkit/UIView+SelectiveBorders.h"
 
@@ -14,14 +15,6 @@ SelectiveBordersLayer& bordersOf(UIView& view) {
     auto* layer = dynamic_cast<SelectiveBordersLayer*>(view.layer());
     EXPECT_NE(layer, nullptr) << "a plain view is backed by the bordered layer";
     return *layer;
-}
-
-Bitmap draw(UIView& view) {
-    UIGraphicsBeginImageContextWithOptions(view.bounds().size, true, 1);
-    view.renderInContext(*UIGraphicsGetCurrentContext());
-    UIImagePtr image = UIGraphicsGetImageFromCurrentImageContext();
-    UIGraphicsEndImageContext();
-    return image->bitmap();
 }
 
 TEST(SelectiveBorders, APlainViewHasTheDefaultsAndDrawsNothingUntilTheFlagIsSet) {

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string reasonOf(const std::function<void()>& action) {
+std::string reasonRaisedBy(const std::function<void()>& action) {
     try {
         action();
     } catch (const NSException& e) {
@@ -111,10 +111,10 @@ TEST_F(SheetRowPickerTest, ACustomPickerLetsItsDelegateServeAndReadTheWheels) {
     ASSERT_TRUE(driver->tap("Done"));
     EXPECT_EQ(sizes->heard, (std::vector<std::string>{"configure 1", "done 2"}));
 
-    EXPECT_EQ(reasonOf([&] { SheetCustomPicker::initWithTitle("Size", nullptr, true, originValue()); }), "Delegate can't be nil");
+    EXPECT_EQ(reasonRaisedBy([&] { SheetCustomPicker::initWithTitle("Size", nullptr, true, originValue()); }), "Delegate can't be nil");
     for (const std::vector<std::int64_t>& bad : {std::vector<std::int64_t>{1}, std::vector<std::int64_t>{0, 3}}) {
         auto wrong = SheetCustomPicker::initWithTitle("Size", sizes, true, originValue(), bad);
-        EXPECT_EQ(reasonOf([&] { wrong->showSheetPicker(); }), "Number of sections not match");
+        EXPECT_EQ(reasonRaisedBy([&] { wrong->showSheetPicker(); }), "Number of sections not match");
         wrong->dismissPicker();
     }
 }
@@ -155,7 +155,7 @@ TEST_F(SheetRowPickerTest, ADistancePickerSpreadsItsPresetsOverDigitWheelsAndRea
 
     auto deaf = SheetDistancePicker::showPickerWithTitle("Distance", "m", 9, 1, "cm", 9, 1, caller, "distance:", originValue());
     driver->settle();
-    EXPECT_EQ(reasonOf([&] { deaf->actionPickerDone(); }), "Invalid target/action ( PickerCaller / distance: ) combination used for SheetPicker");
+    EXPECT_EQ(reasonRaisedBy([&] { deaf->actionPickerDone(); }), "Invalid target/action ( PickerCaller / distance: ) combination used for SheetPicker");
     deaf->dismissPicker();
     driver->settle();
 }
@@ -241,7 +241,7 @@ TEST_F(SheetRowPickerTest, ALocalePickerButtonTurnsTheWheelsToItsZoneAndRejectsB
     EXPECT_EQ(picker->selectedCity(), "Tokyo");
     UIBarButtonItem stray;
     stray.setTag(2);
-    EXPECT_EQ(reasonOf([&] { picker->customButtonPressed(stray); }), "Bad custom button tag: 2, custom button count: 2");
+    EXPECT_EQ(reasonRaisedBy([&] { picker->customButtonPressed(stray); }), "Bad custom button tag: 2, custom button count: 2");
     ASSERT_TRUE(driver->tap("Done"));
     ASSERT_EQ(caller->calls.size(), 1u);
     EXPECT_EQ(caller->calls[0].argument[0].stringValue(), "Asia/Tokyo");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/UIGraphics.h"
+#include "tests/toolkit/DrawTesting.h"
 #include "tests/foundation/ui/ScreenHome.h"
 #include "toolkit/BLabel.h"
 #include "toolkit/CheckMarkLabel.h"
@@ -19,14 +20,6 @@
 #include "toolkit/UIView+SelectiveBorders.h"
 
 namespace {
-
-Bitmap draw(UIView& view) {
-    UIGraphicsBeginImageContextWithOptions(view.bounds().size, true, 1);
-    view.renderInContext(*UIGraphicsGetCurrentContext());
-    UIImagePtr image = UIGraphicsGetImageFromCurrentImageContext();
-    UIGraphicsEndImageContext();
-    return image->bitmap();
-}
 
 // Pixels clearly of one primary colour.
 int count(const Bitmap& b, int channel) {

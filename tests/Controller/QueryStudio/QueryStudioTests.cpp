@@ -415,7 +415,7 @@ TEST_F(QueryStudioTest, ARotationKeepsTheTabAndFitsEveryPageToTheNewWidth) {
 }
 
 // A plain screen listing its text fields gets the default bar without doing anything more.
-class FieldsScreen : public BaseViewController {
+class ListedFieldsScreen : public BaseViewController {
 public:
     std::shared_ptr<UITextField> name = std::make_shared<UITextField>(CGRectMake(10, 60, 300, 30));
     std::shared_ptr<UITextField> owner = std::make_shared<UITextField>(CGRectMake(10, 100, 300, 30));
@@ -431,7 +431,7 @@ TEST_F(QueryStudioTest, AScreenListingTextFieldsGetsTheDefaultBar) {
     registerQueryStudioScenes(*UIStoryboard::mainStoryboard());
     driver = std::make_unique<UIDriver>("ipad");
     installTheme();
-    auto screen = std::make_shared<FieldsScreen>();
+    auto screen = std::make_shared<ListedFieldsScreen>();
     driver->setRoot(std::make_shared<UINavigationController>(screen));
     driver->settle();
     auto bar = std::dynamic_pointer_cast<KeyboardBar>(screen->keyboardBar());

@@ -11,11 +11,6 @@
 
 namespace {
 
-// The store's own tool on the store file.
-struct StoreTool : StoreHome {
-    using StoreHome::sqlite3Tool;
-};
-
 class ModuleServers : public ModuleChainTest {
 protected:
     // The saved-server list of the id on screen, loaded as the grid host loads it.
@@ -49,7 +44,7 @@ protected:
     }
     // What the sqlite3 tool reads from the store file.
     std::string stored(const std::string& sql) const {
-        return StoreTool::sqlite3Tool(home() + "/Library/Private Documents/Stelvane.sqlite", sql);
+        return StoreHome::sqlite3Tool(home() + "/Library/Private Documents/Stelvane.sqlite", sql);
     }
 };
 

@@ -12,10 +12,6 @@
 
 namespace {
 
-struct StoreTool : StoreHome {
-    using StoreHome::sqlite3Tool;
-};
-
 class ServerForms : public DetailFormTest {
 protected:
     void SetUp() override {
@@ -36,7 +32,7 @@ protected:
         return std::dynamic_pointer_cast<QuickDetailViewController>(opened);
     }
     std::string stored(const std::string& sql) const {
-        return StoreTool::sqlite3Tool(home() + "/Library/Private Documents/Stelvane.sqlite", sql);
+        return StoreHome::sqlite3Tool(home() + "/Library/Private Documents/Stelvane.sqlite", sql);
     }
     static std::string line(const std::string& text) { return text.empty() ? text : text.substr(0, text.find('\n')); }
 };

@@ -14,11 +14,6 @@
 
 namespace {
 
-struct ScaledTime {
-    explicit ScaledTime(double factor) { TimeScale::setFactor(factor); }
-    ~ScaledTime() { TimeScale::setFactor(1); }
-};
-
 TEST(SerialQueue, KeepsEachPostersOrderAndRunsOneBlockAtATime) {
     constexpr int posters = 4;
     constexpr int postsEach = 2500;

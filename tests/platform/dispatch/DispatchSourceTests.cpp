@@ -20,11 +20,6 @@
 
 namespace {
 
-struct ScaledTime {
-    explicit ScaledTime(double factor) { TimeScale::setFactor(factor); }
-    ~ScaledTime() { TimeScale::setFactor(1); }
-};
-
 // What one source did, in order, as seen on the main queue.
 struct Journal {
     std::vector<std::string> entries;

@@ -14,11 +14,6 @@
 
 namespace {
 
-struct ScaledTime {
-    explicit ScaledTime(double factor) { TimeScale::setFactor(factor); }
-    ~ScaledTime() { TimeScale::setFactor(1); }
-};
-
 TEST(NSTimer, AOneSecondTimerFiresQuicklyUnderTheTimeScaleAndThenIsInvalid) {
     ScaledTime fast(0.01);
     int fired = 0;

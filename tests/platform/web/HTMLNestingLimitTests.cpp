@@ -9,6 +9,7 @@
 #include "platform/graphics/CGContext.h"
 #include "platform/web/HTMLDocument.h"
 #include "platform/web/HTMLNestingLimit.h"
+#include "tests/support/Sanitizer.h"
 
 namespace {
 
@@ -16,17 +17,6 @@ std::string repeated(const std::string& text, int times) {
     std::string out;
     for (int i = 0; i < times; ++i) out += text;
     return out;
-}
-
-bool underAddressSanitizer() {
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
 }
 
 TEST(HTMLNestingLimit, LeavesPagesWithinTheLimitsAsTheyAre) {
@@ -83,7 +73,7 @@ TEST(HTMLNestingLimit, HostilePagesAreLaidOutAndDrawnWithinBoundedMemory) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            if (!underAddressSanitizer()) {
+            if (!underSanitizer()) {
                 rlimit limit{1536ul << 20, 1536ul << 20};
                 setrlimit(RLIMIT_AS, &limit);
             }

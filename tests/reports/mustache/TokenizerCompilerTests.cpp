@@ -13,7 +13,7 @@
 namespace {
 
 // Records every token of a pass as "type:line:inner" (text tokens: "0:line:text").
-class Recorder : public MustacheParserDelegate {
+class TokenRecorder : public MustacheParserDelegate {
 public:
     std::vector<std::string> tokens;
     std::string error;
@@ -25,9 +25,9 @@ public:
     void parserDidFailWithError(MustacheParser&, const NSError& e) override { error = e.localizedDescription(); }
 };
 
-Recorder tokenize(const std::string& text, const Value& templateID = Value(),
+TokenRecorder tokenize(const std::string& text, const Value& templateID = Value(),
                   const MustacheConfiguration& configuration = MustacheConfiguration()) {
-    Recorder recorder;
+    TokenRecorder recorder;
     MustacheParser parser(configuration);
     parser.setDelegate(&recorder);
     parser.parseTemplateString(text, templateID);
@@ -53,7 +53,7 @@ TEST(MustacheParser, CutsTextAndTags) {
         {"x\n{{#a\n}}", {"0:2:x\n", "4:2:a\n"}},
     };
     for (const auto& [text, expected] : cases) {
-        const Recorder recorder = tokenize(text);
+        const TokenRecorder recorder = tokenize(text);
         EXPECT_EQ(recorder.tokens, expected) << text;
         EXPECT_EQ(recorder.error, "") << text;
     }

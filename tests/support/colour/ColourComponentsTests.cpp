@@ -8,8 +8,6 @@
 
 namespace {
 
-UIColor rgb(double r, double g, double b, double a = 1) { return UIColor::colorWithRed(r, g, b, a); }
-
 TEST(ColourComponents, HexTextTruncatesWhilePackedHexClampsAndRounds) {
     struct Case {
         UIColor color;

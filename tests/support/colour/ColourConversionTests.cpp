@@ -9,7 +9,6 @@
 
 namespace {
 
-UIColor rgb(double r, double g, double b, double a = 1) { return UIColor::colorWithRed(r, g, b, a); }
 UIColor hsb(double h, double s = 1, double b = 1, double a = 1) { return UIColor::colorWithHue(h, s, b, a); }
 
 void expectRGBA(const std::optional<UIColor>& color, double r, double g, double b, double a) {

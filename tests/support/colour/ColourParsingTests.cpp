@@ -7,10 +7,9 @@
 #include "support/colour/UIColor+Conversions.h"
 #include "support/colour/UIColor+Extras.h"
 #include "support/colour/UIColor+Parsing.h"
+#include "tests/support/colour/ColourTesting.h"
 
 namespace {
-
-UIColor rgb(double r, double g, double b, double a = 1) { return UIColor::colorWithRed(r, g, b, a); }
 
 TEST(ColourParsing, StringFormReadsBackBothModels) {
     auto red = colorWithString("{1, 0, 0, 1}");

@@ -20,4 +20,6 @@ std::string raisedReason(Call&& call) {
     return "";
 }
 
+inline UIColor rgb(double r, double g, double b, double a = 1) { return UIColor::colorWithRed(r, g, b, a); }
+
 inline UIColor patternColour() { return UIColor::colorWithPatternImage(std::make_shared<UIImage>(Bitmap(2, 2))); }

@@ -12,8 +12,6 @@
 
 namespace {
 
-UIColor rgb(double r, double g, double b, double a = 1) { return UIColor::colorWithRed(r, g, b, a); }
-
 TEST(NamedColours, EightDictionariesInAFixedOrderWithEveryValueReadable) {
     EXPECT_EQ(availableColorDictionaries(), (std::vector<std::string>{"Base", "Crayon", "CSS", "System", "Wikipedia",
                                                                      "Quillmere", "xkcd", "PseudoPantone"}));

@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "webserver/http/NSData+DataDigests.h"
+#include "tests/support/BytesTesting.h"
 
 namespace {
-
-std::string text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 TEST(DataDigests, DigestsMatchPublishedVectors) {
     EXPECT_EQ(hexStringValue(md5Digest("")), "d41d8cd98f00b204e9800998ecf8427e");
@@ -34,7 +33,7 @@ TEST(DataDigests, Base64EncodesWithPadding) {
     };
     for (const auto& [plain, encoded] : cases) {
         EXPECT_EQ(base64Encoded(std::string_view(plain)), encoded) << plain;
-        EXPECT_EQ(text(base64Decoded(std::string_view(encoded))), plain) << encoded;
+        EXPECT_EQ(textOf(base64Decoded(std::string_view(encoded))), plain) << encoded;
     }
     EXPECT_EQ(base64Encoded(Bytes{0xfb, 0xff, 0xbf}), "+/+/");
 }
@@ -52,7 +51,7 @@ TEST(DataDigests, Base64DecodingSkipsStrangersAndDropsUnpaddedTails) {
         {"=", ""},
     };
     for (const auto& [encoded, plain] : cases) {
-        EXPECT_EQ(text(base64Decoded(std::string_view(encoded))), plain) << encoded;
+        EXPECT_EQ(textOf(base64Decoded(std::string_view(encoded))), plain) << encoded;
     }
 }
 

@@ -28,8 +28,6 @@ public:
     bool useDigestAccessAuthentication() override { return false; }
 };
 
-std::string curl(const std::string& arguments) { return runCommand("curl -s -g --max-time 20 " + arguments + " 2>&1"); }
-
 std::string md5Hex(const std::string& text) { return hexStringValue(md5Digest(text)); }
 
 struct DigestAnswer {
@@ -57,7 +55,7 @@ struct DigestAnswer {
 
 // The status of one GET of `uri` on the client's connection; the challenge's nonce, when the
 // answer carries one, lands in *nonce.
-int get(Client& client, const std::string& uri, const std::optional<std::string>& authorization,
+int getRequest(Client& client, const std::string& uri, const std::optional<std::string>& authorization,
         std::string* nonce = nullptr) {
     std::string request = "GET " + uri + " HTTP/1.1\r\nHost: localhost\r\n";
     if (authorization) request += "Authorization: " + *authorization + "\r\n";
@@ -73,7 +71,7 @@ int get(Client& client, const std::string& uri, const std::optional<std::string>
 
 std::string freshNonce(Client& client) {
     std::string nonce;
-    EXPECT_EQ(get(client, "/index.html", std::nullopt, &nonce), 401);
+    EXPECT_EQ(getRequest(client, "/index.html", std::nullopt, &nonce), 401);
     EXPECT_FALSE(nonce.empty());
     return nonce;
 }
@@ -120,7 +118,7 @@ TEST(HTTPAuthentication, BasicCredentialsSplitAtTheFirstColon) {
         {"Basic", 401},
         {"Digest username=\"alice\"", 401},
     };
-    for (const auto& c : cases) EXPECT_EQ(get(client, "/index.html", c.header), c.status) << c.header;
+    for (const auto& c : cases) EXPECT_EQ(getRequest(client, "/index.html", c.header), c.status) << c.header;
 }
 
 TEST(HTTPAuthentication, DigestAcceptsGrowingCountsAndRefusesReplaysAndMismatches) {
@@ -129,19 +127,19 @@ TEST(HTTPAuthentication, DigestAcceptsGrowingCountsAndRefusesReplaysAndMismatche
     DigestAnswer answer;
     answer.nonce = freshNonce(client);
 
-    EXPECT_EQ(get(client, "/index.html", answer.header()), 200);
+    EXPECT_EQ(getRequest(client, "/index.html", answer.header()), 200);
     answer.nc = "00000002";
-    EXPECT_EQ(get(client, "/index.html", answer.header()), 200);
-    EXPECT_EQ(get(client, "/index.html", answer.header()), 401) << "a replayed count";
+    EXPECT_EQ(getRequest(client, "/index.html", answer.header()), 200);
+    EXPECT_EQ(getRequest(client, "/index.html", answer.header()), 401) << "a replayed count";
     answer.nc = "00000001";
-    EXPECT_EQ(get(client, "/index.html", answer.header()), 401) << "a lower count";
+    EXPECT_EQ(getRequest(client, "/index.html", answer.header()), 401) << "a lower count";
 
     // Failed checks leave the count where it was: 3 still works after refused 5s.
     const auto refusedWith = [&](auto change) {
         DigestAnswer wrong = answer;
         wrong.nc = "00000005";
         change(wrong);
-        return get(client, wrong.uri, wrong.header());
+        return getRequest(client, wrong.uri, wrong.header());
     };
     EXPECT_EQ(refusedWith([](DigestAnswer& a) { a.password = "open:sesamE"; }), 401);
     EXPECT_EQ(refusedWith([](DigestAnswer& a) { a.headerURI = "/index.html?x"; }), 401);
@@ -150,19 +148,19 @@ TEST(HTTPAuthentication, DigestAcceptsGrowingCountsAndRefusesReplaysAndMismatche
     EXPECT_EQ(refusedWith([](DigestAnswer& a) { a.user = "mallory"; }), 401);
     EXPECT_EQ(refusedWith([](DigestAnswer& a) { a.nonce = "not-a-nonce-we-issued"; }), 401);
     answer.nc = "00000003";
-    EXPECT_EQ(get(client, "/index.html", answer.header()), 200);
+    EXPECT_EQ(getRequest(client, "/index.html", answer.header()), 200);
 
     // The parameters are items of a list, in any order: a cnonce listed first is not the nonce.
     answer.nc = "00000004";
     answer.cnonceFirst = true;
-    EXPECT_EQ(get(client, "/index.html", answer.header()), 200);
+    EXPECT_EQ(getRequest(client, "/index.html", answer.header()), 200);
 
     // A correct answer for another target is refused on this one.
     answer.nc = "00000006";
     answer.headerURI = "/index.html?b=2";
-    EXPECT_EQ(get(client, "/index.html", answer.header()), 401);
+    EXPECT_EQ(getRequest(client, "/index.html", answer.header()), 401);
     answer.uri = answer.headerURI;
-    EXPECT_EQ(get(client, answer.uri, answer.header()), 200);
+    EXPECT_EQ(getRequest(client, answer.uri, answer.header()), 200);
 }
 
 TEST(HTTPAuthentication, StaleNonceIsRefusedWithAFreshOne) {
@@ -179,11 +177,11 @@ TEST(HTTPAuthentication, StaleNonceIsRefusedWithAFreshOne) {
 
     Client client(server.port());
     std::string renewed;
-    EXPECT_EQ(get(client, "/index.html", answer.header(), &renewed), 401);
+    EXPECT_EQ(getRequest(client, "/index.html", answer.header(), &renewed), 401);
     EXPECT_FALSE(renewed.empty());
     EXPECT_NE(renewed, answer.nonce);
     answer.nonce = renewed;
-    EXPECT_EQ(get(client, "/index.html", answer.header()), 200);
+    EXPECT_EQ(getRequest(client, "/index.html", answer.header()), 200);
 }
 
 TEST(HTTPAuthentication, DigestHeaderParsesAsAList) {

@@ -15,8 +15,6 @@ std::vector<bool> families() {
     return ipv6;
 }
 
-std::string curl(const std::string& arguments) { return runCommand("curl -s -g --max-time 20 " + arguments + " 2>&1"); }
-
 TEST(HTTPClients, CurlFetchesFilesHeadersAndRanges) {
     TestServer server;
     const std::string data = TestServer::dataFile();

@@ -10,12 +10,6 @@
 
 namespace {
 
-std::string get(const std::string& path, const std::string& extra = "") {
-    return "GET " + path + " HTTP/1.1\r\nHost: test\r\n" + extra + "\r\n";
-}
-
-void writeFile(const std::string& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
-
 TEST(HTTPConnection, ServesFilesAndIndexesOneRequestAfterAnotherOnOneConnection) {
     TestServer server;
     Client client(server.port());
@@ -28,13 +22,13 @@ TEST(HTTPConnection, ServesFilesAndIndexesOneRequestAfterAnotherOnOneConnection)
         std::string body;
     };
     const Case cases[] = {
-        {get("/data.bin"), false, 200, TestServer::dataFile()},
+        {getMessage("/data.bin"), false, 200, TestServer::dataFile()},
         {"HEAD /data.bin HTTP/1.1\r\nHost: test\r\n\r\n", true, 200, ""},
-        {get("/"), false, 200, "<h1>root</h1>"},
-        {get("/docs/"), false, 200, "<p>docs</p>"},
-        {get("/missing.txt"), false, 404, ""},
-        {get("/empty.txt"), false, 200, ""},
-        {get("/index.html?build=7"), false, 200, "<h1>root</h1>"},
+        {getMessage("/"), false, 200, "<h1>root</h1>"},
+        {getMessage("/docs/"), false, 200, "<p>docs</p>"},
+        {getMessage("/missing.txt"), false, 404, ""},
+        {getMessage("/empty.txt"), false, 200, ""},
+        {getMessage("/index.html?build=7"), false, 200, "<h1>root</h1>"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(client.send(c.request)) << c.request;
@@ -75,7 +69,7 @@ TEST(HTTPConnection, AnswersByteRangesAndSendsTheWholeFileForRangesItCannotServe
     };
     Client client(server.port());
     for (const auto& c : cases) {
-        ASSERT_TRUE(client.send(get("/data.bin", std::string("Range: ") + c.range + "\r\n")));
+        ASSERT_TRUE(client.send(getMessage("/data.bin", std::string("Range: ") + c.range + "\r\n")));
         const auto reply = client.readReply();
         ASSERT_TRUE(reply) << c.range;
         EXPECT_EQ(reply->status, c.status) << c.range;
@@ -89,7 +83,7 @@ TEST(HTTPConnection, SendsSeveralRangesAsAMultipartBodyInByteOrder) {
     TestServer server;
     const std::string data = TestServer::dataFile();
     Client client(server.port());
-    ASSERT_TRUE(client.send(get("/data.bin", "Range: bytes=20-29, 0-9\r\n")));
+    ASSERT_TRUE(client.send(getMessage("/data.bin", "Range: bytes=20-29, 0-9\r\n")));
     const auto reply = client.readReply();
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 206);
@@ -110,18 +104,18 @@ TEST(HTTPConnection, StreamsLargeFilesAndRangesWholeInPortions) {
     writeFile(server.root() + "/big.bin", big);
 
     Client client(server.port());
-    ASSERT_TRUE(client.send(get("/big.bin")));
+    ASSERT_TRUE(client.send(getMessage("/big.bin")));
     auto reply = client.readReply();
     ASSERT_TRUE(reply);
     EXPECT_TRUE(reply->body == big);
 
-    ASSERT_TRUE(client.send(get("/big.bin", "Range: bytes=100-600099\r\n")));
+    ASSERT_TRUE(client.send(getMessage("/big.bin", "Range: bytes=100-600099\r\n")));
     reply = client.readReply();
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 206);
     EXPECT_TRUE(reply->body == big.substr(100, 600000));
 
-    ASSERT_TRUE(client.send(get("/big.bin", "Range: bytes=0-299999,1000000-1400000\r\n")));
+    ASSERT_TRUE(client.send(getMessage("/big.bin", "Range: bytes=0-299999,1000000-1400000\r\n")));
     reply = client.readReply();
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 206);
@@ -150,7 +144,7 @@ TEST(HTTPConnection, KeepsTheConnectionOpenAsTheRequestAsks) {
         ASSERT_TRUE(client.send(request + "\r\n"));
         ASSERT_TRUE(client.readReply()) << c.version << " " << (c.connection ? c.connection : "");
         if (c.staysOpen) {
-            ASSERT_TRUE(client.send(get("/index.html")));
+            ASSERT_TRUE(client.send(getMessage("/index.html")));
             EXPECT_TRUE(client.readReply()) << c.version << " " << (c.connection ? c.connection : "");
         } else {
             EXPECT_TRUE(client.closesWithoutAnswer()) << c.version << " " << (c.connection ? c.connection : "");
@@ -161,12 +155,12 @@ TEST(HTTPConnection, KeepsTheConnectionOpenAsTheRequestAsks) {
 TEST(HTTPConnection, AnswersRequestsSentByteByByteAndPipelinedInOrder) {
     TestServer server;
     Client client(server.port());
-    for (char byte : get("/index.html")) ASSERT_TRUE(client.send(std::string(1, byte)));
+    for (char byte : getMessage("/index.html")) ASSERT_TRUE(client.send(std::string(1, byte)));
     auto reply = client.readReply();
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->body, "<h1>root</h1>");
 
-    ASSERT_TRUE(client.send(get("/docs/") + "HEAD /data.bin HTTP/1.1\r\nHost: test\r\n\r\n" + get("/missing") + get("/data.bin", "Range: bytes=0-1\r\n")));
+    ASSERT_TRUE(client.send(getMessage("/docs/") + "HEAD /data.bin HTTP/1.1\r\nHost: test\r\n\r\n" + getMessage("/missing") + getMessage("/data.bin", "Range: bytes=0-1\r\n")));
     reply = client.readReply();
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->body, "<p>docs</p>");
@@ -238,7 +232,7 @@ TEST(HTTPConnection, RefusesBodiesWhoseLengthIsInDoubt) {
     for (const auto& c : cases) {
         Client client(server.port());
         // A request smuggled behind the body must never be answered.
-        ASSERT_TRUE(client.send(c.request + get("/data.bin")));
+        ASSERT_TRUE(client.send(c.request + getMessage("/data.bin")));
         const auto reply = client.readReply();
         ASSERT_TRUE(reply) << c.request;
         EXPECT_EQ(reply->status, c.status) << c.request;
@@ -250,7 +244,7 @@ TEST(HTTPConnection, RefusesBodiesWhoseLengthIsInDoubt) {
     Client client(server.port());
     ASSERT_TRUE(client.send("POST /echo HTTP/1.1\r\nHost: test\r\nContent-Length: 5\r\nContent-Length: 5\r\n\r\nhello"));
     EXPECT_EQ(client.readReply()->body, "hello");
-    ASSERT_TRUE(client.send(get("/index.html", "Content-Length: 0\r\n")));
+    ASSERT_TRUE(client.send(getMessage("/index.html", "Content-Length: 0\r\n")));
     EXPECT_EQ(client.readReply()->status, 200);
 }
 
@@ -262,7 +256,7 @@ TEST(HTTPConnection, ReassemblesChunkedBodiesAndRefusesBrokenChunks) {
     auto reply = client.readReply();
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->body, "hello0123456789");
-    ASSERT_TRUE(client.send(get("/index.html")));
+    ASSERT_TRUE(client.send(getMessage("/index.html")));
     EXPECT_EQ(client.readReply()->status, 200);
 
     struct Case {
@@ -315,7 +309,7 @@ TEST(HTTPConnection, AnswersUnsupportedVersionsWith505AndKeepsTheConnection) {
     auto reply = client.readReply();
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 505);
-    ASSERT_TRUE(client.send(get("/index.html")));
+    ASSERT_TRUE(client.send(getMessage("/index.html")));
     reply = client.readReply();
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 200);
@@ -362,7 +356,7 @@ TEST(HTTPConnection, NeverServesAFileFromOutsideTheDocumentRoot) {
     };
     Client client(server.port());
     for (const char* probe : probes) {
-        ASSERT_TRUE(client.send(get(probe))) << probe;
+        ASSERT_TRUE(client.send(getMessage(probe))) << probe;
         const auto reply = client.readReply();
         ASSERT_TRUE(reply) << probe;
         EXPECT_EQ(reply->status, 404) << probe;
@@ -372,7 +366,7 @@ TEST(HTTPConnection, NeverServesAFileFromOutsideTheDocumentRoot) {
     EXPECT_TRUE(log.contains("NUL"));
 
     // A link that stays inside the root is served.
-    ASSERT_TRUE(client.send(get("/alias.bin")));
+    ASSERT_TRUE(client.send(getMessage("/alias.bin")));
     EXPECT_EQ(client.readReply()->body, TestServer::dataFile());
 }
 
@@ -438,14 +432,14 @@ TEST(HTTPConnection, AnswersRedirectsAndTemplatedPages) {
     const std::string expected = "Hello Ada, 42 builds; %%missing%% stays.\n" + dots + "Ada end";
 
     Client client(server.port());
-    ASSERT_TRUE(client.send(get("/old")));
+    ASSERT_TRUE(client.send(getMessage("/old")));
     auto reply = client.readReply();
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 302);
     EXPECT_EQ(reply->header("Location"), "/index.html");
     EXPECT_EQ(reply->header("Content-Length"), "0");
 
-    ASSERT_TRUE(client.send(get("/page")));
+    ASSERT_TRUE(client.send(getMessage("/page")));
     reply = client.readReply();
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->header("Transfer-Encoding"), "chunked");
@@ -465,13 +459,13 @@ TEST(HTTPConnection, PastTheCapTheLongestIdleMakesRoomAndWithNoneIdleANewcomerGe
     std::vector<std::unique_ptr<Client>> clients;
     for (int i = 0; i < 3; ++i) {
         clients.push_back(std::make_unique<Client>(server.port()));
-        ASSERT_TRUE(clients.back()->send(get("/index.html")));
+        ASSERT_TRUE(clients.back()->send(getMessage("/index.html")));
         ASSERT_TRUE(clients.back()->readReply());
     }
     // All three wait for their next request: the first to have waited makes room.
     caughtUp();
     clients.push_back(std::make_unique<Client>(server.port()));
-    ASSERT_TRUE(clients.back()->send(get("/index.html")));
+    ASSERT_TRUE(clients.back()->send(getMessage("/index.html")));
     auto reply = clients.back()->readReply();
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 200);
@@ -480,7 +474,7 @@ TEST(HTTPConnection, PastTheCapTheLongestIdleMakesRoomAndWithNoneIdleANewcomerGe
 
     // Each holds half a request (it came with the last answer's request): none is idle.
     for (auto& client : clients) {
-        ASSERT_TRUE(client->send(get("/index.html") + "GET /index.html HTTP/1.1\r\n"));
+        ASSERT_TRUE(client->send(getMessage("/index.html") + "GET /index.html HTTP/1.1\r\n"));
         ASSERT_TRUE(client->readReply());
     }
     caughtUp();
@@ -495,7 +489,7 @@ TEST(HTTPConnection, PastTheCapTheLongestIdleMakesRoomAndWithNoneIdleANewcomerGe
     ASSERT_TRUE(clients[1]->readReply());
     caughtUp();
     Client accepted(server.port());
-    ASSERT_TRUE(accepted.send(get("/index.html")));
+    ASSERT_TRUE(accepted.send(getMessage("/index.html")));
     reply = accepted.readReply();
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 200);

@@ -42,9 +42,8 @@ TEST(HTTPIdleConnections, AThousandAreHeldWithBoundedMemoryAndReleasedAfterTheId
     ASSERT_TRUE(runUntil([&] { return server.server()->numberOfHTTPConnections() == count; }, 20));
     const std::uint64_t perConnection = (residentMemory() - std::min(before, residentMemory())) / count;
     std::printf("resident memory per idle connection: %llu bytes\n", static_cast<unsigned long long>(perConnection));
-#ifndef UNDER_SANITIZER
-    EXPECT_LT(perConnection, 64u * 1024u);
-#endif
+    // Sanitizer runtimes keep freed memory aside: the figure means nothing under them.
+    if (!underSanitizer()) EXPECT_LT(perConnection, 64u * 1024u);
 
     // Released after the idle time-out, without an answer.
     ASSERT_TRUE(runUntil([&] { return server.server()->numberOfHTTPConnections() == 0; }, 30));
@@ -76,9 +75,7 @@ TEST(HTTPIdleConnections, OneClientHoldingEveryPlaceIdleLocksNobodyOut) {
 }
 
 TEST(HTTPIdleConnections, ResidentSizeComesBackAfterBurstsOfConnections) {
-#ifdef UNDER_SANITIZER
-    GTEST_SKIP() << "the sanitizer's allocator keeps freed memory aside";
-#endif
+    if (underSanitizer()) GTEST_SKIP() << "the sanitizer's allocator keeps freed memory aside";
     constexpr std::size_t count = 1000;
     if (!allowDescriptors(2 * count + 200)) GTEST_SKIP() << "not enough file descriptors";
     TestServer server;

@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "webserver/http/HTTPMessage.h"
+#include "tests/support/BytesTesting.h"
 
 namespace {
-
-std::string text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 TEST(HTTPMessage, ReadsARequestLineByLineAsTheConnectionFeedsIt) {
     auto request = HTTPMessage::emptyRequest();
@@ -49,17 +48,17 @@ TEST(HTTPMessage, ToldApartMalformedBytesFromBrokenLimits) {
 TEST(HTTPMessage, BuildsErrorAndHandshakeResponses) {
     auto notFound = HTTPMessage::response(404, std::nullopt, kCFHTTPVersion1_1);
     notFound.setHeaderField("Content-Length", "0");
-    EXPECT_EQ(text(notFound.messageData()), "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_EQ(textOf(notFound.messageData()), "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
     EXPECT_EQ(notFound.statusCode(), 404);
 
     auto received = HTTPMessage::response(200, std::nullopt, kCFHTTPVersion1_1);
     received.setHeaderField("Content-Length", "8");
     received.setBody(Bytes{'R', 'e', 'c', 'e', 'i', 'v', 'e', 'd'});
-    EXPECT_EQ(text(received.messageData()), "HTTP/1.1 200 OK\r\nContent-Length: 8\r\n\r\nReceived");
+    EXPECT_EQ(textOf(received.messageData()), "HTTP/1.1 200 OK\r\nContent-Length: 8\r\n\r\nReceived");
 
     auto handshake = HTTPMessage::response(101, "Web Socket Protocol Handshake", kCFHTTPVersion1_1);
     handshake.setHeaderField("Upgrade", "WebSocket");
-    EXPECT_EQ(text(handshake.messageData()),
+    EXPECT_EQ(textOf(handshake.messageData()),
               "HTTP/1.1 101 Web Socket Protocol Handshake\r\nUpgrade: WebSocket\r\n\r\n");
 }
 

@@ -12,8 +12,6 @@
 
 namespace {
 
-std::string get(const std::string& path) { return "GET " + path + " HTTP/1.1\r\nHost: test\r\n\r\n"; }
-
 std::string post(const std::string& body, const std::string& extra = "") {
     return "POST /echo HTTP/1.1\r\nHost: test\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" + extra +
            "\r\n" + body;
@@ -34,10 +32,10 @@ TEST(HTTPRequestEdges, AClientThatEndsItsSideAfterAskingGetsEveryAnswer) {
         int rounds;
     };
     const Case cases[] = {
-        {"GET", get("/data.bin"), {TestServer::dataFile()}, 50},
+        {"GET", getMessage("/data.bin"), {TestServer::dataFile()}, 50},
         {"POST", post("build output"), {"build output"}, 50},
-        {"two pipelined", get("/index.html") + post("second"), {"<h1>root</h1>", "second"}, 10},
-        {"large file", get("/large.txt"), {large}, 5},
+        {"two pipelined", getMessage("/index.html") + post("second"), {"<h1>root</h1>", "second"}, 10},
+        {"large file", getMessage("/large.txt"), {large}, 5},
     };
     for (const auto& c : cases) {
         int answered = 0;

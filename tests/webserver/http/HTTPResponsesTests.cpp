@@ -17,8 +17,6 @@ std::string text(const std::shared_ptr<const Bytes>& data) {
     return data ? std::string(data->begin(), data->end()) : std::string();
 }
 
-void writeFile(const std::string& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
-
 // Pulls a response the way a connection with little room in its write queue would: a few
 // bytes at a time, asking again until they come.
 std::string pull(HTTPResponse& response, std::uint64_t portion) {

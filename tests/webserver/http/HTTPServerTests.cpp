@@ -19,15 +19,13 @@
 
 namespace {
 
-std::string get(const std::string& path) { return "GET " + path + " HTTP/1.1\r\nHost: test\r\n\r\n"; }
-
 TEST(HTTPServer, ListensOnAPortTheSystemChoosesAndServes) {
     TestServer server;
     EXPECT_EQ(server.server()->port(), 0);
     EXPECT_NE(server.port(), 0);
     EXPECT_TRUE(server.server()->isRunning());
     Client client(server.port());
-    ASSERT_TRUE(client.send(get("/index.html")));
+    ASSERT_TRUE(client.send(getMessage("/index.html")));
     EXPECT_EQ(client.readReply()->body, "<h1>root</h1>");
     EXPECT_EQ(server.server()->numberOfHTTPConnections(), 1u);
 }
@@ -50,19 +48,19 @@ TEST(HTTPServer, ReportsAPortInUseAndStaysStopped) {
 TEST(HTTPServer, StoppingKeepsOrClosesOpenConnectionsAsAsked) {
     TestServer server;
     Client kept(server.port());
-    ASSERT_TRUE(kept.send(get("/index.html")));
+    ASSERT_TRUE(kept.send(getMessage("/index.html")));
     ASSERT_TRUE(kept.readReply());
     server.server()->stop(true);
     EXPECT_FALSE(server.server()->isRunning());
     EXPECT_FALSE(Client(server.port()).isConnected());
-    ASSERT_TRUE(kept.send(get("/docs/")));
+    ASSERT_TRUE(kept.send(getMessage("/docs/")));
     EXPECT_EQ(kept.readReply()->body, "<p>docs</p>");
 
     // Listening again on the same port, then stopping for good.
     server.server()->setPort(server.port());
     ASSERT_TRUE(server.server()->start());
     Client other(server.port());
-    ASSERT_TRUE(other.send(get("/index.html")));
+    ASSERT_TRUE(other.send(getMessage("/index.html")));
     ASSERT_TRUE(other.readReply());
     server.server()->stop(false);
     EXPECT_EQ(server.server()->numberOfHTTPConnections(), 0u);
@@ -103,7 +101,7 @@ TEST(HTTPServer, WithoutAPublishingDaemonLogsTheFailureAndServes) {
     EXPECT_TRUE(log.contains("Failed to Publish Service: domain(local.) type(_http._tcp.) name()"));
     EXPECT_EQ(server->publishedName(), std::nullopt);
     Client client(server->listeningPort());
-    ASSERT_TRUE(client.send(get("/anything")));
+    ASSERT_TRUE(client.send(getMessage("/anything")));
     EXPECT_EQ(client.readReply()->status, 404);
     server->stop();
 }
@@ -239,7 +237,7 @@ TEST(HTTPServer, PublishesItsServiceWithPortAndTextRecord) {
 
     // Requests are served while published.
     Client client(server->listeningPort());
-    ASSERT_TRUE(client.send(get("/missing")));
+    ASSERT_TRUE(client.send(getMessage("/missing")));
     EXPECT_EQ(client.readReply()->status, 404);
     server->stop();
     EXPECT_EQ(server->publishedName(), std::nullopt);

@@ -18,16 +18,22 @@
 
 namespace {
 
-void writeFile(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
-
 std::string lower(std::string text) {
     for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 
 }  // namespace
+
+void writeFile(const std::string& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string curl(const std::string& arguments) { return runCommand("curl -s -g --max-time 20 " + arguments + " 2>&1"); }
+
+std::string getMessage(const std::string& path, const std::string& extra) {
+    return "GET " + path + " HTTP/1.1\r\nHost: test\r\n" + extra + "\r\n";
+}
 
 // ----- TestServer -----
 

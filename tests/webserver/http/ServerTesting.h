@@ -11,17 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/Sanitizer.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "webserver/http/HTTPServer.h"
-
-// Sanitizer runtimes keep freed memory aside, so the memory figures mean nothing under them.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define UNDER_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define UNDER_SANITIZER 1
-#endif
-#endif
 
 // A server on "localhost" (IPv4 and IPv6) at a port of the system's choosing, serving a
 // fresh folder that holds:
@@ -105,6 +97,11 @@ private:
 
 // Standard output of a shell command (its exit status in *status when asked).
 std::string runCommand(const std::string& command, int* status = nullptr);
+// Runs curl with the arguments (quietly, 20 seconds at most): what it printed, errors too.
+std::string curl(const std::string& arguments);
+// A GET request for the path as a client writes it, with any extra header lines.
+std::string getMessage(const std::string& path, const std::string& extra = "");
+void writeFile(const std::string& path, const std::string& content);
 bool hasIPv6Loopback();
 // The process's resident memory in bytes.
 std::uint64_t residentMemory();

@@ -237,9 +237,8 @@ TEST_F(ListenerTest, RefusesAGigabyteBodyAtTheCapWithoutGrowing) {
     while (sent < (1ull << 30) && streamed.send(chunk)) sent += 0x100000;
     EXPECT_LT(sent, 1ull << 30);
     EXPECT_GE(sent, Listener::kMaximumBodySize);
-#ifndef UNDER_SANITIZER
-    EXPECT_LT(residentMemory() - std::min(before, residentMemory()), 3 * Listener::kMaximumBodySize);
-#endif
+    if (!underSanitizer())
+        EXPECT_LT(residentMemory() - std::min(before, residentMemory()), 3 * Listener::kMaximumBodySize);
     EXPECT_FALSE(runUntil([&] { return view.updates > 0; }, 0.2));
 }
 

@@ -34,7 +34,7 @@ protected:
     void db_saveAndDelete() override { ++savesAndDeletes; }
 };
 
-void logText(const std::string& text) {
+void logToDatabase(const std::string& text) {
     Log::log(false, LogLevelVerbose, LogFlagInfo, 0, __FILE__, __func__, __LINE__, Value(), "%@", text);
 }
 
@@ -65,27 +65,27 @@ protected:
 
 TEST_F(DatabaseLoggerTest, TheFiveHundredthMessageSavesAtOnceAndFewerWaitForTheInterval) {
     logger->setSaveInterval(3600);  // out of the way
-    for (int i = 0; i < 499; ++i) logText("m");
+    for (int i = 0; i < 499; ++i) logToDatabase("m");
     EXPECT_EQ(logger->saves, 0);
-    logText("m");
+    logToDatabase("m");
     EXPECT_EQ(logger->saves, 1);
     EXPECT_EQ(logger->savedInLastBatch, 500u);
 
     logger->setSaveInterval(200);
-    for (int i = 0; i < 3; ++i) logText("m");
+    for (int i = 0; i < 3; ++i) logToDatabase("m");
     EXPECT_EQ(logger->saves, 1);
     ASSERT_TRUE(runUntil([&] { return logger->saves == 2; }));
     EXPECT_EQ(logger->savedInLastBatch, 3u);
     // One save per batch: the timer rests until the next message.
     EXPECT_FALSE(runUntil([&] { return logger->saves > 2; }, 0.5));
-    logText("m");
+    logToDatabase("m");
     EXPECT_TRUE(runUntil([&] { return logger->saves == 3; }));
 }
 
 TEST_F(DatabaseLoggerTest, AMessageTheStorageDidNotRecordNeverCausesASave) {
     logger->records = false;
     logger->setSaveThreshold(1);
-    for (int i = 0; i < 5; ++i) logText("m");
+    for (int i = 0; i < 5; ++i) logToDatabase("m");
     settle();
     EXPECT_FALSE(runUntil([&] { return logger->saves > 0; }, 0.2));
     EXPECT_EQ(logger->saves, 0);
@@ -95,19 +95,19 @@ TEST_F(DatabaseLoggerTest, AMessageTheStorageDidNotRecordNeverCausesASave) {
 TEST_F(DatabaseLoggerTest, WithoutThresholdOrIntervalOnlyFlushAndRemovalSave) {
     logger->setSaveThreshold(0);
     logger->setSaveInterval(0);
-    for (int i = 0; i < 600; ++i) logText("m");
+    for (int i = 0; i < 600; ++i) logToDatabase("m");
     EXPECT_FALSE(runUntil([&] { return logger->saves > 0; }, 0.2));
     Log::flushLog();
     EXPECT_EQ(logger->saves, 1);
     EXPECT_EQ(logger->savedInLastBatch, 600u);
 
-    logText("m");
+    logToDatabase("m");
     Log::flushLog();
     EXPECT_EQ(logger->saves, 2);
     Log::flushLog();
     EXPECT_EQ(logger->saves, 2) << "nothing pending: nothing to save";
 
-    logText("m");
+    logToDatabase("m");
     Log::removeLogger(logger);
     settle();
     EXPECT_EQ(logger->saves, 3);
@@ -115,7 +115,7 @@ TEST_F(DatabaseLoggerTest, WithoutThresholdOrIntervalOnlyFlushAndRemovalSave) {
 
 TEST_F(DatabaseLoggerTest, LoweringTheThresholdBelowWhatIsPendingSavesAtOnce) {
     logger->setSaveInterval(0);
-    for (int i = 0; i < 10; ++i) logText("m");
+    for (int i = 0; i < 10; ++i) logToDatabase("m");
     logger->setSaveThreshold(20);
     settle();
     EXPECT_EQ(logger->saves, 0);
@@ -128,8 +128,8 @@ TEST_F(DatabaseLoggerTest, LoweringTheThresholdBelowWhatIsPendingSavesAtOnce) {
 TEST_F(DatabaseLoggerTest, DeletingEverySaveMakesEachSaveOneCall) {
     logger->setDeleteOnEverySave(true);
     logger->setSaveThreshold(2);
-    logText("m");
-    logText("m");
+    logToDatabase("m");
+    logToDatabase("m");
     EXPECT_EQ(logger->savesAndDeletes, 1);
     EXPECT_EQ(logger->saves, 0);
     EXPECT_TRUE(logger->deleteOnEverySave());
@@ -177,7 +177,7 @@ TEST_F(DatabaseLoggerTest, OldEntriesAreDeletedEveryDeleteIntervalWhileAMaximumA
 
 TEST_F(DatabaseLoggerTest, ExplicitRequestsReachTheStorageFromAnyThread) {
     logger->setSaveInterval(0);
-    logText("m");
+    logToDatabase("m");
     settle();
     logger->savePendingLogEntries();
     logger->deleteOldLogEntries();

@@ -47,7 +47,7 @@ private:
     std::vector<std::string> rolled;
 };
 
-void logText(const std::string& text) {
+void logToFile(const std::string& text) {
     Log::log(false, LogLevelVerbose, LogFlagInfo, 0, __FILE__, __func__, __LINE__, Value(), "%@", text);
 }
 
@@ -113,9 +113,9 @@ TEST(LogFileManagerDefault, ALogFileIsNamedLogDashAndSixUpperCaseHexadecimalDigi
 TEST_F(FileLoggerTest, TheFirstMessageMakesANewFileAndEachMessageBecomesOneLine) {
     Clock::pin(Date{1709647629.25});  // 2024-03-05 14:07:09.250 UTC
     startLogger();
-    logText("hello");
-    logText("already ends\n");
-    logText("");
+    logToFile("hello");
+    logToFile("already ends\n");
+    logToFile("");
     const auto files = logFiles();
     ASSERT_EQ(files.size(), 1u);
     EXPECT_TRUE(std::regex_match(files[0], std::regex("log-[0-9A-F]{6}\\.txt"))) << files[0];
@@ -149,7 +149,7 @@ TEST_F(FileLoggerTest, TheNewestFileIsTakenUpAgainUnlessItIsArchivedOrFull) {
         if (c.age > 0) Clock::pin(Date{Clock::now().secondsSince1970 + c.age});
         startLogger();
         logger->setLogFormatter(nullptr);
-        logText("next");
+        logToFile("next");
         Log::removeLogger(logger);
         Log::flushLog();
         logger->loggerQueue()->sync([] {});
@@ -173,20 +173,20 @@ TEST_F(FileLoggerTest, AWriteThatBringsTheFileToExactlyOneMebibyteRollsRightAfte
     startLogger();
     logger->setLogFormatter(nullptr);
     const std::string line(1023, 'x');  // 1024 bytes with its line feed
-    for (int i = 0; i < 1023; ++i) logText(line);
+    for (int i = 0; i < 1023; ++i) logToFile(line);
     auto files = logFiles();
     ASSERT_EQ(files.size(), 1u);
     const std::string first = pathOf(files[0]);
     EXPECT_FALSE(LogFileInfo(first).isArchived());
     EXPECT_TRUE(manager->rolledPaths().empty());
 
-    logText(line);
+    logToFile(line);
     EXPECT_EQ(LogFileInfo(first).fileSize(), 1024u * 1024u);
     EXPECT_TRUE(LogFileInfo(first).isArchived());
     EXPECT_EQ(manager->rolledPaths(), std::vector<std::string>{first});
     EXPECT_EQ(logFiles().size(), 1u) << "the next file waits for the next message";
 
-    logText("after");
+    logToFile("after");
     files = logFiles();
     ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(pathOf(files[0]) == first ? readFile(pathOf(files[1])) : readFile(pathOf(files[0])), "after\n");
@@ -197,7 +197,7 @@ TEST_F(FileLoggerTest, LoweringTheMaximumSizeBelowTheFileRollsItAtOnceAndZeroTur
     logger->setLogFormatter(nullptr);
     logger->setMaximumFileSize(0);
     const std::string line(99, 'x');  // 100 bytes with its line feed
-    for (int i = 0; i < 3; ++i) logText(line);
+    for (int i = 0; i < 3; ++i) logToFile(line);
     const auto files = logFiles();
     ASSERT_EQ(files.size(), 1u);
     const std::string first = pathOf(files[0]);
@@ -218,7 +218,7 @@ TEST_F(FileLoggerTest, AFileIsRolledOnceItReachesTheRollingAge) {
     Clock::pin(Clock::now());
     startLogger();
     logger->setRollingFrequency(60);
-    logText("first");
+    logToFile("first");
     const auto files = logFiles();
     ASSERT_EQ(files.size(), 1u);
     const std::string first = pathOf(files[0]);
@@ -227,7 +227,7 @@ TEST_F(FileLoggerTest, AFileIsRolledOnceItReachesTheRollingAge) {
 
     Clock::advance(61);
     EXPECT_TRUE(runUntil([&] { return LogFileInfo(first).isArchived(); }));
-    logText("second");
+    logToFile("second");
     EXPECT_EQ(logFiles().size(), 2u);
     EXPECT_EQ(readFile(first).find("second"), std::string::npos);
 }
@@ -235,7 +235,7 @@ TEST_F(FileLoggerTest, AFileIsRolledOnceItReachesTheRollingAge) {
 TEST_F(FileLoggerTest, ShorteningTheRollingFrequencyRollsAFileThatIsAlreadyOlder) {
     Clock::pin(Clock::now());
     startLogger();
-    logText("first");
+    logToFile("first");
     const std::string first = pathOf(logFiles().at(0));
     Clock::advance(30);
     logger->setRollingFrequency(40);
@@ -253,7 +253,7 @@ TEST_F(FileLoggerTest, RollingBeforeAnyMessageDoesNothingAndRemovingTheLoggerArc
     Log::flushLog();
     EXPECT_TRUE(logFiles().empty());
 
-    logText("only");
+    logToFile("only");
     const std::string first = pathOf(logFiles().at(0));
     Log::removeLogger(logger);
     Log::flushLog();
@@ -266,7 +266,7 @@ TEST_F(FileLoggerTest, PruningKeepsTheFileBeingWrittenAndTheNewestArchivedFiles)
     LogFileInfo::setFileSystemHidesBirthTimeForTesting(true);
     for (int i = 1; i <= 6; ++i) makeLogFile("log-00000" + std::to_string(i) + ".txt", true, 1000 - 100 * i);
     startLogger();
-    logText("current");
+    logToFile("current");
     const auto files = logFiles();
     // Newest first: the file being written, then the five newest archived ones.
     ASSERT_EQ(files.size(), 6u);
@@ -303,7 +303,7 @@ TEST_F(FileLoggerTest, PruningNeverDeletesTheFileBeingWrittenWhateverItsDateSays
     startLogger();
     logger->setRollingFrequency(0);
     logger->setLogFormatter(nullptr);
-    logText("before");
+    logToFile("before");
     // ... so six archived files made since all look newer than the file being written.
     for (int i = 1; i <= 6; ++i) makeLogFile("log-00000" + std::to_string(i) + ".txt", true, 1000 - 100 * i);
     manager->deleteOldLogFiles();
@@ -312,7 +312,7 @@ TEST_F(FileLoggerTest, PruningNeverDeletesTheFileBeingWrittenWhateverItsDateSays
     EXPECT_EQ(files.size(), 6u);
     EXPECT_EQ(std::count(files.begin(), files.end(), "log-0000AA.txt"), 1);
     EXPECT_EQ(std::count(files.begin(), files.end(), "log-000001.txt"), 0);
-    logText("after");
+    logToFile("after");
     EXPECT_EQ(readFile(current), "before\nafter\n");
 }
 

@@ -21,7 +21,7 @@
 
 namespace {
 
-void logText(std::int32_t flag, std::int32_t context, const std::string& text) {
+void logToSystem(std::int32_t flag, std::int32_t context, const std::string& text) {
     Log::log(false, LogLevelVerbose, flag, context, __FILE__, __func__, __LINE__, Value(), "%@", text);
 }
 
@@ -62,7 +62,7 @@ TEST_F(SystemLogTest, EachFlagGoesOutWithItsPriority) {
                           {LogFlagVerbose, 5}, {LogFlagError | LogFlagWarning, 5}, {0, 5}};
     for (const Case& c : cases) {
         sent.clear();
-        logText(c.flag, 0, "flag " + std::to_string(c.flag));
+        logToSystem(c.flag, 0, "flag " + std::to_string(c.flag));
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0], std::make_pair(c.priority, "flag " + std::to_string(c.flag)));
     }
@@ -72,8 +72,8 @@ TEST_F(SystemLogTest, EachFlagGoesOutWithItsPriority) {
     whitelist->addToWhitelist(80);
     logger->setLogFormatter(whitelist);
     sent.clear();
-    logText(LogFlagError, 0, "dropped");
-    logText(LogFlagError, 80, "kept");
+    logToSystem(LogFlagError, 0, "dropped");
+    logToSystem(LogFlagError, 80, "kept");
     EXPECT_EQ(sent, (std::vector<std::pair<int, std::string>>{{2, "kept"}}));
 }
 
@@ -127,8 +127,8 @@ TEST_F(QueueFormatterTest, TheLineIsTimeQueueLabelAndText) {
     Log::addLogger(logger);
 
     // From the main thread, outside any other queue: the main queue.
-    logText(LogFlagInfo, 0, "on main");
-    DispatchQueue::serial("com.example.worker")->sync([] { logText(LogFlagInfo, 0, "on a queue"); });
+    logToSystem(LogFlagInfo, 0, "on main");
+    DispatchQueue::serial("com.example.worker")->sync([] { logToSystem(LogFlagInfo, 0, "on a queue"); });
     EXPECT_EQ(logger->texts, (std::vector<std::string>{"2024-03-05 14:07:09:250 [main] on main",
                                                        "2024-03-05 14:07:09:250 [com.example.worker] on a queue"}));
 }
@@ -143,7 +143,7 @@ TEST_F(QueueFormatterTest, GlobalQueuesAndUnnamedThreadsShowTheThreadID) {
         char id[16];
         std::snprintf(id, sizeof id, "%x", unsigned(gettid()));
         expected.push_back(std::string("[") + id + "] from a global queue");
-        logText(LogFlagInfo, 0, "from a global queue");
+        logToSystem(LogFlagInfo, 0, "from a global queue");
         done.signal();
     });
     done.wait();
@@ -151,12 +151,12 @@ TEST_F(QueueFormatterTest, GlobalQueuesAndUnnamedThreadsShowTheThreadID) {
         char id[16];
         std::snprintf(id, sizeof id, "%x", unsigned(gettid()));
         expected.push_back(std::string("[") + id + "] from a plain thread");
-        logText(LogFlagInfo, 0, "from a plain thread");
+        logToSystem(LogFlagInfo, 0, "from a plain thread");
     }).join();
     std::thread([&] {
         pthread_setname_np(pthread_self(), "reader");
         expected.push_back("[reader] from a named thread");
-        logText(LogFlagInfo, 0, "from a named thread");
+        logToSystem(LogFlagInfo, 0, "from a named thread");
     }).join();
     ASSERT_EQ(logger->texts.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -217,7 +217,7 @@ TEST_F(QueueFormatterTest, OneFormatterServesSeveralLoggersAtOnce) {
         loggers.back()->setLogFormatter(formatter);
         Log::addLogger(loggers.back());
     }
-    for (int i = 0; i < 200; ++i) logText(LogFlagInfo, 0, std::to_string(i));
+    for (int i = 0; i < 200; ++i) logToSystem(LogFlagInfo, 0, std::to_string(i));
     for (const auto& logger : loggers) {
         ASSERT_EQ(logger->texts.size(), 200u);
         EXPECT_EQ(logger->texts[199], "2024-03-05 14:07:09:250 [main] 199");

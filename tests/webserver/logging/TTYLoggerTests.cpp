@@ -73,7 +73,7 @@ protected:
     int fd = -1;
 };
 
-void logText(std::int32_t flag, std::int32_t context, const std::string& text, Value tag = Value()) {
+void logToTTY(std::int32_t flag, std::int32_t context, const std::string& text, Value tag = Value()) {
     Log::log(false, LogLevelVerbose, flag, context, __FILE__, __func__, __LINE__, std::move(tag), "%@", text);
 }
 
@@ -159,7 +159,7 @@ TEST_F(TTYLoggerTest, ALineCarriesTheTimeProcessAndThreadAndTheDefaultColoursOfI
     for (const Case& c : cases) {
         auto logger = startLogger(c.support);
         logger->setColorsEnabled(true);
-        logText(c.flag, c.context, "text");
+        logToTTY(c.flag, c.context, "text");
         Log::removeLogger(logger);
         EXPECT_EQ(written(), c.codes + header() + "text\n" + c.reset) << int(c.support) << " flag " << c.flag;
     }
@@ -183,7 +183,7 @@ TEST_F(TTYLoggerTest, TheTimeFollowsTheClockAcrossMidnightAndATimeZoneChange) {
     for (const Step& step : steps) {
         Clock::advance(step.advance);
         NSTimeZone::setDefaultTimeZone(NSTimeZone::timeZoneForSecondsFromGMT(step.zoneOffset));
-        logText(LogFlagInfo, 0, "t");
+        logToTTY(LogFlagInfo, 0, "t");
         const std::string line = written();
         EXPECT_EQ(line.substr(0, line.find(' ', 11)), step.stamp);
     }
@@ -191,7 +191,7 @@ TEST_F(TTYLoggerTest, TheTimeFollowsTheClockAcrossMidnightAndATimeZoneChange) {
 
 TEST_F(TTYLoggerTest, ColoursStayOffUntilEnabled) {
     auto logger = startLogger(TTYColorSupport::Colors256);
-    logText(LogFlagError, 0, "plain");
+    logToTTY(LogFlagError, 0, "plain");
     EXPECT_EQ(written(), header() + "plain\n");
     EXPECT_FALSE(logger->colorsEnabled());
 }
@@ -203,23 +203,23 @@ TEST_F(TTYLoggerTest, TheFirstRuleThatSharesAFlagBitWinsAndATagRuleGoesFirst) {
     logger->setForegroundColor(LogColor::fromComponents(0, 0, 0), std::nullopt, LogFlagError);  // a second rule
     logger->setForegroundColor(LogColor{0, 1, 0}, std::nullopt, Value("network"));
 
-    logText(LogFlagError, 0, "e");
-    logText(LogFlagWarning, 0, "w");
-    logText(LogFlagInfo, 0, "tagged", Value("network"));
-    logText(LogFlagInfo, 0, "other tag", Value("disk"));
+    logToTTY(LogFlagError, 0, "e");
+    logToTTY(LogFlagWarning, 0, "w");
+    logToTTY(LogFlagInfo, 0, "tagged", Value("network"));
+    logToTTY(LogFlagInfo, 0, "other tag", Value("disk"));
     EXPECT_EQ(written(), esc("[1;31m") + header() + "e\n" + esc("[0m") + esc("[1;31m") + header() + "w\n" +
                              esc("[0m") + esc("[1;32m") + header() + "tagged\n" + esc("[0m") + header() +
                              "other tag\n");
 
     logger->clearColorsForFlag(LogFlagError | LogFlagWarning);
     logger->clearColorsForTag(Value("network"));
-    logText(LogFlagError, 0, "e");
-    logText(LogFlagWarning, 0, "w");
-    logText(LogFlagInfo, 0, "tagged", Value("network"));
+    logToTTY(LogFlagError, 0, "e");
+    logToTTY(LogFlagWarning, 0, "w");
+    logToTTY(LogFlagInfo, 0, "tagged", Value("network"));
     EXPECT_EQ(written(), esc("[30m") + header() + "e\n" + esc("[0m") + header() + "w\n" + header() + "tagged\n");
 
     logger->clearAllColors();
-    logText(LogFlagError, 0, "e");
+    logToTTY(LogFlagError, 0, "e");
     EXPECT_EQ(written(), header() + "e\n");
     EXPECT_THROW(logger->setForegroundColor(LogColor{}, std::nullopt, Value()), NSException);
 }
@@ -228,20 +228,20 @@ TEST_F(TTYLoggerTest, AFormattedTextIsWrittenAloneUnlessTheFormatterLeftItAsItWa
     auto logger = startLogger(TTYColorSupport::Colors16);
     logger->setColorsEnabled(true);
     logger->setLogFormatter(std::make_shared<FixedFormatter>([](const LogMessage& m) { return "<" + m.logMsg + ">"; }));
-    logText(LogFlagError, 0, "changed");
-    logText(LogFlagInfo, 0, "ends\n");
+    logToTTY(LogFlagError, 0, "changed");
+    logToTTY(LogFlagInfo, 0, "ends\n");
     EXPECT_EQ(written(), esc("[31m") + "<changed>\n" + esc("[0m") + "<ends\n>\n");
 
     logger->setLogFormatter(std::make_shared<FixedFormatter>([](const LogMessage& m) { return m.logMsg; }));
-    logText(LogFlagInfo, 0, "same");
-    logText(LogFlagInfo, 0, "ends\n");
+    logToTTY(LogFlagInfo, 0, "same");
+    logToTTY(LogFlagInfo, 0, "ends\n");
     EXPECT_EQ(written(), header() + "same\n" + header() + "ends\n");
 }
 
 TEST_F(TTYLoggerTest, ALongTextIsWrittenWhole) {
     startLogger(TTYColorSupport::None);
     const std::string text(70000, 'y');
-    logText(LogFlagInfo, 0, text);
+    logToTTY(LogFlagInfo, 0, text);
     EXPECT_EQ(written(), header() + text + "\n");
 }
 

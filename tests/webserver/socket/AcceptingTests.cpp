@@ -182,9 +182,7 @@ TEST(AsyncSocketAccepting, DisconnectReportsOnceAndOnlyForAStartedSocket) {
     listener.socket->disconnect();
     ASSERT_TRUE(runUntil([&] { return listener.recorder->count("disconnect") == 2; }));
 
-    bool settled = false;
-    DispatchQueue::main()->after(0.05, [&] { settled = true; });
-    ASSERT_TRUE(runUntil([&] { return settled; }));
+    settle();
     EXPECT_EQ(idle.recorder->events.size(), 0u);
     EXPECT_EQ(listener.recorder->count("disconnect"), 2);
 }
@@ -262,9 +260,7 @@ struct DescriptorsExhausted {
 };
 
 TEST(AsyncSocketAccepting, OutOfDescriptorsTheListenerRestsAndLaterAcceptsWhatWaited) {
-#ifdef UNDER_SANITIZER
-    GTEST_SKIP() << "the sanitizer runtime itself needs descriptors";
-#endif
+    if (underSanitizer()) GTEST_SKIP() << "the sanitizer runtime itself needs descriptors";
     Listener listener;
     ASSERT_TRUE(listener.listen("127.0.0.1"));
     // The clients' descriptors exist before the process runs out.

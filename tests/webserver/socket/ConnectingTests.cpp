@@ -15,13 +15,6 @@
 
 namespace {
 
-// Lets anything still on its way arrive.
-void settle() {
-    bool done = false;
-    DispatchQueue::main()->after(0.1, [&] { done = true; });
-    runUntil([&] { return done; });
-}
-
 struct Outgoing {
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
     AsyncSocketPtr socket = AsyncSocket::initWithDelegate(recorder, DispatchQueue::main());
@@ -132,7 +125,7 @@ TEST(AsyncSocketConnecting, ATimeOutShorterThanTheLookupClosesOnceWithCode3AndTh
     const int before = FakeResolver::finishedLookups();
     FakeResolver::releaseSlowLookups();
     ASSERT_TRUE(runUntil([&] { return FakeResolver::finishedLookups() > before; }));
-    settle();
+    settle(0.1);
     EXPECT_EQ(outgoing.recorder->count("disconnect"), 1);
     EXPECT_EQ(outgoing.recorder->count("connect"), 0);
     EXPECT_TRUE(listener.recorder->accepted.empty());
@@ -156,7 +149,7 @@ TEST(AsyncSocketConnecting, DisconnectDuringTheLookupReportsOnceWithoutErrorAndT
     const int before = FakeResolver::finishedLookups();
     FakeResolver::releaseSlowLookups();
     ASSERT_TRUE(runUntil([&] { return FakeResolver::finishedLookups() > before; }));
-    settle();
+    settle(0.1);
     EXPECT_EQ(outgoing.recorder->count("disconnect"), 1);
     EXPECT_EQ(outgoing.recorder->count("connect"), 1);
     EXPECT_EQ(listener.recorder->accepted.size(), 1u);
@@ -279,7 +272,7 @@ TEST(AsyncSocketConnecting, CallsThatCannotStartAnswerAtOnceAndReportNothing) {
         EXPECT_EQ(error.domain(), AsyncSocketErrorDomain);
         EXPECT_EQ(error.code(), c.code);
         EXPECT_EQ(error.localizedDescription(), c.description);
-        settle();
+        settle(0.1);
         // Only the attempt of "already connecting" reports anything: its own connect.
         for (std::size_t i = eventsBefore; i < outgoing.recorder->events.size(); ++i)
             EXPECT_NE(outgoing.recorder->events[i].what, "disconnect");

@@ -16,13 +16,6 @@ struct ScaledTime {
     ~ScaledTime() { TimeScale::setFactor(1); }
 };
 
-// Lets the socket and main queues settle: what was going to happen has happened.
-void settle() {
-    bool done = false;
-    DispatchQueue::main()->after(0.05, [&] { done = true; });
-    runUntil([&] { return done; });
-}
-
 class AsyncSocketReading : public testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {

@@ -109,10 +109,8 @@ TEST(AsyncSocketSoak, AThousandClientsOfAThousandMessagesLeaveNoDescriptorsAndLi
     EXPECT_TRUE(runUntil([&] { return server->open == 0; }, 30));
     EXPECT_GE(server->echoed, 1000L * 1000L);
     EXPECT_TRUE(runUntil([&] { return openDescriptorCount() <= descriptorsBefore; }, 30));
-#ifndef UNDER_SANITIZER
     // Sanitizers keep freed memory aside on purpose; elsewhere little may stay behind.
-    EXPECT_LT(residentBytes() - residentBefore, 32L << 20) << "grew from " << residentBefore;
-#endif
+    if (!underSanitizer()) EXPECT_LT(residentBytes() - residentBefore, 32L << 20) << "grew from " << residentBefore;
     server->stop();
 }
 

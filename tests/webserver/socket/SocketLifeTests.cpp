@@ -12,12 +12,6 @@
 
 namespace {
 
-void settle() {
-    bool done = false;
-    DispatchQueue::main()->after(0.05, [&] { done = true; });
-    runUntil([&] { return done; });
-}
-
 TEST(AsyncSocketLife, ASocketDroppedByEveryoneClosesItsConnectionAndReportsNothing) {
     settle();  // sockets of earlier tests still closing only lower the count
     const int before = openDescriptorCount();

@@ -193,6 +193,12 @@ bool receivesEndOfStream(int fd, double timeoutSeconds) {
     }
 }
 
+void settle(double seconds) {
+    bool done = false;
+    DispatchQueue::main()->after(seconds, [&] { done = true; });
+    runUntil([&] { return done; });
+}
+
 bool hasIPv6Loopback() {
     const int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd == -1) return false;

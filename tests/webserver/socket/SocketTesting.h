@@ -10,16 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Sanitizer.h"
 #include "webserver/socket/AsyncSocket.h"
-
-// Sanitizer runtimes keep freed memory aside and open descriptors of their own.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define UNDER_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define UNDER_SANITIZER 1
-#endif
-#endif
 
 struct SocketEvent {
     // "accept", "connect" (host in data, port in length), "read", "partialRead", "write",
@@ -93,6 +85,8 @@ std::string receive(int fd, std::size_t n, double timeoutSeconds = 5.0);
 // True once the peer has closed its end (a read gives 0 or a reset).
 bool receivesEndOfStream(int fd, double timeoutSeconds = 5.0);
 bool hasIPv6Loopback();
+// Lets the socket and main queues settle: what was going to happen in that time has happened.
+void settle(double seconds = 0.05);
 int openDescriptorCount();
 
 Bytes bytesOf(const std::string& text);

@@ -18,7 +18,7 @@ std::string_view trimmed(std::string_view text) {
 }
 
 // Class-level answers replaced at run time; guarded by one mutex.
-struct Acceptance {
+struct HTTPAcceptance {
     std::mutex mutex;
     std::optional<std::set<int>> statusCodes;
     bool statusCodesReplaced = false;
@@ -26,8 +26,8 @@ struct Acceptance {
     bool contentTypesReplaced = false;
 };
 
-Acceptance& acceptance() {
-    static Acceptance* shared = new Acceptance();
+HTTPAcceptance& httpAcceptance() {
+    static HTTPAcceptance* shared = new HTTPAcceptance();
     return *shared;
 }
 
@@ -56,31 +56,31 @@ std::optional<std::set<std::string>> parseMediaTypeList(const std::optional<std:
 }
 
 std::optional<std::set<int>> HTTPRequestOperation::acceptableStatusCodes() {
-    std::lock_guard lock(acceptance().mutex);
-    return acceptance().statusCodesReplaced ? acceptance().statusCodes : std::optional<std::set<int>>(defaultStatusCodes());
+    std::lock_guard lock(httpAcceptance().mutex);
+    return httpAcceptance().statusCodesReplaced ? httpAcceptance().statusCodes : std::optional<std::set<int>>(defaultStatusCodes());
 }
 
 void HTTPRequestOperation::addAcceptableStatusCodes(const std::set<int>& codes) {
     auto current = acceptableStatusCodes();
     std::set<int> merged = current.value_or(std::set<int>());
     merged.insert(codes.begin(), codes.end());
-    std::lock_guard lock(acceptance().mutex);
-    acceptance().statusCodes = std::move(merged);
-    acceptance().statusCodesReplaced = true;
+    std::lock_guard lock(httpAcceptance().mutex);
+    httpAcceptance().statusCodes = std::move(merged);
+    httpAcceptance().statusCodesReplaced = true;
 }
 
 std::optional<std::set<std::string>> HTTPRequestOperation::acceptableContentTypes() {
-    std::lock_guard lock(acceptance().mutex);
-    return acceptance().contentTypes;
+    std::lock_guard lock(httpAcceptance().mutex);
+    return httpAcceptance().contentTypes;
 }
 
 void HTTPRequestOperation::addAcceptableContentTypes(const std::set<std::string>& types) {
     auto current = acceptableContentTypes();
     std::set<std::string> merged = current.value_or(std::set<std::string>());
     merged.insert(types.begin(), types.end());
-    std::lock_guard lock(acceptance().mutex);
-    acceptance().contentTypes = std::move(merged);
-    acceptance().contentTypesReplaced = true;
+    std::lock_guard lock(httpAcceptance().mutex);
+    httpAcceptance().contentTypes = std::move(merged);
+    httpAcceptance().contentTypesReplaced = true;
 }
 
 NSHTTPURLResponsePtr HTTPRequestOperation::HTTPResponse() const {

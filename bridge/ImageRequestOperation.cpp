@@ -5,7 +5,7 @@
 
 namespace {
 
-AcceptableContentTypes& acceptance() {
+AcceptableContentTypes& imageAcceptance() {
     static AcceptableContentTypes* shared = new AcceptableContentTypes(
         {"image/tiff", "image/jpeg", "image/gif", "image/png", "image/ico", "image/x-icon", "image/bmp", "image/x-bmp", "image/x-xbitmap",
          "image/x-win-bitmap"},
@@ -49,11 +49,11 @@ ImageRequestOperationPtr ImageRequestOperation::imageRequestOperationWithRequest
     return operation;
 }
 
-std::optional<std::set<std::string>> ImageRequestOperation::acceptableContentTypes() { return acceptance().types(); }
+std::optional<std::set<std::string>> ImageRequestOperation::acceptableContentTypes() { return imageAcceptance().types(); }
 
-void ImageRequestOperation::addAcceptableContentTypes(const std::set<std::string>& types) { acceptance().add(types); }
+void ImageRequestOperation::addAcceptableContentTypes(const std::set<std::string>& types) { imageAcceptance().add(types); }
 
-bool ImageRequestOperation::canProcessRequest(const NSURLRequest& request) { return acceptance().canProcessRequest(request); }
+bool ImageRequestOperation::canProcessRequest(const NSURLRequest& request) { return imageAcceptance().canProcessRequest(request); }
 
 UIImagePtr ImageRequestOperation::responseImage() const {
     std::lock_guard lock(imageMutex_);

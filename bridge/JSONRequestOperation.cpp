@@ -4,13 +4,13 @@
 
 namespace {
 
-struct Acceptance {
+struct JSONAcceptance {
     std::mutex mutex;  // guards types
     std::optional<std::set<std::string>> types = std::set<std::string>{"application/json", "text/json", "text/javascript"};
 };
 
-Acceptance& acceptance() {
-    static Acceptance* shared = new Acceptance();
+JSONAcceptance& jsonAcceptance() {
+    static JSONAcceptance* shared = new JSONAcceptance();
     return *shared;
 }
 
@@ -31,15 +31,15 @@ JSONRequestOperationPtr JSONRequestOperation::JSONRequestOperationWithRequest(NS
 }
 
 std::optional<std::set<std::string>> JSONRequestOperation::acceptableContentTypes() {
-    std::lock_guard lock(acceptance().mutex);
-    return acceptance().types;
+    std::lock_guard lock(jsonAcceptance().mutex);
+    return jsonAcceptance().types;
 }
 
 void JSONRequestOperation::addAcceptableContentTypes(const std::set<std::string>& types) {
-    std::lock_guard lock(acceptance().mutex);
-    std::set<std::string> merged = acceptance().types.value_or(std::set<std::string>());
+    std::lock_guard lock(jsonAcceptance().mutex);
+    std::set<std::string> merged = jsonAcceptance().types.value_or(std::set<std::string>());
     merged.insert(types.begin(), types.end());
-    acceptance().types = std::move(merged);
+    jsonAcceptance().types = std::move(merged);
 }
 
 bool JSONRequestOperation::canProcessRequest(const NSURLRequest& request) {

@@ -5,7 +5,7 @@
 
 namespace {
 
-AcceptableContentTypes& acceptance() {
+AcceptableContentTypes& propertyListAcceptance() {
     static AcceptableContentTypes* shared = new AcceptableContentTypes({"application/x-plist"}, {"plist"});
     return *shared;
 }
@@ -27,11 +27,11 @@ PropertyListRequestOperationPtr PropertyListRequestOperation::propertyListReques
     return operation;
 }
 
-std::optional<std::set<std::string>> PropertyListRequestOperation::acceptableContentTypes() { return acceptance().types(); }
+std::optional<std::set<std::string>> PropertyListRequestOperation::acceptableContentTypes() { return propertyListAcceptance().types(); }
 
-void PropertyListRequestOperation::addAcceptableContentTypes(const std::set<std::string>& types) { acceptance().add(types); }
+void PropertyListRequestOperation::addAcceptableContentTypes(const std::set<std::string>& types) { propertyListAcceptance().add(types); }
 
-bool PropertyListRequestOperation::canProcessRequest(const NSURLRequest& request) { return acceptance().canProcessRequest(request); }
+bool PropertyListRequestOperation::canProcessRequest(const NSURLRequest& request) { return propertyListAcceptance().canProcessRequest(request); }
 
 Value PropertyListRequestOperation::responsePropertyList() const {
     std::lock_guard lock(mutex_);

@@ -23,7 +23,7 @@ bool isNameStart(unsigned char c) { return std::isalpha(c) || c == '_' || c == '
 bool isNameChar(unsigned char c) { return isNameStart(c) || std::isdigit(c) || c == '-' || c == '.'; }
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-void appendUTF8(std::string& out, std::uint32_t code) {
+void appendCodePoint(std::string& out, std::uint32_t code) {
     if (code < 0x80) {
         out += char(code);
     } else if (code < 0x800) {
@@ -289,7 +289,7 @@ bool XMLParser::decodeReferences(std::string_view raw, std::string& out) {
             }
             if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
                 return fail(invalidCharacter, "An invalid character reference.");
-            appendUTF8(out, code);
+            appendCodePoint(out, code);
             found = true;
         }
         if (!found) return fail(undeclaredEntity, "The entity \"" + std::string(name) + "\" is not defined.");

@@ -4,7 +4,7 @@
 
 namespace {
 
-AcceptableContentTypes& acceptance() {
+AcceptableContentTypes& xmlAcceptance() {
     static AcceptableContentTypes* shared = new AcceptableContentTypes({"application/xml", "text/xml"}, {"xml"});
     return *shared;
 }
@@ -25,11 +25,11 @@ XMLRequestOperationPtr XMLRequestOperation::XMLParserRequestOperationWithRequest
     return operation;
 }
 
-std::optional<std::set<std::string>> XMLRequestOperation::acceptableContentTypes() { return acceptance().types(); }
+std::optional<std::set<std::string>> XMLRequestOperation::acceptableContentTypes() { return xmlAcceptance().types(); }
 
-void XMLRequestOperation::addAcceptableContentTypes(const std::set<std::string>& types) { acceptance().add(types); }
+void XMLRequestOperation::addAcceptableContentTypes(const std::set<std::string>& types) { xmlAcceptance().add(types); }
 
-bool XMLRequestOperation::canProcessRequest(const NSURLRequest& request) { return acceptance().canProcessRequest(request); }
+bool XMLRequestOperation::canProcessRequest(const NSURLRequest& request) { return xmlAcceptance().canProcessRequest(request); }
 
 XMLParserPtr XMLRequestOperation::responseXMLParser() const {
     std::lock_guard lock(mutex_);

@@ -78,6 +78,8 @@ function(stelvane_library name)
   target_compile_options(${name} PRIVATE ${STELVANE_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} Threads::Threads PRIVATE ${ARG_PRIVATE})
   target_precompile_headers(${name} REUSE_FROM library_pch)
+  # Compiled a few files at a time, so each header is parsed once per batch, not once per file.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   if(archive)
     add_custom_command(TARGET ${name} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E copy ${archive} $<TARGET_FILE:${name}>)

@@ -5,16 +5,6 @@
 #include "forms/FormSection.h"
 #include "foundation/LocalizedStrings.h"
 
-namespace {
-
-FormRadioElementPtr choice(Array items, const std::string& title, const std::string& bind) {
-    FormRadioElementPtr element = FormRadioElement::initWithItems(std::move(items), 0, title);
-    element->setBind(bind);
-    return element;
-}
-
-}  // namespace
-
 Array FilterDetailViewController::operatorItems() {
     return {Value(LocalizedStrings::None()),
             Value(LocalizedStrings::EqualTo()),
@@ -35,10 +25,10 @@ void FilterDetailViewController::createFields() {
     if (!tree) return;
     auto fields = std::make_shared<FormSection>();
     const std::string andOr = LocalizedStrings::And() + "/" + LocalizedStrings::Or();
-    fields->addElement(choice({Value(LocalizedStrings::None()), Value(LocalizedStrings::And()), Value(LocalizedStrings::Or())},
+    fields->addElement(radioChoice({Value(LocalizedStrings::None()), Value(LocalizedStrings::And()), Value(LocalizedStrings::Or())},
                               andOr, "selectedItem:AndOr"));
-    fields->addElement(choice(columnItems(), LocalizedStrings::Column(), "selectedItem:Header"));
-    fields->addElement(choice(operatorItems(), LocalizedStrings::Operator(), "selectedItem:Operator"));
+    fields->addElement(radioChoice(columnItems(), LocalizedStrings::Column(), "selectedItem:Header"));
+    fields->addElement(radioChoice(operatorItems(), LocalizedStrings::Operator(), "selectedItem:Operator"));
     auto value = std::make_shared<FormEntryElement>(LocalizedStrings::Value(), Value());
     value->setBind("textValue:Value");
     fields->addElement(value);

@@ -10,7 +10,7 @@
 namespace {
 
 // The appearance of the section's form: the root's, else the one asked.
-FormAppearance& rootAppearance(FormSection& section, FormAppearance& fallback) {
+FormAppearance& sectionAppearance(FormSection& section, FormAppearance& fallback) {
     if (FormRootElementPtr root = section.rootElement())
         if (FormAppearancePtr appearance = root->appearance()) return *appearance;
     return fallback;
@@ -112,7 +112,7 @@ double FormClassicAppearance::heightForHeaderInSection(FormSection& section, UIT
     if (section.headerView()) return section.headerView()->bounds().size.height;
     if (section.title().empty()) return 0;
     const double width = tableView.bounds().size.width;
-    const UIFont font = rootAppearance(section, *this).sectionTitleFont().value_or(UIFont::systemFontOfSize(UIFont::labelFontSize()));
+    const UIFont font = sectionAppearance(section, *this).sectionTitleFont().value_or(UIFont::systemFontOfSize(UIFont::labelFontSize()));
     if (tableView.style() == UITableViewStyle::Grouped) {
         FormRootElementPtr root = section.rootElement();
         const double textWidth = root && root->grouped() ? width - 40 : width - 20;
@@ -127,6 +127,6 @@ double FormClassicAppearance::heightForFooterInSection(FormSection& section, UIT
     if (section.footerView()) return section.footerView()->bounds().size.height;
     if (section.footer().empty()) return -1;
     const double inset = currentGroupedTableViewMarginForTableView(tableView) + 8;
-    const UIFont font = rootAppearance(section, *this).sectionFooterFont().value_or(UIFont::systemFontOfSize(UIFont::systemFontSize()));
+    const UIFont font = sectionAppearance(section, *this).sectionFooterFont().value_or(UIFont::systemFontOfSize(UIFont::systemFontSize()));
     return textHeight(section.footer(), font, tableView.bounds().size.width - 2 * inset) + 22;
 }

@@ -7,8 +7,6 @@
 
 namespace {
 
-FormDialogTableView& formTable(UITableView& tableView) { return static_cast<FormDialogTableView&>(tableView); }
-
 }  // namespace
 
 std::shared_ptr<FormSection> FormDialogDataSource::sectionAt(const FormDialogTableView& tableView, std::int64_t section) {

@@ -8,15 +8,13 @@
 
 namespace {
 
-FormDialogTableView& formTable(UITableView& tableView) { return static_cast<FormDialogTableView&>(tableView); }
-
 // The look's answer; its automatic dimension (or any negative height) leaves the table's own.
 std::optional<double> sectionHeight(double height) {
     if (height < 0) return std::nullopt;
     return height;
 }
 
-FormAppearancePtr rootAppearance(FormDialogTableView& table) {
+FormAppearancePtr tableAppearance(FormDialogTableView& table) {
     return table.root() ? table.root()->appearance() : nullptr;
 }
 
@@ -45,7 +43,7 @@ std::optional<double> FormDialogTableDelegate::heightForRowAtIndexPath(UITableVi
 std::optional<double> FormDialogTableDelegate::heightForHeaderInSection(UITableView& tableView, std::int64_t section) {
     FormDialogTableView& table = formTable(tableView);
     std::shared_ptr<FormSection> shown = FormDialogDataSource::sectionAt(table, section);
-    FormAppearancePtr look = rootAppearance(table);
+    FormAppearancePtr look = tableAppearance(table);
     if (!shown || !look) return std::nullopt;
     return sectionHeight(look->heightForHeaderInSection(*shown, tableView, section));
 }
@@ -53,7 +51,7 @@ std::optional<double> FormDialogTableDelegate::heightForHeaderInSection(UITableV
 std::optional<double> FormDialogTableDelegate::heightForFooterInSection(UITableView& tableView, std::int64_t section) {
     FormDialogTableView& table = formTable(tableView);
     std::shared_ptr<FormSection> shown = FormDialogDataSource::sectionAt(table, section);
-    FormAppearancePtr look = rootAppearance(table);
+    FormAppearancePtr look = tableAppearance(table);
     if (!shown || !look) return std::nullopt;
     return sectionHeight(look->heightForFooterInSection(*shown, tableView, section));
 }
@@ -63,7 +61,7 @@ UIViewPtr FormDialogTableDelegate::viewForHeaderInSection(UITableView& tableView
     std::shared_ptr<FormSection> shown = FormDialogDataSource::sectionAt(table, section);
     if (!shown) return nullptr;
     if (shown->headerView()) return shown->headerView();
-    FormAppearancePtr look = rootAppearance(table);
+    FormAppearancePtr look = tableAppearance(table);
     return look ? look->buildHeaderForSection(*shown, tableView, section) : nullptr;
 }
 
@@ -72,14 +70,14 @@ UIViewPtr FormDialogTableDelegate::viewForFooterInSection(UITableView& tableView
     std::shared_ptr<FormSection> shown = FormDialogDataSource::sectionAt(table, section);
     if (!shown) return nullptr;
     if (shown->footerView()) return shown->footerView();
-    FormAppearancePtr look = rootAppearance(table);
+    FormAppearancePtr look = tableAppearance(table);
     return look ? look->buildFooterForSection(*shown, tableView, section) : nullptr;
 }
 
 void FormDialogTableDelegate::willDisplayCell(UITableView& tableView, UITableViewCell& cell, const NSIndexPath& indexPath) {
     FormDialogTableView& table = formTable(tableView);
     std::shared_ptr<FormElement> element = FormDialogDataSource::elementAt(table, indexPath);
-    FormAppearancePtr look = rootAppearance(table);
+    FormAppearancePtr look = tableAppearance(table);
     if (element && look) look->cellWillAppearForElement(cell, *element, indexPath);
 }
 

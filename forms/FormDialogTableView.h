@@ -55,3 +55,6 @@ private:
     FormRootElementPtr root_;
     bool deselectRowWhenViewAppears_ = true;
 };
+
+// The form table a data source or delegate call names by its base class.
+inline FormDialogTableView& formTable(UITableView& tableView) { return static_cast<FormDialogTableView&>(tableView); }

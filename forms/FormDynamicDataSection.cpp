@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string trimmed(const std::string& text) {
+std::string trimmedPart(const std::string& text) {
     const char* space = " \t\r\n";
     std::size_t begin = text.find_first_not_of(space);
     if (begin == std::string::npos) return {};
@@ -25,12 +25,12 @@ std::optional<Value> iteratedCollection(const std::string& bind, const Value& da
         std::string item = bind.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         start = comma == std::string::npos ? bind.size() + 1 : comma + 1;
         std::size_t colon = item.find(':');
-        if (colon == std::string::npos || trimmed(item.substr(0, colon)) != "iterate") continue;
-        std::string path = trimmed(item.substr(colon + 1));
+        if (colon == std::string::npos || trimmedPart(item.substr(0, colon)) != "iterate") continue;
+        std::string path = trimmedPart(item.substr(colon + 1));
         path = path.substr(0, path.find(':'));
         Value value;
         try {
-            value = path == "self" ? data : valueForKeyPath(data, trimmed(path));
+            value = path == "self" ? data : valueForKeyPath(data, trimmedPart(path));
         } catch (...) {
             value = Value();
         }

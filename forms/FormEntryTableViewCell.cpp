@@ -19,11 +19,6 @@ namespace {
 constexpr double kScrollDelay = 0.05;
 constexpr double kFocusDelay = 0.3;
 
-UIFont titleFont(const UILabel& label) {
-    const UIFont& font = label.font();
-    return font.pointSize() > 0 ? font : font.fontWithSize(17);
-}
-
 }  // namespace
 
 FormEntryTableViewCell::FormEntryTableViewCell(std::string reuseIdentifier)
@@ -147,7 +142,7 @@ CGRect FormEntryTableViewCell::calculateFrameForEntryElement() {
     }
     FormSectionPtr section = entryElement_->parentSection();
     if (section && !CGRectEqualToRect(section->entryPosition(), CGRectZero)) return section->entryPosition();
-    const UIFont font = titleFont(*textLabel());
+    const UIFont font = titleLabelFont();
     const UIImagePtr& shown = imageView()->image();
     const double shownWidth = shown ? shown->size().width : 0;
     double widest;

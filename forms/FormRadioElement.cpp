@@ -171,3 +171,9 @@ void FormRadioElement::fetchValueIntoObject(Value& data) {
     if (std::size_t(selected_) >= bound) return;
     ::setValueForKey(data, key(), values_ ? (*values_)[std::size_t(selected_)] : Value(selected_));
 }
+
+FormRadioElementPtr radioChoice(Array items, const std::string& title, const std::string& bind) {
+    FormRadioElementPtr element = FormRadioElement::initWithItems(std::move(items), 0, title);
+    element->setBind(bind);
+    return element;
+}

@@ -79,3 +79,6 @@ private:
 };
 
 using FormRadioElementPtr = std::shared_ptr<FormRadioElement>;
+
+// A choice among `items` on the first of them, bound to `bind`.
+FormRadioElementPtr radioChoice(Array items, const std::string& title, const std::string& bind);

@@ -4,15 +4,10 @@
 
 #include "forms/FormSection.h"
 
-namespace {
-
-// The title label's font at its own size, 17 when it has none.
-UIFont titleFont(const UILabel& label) {
-    const UIFont& font = label.font();
+UIFont FormTableViewCell::titleLabelFont() const {
+    const UIFont& font = textLabel()->font();
     return font.pointSize() > 0 ? font : font.fontWithSize(17);
 }
-
-}  // namespace
 
 NSTextAlignment formTextAlignment(std::int64_t alignment) {
     switch (alignment) {
@@ -80,7 +75,7 @@ CGSize FormTableViewCell::getMaxValueSize() const {
     const bool titled = !textLabel()->text().empty();
     if (!titled) return {image ? image->size().width : 0, 0};
     FormSectionPtr section = element_ ? element_->parentSection() : nullptr;
-    const UIFont font = titleFont(*textLabel());
+    const UIFont font = titleLabelFont();
     if (!section) return {font.sizeOfString(textLabel()->text()).width + (image ? 16 + image->size().width : 0), 0};
     FormSection::TitleWidths widths = section->titleWidths(FormSection::TitledRows::Labels, font);
     double widest = widths.withoutImage;

@@ -32,6 +32,10 @@ public:
     // The common title width of the cell's section (the height is 0).
     CGSize getMaxValueSize() const;
 
+protected:
+    // The title label's font at its own size, 17 when it has none.
+    UIFont titleLabelFont() const;
+
 private:
     int labelingPolicy_ = 0;
     FormElementPtr element_;

@@ -26,12 +26,6 @@ Array valuesOf(std::initializer_list<const char*> names) {
     return items;
 }
 
-FormRadioElementPtr choice(Array items, const std::string& title, const std::string& bind) {
-    FormRadioElementPtr element = FormRadioElement::initWithItems(std::move(items), 0, title);
-    element->setBind(bind);
-    return element;
-}
-
 std::shared_ptr<FormBooleanElement> flag(const std::string& title, bool value, const std::string& bind) {
     auto element = std::make_shared<FormBooleanElement>(title, value);
     element->setBind(bind);
@@ -115,9 +109,9 @@ FormRootElementPtr PreferencesDetailViewController::createForm() {
     root->setTitle(LocalizedStrings::Preferences());
 
     auto style = std::make_shared<FormSection>(LocalizedStrings::Style());
-    style->addElement(choice(backgroundItems(), LocalizedStrings::Background(), "selectedItem:background"));
-    style->addElement(choice(imageThemeItems(), LocalizedStrings::ImageTheme(), "selectedItem:imagetheme"));
-    style->addElement(choice(barThemeItems(), LocalizedStrings::BarTheme(), "selectedItem:bartheme"));
+    style->addElement(radioChoice(backgroundItems(), LocalizedStrings::Background(), "selectedItem:background"));
+    style->addElement(radioChoice(imageThemeItems(), LocalizedStrings::ImageTheme(), "selectedItem:imagetheme"));
+    style->addElement(radioChoice(barThemeItems(), LocalizedStrings::BarTheme(), "selectedItem:bartheme"));
     if (!DeviceHelper::isIOS7()) style->addElement(flag(LocalizedStrings::Gradient(), true, "boolValue:gradient"));
     style->addElement(number(LocalizedStrings::Tiles(), "numberValue:tiles"));
     style->addElement(number(LocalizedStrings::Rows(), "numberValue:rows"));

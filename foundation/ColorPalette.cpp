@@ -472,3 +472,5 @@ std::string ColorPalette::backgroundName(std::string_view name) {
     const bool known = std::ranges::find(patternBackgrounds, name) != patternBackgrounds.end();
     return std::string(known ? name : defaultBackground);
 }
+
+#undef STELVANE_PALETTE

@@ -31,6 +31,10 @@ inline constexpr const char* DataCipherErrorDomain = "com.stelvane.CipherManager
 inline constexpr std::int64_t DataCipherErrorHMACMismatch = 1;
 inline constexpr std::int64_t DataCipherErrorUnknownHeader = 2;
 
+// The header's first two bytes: the format version, and the options with the password bit.
+inline constexpr std::uint8_t DataCipherFormatVersion = 1;
+inline constexpr std::uint8_t DataCipherOptionPassword = 1;
+
 struct DataCipherKeyDerivationSettings {
     std::uint64_t keySize = 0;
     std::uint64_t saltSize = 0;

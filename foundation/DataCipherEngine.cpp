@@ -4,7 +4,7 @@
 
 namespace {
 
-void fill(NSError* error, CipherStatus status) {
+void setCipherError(NSError* error, CipherStatus status) {
     if (error) *error = NSError(DataCipherErrorDomain, statusCode(status));
 }
 
@@ -18,7 +18,7 @@ std::shared_ptr<DataCipherEngine> DataCipherEngine::create(CipherOperation opera
     if (settings.blockSize == AESBlockSize && settings.IVSize == AESBlockSize)
         cryptor = Cipher::create(operation, settings.algorithm, settings.options, key, key.size(), IV, status);
     if (!cryptor) {
-        fill(error, status);
+        setCipherError(error, status);
         return nullptr;
     }
     return std::shared_ptr<DataCipherEngine>(new DataCipherEngine(std::move(cryptor)));
@@ -39,7 +39,7 @@ std::optional<Bytes> DataCipherEngine::addData(const Bytes& data, NSError* error
     std::size_t written = 0;
     const CipherStatus status = cryptor_->update(data, buffer_, written);
     if (status != CipherStatus::Success) {
-        fill(error, status);
+        setCipherError(error, status);
         return std::nullopt;
     }
     return Bytes(buffer_.begin(), buffer_.begin() + std::ptrdiff_t(written));
@@ -51,7 +51,7 @@ std::optional<Bytes> DataCipherEngine::finishWithError(NSError* error) {
     std::size_t written = 0;
     const CipherStatus status = cryptor_->finish(buffer_, written);
     if (status != CipherStatus::Success) {
-        fill(error, status);
+        setCipherError(error, status);
         return std::nullopt;
     }
     return Bytes(buffer_.begin(), buffer_.begin() + std::ptrdiff_t(written));

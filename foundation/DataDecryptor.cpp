@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr std::uint8_t formatVersion = 1;
-constexpr std::uint8_t optionPasswordForm = 1;
-
 void wipe(Bytes& bytes) {
     if (!bytes.empty()) OPENSSL_cleanse(bytes.data(), bytes.size());
     bytes.clear();
@@ -52,7 +49,7 @@ std::shared_ptr<DataDecryptor> DataDecryptor::create(const Bytes& encryptionKey,
 }
 
 bool DataDecryptor::getSettings(DataCipherSettings& settings, ByteView preamble) {
-    if (preamble.size() < 2 || preamble[0] != formatVersion) return false;
+    if (preamble.size() < 2 || preamble[0] != DataCipherFormatVersion) return false;
     settings = DataCipherSettings::AES256();
     options_ = preamble[1];
     return true;
@@ -76,7 +73,7 @@ bool DataDecryptor::consumeHeaderFromData(Bytes& data) {
         failOnQueue(unknownHeader());
         return false;
     }
-    const bool passwordForm = options_ & optionPasswordForm;
+    const bool passwordForm = options_ & DataCipherOptionPassword;
     const std::size_t saltsSize =
         passwordForm ? settings.keySettings.saltSize + settings.HMACKeySettings.saltSize : 0;
     if (data.size() < 2 + saltsSize + settings.IVSize) return false;

@@ -7,10 +7,7 @@
 
 namespace {
 
-constexpr std::uint8_t formatVersion = 1;
-constexpr std::uint8_t optionPasswordForm = 1;
-
-void wipe(Bytes& key) {
+void cleanse(Bytes& key) {
     if (!key.empty()) OPENSSL_cleanse(key.data(), key.size());
 }
 
@@ -35,10 +32,10 @@ std::shared_ptr<DataEncryptor> DataEncryptor::create(const DataCipherSettings& s
     Bytes HMACSalt = randomDataOfLength(settings.HMACKeySettings.saltSize);
     Bytes HMACKey = keyForPassword(password, HMACSalt, settings.HMACKeySettings);
     const bool ready = encryptor->initWithKeys(settings, encryptionKey, HMACKey, error);
-    wipe(encryptionKey);
-    wipe(HMACKey);
+    cleanse(encryptionKey);
+    cleanse(HMACKey);
     if (!ready) return nullptr;
-    encryptor->options_ |= optionPasswordForm;
+    encryptor->options_ |= DataCipherOptionPassword;
     encryptor->encryptionSalt_ = std::move(encryptionSalt);
     encryptor->HMACSalt_ = std::move(HMACSalt);
     return encryptor;
@@ -70,8 +67,8 @@ bool DataEncryptor::initWithKeys(const DataCipherSettings& settings, const Bytes
 }
 
 Bytes DataEncryptor::header() const {
-    Bytes header{formatVersion, options_};
-    if (options_ & optionPasswordForm) {
+    Bytes header{DataCipherFormatVersion, options_};
+    if (options_ & DataCipherOptionPassword) {
         append(header, encryptionSalt_);
         append(header, HMACSalt_);
     }

@@ -60,7 +60,7 @@ struct StringsTable {
     Dictionary entries;
 };
 
-std::mutex tableMutex;  // guards cachedTables and keyRecorder
+std::mutex stringTablesMutex;  // guards cachedTables and keyRecorder
 LocalizedStrings::KeyRecorder keyRecorder;
 // By bundle folder and table name ("" for the default table).
 std::map<std::pair<std::string, std::string>, StringsTable> cachedTables;
@@ -85,7 +85,7 @@ std::optional<std::string> translation(const std::string& key, const std::string
     // Table names come from code; refuse one that would leave the folder all the same.
     if (table.find('/') != std::string::npos || table.find("..") != std::string::npos) return std::nullopt;
     std::vector<std::string> languages = preferredLanguages();
-    std::lock_guard lock(tableMutex);
+    std::lock_guard lock(stringTablesMutex);
     if (keyRecorder && table.empty()) keyRecorder(key);
     StringsTable& cached = cachedTables[{folder, table}];
     if (cached.languages != languages || cached.languages.empty()) {
@@ -146,7 +146,7 @@ std::string LocalizedStrings::getLocalizedString(const std::string& text) {
 }
 
 void LocalizedStrings::setKeyRecorder(KeyRecorder recorder) {
-    std::lock_guard lock(tableMutex);
+    std::lock_guard lock(stringTablesMutex);
     keyRecorder = std::move(recorder);
 }
 

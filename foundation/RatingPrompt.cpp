@@ -21,7 +21,7 @@ constexpr double secondsPerDay = 86400;
 constexpr const char* stringsTable = "RatingPromptLocalizable";
 constexpr SCNetworkReachabilityFlags transientConnectionFlag = 1u << 0;
 
-struct Settings {
+struct PromptSettings {
     Value appId;
     double daysUntilPrompt = 30;
     std::int64_t usesUntilPrompt = 20;
@@ -35,28 +35,28 @@ struct Settings {
     bool alwaysUseMainBundle = false;
 };
 
-// Guards settings(): written at start-up on the main thread, read by the counting queue.
-std::mutex settingsMutex;
+// Guards promptSettings(): written at start-up on the main thread, read by the counting queue.
+std::mutex promptSettingsMutex;
 
-Settings& settings() {
-    static Settings values;
+PromptSettings& promptSettings() {
+    static PromptSettings values;
     return values;
 }
 
 template <class T>
-T read(T Settings::*field) {
-    std::lock_guard lock(settingsMutex);
-    return settings().*field;
+T readSetting(T PromptSettings::*field) {
+    std::lock_guard lock(promptSettingsMutex);
+    return promptSettings().*field;
 }
 
 template <class T>
-void write(T Settings::*field, T value) {
-    std::lock_guard lock(settingsMutex);
-    settings().*field = std::move(value);
+void writeSetting(T PromptSettings::*field, T value) {
+    std::lock_guard lock(promptSettingsMutex);
+    promptSettings().*field = std::move(value);
 }
 
 void debugLog(const std::string& line) {
-    if (read(&Settings::debug)) std::fprintf(stderr, "%s\n", line.c_str());
+    if (readSetting(&PromptSettings::debug)) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 double now() { return Clock::now().secondsSince1970; }
@@ -72,7 +72,7 @@ std::string applicationName() {
 }
 
 std::string appIdText() {
-    const Value id = read(&Settings::appId);
+    const Value id = readSetting(&PromptSettings::appId);
     if (id.isString()) return id.asString();
     return id.isNil() ? std::string() : id.description();
 }
@@ -110,31 +110,31 @@ void incrementCount(const char* key, const char* label) {
 
 // ----- Class-level settings -----
 
-void RatingPrompt::setAppId(Value appId) { write(&Settings::appId, std::move(appId)); }
-Value RatingPrompt::appId() { return read(&Settings::appId); }
-void RatingPrompt::setDaysUntilPrompt(double days) { write(&Settings::daysUntilPrompt, days); }
-double RatingPrompt::daysUntilPrompt() { return read(&Settings::daysUntilPrompt); }
-void RatingPrompt::setUsesUntilPrompt(std::int64_t uses) { write(&Settings::usesUntilPrompt, uses); }
-std::int64_t RatingPrompt::usesUntilPrompt() { return read(&Settings::usesUntilPrompt); }
+void RatingPrompt::setAppId(Value appId) { writeSetting(&PromptSettings::appId, std::move(appId)); }
+Value RatingPrompt::appId() { return readSetting(&PromptSettings::appId); }
+void RatingPrompt::setDaysUntilPrompt(double days) { writeSetting(&PromptSettings::daysUntilPrompt, days); }
+double RatingPrompt::daysUntilPrompt() { return readSetting(&PromptSettings::daysUntilPrompt); }
+void RatingPrompt::setUsesUntilPrompt(std::int64_t uses) { writeSetting(&PromptSettings::usesUntilPrompt, uses); }
+std::int64_t RatingPrompt::usesUntilPrompt() { return readSetting(&PromptSettings::usesUntilPrompt); }
 void RatingPrompt::setSignificantEventsUntilPrompt(std::int64_t events) {
-    write(&Settings::significantEventsUntilPrompt, events);
+    writeSetting(&PromptSettings::significantEventsUntilPrompt, events);
 }
-std::int64_t RatingPrompt::significantEventsUntilPrompt() { return read(&Settings::significantEventsUntilPrompt); }
-void RatingPrompt::setTimeBeforeReminding(double days) { write(&Settings::timeBeforeReminding, days); }
-double RatingPrompt::timeBeforeReminding() { return read(&Settings::timeBeforeReminding); }
-void RatingPrompt::setDebug(bool debug) { write(&Settings::debug, debug); }
-bool RatingPrompt::debug() { return read(&Settings::debug); }
-void RatingPrompt::setUsesAnimation(bool animation) { write(&Settings::usesAnimation, animation); }
-bool RatingPrompt::usesAnimation() { return read(&Settings::usesAnimation); }
-void RatingPrompt::setStatusBarStyle(std::int64_t style) { write(&Settings::statusBarStyle, style); }
-void RatingPrompt::setModalOpen(bool open) { write(&Settings::modalOpen, open); }
-bool RatingPrompt::modalOpen() { return read(&Settings::modalOpen); }
+std::int64_t RatingPrompt::significantEventsUntilPrompt() { return readSetting(&PromptSettings::significantEventsUntilPrompt); }
+void RatingPrompt::setTimeBeforeReminding(double days) { writeSetting(&PromptSettings::timeBeforeReminding, days); }
+double RatingPrompt::timeBeforeReminding() { return readSetting(&PromptSettings::timeBeforeReminding); }
+void RatingPrompt::setDebug(bool debug) { writeSetting(&PromptSettings::debug, debug); }
+bool RatingPrompt::debug() { return readSetting(&PromptSettings::debug); }
+void RatingPrompt::setUsesAnimation(bool animation) { writeSetting(&PromptSettings::usesAnimation, animation); }
+bool RatingPrompt::usesAnimation() { return readSetting(&PromptSettings::usesAnimation); }
+void RatingPrompt::setStatusBarStyle(std::int64_t style) { writeSetting(&PromptSettings::statusBarStyle, style); }
+void RatingPrompt::setModalOpen(bool open) { writeSetting(&PromptSettings::modalOpen, open); }
+bool RatingPrompt::modalOpen() { return readSetting(&PromptSettings::modalOpen); }
 void RatingPrompt::setAlwaysUseMainBundle(bool alwaysUseMainBundle) {
-    write(&Settings::alwaysUseMainBundle, alwaysUseMainBundle);
+    writeSetting(&PromptSettings::alwaysUseMainBundle, alwaysUseMainBundle);
 }
 
 void RatingPrompt::setDelegate(std::weak_ptr<RatingPromptDelegate> delegate) {
-    write(&Settings::delegate, delegate);
+    writeSetting(&PromptSettings::delegate, delegate);
     auto instance = sharedInstance();
     std::lock_guard lock(instance->mutex_);
     instance->delegate_ = std::move(delegate);
@@ -176,7 +176,7 @@ void RatingPrompt::setOpenInAppStore(bool openInAppStore) { sharedInstance()->op
 
 RatingPrompt::RatingPrompt() {
     openInAppStore_ = std::strtod(UIDevice::currentDevice().systemVersion().c_str(), nullptr) >= 7;
-    delegate_ = read(&Settings::delegate);
+    delegate_ = readSetting(&PromptSettings::delegate);
 }
 
 RatingPromptPtr RatingPrompt::sharedInstance() {
@@ -246,7 +246,7 @@ std::string RatingPrompt::alertRateLaterTitle() const {
 
 std::string RatingPrompt::bundle() {
     const NSBundle& main = NSBundle::mainBundle();
-    if (read(&Settings::alwaysUseMainBundle)) return main.resourcePath();
+    if (readSetting(&PromptSettings::alwaysUseMainBundle)) return main.resourcePath();
     if (auto path = main.pathForResource("RatingPrompt", "bundle")) return *path;
     return main.resourcePath();
 }
@@ -402,7 +402,7 @@ void RatingPrompt::rateApp() {
 void RatingPrompt::closeModal() {
     if (!modalOpen()) return;
     const bool animated = usesAnimation();
-    UIApplication::sharedApplication().setStatusBarStyle(UIStatusBarStyle(read(&Settings::statusBarStyle)), animated);
+    UIApplication::sharedApplication().setStatusBarStyle(UIStatusBarStyle(readSetting(&PromptSettings::statusBarStyle)), animated);
     setModalOpen(false);
     UIWindow* key = UIApplication::sharedApplication().keyWindow();
     auto top = key ? topMostViewController(key->rootViewController()) : nullptr;

@@ -74,7 +74,7 @@ struct Entry {
     std::shared_ptr<AlertBlocks> blocks;
 };
 
-std::mutex tableMutex;  // guards table()
+std::mutex alertTableMutex;  // guards table()
 
 std::unordered_map<const UIAlertView*, Entry>& table() {
     static std::unordered_map<const UIAlertView*, Entry> entries;
@@ -86,7 +86,7 @@ void dropGoneAlerts() {
 }
 
 std::shared_ptr<AlertBlocks> existingBlocks(const UIAlertView& alert) {
-    std::lock_guard lock(tableMutex);
+    std::lock_guard lock(alertTableMutex);
     auto it = table().find(&alert);
     if (it == table().end() || it->second.alert.lock().get() != &alert) return nullptr;
     return it->second.blocks;
@@ -96,7 +96,7 @@ std::shared_ptr<AlertBlocks> existingBlocks(const UIAlertView& alert) {
 std::shared_ptr<AlertBlocks> blocksOf(UIAlertView& alert) {
     std::shared_ptr<AlertBlocks> blocks;
     {
-        std::lock_guard lock(tableMutex);
+        std::lock_guard lock(alertTableMutex);
         dropGoneAlerts();
         Entry& entry = table()[&alert];
         if (!entry.blocks || entry.alert.lock().get() != &alert) entry = {alert.weak_from_this(), std::make_shared<AlertBlocks>()};

@@ -45,8 +45,6 @@ constexpr std::pair<const char*, const char*> kDefaultVideos[] = {
     {"Tarrowin Bridge", "https://videos.stelvane.example.com/embed/bridge"},
 };
 
-constexpr TextComparison searchComparison{.caseInsensitive = true, .diacriticInsensitive = true};
-
 bool isBlank(const std::optional<std::string>& text) { return !text || text->empty(); }
 
 Value optionalValue(const std::optional<std::string>& text) { return text ? Value(*text) : Value(); }
@@ -116,9 +114,9 @@ void BridgeDataController::searchData(const std::string& text) {
         TableDataController::searchData(text);
         return;
     }
-    filterRows(text, [needle = foldForComparison(text, searchComparison)](const Value& row) {
+    filterRows(text, [needle = foldForComparison(text, caseAndDiacriticInsensitive)](const Value& row) {
         auto bridge = row.asObjectOf<Bridge>();
-        return bridge && containsFolded(bridge->server().value_or(""), needle, searchComparison);
+        return bridge && containsFolded(bridge->server().value_or(""), needle, caseAndDiacriticInsensitive);
     });
 }
 

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr TextComparison nameComparison{.caseInsensitive = true, .diacriticInsensitive = true};
 constexpr const char* fileImage = "workitems";
 
 }  // namespace
@@ -74,8 +73,8 @@ void CloudFileBrowserDataController::searchData(const std::string& text) {
         TableDataController::searchData(text);
         return;
     }
-    filterRows(text, [needle = foldForComparison(text, nameComparison)](const Value& row) {
-        return row.isString() && containsFolded(row.asString(), needle, nameComparison);
+    filterRows(text, [needle = foldForComparison(text, caseAndDiacriticInsensitive)](const Value& row) {
+        return row.isString() && containsFolded(row.asString(), needle, caseAndDiacriticInsensitive);
     });
 }
 

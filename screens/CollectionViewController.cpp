@@ -15,8 +15,6 @@
 
 namespace {
 
-// The search button marks a paged screen.
-constexpr std::uint32_t searchButton = 7;
 // The grid reloads before a selection can be drawn on it.
 constexpr double reselectDelay = 0.1;
 constexpr double highlightSeconds = 0.5;
@@ -52,7 +50,7 @@ void CollectionViewController::loadView() {
     searchBar_->setPlaceholder(LocalizedStrings::Search());
     searchBar_->setDelegate(std::static_pointer_cast<UISearchBarDelegate>(gridSelf()));
     view()->addSubview(searchBar_);
-    if (!DeviceHelper::isIPAD() && screen() && hasBit(screen()->topButtonBits, searchButton)) searchBar_->setHidden(true);
+    if (!DeviceHelper::isIPAD() && screen() && hasBit(screen()->topButtonBits, ScreenSearchButton)) searchBar_->setHidden(true);
     setRefresh(true);
     createGrid();
     if (!screen() || !screen()->searchbarBookmark) return;
@@ -183,7 +181,7 @@ void CollectionViewController::showHideSearchBar() {
 }
 
 void CollectionViewController::displayPageNumber() {
-    if (!screen() || !hasBit(screen()->buttonBits, searchButton) || screen()->topButtonBits) return;
+    if (!screen() || !hasBit(screen()->buttonBits, ScreenSearchButton) || screen()->topButtonBits) return;
     const ResponseTablePtr& table = dataController()->table();
     if (!table || table->TotalPages == 0) {
         pagePicker_.reset();

@@ -13,12 +13,9 @@
 #include "toolkit/DisclosureView.h"
 #include "toolkit/RowHeaderLabel.h"
 #include "toolkit/RowLabel.h"
+#include "toolkit/ThemedLabelStyle.h"
 
 namespace {
-
-void setFrameIfDifferent(UIView& view, CGRect frame) {
-    if (!CGRectEqualToRect(view.frame(), frame)) view.setFrame(frame);
-}
 
 void show(UIView& view) {
     if (view.isHidden()) view.setHidden(false);
@@ -34,8 +31,6 @@ T* partWithTag(UIView& view, std::int64_t tag) {
     part->removeFromSuperview();
     return nullptr;
 }
-
-std::shared_ptr<Theme> currentTheme() { return QuorAppDelegate::ApplicationDelegate()->currentStyle(); }
 
 double widthOf(const std::string& text, const UIFont& font) { return font.sizeOfString(text).width; }
 

@@ -12,8 +12,6 @@
 
 namespace {
 
-// Names match as "contains[cd]": letter case and accents aside.
-constexpr TextComparison nameComparison{.caseInsensitive = true, .diacriticInsensitive = true};
 constexpr double nameColumnWidth = 200;
 
 std::string joinPath(const std::string& folder, const std::string& name) {
@@ -21,7 +19,7 @@ std::string joinPath(const std::string& folder, const std::string& name) {
     return folder + "/" + name;
 }
 
-Array rowsOf(const std::vector<FileInfoPtr>& files) {
+Array fileRows(const std::vector<FileInfoPtr>& files) {
     Array rows;
     rows.reserve(files.size());
     for (const FileInfoPtr& file : files) rows.emplace_back(file);
@@ -60,7 +58,7 @@ FileInfoPtr FileBrowserDataController::shownFolder() const {
 void FileBrowserDataController::loadData(const ParentPtr& parent) {
     auto folder = parent ? parent->data().asObjectOf<FileInfo>() : nullptr;
     try {
-        replaceRows(rowsOf(folder ? FileManager::getChilds(folder) : FileManager::getHomeDirectoryContents()));
+        replaceRows(fileRows(folder ? FileManager::getChilds(folder) : FileManager::getHomeDirectoryContents()));
     } catch (const NSException& exception) {
         // The rows listed before stay.
         MessageHelper::ShowException(exception);
@@ -95,9 +93,9 @@ void FileBrowserDataController::searchData(const std::string& text) {
         TableDataController::searchData(text);
         return;
     }
-    filterRows(text, [needle = foldForComparison(text, nameComparison)](const Value& row) {
+    filterRows(text, [needle = foldForComparison(text, caseAndDiacriticInsensitive)](const Value& row) {
         auto file = row.asObjectOf<FileInfo>();
-        return file && containsFolded(file->name(), needle, nameComparison);
+        return file && containsFolded(file->name(), needle, caseAndDiacriticInsensitive);
     });
 }
 

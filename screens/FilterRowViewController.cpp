@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double captionWidth = 75;
+constexpr double filterCaptionWidth = 75;
 constexpr double valueX = 76;
 constexpr double valueWidth = 125;
 
@@ -52,7 +52,7 @@ void FilterRowViewController::createRow(UIView& contentView, std::uint64_t index
     };
     double y = 0;
     for (const auto& [caption, value] : lines) {
-        contentView.addSubview(tileLabel(CGRectMake(0, y, captionWidth, lineHeight), caption));
+        contentView.addSubview(tileLabel(CGRectMake(0, y, filterCaptionWidth, lineHeight), caption));
         contentView.addSubview(tileLabel(CGRectMake(valueX, y, valueWidth, lineHeight), value.value_or("")));
         y += lineHeight;
     }

@@ -22,10 +22,6 @@ constexpr double buttonSide = 25;
 // A tile of a dynamic grid is at least this wide.
 constexpr float minimumTileWidth = 300;
 
-void setFrameIfDifferent(UIView& view, CGRect frame) {
-    if (!CGRectEqualToRect(view.frame(), frame)) view.setFrame(frame);
-}
-
 }  // namespace
 
 std::shared_ptr<MainCollectionViewController> GenericRowViewController::mainGridViewController() const {

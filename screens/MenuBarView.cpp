@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr double imageWidth = 30;
-
 UIFont barFont() {
     auto style = QuorAppDelegate::ApplicationDelegate()->currentStyle();
     return style ? style->RowLabelHeaderFont() : UIFont::systemFontOfSize(15);
@@ -62,7 +60,7 @@ std::int64_t MenuBarView::numberOfItemsInSection(UICollectionView&, std::int64_t
 std::optional<CGSize> MenuBarView::sizeForItemAtIndexPath(UICollectionView&, UICollectionViewLayout&, const NSIndexPath& indexPath) {
     const MenuItem& item = *menuItems_.at(std::size_t(indexPath.item()));
     const double width = VerticalMenuViewController::textSize(item.text, barFont()).width;
-    return CGSize{width + (item.image.empty() ? 0 : imageWidth), barHeight};
+    return CGSize{width + (item.image.empty() ? 0 : MenuItemImageWidth), barHeight};
 }
 
 UICollectionViewCellPtr MenuBarView::cellForItemAtIndexPath(UICollectionView& collectionView, const NSIndexPath& indexPath) {

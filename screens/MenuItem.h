@@ -11,6 +11,9 @@
 
 #include "platform/foundation/Object.h"
 
+// The width an entry's image takes in the menu bar and in the vertical menu.
+inline constexpr double MenuItemImageWidth = 30;
+
 class UIView;
 class MenuItem;
 using MenuItemPtr = std::shared_ptr<MenuItem>;

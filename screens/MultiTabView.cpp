@@ -16,7 +16,7 @@ const double kCloseButtonSize = 15;
 
 // The look of the running application; a strip made before any look exists (a bare test)
 // takes the colours of an empty one rather than failing.
-const Theme& currentTheme() {
+const Theme& stripTheme() {
     static const Theme* bare = new Theme;
     const ThemePtr& theme = QuorAppDelegate::ApplicationDelegate()->currentStyle();
     return theme ? *theme : *bare;
@@ -56,7 +56,7 @@ MultiTabViewPtr MultiTabView::initWithParent(const UIViewControllerPtr& parent, 
     strip->setShowsHorizontalScrollIndicator(false);
     strip->setDataSource(std::static_pointer_cast<UICollectionViewDataSource>(strip));
     strip->setDelegate(std::static_pointer_cast<UICollectionViewDelegate>(strip));
-    strip->setBackgroundColor(currentTheme().toolbarColor());
+    strip->setBackgroundColor(stripTheme().toolbarColor());
     strip->registerClass(Class<UICollectionViewCell>::of<UICollectionViewCell>(), kCellIdentifier);
     host->addSubview(strip);
 
@@ -68,7 +68,7 @@ MultiTabViewPtr MultiTabView::initWithParent(const UIViewControllerPtr& parent, 
                 if (auto self = weak.lock()) self->newTab(button);
             },
             addButtonTag, strip->addButtonFrame(width));
-        strip->addImageButton_->setBackgroundColor(currentTheme().toolbarColor());
+        strip->addImageButton_->setBackgroundColor(stripTheme().toolbarColor());
         strip->addImageButton_->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleBottomMargin);
         host->addSubview(strip->addImageButton_);
     }
@@ -232,7 +232,7 @@ void MultiTabView::deleteTab(UIControl& button) {
 // Cells ---------------------------------------------------------------------------------------
 
 void MultiTabView::colourCell(UICollectionViewCell& cell, bool selected) const {
-    const Theme& theme = currentTheme();
+    const Theme& theme = stripTheme();
     cell.setBackgroundColor(selected ? theme.toolbarColor() : theme.dimmedToolbarColor());
     if (auto caption = dynamic_cast<UILabel*>(cell.contentView()->viewWithTag(captionTag)))
         caption->setTextColor(selected ? theme.labelColor() : theme.toolbarColor());
@@ -255,7 +255,7 @@ UICollectionViewCellPtr MultiTabView::cellForItemAtIndexPath(UICollectionView& c
     UIView* content = cell->contentView();
     auto caption = dynamic_cast<UILabel*>(content->viewWithTag(captionTag));
     if (!caption) {
-        const Theme& theme = currentTheme();
+        const Theme& theme = stripTheme();
         auto label = std::make_shared<UILabel>();
         label->setTag(captionTag);
         label->setFont(theme.MetroRowLabelFont());

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr TextComparison searchComparison{.caseInsensitive = true, .diacriticInsensitive = true};
-
 bool sameObject(const Value& a, const Value& b) { return a.isObject() && b.isObject() && a.asObject() == b.asObject(); }
 
 // Removes the object from the list; false when it is not there.
@@ -130,9 +128,9 @@ void QueryConditionDataController::searchData(const std::string& text) {
         TableDataController::searchData(text);
         return;
     }
-    filterRows(text, [needle = foldForComparison(text, searchComparison)](const Value& row) {
+    filterRows(text, [needle = foldForComparison(text, caseAndDiacriticInsensitive)](const Value& row) {
         const Value header = row.isObject() ? row.asObject()->valueForKey("Header") : Value();
-        return header.isString() && containsFolded(header.asString(), needle, searchComparison);
+        return header.isString() && containsFolded(header.asString(), needle, caseAndDiacriticInsensitive);
     });
 }
 

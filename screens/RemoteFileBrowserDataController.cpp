@@ -20,8 +20,6 @@ constexpr const char* typeFile = "File";
 constexpr std::uint64_t addButton = 1;
 constexpr std::uint64_t editButton = 2;
 
-std::string textOf(const Value& value) { return value.isNone() ? std::string() : stringWithFormat("%@", {value}); }
-
 // The file flag of the rename and delete calls.
 Value fileFlag(bool isFile) { return Value(isFile ? "Yes" : ""); }
 

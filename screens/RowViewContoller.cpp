@@ -28,3 +28,7 @@ void RowViewContoller::addTapRecognizer(UIView& view, std::function<void(RowView
     }));
     view.setUserInteractionEnabled(true);
 }
+
+void RowViewContoller::setFrameIfDifferent(UIView& view, CGRect frame) {
+    if (!CGRectEqualToRect(view.frame(), frame)) view.setFrame(frame);
+}

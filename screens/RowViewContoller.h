@@ -50,6 +50,8 @@ public:
 protected:
     // One tap on the view runs the action on this row view, while both live.
     void addTapRecognizer(UIView& view, std::function<void(RowViewContoller& self, UIGestureRecognizer& recognizer)> action);
+    // Sets the frame only when it changes, so that an unchanged row lays out nothing again.
+    static void setFrameIfDifferent(UIView& view, CGRect frame);
 
 private:
     bool editing_ = false;

@@ -27,6 +27,12 @@ class DetailForm;
 class ScreenData;
 using ScreenDataPtr = std::shared_ptr<ScreenData>;
 
+// The search button's id among a screen's buttons (buttonBits, topButtonBits).
+inline constexpr std::uint32_t ScreenSearchButton = 7;
+
+// The row view class of that name, as the screen factories fill records in.
+inline Class<RowViewContoller> rowViewClass(const char* name) { return Class<RowViewContoller>::named(name); }
+
 class ScreenData : public Object {
 public:
     // The segue that follows `segue` on a module's chain: the same one.

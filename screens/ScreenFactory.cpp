@@ -10,7 +10,6 @@
 namespace {
 
 Class<BaseDataController> dataController(const char* name) { return Class<BaseDataController>::named(name); }
-Class<RowViewContoller> rowView(const char* name) { return Class<RowViewContoller>::named(name); }
 Class<DetailForm> form(const char* name) { return Class<DetailForm>::named(name); }
 
 // The list of saved servers of one server type.
@@ -56,8 +55,8 @@ bool fillSavedServerList(ScreenData& screen) {
         screen.childscreen = list.childscreen;
         screen.toSegue = list.toSegue ? list.toSegue : ScreenFactory::getProductSegue();
         screen.dataController = dataController(list.dataController);
-        screen.rowView = rowView("GenericRowViewController");
-        screen.alternateRowView = rowView("ModelColumnsRowViewController");
+        screen.rowView = rowViewClass("GenericRowViewController");
+        screen.alternateRowView = rowViewClass("ModelColumnsRowViewController");
         screen.image = list.image;
         screen.detailViewController = form(list.detailViewController);
         screen.disclosure = true;
@@ -73,18 +72,18 @@ bool fillRootScreen(ScreenData& screen, const ParentPtr& parent) {
     if (id == SCREEN_BRIDGE) {
         screen.title = "Bridges";
         screen.dataController = dataController("BridgeDataController");
-        screen.rowView = rowView("GenericRowViewController");
+        screen.rowView = rowViewClass("GenericRowViewController");
         screen.buttonBits = BitManager::createButtonVector({1, 2, 3, 4, 25, 28, 35});
         screen.childscreen = ScreenFactory::GetProductScreen();
         screen.toSegue = SEGUE_MENU;
         screen.disclosure = true;
         screen.detailViewController = form("BridgeDetailViewController");
-        screen.alternateRowView = rowView("ModelColumnsRowViewController");
+        screen.alternateRowView = rowViewClass("ModelColumnsRowViewController");
     } else if (id == SCREEN_HOME) {
         // Its tiles are filled when it loads.
         screen.title = "Home";
         screen.dataController = dataController("HomeDataController");
-        screen.rowView = rowView("GenericRowViewController");
+        screen.rowView = rowViewClass("GenericRowViewController");
         screen.buttonBits = BitManager::createButtonVector({12});
         screen.contentismenu = true;
         screen.toSegue = SEGUE_MENUS1;
@@ -93,29 +92,29 @@ bool fillRootScreen(ScreenData& screen, const ParentPtr& parent) {
         const bool filter = id == SCREEN_INQUERY_GENERAL;
         screen.title = filter ? LocalizedStrings::Filter() : LocalizedStrings::Sort();
         screen.dataController = dataController(filter ? "FilterDataController" : "SortDataController");
-        screen.rowView = rowView("GenericOrderableRowViewController");
+        screen.rowView = rowViewClass("GenericOrderableRowViewController");
         screen.buttonBits = BitManager::createButtonVector({1, 2, 3, 4, 7});
         screen.detailViewController = form(filter ? "FilterDetailViewController" : "SortDetailViewController");
     } else if (id == SCREEN_QUERY_RESULT) {
         // The result's own children go to the module of the screen that ran the query.
         screen.title = LocalizedStrings::Result();
         screen.dataController = dataController("QueryResultDataController");
-        screen.rowView = rowView("ColumnsRowViewController");
+        screen.rowView = rowViewClass("ColumnsRowViewController");
         screen.buttonBits = BitManager::createButtonVector({40, 12, 27});
         if (ScreenDataPtr parentScreen = parent ? parent->screen() : nullptr) screen.application = parentScreen->application;
     } else if (id == SCREEN_FILE_BROWSER) {
         screen.title = "Browser";
         screen.dataController = dataController("FileBrowserDataController");
-        screen.rowView = rowView("ListSelectRowViewController");
+        screen.rowView = rowViewClass("ListSelectRowViewController");
         screen.buttonBits = BitManager::createButtonVector({1, 3, 4, 35});
         screen.detailViewController = form("DirectoryDetailViewController");
-        screen.alternateRowView = rowView("ModelColumnsRowViewController");
+        screen.alternateRowView = rowViewClass("ModelColumnsRowViewController");
         screen.disclosure = true;
     } else if (id == SCREEN_LIST_SELECT || id == SCREEN_LIST_IMAGE_SELECTOR) {
         screen.title = "Select";
         screen.dataController =
             dataController(id == SCREEN_LIST_SELECT ? "ListSelectDataController" : "ListImageSelectDataController");
-        screen.rowView = rowView("ListSelectRowViewController");
+        screen.rowView = rowViewClass("ListSelectRowViewController");
         screen.disclosure = true;
     } else {
         return fillSavedServerList(screen);

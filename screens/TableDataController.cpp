@@ -25,15 +25,6 @@
 
 namespace {
 
-// The search button (7) marks a paged screen of one table: no table picker there.
-constexpr std::uint32_t searchButton = 7;
-
-// Searches ignore letter case and accents ("contains[cd]").
-constexpr TextComparison searchComparison{.caseInsensitive = true, .diacriticInsensitive = true};
-
-// "%@" of a value; "" for none.
-std::string textOf(const Value& value) { return value.isNone() ? std::string() : stringWithFormat("%@", {value}); }
-
 Array rowsOf(const ResponseTable& table) {
     Array rows;
     rows.reserve(table.Rows.size());
@@ -196,7 +187,7 @@ void TableDataController::receivePage(const BridgeResponsePtr& reply) {
         replaceRows(rowsOf(*table()));
     }
     const ScreenDataPtr& screen = controller->screen();
-    if (!(screen && screen->buttonBits && screen->buttonBits->getBit(searchButton))) initTablePickerData();
+    if (!(screen && screen->buttonBits && screen->buttonBits->getBit(ScreenSearchButton))) initTablePickerData();
     grid->afterLoad();
 }
 
@@ -298,14 +289,14 @@ void TableDataController::replaceRows(Array newRows) {
 }
 
 TableDataController::SearchBlock TableDataController::getTableSearchBlock(const std::string& text) {
-    return [needle = foldForComparison(text, searchComparison)](const Value& row) {
+    return [needle = foldForComparison(text, caseAndDiacriticInsensitive)](const Value& row) {
         auto responseRow = row.asObjectOf<ResponseRow>();
         if (!responseRow) return false;
         // Every cell, hidden columns too; a number by its text.
         for (const ResponseRowColumn& cell : responseRow->Columns) {
             const Value& value = cell.Value;
-            if (value.isString() ? containsFolded(value.asString(), needle, searchComparison)
-                                 : value.isNumber() && containsFolded(value.stringValue(), needle, searchComparison))
+            if (value.isString() ? containsFolded(value.asString(), needle, caseAndDiacriticInsensitive)
+                                 : value.isNumber() && containsFolded(value.stringValue(), needle, caseAndDiacriticInsensitive))
                 return true;
         }
         return false;
@@ -313,9 +304,9 @@ TableDataController::SearchBlock TableDataController::getTableSearchBlock(const 
 }
 
 TableDataController::SearchBlock TableDataController::getMenuSearchBlock(const std::string& text) {
-    return [needle = foldForComparison(text, searchComparison)](const Value& row) {
+    return [needle = foldForComparison(text, caseAndDiacriticInsensitive)](const Value& row) {
         auto tile = row.asObjectOf<MenuGridData>();
-        return tile && containsFolded(tile->Menu, needle, searchComparison);
+        return tile && containsFolded(tile->Menu, needle, caseAndDiacriticInsensitive);
     };
 }
 
@@ -602,3 +593,5 @@ void TableDataController::toolbarAction(const Value& sender) {
     }
     performSelector(*this, screen->toolbarMethod, sender);
 }
+
+std::string TableDataController::textOf(const Value& value) { return value.isNone() ? std::string() : stringWithFormat("%@", {value}); }

@@ -172,6 +172,8 @@ protected:
     std::shared_ptr<BridgeScreenData> bridgeScreen() const;
     // The grid screen, when the view controller is one.
     std::shared_ptr<MainCollectionViewController> gridScreen() const;
+    // "%@" of a value; "" for none.
+    static std::string textOf(const Value& value);
 
 private:
     void receivePage(const BridgeResponsePtr& reply);

@@ -8,10 +8,10 @@
 #include "platform/ui/UIImageView.h"
 #include "screens/BaseViewController.h"
 #include "screens/MenuBarView.h"
+#include "toolkit/ThemedLabelStyle.h"
 
 namespace {
 
-constexpr double imageWidth = 30;
 constexpr double minimumItemHeight = 30;
 constexpr double largestImage = 20;
 constexpr double spacing = 5;
@@ -21,15 +21,13 @@ VerticalMenuViewController::TextMeasure& measure() {
     return shared;
 }
 
-std::shared_ptr<Theme> theme() { return QuorAppDelegate::ApplicationDelegate()->currentStyle(); }
-
 UIFont menuFont() {
-    auto style = theme();
+    auto style = currentTheme();
     return style ? style->popupMenuFont() : UIFont::systemFontOfSize(17);
 }
 
 UIColor titleColor() {
-    auto style = theme();
+    auto style = currentTheme();
     return style ? style->buttonTitleColor() : UIColor::whiteColor();
 }
 
@@ -63,7 +61,7 @@ void VerticalMenuViewController::calculateSize() {
     double height = minimumItemHeight;
     for (const MenuItemPtr& item : menuItems_) {
         const CGSize text = textSize(item->text, font);
-        width = std::max(width, text.width + (item->image.empty() ? 0 : imageWidth));
+        width = std::max(width, text.width + (item->image.empty() ? 0 : MenuItemImageWidth));
         if (!item->image.empty()) height = minimumItemHeight;
         height = std::max(height, text.height);
     }
@@ -136,11 +134,11 @@ void VerticalMenuViewController::showItem(UICollectionViewCell& cell, MenuItem& 
         UIImagePtr image = maskImage(item.image, color);
         if (image && look.shrinksImages && (image->size().width > largestImage || image->size().height > largestImage))
             image = resizeImage(image, {largestImage, largestImage});
-        auto picture = std::make_shared<UIImageView>(CGRectMake(0, 0, imageWidth, imageWidth));
+        auto picture = std::make_shared<UIImageView>(CGRectMake(0, 0, MenuItemImageWidth, MenuItemImageWidth));
         picture->setContentMode(UIViewContentMode::Center);
         picture->setImage(image);
         content->addSubview(picture);
-        x = imageWidth;
+        x = MenuItemImageWidth;
     }
     auto label = std::make_shared<UILabel>(CGRectMake(x, 0, itemSize.width - x, itemSize.height));
     label->setFont(look.font);

@@ -4,7 +4,7 @@
 
 namespace {
 
-std::shared_ptr<CloudDocumentSource>& registered() {
+std::shared_ptr<CloudDocumentSource>& registeredSource() {
     static std::shared_ptr<CloudDocumentSource> source;
     return source;
 }
@@ -22,7 +22,7 @@ void CloudDocumentSource::retrieveDocuemnt(const std::string&, Handler handler) 
 
 std::shared_ptr<CloudDocumentSource> CloudDocumentSource::sharedSource() {
     static const auto fallback = std::make_shared<CloudDocumentSource>();
-    return registered() ? registered() : fallback;
+    return registeredSource() ? registeredSource() : fallback;
 }
 
-void CloudDocumentSource::registerSource(std::shared_ptr<CloudDocumentSource> source) { registered() = std::move(source); }
+void CloudDocumentSource::registerSource(std::shared_ptr<CloudDocumentSource> source) { registeredSource() = std::move(source); }

@@ -10,13 +10,6 @@
 #include "toolkit/ThemedButton.h"
 #include "toolkit/ThemedLabelStyle.h"
 
-namespace {
-
-constexpr double kFadeDuration = 0.2;
-constexpr unsigned kFlexibleSize = UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight;
-
-}  // namespace
-
 PopoverControllerPtr PopoverController::initWithViewController(const UIViewControllerPtr& controller,
                                                                std::weak_ptr<PopoverControllerDelegate> delegate,
                                                                bool doneButton) {
@@ -34,7 +27,7 @@ PopoverControllerPtr PopoverController::initWithViewController(const UIViewContr
     popover->touchView_ = std::make_shared<PopoverTouchView>(view->bounds());
     PopoverTouchView* touch = popover->touchView_.get();
     touch->setBackgroundColor(UIColor::clearColor());
-    touch->setAutoresizingMask(kFlexibleSize);
+    touch->setAutoresizingMask(PopoverFlexibleSize);
     touch->setClipsToBounds(false);
     view->addSubview(popover->touchView_);
     std::weak_ptr<PopoverController> weak = popover;
@@ -49,8 +42,8 @@ PopoverControllerPtr PopoverController::initWithViewController(const UIViewContr
     popover->viewController_ = controller;
     if (controller) popover->contentView_->addContentView(controller->view()->self());
 
-    if (controller) controller->view()->setAutoresizingMask(kFlexibleSize);
-    view->setAutoresizingMask(kFlexibleSize);
+    if (controller) controller->view()->setAutoresizingMask(PopoverFlexibleSize);
+    view->setAutoresizingMask(PopoverFlexibleSize);
     view->setClipsToBounds(false);
     popover->contentView_->setClipsToBounds(false);
 
@@ -189,7 +182,7 @@ void PopoverController::presentPopoverFromPoint(CGPoint point) {
     setupView();
     popoverView->setAlpha(0);
     const double target = alpha_;
-    UIView::animateWithDuration(kFadeDuration, [popoverView, target] { popoverView->setAlpha(target); });
+    UIView::animateWithDuration(PopoverFadeDuration, [popoverView, target] { popoverView->setAlpha(target); });
     NSNotificationCenter::defaultCenter().postNotificationName(
         NewPopoverPresentedNotification, std::static_pointer_cast<PopoverController>(shared_from_this()));
     if (auto* navigation = dynamic_cast<UINavigationController*>(viewController_.get())) {
@@ -278,7 +271,7 @@ CGRect PopoverController::bestArrowDirectionAndFrameFromView(UIView* anchor) {
 void PopoverController::orientationChanged() {
     OrietnationViewController::orientationChanged();
     if (!parentView_) return;
-    UIView::animateWithDuration(kFadeDuration, [this] { setupView(); });
+    UIView::animateWithDuration(PopoverFadeDuration, [this] { setupView(); });
 }
 
 void PopoverController::dismissPopoverAnimated(bool animated, std::function<void()> completion) {
@@ -289,7 +282,7 @@ void PopoverController::dismissPopoverAnimated(bool animated, std::function<void
     }
     auto self = std::static_pointer_cast<PopoverController>(shared_from_this());
     UIView* popoverView = view();
-    UIView::animateWithDuration(kFadeDuration, [popoverView] { popoverView->setAlpha(0); },
+    UIView::animateWithDuration(PopoverFadeDuration, [popoverView] { popoverView->setAlpha(0); },
                                 [self, completion](bool) {
                                     self->dismissPopover();
                                     if (completion) completion();

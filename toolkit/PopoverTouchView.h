@@ -8,6 +8,11 @@
 
 #include "platform/ui/UIView.h"
 
+// What popovers and simple popups share: the fade in and out, and the touch view, the popup's
+// own view and its controller's view following the window's size.
+inline constexpr double PopoverFadeDuration = 0.2;
+inline constexpr unsigned PopoverFlexibleSize = UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight;
+
 class PopoverTouchView : public UIView {
 public:
     using Block = std::function<void()>;

@@ -6,14 +6,13 @@
 #include "platform/ui/UINavigationController.h"
 #include "toolkit/CloudDocumentSource.h"
 #include "toolkit/QuorPreviewCaller.h"
+#include "toolkit/ThemedLabelStyle.h"
 
 namespace {
 
 QuorPreviewCaller* callerOf(const std::shared_ptr<UIViewController>& viewController) {
     return dynamic_cast<QuorPreviewCaller*>(viewController.get());
 }
-
-std::shared_ptr<Theme> currentTheme() { return QuorAppDelegate::ApplicationDelegate()->currentStyle(); }
 
 }  // namespace
 

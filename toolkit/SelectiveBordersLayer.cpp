@@ -5,7 +5,7 @@
 namespace {
 
 // Every view whose class does not choose its own layer gets a bordered one.
-const bool registered = [] {
+const bool layerFactoryRegistered = [] {
     CALayer::setDefaultLayerFactory([] { return std::make_shared<SelectiveBordersLayer>(); });
     return true;
 }();
@@ -43,7 +43,7 @@ void BorderShapeLayer::drawInContext(CGContext& context) {
 }
 
 void SelectiveBordersLayer::setSelectiveBorderFlag(unsigned flag) {
-    (void)registered;
+    (void)layerFactoryRegistered;
     if (!borderLayer_) {
         borderLayer_ = std::make_shared<BorderShapeLayer>();
         addSublayer(borderLayer_);

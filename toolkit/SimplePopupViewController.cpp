@@ -9,13 +9,6 @@
 #include "toolkit/ThemedLabelStyle.h"
 #include "toolkit/UIView+SelectiveBorders.h"
 
-namespace {
-
-constexpr double kFadeDuration = 0.2;
-constexpr unsigned kFlexibleSize = UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight;
-
-}  // namespace
-
 SimplePopupViewControllerPtr SimplePopupViewController::initWithViewController(const UIViewControllerPtr& controller,
                                                                                CGSize contentSize, bool withBorder) {
     SimplePopupViewControllerPtr popup(new SimplePopupViewController());
@@ -31,7 +24,7 @@ SimplePopupViewControllerPtr SimplePopupViewController::initWithViewController(c
     popup->touchView_ = std::make_shared<PopoverTouchView>(view->bounds());
     PopoverTouchView* touch = popup->touchView_.get();
     touch->setBackgroundColor(UIColor::clearColor());
-    touch->setAutoresizingMask(kFlexibleSize);
+    touch->setAutoresizingMask(PopoverFlexibleSize);
     touch->setClipsToBounds(false);
     view->addSubview(popup->touchView_);
     std::weak_ptr<SimplePopupViewController> weak = popup;
@@ -45,10 +38,10 @@ SimplePopupViewControllerPtr SimplePopupViewController::initWithViewController(c
     touch->addSubview(popup->contentView_);
     if (controller) {
         controller->view()->setFrame(box);
-        controller->view()->setAutoresizingMask(kFlexibleSize);
+        controller->view()->setAutoresizingMask(PopoverFlexibleSize);
         popup->contentView_->addSubview(controller->view()->self());
     }
-    view->setAutoresizingMask(kFlexibleSize);
+    view->setAutoresizingMask(PopoverFlexibleSize);
     view->setClipsToBounds(false);
 
     if (withBorder) {
@@ -120,7 +113,7 @@ void SimplePopupViewController::presentPopoverFromPoint(CGPoint point) {
     addObservers();
     setupView();
     popupView->setAlpha(0);
-    UIView::animateWithDuration(kFadeDuration, [popupView] { popupView->setAlpha(1); });
+    UIView::animateWithDuration(PopoverFadeDuration, [popupView] { popupView->setAlpha(1); });
 }
 
 void SimplePopupViewController::setupView() {
@@ -160,7 +153,7 @@ void SimplePopupViewController::setupView() {
 void SimplePopupViewController::orientationChanged() {
     OrietnationViewController::orientationChanged();
     if (!parentView_) return;
-    UIView::animateWithDuration(kFadeDuration, [this] { setupView(); });
+    UIView::animateWithDuration(PopoverFadeDuration, [this] { setupView(); });
 }
 
 void SimplePopupViewController::dismissPopoverAnimated(bool animated) {
@@ -170,7 +163,7 @@ void SimplePopupViewController::dismissPopoverAnimated(bool animated) {
     }
     auto self = std::static_pointer_cast<SimplePopupViewController>(shared_from_this());
     UIView* popupView = view();
-    UIView::animateWithDuration(kFadeDuration, [popupView] { popupView->setAlpha(0); },
+    UIView::animateWithDuration(PopoverFadeDuration, [popupView] { popupView->setAlpha(0); },
                                 [self](bool) { self->dismissPopover(); });
 }
 

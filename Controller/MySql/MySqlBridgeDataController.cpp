@@ -1,10 +1,10 @@
 #include "Controller/MySql/MySqlBridgeDataController.h"
+#include "Controller/MySql/MySqlScreenFactory.h"
 
 #include "screens/ScreenConstants.h"
 
 namespace {
 
-constexpr const char* kDatabases = "SCREEN_MYSQL_DATABASES";
 constexpr const char* kTables = "SCREEN_MYSQL_TABLE";
 
 }  // namespace
@@ -23,7 +23,7 @@ void MySqlBridgeDataController::scriptTouched(const Value&) {
     auto screen = shownScreen();
     if (!screen || !isRowSelected()) return;
     std::optional<Value> key = requireKey();
-    std::optional<Value> schema = key ? requireValue(kDatabases, "SCHEMA_NAME") : std::nullopt;
+    std::optional<Value> schema = key ? requireValue(kMySqlDatabases, "SCHEMA_NAME") : std::nullopt;
     if (!schema) return;
     scriptObject(DatabaseType, *key, *schema, screen->bridgeEntity, "CREATE " + screen->bridgeEntity);
 }
@@ -34,7 +34,7 @@ void MySqlBridgeDataController::editRow() { addRow(); }
 
 bool MySqlBridgeDataController::deleteRow() {
     if (!isShownScreen(kTables)) return false;
-    std::optional<std::string> schema = requireText(kDatabases, "SCHEMA_NAME");
+    std::optional<std::string> schema = requireText(kMySqlDatabases, "SCHEMA_NAME");
     std::optional<std::string> table = schema ? requireText(kTables, "TABLE_NAME") : std::nullopt;
     if (!table) return false;
     openQueryStudio(Value("DROP TABLE " + backticked(*schema) + "." + backticked(*table) + " "));

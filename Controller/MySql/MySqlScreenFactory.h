@@ -10,6 +10,9 @@
 #include "screens/MySqlBridgeScreenData.h"
 #include "screens/Parent.h"
 
+// Screens the module's data controllers read values from as well.
+inline constexpr const char* kMySqlDatabases = "SCREEN_MYSQL_DATABASES";
+
 class MySqlScreenFactory {
 public:
     MySqlScreenFactory() = delete;

@@ -1,11 +1,10 @@
 #include "Controller/Oracle/OracleBridgeDataController.h"
+#include "Controller/Oracle/OracleScreenFactory.h"
 
 #include "screens/ScreenConstants.h"
 
 namespace {
 
-constexpr const char* kUsers = "SCREEN_ORACLE_USERS";
-constexpr const char* kTables = "SCREEN_ORACLE_TABLE";
 constexpr const char* kConstraints = "SCREEN_ORACLE_TABLE_CONSTRAINT";
 
 }  // namespace
@@ -26,7 +25,7 @@ void OracleBridgeDataController::scriptTouched(const Value&) {
     auto screen = shownScreen();
     if (!screen || !isRowSelected()) return;
     std::optional<Value> key = requireKey();
-    std::optional<Value> user = key ? requireValue(kUsers, "USERNAME") : std::nullopt;
+    std::optional<Value> user = key ? requireValue(kOracleUsers, "USERNAME") : std::nullopt;
     if (!user) return;
     std::string entity = screen->bridgeEntity;
     if (screen->id == kConstraints && valueOnScreen(kConstraints, "CONSTRAINT_TYPE") == Value("R")) entity = "REF_CONSTRAINT";
@@ -42,15 +41,15 @@ void OracleBridgeDataController::referenceTouched(const Value&) {
 }
 
 void OracleBridgeDataController::addRow() {
-    showTableAddEditScreen(kTables, "SCREEN_ORACLE_TABLE_ADD_EDIT_ID", SEGUE_ORACLE_TABLE);
+    showTableAddEditScreen(kOracleTables, "SCREEN_ORACLE_TABLE_ADD_EDIT_ID", SEGUE_ORACLE_TABLE);
 }
 
 void OracleBridgeDataController::editRow() { addRow(); }
 
 bool OracleBridgeDataController::deleteRow() {
-    if (!isShownScreen(kTables)) return false;
-    std::optional<std::string> user = requireText(kUsers, "USERNAME");
-    std::optional<std::string> table = user ? requireText(kTables, "TABLE_NAME") : std::nullopt;
+    if (!isShownScreen(kOracleTables)) return false;
+    std::optional<std::string> user = requireText(kOracleUsers, "USERNAME");
+    std::optional<std::string> table = user ? requireText(kOracleTables, "TABLE_NAME") : std::nullopt;
     if (!table) return false;
     openQueryStudio(Value("DROP TABLE " + *user + "." + *table + " "));
     return false;

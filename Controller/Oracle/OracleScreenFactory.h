@@ -11,6 +11,10 @@
 #include "screens/OracleBridgeScreenData.h"
 #include "screens/Parent.h"
 
+// Screens the module's data controllers read values from as well.
+inline constexpr const char* kOracleTables = "SCREEN_ORACLE_TABLE";
+inline constexpr const char* kOracleUsers = "SCREEN_ORACLE_USERS";
+
 class OracleScreenFactory {
 public:
     OracleScreenFactory() = delete;

@@ -18,7 +18,7 @@ std::string localized(const std::string& key) { return LocalizedStrings::localiz
 
 // The look of the running application; a bar made before any look exists takes the plain
 // values of an empty one.
-Theme& currentTheme() {
+Theme& barTheme() {
     static Theme* bare = new Theme;
     const ThemePtr& theme = QuorAppDelegate::ApplicationDelegate()->currentStyle();
     return theme ? *theme : *bare;
@@ -78,7 +78,7 @@ void KeyboardBar::addQuery() { setupToolbar(true, queryVariantTag); }
 void KeyboardBar::setupToolbar(bool query, std::int64_t tag) {
     if (toolbar_ && toolbar_->tag() == tag) return;
     if (toolbar_) toolbar_->removeFromSuperview();
-    Theme& theme = currentTheme();
+    Theme& theme = barTheme();
     toolbar_ = std::make_shared<UIToolbar>(bounds());
     applyBarStyle();
     theme.applyStyleForToolbar(*toolbar_);

@@ -8,6 +8,7 @@
 #include "foundation/Theme.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
+#include "toolkit/ThemedLabelStyle.h"
 
 namespace {
 
@@ -16,8 +17,6 @@ constexpr double kRowHeight = 40;
 constexpr double kResultBarHeight = 36;
 constexpr double kSwitchWidth = 51;
 constexpr double kSwitchHeight = 31;
-
-ThemePtr currentTheme() { return QuorAppDelegate::ApplicationDelegate()->currentStyle(); }
 
 // The tab's view is placed by the tab strip, outside any controller containment: it lays out
 // the tab's controls itself whenever its size changes.

@@ -1,4 +1,5 @@
 #include "Controller/SqlServer/SqlServerBridgeDataController.h"
+#include "Controller/SqlServer/SqlServerScreenFactory.h"
 
 #include "Controller/SqlServer/SqlServerQueryDataController.h"
 
@@ -13,9 +14,6 @@
 
 namespace {
 
-constexpr const char* kDatabases = "SCREEN_SQLSERVER_DATABASES";
-constexpr const char* kTables = "SCREEN_SQLSERVER_DATABASE_TABLE";
-constexpr const char* kViews = "SCREEN_SQLSERVER_DATABASE_VIEW";
 constexpr const char* kJobs = "SCREEN_SQLSERVER_AGENT_JOB_ID";
 constexpr std::int64_t kStartButton = 14;
 constexpr std::int64_t kStopButton = 15;
@@ -62,11 +60,11 @@ void SqlServerBridgeDataController::scriptTouched(const Value&) {
 void SqlServerBridgeDataController::sizeTouched(const Value&) {
     auto screen = sqlScreen();
     if (!screen || !isRowSelected()) return;
-    if (screen->id == kDatabases) {
+    if (screen->id == kSqlServerDatabases) {
         showStatementResult("sp_spaceused");
-    } else if (screen->id == kTables) {
-        std::optional<std::string> schema = requireText(kTables, "Schema");
-        std::optional<std::string> table = schema ? requireText(kTables, "Table") : std::nullopt;
+    } else if (screen->id == kSqlServerTables) {
+        std::optional<std::string> schema = requireText(kSqlServerTables, "Schema");
+        std::optional<std::string> table = schema ? requireText(kSqlServerTables, "Table") : std::nullopt;
         if (table) showStatementResult("sp_spaceused " + bracketed(*schema + "." + *table));
     }
 }
@@ -76,12 +74,12 @@ void SqlServerBridgeDataController::helpTouched(const Value&) {
     if (!screen || screen->helpCommand.empty() || !isRowSelected()) return;
     const std::string& id = screen->id;
     Value schema = valueOnScreen(id, "Schema");
-    if (id == "SCREEN_SQLSERVER_DB_SECURITY_USER_ID" || schema.isNone()) schema = valueOnScreen(kTables, "Schema");
+    if (id == "SCREEN_SQLSERVER_DB_SECURITY_USER_ID" || schema.isNone()) schema = valueOnScreen(kSqlServerTables, "Schema");
     std::optional<std::string> name;
     if (id == "SCREEN_SQLSERVER_TABLE_INDEX_ID" || id == "SCREEN_SQLSERVER_TABLE_TRIIGER_ID") {
-        name = requireText(kTables, "Table");
+        name = requireText(kSqlServerTables, "Table");
     } else if (id == "SCREEN_SQLSERVER_VIEW_INDEX_ID" || id == "SCREEN_SQLSERVER_VIEW_TRIGGER_ID") {
-        name = requireText(kViews, "View");
+        name = requireText(kSqlServerViews, "View");
     } else if (std::optional<Value> key = requireKey()) {
         name = textOf(*key);
     }
@@ -91,7 +89,7 @@ void SqlServerBridgeDataController::helpTouched(const Value&) {
 }
 
 void SqlServerBridgeDataController::showStatementResult(const std::string& statement) {
-    std::optional<std::string> database = requireText(kDatabases, "Database");
+    std::optional<std::string> database = requireText(kSqlServerDatabases, "Database");
     if (!database) return;
     SqlServerQueryDataController::executeQuery(*database, statement, screenViewController(),
                                   whenSucceeded([this](const BridgeResponsePtr& reply) {
@@ -147,16 +145,16 @@ void SqlServerBridgeDataController::otherAlertDismissed(UIAlertView& alertView, 
 // ----- Tables -----
 
 void SqlServerBridgeDataController::addRow() {
-    showTableAddEditScreen(kTables, "SCREEN_SQLSERVER_TABLE_ADD_EDIT_ID", SEGUE_TABLE);
+    showTableAddEditScreen(kSqlServerTables, "SCREEN_SQLSERVER_TABLE_ADD_EDIT_ID", SEGUE_TABLE);
 }
 
 void SqlServerBridgeDataController::editRow() { addRow(); }
 
 bool SqlServerBridgeDataController::deleteRow() {
-    if (!isShownScreen(kTables)) return false;
-    std::optional<Value> table = requireValue(kTables, "Table");
-    std::optional<Value> schema = table ? requireValue(kTables, "Schema") : std::nullopt;
-    std::optional<Value> database = schema ? requireValue(kDatabases, "Database") : std::nullopt;
+    if (!isShownScreen(kSqlServerTables)) return false;
+    std::optional<Value> table = requireValue(kSqlServerTables, "Table");
+    std::optional<Value> schema = table ? requireValue(kSqlServerTables, "Schema") : std::nullopt;
+    std::optional<Value> database = schema ? requireValue(kSqlServerDatabases, "Database") : std::nullopt;
     if (!database) return false;
     auto parameters = std::make_shared<Array>(Array{*table, *schema, *database, Value("S")});
     BridgeCaller::InvokeAppSingle(TableType, "DropTable", parameters, screenViewController(),

@@ -12,6 +12,11 @@
 #include "screens/Parent.h"
 #include "screens/SqlServerBridgeScreenData.h"
 
+// Screens the module's data controllers read values from as well.
+inline constexpr const char* kSqlServerDatabases = "SCREEN_SQLSERVER_DATABASES";
+inline constexpr const char* kSqlServerTables = "SCREEN_SQLSERVER_DATABASE_TABLE";
+inline constexpr const char* kSqlServerViews = "SCREEN_SQLSERVER_DATABASE_VIEW";
+
 class SqlServerScreenFactory {
 public:
     SqlServerScreenFactory() = delete;

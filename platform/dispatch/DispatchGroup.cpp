@@ -9,12 +9,6 @@
 
 #include "platform/dispatch/ThreadPool.h"
 
-namespace {
-
-// Longer than a year is a wait without a time limit.
-constexpr double foreverAfter = 3.2e7;
-
-}  // namespace
 #include "platform/foundation/NSException.h"
 
 struct DispatchGroup::State {
@@ -61,7 +55,7 @@ bool DispatchGroup::wait(double timeoutSeconds) {
     if (done()) return true;
     if (!(timeoutSeconds > 0)) return false;
     ThreadPool::BlockingScope blocking;
-    if (timeoutSeconds > foreverAfter) {
+    if (timeoutSeconds > DispatchTimeForeverAfter) {
         state_->finished.wait(lock, done);
         return true;
     }

@@ -7,12 +7,6 @@
 
 #include "platform/dispatch/ThreadPool.h"
 
-namespace {
-
-// Longer than a year is a wait without a time limit.
-constexpr double foreverAfter = 3.2e7;
-
-}  // namespace
 
 struct DispatchSemaphore::State {
     std::mutex mutex;  // guards value
@@ -39,7 +33,7 @@ bool DispatchSemaphore::wait(double timeoutSeconds) {
     if (!available()) {
         if (!(timeoutSeconds > 0)) return false;
         ThreadPool::BlockingScope blocking;
-        if (timeoutSeconds > foreverAfter)
+        if (timeoutSeconds > DispatchTimeForeverAfter)
             state_->available.wait(lock, available);
         else if (!state_->available.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), available))
             return false;

@@ -18,7 +18,7 @@
 namespace {
 
 // A repeating timer scaled down to nothing still leaves the queue room to breathe.
-constexpr auto shortestInterval = std::chrono::microseconds(100);
+constexpr auto shortestSourceInterval = std::chrono::microseconds(100);
 
 Reactor::Direction directionOf(bool read) { return read ? Reactor::Direction::Read : Reactor::Direction::Write; }
 
@@ -63,7 +63,7 @@ void DispatchSource::setTimer(double start, double interval, double leeway) {
     if (std::isfinite(start)) deadline_ = ProgramTime::now() + TimeScale::scaled(start);
     interval_ = SteadyClock::duration::zero();
     if (std::isfinite(interval) && interval > 0)
-        interval_ = std::max<SteadyClock::duration>(TimeScale::scaled(interval), shortestInterval);
+        interval_ = std::max<SteadyClock::duration>(TimeScale::scaled(interval), shortestSourceInterval);
     fires_ = 0;
     ++timerToken_;
     unscheduleLocked();

@@ -8,7 +8,7 @@
 namespace {
 
 // A repeating timer scaled down to nothing still lets the loop do other work between fires.
-constexpr auto shortestInterval = std::chrono::microseconds(100);
+constexpr auto shortestTimerInterval = std::chrono::microseconds(100);
 
 }  // namespace
 
@@ -23,7 +23,7 @@ NSTimerPtr NSTimer::scheduledTimerWithTimeInterval(double interval, bool repeats
 }
 
 NSTimer::NSTimer(SteadyClock::duration interval, bool repeats, Block block)
-    : interval_(repeats ? std::max<SteadyClock::duration>(interval, shortestInterval) : interval),
+    : interval_(repeats ? std::max<SteadyClock::duration>(interval, shortestTimerInterval) : interval),
       repeats_(repeats),
       block_(std::move(block)),
       fireTime_((ProgramTime::now() + interval).time_since_epoch().count()) {}

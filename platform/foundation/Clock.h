@@ -30,6 +30,8 @@ public:
     using Duration = std::chrono::steady_clock::duration;
 
     static TimePoint now();
+    // now() in seconds, as event and touch timestamps count them.
+    static double nowInSeconds() { return std::chrono::duration<double>(now().time_since_epoch()).count(); }
     // The steady-clock moment at which the program's time reaches the point, for waits on
     // real clocks; TimePoint::max() under manual time (only advance() gets there).
     static TimePoint steadyTimeFor(TimePoint programTime);

@@ -1,4 +1,5 @@
 #include "platform/foundation/NSCalendar.h"
+#include "platform/foundation/ICUConversion.h"
 
 #include <cmath>
 #include <memory>
@@ -17,7 +18,6 @@ std::unique_ptr<icu::Calendar> makeCalendar(const NSTimeZone& zone, const NSLoca
     return calendar;
 }
 
-double millis(Date date) { return date.secondsSince1970 * 1000.0; }
 Date fromMillis(UDate ms) { return Date{ms / 1000.0}; }
 
 std::optional<UCalendarDateFields> fieldOf(NSCalendarUnit unit) {

@@ -1,4 +1,5 @@
 #include "platform/foundation/NSDateFormatter.h"
+#include "platform/foundation/ICUConversion.h"
 
 #include <cmath>
 
@@ -6,12 +7,6 @@
 #include <unicode/timezone.h>
 
 namespace {
-
-std::string utf8(const icu::UnicodeString& text) {
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
 
 icu::DateFormat::EStyle icuStyle(NSDateFormatterStyle style) {
     switch (style) {

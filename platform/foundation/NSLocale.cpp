@@ -1,4 +1,5 @@
 #include "platform/foundation/NSLocale.h"
+#include "platform/foundation/ICUConversion.h"
 
 #include <mutex>
 
@@ -10,13 +11,7 @@ namespace {
 
 // Guards the injected current locale; formatters on any thread read it.
 std::mutex currentMutex;
-std::optional<NSLocale> injected;
-
-std::string utf8(const icu::UnicodeString& text) {
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
+std::optional<NSLocale> injectedLocale;
 
 std::string symbol(const std::string& identifier, icu::DecimalFormatSymbols::ENumberFormatSymbol which) {
     UErrorCode status = U_ZERO_ERROR;
@@ -32,14 +27,14 @@ NSLocale::NSLocale(std::string identifier) : identifier_(std::move(identifier)) 
 NSLocale NSLocale::currentLocale() {
     {
         std::lock_guard lock(currentMutex);
-        if (injected) return *injected;
+        if (injectedLocale) return *injectedLocale;
     }
     return NSLocale(icu::Locale::getDefault().getName());
 }
 
 void NSLocale::setCurrentLocale(std::optional<NSLocale> locale) {
     std::lock_guard lock(currentMutex);
-    injected = std::move(locale);
+    injectedLocale = std::move(locale);
 }
 
 std::string NSLocale::languageCode() const { return icu::Locale(identifier_.c_str()).getLanguage(); }

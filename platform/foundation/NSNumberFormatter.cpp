@@ -1,4 +1,5 @@
 #include "platform/foundation/NSNumberFormatter.h"
+#include "platform/foundation/ICUConversion.h"
 
 #include <algorithm>
 
@@ -7,12 +8,6 @@
 #include <unicode/fmtable.h>
 
 namespace {
-
-std::string utf8(const icu::UnicodeString& text) {
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
 
 icu::UnicodeString unicode(std::string_view text) {
     return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size())));

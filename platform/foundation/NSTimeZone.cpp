@@ -1,4 +1,5 @@
 #include "platform/foundation/NSTimeZone.h"
+#include "platform/foundation/ICUConversion.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,19 +20,11 @@ namespace {
 
 // Guards the injected default zone; read from any thread.
 std::mutex defaultMutex;
-std::optional<NSTimeZone> injected;
-
-std::string utf8(const icu::UnicodeString& text) {
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
+std::optional<NSTimeZone> injectedZone;
 
 std::unique_ptr<icu::TimeZone> icuZone(const std::string& name) {
     return std::unique_ptr<icu::TimeZone>(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(name)));
 }
-
-double millis(Date date) { return date.secondsSince1970 * 1000.0; }
 
 }  // namespace
 
@@ -65,14 +58,14 @@ NSTimeZone NSTimeZone::systemTimeZone() {
 NSTimeZone NSTimeZone::defaultTimeZone() {
     {
         std::lock_guard lock(defaultMutex);
-        if (injected) return *injected;
+        if (injectedZone) return *injectedZone;
     }
     return systemTimeZone();
 }
 
 void NSTimeZone::setDefaultTimeZone(std::optional<NSTimeZone> zone) {
     std::lock_guard lock(defaultMutex);
-    injected = std::move(zone);
+    injectedZone = std::move(zone);
 }
 
 std::vector<std::string> NSTimeZone::knownTimeZoneNames() {

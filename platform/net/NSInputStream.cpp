@@ -28,7 +28,7 @@ private:
     std::size_t offset_ = 0;
 };
 
-NSError posixError(int code, const std::string& path) {
+NSError inputFileError(int code, const std::string& path) {
     return NSError("NSPOSIXErrorDomain", code,
                    Dictionary{{NSLocalizedDescriptionKey, Value(std::string(std::strerror(code)))}, {NSFilePathErrorKey, Value(path)}});
 }
@@ -43,7 +43,7 @@ public:
         fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd_ < 0) {
             failed_ = true;
-            setStreamError(posixError(errno, path_));
+            setStreamError(inputFileError(errno, path_));
         }
     }
     void close() override {
@@ -57,7 +57,7 @@ public:
             const ssize_t count = ::read(fd_, buffer, capacity);
             if (count >= 0) return count;
             if (errno == EINTR) continue;
-            setStreamError(posixError(errno, path_));
+            setStreamError(inputFileError(errno, path_));
             return -1;
         }
     }

@@ -8,7 +8,7 @@
 
 namespace {
 
-NSError posixError(int code, const std::string& path) {
+NSError outputStreamError(int code, const std::string& path) {
     Dictionary userInfo{{NSLocalizedDescriptionKey, Value(std::string(std::strerror(code)))}};
     if (!path.empty()) userInfo.set(NSFilePathErrorKey, Value(path));
     return NSError("NSPOSIXErrorDomain", code, std::move(userInfo));
@@ -21,7 +21,7 @@ public:
     bool hasSpaceAvailable() const override { return bytes_.size() < maximum_; }
     std::ptrdiff_t write(const std::uint8_t* bytes, std::size_t length) override {
         if (length > maximum_ - bytes_.size()) {
-            setStreamError(posixError(EFBIG, ""));
+            setStreamError(outputStreamError(EFBIG, ""));
             return -1;
         }
         bytes_.insert(bytes_.end(), bytes, bytes + length);
@@ -45,7 +45,7 @@ public:
         fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append_ ? O_APPEND : O_TRUNC), 0644);
         if (fd_ < 0) {
             failed_ = true;
-            setStreamError(posixError(errno, path_));
+            setStreamError(outputStreamError(errno, path_));
         }
     }
     void close() override {
@@ -59,7 +59,7 @@ public:
             const ssize_t count = ::write(fd_, bytes, length);
             if (count >= 0) return count;
             if (errno == EINTR) continue;
-            setStreamError(posixError(errno, path_));
+            setStreamError(outputStreamError(errno, path_));
             return -1;
         }
     }

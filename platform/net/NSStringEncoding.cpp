@@ -1,4 +1,5 @@
 #include "platform/net/NSStringEncoding.h"
+#include "platform/foundation/ASCIICase.h"
 #include "platform/foundation/UTF8.h"
 
 #include <algorithm>
@@ -48,12 +49,6 @@ constexpr Alias aliases[] = {
     {"cp1252", NSWindowsCP1252StringEncoding}, {"cp1251", NSWindowsCP1251StringEncoding},
     {"cp1250", NSWindowsCP1250StringEncoding}, {"latin2", NSISOLatin2StringEncoding},
 };
-
-std::string lowercased(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return out;
-}
 
 const KnownEncoding* find(NSStringEncoding encoding) {
     for (const auto& known : knownEncodings)

@@ -17,7 +17,7 @@ constexpr int maximumRedirects = 16;
 
 bool isRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
 
-std::string_view trimmed(std::string_view text) {
+std::string_view trimmedHeaderValue(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
         text.remove_suffix(1);
@@ -255,7 +255,7 @@ void NSURLConnection::deliverEvents() {
 bool NSURLConnection::followRedirect(const std::shared_ptr<NSHTTPURLResponse>& response) {
     const auto location = response->valueForHTTPHeaderField("Location");
     if (!location) return false;
-    const auto target = NSURL::URLWithString(std::string(trimmed(*location)), currentRequest_.URL());
+    const auto target = NSURL::URLWithString(std::string(trimmedHeaderValue(*location)), currentRequest_.URL());
     if (!target) return false;
     if (redirects_ >= maximumRedirects) {
         fail(NSURLErrorWithCode(NSURLErrorHTTPTooManyRedirects, currentRequest_.URL().absoluteString()));
@@ -323,7 +323,7 @@ std::size_t NSURLConnection::onHeader(char* data, std::size_t size, std::size_t 
     auto& connection = *static_cast<NSURLConnection*>(self);
     const std::size_t length = size * count;
     connection.noteActivity();
-    const std::string_view line = trimmed(std::string_view(data, length));
+    const std::string_view line = trimmedHeaderValue(std::string_view(data, length));
     if (connection.responseQueued_) return length;  // trailers
     if (line.substr(0, 5) == "HTTP/") {
         const std::size_t space = line.find(' ');
@@ -355,8 +355,8 @@ std::size_t NSURLConnection::onHeader(char* data, std::size_t size, std::size_t 
     }
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) return length;
-    const std::string name(trimmed(line.substr(0, colon)));
-    const std::string value(trimmed(line.substr(colon + 1)));
+    const std::string name(trimmedHeaderValue(line.substr(0, colon)));
+    const std::string value(trimmedHeaderValue(line.substr(colon + 1)));
     const auto existing = connection.headers_.valueForHTTPHeaderField(name);
     connection.headers_.setValue(existing ? *existing + ", " + value : value, name);
     connection.lastHeaderName_ = name;

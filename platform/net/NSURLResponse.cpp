@@ -1,4 +1,5 @@
 #include "platform/net/NSURLResponse.h"
+#include "platform/foundation/ASCIICase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,12 +11,6 @@ std::string_view trimmed(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
     return text;
-}
-
-std::string lowercased(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return out;
 }
 
 }  // namespace

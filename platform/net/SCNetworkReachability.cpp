@@ -13,14 +13,14 @@
 
 namespace {
 
-struct Registry {
+struct ReachabilityRegistry {
     std::mutex mutex;  // guards both members
     std::optional<SCNetworkReachabilityFlags> forced;
     std::vector<std::weak_ptr<SCNetworkReachability>> scheduled;
 };
 
-Registry& registry() {
-    static Registry* shared = new Registry();
+ReachabilityRegistry& reachabilityRegistry() {
+    static ReachabilityRegistry* shared = new ReachabilityRegistry();
     return *shared;
 }
 
@@ -49,8 +49,8 @@ SCNetworkReachability::~SCNetworkReachability() = default;
 
 SCNetworkReachabilityFlags SCNetworkReachability::flags() const {
     {
-        std::lock_guard lock(registry().mutex);
-        if (registry().forced) return *registry().forced;
+        std::lock_guard lock(reachabilityRegistry().mutex);
+        if (reachabilityRegistry().forced) return *reachabilityRegistry().forced;
     }
     return someInterfaceIsUp() ? kSCNetworkReachabilityFlagsReachable : 0;
 }
@@ -59,8 +59,8 @@ void SCNetworkReachability::setCallback(Callback callback) { callback_ = std::mo
 
 void SCNetworkReachability::scheduleWithMainRunLoop() {
     {
-        std::lock_guard lock(registry().mutex);
-        auto& scheduled = registry().scheduled;
+        std::lock_guard lock(reachabilityRegistry().mutex);
+        auto& scheduled = reachabilityRegistry().scheduled;
         scheduled.erase(std::remove_if(scheduled.begin(), scheduled.end(), [](const auto& weak) { return weak.expired(); }),
                         scheduled.end());
         scheduled.push_back(weak_from_this());
@@ -71,8 +71,8 @@ void SCNetworkReachability::scheduleWithMainRunLoop() {
 }
 
 void SCNetworkReachability::unscheduleFromMainRunLoop() {
-    std::lock_guard lock(registry().mutex);
-    auto& scheduled = registry().scheduled;
+    std::lock_guard lock(reachabilityRegistry().mutex);
+    auto& scheduled = reachabilityRegistry().scheduled;
     scheduled.erase(std::remove_if(scheduled.begin(), scheduled.end(),
                                    [this](const auto& weak) {
                                        auto strong = weak.lock();
@@ -88,8 +88,8 @@ void SCNetworkReachability::report() {
         if (!self || !self->callback_) return;
         bool stillScheduled;
         {
-            std::lock_guard lock(registry().mutex);
-            const auto& scheduled = registry().scheduled;
+            std::lock_guard lock(reachabilityRegistry().mutex);
+            const auto& scheduled = reachabilityRegistry().scheduled;
             stillScheduled = std::any_of(scheduled.begin(), scheduled.end(), [&](const auto& w) { return w.lock() == self; });
         }
         if (stillScheduled) self->callback_(self->flags());
@@ -99,9 +99,9 @@ void SCNetworkReachability::report() {
 void SCNetworkReachability::setFlagsForTesting(std::optional<SCNetworkReachabilityFlags> flags) {
     std::vector<SCNetworkReachabilityPtr> toTell;
     {
-        std::lock_guard lock(registry().mutex);
-        registry().forced = flags;
-        for (const auto& weak : registry().scheduled)
+        std::lock_guard lock(reachabilityRegistry().mutex);
+        reachabilityRegistry().forced = flags;
+        for (const auto& weak : reachabilityRegistry().scheduled)
             if (auto strong = weak.lock()) toTell.push_back(strong);
     }
     for (const auto& handle : toTell) handle->report();

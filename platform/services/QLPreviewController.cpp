@@ -1,4 +1,5 @@
 #include "platform/services/QLPreviewController.h"
+#include "platform/foundation/ASCIICase.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -23,11 +24,6 @@ std::vector<std::string>& recorded() {
 
 const char* const kTextExtensions[] = {"txt", "text", "csv", "log", "sql", "json", "xml", "md", "ini", "cfg", "conf",
                                        "cs", "c", "h", "cpp", "js", "css", "mustache", "yml", "yaml", "tsv"};
-
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
 
 Bytes readFile(const std::string& path, std::size_t limit = std::size_t(-1)) {
     std::ifstream file(path, std::ios::binary);
@@ -67,7 +63,7 @@ QLPreviewController::PreviewKind QLPreviewController::kindOfFile(const std::stri
     const Bytes head = readFile(path, 4096);
     if (startsWith(head, "%PDF-")) return PreviewKind::PDF;
     if (startsWith(head, "\x89PNG\r\n\x1a\n")) return PreviewKind::Image;
-    const std::string extension = lowered(std::filesystem::path(path).extension().string());
+    const std::string extension = lowercased(std::filesystem::path(path).extension().string());
     if (extension == ".html" || extension == ".htm") return PreviewKind::HTML;
     for (const char* text : kTextExtensions)
         if (extension == std::string(".") + text) return PreviewKind::Text;

@@ -12,6 +12,9 @@ struct TextComparison {
     bool diacriticInsensitive = false;
 };
 
+// [cd]: how lists search and sort what a person types or reads.
+inline constexpr TextComparison caseAndDiacriticInsensitive{.caseInsensitive = true, .diacriticInsensitive = true};
+
 // The text as the comparison sees it, in UTF-16.
 std::u16string foldForComparison(std::string_view text, TextComparison comparison);
 

@@ -18,15 +18,15 @@ namespace {
 // that never settles is left to the next cycle.
 constexpr int kLayoutRounds = 4;
 
-struct State {
+struct CycleState {
     bool installed = false;
     std::uint64_t cycledGeneration = 0;
     std::size_t nextPresenter = 1;
     std::map<std::size_t, DisplayCycle::Presenter> presenters;
 };
 
-State& state() {
-    static State s;
+CycleState& cycleState() {
+    static CycleState s;
     return s;
 }
 
@@ -49,7 +49,7 @@ bool& DisplayCycle::layoutNeeded() {
 }
 
 void DisplayCycle::install() {
-    State& s = state();
+    CycleState& s = cycleState();
     if (s.installed || !DispatchQueue::isMainThread()) return;
     s.installed = true;
     // Last among the observers of the turn's end, as the platform commits its drawing.
@@ -64,7 +64,7 @@ void DisplayCycle::install() {
 }
 
 void DisplayCycle::run() {
-    State& s = state();
+    CycleState& s = cycleState();
     for (int round = 0; round < kLayoutRounds && layoutNeeded(); ++round) {
         layoutNeeded() = false;
         for (const auto& window : visibleWindows()) window->layoutIfNeeded();
@@ -81,13 +81,13 @@ bool DisplayCycle::isLayoutPending() {
     return false;
 }
 
-bool DisplayCycle::isDisplayPending() { return state().cycledGeneration != UIView::displayGeneration(); }
+bool DisplayCycle::isDisplayPending() { return cycleState().cycledGeneration != UIView::displayGeneration(); }
 
 std::size_t DisplayCycle::addPresenter(Presenter presenter) {
-    State& s = state();
+    CycleState& s = cycleState();
     std::size_t id = s.nextPresenter++;
     s.presenters[id] = std::move(presenter);
     return id;
 }
 
-void DisplayCycle::removePresenter(std::size_t id) { state().presenters.erase(id); }
+void DisplayCycle::removePresenter(std::size_t id) { cycleState().presenters.erase(id); }

@@ -20,6 +20,9 @@
 #include "platform/ui/UITouch.h"
 #include "platform/ui/UIView.h"
 
+// How long a batch update's slides and fades take, in the table and the collection view.
+inline constexpr double ListCellsUpdateSeconds = 0.3;
+
 template <class Cell, class Key = NSIndexPath>
 class ListCells {
 public:

@@ -11,8 +11,6 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 
-double secondsNow() { return std::chrono::duration<double>(ProgramTime::now().time_since_epoch()).count(); }
-
 }  // namespace
 
 bool TouchInjector::tapAt(CGPoint point) {
@@ -50,7 +48,7 @@ bool TouchInjector::tapView(const UIView* view, std::string* error) {
 }
 
 bool TouchInjector::touchDown(CGPoint point) {
-    clock_ = secondsNow();
+    clock_ = ProgramTime::nowInSeconds();
     at_ = point;
     return window_.sendTouch(UITouchPhase::Began, point, clock_);
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-struct Entry {
+struct AppearanceEntry {
     std::type_index type;
     std::string property;
     std::type_index container;
@@ -16,9 +16,9 @@ struct Entry {
 };
 
 // Main thread only, like the views it serves.
-std::vector<Entry>& entries() {
+std::vector<AppearanceEntry>& entries() {
     UIView::checkMainThread("UIAppearance");
-    static std::vector<Entry> list;
+    static std::vector<AppearanceEntry> list;
     return list;
 }
 
@@ -27,21 +27,21 @@ std::vector<Entry>& entries() {
 void UIAppearance::add(std::type_index type, const std::string& property, std::type_index container, Matcher matches,
                        Apply apply, ContainerMatcher containerMatches) {
     auto& list = entries();
-    std::erase_if(list, [&](const Entry& e) { return e.type == type && e.property == property && e.container == container; });
+    std::erase_if(list, [&](const AppearanceEntry& e) { return e.type == type && e.property == property && e.container == container; });
     list.push_back({type, property, container, std::move(matches), std::move(apply), std::move(containerMatches)});
 }
 
 bool UIAppearance::has(std::type_index type, const std::string& property, std::type_index container) {
     const auto& list = entries();
     return std::any_of(list.begin(), list.end(),
-                       [&](const Entry& e) { return e.type == type && e.property == property && e.container == container; });
+                       [&](const AppearanceEntry& e) { return e.type == type && e.property == property && e.container == container; });
 }
 
 void UIAppearance::apply(Object& object, const UIView* container,
                          const std::function<bool(const std::string&)>& isExplicitlySet) {
     // Plain defaults first, then those for a container, so the narrower one wins.
     for (int pass = 0; pass < 2; ++pass) {
-        for (const Entry& e : std::vector<Entry>(entries())) {
+        for (const AppearanceEntry& e : std::vector<AppearanceEntry>(entries())) {
             bool contained = bool(e.containerMatches);
             if (contained != (pass == 1)) continue;
             if (!e.matches(object)) continue;

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr double kUpdateSeconds = 0.3;
-
 std::string pathText(const NSIndexPath& path) {
     return "{length = 2, path = " + std::to_string(path.section()) + " - " + std::to_string(path.item()) + "}";
 }
@@ -459,7 +457,7 @@ void UICollectionView::applyUpdates(const Updates& u, std::function<void(bool)> 
     prepareLayoutIfNeeded();
     updateVisibleViews();
     // Cells that moved slide from where they were; new ones fade in.
-    cells_.animate(before, UIView::areAnimationsEnabled() && window() != nullptr, kUpdateSeconds, std::move(completion));
+    cells_.animate(before, UIView::areAnimationsEnabled() && window() != nullptr, ListCellsUpdateSeconds, std::move(completion));
 }
 
 // Interactive movement ------------------------------------------------------------------------

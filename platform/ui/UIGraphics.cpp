@@ -8,7 +8,7 @@
 
 namespace {
 
-struct Entry {
+struct ContextEntry {
     CGContext* context = nullptr;
     // Set for image contexts, which own their context.
     std::unique_ptr<CGContext> owned;
@@ -16,13 +16,13 @@ struct Entry {
     double scale = 1;
 };
 
-thread_local std::vector<Entry> stack;
+thread_local std::vector<ContextEntry> stack;
 
 }  // namespace
 
 void UIGraphicsBeginImageContextWithOptions(CGSize size, bool opaque, double scale) {
     if (scale <= 0) scale = UIScreen::mainScreen().scale();
-    Entry entry;
+    ContextEntry entry;
     entry.scale = scale;
     entry.bitmap = Bitmap(int(std::ceil(size.width * scale)), int(std::ceil(size.height * scale)));
     entry.owned = std::make_unique<CGContext>(entry.bitmap);
@@ -50,7 +50,7 @@ void UIGraphicsEndImageContext() {
 }
 
 void UIGraphicsPushContext(CGContext& context) {
-    Entry entry;
+    ContextEntry entry;
     entry.context = &context;
     stack.push_back(std::move(entry));
 }

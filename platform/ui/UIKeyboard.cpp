@@ -80,7 +80,7 @@ Dictionary userInfo(CGRect begin, CGRect end) {
     return info;
 }
 
-void post(const char* name, const Dictionary& info) { NSNotificationCenter::defaultCenter().postNotificationName(name, info); }
+void postKeyboardNotification(const char* name, const Dictionary& info) { NSNotificationCenter::defaultCenter().postNotificationName(name, info); }
 
 }  // namespace
 
@@ -149,12 +149,12 @@ void UIKeyboard::show(UIResponder* responder) {
     relayoutWindow();
     unsigned generation = ++generation_;
     CGRect after = frame();
-    post(UIKeyboardWillShowNotification, userInfo(before, after));
+    postKeyboardNotification(UIKeyboardWillShowNotification, userInfo(before, after));
     if (!wasVisible) UIView::performWithoutAnimation([&] { host->setFrame(below); });
     UIView::animateWithDuration(animationDuration(), [&] { host->setFrame(after); },
                                 [this, alive = std::weak_ptr<int>(alive_), generation, before, after](bool) {
                                     if (alive.expired() || generation != generation_ || !visible_) return;
-                                    post(UIKeyboardDidShowNotification, userInfo(before, after));
+                                    postKeyboardNotification(UIKeyboardDidShowNotification, userInfo(before, after));
                                 });
 }
 
@@ -165,12 +165,12 @@ void UIKeyboard::hide() {
     CGRect before = frame();
     CGRect w = window_.bounds();
     CGRect after = CGRectMake(0, w.size.height, w.size.width, height_);
-    post(UIKeyboardWillHideNotification, userInfo(before, after));
+    postKeyboardNotification(UIKeyboardWillHideNotification, userInfo(before, after));
     UIViewPtr host = host_;
     UIView::animateWithDuration(animationDuration(), [&] { if (host) host->setFrame(after); },
                                 [this, alive = std::weak_ptr<int>(alive_), generation, host, before, after](bool) {
                                     if (alive.expired() || generation != generation_) return;
                                     if (host) host->removeFromSuperview();
-                                    post(UIKeyboardDidHideNotification, userInfo(before, after));
+                                    postKeyboardNotification(UIKeyboardDidHideNotification, userInfo(before, after));
                                 });
 }

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr double kUpdateSeconds = 0.3;
-
 // A section's title as the table shows it: a grey bar (plain) or small grey text above the
 // group (grouped).
 class TitleView : public UIView {
@@ -631,7 +629,7 @@ void UITableView::applyUpdates(const IndexPathUpdates& u) {
     for (const auto& [path, cell] : cells_.all()) configureCell(*cell, path);
     updateVisibleViews();
     // Rows that stay slide to their new places; new rows fade in.
-    cells_.animate(before, UIView::areAnimationsEnabled() && window(), kUpdateSeconds, nullptr);
+    cells_.animate(before, UIView::areAnimationsEnabled() && window(), ListCellsUpdateSeconds, nullptr);
 }
 
 // Touches: a tap selects ----------------------------------------------------------------------

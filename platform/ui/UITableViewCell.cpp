@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double kMargin = 15;
+constexpr double kAccessoryMargin = 15;
 constexpr double kEditingControlWidth = 38;
 constexpr double kReorderControlWidth = 38;
 constexpr double kDeleteButtonWidth = 82;
@@ -26,7 +26,7 @@ public:
         CGContext* c = UIGraphicsGetCurrentContext();
         if (!c) return;
         CGRect b = bounds();
-        double x = b.size.width - kMargin - 8, y = (b.size.height - 13) / 2;
+        double x = b.size.width - kAccessoryMargin - 8, y = (b.size.height - 13) / 2;
         c->setStrokeColor({0.78, 0.78, 0.8, 1});
         c->setLineWidth(2);
         c->beginPath();
@@ -49,7 +49,7 @@ public:
         CGContext* c = UIGraphicsGetCurrentContext();
         if (!c) return;
         CGRect b = bounds();
-        double x = b.size.width - kMargin - 14, y = (b.size.height - 11) / 2;
+        double x = b.size.width - kAccessoryMargin - 14, y = (b.size.height - 11) / 2;
         c->setStrokeColor(tintColor().cgColor());
         c->setLineWidth(2);
         c->beginPath();
@@ -224,7 +224,7 @@ void UITableViewCell::rebuildAccessory() {
             view->setOpaque(false);
             view->setUserInteractionEnabled(true);
             auto button = UIButton::buttonWithType(UIButtonType::DetailDisclosure);
-            button->setFrame(CGRectMake(frame.size.width - kMargin - 22 - (type == UITableViewCellAccessoryType::DetailButton ? 0 : 22),
+            button->setFrame(CGRectMake(frame.size.width - kAccessoryMargin - 22 - (type == UITableViewCellAccessoryType::DetailButton ? 0 : 22),
                                         (frame.size.height - 22) / 2, 22, 22));
             button->setAutoresizingMask(UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleBottomMargin);
             button->addTarget(tapped, UIControlEventTouchUpInside);
@@ -379,7 +379,7 @@ void UITableViewCell::layoutSubviews() {
         accessory->setHidden(false);
         CGSize size = accessory->frame().size;
         if (accessory == builtAccessory_.get()) size = {size.width, h};
-        double x = right - size.width - (accessory == accessoryView_.get() ? kMargin : 0);
+        double x = right - size.width - (accessory == accessoryView_.get() ? kAccessoryMargin : 0);
         accessory->setFrame(CGRectMake(x, (h - size.height) / 2, size.width, size.height));
         right = x;
     }
@@ -387,29 +387,29 @@ void UITableViewCell::layoutSubviews() {
 
     // The labels within the content view.
     double cw = contentView_->bounds().size.width;
-    double x = kMargin;
+    double x = kAccessoryMargin;
     if (imageView_->image()) {
         CGSize size = imageView_->image()->size();
         size.height = std::min(size.height, h);
         imageView_->setHidden(false);
-        imageView_->setFrame(CGRectMake(kMargin, (h - size.height) / 2, size.width, size.height));
-        x = kMargin + size.width + kMargin;
+        imageView_->setFrame(CGRectMake(kAccessoryMargin, (h - size.height) / 2, size.width, size.height));
+        x = kAccessoryMargin + size.width + kAccessoryMargin;
     } else {
         imageView_->setHidden(true);
     }
-    double textWidth = std::max(0.0, cw - x - kMargin);
+    double textWidth = std::max(0.0, cw - x - kAccessoryMargin);
     switch (style_) {
     case UITableViewCellStyle::Default: textLabel_->setFrame(CGRectMake(x, 0, textWidth, h)); break;
     case UITableViewCellStyle::Value1: {
         double dw = std::min(textWidth, detailTextLabel_->sizeThatFits({textWidth, h}).width);
-        detailTextLabel_->setFrame(CGRectMake(cw - kMargin - dw, 0, dw, h));
+        detailTextLabel_->setFrame(CGRectMake(cw - kAccessoryMargin - dw, 0, dw, h));
         textLabel_->setFrame(CGRectMake(x, 0, std::max(0.0, textWidth - dw - 8), h));
         break;
     }
     case UITableViewCellStyle::Value2: {
         double column = std::min(67.0, textWidth);
-        textLabel_->setFrame(CGRectMake(kMargin, 0, column, h));
-        detailTextLabel_->setFrame(CGRectMake(kMargin + column + 6, 0, std::max(0.0, cw - kMargin - column - 6 - kMargin), h));
+        textLabel_->setFrame(CGRectMake(kAccessoryMargin, 0, column, h));
+        detailTextLabel_->setFrame(CGRectMake(kAccessoryMargin + column + 6, 0, std::max(0.0, cw - kAccessoryMargin - column - 6 - kAccessoryMargin), h));
         break;
     }
     case UITableViewCellStyle::Subtitle: {

@@ -11,7 +11,7 @@ namespace {
 
 constexpr double kClearButtonSize = 19;
 
-void post(const char* name, UITextField* field) {
+void postFieldNotification(const char* name, UITextField* field) {
     std::shared_ptr<UITextField> object;
     if (auto self = field->weak_from_this().lock()) object = std::static_pointer_cast<UITextField>(self);
     NSNotificationCenter::defaultCenter().postNotificationName(name, object);
@@ -129,7 +129,7 @@ bool UITextField::becomeFirstResponder() {
     else buffer_.setSelectedRange({buffer_.wholeRange().length, 0});
     if (delegate) delegate->textFieldDidBeginEditing(*this);
     sendActionsForControlEvents(UIControlEventEditingDidBegin);
-    post(UITextFieldTextDidBeginEditingNotification, this);
+    postFieldNotification(UITextFieldTextDidBeginEditingNotification, this);
     setNeedsDisplay();
     return true;
 }
@@ -142,7 +142,7 @@ bool UITextField::resignFirstResponder() {
     UIControl::resignFirstResponder();
     if (delegate) delegate->textFieldDidEndEditing(*this);
     sendActionsForControlEvents(UIControlEventEditingDidEnd);
-    post(UITextFieldTextDidEndEditingNotification, this);
+    postFieldNotification(UITextFieldTextDidEndEditingNotification, this);
     setNeedsDisplay();
     return true;
 }
@@ -151,7 +151,7 @@ void UITextField::textChangedByUser() {
     auto keep = self();
     setNeedsDisplay();
     sendActionsForControlEvents(UIControlEventEditingChanged);
-    post(UITextFieldTextDidChangeNotification, this);
+    postFieldNotification(UITextFieldTextDidChangeNotification, this);
 }
 
 bool UITextField::replaceCharacters(NSRange range, const std::string& replacement) {

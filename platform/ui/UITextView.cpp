@@ -10,7 +10,7 @@
 
 namespace {
 
-void post(const char* name, UITextView* view) {
+void postTextViewNotification(const char* name, UITextView* view) {
     std::shared_ptr<UITextView> object;
     if (auto self = view->weak_from_this().lock()) object = std::static_pointer_cast<UITextView>(self);
     NSNotificationCenter::defaultCenter().postNotificationName(name, object);
@@ -146,7 +146,7 @@ bool UITextView::becomeFirstResponder() {
     auto keep = self();
     if (editable_) {
         if (delegate) delegate->textViewDidBeginEditing(*this);
-        post(UITextViewTextDidBeginEditingNotification, this);
+        postTextViewNotification(UITextViewTextDidBeginEditingNotification, this);
     }
     setNeedsDisplay();
     return true;
@@ -160,7 +160,7 @@ bool UITextView::resignFirstResponder() {
     UIScrollView::resignFirstResponder();
     if (editable_) {
         if (delegate) delegate->textViewDidEndEditing(*this);
-        post(UITextViewTextDidEndEditingNotification, this);
+        postTextViewNotification(UITextViewTextDidEndEditingNotification, this);
     }
     setNeedsDisplay();
     return true;
@@ -179,7 +179,7 @@ bool UITextView::replaceCharacters(NSRange range, const std::string& replacement
         delegate->textViewDidChangeSelection(*this);
         delegate->textViewDidChange(*this);
     }
-    post(UITextViewTextDidChangeNotification, this);
+    postTextViewNotification(UITextViewTextDidChangeNotification, this);
     return true;
 }
 

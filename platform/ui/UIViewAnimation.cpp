@@ -33,7 +33,7 @@ struct Track {
 };
 
 // Main thread only, like every view.
-struct State {
+struct AnimationState {
     bool enabled = true;
     int depth = 0;  // nesting of animation blocks being recorded
     int suppressed = 0;
@@ -42,8 +42,8 @@ struct State {
     std::vector<std::shared_ptr<Group>> groups;
 };
 
-State& state() {
-    static State s;
+AnimationState& animationState() {
+    static AnimationState s;
     return s;
 }
 
@@ -76,7 +76,7 @@ void scheduleFinish(const std::shared_ptr<Group>& group);
 void finishGroup(const std::shared_ptr<Group>& group) {
     if (group->finished) return;
     group->finished = true;
-    State& s = state();
+    AnimationState& s = animationState();
     for (auto it = s.tracks.begin(); it != s.tracks.end();) {
         if (it->second.group == group) it = s.tracks.erase(it);
         else ++it;
@@ -108,7 +108,7 @@ void scheduleFinish(const std::shared_ptr<Group>& group) {
 }  // namespace
 
 void UIViewAnimation::willChange(UIView* view) {
-    State& s = state();
+    AnimationState& s = animationState();
     if (s.depth == 0 || s.suppressed > 0 || !s.enabled || !view) return;
     if (s.recording.count(view)) return;
     s.recording[view] = presentation(view);
@@ -116,7 +116,7 @@ void UIViewAnimation::willChange(UIView* view) {
 
 UIViewAnimation::Presentation UIViewAnimation::presentation(const UIView* view) {
     Presentation model = modelOf(view);
-    State& s = state();
+    AnimationState& s = animationState();
     auto it = s.tracks.find(view);
     if (it == s.tracks.end()) return model;
     const Track& track = it->second;
@@ -142,7 +142,7 @@ UIViewAnimation::Presentation UIViewAnimation::presentation(const UIView* view) 
 void UIViewAnimation::run(double duration, double delay, unsigned options, const std::function<void()>& animations,
                           std::function<void(bool)> completion) {
     UIView::checkMainThread("UIView::animateWithDuration");
-    State& s = state();
+    AnimationState& s = animationState();
     ++s.depth;
     if (animations) animations();
     --s.depth;
@@ -189,20 +189,20 @@ void UIViewAnimation::perform(bool animated, double duration, const std::functio
 }
 
 void UIViewAnimation::withoutAnimation(const std::function<void()>& actions) {
-    ++state().suppressed;
+    ++animationState().suppressed;
     if (actions) actions();
-    --state().suppressed;
+    --animationState().suppressed;
 }
 
-void UIViewAnimation::setEnabled(bool enabled) { state().enabled = enabled; }
-bool UIViewAnimation::enabled() { return state().enabled; }
+void UIViewAnimation::setEnabled(bool enabled) { animationState().enabled = enabled; }
+bool UIViewAnimation::enabled() { return animationState().enabled; }
 
 std::size_t UIViewAnimation::runningCount() {
     // Until its completion has run, an animation counts.
-    State& s = state();
+    AnimationState& s = animationState();
     return std::count_if(s.groups.begin(), s.groups.end(), [](const auto& g) { return !g->finished; });
 }
 
 void UIViewAnimation::finishAll() {
-    for (const auto& group : std::vector<std::shared_ptr<Group>>(state().groups)) finishGroup(group);
+    for (const auto& group : std::vector<std::shared_ptr<Group>>(animationState().groups)) finishGroup(group);
 }

@@ -15,8 +15,6 @@
 
 namespace {
 
-double secondsNow() { return std::chrono::duration<double>(ProgramTime::now().time_since_epoch()).count(); }
-
 bool isActive(UIGestureRecognizerState s) {
     return s == UIGestureRecognizerState::Began || s == UIGestureRecognizerState::Changed ||
            s == UIGestureRecognizerState::Ended;
@@ -124,7 +122,7 @@ bool UIWindow::sendTouch(UITouchPhase phase, CGPoint point, std::optional<double
         touch_->view_ = touchView_;
         touch_->window_ = this;
         touch_->location_ = touch_->previous_ = point;
-        double now = secondsNow();
+        double now = ProgramTime::nowInSeconds();
         bool repeat = now - lastTapTime_ < 0.35 && std::hypot(point.x - lastTapPoint_.x, point.y - lastTapPoint_.y) < 20;
         touch_->tapCount_ = repeat ? lastTapCount_ + 1 : 1;
         touch_->timestamp_ = timestamp.value_or(now);
@@ -154,7 +152,7 @@ bool UIWindow::sendTouch(UITouchPhase phase, CGPoint point, std::optional<double
     touch_->previous_ = touch_->location_;
     touch_->location_ = point;
     touch_->phase_ = phase;
-    touch_->timestamp_ = timestamp.value_or(secondsNow());
+    touch_->timestamp_ = timestamp.value_or(ProgramTime::nowInSeconds());
     std::set<UITouch*> touches{touch_.get()};
     UIEvent event(touches);
     auto pending = [](const std::shared_ptr<UIGestureRecognizer>& r) {
@@ -261,7 +259,7 @@ void UIWindow::finishTouch(bool cancelled) {
     } else {
         touch_->phase_ = UITouchPhase::Ended;
         deliverToView(UITouchPhase::Ended);
-        lastTapTime_ = secondsNow();
+        lastTapTime_ = ProgramTime::nowInSeconds();
         lastTapPoint_ = touch_->location_;
         lastTapCount_ = touch_->tapCount_;
     }

@@ -1,4 +1,5 @@
 #include "platform/web/HTMLFont.h"
+#include "platform/foundation/ASCIICase.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -12,11 +13,6 @@
 
 namespace {
 
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
-
 // Words too long to be worth remembering (a pre block's line).
 constexpr std::size_t kRememberedLength = 64;
 constexpr std::size_t kRememberedWords = 20000;
@@ -28,7 +24,7 @@ std::string HTMLFont::family(const std::string& families) {
     std::string name;
     while (std::getline(list, name, ',')) {
         name.erase(std::remove_if(name.begin(), name.end(), [](char c) { return c == '"' || c == '\''; }), name.end());
-        const std::string key = lowered(name);
+        const std::string key = lowercased(name);
         if (key.find("mono") != std::string::npos || key.find("courier") != std::string::npos ||
             key.find("consol") != std::string::npos || key.find("fixed") != std::string::npos)
             return "DejaVu Sans Mono";

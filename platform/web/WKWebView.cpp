@@ -1,4 +1,5 @@
 #include "platform/web/WKWebView.h"
+#include "platform/foundation/ASCIICase.h"
 
 #include <cairo.h>
 
@@ -46,11 +47,6 @@ std::string textOf(const Bytes& bytes, const std::optional<std::string>& charset
             if (auto text = stringFromBytes(bytes, *encoding)) return *text;
     if (isValidUTF8(bytes)) return std::string(bytes.begin(), bytes.end());
     return stringFromBytes(bytes, NSISOLatin1StringEncoding).value_or("");
-}
-
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
 }
 
 }  // namespace
@@ -165,7 +161,7 @@ void WKWebView::fetchPage(const std::shared_ptr<Load>& load) {
             return;
         }
         Bytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        const std::string extension = lowered(url.pathExtension());
+        const std::string extension = lowercased(url.pathExtension());
         if (extension == "html" || extension == "htm") commit(load, textOf(bytes, std::nullopt), url);
         else commit(load, "<pre>" + HTMLDocument::escaped(textOf(bytes, std::nullopt)) + "</pre>", url);
         return;
@@ -286,7 +282,7 @@ void WKWebView::tapAt(CGPoint point) {
     if (!document_) return;
     const CGPoint inPage = convertPointToView(point, contentView_.get());
     auto link = document_->linkAt(inPage);
-    if (!link || lowered(*link).rfind("javascript:", 0) == 0) return;
+    if (!link || lowercased(*link).rfind("javascript:", 0) == 0) return;
     auto url = NSURL::URLWithString(*link);
     if (!url) return;
     WKNavigationAction action{NSURLRequest(*url), WKNavigationType::LinkActivated};

@@ -1,4 +1,5 @@
 #include "reports/csv/CSVInputStream.h"
+#include "reports/csv/CSVFileError.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,12 +8,6 @@
 #include <unistd.h>
 
 namespace {
-
-NSError posixError(int code, const std::string& action, const std::string& path) {
-    NSError error = NSError::withDescription("NSPOSIXErrorDomain", code, action + " \"" + path + "\": " + std::strerror(code));
-    error.mutableUserInfo().set(NSFilePathErrorKey, Value(path));
-    return error;
-}
 
 class FileInputStream final : public CSVInputStream {
 public:
@@ -23,7 +18,7 @@ public:
         if (fd_ >= 0 || atEnd_) return fd_ >= 0;
         fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd_ < 0) {
-            fail(posixError(errno, "Cannot open", path_));
+            fail(csvFileError(errno, "Cannot open", path_));
             atEnd_ = true;
             return false;
         }
@@ -36,7 +31,7 @@ public:
             const ssize_t n = ::read(fd_, buffer, capacity);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
-                fail(posixError(errno, "Cannot read", path_));
+                fail(csvFileError(errno, "Cannot read", path_));
                 atEnd_ = true;
                 return -1;
             }

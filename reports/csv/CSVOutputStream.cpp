@@ -1,4 +1,5 @@
 #include "reports/csv/CSVOutputStream.h"
+#include "reports/csv/CSVFileError.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,12 +7,6 @@
 #include <unistd.h>
 
 namespace {
-
-NSError posixError(int code, const std::string& action, const std::string& path) {
-    NSError error = NSError::withDescription("NSPOSIXErrorDomain", code, action + " \"" + path + "\": " + std::strerror(code));
-    error.mutableUserInfo().set(NSFilePathErrorKey, Value(path));
-    return error;
-}
 
 // Bytes are gathered and handed to the kernel in large blocks; each block is written in full
 // (a short write is continued) or the stream fails.
@@ -26,7 +21,7 @@ protected:
     bool openTarget() override {
         fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd_ < 0) {
-            fail(posixError(errno, "Cannot open", path_));
+            fail(csvFileError(errno, "Cannot open", path_));
             return false;
         }
         buffer_.reserve(kBlock);
@@ -45,7 +40,7 @@ protected:
     bool closeTarget() override {
         bool ok = flush();
         if (fd_ >= 0 && ::close(fd_) != 0 && ok) {
-            fail(posixError(errno, "Cannot finish writing", path_));
+            fail(csvFileError(errno, "Cannot finish writing", path_));
             ok = false;
         }
         fd_ = -1;
@@ -67,11 +62,11 @@ private:
             const ssize_t n = ::write(fd_, bytes, length);
             if (n < 0) {
                 if (errno == EINTR) continue;
-                fail(posixError(errno, "Cannot write", path_));
+                fail(csvFileError(errno, "Cannot write", path_));
                 return false;
             }
             if (n == 0) {
-                fail(posixError(EIO, "Cannot write", path_));
+                fail(csvFileError(EIO, "Cannot write", path_));
                 return false;
             }
             bytes += n;

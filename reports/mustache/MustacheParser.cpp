@@ -82,7 +82,7 @@ MustacheTokenType typeForSigil(char c) {
     }
 }
 
-enum class State { Start, Text, Tag, Triple, SetDelimiters };
+enum class ScanState { Start, Text, Tag, Triple, SetDelimiters };
 
 // The delimiters in force, recomputed after every set-delimiters tag.
 struct Delimiters {
@@ -138,7 +138,7 @@ void MustacheParser::parseTemplateString(std::shared_ptr<const std::string> shar
     Delimiters delimiters;
     delimiters.reset(tagStartDelimiter_, tagEndDelimiter_);
 
-    State state = State::Start;
+    ScanState state = ScanState::Start;
     std::size_t tokenStart = 0;
     std::size_t tagLine = 1;
     std::size_t line = 1;
@@ -153,21 +153,21 @@ void MustacheParser::parseTemplateString(std::shared_ptr<const std::string> shar
     // Tries the three openings at i; starts the tag and answers true when one occurs.
     auto openTag = [&]() {
         if (delimiters.triple && occursAt(text, i, "{{{")) {
-            state = State::Triple;
+            state = ScanState::Triple;
             tokenStart = i;
             tagLine = line;
             i += 3;
             return true;
         }
         if (occursAt(text, i, delimiters.setStart)) {
-            state = State::SetDelimiters;
+            state = ScanState::SetDelimiters;
             tokenStart = i;
             tagLine = line;
             i += delimiters.setStart.size();
             return true;
         }
         if (occursAt(text, i, delimiters.start)) {
-            state = State::Tag;
+            state = ScanState::Tag;
             tokenStart = i;
             tagLine = line;
             i += delimiters.start.size();
@@ -179,19 +179,19 @@ void MustacheParser::parseTemplateString(std::shared_ptr<const std::string> shar
     while (i < text.size()) {
         const char c = text[i];
         switch (state) {
-        case State::Start:
+        case ScanState::Start:
             if (c == '\n') {
                 ++line;
                 tokenStart = i;
-                state = State::Text;
+                state = ScanState::Text;
                 ++i;
             } else if (!openTag()) {
                 tokenStart = i;
-                state = State::Text;
+                state = ScanState::Text;
                 ++i;
             }
             break;
-        case State::Text:
+        case ScanState::Text:
             if (c == '\n') {
                 ++line;
                 ++i;
@@ -209,7 +209,7 @@ void MustacheParser::parseTemplateString(std::shared_ptr<const std::string> shar
                 }
             }
             break;
-        case State::Tag:
+        case ScanState::Tag:
             if (c == '\n') {
                 ++line;
                 ++i;
@@ -224,12 +224,12 @@ void MustacheParser::parseTemplateString(std::shared_ptr<const std::string> shar
                 if (!deliver(type, ByteRange{tokenStart, end - tokenStart}, tagLine, ByteRange{innerStart, i - innerStart}))
                     return;
                 i = end;
-                state = State::Start;
+                state = ScanState::Start;
             } else {
                 ++i;
             }
             break;
-        case State::Triple:
+        case ScanState::Triple:
             if (c == '\n') {
                 ++line;
                 ++i;
@@ -240,12 +240,12 @@ void MustacheParser::parseTemplateString(std::shared_ptr<const std::string> shar
                              ByteRange{innerStart, i - innerStart}))
                     return;
                 i = end;
-                state = State::Start;
+                state = ScanState::Start;
             } else {
                 ++i;
             }
             break;
-        case State::SetDelimiters:
+        case ScanState::SetDelimiters:
             if (c == '\n') {
                 ++line;
                 ++i;
@@ -262,7 +262,7 @@ void MustacheParser::parseTemplateString(std::shared_ptr<const std::string> shar
                     return;
                 delimiters.reset(std::string(parts[0]), std::string(parts[1]));
                 i = end;
-                state = State::Start;
+                state = ScanState::Start;
             } else {
                 ++i;
             }
@@ -271,13 +271,13 @@ void MustacheParser::parseTemplateString(std::shared_ptr<const std::string> shar
     }
 
     switch (state) {
-    case State::Tag:
-    case State::Triple:
-    case State::SetDelimiters: failWithParseErrorAtLine(tagLine, "Unclosed Mustache tag", templateID); return;
-    case State::Text:
+    case ScanState::Tag:
+    case ScanState::Triple:
+    case ScanState::SetDelimiters: failWithParseErrorAtLine(tagLine, "Unclosed Mustache tag", templateID); return;
+    case ScanState::Text:
         deliver(MustacheTokenTypeText, ByteRange{tokenStart, text.size() - tokenStart}, line, ByteRange{});
         return;
-    case State::Start: return;
+    case ScanState::Start: return;
     }
 }
 

@@ -6,7 +6,7 @@
 namespace {
 
 template <class Operation>
-bool change(cell_t* cell, Operation&& operation) {
+bool changeCell(cell_t* cell, Operation&& operation) {
     if (!cell) return false;
     return GuardAssertions(cell->Owner(), [&] { operation(*cell); });
 }
@@ -15,7 +15,7 @@ bool change(cell_t* cell, Operation&& operation) {
 template <class Operation>
 bool fontChange(cell_t* cell, const char* what, int option, Operation&& operation) {
     bool accepted = false;
-    if (!change(cell, [&](cell_t& c) { accepted = operation(c); })) return false;
+    if (!changeCell(cell, [&](cell_t& c) { accepted = operation(c); })) return false;
     if (!accepted) cell->Owner().SetLastError(std::string(what) + " option " + std::to_string(option) + " is out of range.");
     return accepted;
 }
@@ -31,7 +31,7 @@ std::uint16_t XlsCell::col() const {
 }
 
 void XlsCell::setExtendedFormat(const XlsExtendedFormat& format) {
-    change(aCell, [&](cell_t& cell) { cell.SetXF(format.extFormat()); });
+    changeCell(aCell, [&](cell_t& cell) { cell.SetXF(format.extFormat()); });
 }
 
 XlsExtendedFormat XlsCell::extendedFormat() const {
@@ -39,66 +39,66 @@ XlsExtendedFormat XlsCell::extendedFormat() const {
 }
 
 bool XlsCell::font(const XlsFont& font) {
-    return change(aCell, [&](cell_t& cell) { cell.SetFont(font.font()); });
+    return changeCell(aCell, [&](cell_t& cell) { cell.SetFont(font.font()); });
 }
 
 bool XlsCell::horzAlign(int option) {
-    return change(aCell, [&](cell_t& cell) { cell.SetHAlign(option); });
+    return changeCell(aCell, [&](cell_t& cell) { cell.SetHAlign(option); });
 }
 
 bool XlsCell::vertAlign(int option) {
-    return change(aCell, [&](cell_t& cell) { cell.SetVAlign(option); });
+    return changeCell(aCell, [&](cell_t& cell) { cell.SetVAlign(option); });
 }
 
 bool XlsCell::indent(int option) {
-    return change(aCell, [&](cell_t& cell) { cell.SetIndent(option); });
+    return changeCell(aCell, [&](cell_t& cell) { cell.SetIndent(option); });
 }
 
 bool XlsCell::orientation(int option) {
-    return change(aCell, [&](cell_t& cell) { cell.SetTxtOrientation(option); });
+    return changeCell(aCell, [&](cell_t& cell) { cell.SetTxtOrientation(option); });
 }
 
 bool XlsCell::fillFGcolor(int option) {
-    return change(aCell, [&](cell_t& cell) { cell.SetFillFGColor(option); });
+    return changeCell(aCell, [&](cell_t& cell) { cell.SetFillFGColor(option); });
 }
 
 bool XlsCell::fillBGcolor(int option) {
-    return change(aCell, [&](cell_t& cell) { cell.SetFillBGColor(option); });
+    return changeCell(aCell, [&](cell_t& cell) { cell.SetFillBGColor(option); });
 }
 
 bool XlsCell::fillStyle(int option) {
-    return change(aCell, [&](cell_t& cell) { cell.SetFillStyle(option); });
+    return changeCell(aCell, [&](cell_t& cell) { cell.SetFillStyle(option); });
 }
 
 bool XlsCell::locked(bool on) {
-    return change(aCell, [&](cell_t& cell) { cell.SetLocked(on); });
+    return changeCell(aCell, [&](cell_t& cell) { cell.SetLocked(on); });
 }
 
 bool XlsCell::hidden(bool on) {
-    return change(aCell, [&](cell_t& cell) { cell.SetHidden(on); });
+    return changeCell(aCell, [&](cell_t& cell) { cell.SetHidden(on); });
 }
 
 bool XlsCell::wrap(bool on) {
-    return change(aCell, [&](cell_t& cell) { cell.SetWrap(on); });
+    return changeCell(aCell, [&](cell_t& cell) { cell.SetWrap(on); });
 }
 
 bool XlsCell::borderStyle(int side, int style) {
-    return change(aCell, [&](cell_t& cell) { cell.SetBorderStyle(side, style); });
+    return changeCell(aCell, [&](cell_t& cell) { cell.SetBorderStyle(side, style); });
 }
 
 bool XlsCell::borderColor(int side, int color) {
-    return change(aCell, [&](cell_t& cell) { cell.SetBorderColor(side, color); });
+    return changeCell(aCell, [&](cell_t& cell) { cell.SetBorderColor(side, color); });
 }
 
 bool XlsCell::fontName(const std::string& name) {
     bool accepted = false;
-    if (!change(aCell, [&](cell_t& cell) { accepted = cell.SetFontName(name); })) return false;
+    if (!changeCell(aCell, [&](cell_t& cell) { accepted = cell.SetFontName(name); })) return false;
     if (!accepted) aCell->Owner().SetLastError("A font name must be ASCII text of at most 255 characters.");
     return accepted;
 }
 
 bool XlsCell::fontHeight(std::uint16_t twips) {
-    return change(aCell, [&](cell_t& cell) { cell.SetFontHeight(twips); });
+    return changeCell(aCell, [&](cell_t& cell) { cell.SetFontHeight(twips); });
 }
 
 bool XlsCell::fontBold(int option) {
@@ -118,17 +118,17 @@ bool XlsCell::fontColor(int option) {
 }
 
 bool XlsCell::fontItalic(bool on) {
-    return change(aCell, [&](cell_t& cell) { cell.SetFontItalic(on); });
+    return changeCell(aCell, [&](cell_t& cell) { cell.SetFontItalic(on); });
 }
 
 bool XlsCell::fontStrikeout(bool on) {
-    return change(aCell, [&](cell_t& cell) { cell.SetFontStrikeout(on); });
+    return changeCell(aCell, [&](cell_t& cell) { cell.SetFontStrikeout(on); });
 }
 
 bool XlsCell::fontOutline(bool on) {
-    return change(aCell, [&](cell_t& cell) { cell.SetFontOutline(on); });
+    return changeCell(aCell, [&](cell_t& cell) { cell.SetFontOutline(on); });
 }
 
 bool XlsCell::fontShadow(bool on) {
-    return change(aCell, [&](cell_t& cell) { cell.SetFontShadow(on); });
+    return changeCell(aCell, [&](cell_t& cell) { cell.SetFontShadow(on); });
 }

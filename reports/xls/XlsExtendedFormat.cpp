@@ -6,7 +6,7 @@
 namespace {
 
 template <class Operation>
-bool change(extformat_t* xf, Operation&& operation) {
+bool changeFormat(extformat_t* xf, Operation&& operation) {
     if (!xf) return false;
     return GuardAssertions(xf->Owner(), [&] { operation(*xf); });
 }
@@ -35,7 +35,7 @@ void XlsExtendedFormat::setFormat(numformat_t* format) {
 }
 
 bool XlsExtendedFormat::setHAlign(int option) {
-    return change(aExtFormat, [&](extformat_t& xf) { xf.SetHAlign(option); });
+    return changeFormat(aExtFormat, [&](extformat_t& xf) { xf.SetHAlign(option); });
 }
 
 std::uint8_t XlsExtendedFormat::hAlign() const {
@@ -43,7 +43,7 @@ std::uint8_t XlsExtendedFormat::hAlign() const {
 }
 
 bool XlsExtendedFormat::setVAlign(int option) {
-    return change(aExtFormat, [&](extformat_t& xf) { xf.SetVAlign(option); });
+    return changeFormat(aExtFormat, [&](extformat_t& xf) { xf.SetVAlign(option); });
 }
 
 std::uint8_t XlsExtendedFormat::vAlign() const {
@@ -51,7 +51,7 @@ std::uint8_t XlsExtendedFormat::vAlign() const {
 }
 
 bool XlsExtendedFormat::setIndent(int option) {
-    return change(aExtFormat, [&](extformat_t& xf) { xf.SetIndent(option); });
+    return changeFormat(aExtFormat, [&](extformat_t& xf) { xf.SetIndent(option); });
 }
 
 std::uint8_t XlsExtendedFormat::indent() const {
@@ -59,7 +59,7 @@ std::uint8_t XlsExtendedFormat::indent() const {
 }
 
 bool XlsExtendedFormat::setTxtOrientation(int option) {
-    return change(aExtFormat, [&](extformat_t& xf) { xf.SetTxtOrientation(option); });
+    return changeFormat(aExtFormat, [&](extformat_t& xf) { xf.SetTxtOrientation(option); });
 }
 
 std::uint8_t XlsExtendedFormat::txtOrientation() const {
@@ -67,7 +67,7 @@ std::uint8_t XlsExtendedFormat::txtOrientation() const {
 }
 
 bool XlsExtendedFormat::setFillFGColor(int option) {
-    return change(aExtFormat, [&](extformat_t& xf) { xf.SetFillFGColor(option); });
+    return changeFormat(aExtFormat, [&](extformat_t& xf) { xf.SetFillFGColor(option); });
 }
 
 std::uint8_t XlsExtendedFormat::fillFGColor() const {
@@ -75,7 +75,7 @@ std::uint8_t XlsExtendedFormat::fillFGColor() const {
 }
 
 bool XlsExtendedFormat::setFillBGColor(int option) {
-    return change(aExtFormat, [&](extformat_t& xf) { xf.SetFillBGColor(option); });
+    return changeFormat(aExtFormat, [&](extformat_t& xf) { xf.SetFillBGColor(option); });
 }
 
 std::uint8_t XlsExtendedFormat::fillBGColor() const {
@@ -83,7 +83,7 @@ std::uint8_t XlsExtendedFormat::fillBGColor() const {
 }
 
 bool XlsExtendedFormat::setFillStyle(int option) {
-    return change(aExtFormat, [&](extformat_t& xf) { xf.SetFillStyle(option); });
+    return changeFormat(aExtFormat, [&](extformat_t& xf) { xf.SetFillStyle(option); });
 }
 
 std::uint8_t XlsExtendedFormat::fillStyle() const {
@@ -115,15 +115,15 @@ bool XlsExtendedFormat::wrap() const {
 }
 
 bool XlsExtendedFormat::setBorderStyle(int side, int style) {
-    return change(aExtFormat, [&](extformat_t& xf) { xf.SetBorderStyle(side, style); });
+    return changeFormat(aExtFormat, [&](extformat_t& xf) { xf.SetBorderStyle(side, style); });
 }
 
 bool XlsExtendedFormat::setBorderColor(int side, int color) {
-    return change(aExtFormat, [&](extformat_t& xf) { xf.SetBorderColor(side, color); });
+    return changeFormat(aExtFormat, [&](extformat_t& xf) { xf.SetBorderColor(side, color); });
 }
 
 std::uint8_t XlsExtendedFormat::borderStyle(int side) const {
     std::uint8_t style = 0;
-    change(aExtFormat, [&](extformat_t& xf) { style = xf.GetBorderStyle(side); });
+    changeFormat(aExtFormat, [&](extformat_t& xf) { style = xf.GetBorderStyle(side); });
     return style;
 }

@@ -9,8 +9,6 @@
 #include "reports/xls/numformat_t.h"
 #include "reports/xls/oledoc/AssertionHandler.h"
 
-using namespace FormatOptions;
-
 const xfinit_t& extformat_t::StaticDefaults() {
     static const xfinit_t defaults;
     return defaults;
@@ -66,7 +64,7 @@ extformat_t* extformat_t::CopyXF() const {
 
 int extformat_t::BuiltinFormatOption() const {
     for (int option = 0; option <= FMT_TEXT; ++option) {
-        if (BuiltinFormatIndex(option) == formatIndex_) return option;
+        if (FormatOptions::BuiltinFormatIndex(option) == formatIndex_) return option;
     }
     return 0;
 }
@@ -91,49 +89,49 @@ void extformat_t::SetHAlign(int ha_option) {
     XLS_ASSERT(ha_option >= 0, "ha_option >= 0");
     XLS_ASSERT(ha_option < _NUM_HALIGN_OPTIONS, "ha_option < _NUM_HALIGN_OPTIONS");
     if (ha_option != StaticDefaults().halign) MarkUsed(XF_ALIGN_ATRALC);
-    halign_ = HorizontalAlignmentCode(ha_option);
+    halign_ = FormatOptions::HorizontalAlignmentCode(ha_option);
 }
 
 void extformat_t::SetVAlign(int va_option) {
     XLS_ASSERT(va_option >= 0, "va_option >= 0");
     XLS_ASSERT(va_option < _NUM_VALIGN_OPTIONS, "va_option < _NUM_VALIGN_OPTIONS");
     if (va_option != StaticDefaults().valign) MarkUsed(XF_ALIGN_ATRALC);
-    valign_ = VerticalAlignmentCode(va_option);
+    valign_ = FormatOptions::VerticalAlignmentCode(va_option);
 }
 
 void extformat_t::SetIndent(int indent_option) {
     XLS_ASSERT(indent_option >= 0, "indent_option >= 0");
     XLS_ASSERT(indent_option < _NUM_INDENT_OPTIONS, "indent_option < _NUM_INDENT_OPTIONS");
     if (indent_option != StaticDefaults().indent) MarkUsed(XF_ALIGN_ATRALC);
-    indent_ = IndentCode(indent_option);
+    indent_ = FormatOptions::IndentCode(indent_option);
 }
 
 void extformat_t::SetTxtOrientation(int ori_option) {
     XLS_ASSERT(ori_option >= 0, "ori_option >= 0");
     XLS_ASSERT(ori_option < _NUM_TXTORI_OPTIONS, "ori_option < _NUM_TXTORI_OPTIONS");
     if (ori_option != StaticDefaults().orientation) MarkUsed(XF_ALIGN_ATRALC);
-    orientation_ = OrientationCode(ori_option);
+    orientation_ = FormatOptions::OrientationCode(ori_option);
 }
 
 void extformat_t::SetFillFGColor(int color) {
     XLS_ASSERT(color >= 0, "color >= 0");
     XLS_ASSERT(color < _NUM_COLOR_NAMES, "color < _NUM_COLOR_NAMES");
     if (color != StaticDefaults().fillFGColor) MarkUsed(XF_ALIGN_ATRPAT);
-    fillFG_ = ColourIndex(color);
+    fillFG_ = FormatOptions::ColourIndex(color);
 }
 
 void extformat_t::SetFillBGColor(int color) {
     XLS_ASSERT(color >= 0, "color >= 0");
     XLS_ASSERT(color < _NUM_COLOR_NAMES, "color < _NUM_COLOR_NAMES");
     if (color != StaticDefaults().fillBGColor) MarkUsed(XF_ALIGN_ATRPAT);
-    fillBG_ = ColourIndex(color);
+    fillBG_ = FormatOptions::ColourIndex(color);
 }
 
 void extformat_t::SetFillStyle(int fill) {
     XLS_ASSERT(fill >= 0, "fill >= 0");
     XLS_ASSERT(fill < _NUM_FILL_OPTIONS, "fill < _NUM_FILL_OPTIONS");
     if (fill != StaticDefaults().fillStyle) MarkUsed(XF_ALIGN_ATRPAT);
-    fillStyle_ = FillCode(fill);
+    fillStyle_ = FormatOptions::FillCode(fill);
 }
 
 void extformat_t::SetLocked(bool locked) {
@@ -156,7 +154,7 @@ void extformat_t::SetBorderStyle(int side, int style) {
     XLS_ASSERT(side < _NUM_BORDERS, "side < _NUM_BORDERS");
     XLS_ASSERT(style >= 0, "style >= 0");
     XLS_ASSERT(style < _NUM_BORDER_STYLES, "style < _NUM_BORDER_STYLES");
-    borderStyle_[side] = BorderStyleCode(style);
+    borderStyle_[side] = FormatOptions::BorderStyleCode(style);
     const bool differs = style != StaticDefaults().borderStyle[side];
     if (!cell_) {
         if (differs) used_ = static_cast<std::uint8_t>(used_ & ~XF_ALIGN_ATRBDR);
@@ -172,7 +170,7 @@ void extformat_t::SetBorderColor(int side, int color) {
     XLS_ASSERT(side < _NUM_BORDERS, "side < _NUM_BORDERS");
     XLS_ASSERT(color >= 0, "color >= 0");
     XLS_ASSERT(color < _NUM_COLOR_NAMES, "color < _NUM_COLOR_NAMES");
-    borderColor_[side] = ColourIndex(color);
+    borderColor_[side] = FormatOptions::ColourIndex(color);
     if (color != StaticDefaults().borderColor[side]) MarkUsed(XF_ALIGN_ATRBDR);
 }
 
@@ -193,7 +191,7 @@ void extformat_t::AttachFormat(numformat_t* format) {
 }
 
 void extformat_t::SetBuiltinFormat(int option) {
-    const std::uint16_t index = BuiltinFormatIndex(option);
+    const std::uint16_t index = FormatOptions::BuiltinFormatIndex(option);
     if (index != 0) MarkUsed(XF_ALIGN_ATRNUM);
     formatIndex_ = index;
     if (format_) format_->ReleaseUse();

@@ -13,14 +13,13 @@
 #include "platform/services/NSFileCoordinator.h"
 #include "platform/services/NSFileManager+Ubiquity.h"
 #include "screens/cloud/CloudDocumentError.h"
+#include "screens/cloud/MainQueueCompletion.h"
 
 namespace {
 
-std::optional<NSURL> urlOf(const std::optional<std::string>& path) {
+std::optional<NSURL> optionalURLOf(const std::optional<std::string>& path) {
     return path ? std::optional<NSURL>(NSURL::fileURLWithPath(*path)) : std::nullopt;
 }
-
-void onMain(std::function<void()> block) { DispatchQueue::main()->async(std::move(block)); }
 
 }  // namespace
 
@@ -113,7 +112,7 @@ void CloudDocumentStore::retrieveCloudDocumentWithName(const std::string& name, 
     std::optional<NSURL> url;
     try {
         const std::optional<std::string> path = documentPath(name);
-        url = urlOf(path);
+        url = optionalURLOf(path);
         auto self = strongSelf();
         if (!fileExists(path)) {
             verbose(stringWithFormat("[iCloud] The document, %@, does not exist and will be created as an empty document", name));
@@ -179,7 +178,7 @@ void CloudDocumentStore::documentStateForFile(const std::string& name, const Sta
     const std::optional<std::string> path = documentPath(name);
     if (!fileExists(path)) {
         log(stringWithFormat("[iCloud] File not found: %@", name));
-        return completion(std::nullopt, "No document available", CloudDocumentError::notFound(name, urlOf(path)));
+        return completion(std::nullopt, "No document available", CloudDocumentError::notFound(name, optionalURLOf(path)));
     }
     const CloudDocument document(NSURL::fileURLWithPath(*path));
     completion(document.documentState(), document.stateDescription(), std::nullopt);
@@ -282,7 +281,7 @@ void CloudDocumentStore::deleteDocumentWithName(const std::string& name, ErrorCo
         path = documentPath(name);
         if (!fileExists(path)) {
             log(stringWithFormat("[iCloud] File not found: %@", name));
-            return finish(CloudDocumentError::notFound(name, urlOf(path)));
+            return finish(CloudDocumentError::notFound(name, optionalURLOf(path)));
         }
         verbose("[iCloud] File exists, attempting to delete it");
         std::weak_ptr<CloudDocumentStore> weak = weakSelf();
@@ -309,7 +308,7 @@ void CloudDocumentStore::deleteDocumentWithName(const std::string& name, ErrorCo
         });
     } catch (const std::exception& exception) {
         log(stringWithFormat("[iCloud] Caught exception while deleting file: %@\n\n%s", exception.what(), operation));
-        finish(CloudDocumentError::writeFailed(urlOf(path)));
+        finish(CloudDocumentError::writeFailed(optionalURLOf(path)));
     }
 }
 
@@ -325,7 +324,7 @@ void CloudDocumentStore::shareDocumentWithName(const std::string& name, ShareCom
         path = documentPath(name);
         if (!fileExists(path)) {
             log(stringWithFormat("[iCloud] File not found: %@", name));
-            return finish(std::nullopt, std::nullopt, CloudDocumentError::notFound(name, urlOf(path)));
+            return finish(std::nullopt, std::nullopt, CloudDocumentError::notFound(name, optionalURLOf(path)));
         }
         verbose("[iCloud] File exists, preparing to share it");
         DispatchQueue::global()->async([path = *path, finish, verbose = bool(verboseLogging_)] {
@@ -339,7 +338,7 @@ void CloudDocumentStore::shareDocumentWithName(const std::string& name, ShareCom
         });
     } catch (const std::exception& exception) {
         log(stringWithFormat("[iCloud] Caught exception while sharing file: %@\n\n%s", exception.what(), operation));
-        finish(std::nullopt, std::nullopt, CloudDocumentError::writeFailed(urlOf(path)));
+        finish(std::nullopt, std::nullopt, CloudDocumentError::writeFailed(optionalURLOf(path)));
     }
 }
 
@@ -351,7 +350,7 @@ void CloudDocumentStore::retrieveDocuemnt(const std::string& name, std::function
     // Checked first: retrieving a missing name would create an empty file of that name.
     if (auto refused = refusal({name})) return fail(refused);
     const std::optional<std::string> path = documentPath(name);
-    if (!fileExists(path)) return fail(CloudDocumentError::notFound(name, urlOf(path)));
+    if (!fileExists(path)) return fail(CloudDocumentError::notFound(name, optionalURLOf(path)));
     auto self = strongSelf();
     retrieveCloudDocumentWithName(name, [self, handler](CloudDocumentPtr document, const Bytes&, const std::optional<NSError>& error) {
         if (error || !document) {

@@ -14,14 +14,13 @@
 #include "platform/services/NSFileCoordinator.h"
 #include "platform/services/NSFileManager+Ubiquity.h"
 #include "screens/cloud/CloudDocumentError.h"
+#include "screens/cloud/MainQueueCompletion.h"
 
 namespace {
 
 constexpr const char* kUploadAll = "uploadLocalOfflineDocumentsWithRepeatingHandler:completion:";
 constexpr const char* kUploadOne = "uploadLocalDocumentToCloudWithName:completion:";
 constexpr const char* kEvict = "evictCloudDocumentWithName:completion:";
-
-void onMain(std::function<void()> block) { DispatchQueue::main()->async(std::move(block)); }
 
 NSURL urlOf(const std::string& path) { return NSURL::fileURLWithPath(path); }
 

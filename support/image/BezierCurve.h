@@ -9,6 +9,9 @@
 
 #include "platform/graphics/CGGeometry.h"
 
+// Halfway from a to b.
+inline CGPoint midpoint(CGPoint a, CGPoint b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+
 class BezierCurve;
 using BezierCurvePtr = std::shared_ptr<const BezierCurve>;
 

@@ -1,12 +1,11 @@
 #include "support/image/CatmullRomSpline.h"
+#include "support/image/NSArray+PointArray.h"
 
 #include <cmath>
 
 namespace {
 
 constexpr double acceptDistance = 15;
-
-double distance(CGPoint a, CGPoint b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
 // A zero vector stays as it is.
 CGPoint unit(CGPoint v) {
@@ -25,12 +24,12 @@ void CatmullRomSpline::addPoint(CGPoint n) {
     // The previous call's provisional tail.
     if (!curves().empty()) removeLastCurve();
 
-    if (distance(p_, n) >= acceptDistance) {
+    if (distanceBetween(p_, n) >= acceptDistance) {
         p3_ = p2_;
         p2_ = p1_;
         p1_ = p_;
         p_ = n;
-        double t = distance(p1_, p2_) / 3;
+        double t = distanceBetween(p1_, p2_) / 3;
         CGPoint in = unit({p1_.x - p3_.x, p1_.y - p3_.y}), out = unit({p_.x - p2_.x, p_.y - p2_.y});
         addCubicCurveWithControl1({p2_.x + t * in.x, p2_.y + t * in.y}, {p1_.x - t * out.x, p1_.y - t * out.y}, p1_);
     }

@@ -1,19 +1,13 @@
 #include "support/image/CubicBezierCurve.h"
 
-namespace {
-
-CGPoint mid(CGPoint a, CGPoint b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
-
-}  // namespace
-
 std::shared_ptr<CubicBezierCurve> CubicBezierCurve::cubicCurveWithStart(CGPoint start, CGPoint controlPoint1,
                                                                         CGPoint controlPoint2, CGPoint end) {
     return std::make_shared<CubicBezierCurve>(start, controlPoint1, controlPoint2, end);
 }
 
 std::array<BezierCurvePtr, 2> CubicBezierCurve::subdivided() const {
-    CGPoint a = mid(p1(), ctrl1_), m = mid(ctrl1_, ctrl2_), b = mid(ctrl2_, p2());
-    CGPoint l = mid(a, m), r = mid(m, b), middle = mid(l, r);
+    CGPoint a = midpoint(p1(), ctrl1_), m = midpoint(ctrl1_, ctrl2_), b = midpoint(ctrl2_, p2());
+    CGPoint l = midpoint(a, m), r = midpoint(m, b), middle = midpoint(l, r);
     return {std::make_shared<CubicBezierCurve>(p1(), a, l, middle), std::make_shared<CubicBezierCurve>(middle, r, b, p2())};
 }
 

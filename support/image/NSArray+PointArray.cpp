@@ -4,9 +4,9 @@
 
 #include "platform/foundation/NSException.h"
 
-namespace {
+double distanceBetween(CGPoint a, CGPoint b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
-double distance(CGPoint a, CGPoint b) { return std::hypot(b.x - a.x, b.y - a.y); }
+namespace {
 
 CGPoint along(CGPoint a, CGPoint b, double d, double s) {
     return {a.x + d * (b.x - a.x) / s, a.y + d * (b.y - a.y) / s};
@@ -22,7 +22,7 @@ void raiseBeforeStart() { NSException::raise(PointNotFoundException, "Point is b
 
 double length(const std::vector<CGPoint>& points) {
     double total = 0;
-    for (std::size_t i = 1; i < points.size(); ++i) total += distance(points[i - 1], points[i]);
+    for (std::size_t i = 1; i < points.size(); ++i) total += distanceBetween(points[i - 1], points[i]);
     return total;
 }
 
@@ -31,7 +31,7 @@ PointArrayLocation locationAtDistance(const std::vector<CGPoint>& points, double
     double lastAngle = 0;
     for (std::size_t i = 1; i < points.size(); ++i) {
         CGPoint a = points[i - 1], b = points[i];
-        double s = distance(a, b);
+        double s = distanceBetween(a, b);
         // A segment of no length has no direction: passed over, also for the final angle.
         if (s == 0) continue;
         lastAngle = angleOf(a, b, s);
@@ -48,7 +48,7 @@ PointArrayBounds pointArrayBoundsFromDistance(const std::vector<CGPoint>& points
     bool startFound = false;
     for (std::size_t i = 1; i < points.size(); ++i) {
         CGPoint a = points[i - 1], b = points[i];
-        double s = distance(a, b);
+        double s = distanceBetween(a, b);
         if (s == 0) continue;
         if (!startFound) {
             if (from < s) {

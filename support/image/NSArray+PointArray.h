@@ -24,6 +24,8 @@ struct PointArrayBounds {
     std::int64_t endIndex = 0;
 };
 
+// Straight-line distance from a to b.
+double distanceBetween(CGPoint a, CGPoint b);
 // Sum of the distances between consecutive points.
 double length(const std::vector<CGPoint>& points);
 // Past the end: the last point, with the angle of the last segment.

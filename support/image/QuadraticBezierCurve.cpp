@@ -1,11 +1,5 @@
 #include "support/image/QuadraticBezierCurve.h"
 
-namespace {
-
-CGPoint mid(CGPoint a, CGPoint b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
-
-}  // namespace
-
 std::shared_ptr<QuadraticBezierCurve> QuadraticBezierCurve::quadraticCurveWithStartPoint(CGPoint startPoint,
                                                                                          CGPoint controlPoint,
                                                                                          CGPoint endPoint) {
@@ -13,7 +7,7 @@ std::shared_ptr<QuadraticBezierCurve> QuadraticBezierCurve::quadraticCurveWithSt
 }
 
 std::array<BezierCurvePtr, 2> QuadraticBezierCurve::subdivided() const {
-    CGPoint a = mid(p1(), ctrl_), b = mid(ctrl_, p2()), m = mid(a, b);
+    CGPoint a = midpoint(p1(), ctrl_), b = midpoint(ctrl_, p2()), m = midpoint(a, b);
     return {std::make_shared<QuadraticBezierCurve>(p1(), a, m), std::make_shared<QuadraticBezierCurve>(m, b, p2())};
 }
 

@@ -11,7 +11,7 @@ struct Param {
     bool quoted = false;
 };
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isBlankOrLineBreak(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool isTokenChar(char c) {
     const auto u = static_cast<unsigned char>(c);
@@ -40,7 +40,7 @@ std::optional<std::vector<Param>> parseParams(std::string_view text) {
     std::vector<Param> params;
     std::size_t i = 0;
     const auto skipBlanks = [&] {
-        while (i < text.size() && isBlank(text[i])) ++i;
+        while (i < text.size() && isBlankOrLineBreak(text[i])) ++i;
     };
     while (true) {
         skipBlanks();
@@ -112,8 +112,8 @@ HTTPAuthenticationRequest::HTTPAuthenticationRequest(const HTTPMessage& request)
     isDigest_ = header.size() > 6 && startsWithIgnoringCase(header, "Digest ");
     if (isBasic_) {
         std::string_view rest = std::string_view(header).substr(6);
-        while (!rest.empty() && isBlank(rest.front())) rest.remove_prefix(1);
-        while (!rest.empty() && isBlank(rest.back())) rest.remove_suffix(1);
+        while (!rest.empty() && isBlankOrLineBreak(rest.front())) rest.remove_prefix(1);
+        while (!rest.empty() && isBlankOrLineBreak(rest.back())) rest.remove_suffix(1);
         base64Credentials_ = std::string(rest);
     }
     if (isDigest_) {

@@ -19,7 +19,6 @@ namespace {
 // The most body bytes pulled from a response at once, and the most waiting to be written.
 constexpr std::uint64_t kMaximumPortion = 262144;
 constexpr double kHeaderWriteTimeout = 30;
-constexpr double kNoTimeout = -1;
 // A first body portion up to this size goes out in the same write as the header (a small file
 // whole).
 constexpr std::size_t kHeaderMergeLimit = 65536;
@@ -195,7 +194,7 @@ void HTTPConnection::sendResponseHeadersAndBody() {
         const auto data = httpResponse_->readDataOfLength(std::min(range.length, kMaximumPortion));
         if (data && !data->empty()) {
             recordPortion(data->size());
-            asyncSocket_->writeData(data, kNoTimeout, kWriteRangesBody);
+            asyncSocket_->writeData(data, AsyncSocketNoTimeout, kWriteRangesBody);
         }
     }
 }
@@ -207,14 +206,14 @@ void HTTPConnection::writeHeaderAndPortion(Bytes header, const std::shared_ptr<c
         return;
     }
     asyncSocket_->writeData(std::move(header), kHeaderWriteTimeout, kWriteHeader);
-    asyncSocket_->writeData(data, kNoTimeout, tag);
+    asyncSocket_->writeData(data, AsyncSocketNoTimeout, tag);
 }
 
 void HTTPConnection::writeStandardPortion(const std::shared_ptr<const Bytes>& data, std::optional<Bytes> header) {
     if (httpResponse_->isChunked()) {
         if (header) asyncSocket_->writeData(std::move(*header), kHeaderWriteTimeout, kWriteHeader);
         asyncSocket_->writeData(chunkedTransferSizeLineForLength(data->size()), kHeaderWriteTimeout, kWriteChunkSize);
-        asyncSocket_->writeData(data, kNoTimeout, kWriteChunkData);
+        asyncSocket_->writeData(data, AsyncSocketNoTimeout, kWriteChunkData);
         if (httpResponse_->isDone()) {
             asyncSocket_->writeData(chunkedTransferFooter(), kHeaderWriteTimeout, kWriteFinal);
         } else {
@@ -226,7 +225,7 @@ void HTTPConnection::writeStandardPortion(const std::shared_ptr<const Bytes>& da
     if (header) {
         writeHeaderAndPortion(std::move(*header), data, tag);
     } else {
-        asyncSocket_->writeData(data, kNoTimeout, tag);
+        asyncSocket_->writeData(data, AsyncSocketNoTimeout, tag);
     }
 }
 
@@ -251,7 +250,7 @@ void HTTPConnection::continueSendingSingleRangeResponseBody() {
     const auto data = httpResponse_->readDataOfLength(std::min(left, kMaximumPortion - writeQueueSize_));
     if (data && !data->empty()) {
         recordPortion(data->size());
-        asyncSocket_->writeData(data, kNoTimeout, data->size() == left ? kWriteFinal : kWriteRangeBody);
+        asyncSocket_->writeData(data, AsyncSocketNoTimeout, data->size() == left ? kWriteFinal : kWriteRangeBody);
     }
 }
 
@@ -264,7 +263,7 @@ void HTTPConnection::continueSendingMultiRangeResponseBody() {
         const auto data = httpResponse_->readDataOfLength(std::min(range.end() - offset, room));
         if (data && !data->empty()) {
             recordPortion(data->size());
-            asyncSocket_->writeData(data, kNoTimeout, kWriteRangesBody);
+            asyncSocket_->writeData(data, AsyncSocketNoTimeout, kWriteRangesBody);
         }
         return;
     }
@@ -275,7 +274,7 @@ void HTTPConnection::continueSendingMultiRangeResponseBody() {
         const auto data = httpResponse_->readDataOfLength(std::min(next.length, room));
         if (data && !data->empty()) {
             recordPortion(data->size());
-            asyncSocket_->writeData(data, kNoTimeout, kWriteRangesBody);
+            asyncSocket_->writeData(data, AsyncSocketNoTimeout, kWriteRangesBody);
         }
         return;
     }

@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <string_view>
 
+// The C locale's white space: blanks, line breaks, vertical tab and form feed.
+inline bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
 inline bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {

@@ -48,3 +48,10 @@ void setHTTPLogHandler(HTTPLogHandler handler) {
 void HTTPLogError(const std::string& message, HTTPLogLocation where) { log(false, LogFlagError, message, where); }
 
 void HTTPLogWarn(const std::string& message, HTTPLogLocation where) { log(true, LogFlagWarning, message, where); }
+
+std::string asASCII(std::span<const std::uint8_t> bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (std::uint8_t c : bytes) text += c < 0x80 ? static_cast<char>(c) : '?';
+    return text;
+}

@@ -8,7 +8,9 @@
 // message to the handler (a program or a test watching the server); null removes it. When it
 // returns, messages logged before it have reached the old handler and later ones go to the new.
 
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 enum class HTTPLogLevel { Error, Warning };
@@ -34,3 +36,6 @@ using HTTPLogHandler = std::function<void(HTTPLogLevel level, int context, const
 void setHTTPLogHandler(HTTPLogHandler handler);
 void HTTPLogError(const std::string& message, HTTPLogLocation where = HTTPLogLocation::current());
 void HTTPLogWarn(const std::string& message, HTTPLogLocation where = HTTPLogLocation::current());
+
+// For log lines: the bytes as ASCII text, others shown as "?".
+std::string asASCII(std::span<const std::uint8_t> bytes);

@@ -9,12 +9,6 @@ namespace {
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
-std::string asASCII(std::span<const std::uint8_t> bytes) {
-    std::string text;
-    for (std::uint8_t c : bytes) text += c < 0x80 ? static_cast<char>(c) : '?';
-    return text;
-}
-
 }  // namespace
 
 bool MultipartMessageHeader::NameLess::operator()(std::string_view a, std::string_view b) const {

@@ -22,14 +22,6 @@ bool isASCII(std::span<const std::uint8_t> bytes) {
     return true;
 }
 
-// For log lines: the bytes as ASCII text, others shown as "?".
-std::string asASCII(std::span<const std::uint8_t> bytes) {
-    std::string text;
-    text.reserve(bytes.size());
-    for (std::uint8_t c : bytes) text += c < 0x80 ? static_cast<char>(c) : '?';
-    return text;
-}
-
 // The bytes as UTF-8 text, read in the given encoding; none when they are not text in it.
 std::optional<std::string> decodeText(std::span<const std::uint8_t> bytes, std::uint64_t encoding) {
     if (encoding == MultipartMessageHeaderField::kISOLatin1StringEncoding) {

@@ -1,10 +1,9 @@
 #include "webserver/http/NSNumber+NumberParsing.h"
+#include "webserver/http/HTTPFieldText.h"
 
 #include <limits>
 
 namespace {
-
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 struct Magnitude {
     bool negative = false;

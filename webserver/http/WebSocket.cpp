@@ -6,6 +6,7 @@
 
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/UTF8.h"
+#include "webserver/http/HTTPFieldText.h"
 #include "webserver/http/HTTPLog.h"
 #include "webserver/http/HTTPLogPrefix.h"
 #include "webserver/http/NSData+DataDigests.h"
@@ -16,7 +17,6 @@ constexpr long kTagResponseHeaders = 200;
 constexpr long kTagResponseBody = 201;
 constexpr long kTagFrame = 0;
 constexpr long kTagRead = 300;
-constexpr double kNoTimeout = -1;
 constexpr std::size_t kDraft76ChallengeLength = 8;
 
 constexpr std::uint8_t kOpText = 0x1;
@@ -27,10 +27,6 @@ bool containsIgnoringCase(std::string_view text, std::string_view part) {
     const auto lower = [](unsigned char c) { return std::tolower(c); };
     return std::search(text.begin(), text.end(), part.begin(), part.end(),
                        [&](char a, char b) { return lower(a) == lower(b); }) != text.end();
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && containsIgnoringCase(a, b);
 }
 
 void appendBigEndian32(Bytes& out, std::uint32_t value) {
@@ -207,10 +203,10 @@ void WebSocket::didClose() {
 // Whatever the socket has: a length-capped read loses track of the bytes still waiting and
 // can end the connection as if the peer had closed it. Memory stays bounded by the frame
 // reader's message cap.
-void WebSocket::readMore() { asyncSocket_->readDataWithTimeout(kNoTimeout, kTagRead); }
+void WebSocket::readMore() { asyncSocket_->readDataWithTimeout(AsyncSocketNoTimeout, kTagRead); }
 
 void WebSocket::write(Bytes bytes, long tag) {
-    if (asyncSocket_) asyncSocket_->writeData(std::move(bytes), kNoTimeout, tag);
+    if (asyncSocket_) asyncSocket_->writeData(std::move(bytes), AsyncSocketNoTimeout, tag);
 }
 
 void WebSocket::sendMessage(const std::string& message) {
@@ -222,14 +218,14 @@ void WebSocket::sendData(std::span<const std::uint8_t> data) {
     const AsyncSocketPtr socket = asyncSocket_;
     if (!socket) return;
     if (isRFC6455_) {
-        socket->writeData(frame(kOpText, data), kNoTimeout, kTagFrame);
+        socket->writeData(frame(kOpText, data), AsyncSocketNoTimeout, kTagFrame);
     } else {
         Bytes out;
         out.reserve(data.size() + 2);
         out.push_back(0x00);
         out.insert(out.end(), data.begin(), data.end());
         out.push_back(0xFF);
-        socket->writeData(std::move(out), kNoTimeout, kTagFrame);
+        socket->writeData(std::move(out), AsyncSocketNoTimeout, kTagFrame);
     }
 }
 
@@ -237,7 +233,7 @@ void WebSocket::closeWithCode(std::uint16_t code) {
     if (!asyncSocket_) return;
     if (isRFC6455_ && !closeSent_.exchange(true)) {
         const std::uint8_t payload[] = {static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code)};
-        asyncSocket_->writeData(frame(kOpClose, payload), kNoTimeout, kTagFrame);
+        asyncSocket_->writeData(frame(kOpClose, payload), AsyncSocketNoTimeout, kTagFrame);
     }
     closeSent_ = true;
     asyncSocket_->disconnectAfterWriting();

@@ -15,15 +15,12 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/StringFormat.h"
+#include "webserver/logging/LogFileSystem.h"
 
 namespace {
 
 std::atomic<bool> refusesExtendedAttributes{false};
 std::atomic<bool> hidesBirthTime{false};
-
-// Failures of the file system calls go to the console, not through the logging facade: the
-// file logger itself may be the one reporting.
-void consoleLog(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
 
 std::string userAttributeName(const std::string& name) { return "user." + name; }
 
@@ -83,11 +80,6 @@ std::string directoryOf(const std::string& path) {
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
-}
-
-std::string lastComponent(const std::string& path) {
-    auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 int compareReversed(const std::optional<Date>& mine, const std::optional<Date>& theirs) {

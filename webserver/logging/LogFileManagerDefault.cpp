@@ -13,18 +13,12 @@
 #include "platform/foundation/NSUUID.h"
 #include "platform/foundation/StringFormat.h"
 #include "webserver/logging/Log.h"
+#include "webserver/logging/LogFileSystem.h"
 
 namespace {
 
 constexpr std::string_view logFilePrefix = "log-";
 constexpr std::size_t shortUUIDLength = 6;
-
-void consoleLog(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
-
-std::string lastComponent(const std::string& path) {
-    auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 }  // namespace
 

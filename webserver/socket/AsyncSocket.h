@@ -48,6 +48,8 @@ class SSLContext;
 enum class SSLStatus : std::int32_t;
 
 inline constexpr const char* AsyncSocketErrorDomain = "AsyncSocketErrorDomain";
+// A read or write timeout that never runs out (any negative one does).
+inline constexpr double AsyncSocketNoTimeout = -1;
 
 enum AsyncSocketError : int {
     AsyncSocketNoError = 0,

@@ -13,17 +13,12 @@
 
 #include "webserver/socket/AsyncSocket.h"
 #include "webserver/socket/AsyncSocketChecks.h"
+#include "webserver/socket/SocketAddressBytes.h"
 
 namespace {
 
 constexpr int listenBacklog = 1024;
 constexpr double acceptPause = 0.1;  // seconds
-
-template <class Address>
-Bytes bytesOf(const Address& address) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&address);
-    return Bytes(bytes, bytes + sizeof address);
-}
 
 std::string addressText(int family, const void* address) {
     char text[INET6_ADDRSTRLEN] = {};
@@ -95,7 +90,7 @@ bool AsyncSocket::acceptOnInterface(const std::optional<std::string>& interface,
                     sockaddr_in6 address6;
                     std::memcpy(&address6, interface6.data(), sizeof address6);
                     address6.sin6_port = htons(localPort4());
-                    interface6 = bytesOf(address6);
+                    interface6 = addressBytes(address6);
                 }
                 socket6FD_ = createListeningSocket(AF_INET6, interface6, &failure);
                 const bool posixFailure = failure.domain() == "NSPOSIXErrorDomain";
@@ -246,13 +241,13 @@ void AsyncSocket::getInterfaceAddress4(Bytes* interfaceAddr4Ptr, Bytes* interfac
     if (!interface) {
         address4.sin_addr.s_addr = htonl(INADDR_ANY);
         address6.sin6_addr = in6addr_any;
-        found4 = bytesOf(address4);
-        found6 = bytesOf(address6);
+        found4 = addressBytes(address4);
+        found6 = addressBytes(address6);
     } else if (*interface == "localhost" || *interface == "loopback") {
         address4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         address6.sin6_addr = in6addr_loopback;
-        found4 = bytesOf(address4);
-        found6 = bytesOf(address6);
+        found4 = addressBytes(address4);
+        found6 = addressBytes(address6);
     } else {
         ifaddrs* addresses = nullptr;
         if (getifaddrs(&addresses) == 0) {
@@ -264,14 +259,14 @@ void AsyncSocket::getInterfaceAddress4(Bytes* interfaceAddr4Ptr, Bytes* interfac
                     std::memcpy(&candidate, entry->ifa_addr, sizeof candidate);
                     if (*interface == entry->ifa_name || *interface == addressText(AF_INET, &candidate.sin_addr)) {
                         candidate.sin_port = htons(port);
-                        found4 = bytesOf(candidate);
+                        found4 = addressBytes(candidate);
                     }
                 } else if (family == AF_INET6 && found6.empty()) {
                     sockaddr_in6 candidate;
                     std::memcpy(&candidate, entry->ifa_addr, sizeof candidate);
                     if (*interface == entry->ifa_name || *interface == addressText(AF_INET6, &candidate.sin6_addr)) {
                         candidate.sin6_port = htons(port);
-                        found6 = bytesOf(candidate);
+                        found6 = addressBytes(candidate);
                     }
                 }
             }

@@ -18,15 +18,10 @@
 
 #include "webserver/socket/AsyncSocket.h"
 #include "webserver/socket/AsyncSocketChecks.h"
+#include "webserver/socket/SocketAddressBytes.h"
 #include "webserver/socket/AsyncSocketStreamPair.h"
 
 namespace {
-
-template <class Address>
-Bytes bytesOf(const Address& address) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&address);
-    return Bytes(bytes, bytes + sizeof address);
-}
 
 int familyOf(const Bytes& address) {
     if (address.size() < sizeof(sockaddr)) return AF_UNSPEC;
@@ -187,8 +182,8 @@ void AsyncSocket::lookup(const std::weak_ptr<AsyncSocket>& weakSelf, int aConnec
         loopback6.sin6_family = AF_INET6;
         loopback6.sin6_port = htons(port);
         loopback6.sin6_addr = in6addr_loopback;
-        address4 = bytesOf(loopback4);
-        address6 = bytesOf(loopback6);
+        address4 = addressBytes(loopback4);
+        address6 = addressBytes(loopback6);
     } else {
         addrinfo hints{};
         hints.ai_family = AF_UNSPEC;

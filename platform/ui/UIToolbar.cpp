@@ -49,26 +49,30 @@ void UIToolbar::layoutSubviews() {
     if (dirty_) rebuild();
     CGRect b = bounds();
     bool pad = UIDevice::currentDevice().userInterfaceIdiom() == UIUserInterfaceIdiom::Pad;
-    const double edge = pad ? 20 : 12, gap = pad ? 20 : 8;
-    double used = 0;
-    int flexible = 0, shown = 0;
+    const double edge = pad ? 20 : 12;
+    double gap = pad ? 20 : 8;
+    double fixed = 0, shownWidth = 0;
+    int flexible = 0;
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const auto& item = items_[i];
         if (item->isFlexibleSpace()) ++flexible;
-        else if (item->isFixedSpace()) used += item->width();
-        else if (views_[i]) {
-            used += views_[i]->frame().size.width;
-            ++shown;
-        }
+        else if (item->isFixedSpace()) fixed += item->width();
+        else if (views_[i]) shownWidth += views_[i]->frame().size.width;
     }
     double gaps = std::max(0, int(items_.size()) - 1) * gap;
-    double free = std::max(0.0, b.size.width - 2 * edge - used - gaps);
+    // Too many items for the bar (a narrow popup): the spaces between them shrink, so that
+    // every item stays on the bar and can be tapped.
+    double spaceScale = 1;
+    const double overflow = 2 * edge + shownWidth + fixed + gaps - b.size.width;
+    if (overflow > 0 && fixed + gaps > 0) spaceScale = std::max(0.0, 1 - overflow / (fixed + gaps));
+    gap *= spaceScale;
+    double free = std::max(0.0, b.size.width - 2 * edge - shownWidth - (fixed + gaps) * spaceScale);
     double each = flexible ? free / flexible : 0;
     double x = edge;
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const auto& item = items_[i];
         if (item->isFlexibleSpace()) x += each;
-        else if (item->isFixedSpace()) x += item->width();
+        else if (item->isFixedSpace()) x += item->width() * spaceScale;
         else if (const auto& v = views_[i]) {
             CGRect f = v->frame();
             double h = std::min(f.size.height, b.size.height);

@@ -1,7 +1,8 @@
 #pragma once
 
 // A bar of items: buttons, custom views and spaces, laid out left to right; flexible
-// spaces share what is left of the width. Its colour reaches down over the home area.
+// spaces share what is left of the width; when the items do not fit, the spaces between them
+// shrink first. Its colour reaches down over the home area.
 
 #include <optional>
 #include <vector>

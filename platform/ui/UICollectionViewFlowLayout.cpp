@@ -1,6 +1,7 @@
 #include "platform/ui/UICollectionViewFlowLayout.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -95,6 +96,7 @@ void UICollectionViewFlowLayout::prepareLayout() {
                 itemSizes[std::size_t(i)] =
                     sizes->sizeForItemAtIndexPath(*view, *this, NSIndexPath::indexPathForItem(i, s)).value_or(itemSize_);
         section.items.resize(std::size_t(n));
+        std::optional<double> lineSpacing;  // of the last spread line of several items
         std::size_t i = 0;
         while (i < std::size_t(n)) {
             std::size_t j = i + 1;
@@ -110,6 +112,11 @@ void UICollectionViewFlowLayout::prepareLayout() {
             double x = crossStart, spacing = gap;
             if (!last && items == 1) x = crossStart + std::max(0.0, (available - used) / 2);
             else if (!last) spacing = gap + std::max(0.0, available - used) / double(items - 1);
+            // The last line keeps the spacing of the line above where it fits, so that its
+            // items stand under those above instead of drifting to the left.
+            else if (items > 1 && lineSpacing && used + double(items - 1) * (*lineSpacing - gap) <= available + 1e-9)
+                spacing = *lineSpacing;
+            if (!last && items > 1) lineSpacing = spacing;
             for (std::size_t k = i; k < j; ++k) {
                 CGSize size = itemSizes[k];
                 section.items[k] = axis.rect(x, main + (lineMain - axis.main(size)) / 2, axis.cross(size), axis.main(size));

@@ -237,6 +237,21 @@ TEST_F(CollectionViewTest, TheFlowLayoutPlacesItemsInLinesThatWrap) {
     }
 }
 
+TEST_F(CollectionViewTest, TheLastLineOfTheFlowLayoutStandsUnderTheLineAbove) {
+    // 300 points across for 80-point items: three a line, spread 30 apart (x 10, 120, 230).
+    for (std::int64_t count : {5, 6}) {
+        items->sections = {Items::numbered("Item ", count)};
+        layout = std::make_shared<UICollectionViewFlowLayout>();
+        layout->setItemSize({80, 50});
+        layout->setSectionInset({0, 10, 0, 10});
+        auto view = make(CGRectMake(0, 0, 320, 400));
+        for (std::int64_t i = 0; i < count; ++i)
+            EXPECT_EQ(view->layoutAttributesForItemAtIndexPath(item(i))->frame().origin.x, 10 + double(i % 3) * 110)
+                << count << " items, item " << i;
+        view->removeFromSuperview();
+    }
+}
+
 TEST_F(CollectionViewTest, SectionHeadersAreSupplementaryViewsAboveTheirItems) {
     items->sections = {Items::numbered("A", 4), Items::numbered("B", 2)};
     layout->setItemSize({100, 50});

@@ -1,5 +1,6 @@
 #include "forms/FormDialogController.h"
 
+#include <algorithm>
 #include <set>
 
 #include "forms/FormEntryElement.h"
@@ -357,10 +358,19 @@ void FormDialogController::resizeForKeyboard(const NSNotification& notification)
         // where the table's last point sits in the window.
         const CGPoint contentEnd = table.convertPointToView(CGPointMake(0, table.contentSize().height), nullptr);
         const double end = double(float(contentEnd.y));
-        if (keyboard.origin.y >= end) return;
+        // A keyboard going away always gives its room back, wherever its end frame lies (below
+        // the screen, as a rule): else the form keeps a keyboard's height of blank space and
+        // stays scrolled into it.
+        if (showing && keyboard.origin.y >= end) return;
         UIEdgeInsets insets = table.contentInset();
         insets.bottom = showing ? keyboard.size.height : 0;
         table.setContentInset(insets);
+        if (!showing) {
+            const double lowest =
+                std::max(-insets.top, table.contentSize().height + insets.bottom - table.bounds().size.height);
+            const CGPoint offset = table.contentOffset();
+            if (offset.y > lowest) table.setContentOffset(CGPointMake(offset.x, lowest));
+        }
     });
 }
 

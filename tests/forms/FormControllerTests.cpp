@@ -140,14 +140,18 @@ TEST_F(FormScreenTest, ATallFormMakesRoomForTheKeyboard) {
     EXPECT_EQ(table().contentInset().bottom, 0);
 }
 
-TEST_F(FormScreenTest, AShortFormKeepsItsInsetWhenTheKeyboardGoesBelowItsContent) {
+TEST_F(FormScreenTest, AKeyboardThatGoesGivesItsRoomBackAndTheFormScrollsBackToItsContent) {
     show(rootOf({sectionOf({label("Only row")})}));
     postKeyboard(UIKeyboardWillShowNotification, CGRectMake(0, 100, 1024, 668));  // covers the content
     driver->settle();
     EXPECT_EQ(table().contentInset().bottom, 668);
-    postKeyboard(UIKeyboardWillHideNotification, CGRectMake(0, 768, 1024, 668));  // starts below the content
+    table().setContentOffset(CGPointMake(0, 300));  // scrolled into the keyboard's room
+    // Its end frame starts below the content, as a leaving keyboard's does.
+    postKeyboard(UIKeyboardWillHideNotification, CGRectMake(0, 768, 1024, 668));
     driver->settle();
-    EXPECT_EQ(table().contentInset().bottom, 668);
+    EXPECT_EQ(table().contentInset().bottom, 0);
+    EXPECT_EQ(table().scrollIndicatorInsets().bottom, 0);
+    EXPECT_EQ(table().contentOffset().y, -table().contentInset().top);
 }
 
 TEST_F(FormScreenTest, HiddenSectionsAndRowsTakeNoPlaceInTheTable) {

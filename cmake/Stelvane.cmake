@@ -164,6 +164,8 @@ function(stelvane_prebuilt_test_objects name out)
   if(NOT EXISTS ${list})
     return()
   endif()
+  # A program of the main tree that gains or loses a batch configures this tree again.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list})
   file(STRINGS ${list} objects)
   foreach(object ${objects})
     if(NOT EXISTS ${object})

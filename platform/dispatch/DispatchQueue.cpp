@@ -8,6 +8,7 @@
 
 #include "platform/dispatch/GlobalQueue.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/dispatch/PendingWork.h"
 #include "platform/dispatch/QueueFrame.h"
 #include "platform/dispatch/Reactor.h"
 #include "platform/dispatch/SerialQueue.h"
@@ -48,9 +49,17 @@ void DispatchQueue::after(double seconds, std::function<void()> block) {
         async(std::move(block));
         return;
     }
+    // A one-shot with an end: counted while it waits, then as a block of its queue. Under the
+    // test clock nothing falls due until the test moves the time: the wait is the test's, as a
+    // timer's is.
+    const bool counting = PendingWork::isCounting();
+    auto waiting = std::make_shared<PendingWork::Token>(
+        ProgramTime::isManual() ? PendingWork::Token() : PendingWork::begin(PendingWork::Kind::DelayedBlock));
     Reactor::shared().schedule(ProgramTime::now() + delay,
-                               [queue = shared_from_this(), block = std::move(block)]() mutable {
+                               [queue = shared_from_this(), block = std::move(block), counting, waiting]() mutable {
+                                   PendingWork::Scope scope(counting);
                                    queue->async(std::move(block));
+                                   waiting->release();
                                });
 }
 

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/dispatch/PendingWork.h"
 #include "platform/dispatch/Reactor.h"
 #include "platform/dispatch/UncaughtException.h"
 #include "platform/foundation/Clock.h"
@@ -168,8 +169,11 @@ void DispatchSource::descriptorReady() {
     postLocked();
 }
 
+// A source lives as long as its owner wants: its events count as no work, even those posted
+// from a block that counts (a file always readable would keep the loop busy for ever).
 void DispatchSource::postLocked() {
     posted_ = true;
+    PendingWork::Scope uncounted(false);
     queue_->async([self = shared_from_this()] { self->deliver(); });
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/NSTimer.h"
+#include "platform/dispatch/PendingWork.h"
 #include "platform/dispatch/QueueFrame.h"
 #include "platform/dispatch/TestClock.h"
 #include "platform/dispatch/UncaughtException.h"
@@ -462,6 +463,9 @@ std::string RunLoop::busyReason(const std::string& mode) const {
     }
     for (const auto& condition : busyConditions_)
         if (condition.holds()) return condition.what;
+    // Last, so that the loop's own reasons (an animation, whose end may be a delayed block) come
+    // first: what the main thread started elsewhere and still waits for.
+    if (isMain_) return PendingWork::description();
     return "";
 }
 

@@ -85,11 +85,13 @@ public:
     // seconds. False, with what keeps the loop busy, when it does not get there.
     bool runUntilIdle(double timeoutSeconds, std::string* why = nullptr);
 
-    // Idle: no block waits (main queue or performed in the mode), no timer of the mode is due
-    // and no busy condition of a higher layer holds (an animation running, a view awaiting
-    // layout). Asked on the loop's thread.
+    // Idle: no block waits (main queue or performed in the mode), no timer of the mode is due,
+    // for the main loop no work it started elsewhere is still out (PendingWork.h: a block on
+    // another queue, a URL load) and no busy condition of a higher layer holds (an animation
+    // running, a view awaiting layout). Asked on the loop's thread.
     bool isIdle(const std::string& mode = NSDefaultRunLoopMode) const;
-    // What keeps the loop from idle ("a block is queued", "an animation runs"); empty when idle.
+    // What keeps the loop from idle ("a block is queued", "1 URL load in flight", "an animation
+    // runs"); empty when idle.
     std::string busyReason(const std::string& mode = NSDefaultRunLoopMode) const;
     // A higher layer's reason not to be idle, asked on the loop's thread; adding another under
     // the same words replaces it.

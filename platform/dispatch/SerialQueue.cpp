@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "platform/dispatch/Handover.h"
+#include "platform/dispatch/PendingWork.h"
 #include "platform/dispatch/QueueFrame.h"
 #include "platform/dispatch/ThreadPool.h"
 #include "platform/dispatch/UncaughtException.h"
@@ -20,7 +21,7 @@ SerialQueue::SerialQueue(std::string label, DispatchQueuePtr target)
 
 void SerialQueue::async(std::function<void()> block) {
     std::lock_guard lock(mutex_);
-    pending_.push_back(Item{std::move(block)});
+    pending_.push_back(Item{PendingWork::counted(PendingWork::Kind::SerialQueueBlock, std::move(block))});
     if (!active_) {
         active_ = true;
         scheduleLocked();
@@ -32,8 +33,10 @@ void SerialQueue::scheduleLocked() {
     submitDrain();
 }
 
-// The target only ever takes its own lock, never ours, so posting to it under ours is safe.
+// The target only ever takes its own lock, never ours, so posting to it under ours is safe. The
+// drain itself counts as no work: each block it runs is counted on its own.
 void SerialQueue::submitDrain() {
+    PendingWork::Scope uncounted(false);
     if (target_)
         target_->async([this] { drain(); });
     else

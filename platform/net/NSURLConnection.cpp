@@ -77,6 +77,7 @@ void NSURLConnection::start() {
     NSAssert(NetworkThread::shared().isCurrent(), "URL connections start on the network thread");
     if (state_ != State::Created) return;
     state_ = State::Loading;
+    inFlight_ = PendingWork::begin(PendingWork::Kind::URLLoad);
     beginTransfer();
 }
 
@@ -87,6 +88,7 @@ void NSURLConnection::cancel() {
     endTransfer();
     events_.clear();
     delegate_.reset();
+    inFlight_.release();
 }
 
 std::int64_t NSURLConnection::expectedBodyLength() const {
@@ -226,6 +228,7 @@ void NSURLConnection::fail(const NSError& error) {
     events_.clear();
     auto delegate = std::move(delegate_);
     delegate->connectionDidFailWithError(*this, error);
+    inFlight_.release();
 }
 
 void NSURLConnection::timedOut() { fail(NSURLErrorWithCode(NSURLErrorTimedOut, currentRequest_.URL().absoluteString())); }
@@ -308,6 +311,7 @@ void NSURLConnection::transferEnded(int result) {
         state_ = State::Done;
         auto delegate = std::move(delegate_);
         delegate->connectionDidFinishLoading(*this);
+        inFlight_.release();
         return;
     }
     if ((code == CURLE_ABORTED_BY_CALLBACK || code == CURLE_READ_ERROR) && bodyStreamFailed_) {
@@ -425,6 +429,8 @@ public:
 
     NSURLProtocolPtr protocol;
     NSURLConnectionPtr connection;
+    // A protocol may answer from a thread of its own: the load counts until the answer is posted.
+    PendingWork::Token inFlight;
 
     void connectionDidReceiveResponse(NSURLConnection&, const NSURLResponsePtr& response) override { response_ = response; }
     void connectionDidReceiveData(NSURLConnection& c, const std::uint8_t* bytes, std::size_t length) override {
@@ -450,9 +456,13 @@ public:
         if (done_) return;
         done_ = true;
         auto handler = std::move(handler_);
-        queue_->async([handler, response = response_, data = std::move(data_), error = std::move(error)] {
-            if (handler) handler(response, data, error);
-        });
+        {
+            PendingWork::Scope counting(inFlight.isHeld() || PendingWork::isCounting());
+            queue_->async([handler, response = response_, data = std::move(data_), error = std::move(error)] {
+                if (handler) handler(response, data, error);
+            });
+        }
+        inFlight.release();
         // Both hold this loader: letting go of them ends the cycle. The connection may be
         // the caller up the stack, so it goes on a later turn of its thread.
         protocol.reset();
@@ -483,6 +493,7 @@ void NSURLConnection::sendAsynchronousRequest(NSURLRequest request, DispatchQueu
     if (auto protocolClass = NSURLProtocol::classForRequest(request)) {
         NSURLRequest canonical = protocolClass->canonicalRequestForRequest ? protocolClass->canonicalRequestForRequest(request)
                                                                            : request;
+        loader->inFlight = PendingWork::begin(PendingWork::Kind::URLLoad);
         DispatchQueue::global()->async([loader, protocolClass = *protocolClass, canonical = std::move(canonical)] {
             NSURLProtocolPtr protocol = protocolClass.create ? protocolClass.create(canonical, loader) : nullptr;
             if (!protocol) {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/PendingWork.h"
 #include "platform/foundation/NSError.h"
 #include "platform/net/HTTPHeaderFields.h"
 #include "platform/net/NSHTTPURLResponse.h"
@@ -109,4 +110,6 @@ private:
     std::string lastHeaderName_;
     bool responseQueued_ = false;
     std::deque<Event> events_;
+    // Held from a start by counted work until the delegate has heard the end.
+    PendingWork::Token inFlight_;
 };

@@ -6,6 +6,7 @@
 
 #include <curl/curl.h>
 
+#include "platform/dispatch/PendingWork.h"
 #include "platform/net/NSURLConnection.h"
 
 namespace {
@@ -39,7 +40,7 @@ NetworkThread::NetworkThread() {
 }
 
 void NetworkThread::perform(std::function<void()> block, std::vector<std::string> modes) {
-    runLoop_->performBlock(std::move(modes), std::move(block));
+    runLoop_->performBlock(std::move(modes), PendingWork::counted(PendingWork::Kind::NetworkThreadBlock, std::move(block)));
     curl_multi_wakeup(multi_);
 }
 
@@ -84,6 +85,8 @@ void NetworkThread::serviceTransfers() {
     const auto now = std::chrono::steady_clock::now();
     for (const auto& connection : connections) {
         if (connection->state_ != NSURLConnection::State::Loading) continue;
+        // What the delegate starts carries on a load that counts.
+        PendingWork::Scope counting(connection->inFlight_.isHeld());
         connection->deliverEvents();
         if (connection->state_ != NSURLConnection::State::Loading) continue;
         if (connection->endedWith_) {

@@ -9,6 +9,7 @@
 
 #include "foundation/Theme.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/PendingWork.h"
 #include "platform/dispatch/TestClock.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/ui/UIToolbar.h"
@@ -147,8 +148,12 @@ TEST_F(ScreenController, OverlappingCallsShowOneIndicatorAndHoldTheBars) {
         bridge.setOverrideFor(kTablesType, "Views", Override{.delaySeconds = 1.0, .body = R"({"Success":true,"Tables":[]})"});
         auto grid = showGrid(driver, tablesScreen(), databasesNode());
         auto data = grid->data();
-        data->loadData(grid->parent());
-        BridgeCaller::InvokeAppMatrix(kTablesType, "Views", {}, std::make_shared<Array>(), grid, nullptr, Value());
+        {
+            // Settling leaves the calls out: the screen while they are out is what is looked at.
+            PendingWork::Scope callsNotWaitedFor(false);
+            data->loadData(grid->parent());
+            BridgeCaller::InvokeAppMatrix(kTablesType, "Views", {}, std::make_shared<Array>(), grid, nullptr, Value());
+        }
         EXPECT_EQ(grid->hudCount(), 2u);
         EXPECT_EQ(indicatorsOn(grid->view()), 1u);
         EXPECT_FALSE(navigation->navigationBar()->isUserInteractionEnabled());

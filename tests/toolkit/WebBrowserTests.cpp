@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dispatch/PendingWork.h"
 #include "platform/foundation/NSException.h"
 #include "platform/services/MFMailComposeViewController.h"
 #include "platform/ui/UIDevice.h"
@@ -119,7 +120,11 @@ TEST_F(WebBrowserTest, ALinkBackAndForwardFollowTheHistoryAndThePageTitleBecomes
 
 TEST_F(WebBrowserTest, StopStandsInForRefreshWhileAPageLoads) {
     server.setOverride(FakeBridge::Override{.delaySeconds = 2, .times = 1});
-    start("iphone", "/slow.html");
+    {
+        // The browser settles with its page still loading.
+        PendingWork::Scope pageNotWaitedFor(false);
+        start("iphone", "/slow.html");
+    }
     EXPECT_TRUE(browser->mainWebView()->isLoading());
     EXPECT_EQ(items(), (std::vector<std::string>{"fixed", "back", "flexible", "forward", "flexible", "stop", "flexible", "action", "fixed"}));
     EXPECT_FALSE(browser->actionBarButtonItem()->isEnabled());

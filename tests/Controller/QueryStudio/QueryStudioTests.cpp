@@ -13,6 +13,7 @@
 #include "Controller/QueryStudio/QueryStudioClasses.h"
 #include "Controller/QueryStudio/QueryStudioViewController.h"
 #include "foundation/FileManager.h"
+#include "platform/dispatch/PendingWork.h"
 #include "platform/dispatch/TestClock.h"
 #include "screens/FileBrowserDialog.h"
 #include "tests/Controller/QueryStudio/ReplyRows.h"
@@ -81,7 +82,11 @@ protected:
     bool selectTab(QueryStudioViewController& studio, std::int64_t index) {
         return driver->tapView(studio.multiTab()->cellForItemAtIndexPath(NSIndexPath::indexPathForItem(index, 0)).get());
     }
-    void execute(QueryStudioViewController& studio) { ASSERT_TRUE(driver->tapView(tab(studio).executeButton().get())); }
+    // The tap settles without waiting for the reply: the tests look at the studio meanwhile.
+    void execute(QueryStudioViewController& studio) {
+        PendingWork::Scope replyNotWaitedFor(false);
+        ASSERT_TRUE(driver->tapView(tab(studio).executeButton().get()));
+    }
     bool waitForRequests(std::size_t count) {
         return runUntil([&] { return bridge.requestCount() >= count; }) && driver->settle();
     }

@@ -7,6 +7,7 @@
 #include "Controller/TFS/SourceDataController.h"
 #include "Controller/TFS/SourceViewController.h"
 #include "foundation/DeviceHelper.h"
+#include "platform/dispatch/PendingWork.h"
 #include "platform/services/MFMailComposeViewController.h"
 #include "tests/Controller/TFS/TFSChainTesting.h"
 
@@ -115,7 +116,10 @@ TEST_F(FileViewer, UndoShowsTheLastDownloadAtOnceReadOnly) {
     // The new download is slow to come: the last one shows meanwhile.
     bridge.setOverrideFor(tfsType("Server"), "DownloadFile",
                           {.delaySeconds = 1, .body = R"({"Success": true, "Message": null, "Rows": ["class Program { v2 }"]})"});
-    EXPECT_EQ(act(driver, viewer, "undo:", "Undo?"), "Information: Undo Changes Completed.");
+    {
+        PendingWork::Scope downloadNotWaitedFor(false);
+        EXPECT_EQ(act(driver, viewer, "undo:", "Undo?"), "Information: Undo Changes Completed.");
+    }
     EXPECT_EQ(viewer->source()->text(), "class Program {}");
     EXPECT_FALSE(viewer->source()->isEditable());
     EXPECT_TRUE(runUntil([&] { return viewer->source()->text() == "class Program { v2 }"; }));

@@ -68,7 +68,7 @@ bool ScriptRunner::tokenize(const std::string& line, std::vector<std::string>* w
                 }
                 if (c == '\\' && i < line.size()) {
                     char e = line[i++];
-                    word += e == 'n' ? '\n' : e == 't' ? '\t' : e;
+                    word += e == 'n' ? '\n' : e == 'r' ? '\r' : e == 't' ? '\t' : e;
                 } else {
                     word += c;
                 }

@@ -113,6 +113,7 @@ TEST(ScriptRunner, SplitsWordsWithQuotesAndEscapes) {
     const Case cases[] = {
         {"tap text \"Bridges\"", {"tap", "text", "Bridges"}, true},
         {"type \"say \\\"hi\\\"\\n\"", {"type", "say \"hi\"\n"}, true},
+        {"wait text \"a\\r\\nb\\tc\"", {"wait", "text", "a\r\nb\tc"}, true},
         {"  wait   idle  ", {"wait", "idle"}, true},
         {"press alert \"OK", {}, false},
         {"type \"\"", {"type", ""}, true},

@@ -15,6 +15,10 @@ trap cleanup EXIT
 
 rm -rf "$snaps"
 mkdir -p "$snaps" "$work/home"
+
+# The maker's site is a port nobody listens on: a road reaches no host but this one, and the
+# launch's request for the help videos (which `wait idle` waits for) is refused at once.
+export STELVANE_SITE=http://127.0.0.1:1
 cp "$script" "$work/road.script"
 
 # The address a fake bridge started on port 0 names on its first line, once it has: its output

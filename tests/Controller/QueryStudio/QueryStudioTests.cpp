@@ -332,7 +332,7 @@ TEST_F(QueryStudioTest, SavingAsksBeforeOverwritingAndNamesTheTab) {
         EXPECT_EQ(driver->alert()->message(), "File already exists. Overwrite?");
         EXPECT_EQ(driver->alert()->tag(), 1000);
         ASSERT_TRUE(driver->pressAlertButton(answer));
-        if (std::string(answer) == "Ok") ASSERT_TRUE(driver->pressAlertButton("OK"));
+        if (std::string(answer) == "Ok") { ASSERT_TRUE(driver->pressAlertButton("OK")); }
         std::ifstream file(documentsPath("report.sql"), std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), std::string(answer) == "Ok" ? "SELECT 2" : "SELECT 'é'");
     }

@@ -38,7 +38,7 @@ XlsCell XlsWorkSheet::blank(std::size_t row, std::size_t col, const XlsExtendedF
     });
 }
 
-XlsCell XlsWorkSheet::label(const std::string& text, std::size_t row, std::size_t col, const XlsExtendedFormat& format) {
+XlsCell XlsWorkSheet::label(std::string_view text, std::size_t row, std::size_t col, const XlsExtendedFormat& format) {
     return makeCell(aWorkSheet, row, col, [&](std::uint32_t r, std::uint32_t c) {
         return aWorkSheet->label(r, c, Utf16FromUtf8(text), format.extFormat());
     });

@@ -117,22 +117,28 @@ void BM_ExportXls(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportXls)->Arg(10000)->Arg(65535)->Unit(benchmark::kMillisecond);
 
-// The floor: bench/xls.cpp's workbook, built from prepared texts and written to a file.
+// The bare spreadsheet writer: bench/xls.cpp's workbook, built from prepared texts and written
+// to a file. Answers the workbook's error, empty when it wrote the file.
+std::string bareXls(int rows, const std::string& path) {
+    XlsWorkBook book;
+    XlsWorkSheet sheet = book.workSheetWithName("Grid");
+    for (int c = 0; c < Columns; ++c) sheet.width(2944, std::size_t(c));
+    XlsFont font = book.font("Verdana");
+    font.setBoldStyle(0);
+    XlsExtendedFormat header = book.extendedFormat(font);
+    for (int c = 0; c < Columns; ++c) sheet.label(HeaderText(c), 0, std::size_t(c), header);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < Columns; ++c) sheet.label(CellText(r, c), std::size_t(r + 1), std::size_t(c));
+    return book.writeFile(path) == 0 ? std::string() : book.lastError();
+}
+
+// The floor.
 void BM_XlsBareWriter(benchmark::State& state) {
     const int rows = int(state.range(0));
     const std::string path = (workFolder() / "bare.xls").string();
     for (auto _ : state) {
-        XlsWorkBook book;
-        XlsWorkSheet sheet = book.workSheetWithName("Grid");
-        for (int c = 0; c < Columns; ++c) sheet.width(2944, std::size_t(c));
-        XlsFont font = book.font("Verdana");
-        font.setBoldStyle(0);
-        XlsExtendedFormat header = book.extendedFormat(font);
-        for (int c = 0; c < Columns; ++c) sheet.label(HeaderText(c), 0, std::size_t(c), header);
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < Columns; ++c) sheet.label(CellText(r, c), std::size_t(r + 1), std::size_t(c));
-        if (book.writeFile(path) != 0) {
-            state.SkipWithError(book.lastError().c_str());
+        if (const std::string error = bareXls(rows, path); !error.empty()) {
+            state.SkipWithError(error.c_str());
             break;
         }
     }
@@ -208,8 +214,7 @@ public:
     bool written = false;
 };
 
-// The bare writers on the same rows, texts made beforehand: the CSV writer into a file, and
-// the spreadsheet's workbook written to a file.
+// The bare CSV writer on the same rows, texts made beforehand, into a file.
 void bareCsv(int rows, const std::string& path) {
     auto writer = CSVWriter::forWritingToCSVFile(path);
     for (int c = 0; c < Columns; ++c) writer->writeField(Value(HeaderText(c)));
@@ -219,19 +224,6 @@ void bareCsv(int rows, const std::string& path) {
         writer->finishLine();
     }
     writer->closeStream();
-}
-
-void bareXls(int rows, const std::string& path) {
-    XlsWorkBook book;
-    XlsWorkSheet sheet = book.workSheetWithName("Grid");
-    for (int c = 0; c < Columns; ++c) sheet.width(2944, std::size_t(c));
-    XlsFont font = book.font("Verdana");
-    font.setBoldStyle(0);
-    XlsExtendedFormat header = book.extendedFormat(font);
-    for (int c = 0; c < Columns; ++c) sheet.label(HeaderText(c), 0, std::size_t(c), header);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < Columns; ++c) sheet.label(CellText(r, c), std::size_t(r + 1), std::size_t(c));
-    book.writeFile(path);
 }
 
 // From the tap on Save (the dialog handing the chosen file to the export) to the file on disk:
@@ -255,7 +247,10 @@ void BM_SaveThroughTheScreens(benchmark::State& state) {
             controller->fileBrowseCompleted(file);
             while (!screen->saved) RunLoop::main().runMode(NSDefaultRunLoopMode, 0.001);
         },
-        [&] { xls ? bareXls(rows, barePath) : bareCsv(rows, barePath); });
+        [&] {
+            if (xls) bareXls(rows, barePath);
+            else bareCsv(rows, barePath);
+        });
     if (!screen->written) {
         state.SkipWithError("the save wrote no file");
         return;

@@ -58,7 +58,7 @@ std::string XlsExport::alteredCellsMessage(const AlteredCells& altered) {
     if (altered.withNul > 0) {
         if (!message.empty()) message += "\n";
         message += LocalizedStrings::getMessageWithFormat(
-            "%@ cells held NUL characters, which the spreadsheet shows as \"\xEF\xBF\xBD\"; CSV keeps them.", {altered.withNul});
+            "%@ cells held NUL characters, which the spreadsheet shows as \"�\"; CSV keeps them.", {altered.withNul});
     }
     return message;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/graphics/TextLayout.h"
+#include "reports/mustache/Mustache.h"
 
 namespace {
 
@@ -39,17 +40,8 @@ std::size_t decode(std::string_view text, char32_t& code) {
     return length;
 }
 
-void appendEscaped(std::string& out, std::string_view text) {
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-}
+// Escaped as the template escapes a value.
+void appendEscaped(std::string& out, std::string_view text) { Mustache::appendEscapedHTML(out, text); }
 
 // Byte offsets inside the run where a line may break without splitting a character from its
 // marks (grapheme cluster boundaries), in order, the end of the run last.

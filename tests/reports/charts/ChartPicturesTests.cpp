@@ -48,6 +48,13 @@ std::vector<CGPoint> barMiddles(const BaseChart& chart) {
     return middles;
 }
 
+// The unit-test drill-down over the whole screen, settled.
+std::shared_ptr<ColoredBarChart> showDrillDown(UIDriver& driver) {
+    auto chart = std::make_shared<ColoredBarChart>(passedClasses());
+    showChart(driver, chart, false);
+    return chart;
+}
+
 bool inside(CGRect outer, CGRect inner) {
     return CGRectGetMinX(inner) >= CGRectGetMinX(outer) && CGRectGetMaxX(inner) <= CGRectGetMaxX(outer) &&
            CGRectGetMinY(inner) >= CGRectGetMinY(outer) && CGRectGetMaxY(inner) <= CGRectGetMaxY(outer);
@@ -68,8 +75,7 @@ TEST(ChartPictures, TheDrillDownsBarColoursHoldUntilItIsReloaded) {
     for (const char* device : {"ipad", "iphone"}) {
         SCOPED_TRACE(device);
         UIDriver driver(device);
-        auto chart = std::make_shared<ColoredBarChart>(passedClasses());
-        showChart(driver, chart, false);
+        auto chart = showDrillDown(driver);
         const std::vector<CGPoint> middles = barMiddles(*chart);
         const std::vector<RGBA8> first = pixelsAt(driver, middles);
         EXPECT_EQ(pixelsAt(driver, middles), first);
@@ -112,8 +118,7 @@ TEST(ChartPictures, EveryBarLabelOfTheDrillDownStaysWhole) {
     for (const char* device : {"ipad", "iphone"}) {
         SCOPED_TRACE(device);
         UIDriver driver(device);
-        auto chart = std::make_shared<ColoredBarChart>(passedClasses());
-        showChart(driver, chart, false);
+        auto chart = showDrillDown(driver);
         const auto& graph = chart->graph();
         const auto bars = graph->plotWithIdentifier("Bar Plot 1");
         ASSERT_TRUE(bars);

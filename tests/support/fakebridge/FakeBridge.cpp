@@ -88,7 +88,7 @@ std::optional<std::string> decryptPassword(const std::string& encrypted, const s
         out << encrypted;
     }
     close(descriptor);
-    const std::string command = "python3 " + shellQuoted(std::string(STELVANE_SOURCE_DIR) + "/tests/foundation/encrypted_data_reader.py") +
+    const std::string command = "/usr/bin/python3 " + shellQuoted(std::string(STELVANE_SOURCE_DIR) + "/tests/foundation/encrypted_data_reader.py") +
                                 " decrypt " + shellQuoted(key) + " < " + shellQuoted(name) + " 2>/dev/null";
     std::string output;
     bool ok = false;

@@ -175,6 +175,25 @@ TEST_F(GridScreen, NextOnAnUnchangedOnePageTableAsksNothing) {
     EXPECT_EQ(grid->selectedRow(), -1);
 }
 
+// The first page never came: the grid stays empty, without a header or a piece of one.
+TEST_F(GridScreen, AGridWhoseFirstPageWasLostShowsNoHeader) {
+    UIDriver driver("ipad");
+    bridge.setOverride(FakeBridge::Override{.closeConnection = true});
+    auto screen = tablesScreen();
+    screen->disclosure = true;
+    screen->rowView = Class<RowViewContoller>::named("ColumnsRowViewController");
+    auto grid = showMain(driver, screen, databasesNode());
+    ASSERT_TRUE(runUntil([&] { return !alerts().empty() && grid->hudCount() == 0; }));
+    ASSERT_TRUE(driver.pressAlertButton(0));
+    driver.settle();
+    EXPECT_FALSE(grid->dataController()->table());
+    driver.snap("grid-lost-first-page.png");
+    // Where the disclosure column's caption would stand, the grid's own background shows.
+    UICollectionView& rows = *grid->gridCollectionView();
+    const CGRect frame = rows.convertRectToView(rows.bounds(), nullptr);
+    EXPECT_EQ(driver.pixelAt(frame.origin.x + 15, frame.origin.y + 15), driver.pixelAt(frame.origin.x + 15, frame.origin.y + 215));
+}
+
 TEST_F(GridScreen, ThePagerAndAddEditDeleteMenus) {
     UIDriver driver("ipad");
     TileData::tiles = numberedTiles(3);

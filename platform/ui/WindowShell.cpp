@@ -3,11 +3,13 @@
 #include <SDL2/SDL.h>
 #include <cairo.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 
 #include "platform/dispatch/RunLoop.h"
 #include "platform/ui/DisplayCycle.h"
+#include "platform/ui/DisplayConnection.h"
 #include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIScrollView.h"
@@ -15,8 +17,14 @@
 
 namespace {
 
-// How often the run loop reads the window's input while it waits: twice a frame.
+// How often the run loop reads the window's input while it waits on a display whose
+// connection it cannot wait on: twice a frame.
 constexpr double kInputPollSeconds = 1.0 / 120;
+// A frame, while something moves: the loop turns and the window is drawn again.
+constexpr double kFrameSeconds = 1.0 / 60;
+// After input the loop goes on turning a frame apart for a while: an input method answers a
+// key over a connection of its own.
+constexpr auto kAfterInput = std::chrono::milliseconds(500);
 
 // Frames drawn by every shell; the main thread's.
 long framesInProcess = 0;
@@ -36,6 +44,9 @@ struct WindowShell::Impl {
     std::uint64_t drawnGeneration = 0;
     int frames = 0;
     double scale = 1;
+    // The display connection's descriptor; -1: the input is polled.
+    int descriptor = -1;
+    std::chrono::steady_clock::time_point lastInput;
 
     explicit Impl(UIWindow& w) : window(&w) {}
 
@@ -86,7 +97,22 @@ struct WindowShell::Impl {
             handle(event);
             handled = true;
         }
+        if (handled) lastInput = std::chrono::steady_clock::now();
         return handled;
+    }
+
+    // Input already read off the connection (while drawing waited for the display's reply)
+    // does not make it readable again: the loop must not wait for it.
+    void wakeForQueuedInput() const {
+        if (descriptor < 0) return;
+        SDL_PumpEvents();
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) RunLoop::main().wakeUp();
+    }
+
+    std::optional<double> pollInterval() const {
+        if (descriptor < 0) return kInputPollSeconds;
+        if (somethingMoves() || std::chrono::steady_clock::now() - lastInput < kAfterInput) return kFrameSeconds;
+        return std::nullopt;
     }
 
     // The size may have changed with a rotation; then, or when something changed or moves,
@@ -102,6 +128,7 @@ struct WindowShell::Impl {
             drawnGeneration = 0;
         }
         if (somethingMoves() || drawnGeneration != UIView::displayGeneration()) present();
+        wakeForQueuedInput();
     }
 
     void present() {
@@ -130,7 +157,8 @@ struct WindowShell::Impl {
     }
 };
 
-// The window's input, read by the main run loop.
+// The window's input, read by the main run loop: an idle window's loop sleeps until the
+// display sends something.
 class WindowShell::Source : public RunLoopSource {
 public:
     explicit Source(std::weak_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -138,7 +166,14 @@ public:
         auto impl = impl_.lock();
         return impl && impl->sdl && impl->handleWaiting();
     }
-    std::optional<double> pollInterval() const override { return kInputPollSeconds; }
+    std::optional<double> pollInterval() const override {
+        auto impl = impl_.lock();
+        return impl ? impl->pollInterval() : std::nullopt;
+    }
+    int descriptor() const override {
+        auto impl = impl_.lock();
+        return impl ? impl->descriptor : -1;
+    }
 
 private:
     std::weak_ptr<Impl> impl_;
@@ -163,6 +198,8 @@ bool WindowShell::displayAvailable() {
 
 bool WindowShell::open(const std::string& title, std::string* error) {
     if (impl_->sdl) return true;
+    // Nothing here needs to keep the display awake, and an idle window is not polled to do it.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error) *error = SDL_GetError();
         return false;
@@ -178,6 +215,7 @@ bool WindowShell::open(const std::string& title, std::string* error) {
         return false;
     }
     SDL_StartTextInput();
+    impl_->descriptor = displayConnectionDescriptor(impl_->sdl);
     present();
     source_ = std::make_shared<Source>(impl_);
     RunLoop::main().addSource(source_, NSRunLoopCommonModes);
@@ -228,6 +266,8 @@ void WindowShell::postClick(CGPoint point) {
     e.type = SDL_MOUSEBUTTONUP;
     e.button.state = SDL_RELEASED;
     SDL_PushEvent(&e);
+    // Pushed events come through no descriptor.
+    RunLoop::main().wakeUp();
 }
 
 int WindowShell::framesPresented() const { return impl_->frames; }

@@ -99,7 +99,10 @@ void QueryStudioViewController::orientationChanged() {
         studio->multiTab_->selectTab(NSIndexPath::indexPathForItem(std::int64_t(studio->multiTab_->currentIndex()), 0));
     });
     DispatchQueue::main()->after(0.02, [weak] {
-        if (auto studio = weak.lock()) studio->setScrollViewSize();
+        auto studio = weak.lock();
+        if (!studio) return;
+        studio->setScrollViewSize();
+        if (QueryStudioContentViewController* tab = studio->controllerOf(studio->fromTab())) tab->revealResult();
     });
 }
 

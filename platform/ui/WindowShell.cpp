@@ -22,9 +22,9 @@ namespace {
 constexpr double kInputPollSeconds = 1.0 / 120;
 // A frame, while something moves: the loop turns and the window is drawn again.
 constexpr double kFrameSeconds = 1.0 / 60;
-// After input the loop goes on turning a frame apart for a while: an input method answers a
+// After a key the loop goes on turning a frame apart for a while: an input method answers a
 // key over a connection of its own.
-constexpr auto kAfterInput = std::chrono::milliseconds(500);
+constexpr auto kAfterKey = std::chrono::milliseconds(500);
 
 // Frames drawn by every shell; the main thread's.
 long framesInProcess = 0;
@@ -46,7 +46,7 @@ struct WindowShell::Impl {
     double scale = 1;
     // The display connection's descriptor; -1: the input is polled.
     int descriptor = -1;
-    std::chrono::steady_clock::time_point lastInput;
+    std::chrono::steady_clock::time_point lastKey;
 
     explicit Impl(UIWindow& w) : window(&w) {}
 
@@ -80,8 +80,12 @@ struct WindowShell::Impl {
             window->sendScroll(toWindow(x, y), e.wheel.x * 40 * flip, -e.wheel.y * 40 * flip);
             break;
         }
-        case SDL_TEXTINPUT: window->typeText(e.text.text); break;
+        case SDL_TEXTINPUT:
+            lastKey = std::chrono::steady_clock::now();
+            window->typeText(e.text.text);
+            break;
         case SDL_KEYDOWN:
+            lastKey = std::chrono::steady_clock::now();
             if (e.key.keysym.sym == SDLK_BACKSPACE) window->typeBackspace();
             else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) window->typeText("\n");
             break;
@@ -97,21 +101,20 @@ struct WindowShell::Impl {
             handle(event);
             handled = true;
         }
-        if (handled) lastInput = std::chrono::steady_clock::now();
         return handled;
     }
 
     // Input already read off the connection (while drawing waited for the display's reply)
-    // does not make it readable again: the loop must not wait for it.
-    void wakeForQueuedInput() const {
-        if (descriptor < 0) return;
-        SDL_PumpEvents();
-        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) RunLoop::main().wakeUp();
+    // does not make it readable again: it goes to the queue the loop looks at before it waits.
+    void takeReadInput() const {
+        if (descriptor >= 0) SDL_PumpEvents();
     }
 
     std::optional<double> pollInterval() const {
         if (descriptor < 0) return kInputPollSeconds;
-        if (somethingMoves() || std::chrono::steady_clock::now() - lastInput < kAfterInput) return kFrameSeconds;
+        // Queued input (a posted click, input read while drawing) is read without waiting.
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return 0.0;
+        if (somethingMoves() || std::chrono::steady_clock::now() - lastKey < kAfterKey) return kFrameSeconds;
         return std::nullopt;
     }
 
@@ -128,7 +131,7 @@ struct WindowShell::Impl {
             drawnGeneration = 0;
         }
         if (somethingMoves() || drawnGeneration != UIView::displayGeneration()) present();
-        wakeForQueuedInput();
+        takeReadInput();
     }
 
     void present() {
@@ -266,8 +269,6 @@ void WindowShell::postClick(CGPoint point) {
     e.type = SDL_MOUSEBUTTONUP;
     e.button.state = SDL_RELEASED;
     SDL_PushEvent(&e);
-    // Pushed events come through no descriptor.
-    RunLoop::main().wakeUp();
 }
 
 int WindowShell::framesPresented() const { return impl_->frames; }

@@ -28,7 +28,10 @@ std::string errorPage(const std::string& title, const NSError& error, const std:
                        "</title></head><body style=\"margin:40px 20px;text-align:center;color:#444\"><h2>" +
                        HTMLDocument::escaped(title) + "</h2><p>" + HTMLDocument::escaped(error.localizedDescription()) + "</p>";
     if (!reason.empty()) page += "<p>" + HTMLDocument::escaped(reason) + "</p>";
-    return page + "<p style=\"color:#888\">" + HTMLDocument::escaped(address) + "</p></body></html>";
+    // A long address may break after each slash, on a phone's narrow page.
+    std::string breakable;
+    for (char c : HTMLDocument::escaped(address)) breakable += c == '/' ? std::string("/<wbr>") : std::string(1, c);
+    return page + "<p style=\"color:#888\">" + breakable + "</p></body></html>";
 }
 
 }  // namespace

@@ -42,12 +42,7 @@ TEST_F(WorkspaceTest, OpeningASolutionAndAFileTwiceAsksTheMachineOnce) {
 
 TEST_F(WorkspaceTest, SaveSendsTheTabsIdPathAndWholeTextAndClearsTheEdits) {
     UIDriver driver;
-    showWorkspace(driver);
-    openSolution(driver);
-    openProject(driver);
-    workspace->openFile(row(0));
-    ASSERT_TRUE(waitForCall(driver, "DownloadFileContent"));
-    ASSERT_EQ(sourcePages().size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(openFirstFile(driver));
     const SourceContentViewControllerPtr page = sourcePages()[0];
     EXPECT_FALSE(page->isModified());
 
@@ -62,12 +57,7 @@ TEST_F(WorkspaceTest, SaveSendsTheTabsIdPathAndWholeTextAndClearsTheEdits) {
 
 TEST_F(WorkspaceTest, TheEditorMakesRoomForOnScreenKeysOnlyAndNotesAHardwareKeyboard) {
     UIDriver driver;
-    showWorkspace(driver);
-    openSolution(driver);
-    openProject(driver);
-    workspace->openFile(row(0));
-    ASSERT_TRUE(waitForCall(driver, "DownloadFileContent"));
-    ASSERT_EQ(sourcePages().size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(openFirstFile(driver));
     const SourceContentViewControllerPtr page = sourcePages()[0];
     const double fullHeight = page->view()->frame().size.height;
 

@@ -92,6 +92,8 @@ void QueryStudioViewController::orientationChanged() {
     BaseViewController::orientationChanged();
     if (!multiTab_) return;
     multiTab_->reloadData();
+    // At once, and again once the pages have their new size below.
+    if (QueryStudioContentViewController* tab = controllerOf(fromTab())) tab->revealResult();
     std::weak_ptr<QueryStudioViewController> weak = studioSelf();
     DispatchQueue::main()->after(0.01, [weak] {
         auto studio = weak.lock();

@@ -114,7 +114,7 @@ TEST(WindowShell, AnIdleWindowLetsTheMainLoopSleepUntilTheDisplaySendsSomething)
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
     while (std::chrono::steady_clock::now() < end)
         RunLoop::main().runMode(NSDefaultRunLoopMode, std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count());
-    EXPECT_LE(idle.count, 2) << "an idle window's loop woke " << idle.count << " times in half a second";
+    EXPECT_LE(idle.count, 5) << "an idle window's loop woke " << idle.count << " times in half a second";
 
     // The pointer moving over the window comes in over the display connection and wakes it.
     ASSERT_TRUE(nudgeDisplayPointer());

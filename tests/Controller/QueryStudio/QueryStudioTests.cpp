@@ -14,6 +14,7 @@
 #include "Controller/QueryStudio/QueryStudioViewController.h"
 #include "foundation/FileManager.h"
 #include "platform/dispatch/TestClock.h"
+#include "platform/ui/UIGeometry.h"
 #include "screens/FileBrowserDialog.h"
 #include "tests/Controller/QueryStudio/ReplyRows.h"
 #include "tests/screens/ScreenTesting.h"
@@ -412,6 +413,29 @@ TEST_F(QueryStudioTest, ARotationKeepsTheTabAndFitsEveryPageToTheNewWidth) {
     EXPECT_EQ(tab(*studio).view()->frame().size.width, 768);
     EXPECT_EQ(CGRectGetMaxX(tab(*studio).executeButton()->frame()), 768 - 8);
     driver->snap("query-studio-portrait-ipad.png");
+}
+
+TEST_F(QueryStudioTest, TurningAPhoneKeepsTheExecutedQuerysResultAndTableButtonInView) {
+    auto studio = openStudio("iphone");
+    typeQuery(*studio, "SELECT 1");
+    execute(*studio);
+    ASSERT_TRUE(runUntil([&] { return !tab(*studio).result()->text().empty(); }));
+    later();
+    ASSERT_FALSE(tab(*studio).tableButton()->isHidden());
+    for (const char* turn : {"rotate landscape", "rotate portrait", "rotate landscape"}) {
+        ASSERT_TRUE(driver->runScript(turn));
+        later();
+        // Where the page shows the Table button, on the window, above the toolbar.
+        UIButton& table = *tab(*studio).tableButton();
+        const CGRect shown = table.convertRectToView(table.bounds(), nullptr);
+        const CGRect page = tab(*studio).scrollView()->convertRectToView(tab(*studio).scrollView()->bounds(), nullptr);
+        EXPECT_EQ(CGRectIntersection(page, shown), shown) << turn << ": the Table button at " << NSStringFromCGRect(shown);
+        if (!navigation->isToolbarHidden())
+            EXPECT_LT(CGRectGetMaxY(shown), navigation->toolbar()->convertRectToView(navigation->toolbar()->bounds(), nullptr).origin.y)
+                << turn;
+        EXPECT_TRUE(CGRectIntersectsRect(tab(*studio).result()->frame(), tab(*studio).scrollView()->bounds())) << turn;
+    }
+    driver->snap("query-studio-executed-landscape-iphone.png");
 }
 
 // A plain screen listing its text fields gets the default bar without doing anything more.

@@ -1,3 +1,9 @@
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+
 #include <gtest/gtest.h>
 
 #include "bridge/JSONRequestOperation.h"
@@ -192,6 +198,70 @@ TEST(JSONRequestOperation, MatrixRepliesArePagedByTheRequest) {
     EXPECT_EQ(table["TotalPages"], Value(3));
     ASSERT_EQ(table["Rows"].count(), 5u);
     EXPECT_EQ(table["Rows"][0]["Order"], Value(21));
+}
+
+}  // namespace
+
+namespace {
+
+// A completion block that reaches the processing queue while exit() destroys the program's
+// statics. The child process's exit handler, registered before the queue was first asked for,
+// runs after the statics made since are gone: only then does it let the completion go on.
+std::atomic<bool> completionWaiting{false};
+std::atomic<bool> completionReleased{false};
+std::atomic<bool> bodyBeingParsed{false};
+std::mutex* const exitMutex = new std::mutex();  // guards nothing but the waits below
+std::condition_variable* const exitChanged = new std::condition_variable();
+
+void letTheCompletionGoOn() {
+    std::unique_lock lock(*exitMutex);
+    completionReleased = true;
+    exitChanged->notify_all();
+    exitChanged->wait_for(lock, std::chrono::seconds(10), [] { return bodyBeingParsed.load(); });
+}
+
+class CompletionHeldUntilExit final : public JSONRequestOperation {
+public:
+    using JSONRequestOperation::JSONRequestOperation;
+    std::optional<NSError> error() const override {
+        // The completion block asks first, on a pool thread.
+        if (!DispatchQueue::isMainThread() && !completionWaiting.exchange(true)) {
+            std::unique_lock lock(*exitMutex);
+            exitChanged->wait(lock, [] { return completionReleased.load(); });
+        }
+        return JSONRequestOperation::error();
+    }
+};
+
+// Tells that the body reached the processing queue, and keeps that thread there until the end.
+class ParkingReader final : public JSONElementReader {
+public:
+    bool readsElementsOf(Path) override {
+        std::unique_lock lock(*exitMutex);
+        bodyBeingParsed = true;
+        exitChanged->notify_all();
+        exitChanged->wait(lock, [] { return false; });
+        return false;
+    }
+    void readElement(Path, Value) override {}
+};
+
+TEST(JSONRequestOperationDeathTest, ACompletionThatComesWhileTheProgramExitsStillFindsTheProcessingQueue) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atexit(letTheCompletionGoOn);
+            JSONRequestOperation::processingQueue();
+            FakeBridge bridge;
+            auto operation = std::make_shared<CompletionHeldUntilExit>(bridgePost(bridge.matrixURL(), tablesCall));
+            operation->setJSONElementReader(std::make_shared<ParkingReader>());
+            operation->setCompletionBlockWithSuccess(nullptr, nullptr);
+            operation->start();
+            operation.reset();
+            runUntil([] { return completionWaiting.load(); });
+            std::exit(completionWaiting ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -3,10 +3,14 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "bridge/JSONRequestOperation.h"
+#include "bridge/MatrixRowsReader.h"
+#include "platform/dispatch/ProcessEnd.h"
+#include "platform/dispatch/ThreadPool.h"
 #include "platform/net/NSURLError.h"
 #include "tests/bridge/Outcome.h"
 
@@ -208,14 +212,14 @@ namespace {
 // statics. The child process's exit handler, registered before the queue was first asked for,
 // runs after the statics made since are gone: only then does it let the completion go on.
 std::atomic<bool> completionWaiting{false};
-std::atomic<bool> completionReleased{false};
+std::atomic<bool> exitHandlerRan{false};
 std::atomic<bool> bodyBeingParsed{false};
 std::mutex* const exitMutex = new std::mutex();  // guards nothing but the waits below
 std::condition_variable* const exitChanged = new std::condition_variable();
 
 void letTheCompletionGoOn() {
     std::unique_lock lock(*exitMutex);
-    completionReleased = true;
+    exitHandlerRan = true;
     exitChanged->notify_all();
     exitChanged->wait_for(lock, std::chrono::seconds(10), [] { return bodyBeingParsed.load(); });
 }
@@ -227,7 +231,7 @@ public:
         // The completion block asks first, on a pool thread.
         if (!DispatchQueue::isMainThread() && !completionWaiting.exchange(true)) {
             std::unique_lock lock(*exitMutex);
-            exitChanged->wait(lock, [] { return completionReleased.load(); });
+            exitChanged->wait(lock, [] { return exitHandlerRan.load(); });
         }
         return JSONRequestOperation::error();
     }
@@ -260,6 +264,48 @@ TEST(JSONRequestOperationDeathTest, ACompletionThatComesWhileTheProgramExitsStil
             operation.reset();
             runUntil([] { return completionWaiting.load(); });
             std::exit(completionWaiting ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// Rows read while the program ends: the reader goes on with the first row once the end has
+// begun (or, were nothing waiting for it, once exit() has destroyed the statics made after the
+// exit handler was registered, such as the rows' property tables).
+std::atomic<bool> rowsBeingRead{false};
+std::atomic<bool> rowsRead{false};
+
+void letTheRowsGoOn() {
+    std::unique_lock lock(*exitMutex);
+    exitHandlerRan = true;
+    exitChanged->notify_all();
+    exitChanged->wait_for(lock, std::chrono::seconds(10), [] { return rowsRead.load(); });
+}
+
+class RowsReadAcrossTheEnd final : public JSONElementReader {
+public:
+    bool readsElementsOf(Path array) override { return rows.readsElementsOf(array); }
+    void readElement(Path array, Value element) override {
+        if (!rowsBeingRead.exchange(true))
+            while (!exitHandlerRan && !ThreadPool::shared().isStopped()) std::this_thread::yield();
+        rows.readElement(array, std::move(element));
+        rowsRead = true;
+        exitChanged->notify_all();
+    }
+    MatrixRowsReader rows;
+};
+
+TEST(JSONRequestOperationDeathTest, RowsStillBeingReadWhenTheProgramEndsAreReadBeforeWhatTheyUseIsDestroyed) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atexit(letTheRowsGoOn);
+            FakeBridge bridge;
+            auto operation = JSONRequestOperation::JSONRequestOperationWithRequest(bridgePost(bridge.matrixURL(), tablesCall),
+                                                                                   nullptr, nullptr);
+            operation->setJSONElementReader(std::make_shared<RowsReadAcrossTheEnd>());
+            operation->start();
+            runUntil([] { return rowsBeingRead.load(); });
+            ProcessEnd::exit(rowsBeingRead ? 0 : 2);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -217,12 +217,15 @@ std::atomic<bool> bodyBeingParsed{false};
 std::mutex* const exitMutex = new std::mutex();  // guards nothing but the waits below
 std::condition_variable* const exitChanged = new std::condition_variable();
 
-void letTheCompletionGoOn() {
+// From the exit handler: lets the held thread go on, and gives it the time to reach the flag.
+void goOnUntil(const std::atomic<bool>& reached) {
     std::unique_lock lock(*exitMutex);
     exitHandlerRan = true;
     exitChanged->notify_all();
-    exitChanged->wait_for(lock, std::chrono::seconds(10), [] { return bodyBeingParsed.load(); });
+    exitChanged->wait_for(lock, std::chrono::seconds(10), [&] { return reached.load(); });
 }
+
+void letTheCompletionGoOn() { goOnUntil(bodyBeingParsed); }
 
 class CompletionHeldUntilExit final : public JSONRequestOperation {
 public:
@@ -274,12 +277,7 @@ TEST(JSONRequestOperationDeathTest, ACompletionThatComesWhileTheProgramExitsStil
 std::atomic<bool> rowsBeingRead{false};
 std::atomic<bool> rowsRead{false};
 
-void letTheRowsGoOn() {
-    std::unique_lock lock(*exitMutex);
-    exitHandlerRan = true;
-    exitChanged->notify_all();
-    exitChanged->wait_for(lock, std::chrono::seconds(10), [] { return rowsRead.load(); });
-}
+void letTheRowsGoOn() { goOnUntil(rowsRead); }
 
 class RowsReadAcrossTheEnd final : public JSONElementReader {
 public:

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/dispatch/RunLoop.h"
 #include "platform/ui/DisplayCycle.h"
@@ -203,6 +204,12 @@ bool WindowShell::open(const std::string& title, std::string* error) {
     if (impl_->sdl) return true;
     // Nothing here needs to keep the display awake, and an idle window is not polled to do it.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // SDL asks the session bus for the screen saver and the input method. Where there is none
+    // (a virtual X server), libdbus would try to start one, and leaks a buffer when it cannot:
+    // it is told at once that there is no bus.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS") && !(runtime && std::filesystem::exists(std::string(runtime) + "/bus")))
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error) *error = SDL_GetError();
         return false;

@@ -18,6 +18,7 @@
 #include "screens/FileBrowserDialog.h"
 #include "tests/Controller/QueryStudio/ReplyRows.h"
 #include "tests/screens/ScreenTesting.h"
+#include "tests/support/fakebridge/ReusedConnectionDropper.h"
 
 namespace {
 
@@ -287,6 +288,34 @@ TEST_F(QueryStudioTest, TwoStudiosWaitingForRepliesAreBothHeld) {
     ASSERT_TRUE(runUntil([&] { return driver->alerts().size() == 2; }));
     bridge.setOverride(std::nullopt);
     EXPECT_TRUE(weakFirst.lock()) << "the first studio's reply is not lost";
+}
+
+TEST_F(QueryStudioTest, ANonQueryTheBridgeReadOnAReusedConnectionIsSentOnceAndEndsInTheTransportError) {
+    FakeBridge keptAlive(FakeBridge::Options{.keepAlive = true});
+    ReusedConnectionDropper relay(keptAlive.port());
+    pointAt(relay.port());
+    auto studio = openStudio();
+    ASSERT_TRUE(studio);
+    typeQuery(*studio, "UPDATE t SET a = 1");
+    tab(*studio).nonQuery()->setOn(true);
+    execute(*studio);
+    ASSERT_TRUE(runUntil([&] { return studio->hudCount() == 0 && !tab(*studio).result()->text().empty(); }, 10));
+    later();
+    ASSERT_EQ(relay.requestsSeen(), 1u);
+
+    // The bridge closes that connection once it has read the query again on it.
+    relay.setDropping(true);
+    execute(*studio);
+    ASSERT_TRUE(runUntil([&] { return !alerts().empty(); }, 10));
+    driver->settle();
+    EXPECT_EQ(relay.requestsDropped(), 1u) << "the query went out on the first one's connection";
+    EXPECT_EQ(relay.requestsSeen(), 2u) << "one request for each execution";
+    EXPECT_EQ(keptAlive.requestCount(), 1u);
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].title, "Error");
+    EXPECT_EQ(alerts()[0].message, "The network connection was lost.");
+    EXPECT_EQ(studio->hudCount(), 0u);
+    EXPECT_EQ(tab(*studio).result()->text(), "");
 }
 
 TEST_F(QueryStudioTest, AnAsynchronousQueryThatFailsInTransportShowsOneError) {

@@ -5,6 +5,7 @@
 #include "bridge/QueryStringPair.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/ui/UIDevice.h"
 #include "tests/bridge/Outcome.h"
 
 namespace {
@@ -30,15 +31,35 @@ TEST(HTTPClient, ABaseURLWithAPathGainsItsSlashAndAPostToTheEndpointHitsExactlyI
     EXPECT_EQ(textOf(request.HTTPBody()), logOnCall);
 
     const Outcome outcome = run(request);
-    ASSERT_TRUE(outcome.succeeded) << outcome.error->description();
+    ASSERT_TRUE(outcome.succeeded) << (outcome.error ? outcome.error->description() : "");
     const auto sent = bridge.requests();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].path, "/api/Bridge");
     EXPECT_EQ(sent[0].header("Content-Type"), "application/json; charset=utf-8");
     EXPECT_EQ(sent[0].body, logOnCall);
     EXPECT_FALSE(sent[0].header("Authorization"));
-    EXPECT_EQ(sent[0].header("User-Agent"), "stelvane/1.0.0 (iPad; iOS 9.0; Scale/1.00)");
+    EXPECT_EQ(sent[0].header("User-Agent"), "stelvane/1.0.0 (iPad; iOS 12.4; Scale/1.00)");
     EXPECT_NE(sent[0].header("Accept-Language").value_or("").find(", en-us;q=0.8"), std::string::npos);
+}
+
+TEST(HTTPClient, TheUserAgentNamesTheDeviceTheProgramRunsAs) {
+    DeviceProfile retina = *DeviceProfile::named("iphone-notch");
+    retina.scale = 3;
+    retina.systemVersion = "13.1";
+    struct Case {
+        DeviceProfile device;
+        std::string userAgent;
+    };
+    const std::vector<Case> cases = {
+        {*DeviceProfile::named("ipad"), "stelvane/1.0.0 (iPad; iOS 12.4; Scale/1.00)"},
+        {*DeviceProfile::named("iphone"), "stelvane/1.0.0 (iPhone; iOS 12.4; Scale/1.00)"},
+        {retina, "stelvane/1.0.0 (iPhone; iOS 13.1; Scale/3.00)"},
+    };
+    for (const auto& c : cases) {
+        UIDevice::currentDevice().setProfile(c.device);
+        EXPECT_EQ(clientFor("http://host/api/Bridge")->defaultValueForHeader("User-Agent"), c.userAgent) << c.device.name;
+    }
+    UIDevice::currentDevice().setProfile(*DeviceProfile::named("ipad"));
 }
 
 TEST(HTTPClient, ParametersBecomeAQueryStringForGetHeadAndDelete) {
@@ -233,7 +254,7 @@ TEST(HTTPClient, ReachabilityFollowsTheInterfacesAndTheTestSwitch) {
 
     client->stopMonitoringNetworkReachability();
     SCNetworkReachability::setFlagsForTesting(0);
-    runUntil([] { return false; }, 0.05);
+    ASSERT_TRUE(runUntilIdle());
     EXPECT_EQ(notifications, 2);
     SCNetworkReachability::setFlagsForTesting(std::nullopt);
     NSNotificationCenter::defaultCenter().removeObserver(token);

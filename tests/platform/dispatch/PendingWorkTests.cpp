@@ -21,7 +21,7 @@ namespace {
 
 TEST(PendingWork, WorkTheMainThreadPostsElsewhereKeepsItsLoopBusyUntilTheResultHasRun) {
     RunLoop& loop = RunLoop::main();
-    ASSERT_TRUE(loop.runUntilIdle(5));
+    ASSERT_TRUE(runUntilIdle());
     DispatchSemaphore firstGo, secondGo, serialGo;
     auto serial = DispatchQueue::serial("pending-work");
     bool resultRan = false;
@@ -43,7 +43,7 @@ TEST(PendingWork, WorkTheMainThreadPostsElsewhereKeepsItsLoopBusyUntilTheResultH
     EXPECT_FALSE(resultRan);
 
     serialGo.signal();
-    EXPECT_TRUE(loop.runUntilIdle(5));
+    EXPECT_TRUE(runUntilIdle());
     EXPECT_TRUE(resultRan);
 }
 
@@ -51,13 +51,13 @@ TEST(PendingWork, WorkTheMainThreadPostsElsewhereKeepsItsLoopBusyUntilTheResultH
 // wait is the test's to make, as a timer's is.
 TEST(PendingWork, ABlockPostedAfterADelayCountsUntilItHasRunUnlessTheTestHoldsTheTime) {
     RunLoop& loop = RunLoop::main();
-    ASSERT_TRUE(loop.runUntilIdle(5));
+    ASSERT_TRUE(runUntilIdle());
     {
         ScaledTime fast(0.01);
         bool ran = false;
         DispatchQueue::main()->after(5, [&ran] { ran = true; });
         EXPECT_EQ(loop.busyReason(), "1 delayed block");
-        EXPECT_TRUE(loop.runUntilIdle(5));
+        EXPECT_TRUE(runUntilIdle());
         EXPECT_TRUE(ran);
     }
     TestClock clock;
@@ -75,7 +75,7 @@ TEST(PendingWork, ABlockPostedAfterADelayCountsUntilItHasRunUnlessTheTestHoldsTh
 // never hold the loop: it would wait for them for ever.
 TEST(PendingWork, SourcesDelayedBlocksAndOtherThreadsWorkKeepNoLoopBusy) {
     RunLoop& loop = RunLoop::main();
-    ASSERT_TRUE(loop.runUntilIdle(5));
+    ASSERT_TRUE(runUntilIdle());
     ScaledTime fast(0.001);
 
     // Shared: a handler may still be running when the test ends.
@@ -108,7 +108,7 @@ TEST(PendingWork, SourcesDelayedBlocksAndOtherThreadsWorkKeepNoLoopBusy) {
 
     ASSERT_TRUE(runUntil([&] { return *ticks >= 3 && *reads >= 3; }));
     std::string why;
-    EXPECT_TRUE(loop.runUntilIdle(5, &why)) << why;
+    EXPECT_TRUE(loop.runUntilIdle(waitCeiling(), &why)) << why;
     EXPECT_EQ(loop.busyReason(), "");
 
     timer->cancel();

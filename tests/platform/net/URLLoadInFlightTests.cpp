@@ -108,7 +108,7 @@ NSURLConnection::CompletionHandler recordInto(const std::shared_ptr<Outcome>& ou
 
 TEST(URLLoadInFlight, AWholeRequestKeepsTheMainLoopBusyUntilItsCompletionHasRun) {
     RunLoop& loop = RunLoop::main();
-    ASSERT_TRUE(loop.runUntilIdle(5));
+    ASSERT_TRUE(runUntilIdle());
     HeldReplyServer server;
     auto outcome = std::make_shared<Outcome>();
     NSURLConnection::sendAsynchronousRequest(NSURLRequest(*NSURL::URLWithString(server.url())), DispatchQueue::main(),
@@ -117,7 +117,7 @@ TEST(URLLoadInFlight, AWholeRequestKeepsTheMainLoopBusyUntilItsCompletionHasRun)
     EXPECT_EQ(loop.busyReason(), "1 URL load in flight");
 
     server.answer();
-    ASSERT_TRUE(loop.runUntilIdle(5));
+    ASSERT_TRUE(runUntilIdle());
     EXPECT_TRUE(outcome->completed);
     EXPECT_EQ(outcome->body, "ok");
     EXPECT_FALSE(outcome->error);
@@ -144,7 +144,7 @@ public:
 
 TEST(URLLoadInFlight, AProtocolThatAnswersFromAnotherThreadKeepsTheLoopBusyUntilTheAnswerHasRun) {
     RunLoop& loop = RunLoop::main();
-    ASSERT_TRUE(loop.runUntilIdle(5));
+    ASSERT_TRUE(runUntilIdle());
     std::promise<void> go;
     LaterProtocol::go = go.get_future().share();
     NSURLProtocol::registerClass(NSURLProtocol::classOf<LaterProtocol>("later"));
@@ -154,7 +154,7 @@ TEST(URLLoadInFlight, AProtocolThatAnswersFromAnotherThreadKeepsTheLoopBusyUntil
     EXPECT_TRUE(runUntil([&] { return loop.busyReason() == "1 URL load in flight"; }));
 
     go.set_value();
-    EXPECT_TRUE(loop.runUntilIdle(5));
+    EXPECT_TRUE(runUntilIdle());
     EXPECT_TRUE(outcome->completed);
     EXPECT_EQ(outcome->body, "later");
     NSURLProtocol::unregisterClass("later");
@@ -163,13 +163,13 @@ TEST(URLLoadInFlight, AProtocolThatAnswersFromAnotherThreadKeepsTheLoopBusyUntil
 // A load that ends with no reply, or whose delegate is told nothing more, ends its count too.
 TEST(URLLoadInFlight, ALoadRefusedOrCancelledLetsTheLoopGoIdle) {
     RunLoop& loop = RunLoop::main();
-    ASSERT_TRUE(loop.runUntilIdle(5));
+    ASSERT_TRUE(runUntilIdle());
 
     auto refused = std::make_shared<Outcome>();
     NSURLConnection::sendAsynchronousRequest(
         NSURLRequest(*NSURL::URLWithString("http://127.0.0.1:" + std::to_string(portNobodyListensOn()) + "/")),
         DispatchQueue::main(), recordInto(refused));
-    EXPECT_TRUE(loop.runUntilIdle(5));
+    EXPECT_TRUE(runUntilIdle());
     EXPECT_TRUE(refused->completed);
     EXPECT_TRUE(refused->error);
 
@@ -184,7 +184,7 @@ TEST(URLLoadInFlight, ALoadRefusedOrCancelledLetsTheLoopGoIdle) {
     ASSERT_TRUE(runUntil([&] { return server.hasRequest(); }));
     EXPECT_EQ(loop.busyReason(), "1 URL load in flight");
     NetworkThread::shared().perform([connection] { (*connection)->cancel(); });
-    EXPECT_TRUE(loop.runUntilIdle(5));
+    EXPECT_TRUE(runUntilIdle());
 }
 
 }  // namespace

@@ -68,9 +68,8 @@ endfunction()
 # Called once, after every folder has been added.
 function(stelvane_layering_check)
   stelvane_write_layering_map()
-  find_package(Python3 REQUIRED COMPONENTS Interpreter)
   add_test(NAME layering
-    COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/cmake/check_layering.py
+    COMMAND ${STELVANE_PYTHON} ${PROJECT_SOURCE_DIR}/cmake/check_layering.py
             ${PROJECT_BINARY_DIR}/layering/targets.txt ${PROJECT_SOURCE_DIR})
   set_tests_properties(layering PROPERTIES LABELS unit)
 endfunction()

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Fails on any #include of a folder that the including folder's target does not link.
 
 Usage: check_layering.py <build>/layering/targets.txt <source root>

@@ -5,10 +5,7 @@
 // grid and forms; the module's first screen is a plain tile screen, so that following the
 // list's segue needs no module screens. The store file is read with the sqlite3 command.
 
-#include <cstdio>
-#include <fstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "Controller/Modules/DatabaseServerDataController.h"
@@ -21,6 +18,7 @@
 #include "tests/foundation/StoreHome.h"
 #include "tests/screens/GridTesting.h"
 #include "tests/support/TemporaryDirectory.h"
+#include "tests/support/fakebridge/PasswordDecryption.h"
 
 // The registry of the application, the modules' first screens answered with tiles.
 class SavedServerRegistry : public ScreenFactory {
@@ -72,22 +70,7 @@ protected:
     std::string store(const std::string& sql, bool write = false) const {
         return StoreHome::sqlite3Tool(home() + "/Library/Private Documents/Stelvane.sqlite", sql, write);
     }
-    // The stored password as the independent reader decrypts it with the application's key;
-    // nullopt when it does not read.
-    static std::optional<std::string> readerDecrypt(const std::string& stored) {
-        TemporaryDirectory folder;
-        const std::string input = (folder.path() / "input").string();
-        std::ofstream(input, std::ios::binary) << stored;
-        const std::string script = (sourceDirectory() / "tests/foundation/encrypted_data_reader.py").string();
-        const std::string command = "python3 '" + script + "' decrypt 'Qm7rTwk2PxLdv9Z' < '" + input + "' 2>/dev/null";
-        std::string output;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe) return std::nullopt;
-        char buffer[512];
-        std::size_t length;
-        while ((length = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, length);
-        const int status = ::pclose(pipe);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-        return output;
-    }
+    // The stored password as a reader of the format apart from the application's decrypts it
+    // with the application's key; nullopt when it does not read.
+    static std::optional<std::string> readerDecrypt(const std::string& stored) { return decryptPassword(stored, "Qm7rTwk2PxLdv9Z"); }
 };

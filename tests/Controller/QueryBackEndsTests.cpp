@@ -195,7 +195,7 @@ TEST_F(QueryBackEnds, ExecuteCarriesTheContext) {
 TEST_F(QueryBackEnds, AQueryThatIsNotAsynchronousSendsNothing) {
     auto studio = studioOf(backEnds()[0], nullptr);
     studio->data().executeQuery(statement("SELECT 1", "N", false));
-    runUntil([] { return false; }, 0.1);
+    ASSERT_TRUE(runUntilIdle([&] { return bridge.answeredAll(); }));
     EXPECT_EQ(bridge.requestCount(), 0u);
     EXPECT_FALSE(heldStudio());
 }
@@ -355,7 +355,7 @@ TEST_F(QueryBackEnds, EachModuleLogsOnThroughItsOwnConnection) {
         bool handled = false;
         module.logOn(server, list, [&](const BridgeResponsePtr&) { handled = true; });
         ASSERT_TRUE(runUntil([&] { return bridge.requestCount() == 1 && list->hudCount() == 0 && !alerts().empty(); }));
-        runUntil([] { return false; }, 0.05);
+        ASSERT_TRUE(runUntilIdle([&] { return bridge.answeredAll(); }));
         EXPECT_EQ(bridge.requests()[0].json["Type"], Value(connections.at(module.name)));
         EXPECT_FALSE(handled);
         EXPECT_EQ(BridgeCaller::AppToken(), kAppToken);

@@ -96,7 +96,7 @@ protected:
                                                                      const char* action = "add:") {
         grid->dataController()->setLastDetailViewController(nullptr);
         performSelector(*grid->dataController(), action, Value());
-        runUntil([&] { return formOf(grid) && isShown(*formOf(grid)); }, 30);
+        runUntil([&] { return formOf(grid) && isShown(*formOf(grid)); });
         driver.settle();
         return formOf(grid);
     }

@@ -74,7 +74,7 @@ protected:
     void open(UIDriver& driver, const MainCollectionViewControllerPtr& list, const std::string& name) {
         const std::size_t before = bridge.requestCount();
         ASSERT_TRUE(driver.runScript("tap view 2000 in text \"" + name + "\""));
-        ASSERT_TRUE(runUntil([&] { return bridge.requestCount() > before && list->hudCount() == 0; }, 30));
+        ASSERT_TRUE(runUntil([&] { return bridge.requestCount() > before && list->hudCount() == 0; }));
         driver.settle();
     }
     BaseViewController* top() const { return dynamic_cast<BaseViewController*>(navigation->topViewController().get()); }

@@ -1,8 +1,6 @@
 #include "tests/app/ServiceFixture.h"
 
-#include <httplib.h>
-
-#include <chrono>
+#include "tests/support/fakebridge/ListeningThread.h"
 
 struct ServiceFixture::Server {
     httplib::Server http;
@@ -19,9 +17,7 @@ ServiceFixture::ServiceFixture() : server_(std::make_unique<Server>()) {
     // One request a connection: a kept-alive one would hold up stop() for its whole time-out.
     server_->http.set_keep_alive_max_count(1);
     port_ = server_->http.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_->http.listen_after_bind(); });
-    // A server stopped before it runs would never notice: wait until it accepts.
-    while (!server_->http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    thread_ = listenOnThreadOfItsOwn(server_->http, 8);
 }
 
 ServiceFixture::~ServiceFixture() {

@@ -15,6 +15,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "tests/app/ServiceFixture.h"
+#include "tests/support/RunLoopTesting.h"
 #include "tests/support/TemporaryDirectory.h"
 
 namespace {
@@ -151,11 +152,8 @@ TEST_F(StartTest, AFatalSignalEndsTheProgramAndTheNextLaunchShowsIt) {
     std::ofstream(waiting) << "snap " << ready.string() << "\nwait 60\n";
     const pid_t pid = spawn({"--headless", "--home", home().string(), "--script", waiting.string()}, environment());
     ASSERT_GT(pid, 0);
-    // Another process: nothing to run a loop for, so poll its sign of life.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!fs::exists(ready) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(fs::exists(ready));
+    // Another process: the loop's short turns look for its sign of life.
+    ASSERT_TRUE(runUntil([&] { return fs::exists(ready); }));
     ::kill(pid, SIGSEGV);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);

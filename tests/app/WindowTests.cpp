@@ -104,7 +104,7 @@ TEST(WindowShell, ANestedRunOfTheMainLoopDrawsTheWindowAndTakesItsClicks) {
         while (answer->index < 0) RunLoop::main().runMode(NSDefaultRunLoopMode, 0.1);
         returned = true;
     });
-    ASSERT_TRUE(runUntil([&] { return returned; }, 20));
+    ASSERT_TRUE(runUntil([&] { return returned; }));
     EXPECT_EQ(answer->index, 1) << "the click reached the alert's button";
     EXPECT_GT(person.framesWhenAnswering, framesBefore) << "the alert was drawn while it waited";
 }
@@ -129,7 +129,7 @@ TEST(CrashAlertDeathTest, TheCrashAlertWaitsInARunThatDrawsTheWindowAndTakesItsC
             RunLoop::main().addObserver(report, NSRunLoopCommonModes);
             NSSetUncaughtExceptionHandler(onUncaughtException);
             DispatchQueue::main()->async([] { NSException::raise("TestException", "raised under the window"); });
-            RunLoop::main().runUntil([] { return false; }, 30);
+            RunLoop::main().runUntil([&] { return person.clicked; }, waitCeiling());  // Quit ends the process first
         },
         "drawn while the crash alert waited: yes");
 }

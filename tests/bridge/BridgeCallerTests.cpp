@@ -11,6 +11,7 @@
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "tests/bridge/BridgeTesting.h"
+#include "tests/support/Python.h"
 
 namespace {
 
@@ -69,12 +70,12 @@ TEST_F(BridgeCallerTest, LogOnPostsTheCredentialsAndKeepsTheTokenOnlyWhenTheBrid
         MessageHelper::recorder().clear();
         BridgeCaller::setToken("T-before");
         int handlerCalls = 0;
-        bool delivered = false;
         auto screen = std::make_shared<CountingScreen>();
         BridgeCaller::GetToken(bridgeRecord("127.0.0.1", bridge.port(), false, "admin", c.password), screen,
                                [&](const BridgeResponsePtr&) { ++handlerCalls; });
         ASSERT_TRUE(runUntil([&] { return screen->completed > 0 || !alerts().empty(); }));
-        delivered = runUntil([&] { return handlerCalls > 0; }, c.handlerCalled ? 5 : 0.2);
+        if (c.handlerCalled) ASSERT_TRUE(runUntil([&] { return handlerCalls > 0; }));
+        ASSERT_TRUE(runUntilIdle([&] { return bridge.answeredAll(); }));
 
         ASSERT_EQ(bridge.requestCount(), 1u);
         const auto sent = bridge.requests()[0];
@@ -84,7 +85,6 @@ TEST_F(BridgeCallerTest, LogOnPostsTheCredentialsAndKeepsTheTokenOnlyWhenTheBrid
                                                 {"Parameters", Value::array({"admin", Value(MD5(c.password))})}}));
         EXPECT_EQ(sent.header("Content-Type"), "application/json; charset=utf-8");
         EXPECT_FALSE(sent.header("Authorization"));
-        EXPECT_EQ(delivered, c.handlerCalled);
         EXPECT_EQ(handlerCalls, c.handlerCalled ? 1 : 0);
         EXPECT_EQ(BridgeCaller::Token(), c.handlerCalled ? std::optional<std::string>(sessionToken) : "T-before");
         if (c.alert.empty()) {
@@ -174,9 +174,8 @@ assert f2 == {"Column": "Engine", "Value": None, "SQL": None}, f2
 assert t["Sorts"] == [{"Column": "Rows", "Ascending": True}], t["Sorts"]
 assert t["Sorts"][0]["Ascending"] is True
 )";
-    const std::string scriptPath = folder.string() + "/check.py";
-    std::ofstream(scriptPath) << script;
-    EXPECT_EQ(std::system(("python3 " + scriptPath + " " + bodyPath).c_str()), 0) << sent.body;
+    const PythonRun check = runPython({"-c", script, bodyPath});
+    EXPECT_EQ(check.status, 0) << check.errors << sent.body;
 }
 
 TEST_F(BridgeCallerTest, AnUnknownMatrixPropertyIsRaisedToTheCallerBeforeAnythingIsSent) {
@@ -308,7 +307,7 @@ TEST_F(BridgeCallerTest, TransportFailuresReachOnlyTheScreen) {
     bridge.setOverride(Override{.closeConnection = true});
     BridgeCaller::InvokeSingle(mysqlTables, "List", list({}), {}, [&](const BridgeResponsePtr&) { ++handlerCalls; }, Value(), false);
     ASSERT_TRUE(runUntil([&] { return debugLog().size() >= 2; }));
-    runUntil([] { return false; }, 0.1);
+    ASSERT_TRUE(runUntilIdle([&] { return bridge.answeredAll(); }));
     EXPECT_EQ(handlerCalls, 0);
     EXPECT_TRUE(alerts().empty());
     EXPECT_NE(debugLog().back().find(std::string(mysqlTables) + " List"), std::string::npos) << debugLog().back();
@@ -374,7 +373,7 @@ TEST_F(BridgeCallerTest, AServerLogOnSendsThePasswordTheBridgeCanDecrypt) {
         response = r;
         if (r->singleResponse->Success) BridgeCaller::setAppToken(r->singleResponse->Rows[0].stringValue());
     });
-    ASSERT_TRUE(runUntil([&] { return response != nullptr; }, 20));
+    ASSERT_TRUE(runUntil([&] { return response != nullptr; }));
     ASSERT_EQ(bridge.requestCount(), 1u);
     const auto sent = bridge.requests()[0];
     EXPECT_EQ(sent.decryptedParameters, Value(Array{"db.example.com", 5432, "postgres", "pg-s3cret!", sessionToken}));
@@ -405,7 +404,7 @@ TEST_F(BridgeCallerTest, AServerLogOnWithAFieldMissingIsRefusedAndSaysWhich) {
                                                                  : CryptoHelper::encrypt("pg-s3cret!"));
         bool called = false;
         BridgeCaller::GetAppToken(postgresLogOn, "GetToken", server, {}, [&](const BridgeResponsePtr&) { called = true; });
-        runUntil([] { return false; }, 0.1);
+        ASSERT_TRUE(runUntilIdle([&] { return bridge.answeredAll(); }));
         EXPECT_FALSE(called);
         ASSERT_EQ(alerts().size(), 1u);
         EXPECT_EQ(alerts()[0].message, c.message);
@@ -445,7 +444,7 @@ TEST_F(BridgeCallerTest, APlainGetFromAnUnreachableHostGivesOneEmptyList) {
         received = JSON;
     });
     ASSERT_TRUE(runUntil([&] { return calls == 1; }));
-    runUntil([] { return false; }, 0.1);
+    ASSERT_TRUE(runUntilIdle());
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(received, Value(Array{}));
 }

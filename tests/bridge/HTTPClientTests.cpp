@@ -30,7 +30,7 @@ TEST(HTTPClient, ABaseURLWithAPathGainsItsSlashAndAPostToTheEndpointHitsExactlyI
     EXPECT_EQ(textOf(request.HTTPBody()), logOnCall);
 
     const Outcome outcome = run(request);
-    ASSERT_TRUE(outcome.succeeded) << outcome.error->description();
+    ASSERT_TRUE(outcome.succeeded) << (outcome.error ? outcome.error->description() : "");
     const auto sent = bridge.requests();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].path, "/api/Bridge");
@@ -233,7 +233,7 @@ TEST(HTTPClient, ReachabilityFollowsTheInterfacesAndTheTestSwitch) {
 
     client->stopMonitoringNetworkReachability();
     SCNetworkReachability::setFlagsForTesting(0);
-    runUntil([] { return false; }, 0.05);
+    ASSERT_TRUE(runUntilIdle());
     EXPECT_EQ(notifications, 2);
     SCNetworkReachability::setFlagsForTesting(std::nullopt);
     NSNotificationCenter::defaultCenter().removeObserver(token);

@@ -132,7 +132,7 @@ TEST(JSONRequestOperation, AServerSlowerThanTheTimeOutFailsAsTimedOut) {
     FakeBridge bridge;
     bridge.setOverride(Override{.delaySeconds = 5});
     const auto started = std::chrono::steady_clock::now();
-    const Outcome outcome = run(bridgePost(bridge.bridgeURL(), logOnCall, 1.0), 10);
+    const Outcome outcome = run(bridgePost(bridge.bridgeURL(), logOnCall, 1.0));
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->domain(), NSURLErrorDomain);
@@ -176,7 +176,7 @@ TEST(JSONRequestOperation, HTTPSWithASelfSignedCertificateNeedsTheTrustHook) {
     });
     operation->start();
     ASSERT_TRUE(runUntil([&] { return trusted.done; }));
-    ASSERT_TRUE(trusted.succeeded) << trusted.error->description();
+    ASSERT_TRUE(trusted.succeeded) << (trusted.error ? trusted.error->description() : "");
     EXPECT_EQ(trusted.JSON["Success"], Value(true));
 }
 

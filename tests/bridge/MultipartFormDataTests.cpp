@@ -2,10 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "bridge/HTTPClient.h"
 #include "bridge/StreamingMultipartFormData.h"
 #include "platform/foundation/NSException.h"
+#include "tests/support/Python.h"
 #include "tests/support/RunLoopTesting.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "tests/support/fakebridge/FakeBridge.h"
@@ -78,8 +80,7 @@ TEST(MultipartFormData, AFormOfValuesBytesAndFilesReadsBackPartByPart) {
 
     const std::string bodyPath = folder.string() + "/body";
     std::ofstream(bodyPath, std::ios::binary) << "Content-Type: " << *request.valueForHTTPHeaderField("Content-Type") << "\r\n\r\n" << body;
-    const std::string script = folder.string() + "/read.py";
-    std::ofstream(script) << R"(
+    const std::string script = R"(
 import email, email.policy, sys
 message = email.message_from_binary_file(open(sys.argv[1], "rb"), policy=email.policy.HTTP)
 assert message.is_multipart()
@@ -87,9 +88,9 @@ for index, part in enumerate(message.iter_parts()):
     open(sys.argv[1] + ".part" + str(index), "wb").write(part.get_payload(decode=True))
     print(part.get_param("name", header="content-disposition"), part.get_filename(), part.get("Content-Type"))
 )";
-    const std::string outputPath = folder.string() + "/out.txt";
-    ASSERT_EQ(std::system(("python3 " + script + " " + bodyPath + " > " + outputPath).c_str()), 0);
-    std::ifstream in(outputPath);
+    const PythonRun read = runPython({"-c", script, bodyPath});
+    ASSERT_EQ(read.status, 0) << read.errors;
+    std::istringstream in(read.output);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     EXPECT_EQ(lines, (std::vector<std::string>{"title None None", "meta meta.json application/json", "notes notes.txt text/plain",
@@ -194,7 +195,7 @@ TEST(MultipartFormData, AnUploadArrivesWithEveryPart) {
             done = true;
         });
     operation->start();
-    ASSERT_TRUE(runUntil([&] { return done; }, 20));
+    ASSERT_TRUE(runUntil([&] { return done; }));
     ASSERT_FALSE(failure) << failure->description();
     ASSERT_EQ(bridge.requestCount(), 1u);
     std::map<std::string, FakeBridge::FormPart> parts;
@@ -231,7 +232,7 @@ TEST(MultipartFormData, AnUploadWhoseFileFailsEndsInAnError) {
             done = true;
         });
     operation->start();
-    ASSERT_TRUE(runUntil([&] { return done; }, 20));
+    ASSERT_TRUE(runUntil([&] { return done; }));
     EXPECT_FALSE(succeeded);
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->code(), -1021);

@@ -41,7 +41,7 @@ TEST_F(NetworkActivityIndicator, BackToBackOperationsKeepItOnAndItGoesOffAfterTh
     EXPECT_FALSE(wentOff);
     EXPECT_TRUE(indicator());
     EXPECT_EQ(manager->activityCount(), 0);
-    ASSERT_TRUE(runUntil([] { return !indicator(); }, 2));
+    ASSERT_TRUE(runUntil([] { return !indicator(); }));
 }
 
 TEST_F(NetworkActivityIndicator, CountsStayAtZeroAndADisabledManagerLeavesTheIndicatorAlone) {
@@ -52,7 +52,7 @@ TEST_F(NetworkActivityIndicator, CountsStayAtZeroAndADisabledManagerLeavesTheInd
     FakeBridge bridge;
     const Outcome outcome = run(bridgePost(bridge.bridgeURL(), logOnCall));
     ASSERT_TRUE(outcome.done);
-    runUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(runUntilIdle([&] { return bridge.answeredAll(); }));
     EXPECT_FALSE(indicator());
     EXPECT_EQ(manager->activityCount(), 0);
 

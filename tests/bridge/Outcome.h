@@ -56,10 +56,10 @@ inline JSONRequestOperationPtr operationInto(Outcome& outcome, NSURLRequest requ
 }
 
 // Runs one operation to its end on the main run loop.
-inline Outcome run(NSURLRequest request, double seconds = 10) {
+inline Outcome run(NSURLRequest request) {
     Outcome outcome;
     auto operation = operationInto(outcome, std::move(request));
     operation->start();
-    runUntil([&] { return outcome.done; }, seconds);
+    runUntil([&] { return outcome.done; });
     return outcome;
 }

@@ -9,6 +9,7 @@
 #include "bridge/UIImageView+NetClient.h"
 #include "bridge/XMLRequestOperation.h"
 #include "platform/ui/UIColor.h"
+#include "tests/support/Python.h"
 #include "tests/support/RunLoopTesting.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "tests/support/fakebridge/FakeBridge.h"
@@ -159,7 +160,7 @@ TEST(ResponseOperations, AnImageViewShowsOnlyItsLatestPictureAndCachesWhatArrive
     ASSERT_TRUE(runUntil([&] { return view->image() != placeholder; }));
     EXPECT_EQ(view->image()->size().width, 5);
     ASSERT_TRUE(runUntil([&] { return af_imageRequestOperation(*view) == nullptr; }));
-    runUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(runUntilIdle([&] { return bridge.answeredAll(); }));  // the first picture's late reply too
     EXPECT_EQ(view->image()->size().width, 5);
     EXPECT_EQ(bridge.requests().back().header("Accept"), "image/*");
 
@@ -192,12 +193,13 @@ TEST(ResponseOperations, AnImageViewShowsOnlyItsLatestPictureAndCachesWhatArrive
 TEST(ResponseOperations, APropertyListReplyArrivesAsValues) {
     TemporaryDirectory folder;
     const std::string path = folder.string() + "/settings.plist";
-    ASSERT_EQ(std::system(("python3 -c \"import plistlib, datetime; open('" + path +
-                           "', 'wb').write(plistlib.dumps({'name': 'Caf\\u00e9 <&>', 'port': 8080, 'big': -9000000000, 'ratio': 2.5, "
-                           "'ssl': True, 'off': False, 'tags': ['a', 'b'], 'blob': bytes(range(5)), "
-                           "'when': datetime.datetime(2024, 2, 29, 13, 45, 7), 'nested': {'empty': [], 'x': {}}}))\"")
-                              .c_str()),
-              0);
+    const PythonRun written = runPython({"-c",
+                                         "import plistlib, datetime, sys; open(sys.argv[1], 'wb').write(plistlib.dumps({"
+                                         "'name': 'Caf\\u00e9 <&>', 'port': 8080, 'big': -9000000000, 'ratio': 2.5, "
+                                         "'ssl': True, 'off': False, 'tags': ['a', 'b'], 'blob': bytes(range(5)), "
+                                         "'when': datetime.datetime(2024, 2, 29, 13, 45, 7), 'nested': {'empty': [], 'x': {}}}))",
+                                         path});
+    ASSERT_EQ(written.status, 0) << written.errors;
     std::ifstream in(path, std::ios::binary);
     const std::string document((std::istreambuf_iterator<char>(in)), {});
 
@@ -230,7 +232,7 @@ TEST(ResponseOperations, APropertyListReplyArrivesAsValues) {
     };
 
     const Result good = fetch("/settings.plist");
-    ASSERT_TRUE(good.succeeded) << good.error->description();
+    ASSERT_TRUE(good.succeeded) << (good.error ? good.error->description() : "");
     EXPECT_EQ(good.format, 100u);
     const Value& plist = good.plist;
     EXPECT_EQ(plist["name"], Value("Caf\xc3\xa9 <&>"));

@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 #include "bridge/BridgeCaller.h"
 #include "foundation/CryptoHelper.h"
 #include "foundation/Server.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/ui/UIAlertView.h"
 #include "tests/bridge/BridgeTesting.h"
+#include "tests/support/TemporaryDirectory.h"
 
 namespace {
 
@@ -110,7 +115,7 @@ protected:
     void logOn(const Module& module, const ServerPtr& server) {
         const int before = screen->completed;
         module.logOn(server, screen, [this](const BridgeResponsePtr&) { ++handled; });
-        ASSERT_TRUE(runUntil([&] { return screen->completed > before; }, 20));
+        ASSERT_TRUE(runUntil([&] { return screen->completed > before; }));
     }
 
     FakeBridge bridge;
@@ -140,6 +145,27 @@ TEST_F(ServerLogOnTest, EachModuleSendsItsListAndTakesTheTokenItGets) {
         EXPECT_EQ(BridgeCaller::AppToken(), module.token);
         EXPECT_TRUE(alerts().empty());
     }
+}
+
+// The fake bridge reads the passwords itself, whatever python3 the PATH names first: a slow
+// or broken one once failed these log-ons on a developer's machine.
+TEST_F(ServerLogOnTest, TheBridgeReadsThePasswordsWhateverPythonThePathNames) {
+    TemporaryDirectory folder;
+    const std::string broken = folder.string() + "/python3";
+    std::ofstream(broken) << "#!/bin/sh\nexit 1\n";
+    std::filesystem::permissions(broken, std::filesystem::perms::owner_all);
+    struct PathFirst {
+        const std::string saved = std::getenv("PATH") ? std::getenv("PATH") : "";
+        explicit PathFirst(const std::string& folder) { ::setenv("PATH", (folder + ":" + saved).c_str(), 1); }
+        ~PathFirst() { ::setenv("PATH", saved.c_str(), 1); }
+    } path(folder.string());
+
+    const Module& access = modules()[5];
+    logOn(access, recordOf(access));
+    ASSERT_EQ(bridge.requestCount(), 1u);
+    EXPECT_EQ(bridge.requests()[0].decryptedParameters, Value(access.decrypted));
+    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(BridgeCaller::AppToken(), access.token);
 }
 
 TEST_F(ServerLogOnTest, ARefusedLogOnShowsTheBridgesMessageAndKeepsTheOldToken) {
@@ -177,7 +203,7 @@ TEST_F(ServerLogOnTest, ASuccessWithoutATokenOrAFailedCallKeepsTheOldToken) {
         handled = 0;
         bridge.setOverride(c.override);
         logOn(mysql, recordOf(mysql));
-        runUntil([] { return false; }, 0.05);
+        ASSERT_TRUE(runUntilIdle([&] { return bridge.answeredAll(); }));
         EXPECT_EQ(handled, 0);
         EXPECT_EQ(BridgeCaller::AppToken(), oldToken);
         if (*c.alert) {
@@ -221,7 +247,7 @@ TEST_F(ServerLogOnTest, ARecordThatCannotLogOnSendsNothingAndSaysWhy) {
         c.spoil(*server);
         bool called = false;
         module(c.module).logOn(server, screen, [&](const BridgeResponsePtr&) { called = true; });
-        runUntil([] { return false; }, 0.05);
+        ASSERT_TRUE(runUntilIdle([&] { return bridge.answeredAll(); }));
         EXPECT_FALSE(called);
         ASSERT_EQ(alerts().size(), 1u);
         EXPECT_EQ(alerts()[0].title, "Error");
@@ -317,7 +343,7 @@ TEST_F(VisualStudioLogOnTest, BothCallsGoToTheMachineWhichTheApplicationFollowsO
     // Nothing leaves before the user agrees to send the session in clear.
     EXPECT_EQ(machine.requestCount(), 0u);
     answer(1);
-    ASSERT_TRUE(runUntil([&] { return handled == 1; }, 20));
+    ASSERT_TRUE(runUntil([&] { return handled == 1; }));
 
     EXPECT_EQ(bridge.requestCount(), 0u);
     ASSERT_EQ(methods(machine), (std::vector<std::string>{"InitBridgeServer", "GetToken"}));
@@ -361,8 +387,8 @@ TEST_F(VisualStudioLogOnTest, ARefusalAnywhereLeavesTheApplicationOnTheSavedBrid
         c.arrange(at, *server);
         BridgeCaller::GetVisualStudioToken(server, screen, [this](const BridgeResponsePtr&) { ++handled; });
         answer(c.button);
-        runUntil([&] { return at.requestCount() == c.sent.size() && screen->busy == 0; }, 20);
-        runUntil([] { return false; }, 0.05);
+        runUntil([&] { return at.requestCount() == c.sent.size() && screen->busy == 0; });
+        ASSERT_TRUE(runUntilIdle([&] { return at.answeredAll() && bridge.answeredAll(); }));
         EXPECT_EQ(methods(at), c.sent);
         EXPECT_EQ(handled, 0);
         EXPECT_EQ(BridgeCaller::AppToken(), oldToken);
@@ -383,7 +409,7 @@ TEST_F(VisualStudioLogOnTest, AMachineReachedOverSSLIsNotAskedAbout) {
     NSUserDefaults::standardUserDefaults().setBool(false, "sslvalidation");
     BridgeCaller::GetVisualStudioToken(machineRecord(secure), screen, [this](const BridgeResponsePtr&) { ++handled; });
     EXPECT_TRUE(UIAlertView::pendingAlerts().empty());
-    ASSERT_TRUE(runUntil([&] { return handled == 1; }, 20));
+    ASSERT_TRUE(runUntil([&] { return handled == 1; }));
     EXPECT_EQ(secure.requests()[0].json["Parameters"][4], Value("N"));
     EXPECT_EQ(QuorAppDelegate::ApplicationDelegate()->urlBridge(), secure.bridgeURL());
 }

@@ -22,10 +22,10 @@ namespace {
 using Override = FakeBridge::Override;
 
 // Runs an operation to its end; answers whether its completion block ran (once).
-bool runToCompletion(const URLConnectionOperationPtr& operation, std::atomic<int>& completions, double seconds = 10) {
+bool runToCompletion(const URLConnectionOperationPtr& operation, std::atomic<int>& completions) {
     operation->setCompletionBlock([&completions] { ++completions; });
     operation->start();
-    return runUntil([&] { return completions.load() > 0; }, seconds);
+    return runUntil([&] { return completions.load() > 0; });
 }
 
 std::size_t threadCount() {
@@ -83,8 +83,7 @@ TEST(URLConnectionOperation, TwoHundredConcurrentCallsAllCompleteOnTheOneNetwork
         [&] {
             busiest = std::max(busiest, threadCount());
             return completed.load() == 200;
-        },
-        30));
+        }));
 
     std::set<std::thread::id> threads;
     for (const auto& operation : operations) {
@@ -130,7 +129,7 @@ TEST(URLConnectionOperation, StartsOnceAndReportsItsStatesInOrder) {
     operation->cancel();
     EXPECT_FALSE(operation->isCancelled());
     EXPECT_FALSE(operation->error());
-    runUntil([] { return false; }, 0.05);
+    ASSERT_TRUE(runUntilIdle([&] { return bridge.answeredAll(); }));
     EXPECT_EQ(bridge.requestCount(), 1u);
     EXPECT_EQ(changes, (std::vector<std::string>{"isReady", "isExecuting", "isExecuting", "isFinished"}));
     center.removeObserver(startToken);
@@ -149,7 +148,7 @@ TEST(URLConnectionOperation, CancelledBeforeStartFinishesWithoutSendingAnything)
 
     std::atomic<int> completions{0};
     ASSERT_TRUE(runToCompletion(operation, completions));
-    runUntil([] { return false; }, 0.05);
+    ASSERT_TRUE(runUntilIdle([&] { return bridge.answeredAll(); }));
     EXPECT_EQ(completions.load(), 1);
     EXPECT_TRUE(operation->isFinished());
     EXPECT_EQ(bridge.requestCount(), 0u);
@@ -229,7 +228,7 @@ TEST(URLConnectionOperation, AStreamedBodyGoesOutWithUploadProgress) {
     std::atomic<int> completions{0};
     ASSERT_TRUE(runToCompletion(operation, completions));
     ASSERT_FALSE(operation->error());
-    runUntil([&] { return lastTotal == std::int64_t(body.size()); }, 2);
+    runUntil([&] { return lastTotal == std::int64_t(body.size()); });
     EXPECT_EQ(lastTotal, std::int64_t(body.size()));
     EXPECT_EQ(summed, std::int64_t(body.size()));
     EXPECT_EQ(expected, std::int64_t(body.size()));

@@ -59,9 +59,17 @@ protected:
         caller->dataController()->setLastDetailViewController(nullptr);
         performSelector(*caller->dataController(), "orderTouched:");
         std::shared_ptr<DetailForm> opened;
-        runUntil([&] { return (opened = caller->dataController()->lastDetailViewController()) != nullptr; }, 1);
+        runUntil([&] { return (opened = caller->dataController()->lastDetailViewController()) != nullptr; });
         driver->settle();
         return std::dynamic_pointer_cast<OrderingDetailViewController>(opened);
+    }
+    // Touches the order action where nothing may open: whether nothing did once the loop is idle.
+    bool orderOpensNothing() {
+        caller->dataController()->setLastDetailViewController(nullptr);
+        performSelector(*caller->dataController(), "orderTouched:");
+        runUntilIdle();
+        driver->settle();
+        return caller->dataController()->lastDetailViewController() == nullptr;
     }
 };
 
@@ -93,9 +101,9 @@ TEST_F(Ordering, TheFormListsTheItemsInTheirOrderAndHandsBackTheOrderShown) {
 
 TEST_F(Ordering, TheOrderActionOpensNothingWithoutRowsOrWithoutItems) {
     showTiles("OrderingData", 0);
-    EXPECT_FALSE(order()) << "no rows";
+    EXPECT_TRUE(orderOpensNothing()) << "no rows";
     showTiles("CallerData", 3);
-    EXPECT_FALSE(order()) << "no ordering data";
+    EXPECT_TRUE(orderOpensNothing()) << "no ordering data";
     EXPECT_FALSE(caller->popupController());
 }
 

@@ -233,7 +233,7 @@ TEST(DataCipher, HandlerRunsOnTheMainQueueWhenCreatedThere) {
     });
     decryptor->addData(message);
     decryptor->finish();
-    ASSERT_TRUE(runUntil([&] { return done->load(); }, 30));
+    ASSERT_TRUE(runUntil([&] { return done->load(); }));
     EXPECT_EQ(*offMain, 0);
     EXPECT_EQ(*received, bytesOf("on the main queue"));
 }

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The layering check on a small tree: what it refuses, and what it lets through."""
 
 import os

@@ -35,7 +35,7 @@ protected:
         for (const char* name : {"a.csv", ".hidden.txt", "b.txt", "README"}) write(name, name);
     }
     void TearDown() override {
-        RunLoop::main().runUntilIdle(5);
+        RunLoop::main().runUntilIdle(waitCeiling());
         CloudDocumentStore::resetSharedCloudForTesting();
         UbiquityContainer::setAccountAvailableForTesting(std::nullopt);
         FileBrowserTest::TearDown();

@@ -4,11 +4,21 @@
 
 #include "platform/foundation/Clock.h"
 
+// How long a wait may take before the test fails, in real seconds: a ceiling, not a guess at
+// how long things take, since a wait ends as soon as its condition holds. A slow or loaded
+// machine multiplies it by STELVANE_TEST_TIMEOUT_SCALE.
+double waitCeiling();
+
 // Runs the main run loop (from the main thread) until the condition holds after a turn, or
 // the timeout, in real seconds, has passed; always at least one turn. Answers whether the
 // condition came true. Time-dependent tests hold time with the test clock
 // (platform/dispatch/TestClock.h) instead of waiting.
-bool runUntil(const std::function<bool()>& condition, double timeoutSeconds = 5.0);
+bool runUntil(const std::function<bool()>& condition, double timeoutSeconds = waitCeiling());
+
+// Runs the main run loop until it is idle (RunLoop::isIdle) with the condition holding, such
+// as a fake bridge having answered every request (FakeBridge::answeredAll): then whatever
+// was going to happen has happened, and a test can check that something did not.
+bool runUntilIdle(const std::function<bool()>& condition = [] { return true; });
 
 // Runs time at the given factor for as long as it lives (0.01: a second passes in 10 ms).
 struct ScaledTime {

@@ -119,7 +119,7 @@ TEST_F(ViewerTest, ACloudPreviewHidesTheBusyIndicatorWhateverTheFetchAnswers) {
     // No cloud account: the default source answers at once, so the indicator goes.
     auto none = QuorPreviewController::createPreviewController("guide.pdf", true, screen);
     EXPECT_EQ(screen->events, std::vector<std::string>{"show hud"}) << "shown before the fetch";
-    ASSERT_TRUE(runUntil([&] { return screen->events.size() == 2; }, 2));
+    ASSERT_TRUE(runUntil([&] { return screen->events.size() == 2; }));
     EXPECT_EQ(screen->events.back(), "hide hud");
     EXPECT_TRUE(screen->popFromQuorPreview);
     EXPECT_EQ(driver->navigationStack().size(), 1u);
@@ -129,7 +129,7 @@ TEST_F(ViewerTest, ACloudPreviewHidesTheBusyIndicatorWhateverTheFetchAnswers) {
     auto missing = QuorPreviewController::createPreviewController("absent.pdf", true, screen);
     auto found = QuorPreviewController::createPreviewController("guide.pdf", true, screen);
     EXPECT_EQ(driver->navigationStack().size(), 1u) << "answered before the fetch";
-    ASSERT_TRUE(runUntil([&] { return screen->events.size() == 6; }, 2));
+    ASSERT_TRUE(runUntil([&] { return screen->events.size() == 6; }));
     driver->settle();
     EXPECT_EQ(screen->events, (std::vector<std::string>{"show hud", "hide hud", "show hud", "show hud", "hide hud", "hide hud"}));
     EXPECT_EQ(shown(), found.get());
@@ -202,7 +202,7 @@ TEST_F(ViewerTest, TheVideoPlayerShowsInAPopoverOfThePlayersSize) {
         auto popover = PopoverController::initWithViewController(player, false);
         popover->setContentSize({size.width + 20, size.height + 51});
         popover->presentPopoverFromPoint({driver->window().bounds().size.width / 2, 60});
-        ASSERT_TRUE(runUntil([&] { return player->webView()->document() && !player->webView()->isLoading(); }, 5));
+        ASSERT_TRUE(runUntil([&] { return player->webView()->document() && !player->webView()->isLoading(); }));
         driver->settle();
         EXPECT_EQ(player->webView()->URL()->absoluteString(), "about:blank");
         driver->snap(std::string("video-") + device + ".png");
@@ -219,7 +219,7 @@ TEST_F(ViewerTest, AWebPageScreenLoadsItsAddressWithoutTheToolbar) {
     navigation->setToolbarHidden(false);
     auto page = WebViewController::initWithWebUrl(server.baseURL() + "/news.html", "News");
     navigation->pushViewController(page, false);
-    ASSERT_TRUE(runUntil([&] { return page->webView()->title() == "News" && !page->webView()->isLoading(); }, 5));
+    ASSERT_TRUE(runUntil([&] { return page->webView()->title() == "News" && !page->webView()->isLoading(); }));
     driver->settle();
     EXPECT_TRUE(navigation->isToolbarHidden());
     EXPECT_EQ(page->title(), "News");

@@ -63,7 +63,7 @@ protected:
         driver->settle();
     }
     bool waitForTitle(const std::string& title) {
-        bool done = runUntil([&] { return !browser->mainWebView()->isLoading() && browser->navigationItem()->title() == title; }, 10);
+        bool done = runUntil([&] { return !browser->mainWebView()->isLoading() && browser->navigationItem()->title() == title; });
         driver->settle();
         return done;
     }

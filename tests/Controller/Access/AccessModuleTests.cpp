@@ -198,7 +198,7 @@ TEST_F(AccessModuleTest, LogOnOpensTheHomeMenu) {
     BridgeCaller::setAppToken("token-of-another-server");
     list->selectRow(0);
     list->dataController()->tapOnDisclosure(0);
-    EXPECT_TRUE(runUntil([&] { return navigation->topViewController() != list; }));
+    ASSERT_TRUE(runUntil([&] { return navigation->topViewController() != list; }));
     driver->settle();
     const std::vector<Value> calls = sent("GetToken");
     ASSERT_EQ(calls.size(), 1u);
@@ -231,7 +231,7 @@ TEST_F(AccessModuleTest, ARefusedLogOnStaysOnTheList) {
     BridgeCaller::setAppToken("token-of-another-server");
     list->selectRow(0);
     list->dataController()->tapOnDisclosure(0);
-    EXPECT_TRUE(runUntil([&] { return !alerts().empty(); }));
+    ASSERT_TRUE(runUntil([&] { return !alerts().empty(); }));
     driver->settle();
     EXPECT_EQ(alerts()[0].message, "Not a valid password.");
     EXPECT_EQ(BridgeCaller::AppToken(), std::nullopt);
@@ -261,12 +261,12 @@ TEST_F(AccessModuleTest, ScriptSendsTheKeysAndEntityAndOpensTheStudio) {
         auto grid = showMain(*driver, screen, above);
         ASSERT_TRUE(std::dynamic_pointer_cast<AccessBridgeDataController>(grid->dataController()));
         // The list's first page, its first row tapped.
-        EXPECT_TRUE(runUntil([&] { return grid->dataController()->count() > 0 && grid->hudCount() == 0; }));
+        ASSERT_TRUE(runUntil([&] { return grid->dataController()->count() > 0 && grid->hudCount() == 0; }));
         driver->settle();
         grid->selectRow(0);
         bridge.clearRequests();
         press(grid, "script:");
-        EXPECT_TRUE(runUntil([&] { return bridge.requestCount() >= 1 && grid->hudCount() == 0; }));
+        ASSERT_TRUE(runUntil([&] { return bridge.requestCount() >= 1 && grid->hudCount() == 0; }));
         driver->settle();
         const std::vector<Value> calls = sent("Script");
         ASSERT_EQ(calls.size(), 1u);
@@ -285,7 +285,7 @@ TEST_F(AccessModuleTest, ScriptWithoutARowOrAKeySendsNothing) {
     driver = std::make_unique<UIDriver>("ipad");
     ParentPtr above = rows.node({SCREEN_ACCESS_SERVER, {}}, nullptr);
     auto grid = showMain(*driver, delegate()->GetScreen("SCREEN_ACCESS_TABLE", above), above);
-    EXPECT_TRUE(runUntil([&] { return grid->dataController()->count() > 0 && grid->hudCount() == 0; }));
+    ASSERT_TRUE(runUntil([&] { return grid->dataController()->count() > 0 && grid->hudCount() == 0; }));
     driver->settle();
     // Nothing selected: nothing happens, not even a question.
     bridge.clearRequests();

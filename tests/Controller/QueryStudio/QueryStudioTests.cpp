@@ -144,7 +144,7 @@ TEST_F(QueryStudioTest, ExecutingBusyWritesTheMessageAndOffersTheTables) {
     EXPECT_FALSE(tab(*studio).query()->isFirstResponder()) << "the keyboard goes first";
     ASSERT_TRUE(runUntil([&] { return studio->hudCount() > 0; }));
     EXPECT_TRUE(studio->HUD());
-    ASSERT_TRUE(runUntil([&] { return studio->hudCount() == 0 && !tab(*studio).result()->text().empty(); }, 10));
+    ASSERT_TRUE(runUntil([&] { return studio->hudCount() == 0 && !tab(*studio).result()->text().empty(); }));
     bridge.setOverride(std::nullopt);
     later();
     EXPECT_EQ(lastBody()["Parameters"], Value(Array{kAppToken, "UPDATE t SET a = 1", "S", "sales"}));
@@ -227,7 +227,7 @@ TEST_F(QueryStudioTest, AReplyForAClosedTabGoesToANewTab) {
     studio->deleteTab(closing);
     later();
     ASSERT_EQ(titles(*studio), std::vector<std::string>{"Query"});
-    ASSERT_TRUE(runUntil([&] { return studio->asyncResults().size() == 1; }, 10));
+    ASSERT_TRUE(runUntil([&] { return studio->asyncResults().size() == 1; }));
     bridge.setOverride(std::nullopt);
     ASSERT_TRUE(driver->pressAlertButton("Ok"));
     EXPECT_EQ(alerts().back().message, "Query window is not available to show the result.Creating new query Window.");
@@ -259,7 +259,7 @@ TEST_F(QueryStudioTest, AReplyMetElsewhereBringsTheStudioBack) {
         ASSERT_NE(navigation->topViewController(), studio);
         std::weak_ptr<QueryStudioViewController> weak = studio;
         studio.reset();
-        ASSERT_TRUE(runUntil([&] { return weak.lock() && !weak.lock()->asyncResults().empty(); }, 10)) << "kept alive for its reply";
+        ASSERT_TRUE(runUntil([&] { return weak.lock() && !weak.lock()->asyncResults().empty(); })) << "kept alive for its reply";
         bridge.setOverride(std::nullopt);
         ASSERT_TRUE(driver->pressAlertButton("Ok"));
         driver->settle();
@@ -283,7 +283,7 @@ TEST_F(QueryStudioTest, TwoStudiosWaitingForRepliesAreBothHeld) {
     std::weak_ptr<QueryStudioViewController> weakFirst = first;
     first.reset();
     EXPECT_EQ(application()->asyncQueryViewControllers().size(), 2u);
-    ASSERT_TRUE(runUntil([&] { return driver->alerts().size() == 2; }, 10));
+    ASSERT_TRUE(runUntil([&] { return driver->alerts().size() == 2; }));
     bridge.setOverride(std::nullopt);
     EXPECT_TRUE(weakFirst.lock()) << "the first studio's reply is not lost";
 }
@@ -293,7 +293,7 @@ TEST_F(QueryStudioTest, AnAsynchronousQueryThatFailsInTransportShowsOneError) {
     typeQuery(*studio, "SELECT 1", true);
     bridge.setOverride(FakeBridge::Override{.closeConnection = true});
     execute(*studio);
-    ASSERT_TRUE(runUntil([&] { return !alerts().empty(); }, 10));
+    ASSERT_TRUE(runUntil([&] { return !alerts().empty(); }));
     driver->settle();
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_EQ(alerts()[0].title, "Error");

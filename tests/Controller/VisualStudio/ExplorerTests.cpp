@@ -43,9 +43,17 @@ protected:
         NameForm::opened.reset();
         open();
         // The form is built on a global queue first.
-        runUntil([] { return NameForm::opened != nullptr; }, 1);
+        runUntil([] { return NameForm::opened != nullptr; });
         settle(driver);
         return std::move(NameForm::opened);
+    }
+    // Runs an action that must open no name form: whether none did once the loop is idle.
+    bool opensNoForm(UIDriver& driver, const std::function<void()>& open) {
+        NameForm::opened.reset();
+        open();
+        runUntilIdle();
+        settle(driver);
+        return NameForm::opened == nullptr;
     }
 
     void save(UIDriver& driver, const std::shared_ptr<NameForm>& form, const std::string& name) {
@@ -67,7 +75,7 @@ TEST_F(ExplorerTest, EachNameFormSendsItsOwnRequestWithTheLevelsContainer) {
     ASSERT_TRUE(form);
     EXPECT_EQ(form->builtTitle, "Create Solution Folder");
     save(driver, form, "Docs");
-    EXPECT_FALSE(openForm(driver, [&] { workspace->currentExplorer()->addFolder(); }));
+    EXPECT_TRUE(opensNoForm(driver, [&] { workspace->currentExplorer()->addFolder(); }));
     form = openForm(driver, [&] { workspace->currentExplorer()->addNewProject(); });
     ASSERT_TRUE(form);
     save(driver, form, "Harbour.Tests");

@@ -94,7 +94,7 @@ TEST_F(MachineListTest, ATapLogsOnAtTheMachineAndTheWorkspaceCallsGoThere) {
     // Without SSL the session token would travel in clear: asked first.
     ASSERT_NE(driver.alert(), nullptr);
     ASSERT_TRUE(driver.pressAlertButton("Ok"));
-    ASSERT_TRUE(runUntil([&] { return navigation->topViewController() != list; }, 10));
+    ASSERT_TRUE(runUntil([&] { return navigation->topViewController() != list; }));
     settle(driver);
     workspace = std::dynamic_pointer_cast<VisualStudioViewController>(navigation->topViewController());
     ASSERT_TRUE(workspace);

@@ -26,7 +26,7 @@ protected:
     }
     void TearDown() override {
         // Alerts still on their way to the main queue land before the next test starts.
-        RunLoop::main().runUntilIdle(5);
+        RunLoop::main().runUntilIdle(waitCeiling());
         UIAlertView::discardAll();
         Theme::setRandomSource(nullptr);
         QuorAppDelegate::setApplicationDelegate(nullptr);

@@ -43,7 +43,7 @@ TEST(DispatchSourceTimer, RepeatsUnderTheTimeScaleAndStopsAtCancel) {
     auto timer = journaledTimer(journal);
     timer->setTimer(1.0, 1.0);
     timer->resume();
-    ASSERT_TRUE(runUntil([&] { return journal.count("event") >= 3; }, 1.0));
+    ASSERT_TRUE(runUntil([&] { return journal.count("event") >= 3; }));
     timer->cancel();
     ASSERT_TRUE(runUntil([&] { return journal.count("cancel") == 1; }));
     const int events = journal.count("event");
@@ -62,7 +62,7 @@ TEST(DispatchSourceTimer, OneShotFiresOnce) {
     auto timer = journaledTimer(journal);
     timer->setTimer(0.5);
     timer->resume();
-    ASSERT_TRUE(runUntil([&] { return journal.count("event") == 1; }, 1.0));
+    ASSERT_TRUE(runUntil([&] { return journal.count("event") == 1; }));
     bool later = false;
     DispatchQueue::main()->after(5.0, [&] { later = true; });
     ASSERT_TRUE(runUntil([&] { return later; }));
@@ -82,7 +82,7 @@ TEST(DispatchSourceTimer, SuspensionNestsAndFiresMissedWhileSuspendedAsOneEvent)
     EXPECT_EQ(journal.count("event"), 0);
 
     timer->resume();
-    ASSERT_TRUE(runUntil([&] { return journal.count("event") >= 1; }, 1.0));
+    ASSERT_TRUE(runUntil([&] { return journal.count("event") >= 1; }));
     timer->suspend();
     timer->suspend();
     const int before = journal.count("event");
@@ -96,7 +96,7 @@ TEST(DispatchSourceTimer, SuspensionNestsAndFiresMissedWhileSuspendedAsOneEvent)
     EXPECT_EQ(journal.count("event"), before);
 
     timer->resume();
-    ASSERT_TRUE(runUntil([&] { return journal.count("event") > before; }, 1.0));
+    ASSERT_TRUE(runUntil([&] { return journal.count("event") > before; }));
     // The fires missed while suspended come as one event whose data counts them.
     EXPECT_GE(journal.data[std::size_t(before)], 5u);
     EXPECT_THROW(
@@ -172,7 +172,7 @@ TEST(DispatchSourceTimer, ATimerSetAfterTheOnlyWakeUpWasTakenBackAndItsTimePasse
     auto timer = journaledTimer(journal);
     timer->setTimer(1.0);
     timer->resume();
-    EXPECT_TRUE(runUntil([&] { return journal.count("event") == 1; }, 2.0));
+    EXPECT_TRUE(runUntil([&] { return journal.count("event") == 1; }));
 }
 
 TEST(DispatchSourceRead, ReportsBytesReadableThenZeroAtEndOfFileThenCancelsOnceAfterTheLastEvent) {

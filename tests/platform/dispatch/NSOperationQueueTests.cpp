@@ -37,15 +37,20 @@ TEST(NSOperationQueue, RunsAnOperationOnlyAfterItsDependencies) {
 TEST(NSOperationQueue, KeepsToItsMaximumOfConcurrentOperations) {
     auto queue = NSOperationQueue::create();
     queue->setMaxConcurrentOperationCount(2);
+    constexpr int count = 12;
+    std::atomic<int> started{0};
     std::atomic<int> running{0};
     std::atomic<int> most{0};
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < count; ++i)
         queue->addOperation(NSBlockOperation::blockOperationWithBlock([&] {
+            ++started;
             const int now = ++running;
             int seen = most.load();
             while (now > seen && !most.compare_exchange_weak(seen, now)) {
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            // Each holds its place until another runs beside it (or none is left to start), so
+            // that a queue letting a third one in would have it overlap.
+            while (running.load() < 2 && started.load() < count) std::this_thread::yield();
             --running;
         }));
     queue->waitUntilAllOperationsAreFinished();
@@ -132,7 +137,8 @@ TEST(NSOperationQueue, TheMainQueueRunsOneOperationAtATimeOnTheMainThreadAndWait
     EXPECT_EQ(queue->operationCount(), 3u);
 
     ASSERT_TRUE(runUntil([&] { return log.size() == 2; }));
-    EXPECT_FALSE(runUntil([&] { return log.size() > 2; }, 0.1)) << "the last operation ran before the later one finished";
+    ASSERT_TRUE(runUntilIdle());
+    EXPECT_EQ(log.size(), 2u) << "the last operation ran before the later one finished";
     EXPECT_EQ(queue->operationCount(), 2u);
 
     later->finish();

@@ -16,6 +16,7 @@
 
 #include "platform/foundation/NSFileManager.h"
 #include "tests/platform/foundation/FreshHome.h"
+#include "tests/support/Python.h"
 
 extern char** environ;
 
@@ -27,17 +28,6 @@ NSFileManager& files() { return NSFileManager::defaultManager(); }
 std::string fileText(const std::string& path) {
     const auto data = files().contentsAtPath(path);
     return data ? std::string(data->begin(), data->end()) : "<missing>";
-}
-
-// Runs a command and answers what it printed.
-std::string output(const std::string& command) {
-    std::string text;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        std::array<char, 256> buffer;
-        while (std::fgets(buffer.data(), int(buffer.size()), pipe)) text += buffer.data();
-        ::pclose(pipe);
-    }
-    return text;
 }
 
 int waitFor(pid_t child) {
@@ -136,7 +126,7 @@ TEST_F(UserDefaults, TheFileIsPlainJSON) {
     const std::string script =
         "import json,sys; d=json.load(open(sys.argv[1], encoding='utf-8'));"
         "print(d['listenerPort'], d['bartheme'], d['debug'], d['AppleLanguages'], d['text'], 'tiles' in d)";
-    EXPECT_EQ(output("python3 -c \"" + script + "\" '" + defaults().filePath() + "'"),
+    EXPECT_EQ(runPython({"-c", script, defaults().filePath()}).output,
               "8080 Default True ['en'] Gr\u00fc\u00dfe \"quoted\" False\n");
 }
 

@@ -1,28 +1,21 @@
 // Serialised messages read back by an HTTP implementation that is not ours: Python's
 // http.client, which the machines have.
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "platform/net/CFHTTPMessage.h"
+#include "tests/support/Python.h"
 #include "tests/support/TemporaryDirectory.h"
 
 namespace {
 
-// Runs python3 on the script with the file as argument; its standard output.
-std::string runPython(const std::string& script, const std::string& file) {
-    const std::string command = "python3 -c '" + script + "' '" + file + "' 2>&1";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return "cannot run python3";
-    std::array<char, 4096> buffer;
-    while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
-    pclose(pipe);
-    return output;
+// What Python prints running the code on the file, errors after.
+std::string pythonReads(const std::string& script, const std::string& file) {
+    const PythonRun run = runPython({"-c", script, file});
+    return run.output + run.errors;
 }
 
 TEST(IndependentReader, PythonReadsOurResponses) {
@@ -49,7 +42,7 @@ TEST(IndependentReader, PythonReadsOurResponses) {
         "print(r.status, r.reason, r.version)\n"
         "for name, value in r.getheaders(): print(name + \"=\" + value)\n"
         "print(r.read().decode())\n";
-    EXPECT_EQ(runPython(script, file),
+    EXPECT_EQ(pythonReads(script, file),
               "206 Partial Content 11\n"
               "Date=Thu, 10 Dec 2026 05:30:25 GMT\n"
               "Accept-Ranges=bytes\n"

@@ -145,7 +145,7 @@ TEST_F(AnimationTest, AnAlertShownFromAnotherThreadComesUpOnTheMainThread) {
     auto alert = UIAlertView::initWithTitle("Error", "From a worker", {}, "OK");
     std::thread worker([alert] { alert->show(); });
     worker.join();
-    EXPECT_TRUE(runUntil([&] { return alert->isVisible(); }, 5));
+    EXPECT_TRUE(runUntil([&] { return alert->isVisible(); }));
     EXPECT_TRUE(driver.viewWithText("From a worker"));
     driver.pressAlertButton("OK");
     EXPECT_TRUE(driver.alerts().empty());

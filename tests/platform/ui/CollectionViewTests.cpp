@@ -166,7 +166,7 @@ TEST_F(CollectionViewTest, AReloadLaysOutOnTheNextTurnAndASelectionInTheSameTurn
     items->sections = {Items::numbered("Next ", 3)};
     view->reloadData();
     EXPECT_EQ(titleOf(view->cellForItemAtIndexPath(item(0))), "New 0");
-    EXPECT_TRUE(runUntil([&] { return titleOf(view->cellForItemAtIndexPath(item(0))) == "Next 0"; }, 2));
+    EXPECT_TRUE(runUntil([&] { return titleOf(view->cellForItemAtIndexPath(item(0))) == "Next 0"; }));
     EXPECT_TRUE(view->indexPathsForSelectedItems().empty());  // a reload forgets the selection
     view->selectItemAtIndexPath(item(7), false, UICollectionViewScrollPositionNone);  // beyond the data: ignored
     EXPECT_TRUE(view->indexPathsForSelectedItems().empty());

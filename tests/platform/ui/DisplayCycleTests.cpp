@@ -71,7 +71,7 @@ TEST_F(DisplayCycleTest, RunUntilTurnsAtLeastOnceEvenWhenTheConditionAlreadyHold
     bool ran = false;
     DispatchQueue::main()->async([&] { ran = true; });
     view->setNeedsLayout();
-    EXPECT_TRUE(runUntil([] { return true; }, 5));
+    EXPECT_TRUE(runUntil([] { return true; }));
     EXPECT_TRUE(ran);
     EXPECT_EQ(view->layouts, 1);
 }

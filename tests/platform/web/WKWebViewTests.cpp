@@ -139,14 +139,16 @@ TEST_F(WebViewFixture, StopDropsALoadAndFailuresReachTheDelegate) {
     EXPECT_TRUE(view->isLoading());
     view->stopLoading();
     EXPECT_FALSE(view->isLoading());
-    EXPECT_FALSE(runUntil([&] { return recorder->events.size() > 1; }, 0.2));
+    // Not even the reply the server sends later.
+    ASSERT_TRUE(runUntilIdle([&] { return server.answeredAll(); }));
+    EXPECT_EQ(recorder->events.size(), 1u);
 
     FakeBridge::Override dropped;
     dropped.closeConnection = true;
     server.setOverride(dropped);
     recorder->events.clear();
     view->loadRequest(NSURLRequest(*NSURL::URLWithString(server.baseURL() + "/slow.html")));
-    ASSERT_TRUE(runUntil([&] { return recorder->error.has_value(); }, 10));
+    ASSERT_TRUE(runUntil([&] { return recorder->error.has_value(); }));
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"start loading", "fail provisional"}));
     EXPECT_EQ(recorder->error->domain(), "NSURLErrorDomain");
     EXPECT_FALSE(view->isLoading());

@@ -9,6 +9,7 @@
 #include "reports/charts/SimplePieChart.h"
 #include "tests/reports/charts/ChartFixtures.h"
 #include "tests/support/CommandOutput.h"
+#include "tests/support/Python.h"
 #include "tests/support/TemporaryDirectory.h"
 
 namespace {
@@ -82,7 +83,7 @@ TEST(SimplePieChart, APictureOthersReadWithThreeSliceColours) {
     }
     std::string script = "import sys; from PIL import Image; im = Image.open(sys.argv[1]).convert('RGB'); "
                          "print(' '.join('%d,%d,%d' % im.getpixel(p) for p in [" + probes + "]))";
-    std::string read = commandOutput("/usr/bin/python3 -c \"" + script + "\" '" + path + "'");
+    const std::string read = runPython({"-c", script, path}).output;
     std::string want;
     for (const RGBA8& c : expected)
         want += (want.empty() ? "" : " ") + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);

@@ -14,6 +14,7 @@
 #include "screens/ScreenConstants.h"
 #include "tests/reports/chartscreens/ChartScreenTesting.h"
 #include "tests/support/CommandOutput.h"
+#include "tests/support/Python.h"
 #include "tests/support/RunLoopTesting.h"
 #include "toolkit/QuorPreviewController.h"
 
@@ -21,8 +22,11 @@ namespace {
 
 // What Pillow reads of the PNG file: "PNG <width>x<height>".
 std::string pillowReads(const std::string& path) {
-    return commandOutput("/usr/bin/python3 -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]); im.load(); "
-                         "print('%s %dx%d' % (im.format, im.size[0], im.size[1]))\" '" + path + "'");
+    const PythonRun run = runPython({"-c",
+                                     "import sys; from PIL import Image; im = Image.open(sys.argv[1]); im.load(); "
+                                     "print('%s %dx%d' % (im.format, im.size[0], im.size[1]))",
+                                     path});
+    return run.output + run.errors;
 }
 
 std::string pillowReads(const Bytes& png, const std::string& folder) {

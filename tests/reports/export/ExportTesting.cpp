@@ -7,6 +7,7 @@
 #include "platform/foundation/NSPathUtilities.h"
 #include "reports/export/ExportMenu.h"
 #include "tests/support/CommandOutput.h"
+#include "tests/support/Python.h"
 #include "tests/support/TemporaryDirectory.h"
 
 ResponseTablePtr makeTable(const std::vector<GridColumn>& columns, const GridRows& rows) {
@@ -99,21 +100,18 @@ std::string writeScratch(const TemporaryDirectory& folder, const std::string& na
 Value pythonReadsCSV(const std::string& csv) {
     TemporaryDirectory folder;
     const std::string path = writeScratch(folder, "read.csv", csv);
-    const std::string output = commandOutput(
-        "python3 -c 'import csv, json, sys\n"
-        "with open(sys.argv[1], newline=\"\", encoding=\"utf-8\") as f: print(json.dumps(list(csv.reader(f))))' '" +
-        path + "'");
-    return Value::fromJSON(output);
+    const PythonRun run = runPython({"-c",
+                                     "import csv, json, sys\n"
+                                     "with open(sys.argv[1], newline='', encoding='utf-8') as f: print(json.dumps(list(csv.reader(f))))",
+                                     path});
+    return Value::fromJSON(run.output);
 }
 
 Value readXls(const Bytes& xls) {
     TemporaryDirectory folder;
     const std::string path = writeScratch(folder, "read.xls", text(xls));
-    int status = 0;
-    const std::string output = commandOutput("/usr/bin/python3 '" + (sourceDirectory() / "tests/reports/xls/read_xls.py").string() +
-                                                 "' '" + path + "' 2>/dev/null",
-                                             &status);
-    return status == 0 ? Value::fromJSON(output) : Value();
+    const PythonRun run = runPython({(sourceDirectory() / "tests/reports/xls/read_xls.py").string(), path});
+    return run.status == 0 ? Value::fromJSON(run.output) : Value();
 }
 
 std::vector<std::string> libreOfficeLines(const Bytes& xls) {

@@ -49,7 +49,7 @@ protected:
     }
     std::string documents() const { return home() + "/Documents"; }
     bool settled() {
-        return runUntil([&] { return screen->huds == 0; }, 30) && ui->settle();
+        return runUntil([&] { return screen->huds == 0; }) && ui->settle();
     }
     std::vector<std::string> messages() {
         std::vector<std::string> texts;
@@ -83,7 +83,7 @@ TEST_F(ReportControllerTest, ASaveAsksForANameThenSavesTheGridAsItWasChosen) {
     EXPECT_EQ(controller->report()->value(0, 0), Value("disk"));
     // A page load ends while the document is made: the document is still the chosen grid.
     grid->dataController->setTable(makeTable({{"Name", "Name", 1}}, {{Value("other")}}));
-    ASSERT_TRUE(runUntil([&] { return !screen->saves.empty(); }, 30));
+    ASSERT_TRUE(runUntil([&] { return !screen->saves.empty(); }));
     EXPECT_EQ(screen->huds, 0);
     const auto& save = screen->saves[0];
     EXPECT_EQ(save.name, path);
@@ -125,8 +125,7 @@ TEST_F(ReportControllerTest, ReloadsWhileDocumentsAreMadeDoNotReachThem) {
             for (const auto& row : old->Rows) row->SetColumnValue("Name", Value("edited"), old->Columns);
             grid->dataController->setTable(makeTable({{"Name", "Name", 1}}, {{Value("page " + std::to_string(++reloads))}}));
             return screen->saves.size() == 2;
-        },
-        60));
+        }));
     EXPECT_EQ(text(screen->saves[0].data), expected);
     const Value sheet = readXls(screen->saves[1].data)["sheets"][0];
     EXPECT_EQ(sheet["rows"].count(), 3001u);
@@ -183,7 +182,7 @@ TEST_F(ReportControllerTest, ACloudSaveHidesTheIndicatorWhenTheCloudIsDone) {
     EXPECT_TRUE(screen->browses[0].cloud);
     EXPECT_EQ(screen->browses[0].defaultFileName, "Orders.xls");
     screen->choose("Orders.xls", "");
-    ASSERT_TRUE(runUntil([&] { return !screen->saves.empty(); }, 30));
+    ASSERT_TRUE(runUntil([&] { return !screen->saves.empty(); }));
     const auto& save = screen->saves[0];
     EXPECT_TRUE(save.iCloud);
     EXPECT_EQ(save.name, "Orders.xls");
@@ -260,7 +259,7 @@ TEST_F(ReportControllerTest, APdfSaveHidesTheIndicatorOnlyWhenThePdfIsDone) {
     other->setPdfGenerator(generator);
     other->setLastClickedButton(ExportCode::MailPDF);
     other->shareHandler();
-    ASSERT_TRUE(runUntil([&] { return !screen->saves.empty() && otherScreen->huds == 0; }, 120));
+    ASSERT_TRUE(runUntil([&] { return !screen->saves.empty() && otherScreen->huds == 0; }));
 
     const auto& save = screen->saves[0];
     EXPECT_EQ(save.hudsWhenSaved, 0);

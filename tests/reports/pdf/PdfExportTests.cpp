@@ -33,7 +33,7 @@ FinishedReport exported(const std::shared_ptr<GridReport>& grid, const Theme& th
     auto finished = std::make_shared<FinishedReport>();
     auto generator = std::make_shared<PdfReportGenerator>();
     pdf->generatePDF(theme, finished, generator);
-    EXPECT_TRUE(runUntil([&] { return finished->done(); }, 120));
+    EXPECT_TRUE(runUntil([&] { return finished->done(); }));
     return *finished;
 }
 
@@ -205,7 +205,7 @@ TEST(PdfExport, WhatKeepsTheReportFromStartingReachesTheDelegate) {
         auto one = exportOf(grid), two = exportOf(grid);
         one->generatePDF(theme, first, generator);
         two->generatePDF(theme, second, generator);
-        ASSERT_TRUE(runUntil([&] { return first->done() && second->done(); }, 60));
+        ASSERT_TRUE(runUntil([&] { return first->done() && second->done(); }));
         EXPECT_TRUE(first->pdf);
         ASSERT_TRUE(second->error);
         EXPECT_EQ(second->error->localizedDescription(), "A report is already being generated.");

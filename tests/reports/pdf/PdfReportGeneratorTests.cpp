@@ -58,7 +58,7 @@ struct ReportRun {
                const std::string& page = kItemsTemplate) {
         generator->createReportWithName1("ignored", page, perPage, total, orientation, source, finished, &error, width);
     }
-    bool finish() { return runUntil([&] { return finished->done(); }, 60); }
+    bool finish() { return runUntil([&] { return finished->done(); }); }
 };
 
 // How many items the fake measure sees in the content document.
@@ -268,7 +268,7 @@ TEST(PdfReportRenderHtmlOperation, ASectionThatNeverLoadsFailsInsteadOfHoldingTh
     operation->start();
     EXPECT_TRUE(operation->isExecuting());
     operation->renderingWebView()->stopLoading();
-    EXPECT_TRUE(runUntil([&] { return operation->isFinished(); }, 10));
+    EXPECT_TRUE(runUntil([&] { return operation->isFinished(); }));
     TimeScale::setFactor(1);
     EXPECT_FALSE(operation->isExecuting());
     EXPECT_FALSE(listener->finished);

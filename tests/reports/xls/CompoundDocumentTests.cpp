@@ -6,6 +6,7 @@
 #include "reports/xls/CUnit.h"
 #include "reports/xls/oledoc/COleDoc.h"
 #include "tests/reports/xls/XlsTestSupport.h"
+#include "tests/support/Python.h"
 #include "tests/support/TemporaryDirectory.h"
 
 namespace {
@@ -136,8 +137,7 @@ TEST(CompoundDocument, AFatOf110SectorsNeedsOneMasterTableSector) {
     EXPECT_EQ(Entry(file, 13901, 1), 2);   // the stream starts at sector 1
 
     // An independent reader follows the same layout.
-    const CommandResult listing = RunCommand(
-        "/usr/bin/python3 -c \"import olefile,sys; o=olefile.OleFileIO(sys.argv[1]); print(o.get_size('Workbook'))\" '" +
-        path + "'");
-    EXPECT_EQ(listing.output, std::to_string(13900 * 512) + "\n");
+    const PythonRun listing =
+        runPython({"-c", "import olefile,sys; o=olefile.OleFileIO(sys.argv[1]); print(o.get_size('Workbook'))", path});
+    EXPECT_EQ(listing.output, std::to_string(13900 * 512) + "\n") << listing.errors;
 }

@@ -8,6 +8,7 @@
 #include "reports/xls/CDataStorage.h"
 #include "reports/xls/CUnit.h"
 #include "reports/xls/workbook_t.h"
+#include "tests/support/Python.h"
 #include "tests/support/TemporaryDirectory.h"
 
 ByteVector Hex(const std::string& text) {
@@ -102,11 +103,12 @@ CommandResult RunCommand(const std::string& command) {
 
 Value RunReader(const std::string& script, const std::string& file) {
     const std::string path = (sourceDirectory() / "tests/reports/xls" / script).string();
-    const CommandResult run = RunCommand("/usr/bin/python3 '" + path + "' '" + file + "'");
+    const PythonRun run = runPython({path, file});
     std::string error;
     Value value = Value::fromJSON(run.output, &error);
     if (run.status != 0 || !value.isDictionary()) {
-        return Value::dictionary({{"failure", Value("status " + std::to_string(run.status) + ": " + run.output + error)}});
+        return Value::dictionary(
+            {{"failure", Value("status " + std::to_string(run.status) + ": " + run.output + run.errors + error)}});
     }
     return value;
 }

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,6 +13,9 @@
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
+
+#include "tests/support/fakebridge/ListeningThread.h"
+#include "tests/support/fakebridge/PasswordDecryption.h"
 
 namespace {
 
@@ -71,38 +72,6 @@ bool parametersMatch(const Array& wanted, const Value& given) {
     return true;
 }
 
-std::string shellQuoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-// The password a client encrypted under the token, read by the independent python reader;
-// std::nullopt when it does not read.
-std::optional<std::string> decryptPassword(const std::string& encrypted, const std::string& key) {
-    char name[] = "/tmp/fakebridge-XXXXXX";
-    const int descriptor = mkstemp(name);
-    if (descriptor < 0) return std::nullopt;
-    {
-        std::ofstream out(name, std::ios::binary);
-        out << encrypted;
-    }
-    close(descriptor);
-    const std::string command = "python3 " + shellQuoted(std::string(STELVANE_SOURCE_DIR) + "/tests/foundation/encrypted_data_reader.py") +
-                                " decrypt " + shellQuoted(key) + " < " + shellQuoted(name) + " 2>/dev/null";
-    std::string output;
-    bool ok = false;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t count;
-        while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
-        ok = pclose(pipe) == 0;
-    }
-    std::remove(name);
-    if (!ok) return std::nullopt;
-    return output;
-}
-
 const char* contentTypeOf(const std::string& path) {
     static const std::pair<const char*, const char*> types[] = {
         {".png", "image/png"}, {".plist", "application/x-plist"}, {".xml", "application/xml"}, {".json", "application/json"}};
@@ -140,8 +109,6 @@ FakeBridge::FakeBridge(Options options) : options_(std::move(options)) {
         server_ = std::make_unique<httplib::Server>();
     }
     if (!server_->is_valid()) throw std::runtime_error("the fake bridge could not set up its server");
-    // Enough workers for a burst of connections; connections stay open as a real server's do.
-    server_->new_task_queue = [] { return new httplib::ThreadPool(32); };
     server_->set_keep_alive_max_count(options_.keepAlive ? 100000 : 1);
     // Header and body go out in separate writes: without this each reply waits on a delayed ACK.
     server_->set_tcp_nodelay(true);
@@ -160,9 +127,8 @@ FakeBridge::FakeBridge(Options options) : options_(std::move(options)) {
         port_ = server_->bind_to_any_port("127.0.0.1");
         if (port_ <= 0) throw std::runtime_error("the fake bridge found no free port");
     }
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    // A server stopped before it runs would never notice: wait until it accepts.
-    while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Enough workers for a burst of connections; connections stay open as a real server's do.
+    thread_ = listenOnThreadOfItsOwn(*server_, 32);
 }
 
 FakeBridge::~FakeBridge() {
@@ -214,6 +180,17 @@ std::size_t FakeBridge::requestCount() const {
 void FakeBridge::clearRequests() {
     std::lock_guard lock(mutex_);
     requests_.clear();
+    ++clearings_;
+}
+
+bool FakeBridge::answeredAll() const {
+    std::lock_guard lock(mutex_);
+    return answered_ == received_;
+}
+
+FakeBridge::Answering::~Answering() {
+    std::lock_guard lock(bridge.mutex_);
+    ++bridge.answered_;
 }
 
 void FakeBridge::loadFixtures() {
@@ -249,6 +226,8 @@ void FakeBridge::loadFixtures() {
 
 const FakeBridge::Fixture* FakeBridge::findFixture(const std::string& endpoint, const Value& body, Value* decryptedParameters) const {
     const Fixture* general = nullptr;
+    // Several fixtures may decrypt the same parameter: each text is read once.
+    std::map<std::pair<std::string, std::string>, std::optional<std::string>> decrypted;
     for (const auto& fixture : fixtures_) {
         if (!fixture.endpoint.empty() && fixture.endpoint != endpoint) continue;
         if (fixture.type != body["Type"].stringValue() || fixture.method != body["Method"].stringValue()) continue;
@@ -258,7 +237,12 @@ const FakeBridge::Fixture* FakeBridge::findFixture(const std::string& endpoint, 
             const Value& encrypted = parameters[std::size_t(index)];
             if (!encrypted.isString() || !key.isString()) continue;
             std::optional<std::string> clear = encrypted.asString();
-            if (!clear->empty()) clear = decryptPassword(*clear, key.asString().substr(0, 16));
+            if (!clear->empty()) {
+                const std::pair<std::string, std::string> asked{*clear, key.asString().substr(0, 16)};
+                const auto known = decrypted.find(asked);
+                clear = known != decrypted.end() ? known->second
+                                                 : decrypted.emplace(asked, decryptPassword(asked.first, asked.second)).first->second;
+            }
             parameters.mutableArray()[std::size_t(index)] = clear ? Value(*clear) : Value::null();
             *decryptedParameters = parameters;
         }
@@ -319,7 +303,14 @@ FakeBridge::RecordedRequest FakeBridge::record(const httplib::Request& request) 
     return recorded;
 }
 
-void FakeBridge::keep(RecordedRequest recorded) {
+std::size_t FakeBridge::keep(RecordedRequest recorded, bool writeLine) {
+    if (writeLine) writeRecordLine(recorded);
+    ++received_;
+    requests_.push_back(std::move(recorded));
+    return requests_.size() - 1;
+}
+
+void FakeBridge::writeRecordLine(const RecordedRequest& recorded) {
     if (recordFile_) {
         auto line = Value::dictionary({{"Path", Value(recorded.path)},
                                        {"Body", recorded.json.isNil() ? Value(recorded.body) : recorded.json}});
@@ -328,7 +319,6 @@ void FakeBridge::keep(RecordedRequest recorded) {
         const auto text = line.toJSON(false);
         *recordFile_ << text.value_or(R"({"Path":")" + recorded.path + R"(","Body":null})") << '\n' << std::flush;
     }
-    requests_.push_back(std::move(recorded));
 }
 
 std::optional<FakeBridge::Override> FakeBridge::takeOverride(const Value& body) {
@@ -373,10 +363,11 @@ void FakeBridge::serveDocument(const httplib::Request& request, httplib::Respons
     std::optional<Document> document;
     {
         std::lock_guard lock(mutex_);
-        keep(record(request));
+        keep(record(request), true);
         override = takeOverride(Value());
         if (const auto found = documents_.find(request.path); found != documents_.end()) document = found->second;
     }
+    const Answering answering{*this};
     if (override && override->delaySeconds > 0) pause(override->delaySeconds);
     if (!document) {
         reply(override, 404, "text/plain", "Not found", response);
@@ -391,9 +382,10 @@ void FakeBridge::receiveUpload(const httplib::Request& request, httplib::Respons
     std::optional<Override> override;
     {
         std::lock_guard lock(mutex_);
-        keep(std::move(recorded));
+        keep(std::move(recorded), true);
         override = takeOverride(Value());
     }
+    const Answering answering{*this};
     if (override && override->delaySeconds > 0) pause(override->delaySeconds);
     reply(override, 200, jsonContentType, R"({"Success":true})", response);
 }
@@ -401,6 +393,15 @@ void FakeBridge::receiveUpload(const httplib::Request& request, httplib::Respons
 void FakeBridge::answer(const std::string& endpoint, const httplib::Request& request, httplib::Response& response) {
     RecordedRequest recorded = record(request);
     const Value body = recorded.json;
+    std::size_t index;
+    std::size_t clearings;
+    {
+        // Seen at once; what its passwords decrypt to follows.
+        std::lock_guard lock(mutex_);
+        index = keep(recorded, false);
+        clearings = clearings_;
+    }
+    const Answering answering{*this};
     Value decrypted;
     const Fixture* fixture = body.isDictionary() ? findFixture(endpoint, body, &decrypted) : nullptr;
     recorded.decryptedParameters = decrypted;
@@ -408,7 +409,8 @@ void FakeBridge::answer(const std::string& endpoint, const httplib::Request& req
     std::optional<Override> override;
     {
         std::lock_guard lock(mutex_);
-        keep(std::move(recorded));
+        if (clearings == clearings_) requests_[index].decryptedParameters = decrypted;
+        writeRecordLine(recorded);
         override = takeOverride(body);
     }
     if (override && override->delaySeconds > 0) pause(override->delaySeconds);

@@ -14,10 +14,11 @@
 // A fixture with "Parameters" wins over one without. A fixture may also say
 //     "Decrypt": {"Parameter": 3, "Key": 4}      (or "Parameter": [2, 3])
 // and then parameter 3 is read as a password encrypted under the first 16 characters of
-// parameter 4 (decrypted by tests/foundation/encrypted_data_reader.py) before matching; an
-// empty one stays empty, one that does not decrypt becomes null.
+// parameter 4 (see PasswordDecryption.h) before matching; an empty one stays empty, one that
+// does not decrypt becomes null. A request is listed as soon as it arrives, and its decrypted
+// parameters are added before it is answered.
 //
-// With a record file, every request also goes there as one JSON line as soon as it arrives:
+// With a record file, every request also goes there as one JSON line before it is answered:
 //     {"Path": "/api/Bridge", "Body": <the JSON body, or its text>, "Decrypted": [...]}
 // ("Decrypted" only when a fixture decrypted something), so a person's run can be checked.
 //
@@ -124,6 +125,10 @@ public:
     std::vector<RecordedRequest> requests() const;
     std::size_t requestCount() const;
     void clearRequests();
+    // Whether every request received so far has been answered (its reply handed to the
+    // connection, or the connection dropped as an override says): with the main loop idle
+    // after that, a test knows that nothing it asked for is still on its way.
+    bool answeredAll() const;
 
     // Blocks until the server is stopped (the standalone program).
     void wait();
@@ -150,9 +155,18 @@ private:
     const Fixture* findFixture(const std::string& endpoint, const Value& body, Value* decryptedParameters) const;
     void serveDocument(const httplib::Request& request, httplib::Response& response);
     void receiveUpload(const httplib::Request& request, httplib::Response& response);
+    // Counts a kept request answered when its handler is done with it.
+    struct Answering {
+        FakeBridge& bridge;
+        ~Answering();
+    };
+
     RecordedRequest record(const httplib::Request& request) const;
-    // Keeps the request, and writes its line to the record file; with mutex_ held.
-    void keep(RecordedRequest recorded);
+    // Keeps the request, counted as received, and answers its place among requests(); with
+    // mutex_ held. With writeLine, its line goes to the record file now.
+    std::size_t keep(RecordedRequest recorded, bool writeLine);
+    // With mutex_ held.
+    void writeRecordLine(const RecordedRequest& recorded);
     // The override for this request, counted; std::nullopt when none applies.
     std::optional<Override> takeOverride(const Value& body);
     // Status, content type and body of the override, or the connection dropped.
@@ -173,6 +187,9 @@ private:
     mutable std::mutex mutex_;  // guards everything below
     std::condition_variable stopping_;
     bool stopped_ = false;
+    std::size_t received_ = 0;
+    std::size_t answered_ = 0;
+    std::size_t clearings_ = 0;  // clearRequests() calls, so that a late update finds no stale place
     std::optional<Override> override_;
     std::map<std::pair<std::string, std::string>, Override> serviceOverrides_;
     std::vector<RecordedRequest> requests_;

@@ -1,9 +1,10 @@
 #!/bin/bash
-# check-standalone.sh FAKE_BRIDGE: starts the fake bridge as a person does, with --seed-home and
+# check-standalone.sh FAKE_BRIDGE PYTHON: starts the fake bridge as a person does, with --seed-home and
 # --record, twice on one home; checks the saved bridge with the sqlite3 command and the record
 # of two requests (a log-on and a body that is not JSON) with python.
 set -u
 fake_bridge=$1
+python=$2
 work=$(mktemp -d)
 bridge_pid=
 cleanup() {
@@ -18,10 +19,10 @@ start() {
     "$fake_bridge" --port 0 --seed-home "$work/home" --record "$work/record.jsonl" > "$work/bridge.out" 2>&1 &
     bridge_pid=$!
     port=
-    for _ in $(seq 100); do
+    # Until it says its address or ends; ctest's time-out bounds the wait.
+    while kill -0 "$bridge_pid" 2>/dev/null; do
         port=$(grep -o 'http://127.0.0.1:[0-9]*' "$work/bridge.out" | head -n 1 | sed 's/.*://')
         [ -n "$port" ] && return 0
-        kill -0 "$bridge_pid" 2>/dev/null || break
         sleep 0.1
     done
     cat "$work/bridge.out" >&2
@@ -50,7 +51,7 @@ count=$(sqlite3 "$store" "SELECT count(*) FROM Bridge")
 if [ "$port" = "$first_port" ]; then expected=1; else expected=2; fi
 [ "$count" = "$expected" ] || fail "bridges after a second start: $count"
 
-python3 - "$work/record.jsonl" "$digest" <<'PY' || fail "record file"
+"$python" - "$work/record.jsonl" "$digest" <<'PY' || fail "record file"
 import json, sys
 lines = open(sys.argv[1], encoding="utf-8").read().splitlines()
 assert len(lines) == 2, lines

@@ -16,6 +16,7 @@
 #include "platform/ui/UIFinder.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
+#include "tests/support/RunLoopTesting.h"
 
 // Readable geometry in test failures.
 void PrintTo(const CGPoint& point, std::ostream* out);
@@ -45,7 +46,7 @@ public:
     // Runs the main run loop until it is idle (RunLoop::runUntilIdle: under a test clock by
     // moving it); fails the test after the timeout. The touch and alert methods below settle
     // by themselves.
-    bool settle(double timeoutSeconds = 5);
+    bool settle(double timeoutSeconds = waitCeiling());
 
     // Each fails the current test (and answers false) when the touch cannot happen.
     bool tap(const std::string& text);

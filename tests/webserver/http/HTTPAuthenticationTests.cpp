@@ -172,7 +172,7 @@ TEST(HTTPAuthentication, StaleNonceIsRefusedWithAFreshOne) {
         Client first(server.port());
         answer.nonce = freshNonce(first);
     }
-    EXPECT_TRUE(runUntil([&] { return !HTTPConnection::hasRecentNonce(answer.nonce); }, 10));
+    EXPECT_TRUE(runUntil([&] { return !HTTPConnection::hasRecentNonce(answer.nonce); }));
     TimeScale::setFactor(factor);
 
     Client client(server.port());

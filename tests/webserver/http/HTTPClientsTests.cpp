@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/Python.h"
 #include "tests/support/RunLoopTesting.h"
 #include "tests/webserver/http/ServerTesting.h"
 
@@ -90,13 +91,9 @@ print("ok")
 )";
     std::ofstream(server.outside() + "/client.py") << script;
     for (bool ipv6 : families()) {
-        int status = -1;
-        const std::string output =
-            runCommand("python3 '" + server.outside() + "/client.py' " + (ipv6 ? "::1 " : "127.0.0.1 ") +
-                           std::to_string(server.port()) + " 2>&1",
-                       &status);
-        EXPECT_EQ(status, 0) << output;
-        EXPECT_EQ(output, "ok\n");
+        const PythonRun run = runPython({server.outside() + "/client.py", ipv6 ? "::1" : "127.0.0.1", std::to_string(server.port())});
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(run.output, "ok\n");
     }
     EXPECT_TRUE(runUntil([&] { return server.server()->numberOfHTTPConnections() == 0; }));
 }

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <malloc.h>
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -39,14 +40,14 @@ TEST(HTTPIdleConnections, AThousandAreHeldWithBoundedMemoryAndReleasedAfterTheId
         clients.push_back(std::make_unique<Client>(server.port()));
         ASSERT_TRUE(clients.back()->isConnected()) << i;
     }
-    ASSERT_TRUE(runUntil([&] { return server.server()->numberOfHTTPConnections() == count; }, 20));
+    ASSERT_TRUE(runUntil([&] { return server.server()->numberOfHTTPConnections() == count; }));
     const std::uint64_t perConnection = (residentMemory() - std::min(before, residentMemory())) / count;
     std::printf("resident memory per idle connection: %llu bytes\n", static_cast<unsigned long long>(perConnection));
     // Sanitizer runtimes keep freed memory aside: the figure means nothing under them.
     if (!underSanitizer()) EXPECT_LT(perConnection, 64u * 1024u);
 
     // Released after the idle time-out, without an answer.
-    ASSERT_TRUE(runUntil([&] { return server.server()->numberOfHTTPConnections() == 0; }, 30));
+    ASSERT_TRUE(runUntil([&] { return server.server()->numberOfHTTPConnections() == 0; }));
     for (const auto& client : clients) EXPECT_TRUE(client->closesWithoutAnswer(5));
 }
 
@@ -59,7 +60,7 @@ TEST(HTTPIdleConnections, OneClientHoldingEveryPlaceIdleLocksNobodyOut) {
         held.push_back(std::make_unique<Client>(server.port()));
         ASSERT_TRUE(held.back()->isConnected()) << i;
     }
-    ASSERT_TRUE(runUntil([&] { return server.server()->numberOfHTTPConnections() == cap; }, 20));
+    ASSERT_TRUE(runUntil([&] { return server.server()->numberOfHTTPConnections() == cap; }));
 
     std::vector<std::unique_ptr<Client>> newcomers;
     for (int newcomer = 0; newcomer < 3; ++newcomer) {
@@ -74,7 +75,14 @@ TEST(HTTPIdleConnections, OneClientHoldingEveryPlaceIdleLocksNobodyOut) {
     EXPECT_TRUE(runUntil([&] { return server.server()->numberOfHTTPConnections() == cap; }));
 }
 
-TEST(HTTPIdleConnections, ResidentSizeComesBackAfterBurstsOfConnections) {
+// What the allocator has handed out and not had back, in every arena and mapped block: unlike
+// the resident size, it does not hang on when the trim that returns pages happens to run.
+std::uint64_t allocatedBytes() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+TEST(HTTPIdleConnections, MemoryComesBackAfterBurstsOfConnections) {
     if (underSanitizer()) GTEST_SKIP() << "the sanitizer's allocator keeps freed memory aside";
     constexpr std::size_t count = 1000;
     if (!allowDescriptors(2 * count + 200)) GTEST_SKIP() << "not enough file descriptors";
@@ -86,7 +94,8 @@ TEST(HTTPIdleConnections, ResidentSizeComesBackAfterBurstsOfConnections) {
         ASSERT_TRUE(warm.readReply());
     }
     ASSERT_TRUE(runUntil([&] { return server.server()->numberOfHTTPConnections() == 0; }));
-    const std::uint64_t start = residentMemory();
+    MemoryTrimming::trim();
+    const std::uint64_t start = allocatedBytes();
     std::uint64_t peak = 0;
     std::vector<std::uint64_t> afterBurst;
     for (int burst = 0; burst < 10; ++burst) {
@@ -94,20 +103,24 @@ TEST(HTTPIdleConnections, ResidentSizeComesBackAfterBurstsOfConnections) {
         {
             std::vector<std::unique_ptr<Client>> clients;
             for (std::size_t i = 0; i < count; ++i) clients.push_back(std::make_unique<Client>(server.port()));
-            ASSERT_TRUE(runUntil([&] { return server.server()->numberOfHTTPConnections() == count; }, 20));
-            peak = std::max(peak, residentMemory());
+            ASSERT_TRUE(runUntil([&] { return server.server()->numberOfHTTPConnections() == count; }));
+            peak = std::max(peak, allocatedBytes());
         }
-        ASSERT_TRUE(runUntil([&] { return server.server()->numberOfHTTPConnections() == 0; }, 20));
-        ASSERT_TRUE(runUntil([&] { return MemoryTrimming::trimCount() > trims; }, 20));
-        afterBurst.push_back(residentMemory());
+        ASSERT_TRUE(runUntil([&] { return server.server()->numberOfHTTPConnections() == 0; }));
+        // The server asks for a trim once its connections have gone.
+        ASSERT_TRUE(runUntil([&] { return MemoryTrimming::trimCount() > trims; }));
+        MemoryTrimming::trim();
+        afterBurst.push_back(allocatedBytes());
     }
-    std::printf("resident memory: %.1f MB at the start, %.1f MB at the peak, %.1f MB after the first burst, "
+    std::printf("allocated: %.1f MB at the start, %.1f MB at the peak, %.1f MB after the first burst, "
                 "%.1f MB after the tenth\n",
                 double(start) / 1e6, double(peak) / 1e6, double(afterBurst.front()) / 1e6, double(afterBurst.back()) / 1e6);
-    // Trimmed, it comes back near the start after every burst; kept, it stays near the peak and
-    // climbs burst after burst.
-    EXPECT_LT(double(afterBurst.back()), 1.5 * double(afterBurst.front()));
-    for (std::uint64_t after : afterBurst) EXPECT_LT(after - std::min(after, start), (peak - start) / 2);
+    ASSERT_GT(peak, start + count * 1024) << "a thousand connections took next to nothing: the measure is wrong";
+    // Given back, it comes back near the start after every burst; kept, it stays near the peak
+    // and climbs burst after burst.
+    const std::uint64_t held = peak - start;
+    for (std::uint64_t after : afterBurst) EXPECT_LT(after - std::min(after, start), held / 4);
+    EXPECT_LT(afterBurst.back() - std::min(afterBurst.back(), afterBurst.front()), held / 10);
 }
 
 }  // namespace

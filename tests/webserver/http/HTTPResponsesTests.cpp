@@ -25,8 +25,7 @@ std::string pull(HTTPResponse& response, std::uint64_t portion) {
         [&] {
             body += text(response.readDataOfLength(portion));
             return response.isDone();
-        },
-        20));
+        }));
     return body;
 }
 

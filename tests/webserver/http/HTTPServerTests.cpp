@@ -141,14 +141,14 @@ public:
         ::setenv("DBUS_SYSTEM_BUS_ADDRESS", busAddress_.c_str(), 1);
 
         busPid_ = spawn({"dbus-daemon", "--nofork", "--config-file=" + folder_.string() + "/bus.conf"}, "bus.log");
-        if (!runUntil([&] { return std::filesystem::exists(bus); }, 10)) {
+        if (!runUntil([&] { return std::filesystem::exists(bus); })) {
             why_ = "the message bus did not start";
             return;
         }
         daemonPid_ = spawn({"avahi-daemon", "--no-chroot", "--no-drop-root", "--no-rlimits", "-f",
                             folder_.string() + "/avahi.conf"},
                            "avahi.log");
-        if (!runUntil([&] { return log("avahi.log").find("Server startup complete") != std::string::npos; }, 10)) {
+        if (!runUntil([&] { return log("avahi.log").find("Server startup complete") != std::string::npos; })) {
             why_ = "the publishing daemon did not start: " + log("avahi.log");
         }
     }
@@ -212,7 +212,7 @@ TEST(HTTPServer, PublishesItsServiceWithPortAndTextRecord) {
     server->setDocumentRoot(root.string());
     ASSERT_TRUE(server->start());
     const std::string port = std::to_string(server->listeningPort());
-    ASSERT_TRUE(runUntil([&] { return server->publishedName() == "Stelvane-test"; }, 10))
+    ASSERT_TRUE(runUntil([&] { return server->publishedName() == "Stelvane-test"; }))
         << (log.messages().empty() ? "" : log.messages().back());
 
     std::string seen;
@@ -220,8 +220,7 @@ TEST(HTTPServer, PublishesItsServiceWithPortAndTextRecord) {
         [&] {
             seen = daemon.browse("_http._tcp");
             return seen.find("=;lo;IPv4;Stelvane-test;") != std::string::npos;
-        },
-        15))
+        }))
         << seen;
     EXPECT_NE(seen.find(";" + port + ";\"path=/buildstatus\""), std::string::npos) << seen;
 
@@ -231,8 +230,7 @@ TEST(HTTPServer, PublishesItsServiceWithPortAndTextRecord) {
         [&] {
             seen = daemon.browse("_http._tcp");
             return seen.find("\"path=/other\"") != std::string::npos;
-        },
-        15))
+        }))
         << seen;
 
     // Requests are served while published.

@@ -278,7 +278,7 @@ TEST(WebSocket, NodeClientExchangesMessagesOfEveryLengthForm) {
               "open\necho 0 true\necho 125 true\necho 126 true\necho 65535 true\necho 70000 true\n"
               "pong are you there\nclosed 1000\nbinary closed 1003\n");
     EXPECT_EQ(status, 0);
-    EXPECT_TRUE(runUntil([&] { return server.server()->numberOfWebSocketConnections() == 0; }, 10));
+    EXPECT_TRUE(runUntil([&] { return server.server()->numberOfWebSocketConnections() == 0; }));
 }
 
 TEST(WebSocket, RawClientSeesTheHandshakeAndTheCloseCodes) {
@@ -293,8 +293,8 @@ TEST(WebSocket, RawClientSeesTheHandshakeAndTheCloseCodes) {
         const auto echo = wire.readFrame();
         EXPECT_EQ(echo.opcode, 1);
         EXPECT_EQ(echo.payload, "early");
-        EXPECT_TRUE(runUntil([&] { return server.server()->numberOfWebSocketConnections() == 1; }, 10));
-        EXPECT_TRUE(runUntil([&] { return server.server()->numberOfHTTPConnections() == 0; }, 10));
+        EXPECT_TRUE(runUntil([&] { return server.server()->numberOfWebSocketConnections() == 1; }));
+        EXPECT_TRUE(runUntil([&] { return server.server()->numberOfHTTPConnections() == 0; }));
         ASSERT_TRUE(wire.send(clientFrame(9, "ping!")));
         const auto pong = wire.readFrame();
         EXPECT_EQ(pong.opcode, 10);
@@ -319,7 +319,7 @@ TEST(WebSocket, RawClientSeesTheHandshakeAndTheCloseCodes) {
         EXPECT_EQ(wire.readCloseCode(), fault.code);
         EXPECT_TRUE(wire.closes());
     }
-    EXPECT_TRUE(runUntil([&] { return server.server()->numberOfWebSocketConnections() == 0; }, 10));
+    EXPECT_TRUE(runUntil([&] { return server.server()->numberOfWebSocketConnections() == 0; }));
 }
 
 TEST(WebSocket, UpgradesNeedAPathThatTakesThemAndItsCredentials) {

@@ -106,8 +106,9 @@ TEST_F(ListenerTest, KeepsThePreviousTextWhenABodyIsNotUTF8OrEmpty) {
         EXPECT_EQ(answer->status, 200);
         EXPECT_EQ(answer->body, "Received");
     }
-    ASSERT_TRUE(runUntil([&] { return view.updates >= 1; }));
-    EXPECT_FALSE(runUntil([&] { return view.updates > 1; }, 0.2));
+    // Handed on before each reply: all are on the main queue by now.
+    ASSERT_TRUE(runUntilIdle());
+    EXPECT_EQ(view.updates, 1);
     EXPECT_EQ(view.text, "good");
     EXPECT_TRUE(log.contains("is not UTF-8 text"));
 }
@@ -144,7 +145,8 @@ TEST_F(ListenerTest, RefusesWhatNoHandlerTakesAndServesTheWebFolder) {
             EXPECT_NE(answer->body.find("<html"), std::string::npos);
         }
     }
-    EXPECT_FALSE(runUntil([&] { return view.updates > 0; }, 0.2));
+    ASSERT_TRUE(runUntilIdle());
+    EXPECT_EQ(view.updates, 0);
 }
 
 TEST_F(ListenerTest, ALaterRegistrationReplacesTheEarlierAndCallsItsHandleRequest) {
@@ -239,7 +241,8 @@ TEST_F(ListenerTest, RefusesAGigabyteBodyAtTheCapWithoutGrowing) {
     EXPECT_GE(sent, Listener::kMaximumBodySize);
     if (!underSanitizer())
         EXPECT_LT(residentMemory() - std::min(before, residentMemory()), 3 * Listener::kMaximumBodySize);
-    EXPECT_FALSE(runUntil([&] { return view.updates > 0; }, 0.2));
+    ASSERT_TRUE(runUntilIdle());
+    EXPECT_EQ(view.updates, 0);
 }
 
 TEST(Listener, ReportsTheWiFiAddressAsTheInterfaceListGivesIt) {

@@ -101,7 +101,7 @@ TEST_P(AsyncSocketReading, ChainedCappedReadsDrainABurstWithoutAFalseEndOfFile) 
     };
     server().readDataWithTimeout(-1, nullptr, 0, 97, 1);
     for (int round = 0; round < 4; ++round) sendAll(client(), burst);
-    ASSERT_TRUE(runUntil([&] { return received == 4 * burst.size() || recorder().count("disconnect") > 0; }, 30));
+    ASSERT_TRUE(runUntil([&] { return received == 4 * burst.size() || recorder().count("disconnect") > 0; }));
     settle();  // a false end of file would come after the last bytes
     EXPECT_EQ(recorder().count("disconnect"), 0);
     EXPECT_EQ(received, 4 * burst.size());

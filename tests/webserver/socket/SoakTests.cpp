@@ -106,9 +106,9 @@ TEST(AsyncSocketSoak, AThousandClientsOfAThousandMessagesLeaveNoDescriptorsAndLi
     [[maybe_unused]] const long residentBefore = residentBytes();
 
     EXPECT_EQ(runClients(port, 1000, 1000, 50), 1000);
-    EXPECT_TRUE(runUntil([&] { return server->open == 0; }, 30));
+    EXPECT_TRUE(runUntil([&] { return server->open == 0; }));
     EXPECT_GE(server->echoed, 1000L * 1000L);
-    EXPECT_TRUE(runUntil([&] { return openDescriptorCount() <= descriptorsBefore; }, 30));
+    EXPECT_TRUE(runUntil([&] { return openDescriptorCount() <= descriptorsBefore; }));
     // Sanitizers keep freed memory aside on purpose; elsewhere little may stay behind.
     if (!underSanitizer()) EXPECT_LT(residentBytes() - residentBefore, 32L << 20) << "grew from " << residentBefore;
     server->stop();

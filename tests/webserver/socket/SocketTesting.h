@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/RunLoopTesting.h"
 #include "tests/support/Sanitizer.h"
 #include "webserver/socket/AsyncSocket.h"
 
@@ -81,9 +82,9 @@ int connectTo(const std::string& host, std::uint16_t port);
 void sendAll(int fd, const std::string& text);
 // Exactly n bytes, running the main loop while they are on their way; fewer when the stream
 // ends or the time runs out.
-std::string receive(int fd, std::size_t n, double timeoutSeconds = 5.0);
+std::string receive(int fd, std::size_t n, double timeoutSeconds = waitCeiling());
 // True once the peer has closed its end (a read gives 0 or a reset).
-bool receivesEndOfStream(int fd, double timeoutSeconds = 5.0);
+bool receivesEndOfStream(int fd, double timeoutSeconds = waitCeiling());
 bool hasIPv6Loopback();
 // Lets the socket and main queues settle: what was going to happen in that time has happened.
 void settle(double seconds = 0.05);

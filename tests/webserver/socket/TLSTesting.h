@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/RunLoopTesting.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "tests/webserver/socket/SocketTesting.h"
 
@@ -53,7 +54,7 @@ public:
     ~Program();
     // Runs the main loop until it has ended (killed after the time-out); false when it had to
     // be killed or could not start.
-    bool wait(double timeoutSeconds = 30);
+    bool wait(double timeoutSeconds = waitCeiling());
     int status() const { return status_; }  // the exit status, -1 when it did not exit
     // Standard output and error together.
     const std::string& output() const { return output_; }

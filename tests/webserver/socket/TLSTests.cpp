@@ -145,7 +145,7 @@ TEST(AsyncSocketTLS, IndependentClientsVerifyTheServerAgainstTheTestCA) {
         for (std::string& argument : arguments)
             if (auto at = argument.find("PORT"); at != std::string::npos) argument.replace(at, 4, std::to_string(listener.port));
         Program program(arguments, c.input);
-        ASSERT_TRUE(runUntil([&] { return !listener.recorder->accepted.empty(); }, 20));
+        ASSERT_TRUE(runUntil([&] { return !listener.recorder->accepted.empty(); }));
         AsyncSocketPtr server = listener.recorder->accepted.front();
         server->startTLS(serverSettings());
         server->readDataToData(bytesOf(c.terminator), -1, 1);
@@ -212,7 +212,7 @@ TEST(AsyncSocketTLS, ProtocolAndCipherSettingsAreWhatAnIndependentClientCanNegot
                                               "-verify_return_error", "-brief", "-ign_eof"};
         arguments.insert(arguments.end(), c.clientArguments.begin(), c.clientArguments.end());
         Program program(arguments, "ping\n");
-        ASSERT_TRUE(runUntil([&] { return !listener.recorder->accepted.empty(); }, 20));
+        ASSERT_TRUE(runUntil([&] { return !listener.recorder->accepted.empty(); }));
         AsyncSocketPtr server = listener.recorder->accepted.front();
         server->startTLS(serverSettings(c.settings));
         server->readDataToData(AsyncSocket::LFData(), -1, 1);
@@ -434,7 +434,7 @@ TEST(AsyncSocketTLS, LargeTransfersBothWaysArriveWholeAndInOrder) {
     pair.server->readDataToLength(toServer.size(), -1, 4);
     ASSERT_TRUE(runUntil([&] {
         return pair.clientRecorder->count("read") == 1 && pair.serverRecorder().count("read") == 1;
-    }, 120)) << describeError(pair.clientRecorder->events.back().error);
+    })) << describeError(pair.clientRecorder->events.back().error);
     EXPECT_TRUE(pair.clientRecorder->readData() == toClient);
     EXPECT_TRUE(pair.serverRecorder().readData() == toServer);
     EXPECT_EQ(pair.clientRecorder->count("write"), 1);

@@ -102,7 +102,7 @@ TEST_P(AsyncSocketWriting, AWriteNobodyReadsTimesOutWithCode5UnlessTheDelegateEx
     ScaledTime fast(0.01);
     recorder().writeExtensions = {5, 5};
     server().writeData(bytesOf(pattern(32 << 20)), 1.0, 3);
-    ASSERT_TRUE(runUntil([&] { return recorder().count("disconnect") == 1; }, 10));
+    ASSERT_TRUE(runUntil([&] { return recorder().count("disconnect") == 1; }));
     EXPECT_EQ(recorder().writeElapsed, (std::vector<double>{1.0, 6.0, 11.0}));
     EXPECT_EQ(recorder().named("writeTimeout")[0].tag, 3);
     const auto& error = recorder().events.back().error;

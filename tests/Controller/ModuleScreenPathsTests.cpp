@@ -106,7 +106,7 @@ private:
     void reach(const std::string& id, const ParentPtr& from) {
         if (reached_.contains(id)) return;
         auto screen = std::dynamic_pointer_cast<BridgeScreenData>(delegate_.GetScreen(id, from));
-        // The registry's own screens (the query result) are not the module's.
+        // Only the module's own screens are walked.
         if (!screen || screen->application != application_) return;
         std::vector<std::string> above;
         for (ParentPtr at = from; at; at = at->parent())
@@ -145,9 +145,7 @@ TEST(ModuleScreenPaths, EveryScreenOfTheTablesIsReachedFromTheSavedServers) {
                 unreached[id] = kUnreachable.contains(id) ? kUnreachable.at(id) : "reached by no way";
             }
         }
-        std::map<std::string, std::string> expected;
-        for (const auto& [id, why] : kUnreachable) expected[id] = why;
-        EXPECT_EQ(unreached, expected);
+        EXPECT_EQ(unreached, kUnreachable);
     }
 }
 

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Writes the roads of the database modules' screens, <module>-screens.script beside it, from
 their transcribed screen tables (tests/fixtures/screens/module-screens.json) and what the fake
 bridge answers their lists (one row whose values are the columns' lower-case names and "_1"):

@@ -1,7 +1,10 @@
 # Helpers shared by every folder: one static library per folder, one test program per folder.
 
 # GCC 12 reports false array-bounds and string-overflow warnings inside std::string at -O2.
-set(STELVANE_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+set(STELVANE_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-array-bounds)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND STELVANE_WARNINGS -Wno-stringop-overflow -Wno-stringop-overread)
+endif()
 
 if(STELVANE_FUZZ)
   # Instrument the libraries too, so the fuzzer is guided through the code under test.
@@ -34,8 +37,12 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 # -pthread and the flags of SDL2 and Avahi define it for some folders; defined for all, so that
-# one precompiled header fits every library (glibc no longer changes anything for it).
+# one precompiled header fits every library (glibc no longer changes anything for it). Clang
+# also refuses a header built without -pthread in a file compiled with it: there, all get it.
 add_compile_definitions(_REENTRANT)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options(-pthread)
+endif()
 
 # The precompiled header every library reuses: built once, with the flags the libraries use.
 # A library whose flags differ simply compiles without it.

@@ -37,6 +37,7 @@
 #include "app/ScreenScriptCommand.h"
 #include "app/SimpleJSONGet.h"
 #include "forms/DetailFormClasses.h"
+#include "platform/dispatch/ProcessEnd.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/ui/UIApplicationMain.h"
@@ -131,5 +132,6 @@ int ApplicationEntry::main(int argc, char** argv) {
     const int status = UIApplicationMain(argc, argv, makeDelegate());
     // What showed a stand-in instead of its own picture, for whoever ran it to see.
     for (const std::string& name : UIImage::missingImageNames()) std::fprintf(stderr, "missing image: %s\n", name.c_str());
-    return status;
+    // Replies still being loaded or read must not run on while exit() tears down what they use.
+    ProcessEnd::exit(status);
 }

@@ -1,6 +1,6 @@
 // The export road on a grid of N rows x 10 text columns held as a bridge answer (a
 // ResponseTable): the report read whole on the main queue, then the spreadsheet or the CSV
-// made from it. Next to each, in the same run: the bare spreadsheet writer building and
+// made from it; and the whole save as the screens run it, from the tap on Save to the file. Next to each, in the same run: the bare spreadsheet writer building and
 // writing the same cells (the floor of bench/xls.cpp), and Python's csv.writer on the same
 // rows (bench/csv.py). bench/export.sh adds LibreOffice turning the same CSV into .xls.
 
@@ -15,7 +15,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/PeerTiming.h"
 #include "bridge/ResponseTable.h"
+#include "foundation/FileInfo.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/NSFileManager.h"
+#include "reports/csv/CSVWriter.h"
+#include "reports/export/ExportCode.h"
+#include "reports/export/ReportController.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/ui/UIViewController.h"
 #include "reports/export/CsvExport.h"
@@ -110,22 +117,28 @@ void BM_ExportXls(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportXls)->Arg(10000)->Arg(65535)->Unit(benchmark::kMillisecond);
 
-// The floor: bench/xls.cpp's workbook, built from prepared texts and written to a file.
+// The bare spreadsheet writer: bench/xls.cpp's workbook, built from prepared texts and written
+// to a file. Answers the workbook's error, empty when it wrote the file.
+std::string bareXls(int rows, const std::string& path) {
+    XlsWorkBook book;
+    XlsWorkSheet sheet = book.workSheetWithName("Grid");
+    for (int c = 0; c < Columns; ++c) sheet.width(2944, std::size_t(c));
+    XlsFont font = book.font("Verdana");
+    font.setBoldStyle(0);
+    XlsExtendedFormat header = book.extendedFormat(font);
+    for (int c = 0; c < Columns; ++c) sheet.label(HeaderText(c), 0, std::size_t(c), header);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < Columns; ++c) sheet.label(CellText(r, c), std::size_t(r + 1), std::size_t(c));
+    return book.writeFile(path) == 0 ? std::string() : book.lastError();
+}
+
+// The floor.
 void BM_XlsBareWriter(benchmark::State& state) {
     const int rows = int(state.range(0));
     const std::string path = (workFolder() / "bare.xls").string();
     for (auto _ : state) {
-        XlsWorkBook book;
-        XlsWorkSheet sheet = book.workSheetWithName("Grid");
-        for (int c = 0; c < Columns; ++c) sheet.width(2944, std::size_t(c));
-        XlsFont font = book.font("Verdana");
-        font.setBoldStyle(0);
-        XlsExtendedFormat header = book.extendedFormat(font);
-        for (int c = 0; c < Columns; ++c) sheet.label(HeaderText(c), 0, std::size_t(c), header);
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < Columns; ++c) sheet.label(CellText(r, c), std::size_t(r + 1), std::size_t(c));
-        if (book.writeFile(path) != 0) {
-            state.SkipWithError(book.lastError().c_str());
+        if (const std::string error = bareXls(rows, path); !error.empty()) {
+            state.SkipWithError(error.c_str());
             break;
         }
     }
@@ -163,7 +176,7 @@ void BM_PythonCsvWriter(benchmark::State& state) {
         }
         std::ofstream(json) << *Value(std::move(lines)).toJSON();
     }
-    const std::string command = "python3 -I " STELVANE_SOURCE_DIR "/bench/csv.py write '" + json + "' '" +
+    const std::string command = "/usr/bin/python3 -I " STELVANE_SOURCE_DIR "/bench/csv.py write '" + json + "' '" +
                                 (workFolder() / "python.csv").string() + "'";
     for (auto _ : state) {
         double seconds = -1;
@@ -181,6 +194,76 @@ void BM_PythonCsvWriter(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * rows);
 }
 BENCHMARK(BM_PythonCsvWriter)->Arg(65535)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The grid screen as the export meets it after the tap on Save: the bytes written atomically to
+// the chosen path, as the grid screen writes them; no dialog, alert or indicator to draw.
+class SavingScreen final : public ExportGridScreen {
+public:
+    UIViewControllerPtr exportViewController() override { return nullptr; }
+    void showExportMenu(const ExportMenu&, std::function<void(std::size_t)>) override {}
+    void dismissPopup() override {}
+    void showFileBrowser(bool, const std::string&, const std::string&, const std::string&,
+                         std::function<void(const FileInfoPtr&)>) override {}
+    void saveFile(const std::string& name, const Bytes& data, bool, std::weak_ptr<UIAlertViewDelegate>,
+                  std::function<void()>) override {
+        written = NSFileManager::defaultManager().writeData(name, data, true, nullptr);
+        saved = true;
+    }
+    std::function<void()> showHud() override { return {}; }
+    bool saved = false;
+    bool written = false;
+};
+
+// The bare CSV writer on the same rows, texts made beforehand, into a file.
+void bareCsv(int rows, const std::string& path) {
+    auto writer = CSVWriter::forWritingToCSVFile(path);
+    for (int c = 0; c < Columns; ++c) writer->writeField(Value(HeaderText(c)));
+    writer->finishLine();
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < Columns; ++c) writer->writeField(Value(CellText(r, c)));
+        writer->finishLine();
+    }
+    writer->closeStream();
+}
+
+// From the tap on Save (the dialog handing the chosen file to the export) to the file on disk:
+// the report read whole on the main queue, the document made on the global queue, saved back
+// on the main queue. Beside it, in the same iterations, the bare writer on the same rows
+// (counters peer_ms and times_peer; the goal is at most 1.3).
+void BM_SaveThroughTheScreens(benchmark::State& state) {
+    const bool xls = state.range(0) == 1;
+    const int rows = int(state.range(1));
+    Grid& grid = gridOf(rows);
+    const std::string path = (workFolder() / (xls ? "grid.xls" : "grid.csv")).string();
+    const std::string barePath = (workFolder() / (xls ? "bare.xls" : "bare.csv")).string();
+    auto screen = std::make_shared<SavingScreen>();
+    auto controller = std::make_shared<ReportController>(screen, grid.source);
+    controller->setLastClickedButton(xls ? ExportCode::SaveXLS : ExportCode::SaveCSV);
+    const auto file = std::make_shared<FileInfo>(std::filesystem::path(path).filename().string(), false, nullptr, path);
+    timeAgainstPeer(
+        state,
+        [&] {
+            screen->saved = false;
+            controller->fileBrowseCompleted(file);
+            while (!screen->saved) RunLoop::main().runMode(NSDefaultRunLoopMode, 0.001);
+        },
+        [&] {
+            if (xls) bareXls(rows, barePath);
+            else bareCsv(rows, barePath);
+        });
+    if (!screen->written) {
+        state.SkipWithError("the save wrote no file");
+        return;
+    }
+    state.counters["file_MB"] = double(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_SaveThroughTheScreens)
+    ->ArgNames({"xls", "rows"})
+    ->Args({0, 65535})
+    ->Args({1, 65535})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 }  // namespace
 

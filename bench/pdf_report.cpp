@@ -1,10 +1,11 @@
-// The PDF report of a 1,000-row grid of 10 columns on 1000 x 800 pages, in pages per second:
-// - where 100 rows fit a page (each page is committed at its first pass) and where 60 do
-//   (each page searches: 100, 50, 51 ... 61, 60), with the layout passes counted;
-// - the floor: the same committed pages, their header, content and footer documents laid out
-//   and drawn once each into one PDF context, no search and no template (goal: the report at
-//   most 1.5 times the floor where 100 fit);
-// - LibreOffice, headless, printing the same table as one HTML file to PDF (the peer; slower).
+// The PDF export of a grid of N rows x 10 text columns, as Save PDF makes it: the report read
+// whole, the bundle's page template filled with the grid's header and cells, every page laid
+// out and written, through the shared generator on the main run loop.
+// - 1,000 rows: the goal is under a second (counter goal_ms);
+// - 65,535 rows: beside it, in the same iterations, LibreOffice turning the same rows, as a
+//   CSV file, into a PDF (counters peer_ms and times_peer; the goal is below 1).
+// The counters also say the pages made and the layout passes they took: the cost follows the
+// pages, not the rows tried on each.
 
 #include <unistd.h>
 
@@ -17,176 +18,164 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/PeerTiming.h"
+#include "foundation/Theme.h"
 #include "platform/dispatch/RunLoop.h"
-#include "platform/graphics/PDFContext.h"
-#include "platform/web/HTMLDocument.h"
-#include "reports/mustache/Mustache.h"
+#include "reports/export/ReportSnapshot.h"
 #include "reports/pdf/PdfExport.h"
 #include "reports/pdf/PdfReportGenerator.h"
 
 namespace {
 
-constexpr int kRows = 1000;
 constexpr int kColumns = 10;
 
-std::string cellText(int row, int column) { return "Item " + std::to_string(row) + "-" + std::to_string(column); }
+std::string cellText(std::uint64_t row, int column) { return "Item " + std::to_string(row) + "-" + std::to_string(column); }
+std::string headerText(int column) { return "Column " + std::to_string(column); }
 
+// The grid as the export reads it: Column1 ... Column10, each laid out 85 points wide.
 class Grid final : public ReportProtocol {
 public:
-    std::uint64_t reportRowsCount() override { return kRows; }
+    explicit Grid(std::uint64_t rows) : rows_(rows) {}
+    std::uint64_t reportRowsCount() override { return rows_; }
     Dictionary reportColumns() override {
         Dictionary columns;
-        for (int c = 1; c <= kColumns; ++c) columns.set("Column" + std::to_string(c), Value("Column " + std::to_string(c)));
+        for (int c = 1; c <= kColumns; ++c) columns.set("Column" + std::to_string(c), Value(headerText(c)));
         return columns;
     }
-    std::vector<float> reportColumnWidths() override { return std::vector<float>(kColumns, 80); }
-    Dictionary reportRow(std::uint64_t index) override { return reportRowFormatted(index); }
-    Dictionary reportRowFormatted(std::uint64_t index) override {
+    std::vector<float> reportColumnWidths() override { return std::vector<float>(kColumns, 85 + 15); }
+    Dictionary reportRow(std::uint64_t index) override {
         Dictionary row;
-        for (int c = 1; c <= kColumns; ++c) row.set("Column" + std::to_string(c), Value(cellText(int(index), c)));
+        for (int c = 1; c <= kColumns; ++c) row.set("Column" + std::to_string(c), Value(cellText(index, c)));
         return row;
     }
+    Dictionary reportRowFormatted(std::uint64_t index) override { return reportRow(index); }
     std::string reportTitle() override { return "Grid"; }
+
+private:
+    std::uint64_t rows_;
 };
-
-// Rows `rowHeight` points tall under a 40-point footer: the content area of a page holds
-// (679 / rowHeight) rows with the header row: 100 items at 6, 60 at 11.
-std::string style(int rowHeight) {
-    return "<style>body{margin:0;font-family:'DejaVu Sans'} table{border-collapse:collapse}"
-           " td,th{padding:0;font-size:5px;line-height:5px;border:0} tr{height:" +
-           std::to_string(rowHeight) + "px} .footer{height:40px;font-size:8px}</style>";
-}
-
-std::string pageTemplate(int rowHeight) {
-    return "<html><head>" + style(rowHeight) +
-           "</head><body>{{#documentHeader}}{{/documentHeader}}{{#pageHeader}}{{/pageHeader}}"
-           "{{#pageContent}}<table><tr>{{{Header}}}</tr>{{#items}}<tr>{{{Content}}}</tr>{{/items}}</table>{{/pageContent}}"
-           "{{#pageFooter}}<div class=\"footer\">Page {{pageNumber}}</div>{{/pageFooter}}</body></html>";
-}
 
 class Done final : public PdfReportGeneratorDelegate {
 public:
-    void reportsGenerator(PdfReportGenerator&, const Bytes& data) override { pdf = data; finished = true; }
+    void reportsGenerator(PdfReportGenerator&, const Bytes& data) override {
+        pdf = data;
+        finished = true;
+    }
     void reportsGenerator(PdfReportGenerator&, const NSError& error) override {
-        std::fprintf(stderr, "report failed: %s\n", error.localizedDescription().c_str());
+        failure = error.localizedDescription();
         finished = true;
     }
     Bytes pdf;
+    std::string failure;
     bool finished = false;
 };
 
+const std::filesystem::path& workFolder() {
+    static const std::filesystem::path folder = [] {
+        auto path = std::filesystem::temp_directory_path() / ("stelvane-bench-pdf-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(path / "out");
+        return path;
+    }();
+    return folder;
+}
+
 int pagesOf(const Bytes& pdf) {
-    const std::string path = "/tmp/stelvane-bench-pdf-" + std::to_string(getpid()) + ".pdf";
+    const std::string path = (workFolder() / "count.pdf").string();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(pdf.data()), std::streamsize(pdf.size()));
-    FILE* pipe = popen(("qpdf --show-npages " + path).c_str(), "r");
     int pages = 0;
-    if (pipe) {
+    if (FILE* pipe = ::popen(("qpdf --show-npages '" + path + "'").c_str(), "r")) {
         if (std::fscanf(pipe, "%d", &pages) != 1) pages = 0;
-        pclose(pipe);
+        ::pclose(pipe);
     }
-    std::filesystem::remove(path);
     return pages;
 }
 
-void BM_PdfReport(benchmark::State& state) {
-    const int rowHeight = int(state.range(0));
-    auto grid = std::make_shared<Grid>();
-    auto pdf = std::make_shared<PdfExport>(grid, grid->reportColumns(), grid->reportColumnWidths(), kRows, "Grid");
-    Theme theme;
-    theme.setToolbarColor(UIColor::colorWithRed(0.1, 0.3, 0.5, 1));
-    theme.setImageColor(UIColor::colorWithRed(0.9, 0.6, 0.2, 1));
-    pdf->makeReportParameters(theme);
-    const std::string page = pdf->htmlTemplate(pageTemplate(rowHeight));
-    auto generator = std::make_shared<PdfReportGenerator>();
-    int pages = 0;
+// One export of the grid to its end: the snapshot taken, the page template filled, the pages
+// made. Answers the PDF, empty when the report failed.
+struct Export {
+    Bytes pdf;
+    std::string failure;
     std::uint64_t passes = 0;
-    for (auto _ : state) {
-        auto done = std::make_shared<Done>();
-        NSError error;
-        generator->createReportWithName1("", page, PdfExport::kItemsPerPage, kRows, 1, pdf, done, &error, 800);
-        while (!done->finished) RunLoop::main().runMode(NSDefaultRunLoopMode, 0.01);
-        state.PauseTiming();
-        pages = pagesOf(done->pdf);
-        passes = generator->passes();
-        state.ResumeTiming();
-    }
-    state.counters["pages"] = pages;
-    state.counters["passes"] = double(passes);
-    state.counters["pages/s"] = benchmark::Counter(double(pages) * double(state.iterations()), benchmark::Counter::kIsRate);
+};
+
+Export exportGrid(Grid& grid, PdfReportGenerator& generator, const std::shared_ptr<PdfReportGenerator>& shared) {
+    static const Theme theme = [] {
+        Theme look;
+        look.setToolbarColor(UIColor::colorWithRed(0.1, 0.3, 0.5, 1));
+        look.setImageColor(UIColor::colorWithRed(0.9, 0.6, 0.2, 1));
+        look.setRowBackColor(UIColor::colorWithRed(0.93, 0.95, 1, 1));
+        return look;
+    }();
+    const ReportSnapshotPtr report = ReportSnapshot::take(grid);
+    auto pdf = std::make_shared<PdfExport>(report, report->columns(), report->columnWidths(), report->rowCount(), report->title());
+    auto done = std::make_shared<Done>();
+    pdf->generatePDF(theme, done, shared);
+    while (!done->finished) RunLoop::main().runMode(NSDefaultRunLoopMode, 0.01);
+    return Export{std::move(done->pdf), std::move(done->failure), generator.passes()};
 }
 
-// The committed pages of the 100-row case, each document laid out and drawn once.
-void BM_PdfReportFloor(benchmark::State& state) {
-    const std::string head = "<html><head>" + style(6) + "</head><body>";
-    std::vector<std::string> contents;
-    for (int first = 0; first < kRows; first += 100) {
-        std::string table = head + "<table><tr>";
-        for (int c = 1; c <= kColumns; ++c) table += "<th style=\"width:80.000000px;\">Column " + std::to_string(c) + " </th>";
-        table += "</tr>";
-        for (int row = first; row < first + 100; ++row) {
-            table += "<tr>";
-            for (int c = 1; c <= kColumns; ++c) table += "<td style=\"width:80.000000px;\">" + Mustache::escapeHTML(cellText(row, c)) + "</td>";
-            table += "</tr>";
-        }
-        contents.push_back(table + "</table></body></html>");
-    }
-    int pages = 0;
+void BM_PdfExport(benchmark::State& state) {
+    const auto rows = std::uint64_t(state.range(0));
+    Grid grid(rows);
+    auto generator = std::make_shared<PdfReportGenerator>();
+    Export last;
     for (auto _ : state) {
-        auto bytes = std::make_shared<Bytes>();
-        PDFContext document(bytes, CGRectMake(0, 0, 1000, 800));
-        for (std::size_t i = 0; i < contents.size(); ++i) {
-            document.beginPage();
-            HTMLDocument header(head + "</body></html>", std::nullopt);
-            header.layout(960);
-            header.draw(document.context(), CGRectMake(0, 0, 960, 21), CGPointMake(20, 20));
-            HTMLDocument content(contents[i], std::nullopt);
-            const CGSize size = content.layout(960);
-            content.draw(document.context(), CGRectMake(0, 0, 960, size.height), CGPointMake(20, 41));
-            HTMLDocument footer(head + "<div class=\"footer\">Page " + std::to_string(i + 1) + "</div></body></html>", std::nullopt);
-            footer.layout(920);
-            footer.draw(document.context(), CGRectMake(0, 0, 920, 60), CGPointMake(40, 720));
+        last = exportGrid(grid, *generator, generator);
+        if (last.pdf.empty()) {
+            state.SkipWithError(("the report failed: " + last.failure).c_str());
+            return;
         }
-        document.close();
-        pages = document.pageCount();
     }
-    state.counters["pages"] = pages;
-    state.counters["pages/s"] = benchmark::Counter(double(pages) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["goal_ms"] = 1000;
+    state.counters["pages"] = pagesOf(last.pdf);
+    state.counters["passes"] = double(last.passes);
+    state.SetItemsProcessed(state.iterations() * std::int64_t(rows));
 }
+BENCHMARK(BM_PdfExport)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// LibreOffice printing the same table, as one HTML page, to PDF; a profile set up beforehand.
-void BM_LibreOfficeHTMLToPDF(benchmark::State& state) {
-    const std::string work = "/tmp/stelvane-bench-office-" + std::to_string(getpid());
-    std::filesystem::create_directories(work + "/out");
-    std::string html = "<html><head><meta charset=\"utf-8\"></head><body><table><tr>";
-    for (int c = 1; c <= kColumns; ++c) html += "<th>Column " + std::to_string(c) + "</th>";
-    html += "</tr>";
-    for (int row = 0; row < kRows; ++row) {
-        html += "<tr>";
-        for (int c = 1; c <= kColumns; ++c) html += "<td>" + cellText(row, c) + "</td>";
-        html += "</tr>";
+// The same rows as CSV, converted by LibreOffice with a profile of its own set up beforehand.
+void BM_PdfExportAgainstLibreOffice(benchmark::State& state) {
+    const auto rows = std::uint64_t(state.range(0));
+    const std::string csv = (workFolder() / "grid.csv").string();
+    {
+        std::ofstream out(csv);
+        for (int c = 1; c <= kColumns; ++c) out << headerText(c) << (c < kColumns ? "," : "\n");
+        for (std::uint64_t r = 0; r < rows; ++r)
+            for (int c = 1; c <= kColumns; ++c) out << cellText(r, c) << (c < kColumns ? "," : "\n");
     }
-    std::ofstream(work + "/grid.html") << html << "</table></body></html>";
-    const std::string command = "soffice -env:UserInstallation=file://" + work + "/profile --headless --convert-to pdf --outdir " +
-                                work + "/out " + work + "/grid.html > /dev/null 2>&1";
+    const std::string command = "soffice -env:UserInstallation=file://" + (workFolder() / "profile").string() +
+                                " --headless --convert-to pdf --outdir '" + (workFolder() / "out").string() + "' '" + csv +
+                                "' > /dev/null 2>&1";
     if (std::system(command.c_str()) != 0) {
         state.SkipWithError("LibreOffice (soffice) did not run");
         return;
     }
-    for (auto _ : state)
-        if (std::system(command.c_str()) != 0) state.SkipWithError("LibreOffice failed");
-    std::ifstream file(work + "/out/grid.pdf", std::ios::binary);
-    const Bytes pdf((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const int pages = pdf.empty() ? 0 : pagesOf(pdf);
-    std::filesystem::remove_all(work);
-    if (pages == 0) state.SkipWithError("LibreOffice wrote no PDF (is libreoffice-writer-nogui installed?)");
-    state.counters["pages"] = pages;
-    state.counters["pages/s"] = benchmark::Counter(double(pages) * double(state.iterations()), benchmark::Counter::kIsRate);
+    Grid grid(rows);
+    auto generator = std::make_shared<PdfReportGenerator>();
+    Export last;
+    bool officeFailed = false;
+    timeAgainstPeer(
+        state, [&] { last = exportGrid(grid, *generator, generator); },
+        [&] { officeFailed = std::system(command.c_str()) != 0 || officeFailed; });
+    if (last.pdf.empty() || officeFailed) {
+        state.SkipWithError(officeFailed ? "LibreOffice failed" : ("the report failed: " + last.failure).c_str());
+        return;
+    }
+    std::ifstream file(workFolder() / "out" / "grid.pdf", std::ios::binary);
+    const Bytes office((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    state.counters["pages"] = pagesOf(last.pdf);
+    state.counters["peer_pages"] = pagesOf(office);
+    state.counters["passes"] = double(last.passes);
+    state.SetItemsProcessed(state.iterations() * std::int64_t(rows));
 }
+BENCHMARK(BM_PdfExportAgainstLibreOffice)->Arg(65535)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 
-BENCHMARK(BM_PdfReport)->Arg(6)->ArgName("rowHeight100fit")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PdfReport)->Arg(11)->ArgName("rowHeight60fit")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PdfReportFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LibreOfficeHTMLToPDF)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove_all(workFolder());
+    return 0;
+}

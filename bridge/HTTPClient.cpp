@@ -13,14 +13,10 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/StringFormat.h"
+#include "platform/ui/UIDevice.h"
+#include "platform/ui/UIScreen.h"
 
 namespace {
-
-// What the device reports until the UI layer's device and screen stand in: the default
-// substitute device, an iPad at scale 1.
-constexpr const char* deviceModel = "iPad";
-constexpr const char* systemVersion = "9.0";
-constexpr double screenScale = 1.0;
 
 std::string base64(const std::string& text) {
     static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -144,9 +140,12 @@ HTTPClient::HTTPClient(NSURL baseURL) : baseURL_(std::move(baseURL)), operationQ
     const NSBundle& bundle = NSBundle::mainBundle();
     Value executable = bundle.objectForInfoDictionaryKey("CFBundleExecutable");
     if (!executable.isString()) executable = bundle.objectForInfoDictionaryKey("CFBundleIdentifier");
+    // The device the program runs as (--device), read once for this client.
+    const UIDevice& device = UIDevice::currentDevice();
+    const double scale = UIScreen::mainScreen().scale();
     defaultHeaders_.setValue(stringWithFormat("%@/%@ (%@; iOS %@; Scale/%0.2f)", executable,
-                                              bundle.objectForInfoDictionaryKey("CFBundleVersion"), deviceModel, systemVersion,
-                                              screenScale),
+                                              bundle.objectForInfoDictionaryKey("CFBundleVersion"), device.model(),
+                                              device.systemVersion(), scale > 0 ? scale : 1.0),
                              "User-Agent");
 }
 

@@ -112,8 +112,10 @@ std::optional<NSError> JSONRequestOperation::error() const {
 }
 
 DispatchQueuePtr JSONRequestOperation::processingQueue() {
-    static const DispatchQueuePtr queue = DispatchQueue::serial("com.stelvane.networking.json-request.processing");
-    return queue;
+    // Never destroyed: completion blocks reach it from the pool while the process exits.
+    static const DispatchQueuePtr* queue =
+        new DispatchQueuePtr(DispatchQueue::serial("com.stelvane.networking.json-request.processing"));
+    return *queue;
 }
 
 void JSONRequestOperation::setCompletionBlockWithSuccess(Success success, Failure failure) {

@@ -1,18 +1,59 @@
 #include "forms/ConditionDetailViewController.h"
 
+#include <optional>
+#include <string_view>
+
 #include "forms/FormRadioElement.h"
 #include "forms/FormSection.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/NSDictionary+RunTime.h"
 #include "screens/Parent.h"
 
+namespace {
+
+// The condition's key a choice is bound to by its item ("selectedItem:Header" gives Header).
+std::optional<std::string> chosenItemKey(const FormRadioElement& choice) {
+    constexpr std::string_view prefix = "selectedItem:";
+    const std::string& bind = choice.bind();
+    if (!bind.starts_with(prefix)) return std::nullopt;
+    const std::size_t comma = bind.find(',');
+    std::string key = bind.substr(prefix.size(), comma == std::string::npos ? std::string::npos : comma - prefix.size());
+    while (!key.empty() && key.back() == ' ') key.pop_back();
+    return key.empty() ? std::nullopt : std::optional(key);
+}
+
+// Every choice of these forms lists "None" first, for nothing chosen; a column may have the
+// same header, further down.
+bool choseNothing(const FormRadioElement& choice) {
+    return choice.selected() == 0 && !choice.items().empty() && choice.items().front().stringValue() == LocalizedStrings::None();
+}
+
+template <typename Visit>
+void eachChoice(const FormRootElementPtr& root, Visit visit) {
+    if (!root) return;
+    for (const FormSectionPtr& section : root->sections())
+        for (const FormElementPtr& element : section->elements())
+            if (auto choice = std::dynamic_pointer_cast<FormRadioElement>(element)) visit(*choice);
+}
+
+}  // namespace
+
 void ConditionDetailViewController::loadView() {
     QuickDetailViewController::loadView();
-    if (!root()) return;
-    for (const FormSectionPtr& section : root()->sections())
-        for (const FormElementPtr& element : section->elements())
-            if (auto choice = std::dynamic_pointer_cast<FormRadioElement>(element); choice && !choice->hasValidSelection())
-                choice->setSelectedDirectly(0);
+    auto condition = currentRow().asObject();
+    // A condition on a column (its Column found) whose header reads "None" chose that column,
+    // not the first item.
+    const bool hasColumn = condition && !condition->valueForKey("Column").isNone();
+    eachChoice(root(), [&](FormRadioElement& choice) {
+        if (!choice.hasValidSelection()) choice.setSelectedDirectly(0);
+        if (!hasColumn || !choseNothing(choice)) return;
+        const Array& items = choice.items();
+        for (std::size_t k = 1; k < items.size(); ++k)
+            if (items[k].stringValue() == LocalizedStrings::None()) {
+                choice.setSelectedDirectly(std::int64_t(k));
+                return;
+            }
+    });
 }
 
 std::optional<bool> ConditionDetailViewController::Save(const Value& values) {
@@ -20,6 +61,11 @@ std::optional<bool> ConditionDetailViewController::Save(const Value& values) {
     auto condition = currentRow().asObject();
     if (!data || !condition) return false;
     classFromDictionary(values, *condition);
+    // Nothing chosen leaves the value unset, which the check refuses; a column named "None"
+    // keeps its header.
+    eachChoice(root(), [&](FormRadioElement& choice) {
+        if (auto key = chosenItemKey(choice); key && choseNothing(choice)) condition->setValueForKey(*key, Value());
+    });
     return data->saveRow(currentRow());
 }
 

@@ -2,7 +2,8 @@
 
 // The number field: its text is always the formatted number, and every keystroke makes a new
 // number at once, with a fixed count of fraction digits, so the digits shift in from the
-// right as on a till. The number passes through a single-precision float. The clear button
+// right as on a till. The typed digits are kept exactly: a whole number as an integer, one
+// with fraction digits as the nearest double to the typed decimal. The clear button
 // empties the number (nil), so a save leaves its key out.
 
 #include <cstdint>

@@ -1,6 +1,9 @@
 #include "forms/FormDecimalTableViewCell.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 
 FormDecimalTableViewCell::FormDecimalTableViewCell() : FormEntryTableViewCell("FormDecimalElement") {
     createSubviews();
@@ -54,13 +57,25 @@ void FormDecimalTableViewCell::updateElementFromTextField(const std::string& tex
         if (c >= '0' && c <= '9') built += c;
         else if (c == '-') built.insert(built.begin(), '-');
     }
-    const int digits = int(element->fractionDigits());
-    formatter_.setMinimumFractionDigits(digits);
-    formatter_.setMaximumFractionDigits(digits);
-    std::optional<Value> parsed = formatter_.numberFromString(built);
-    const float whole = parsed ? float(parsed->doubleValue()) : 0.0f;
-    const float number = float(double(whole) / std::pow(10.0, double(digits)));
-    element->setNumberValue(Value(double(number)));
+    element->setNumberValue(numberFromDigits(built, int(element->fractionDigits())));
+}
+
+Value FormDecimalTableViewCell::numberFromDigits(const std::string& digits, int fractionDigits) {
+    // One leading minus and at least one digit, else nothing that parses: 0.
+    const bool negative = digits.starts_with('-');
+    const std::string_view magnitude = std::string_view(digits).substr(negative ? 1 : 0);
+    if (magnitude.empty() || magnitude.find('-') != std::string_view::npos) return fractionDigits > 0 ? Value(0.0) : Value(std::int64_t(0));
+    std::int64_t whole = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), whole);
+    if (error != std::errc() || end != digits.data() + digits.size()) {
+        // More digits than a 64-bit integer holds: the nearest double.
+        const double wide = std::strtod(digits.c_str(), nullptr);
+        return Value(fractionDigits > 0 ? wide / std::pow(10.0, fractionDigits) : wide);
+    }
+    if (fractionDigits == 0) return Value(whole);
+    // The division of an exact integer gives the double nearest the typed decimal (exact
+    // below 2^53), which prints back as the digits typed.
+    return Value(double(whole) / std::pow(10.0, fractionDigits));
 }
 
 bool FormDecimalTableViewCell::shouldChangeCharactersInRange(UITextField& field, NSRange range, const std::string& replacement) {

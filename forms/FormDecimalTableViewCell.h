@@ -22,6 +22,9 @@ public:
     void updateTextFieldFromElement();
     // The proposed text's digits (and minus signs) as the element's new number.
     void updateElementFromTextField(const std::string& text);
+    // The number the built digits stand for, with that many of them after the point; 0 for
+    // digits that do not parse (none, or a second minus).
+    static Value numberFromDigits(const std::string& digits, int fractionDigits);
 
     // Refuses every change after carrying it out itself.
     bool shouldChangeCharactersInRange(UITextField& field, NSRange range, const std::string& replacement) override;

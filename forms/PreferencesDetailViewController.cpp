@@ -56,9 +56,9 @@ std::optional<std::int64_t> wholeNumber(const Dictionary& values, const char* ke
     return whole;
 }
 
-bool flagOf(const Dictionary& values, const char* key) {
-    const Value* value = values.find(key);
-    return value && value->boolValue();
+// A switch the form has no row for leaves its setting as stored.
+void setFlag(const Dictionary& values, const char* key, Preferences& settings, void (Preferences::*setter)(bool)) {
+    if (const Value* value = values.find(key)) (settings.*setter)(value->boolValue());
 }
 
 Value itemOf(const Dictionary& values, const char* key) {
@@ -148,17 +148,17 @@ std::optional<bool> PreferencesDetailViewController::Save(const Value& values) {
     }
     settings->setRows(Value(*rows));
     settings->setTiles(Value(*tiles));
-    settings->setSslvalidation(flagOf(entered, "sslvalidation"));
-    settings->setStatusbar(flagOf(entered, "statusbar"));
+    setFlag(entered, "sslvalidation", *settings, &Preferences::setSslvalidation);
+    setFlag(entered, "statusbar", *settings, &Preferences::setStatusbar);
     settings->setlistenerPort(Value(*port));
-    settings->setAutofitfont(flagOf(entered, "autofitfont"));
+    setFlag(entered, "autofitfont", *settings, &Preferences::setAutofitfont);
     settings->setImagetheme(itemOf(entered, "imagetheme"));
     settings->setBartheme(itemOf(entered, "bartheme"));
     settings->setBackground(itemOf(entered, "background"));
-    settings->setIoslanguage(flagOf(entered, "ioslanguage"));
-    settings->setGradient(flagOf(entered, "gradient"));
-    settings->setDebug(flagOf(entered, "debug"));
-    settings->setDisablebuttonborder(flagOf(entered, "disablebuttonborder"));
+    setFlag(entered, "ioslanguage", *settings, &Preferences::setIoslanguage);
+    setFlag(entered, "gradient", *settings, &Preferences::setGradient);
+    setFlag(entered, "debug", *settings, &Preferences::setDebug);
+    setFlag(entered, "disablebuttonborder", *settings, &Preferences::setDisablebuttonborder);
 
     NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
     if (settings->ioslanguage()) defaults.removeObjectForKey(LocalizedStrings::kAppleLanguagesKey);

@@ -1,6 +1,7 @@
 #include "foundation/StelvaneAppDelegate.h"
 
 #include "foundation/DebugHelper.h"
+#include "foundation/DeviceHelper.h"
 #include "foundation/MessageHelper.h"
 #include "foundation/RatingPrompt.h"
 #include "foundation/StelvaneModel.h"
@@ -34,6 +35,11 @@ bool StelvaneAppDelegate::didFinishLaunchingWithOptions(UIApplication& applicati
     // Before anything reads a preference.
     launchStep("preferences");
     setCurrentPreferences(std::make_shared<Preferences>());
+    // The default page size and tile count fit the screen of the device the program runs as.
+    Preferences::setScreenSource([] {
+        return Preferences::Screen{DeviceHelper::isIPHONE() ? Preferences::phoneIdiom : Preferences::padIdiom,
+                                   DeviceHelper::getScreenSize().size.height};
+    });
     Preferences::registerDefaults();
 
     launchStep("theme");

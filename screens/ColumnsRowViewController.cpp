@@ -132,8 +132,9 @@ CGSize ColumnsRowViewController::getRowSize() {
         for (const ResponseColumnPtr& column : table->Columns)
             if (column) width += widthIn(*columnWidth_, column->Name);
         if (image_ && !table->Columns.empty()) width += markColumnWidth;
+        if (hasDisclosure()) width += markColumnWidth;
     }
-    if (hasDisclosure()) width += markColumnWidth;
+    // No table (its first page never came): no row, not even the disclosure column.
     return {width, rowHeight};
 }
 
@@ -162,7 +163,9 @@ void ColumnsRowViewController::CreateHeader(UIView& header) {
     auto data = dataController();
     const ResponseTablePtr table = data ? data->table() : nullptr;
     std::set<std::int64_t> shown{disclosureHeaderTag, rowImageTag};
-    double x = placeDisclosureHeader(header);
+    // Without a table there is no column to stand over.
+    double x = table ? placeDisclosureHeader(header) : 0;
+    if (!table) shown.erase(disclosureHeaderTag);
     if (image_ && table && !table->Columns.empty()) {
         placeHeaderLabel(header, rowImageTag, CGRectMake(x, 0, markColumnWidth, rowHeight), "");
         x += markColumnWidth;

@@ -100,7 +100,7 @@ bool QueryConditionDataController::saveRow(const Value& row) {
 
     bool valid = MessageHelper::ValidateTextStringInObject(*condition, condition->properties());
     for (const std::optional<std::string>& chosen : choices(*condition))
-        if (chosen == LocalizedStrings::None()) valid = false;
+        if (!chosen) valid = false;
     if (!valid) {
         MessageHelper::ShowMessage(LocalizedStrings::InvalidData(), false);
         return false;

@@ -34,7 +34,7 @@ public:
     // Removes the selected condition here and from the opener's list.
     bool deleteRow() override;
     // Completes and checks the condition the form filled: its Column is the opener's column of
-    // that header. A condition with a choice left at "None", an empty text or no Column is
+    // that header. A condition with a choice not made (unset), an empty text or no Column is
     // refused with "Please enter valid data."; a new one is added to the list, an edited copy
     // is written back onto the condition it was made from.
     bool saveRow(const Value& row) override;
@@ -52,7 +52,7 @@ protected:
     virtual std::shared_ptr<Object> newCondition() const = 0;
     virtual Array conditionsOf(BaseDataController& opener) const = 0;
     virtual void setConditions(BaseDataController& opener, const Array& conditions) const = 0;
-    // The chosen texts that must not be "None".
+    // The chosen texts, each of which must be set (a form's "None" item leaves it unset).
     virtual std::vector<std::optional<std::string>> choices(const Object& condition) const = 0;
     // Fills what is worked out from the chosen values (the filter's SQL text).
     virtual void describe(Object& condition) const {}

@@ -1,5 +1,6 @@
 #include "screens/TableDataController.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "bridge/BridgeCaller.h"
@@ -131,6 +132,8 @@ bool TableDataController::navigatePage(const std::string& paging) {
     std::int64_t page = paging == PAGE_FIRST ? 1 : paging == PAGE_LAST ? total : current;
     if (paging == PAGE_NEXT && page < total) ++page;
     else if (paging == PAGE_PREVIOUS && page > 1) --page;
+    // A reply that counts no pages (or stands on page 0) would have "Last" ask for page 0.
+    page = std::max<std::int64_t>(page, 1);
     if (page == current && !queryChanged() && !gridRefresh()) return false;
     // A call that was refused keeps the query change for the next try.
     if (!navigateToPageNumber(page)) return false;

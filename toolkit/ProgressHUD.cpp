@@ -52,6 +52,7 @@ ProgressHUD::ProgressHUD(CGRect frame) : UIView(frame) { commonInit(); }
 
 ProgressHUD::~ProgressHUD() {
     for (NSTimerPtr* timer : {&graceTimer_, &minShowTimer_, &hideDelayTimer_}) cancel(*timer);
+    if (progressObjectDisplayLink_) progressObjectDisplayLink_->invalidate();
 }
 
 ProgressHUDPtr ProgressHUD::initWithView(UIView* view) {
@@ -189,6 +190,7 @@ void ProgressHUD::showUsingAnimation(bool animated) {
     cancel(hideDelayTimer_);
     showStarted_ = ProgramTime::now();
     setAlpha(1);
+    setNSProgressDisplayLinkEnabled(true);
     if (animated) {
         animateIn(true, animationType_, nullptr);
     } else {
@@ -235,6 +237,7 @@ void ProgressHUD::animateIn(bool in, int type, std::function<void(bool)> complet
 void ProgressHUD::done() {
     // Kept alive until the callbacks have run: removal may drop the last owner.
     UIViewPtr keep = self();
+    setNSProgressDisplayLinkEnabled(false);
     if (finished_) {
         setAlpha(0);
         if (removeFromSuperViewOnHide_) removeFromSuperview();
@@ -310,6 +313,36 @@ void ProgressHUD::setProgress(float progress) {
     if (progress == progress_) return;
     progress_ = progress;
     passProgress(indicator_.get(), progress_);
+}
+
+void ProgressHUD::setProgressObject(NSProgressPtr progress) {
+    if (progress == progressObject_) return;
+    progressObject_ = std::move(progress);
+    setNSProgressDisplayLinkEnabled(true);
+}
+
+void ProgressHUD::setNSProgressDisplayLinkEnabled(bool enabled) {
+    if (!enabled) {
+        setProgressObjectDisplayLink(nullptr);
+        return;
+    }
+    if (!progressObject_ || progressObjectDisplayLink_) return;
+    std::weak_ptr<UIView> weak = self();
+    CADisplayLinkPtr link = CADisplayLink::displayLinkWithTarget([weak](CADisplayLink&) {
+        if (auto hud = std::static_pointer_cast<ProgressHUD>(weak.lock())) hud->updateProgressFromProgressObject();
+    });
+    link->addToRunLoop(RunLoop::main(), NSDefaultRunLoopMode);
+    setProgressObjectDisplayLink(std::move(link));
+}
+
+void ProgressHUD::setProgressObjectDisplayLink(CADisplayLinkPtr link) {
+    if (link == progressObjectDisplayLink_) return;
+    if (progressObjectDisplayLink_) progressObjectDisplayLink_->invalidate();
+    progressObjectDisplayLink_ = std::move(link);
+}
+
+void ProgressHUD::updateProgressFromProgressObject() {
+    if (progressObject_) setProgress(float(progressObject_->fractionCompleted()));
 }
 
 void ProgressHUD::updateIndicators() {

@@ -12,6 +12,8 @@
 #include <optional>
 
 #include "platform/dispatch/NSTimer.h"
+#include "platform/foundation/NSProgress.h"
+#include "platform/ui/CADisplayLink.h"
 #include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIView.h"
@@ -92,6 +94,10 @@ public:
     void setDefaultMotionEffectsEnabled(bool enabled);
     float progress() const { return progress_; }
     void setProgress(float progress);
+    // While the HUD shows, its progress follows the object's fraction completed, sampled
+    // once a frame.
+    const NSProgressPtr& progressObject() const { return progressObject_; }
+    void setProgressObject(NSProgressPtr progress);
     UIViewPtr customView() const { return customView_; }
     void setCustomView(UIViewPtr view);
 
@@ -118,6 +124,9 @@ private:
     void hideUsingAnimation(bool animated);
     void animateIn(bool in, int type, std::function<void(bool)> completion);
     void done();
+    void setNSProgressDisplayLinkEnabled(bool enabled);
+    void setProgressObjectDisplayLink(CADisplayLinkPtr link);
+    void updateProgressFromProgressObject();
     void cancel(NSTimerPtr& timer);
     NSTimerPtr schedule(double seconds, std::function<void()> block);
 
@@ -135,6 +144,7 @@ private:
     bool square_ = false;
     bool defaultMotionEffectsEnabled_ = true;
     float progress_ = 0;
+    NSProgressPtr progressObject_;
     UIViewPtr customView_;
 
     std::shared_ptr<HUDBackgroundView> backgroundView_;
@@ -152,4 +162,6 @@ private:
     NSTimerPtr graceTimer_;
     NSTimerPtr minShowTimer_;
     NSTimerPtr hideDelayTimer_;
+    // Held here: the run loop does not keep a display link alive.
+    CADisplayLinkPtr progressObjectDisplayLink_;
 };

@@ -1,5 +1,6 @@
 #include "toolkit/RowHeaderLabel.h"
 
+#include "toolkit/RowLabel.h"
 #include "toolkit/SelectiveBordersLayer.h"
 #include "toolkit/ThemedLabelStyle.h"
 #include "toolkit/UIView+SelectiveBorders.h"
@@ -14,6 +15,10 @@ RowHeaderLabel::RowHeaderLabel(CGRect frame) : UILabel(frame) {
         setSelectiveBordersWidth(*this, theme->RowBorderWidth());
     }
     setSelectiveBorderFlag(*this, 8);
+}
+
+CGRect RowHeaderLabel::textRectForBounds(CGRect bounds) const {
+    return UIEdgeInsetsInsetRect(bounds, UIEdgeInsets{0, RowLabel::horizontalPadding, 0, RowLabel::horizontalPadding});
 }
 
 CALayerPtr RowHeaderLabel::makeLayer() const { return std::make_shared<SelectiveBordersLayer>(); }

@@ -45,10 +45,17 @@ UIViewPtr SheetDatePicker::configuredPickerView() {
     wheel->setMaximumDate(maximumDate_);
     wheel->setMinimumDate(minimumDate_);
     wheel->setMinuteInterval(int(minuteInterval_));
+    if (calendar_) wheel->setCalendar(*calendar_);
     if (timeZone_) wheel->setTimeZone(*timeZone_);
     if (locale_) wheel->setLocale(*locale_);
-    if (isCountDown()) wheel->setCountDownDuration(countDownDuration_);
-    else wheel->setDate(selectedDate_, false);
+    // The wheel keeps the preset within its limits: Done reports what it shows.
+    if (isCountDown()) {
+        wheel->setCountDownDuration(countDownDuration_);
+        countDownDuration_ = wheel->countDownDuration();
+    } else {
+        wheel->setDate(selectedDate_, false);
+        selectedDate_ = wheel->date();
+    }
     std::weak_ptr<SheetDatePicker> weak = std::static_pointer_cast<SheetDatePicker>(shared_from_this());
     wheel->addTarget([weak](UIControl& sender) {
         if (auto picker = weak.lock()) picker->eventForDatePicker(sender);

@@ -51,7 +51,7 @@ public:
     void setMinuteInterval(std::int64_t interval) { minuteInterval_ = interval; }
     const std::optional<NSLocale>& locale() const { return locale_; }
     void setLocale(std::optional<NSLocale> locale) { locale_ = std::move(locale); }
-    // Kept for callers; the wheel counts in the Gregorian calendar.
+    // The wheel counts its days in it (and in its zone unless timeZone is set).
     const std::optional<NSCalendar>& calendar() const { return calendar_; }
     void setCalendar(std::optional<NSCalendar> calendar) { calendar_ = std::move(calendar); }
     const std::optional<NSTimeZone>& timeZone() const { return timeZone_; }
@@ -64,7 +64,8 @@ public:
     void setOnActionSheetCancel(CancelBlock block) { onActionSheetCancel_ = std::move(block); }
     UIDatePickerMode datePickerMode() const { return datePickerMode_; }
     void setDatePickerMode(UIDatePickerMode mode) { datePickerMode_ = mode; }
-    // The preset, then the date on the wheel; readable after the panel closed.
+    // The preset, then the date on the wheel (kept within the limits once the wheel is
+    // shown); readable after the panel closed.
     Date selectedDate() const { return selectedDate_; }
     void setSelectedDate(Date date) { selectedDate_ = date; }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/foundation/ActionTable.h"
+#include "platform/ui/UILabel.h"
 
 namespace {
 
@@ -94,6 +95,21 @@ std::optional<std::string> SheetDistancePicker::titleForRow(UIPickerView&, std::
 
 std::optional<double> SheetDistancePicker::widthForComponent(UIPickerView& pickerView, std::int64_t) {
     return (pickerView.frame().size.width - 30) / double(bigUnitDigits_ + smallUnitDigits_ + 2);
+}
+
+UIViewPtr SheetDistancePicker::viewForRow(UIPickerView& pickerView, std::int64_t row, std::int64_t component, UIViewPtr reusingView) {
+    auto label = std::dynamic_pointer_cast<UILabel>(reusingView);
+    if (!label) {
+        label = std::make_shared<UILabel>(CGRectMake(0, 0, widthForComponent(pickerView, component).value_or(0), 30));
+        label->setTextAlignment(NSTextAlignment::Center);
+        label->setBackgroundColor(UIColor::clearColor());
+        // A unit name wider than its column shrinks rather than losing its end.
+        label->setAdjustsFontSizeToFitWidth(true);
+        label->setMinimumScaleFactor(0.5);
+    }
+    label->setFont(isNameColumn(component) ? UIFont::boldSystemFontOfSize(20) : UIFont::systemFontOfSize(20));
+    label->setText(titleForRow(pickerView, row, component).value_or(""));
+    return label;
 }
 
 void SheetDistancePicker::notifyTargetDidSucceedWithAction(std::weak_ptr<Object> target, const std::string& action,

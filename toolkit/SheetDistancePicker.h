@@ -47,6 +47,8 @@ public:
     std::int64_t numberOfRowsInComponent(UIPickerView& pickerView, std::int64_t component) override;
     std::optional<std::string> titleForRow(UIPickerView& pickerView, std::int64_t row, std::int64_t component) override;
     std::optional<double> widthForComponent(UIPickerView& pickerView, std::int64_t component) override;
+    // A centred label 30 points high: a unit name in bold, a digit in the regular face.
+    UIViewPtr viewForRow(UIPickerView& pickerView, std::int64_t row, std::int64_t component, UIViewPtr reusingView) override;
     std::optional<double> rowHeightForComponent(UIPickerView& pickerView, std::int64_t component) override { return 30; }
 
     void customButtonPressed(UIBarButtonItem& sender) override;

@@ -5,6 +5,7 @@
 #include "platform/foundation/ActionTable.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSDateFormatter.h"
+#include "platform/ui/UILabel.h"
 
 namespace {
 
@@ -145,6 +146,20 @@ std::optional<std::string> SheetLocalePicker::titleForRow(UIPickerView&, std::in
     return city + " (" + shortName + ")";
 }
 
+UIViewPtr SheetLocalePicker::viewForRow(UIPickerView& pickerView, std::int64_t row, std::int64_t component, UIViewPtr reusingView) {
+    auto label = std::dynamic_pointer_cast<UILabel>(reusingView);
+    if (!label) {
+        label = std::make_shared<UILabel>(CGRectMake(0, 0, component == 0 ? kContinentWidth : kCityWidth, 32));
+        label->setTextAlignment(NSTextAlignment::Center);
+        label->setFont(UIFont::systemFontOfSize(20));
+        label->setAdjustsFontSizeToFitWidth(true);
+        label->setMinimumScaleFactor(0.5);
+        label->setBackgroundColor(UIColor::clearColor());
+    }
+    label->setText(titleForRow(pickerView, row, component).value_or(""));
+    return label;
+}
+
 std::optional<double> SheetLocalePicker::widthForComponent(UIPickerView&, std::int64_t component) {
     return component == 0 ? kContinentWidth : kCityWidth;
 }
@@ -177,7 +192,7 @@ void SheetLocalePicker::notifyTargetDidSucceedWithAction(std::weak_ptr<Object> t
     }
     auto strong = target.lock();
     if (strong && !action.empty() && respondsToSelector(*strong, action)) {
-        performSelector(*strong, action, Value(Array{Value(zone->name()), origin}));
+        performSelector(*strong, action, Value(Array{zone->objectValue(), origin}));
         return;
     }
     log(invalidTargetActionMessage(target, action));

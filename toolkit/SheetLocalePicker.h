@@ -6,8 +6,6 @@
 // preset the lists cannot hold (a zone named by its offset) shows and reports the first
 // continent and its first city.
 //
-// In the target/action form the zone travels as its name.
-//
 // Main thread only.
 
 #include <cstdint>
@@ -33,7 +31,8 @@ public:
     static constexpr double kContinentWidth = 100;
     static constexpr double kCityWidth = 160;
 
-    // The success action takes (zone name, origin), the cancel action the origin.
+    // The success action takes (zone, origin), the zone as NSTimeZone::objectValue; the
+    // cancel action the origin.
     static SheetLocalePickerPtr initWithTitle(std::optional<std::string> title, std::optional<NSTimeZone> initialSelection,
                                               std::weak_ptr<Object> target, std::string successAction, std::string cancelAction,
                                               const Value& origin);
@@ -71,6 +70,8 @@ public:
     std::optional<std::string> titleForRow(UIPickerView& pickerView, std::int64_t row, std::int64_t component) override;
     std::optional<double> widthForComponent(UIPickerView& pickerView, std::int64_t component) override;
     std::optional<double> rowHeightForComponent(UIPickerView& pickerView, std::int64_t component) override { return 32; }
+    // A label of the column's width whose text shrinks to half size before it is cut.
+    UIViewPtr viewForRow(UIPickerView& pickerView, std::int64_t row, std::int64_t component, UIViewPtr reusingView) override;
     void didSelectRow(UIPickerView& pickerView, std::int64_t row, std::int64_t component) override;
 
     void customButtonPressed(UIBarButtonItem& sender) override;

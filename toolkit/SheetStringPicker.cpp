@@ -49,6 +49,8 @@ UIViewPtr SheetStringPicker::configuredPickerView() {
     wheel->selectRow(selectedIndex_, 0, false);
     // An empty list cannot be turned.
     const bool hasRows = rowCount() > 0;
+    // Done reports the row the wheel shows, also for a preset beyond the rows.
+    if (hasRows) selectedIndex_ = wheel->selectedRowInComponent(0);
     wheel->setShowsSelectionIndicator(hasRows);
     wheel->setUserInteractionEnabled(hasRows);
     return wheel;

@@ -4,6 +4,7 @@
 #include "foundation/QuorAppDelegate.h"
 #include "foundation/Theme.h"
 #include "platform/foundation/NSAssert.h"
+#include "platform/net/NSURLError.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UINavigationController.h"
@@ -20,6 +21,18 @@ constexpr const char* kViewportScript =
 bool isPad() { return UIDevice::currentDevice().userInterfaceIdiom() == UIUserInterfaceIdiom::Pad; }
 
 void setNetworkActivity(bool visible) { UIApplication::sharedApplication().setNetworkActivityIndicatorVisible(visible); }
+
+std::string errorPage(const std::string& title, const NSError& error, const std::string& address) {
+    std::string reason = error.userInfo().get(NSLocalizedFailureReasonErrorKey).stringValue();
+    std::string page = "<html><head><title>" + HTMLDocument::escaped(title) +
+                       "</title></head><body style=\"margin:40px 20px;text-align:center;color:#444\"><h2>" +
+                       HTMLDocument::escaped(title) + "</h2><p>" + HTMLDocument::escaped(error.localizedDescription()) + "</p>";
+    if (!reason.empty()) page += "<p>" + HTMLDocument::escaped(reason) + "</p>";
+    // A long address may break after each slash, on a phone's narrow page.
+    std::string breakable;
+    for (char c : HTMLDocument::escaped(address)) breakable += c == '/' ? std::string("/<wbr>") : std::string(1, c);
+    return page + "<p style=\"color:#888\">" + breakable + "</p></body></html>";
+}
 
 }  // namespace
 
@@ -210,14 +223,28 @@ void WebBrowserController::webViewDidFinishNavigation(WKWebView& webView, const 
     updateToolbarItems();
 }
 
-void WebBrowserController::webViewDidFailNavigation(WKWebView&, const WKNavigationPtr&, const NSError&) {
+void WebBrowserController::webViewDidFailNavigation(WKWebView& webView, const WKNavigationPtr&, const NSError& error) {
     setNetworkActivity(false);
+    showLoadError(webView, error);
     updateToolbarItems();
 }
 
-void WebBrowserController::webViewDidFailProvisionalNavigation(WKWebView&, const WKNavigationPtr&, const NSError&) {
+void WebBrowserController::webViewDidFailProvisionalNavigation(WKWebView& webView, const WKNavigationPtr&, const NSError& error) {
     setNetworkActivity(false);
+    showLoadError(webView, error);
     updateToolbarItems();
+}
+
+// A page that cannot be loaded (no site, an unreachable one) says why in its place, under a
+// title of its own, rather than leaving a blank page; reloading tries the address again.
+void WebBrowserController::showLoadError(WKWebView& webView, const NSError& error) {
+    if (error.domain() == NSURLErrorDomain && error.code() == NSURLErrorCancelled) return;
+    const Value failing = error.userInfo().get(NSURLErrorFailingURLStringErrorKey);
+    std::optional<NSURL> address = failing.isString() ? NSURL::URLWithString(failing.stringValue()) : URL_;
+    if (!address) return;
+    const std::string title = localized("Cannot Open Page");
+    navigationItem()->setTitle(title);
+    webView.loadAlternateHTMLString(errorPage(title, error, address->absoluteString()), std::nullopt, *address);
 }
 
 // The action sheet -------------------------------------------------------------------------------

@@ -90,6 +90,7 @@ private:
     UIBarButtonItemPtr makeImageItem(const std::string& image, void (WebBrowserController::*action)());
     // The web view's current address, as text; "" before a page.
     std::string currentAddress() const;
+    void showLoadError(WKWebView& webView, const NSError& error);
     static bool canOpenChrome();
 
     std::optional<NSURL> URL_;

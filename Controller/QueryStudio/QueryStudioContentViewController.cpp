@@ -180,6 +180,13 @@ void QueryStudioContentViewController::layoutControls() {
     result_->setFrame(CGRectMake(kMargin, y, textWidth, std::max(60.0, free - queryHeight - kMargin)));
 }
 
+void QueryStudioContentViewController::revealResult() {
+    if (!scrollView_ || result_->text().empty() || query_->isFirstResponder()) return;
+    view()->layoutIfNeeded();
+    if (CGRectEqualToRect(CGRectIntersection(scrollView_->bounds(), resultBar_->frame()), resultBar_->frame())) return;
+    scrollView_->scrollRectToVisible(CGRectUnion(resultBar_->frame(), result_->frame()), false);
+}
+
 // Buttons -------------------------------------------------------------------------------------
 
 void QueryStudioContentViewController::BackButtonTouch(UIControl&) {

@@ -68,6 +68,9 @@ public:
     const std::shared_ptr<UILabel>& labelAsyc() const { return labelAsyc_; }
     const std::shared_ptr<UILabel>& labelResult() const { return labelResult_; }
     std::shared_ptr<QueryStudioViewController> queryStudioViewController() const { return queryStudioViewController_.lock(); }
+    // Brings the result's bar (with the Table button) and the reply into view when a reply is
+    // shown and the query is not being typed: a turn of the device keeps it within reach.
+    void revealResult();
 
 private:
     void buildControls();

@@ -92,6 +92,8 @@ void QueryStudioViewController::orientationChanged() {
     BaseViewController::orientationChanged();
     if (!multiTab_) return;
     multiTab_->reloadData();
+    // At once, and again once the pages have their new size below.
+    if (QueryStudioContentViewController* tab = controllerOf(fromTab())) tab->revealResult();
     std::weak_ptr<QueryStudioViewController> weak = studioSelf();
     DispatchQueue::main()->after(0.01, [weak] {
         auto studio = weak.lock();
@@ -99,7 +101,10 @@ void QueryStudioViewController::orientationChanged() {
         studio->multiTab_->selectTab(NSIndexPath::indexPathForItem(std::int64_t(studio->multiTab_->currentIndex()), 0));
     });
     DispatchQueue::main()->after(0.02, [weak] {
-        if (auto studio = weak.lock()) studio->setScrollViewSize();
+        auto studio = weak.lock();
+        if (!studio) return;
+        studio->setScrollViewSize();
+        if (QueryStudioContentViewController* tab = studio->controllerOf(studio->fromTab())) tab->revealResult();
     });
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/UIGeometry.h"
 #include "platform/ui/UIKeyboard.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIWindow.h"
 
 namespace {
 
@@ -150,12 +151,13 @@ void SourceContentViewController::resizeBy(double height, double duration) {
 }
 
 void SourceContentViewController::keyboardWillShow(const NSNotification& notification) {
-    UIView* superview = view()->superview();
-    if (!superview) return;
-    const CGRect keyboard = superview->convertRectFromView(
-        CGRectFromString(notification.userInfo.get(UIKeyboardFrameEndUserInfoKey).stringValue()), nullptr);
-    // Below the bottom edge: only a hardware keyboard is in use, nothing is covered.
-    if (keyboard.origin.y + keyboard.size.height > superview->bounds().size.height) {
+    UIWindow* window = view()->window();
+    if (!view()->superview() || !window) return;
+    // Reaching below the window's bottom edge: only a hardware keyboard is in use, nothing is
+    // covered. (The superview's own bottom may lie above the window's, over a toolbar: on-screen
+    // keys end below it too.)
+    const CGRect keyboard = CGRectFromString(notification.userInfo.get(UIKeyboardFrameEndUserInfoKey).stringValue());
+    if (CGRectGetMaxY(keyboard) > window->bounds().size.height) {
         hardwwareKeyboardPresent_ = true;
         return;
     }

@@ -19,6 +19,19 @@ std::optional<ChartPlotRange> ChartBarPlot::plotRangeForCoordinate(ChartCoordina
     return tips;
 }
 
+ChartPlotRange ChartBarPlot::yRangeHoldingLabels(ChartPlotRange range, double height) {
+    double length = range.length;
+    for (std::size_t i = 0, n = numberOfRecords(); i < n; ++i) {
+        double rise = cachedNumber(1, i) - range.location;
+        ChartTextLayerPtr label = cachedDataLabel(i);
+        if (!label || !(rise > 0) || !std::isfinite(rise)) continue;
+        // The label's box stands on the tip at the offset: tip + box within the height.
+        double room = labelOffset() + label->rotatedSize(labelRotation()).height;
+        if (room < height) length = std::max(length, rise * height / (height - room));
+    }
+    return {range.location, length};
+}
+
 std::optional<CGRect> ChartBarPlot::barRect(std::size_t index, const ChartXYPlotSpace& space) {
     double location = cachedNumber(0, index), tip = cachedNumber(1, index);
     if (!std::isfinite(location) || !std::isfinite(tip)) return std::nullopt;
@@ -54,7 +67,6 @@ void ChartBarPlot::drawInContext(CGContext& context, const ChartXYPlotSpace& spa
     if (isHidden()) return;
     double scale = std::clamp(presentationValue("transform.scale.y", 1), 0.0, 1.0);
     double base = space.viewCoordinateForPlotValue(baseValue_, ChartCoordinate::Y);
-    auto source = dataSource();
     std::size_t n = numberOfRecords();
     for (std::size_t i = 0; i < n; ++i) {
         auto full = barRect(i, space);
@@ -64,9 +76,7 @@ void ChartBarPlot::drawInContext(CGContext& context, const ChartXYPlotSpace& spa
         r.origin.y = base + (r.origin.y - base) * scale;
         r.size.height *= scale;
         bool tipUp = cachedNumber(1, i) >= baseValue_;
-        std::optional<ChartFill> fill = fill_;
-        if (source)
-            if (auto f = source->barFillForBarPlot(*this, i)) fill = *f;
+        const std::optional<ChartFill>& fill = i < barFills_.size() && barFills_[i] ? barFills_[i] : fill_;
         if (fill) {
             addBarPath(context, r, tipUp);
             fill->fillPathInContext(context, r);
@@ -77,6 +87,12 @@ void ChartBarPlot::drawInContext(CGContext& context, const ChartXYPlotSpace& spa
             context.strokePath();
         }
     }
+}
+
+void ChartBarPlot::didLoadData(ChartPlotDataSource* source, std::size_t count) {
+    barFills_.assign(count, std::nullopt);
+    if (source)
+        for (std::size_t i = 0; i < count; ++i) barFills_[i] = source->barFillForBarPlot(*this, i);
 }
 
 void ChartBarPlot::drawLabelsInContext(CGContext& context, const ChartXYPlotSpace& space) {

@@ -2,10 +2,11 @@
 
 // Vertical bars: a bar per record at location field 0 from the base value to the tip
 // field 1, of a width in data units, with rounded top corners, an outline and the data
-// source's fill. Labels sit above the tips. A vertical scale (the "transform.scale.y"
+// source's fill (asked at each reload). Labels sit above the tips. A vertical scale (the "transform.scale.y"
 // presentation value) grows the bars from the base.
 
 #include <optional>
+#include <vector>
 
 #include "platform/chart/ChartLineStyle.h"
 #include "platform/chart/ChartPlot.h"
@@ -30,6 +31,9 @@ public:
 
     // From the left edge of the first bar to the right edge of the last; none without bars.
     std::optional<ChartPlotRange> plotRangeEnclosingBars();
+    // The range from the given one's location, long enough that the label above each bar
+    // stays inside a plot area of that height (points): the given range when it already does.
+    ChartPlotRange yRangeHoldingLabels(ChartPlotRange range, double plotAreaHeight);
     // Bar i as drawn at full height, in the graph's coordinates (none for a gap).
     std::optional<CGRect> barRect(std::size_t index, const ChartXYPlotSpace& space);
 
@@ -40,6 +44,7 @@ public:
 protected:
     ChartBarPlot() = default;
     bool handleTapOnParts(CGPoint point, const ChartXYPlotSpace& space) override;
+    void didLoadData(ChartPlotDataSource* source, std::size_t count) override;
 
 private:
     void addBarPath(CGContext& context, CGRect rect, bool tipUp) const;
@@ -50,4 +55,6 @@ private:
     double baseValue_ = 0;
     std::optional<ChartLineStyle> lineStyle_ = ChartLineStyle{};
     std::optional<ChartFill> fill_ = ChartFill::fillWithColor(ChartColor::blackColor());
+    // The data source's fill of each bar at the last reload; none: the plot's own.
+    std::vector<std::optional<ChartFill>> barFills_;
 };

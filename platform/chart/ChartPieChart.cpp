@@ -27,10 +27,27 @@ ChartColor ChartPieChart::defaultPieSliceColorForIndex(std::size_t index) {
     return {c.red * shade, c.green * shade, c.blue * shade, 1};
 }
 
+void ChartPieChart::didLoadData(ChartPlotDataSource* source, std::size_t count) {
+    sliceFills_.assign(count, std::nullopt);
+    if (source)
+        for (std::size_t i = 0; i < count; ++i) sliceFills_[i] = source->sliceFillForPieChart(*this, i);
+}
+
 ChartFill ChartPieChart::sliceFill(std::size_t index) {
-    if (auto source = dataSource())
-        if (auto fill = source->sliceFillForPieChart(*this, index)) return *fill;
+    numberOfRecords();
+    if (index < sliceFills_.size() && sliceFills_[index]) return *sliceFills_[index];
     return ChartFill::fillWithColor(defaultPieSliceColorForIndex(index));
+}
+
+CGPoint ChartPieChart::center(const ChartXYPlotSpace& space) const {
+    CGRect area = space.plotAreaBounds();
+    return {area.origin.x + centerAnchor_.x * area.size.width, area.origin.y + centerAnchor_.y * area.size.height};
+}
+
+bool ChartPieChart::hasSlices() {
+    for (std::size_t i = 0, n = numberOfRecords(); i < n; ++i)
+        if (sliceValue(cachedNumber(0, i)) > 0) return true;
+    return false;
 }
 
 std::vector<ChartPieChart::Slice> ChartPieChart::slices(const ChartXYPlotSpace& space) {
@@ -38,8 +55,7 @@ std::vector<ChartPieChart::Slice> ChartPieChart::slices(const ChartXYPlotSpace& 
     std::size_t n = numberOfRecords();
     double sum = 0;
     for (std::size_t i = 0; i < n; ++i) sum += sliceValue(cachedNumber(0, i));
-    CGRect area = space.plotAreaBounds();
-    CGPoint center{area.origin.x + centerAnchor_.x * area.size.width, area.origin.y + centerAnchor_.y * area.size.height};
+    const CGPoint middle = center(space);
     double sign = direction_ == ChartPieDirection::CounterClockwise ? 1 : -1;
     double angle = presentationStartAngle();
     auto source = dataSource();
@@ -54,7 +70,7 @@ std::vector<ChartPieChart::Slice> ChartPieChart::slices(const ChartXYPlotSpace& 
         double offset = 0;
         if (source)
             if (auto o = source->radialOffsetForPieChart(*this, i); o && std::isfinite(*o)) offset = *o;
-        slice.center = onCircle(center, offset, (slice.startAngle + slice.endAngle) / 2);
+        slice.center = onCircle(middle, offset, (slice.startAngle + slice.endAngle) / 2);
         result.push_back(slice);
     }
     return result;
@@ -94,10 +110,15 @@ void ChartPieChart::drawInContext(CGContext& context, const ChartXYPlotSpace& sp
 void ChartPieChart::drawLabelsInContext(CGContext& context, const ChartXYPlotSpace& space) {
     beginDrawingLabels();
     if (isHidden()) return;
+    if (!hasSlices()) {
+        if (emptyPieLabel_) emptyPieLabel_->drawAtPoint(context, center(space), {0.5, 0.5}, 0);
+        return;
+    }
     std::vector<Slice> all = slices(space);
     for (std::size_t i = 0; i < all.size(); ++i) {
         const Slice& s = all[i];
-        if (!cachedDataLabel(i)) continue;
+        // A slice that is not drawn has nothing to label.
+        if (s.endAngle <= s.startAngle || !cachedDataLabel(i)) continue;
         double mid = (s.startAngle + s.endAngle) / 2;
         CGPoint at = onCircle(s.center, s.radius + labelOffset(), mid);
         double rotation = labelRotation() + (labelRotationRelativeToRadius_ ? mid : 0);

@@ -1,9 +1,11 @@
 #pragma once
 
 // A pie: one slice per record sized by field 0, from a start angle in a direction, around a
-// centre given as fractions of the plot area. Slices take the data source's fills (else a
-// default palette) and radial offsets; an overlay fill covers the whole pie; labels sit at
-// the radius plus the label offset, optionally turned with the radius.
+// centre given as fractions of the plot area. Slices take the data source's fills (asked at
+// each reload; else a default palette) and radial offsets; an overlay fill covers the whole
+// pie; labels sit at the radius plus the label offset, optionally turned with the radius.
+// A slice without a size is not drawn and has no label; a pie without any shows its empty
+// label at the centre instead.
 
 #include <optional>
 #include <vector>
@@ -35,6 +37,9 @@ public:
     void setBorderLineStyle(std::optional<ChartLineStyle> style) { borderLineStyle_ = style; }
     bool labelRotationRelativeToRadius() const { return labelRotationRelativeToRadius_; }
     void setLabelRotationRelativeToRadius(bool relative) { labelRotationRelativeToRadius_ = relative; }
+    // Shown at the centre when no slice has a size (every value zero, negative or missing).
+    const ChartTextLayerPtr& emptyPieLabel() const { return emptyPieLabel_; }
+    void setEmptyPieLabel(ChartTextLayerPtr label) { emptyPieLabel_ = std::move(label); setNeedsDisplay(); }
 
     // The palette of slices whose data source gives no fill: colour i of an endless cycle.
     static ChartColor defaultPieSliceColorForIndex(std::size_t index);
@@ -48,6 +53,8 @@ public:
         double radius = 0;
     };
     std::vector<Slice> slices(const ChartXYPlotSpace& space);
+    // Whether any slice has a size.
+    bool hasSlices();
     // The record of the slice under a point (graph coordinates), if any.
     std::optional<std::size_t> sliceIndexAtPoint(CGPoint point, const ChartXYPlotSpace& space);
 
@@ -66,9 +73,11 @@ protected:
     ChartPieChart() = default;
     int numberOfFields() const override { return 1; }
     bool handleTapOnParts(CGPoint point, const ChartXYPlotSpace& space) override;
+    void didLoadData(ChartPlotDataSource* source, std::size_t count) override;
 
 private:
     ChartFill sliceFill(std::size_t index);
+    CGPoint center(const ChartXYPlotSpace& space) const;
 
     double pieRadius_ = 40;
     double startAngle_ = M_PI / 2;
@@ -77,4 +86,7 @@ private:
     std::optional<ChartFill> overlayFill_;
     std::optional<ChartLineStyle> borderLineStyle_;
     bool labelRotationRelativeToRadius_ = false;
+    ChartTextLayerPtr emptyPieLabel_;
+    // The data source's fill of each slice at the last reload; none: the palette's.
+    std::vector<std::optional<ChartFill>> sliceFills_;
 };

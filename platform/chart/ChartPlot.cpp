@@ -46,7 +46,10 @@ void ChartPlot::loadIfNeeded() {
     numbers_.assign(std::size_t(numberOfFields()), {});
     labels_.clear();
     auto source = dataSource();
-    if (!source) return;
+    if (!source) {
+        didLoadData(nullptr, 0);
+        return;
+    }
     count_ = source->numberOfRecordsForPlot(*this);
     for (int field = 0; field < numberOfFields(); ++field) {
         std::vector<double>& column = numbers_[std::size_t(field)];
@@ -61,6 +64,7 @@ void ChartPlot::loadIfNeeded() {
     }
     labels_.resize(count_);
     for (std::size_t i = 0; i < count_; ++i) labels_[i] = source->dataLabelForPlot(*this, i);
+    didLoadData(source.get(), count_);
 }
 
 std::size_t ChartPlot::numberOfRecords() {

@@ -1,9 +1,10 @@
 #pragma once
 
-// The base of the plots: an identifier, the data source it pulls numbers and labels from
-// (once per reload, then kept), the delegate told about taps, data labels with their
-// offset and rotation (each label layer brings its own text style), presentation values that animations move, and hit tests of the
-// labels drawn last.
+// The base of the plots: an identifier, the data source it pulls numbers, labels and fills
+// from (once per reload, then kept, so every redraw shows what the last reload gave), the
+// delegate told about taps, data labels with their offset and rotation (each label layer
+// brings its own text style), presentation values that animations move, and hit tests of
+// the labels drawn last.
 
 #include <cmath>
 #include <cstddef>
@@ -65,6 +66,8 @@ public:
     bool pointingDeviceDownEvent(CGPoint point, const ChartXYPlotSpace& space);
     // The record whose label drawn last covers the point.
     std::optional<std::size_t> dataLabelIndexAtPoint(CGPoint point) const;
+    // The labels of the last draw: record and box, in drawing order.
+    const std::vector<std::pair<std::size_t, CGRect>>& drawnLabelFrames() const { return labelFrames_; }
 
     // What animations move: a value drawn instead of the model value while set.
     double presentationValue(const std::string& key, double modelValue) const;
@@ -77,6 +80,9 @@ protected:
     ChartPlot() = default;
     // Fields the plot reads from the data source (1 for a pie, 2 for x-y plots).
     virtual int numberOfFields() const { return 2; }
+    // What a plot kind asks of the data source besides numbers and labels, asked right after
+    // them at each reload (the source may be none).
+    virtual void didLoadData(ChartPlotDataSource* source, std::size_t count) {}
     // The plot's own hit test; answers whether the delegate took it.
     virtual bool handleTapOnParts(CGPoint point, const ChartXYPlotSpace& space) { return false; }
     // Draws the label of a record at a point, with the anchor of the label box on it, and

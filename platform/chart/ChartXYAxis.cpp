@@ -1,5 +1,6 @@
 #include "platform/chart/ChartXYAxis.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -157,29 +158,58 @@ void ChartXYAxis::drawInContext(CGContext& context, const ChartXYPlotSpace& spac
     if (minorTickLineStyle_) drawTicks(ticks.minor, *minorTickLineStyle_, minorTickLength_);
     if (majorTickLineStyle_) drawTicks(ticks.major, *majorTickLineStyle_, majorTickLength_);
 
-    // A label's turned box just off the axis line, at the offset.
-    auto place = [&](const ChartTextLayer& layer, double value, double offset, double rotation) {
+    std::vector<PlacedText> labels = tickLabelPlacements(space, plotArea);
+    for (const PlacedText& label : labels) label.layer->drawAtPoint(context, label.center, {0.5, 0.5}, label.rotation);
+    if (auto title = titleBeyond(labels, space, plotArea))
+        title->layer->drawAtPoint(context, title->center, {0.5, 0.5}, title->rotation);
+}
+
+std::vector<ChartXYAxis::PlacedText> ChartXYAxis::tickLabelPlacements(const ChartXYPlotSpace& space, CGRect plotArea) const {
+    std::vector<PlacedText> placed;
+    ChartPlotRange range = drawnRange(space);
+    double line = linePosition(space, plotArea);
+    bool isX = coordinate_ == ChartCoordinate::X;
+    // A label's turned box just off the axis line, at the offset: below an x axis, left of a y axis.
+    auto place = [&](ChartTextLayerPtr layer, double value, double offset, double rotation) {
         CGPoint p = pointAt(value, line, space, plotArea);
-        CGSize box = layer.rotatedSize(rotation);
+        CGSize box = layer->rotatedSize(rotation);
         CGPoint center = isX ? CGPoint{p.x, p.y + offset + box.height / 2} : CGPoint{p.x - offset - box.width / 2, p.y};
-        layer.drawAtPoint(context, center, {0.5, 0.5}, rotation);
+        placed.push_back({std::move(layer), center, rotation});
     };
     if (labelingPolicy_ == ChartAxisLabelingPolicy::LocationsProvided) {
         for (const ChartAxisLabel& label : axisLabels_)
             if (range.contains(label.tickLocation()))
-                place(*label.contentLayer(), label.tickLocation(), label.offset() + labelOffset_, label.rotation());
+                place(label.contentLayer(), label.tickLocation(), label.offset() + labelOffset_, label.rotation());
     } else if (labelFormatter_) {
-        ChartTextLayer layer("", labelTextStyle_);
-        for (double v : ticks.major) {
-            layer.setText(formatNumber(v, *labelFormatter_));
-            place(layer, v, labelOffset_, labelRotation_);
-        }
+        for (double v : ticksForRange(range).major)
+            place(ChartTextLayer::make(formatNumber(v, *labelFormatter_), labelTextStyle_), v, labelOffset_, labelRotation_);
     }
-    if (!title_.empty()) {
-        ChartTextLayer layer(title_, titleTextStyle_);
-        double mid = (space.viewCoordinateForPlotValue(range.location, coordinate_) +
-                      space.viewCoordinateForPlotValue(range.end(), coordinate_)) / 2;
-        if (isX) layer.drawAtPoint(context, {mid, line + titleOffset_}, {0.5, 0.5}, 0);
-        else layer.drawAtPoint(context, {line - titleOffset_, mid}, {0.5, 0.5}, M_PI / 2);
+    return placed;
+}
+
+std::optional<ChartXYAxis::PlacedText> ChartXYAxis::titlePlacement(const ChartXYPlotSpace& space, CGRect plotArea) const {
+    return titleBeyond(tickLabelPlacements(space, plotArea), space, plotArea);
+}
+
+std::optional<ChartXYAxis::PlacedText> ChartXYAxis::titleBeyond(const std::vector<PlacedText>& labels,
+                                                                const ChartXYPlotSpace& space, CGRect plotArea) const {
+    if (title_.empty()) return std::nullopt;
+    const double gap = 2;
+    ChartPlotRange range = drawnRange(space);
+    double line = linePosition(space, plotArea);
+    bool isX = coordinate_ == ChartCoordinate::X;
+    // How far the labels reach from the line, on the title's side.
+    double reach = 0;
+    for (const PlacedText& label : labels) {
+        CGRect frame = label.frame();
+        reach = std::max(reach, isX ? CGRectGetMaxY(frame) - line : line - CGRectGetMinX(frame));
     }
+    PlacedText title{ChartTextLayer::make(title_, titleTextStyle_), {}, isX ? 0 : M_PI / 2};
+    // Across the line the title is as deep as its text is high, turned or not.
+    double halfDepth = title.layer->sizeThatFits().height / 2;
+    double distance = labels.empty() ? titleOffset_ : std::max(titleOffset_, reach + gap + halfDepth);
+    double mid = (space.viewCoordinateForPlotValue(range.location, coordinate_) +
+                  space.viewCoordinateForPlotValue(range.end(), coordinate_)) / 2;
+    title.center = isX ? CGPoint{mid, line + distance} : CGPoint{line - distance, mid};
+    return title;
 }

@@ -110,6 +110,19 @@ public:
     void drawGridLinesInContext(CGContext& context, const ChartXYPlotSpace& space, CGRect plotArea) const;
     void drawInContext(CGContext& context, const ChartXYPlotSpace& space, CGRect plotArea) const;
 
+    // A text the axis draws, turned about its centre (graph coordinates).
+    struct PlacedText {
+        ChartTextLayerPtr layer;
+        CGPoint center;
+        double rotation = 0;
+        CGRect frame() const { return layer->frameAtPoint(center, {0.5, 0.5}, rotation); }
+    };
+    // The tick labels as drawInContext places them: each turned box just off the axis line.
+    std::vector<PlacedText> tickLabelPlacements(const ChartXYPlotSpace& space, CGRect plotArea) const;
+    // The title as drawInContext places it (none without a title): at the title offset from
+    // the axis line, or further out when the tick labels reach further, so the two never meet.
+    std::optional<PlacedText> titlePlacement(const ChartXYPlotSpace& space, CGRect plotArea) const;
+
     // The most ticks an axis draws, whatever the range and interval say.
     static constexpr std::size_t kMaximumTicks = 20000;
 
@@ -118,6 +131,8 @@ private:
     double linePosition(const ChartXYPlotSpace& space, CGRect plotArea) const;
     CGPoint pointAt(double value, double line, const ChartXYPlotSpace& space, CGRect plotArea) const;
     ChartPlotRange drawnRange(const ChartXYPlotSpace& space) const;
+    std::optional<PlacedText> titleBeyond(const std::vector<PlacedText>& labels, const ChartXYPlotSpace& space,
+                                          CGRect plotArea) const;
 
     ChartCoordinate coordinate_;
     ChartAxisLabelingPolicy labelingPolicy_ = ChartAxisLabelingPolicy::FixedInterval;

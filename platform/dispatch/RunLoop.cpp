@@ -1,7 +1,11 @@
 #include "platform/dispatch/RunLoop.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include "platform/dispatch/DispatchQueue.h"
@@ -70,6 +74,7 @@ RunLoop::~RunLoop() {
         RunLoop* self = this;
         scheduled.timer->runLoop_.compare_exchange_strong(self, nullptr);
     }
+    if (wakeDescriptor_ >= 0) close(wakeDescriptor_);
 }
 
 void RunLoop::requireOwnThread() const {
@@ -149,9 +154,13 @@ RunLoop::Outcome RunLoop::runOnce(const std::string& mode, SteadyClock::time_poi
         if (stopRequested_ || wakeRequested_ || hasWorkLocked(mode)) continue;
         timeMoved_ = false;
         waiting_ = true;
-        wakeCondition_.wait_until(lock, wakeTimeLocked(mode, deadline), [&] {
-            return stopRequested_ || wakeRequested_ || timeMoved_ || hasWorkLocked(mode);
-        });
+        const auto wakeTime = wakeTimeLocked(mode, deadline);
+        if (auto descriptors = descriptorsLocked(mode); !descriptors.empty() && wakeDescriptorLocked() >= 0)
+            waitForDescriptors(lock, descriptors, wakeTime);
+        else
+            wakeCondition_.wait_until(lock, wakeTime, [&] {
+                return stopRequested_ || wakeRequested_ || timeMoved_ || hasWorkLocked(mode);
+            });
         waiting_ = false;
         lock.unlock();
         notify(RunLoopAfterWaiting, mode);
@@ -167,6 +176,48 @@ RunLoop::SteadyClock::time_point RunLoop::wakeTimeLocked(const std::string& mode
             if (auto poll = scheduled.item->pollInterval())
                 until = std::min(until, deadlineAfter(*poll));
     return until;
+}
+
+std::vector<int> RunLoop::descriptorsLocked(const std::string& mode) const {
+    std::vector<int> found;
+    for (const auto& scheduled : sources_)
+        if (modeMatches(scheduled.mode, mode))
+            if (const int fd = scheduled.item->descriptor(); fd >= 0 && std::find(found.begin(), found.end(), fd) == found.end())
+                found.push_back(fd);
+    return found;
+}
+
+// The counter that wakes a loop waiting in poll(), made when the loop first waits on a source's
+// descriptor; -1 when it cannot be had (the loop then waits as it does without descriptors).
+int RunLoop::wakeDescriptorLocked() {
+    if (wakeDescriptor_ < 0) wakeDescriptor_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    return wakeDescriptor_;
+}
+
+// Waits until a descriptor turns readable, the loop is woken (wakeAfter writes the counter
+// while pollingDescriptors_ is set) or the time comes. Called and returns with the lock held.
+void RunLoop::waitForDescriptors(std::unique_lock<std::mutex>& lock, const std::vector<int>& descriptors,
+                                 SteadyClock::time_point until) {
+    std::vector<pollfd> polled;
+    for (int fd : descriptors) polled.push_back({fd, POLLIN, 0});
+    polled.push_back({wakeDescriptor_, POLLIN, 0});
+    const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(until - SteadyClock::now()).count();
+    pollingDescriptors_ = true;
+    lock.unlock();
+    poll(polled.data(), polled.size(), int(std::clamp<long long>(milliseconds, 0, INT_MAX)));
+    lock.lock();
+    pollingDescriptors_ = false;
+    std::uint64_t wakeUps;
+    (void)!read(wakeDescriptor_, &wakeUps, sizeof wakeUps);
+}
+
+void RunLoop::signalWaiter(bool polling) {
+    if (!polling) {
+        wakeCondition_.notify_one();
+        return;
+    }
+    const std::uint64_t one = 1;
+    (void)!write(wakeDescriptor_, &one, sizeof one);
 }
 
 void RunLoop::notify(RunLoopActivity activity, const std::string& mode) {
@@ -307,7 +358,7 @@ void RunLoop::noteTimeMoved() {
     for (RunLoop* loop : liveLoops()) {
         std::unique_lock lock(loop->mutex_);
         loop->timeMoved_ = true;
-        if (loop->waiting_) loop->wakeCondition_.notify_one();
+        if (loop->waiting_) loop->signalWaiter(loop->pollingDescriptors_);
     }
 }
 
@@ -328,8 +379,9 @@ void RunLoop::noteModeLocked(const std::string& mode) {
 // thread, so it is woken under the lock, which keeps the thread from leaving meanwhile.
 void RunLoop::wakeAfter(std::unique_lock<std::mutex>& lock) {
     if (!waiting_) return;
+    const bool polling = pollingDescriptors_;
     if (isMain_) lock.unlock();
-    wakeCondition_.notify_one();
+    signalWaiter(polling);
 }
 
 void RunLoop::stop() {

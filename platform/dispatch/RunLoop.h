@@ -146,6 +146,11 @@ private:
     void removeScheduled(std::vector<Scheduled<T>>& list, const std::shared_ptr<T>& item, const std::string& mode);
     void noteModeLocked(const std::string& mode);
     void wakeAfter(std::unique_lock<std::mutex>& lock);
+    std::vector<int> descriptorsLocked(const std::string& mode) const;
+    int wakeDescriptorLocked();
+    void waitForDescriptors(std::unique_lock<std::mutex>& lock, const std::vector<int>& descriptors, SteadyClock::time_point until);
+    // Wakes the waiting thread: through the counter when it waits in poll(), else the condition.
+    void signalWaiter(bool polling);
 
     void postMainQueueBlock(std::function<void()> block);
     void removeTimer(const NSTimer* timer);
@@ -166,6 +171,8 @@ private:
     bool wakeRequested_ = false;
     bool timeMoved_ = false;  // the test clock moved while the loop waited
     bool waiting_ = false;
+    bool pollingDescriptors_ = false;  // the wait is in poll(), woken through wakeDescriptor_
+    int wakeDescriptor_ = -1;
 
     std::vector<BusyCondition> busyConditions_;  // the loop's thread only
 };

@@ -52,7 +52,8 @@ private:
 };
 
 // Input a run loop handles itself: every pass of a run in one of the source's modes asks it
-// to handle what waits. A source read by polling (a window's input queue) names how long the
+// to handle what waits. A source fed through a descriptor (a display connection) names it: a
+// waiting loop also wakes when it turns readable. A source read by polling names how long the
 // loop may wait before it asks again.
 class RunLoopSource {
 public:
@@ -62,5 +63,7 @@ public:
     // Wall seconds the loop may wait between two asks; none: the source does not need asking
     // until something else wakes the loop.
     virtual std::optional<double> pollInterval() const { return std::nullopt; }
+    // The descriptor whose input the source reads; -1 for none. Asked under the loop's lock.
+    virtual int descriptor() const { return -1; }
 };
 using RunLoopSourcePtr = std::shared_ptr<RunLoopSource>;

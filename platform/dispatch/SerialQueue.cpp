@@ -68,6 +68,16 @@ void SerialQueue::drain() {
                 caller->signal();
                 return;
             }
+            if (ThreadPool::shared().isStopped()) {
+                // The process is ending: the rest stays queued, and so does a drain for it, which
+                // the stopped pool never runs.
+                lock.lock();
+                pending_.insert(pending_.begin(), std::make_move_iterator(batch_.begin() + std::ptrdiff_t(i)),
+                                std::make_move_iterator(batch_.end()));
+                batch_.clear();
+                submitDrain();
+                return;
+            }
             performCallout(batch_[i].block);
             batch_[i].block = nullptr;
             --budget;

@@ -81,6 +81,10 @@ void ThreadPool::work() {
         spareIdles_.pop_back();
     }
     for (;;) {
+        if (stopped_.load(std::memory_order_relaxed)) {
+            // The process is ending: this thread runs nothing more and waits for the end.
+            idle->wake.wait(lock, [] { return false; });
+        }
         auto queue = std::find_if(queues_.begin(), queues_.end(), [](const auto& q) { return !q.empty(); });
         if (queue == queues_.end()) {
             // Threads started while others were blocked leave once those are back.
@@ -105,6 +109,7 @@ void ThreadPool::work() {
         queue->pop_front();
         queued_.fetch_sub(1, std::memory_order_relaxed);
         idle->spun = false;
+        ++running_;
         lock.unlock();
         if (item.queue) {
             QueueFrame frame(item.queue);
@@ -114,9 +119,24 @@ void ThreadPool::work() {
         }
         item.block = nullptr;  // what the block holds goes outside the lock
         lock.lock();
+        --running_;
+        if (stopped_.load(std::memory_order_relaxed)) quiet_.notify_all();
     }
     spareIdles_.push_back(idle);
     --threads_;
+}
+
+bool ThreadPool::stop(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(mutex_);
+    stopped_.store(true, std::memory_order_release);
+    // Idle threads are woken to park for good; a stopping worker waits for the others only.
+    for (Idle* idle : idle_) {
+        idle->woken = true;
+        idle->wake.notify_one();
+    }
+    idle_.clear();
+    const int own = isWorker ? 1 : 0;
+    return quiet_.wait_until(lock, deadline, [&] { return running_ <= own; });
 }
 
 ThreadPool::BlockingScope::BlockingScope() : worker_(isWorker) {

@@ -3,9 +3,13 @@
 // The one pool of worker threads behind the global and serial queues. It keeps a handful of
 // threads running; when a worker blocks in a dispatch wait (sync, semaphore, group) another
 // thread takes its place, so blocks that wait for other blocks cannot starve the pool.
+//
+// At the end of the process the pool stops (ProcessEnd.h): no block starts any more, and the
+// blocks already running are waited for. What was queued stays queued, never run.
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -29,6 +33,12 @@ public:
     static ThreadPool& shared();
 
     void submit(int priority, Work work);
+
+    // Starts no block from now on and waits until the blocks running have returned, or until
+    // the deadline. True when none runs any more (the calling thread's own block aside).
+    bool stop(std::chrono::steady_clock::time_point deadline);
+    // Once stop has been called: a drain between two blocks of its own leaves the rest queued.
+    bool isStopped() const { return stopped_.load(std::memory_order_acquire); }
 
     // Marks the current thread as blocked for its lifetime when it is a worker.
     class BlockingScope {
@@ -70,4 +80,7 @@ private:
     std::vector<Idle*> spareIdles_;
     int threads_ = 0;
     int blocked_ = 0;
+    int running_ = 0;  // blocks being run, blocked ones included
+    std::condition_variable quiet_;  // running_ fell to nothing after the stop
+    std::atomic<bool> stopped_{false};  // written under mutex_
 };

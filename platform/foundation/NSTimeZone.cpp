@@ -15,6 +15,7 @@
 #include <unicode/uenum.h>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Object.h"
 
 namespace {
 
@@ -26,7 +27,28 @@ std::unique_ptr<icu::TimeZone> icuZone(const std::string& name) {
     return std::unique_ptr<icu::TimeZone>(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(name)));
 }
 
+// A zone carried by a Value.
+class TimeZoneObject : public Object {
+public:
+    explicit TimeZoneObject(NSTimeZone zone) : zone(std::move(zone)) {}
+    std::string className() const override { return "NSTimeZone"; }
+    std::string description() const override { return zone.name(); }
+    bool isEqual(const Object& other) const override {
+        auto* same = dynamic_cast<const TimeZoneObject*>(&other);
+        return same && same->zone == zone;
+    }
+    NSTimeZone zone;
+};
+
 }  // namespace
+
+Value NSTimeZone::objectValue() const { return Value(std::make_shared<TimeZoneObject>(*this)); }
+
+std::optional<NSTimeZone> NSTimeZone::fromObjectValue(const Value& value) {
+    auto zone = value.asObjectOf<TimeZoneObject>();
+    if (!zone) return std::nullopt;
+    return zone->zone;
+}
 
 std::optional<NSTimeZone> NSTimeZone::timeZoneWithName(const std::string& name) {
     if (name.empty()) return std::nullopt;

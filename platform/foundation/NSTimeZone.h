@@ -37,6 +37,11 @@ public:
     // The short name at that moment in the en_US_POSIX locale ("CET", "CEST", "GMT+2").
     std::string abbreviationForDate(Date date) const;
 
+    // The zone as an object inside a Value (class name "NSTimeZone", described by its name),
+    // for callers that hand values on as objects; and back (std::nullopt for anything else).
+    Value objectValue() const;
+    static std::optional<NSTimeZone> fromObjectValue(const Value& value);
+
     friend bool operator==(const NSTimeZone& a, const NSTimeZone& b) { return a.name_ == b.name_; }
 
 private:

@@ -17,6 +17,12 @@ constexpr int maximumRedirects = 16;
 
 bool isRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
 
+// Requests that may go out again unasked: sending one twice does what sending it once does.
+bool isIdempotent(const std::string& method) {
+    return method == "GET" || method == "HEAD" || method == "PUT" || method == "DELETE" || method == "OPTIONS" ||
+           method == "TRACE";
+}
+
 std::string_view trimmedHeaderValue(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
@@ -142,6 +148,8 @@ void NSURLConnection::beginTransfer() {
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &NSURLConnection::onProgress);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &NSURLConnection::onRequestStart);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
     if (trustAnyCertificate) {
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 0L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 0L);
@@ -193,6 +201,8 @@ void NSURLConnection::beginTransfer() {
     headers_ = HTTPHeaderFields();
     lastHeaderName_.clear();
     responseQueued_ = false;
+    requestsStarted_ = 0;
+    repeatRefused_ = false;
     endedWith_.reset();
     NetworkThread::shared().add(shared_from_this(), easy);
 }
@@ -310,6 +320,10 @@ void NSURLConnection::transferEnded(int result) {
         delegate->connectionDidFinishLoading(*this);
         return;
     }
+    if (code == CURLE_ABORTED_BY_CALLBACK && repeatRefused_) {
+        fail(NSURLErrorWithCode(NSURLErrorNetworkConnectionLost, url));
+        return;
+    }
     if ((code == CURLE_ABORTED_BY_CALLBACK || code == CURLE_READ_ERROR) && bodyStreamFailed_) {
         const auto& streamError = bodyStream_ ? bodyStream_->streamError() : std::nullopt;
         fail(NSURLErrorWithCode(NSURLErrorRequestBodyStreamExhausted, url,
@@ -384,6 +398,18 @@ std::size_t NSURLConnection::onRead(char* buffer, std::size_t size, std::size_t 
         return CURL_READFUNC_ABORT;
     }
     return std::size_t(read);
+}
+
+int NSURLConnection::onRequestStart(void* self, char*, char*, int, int) {
+    auto& connection = *static_cast<NSURLConnection*>(self);
+    // libcurl sends a request again on a fresh connection when a reused one closed before any
+    // answer came. The server may have acted on the first one already: only a request that may
+    // be repeated goes out twice; any other fails as a lost connection, as on a fresh one.
+    if (++connection.requestsStarted_ > 1 && !isIdempotent(connection.currentRequest_.HTTPMethod())) {
+        connection.repeatRefused_ = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    return CURL_PREREQFUNC_OK;
 }
 
 int NSURLConnection::onProgress(void* self, std::int64_t, std::int64_t downloadNow, std::int64_t, std::int64_t uploadNow) {

@@ -6,6 +6,9 @@
 // Redirects are decided here, not by libcurl: each one is put to the delegate. A request's
 // time-out counts the seconds without any byte moving either way, as the platform's does.
 // The connection keeps its delegate until it finishes, fails or is cancelled.
+// A request is sent again by itself only when it may be repeated (GET, HEAD, PUT, DELETE,
+// OPTIONS, TRACE): a reused keep-alive connection that closes before answering fails any other
+// with NSURLErrorNetworkConnectionLost.
 
 #include <chrono>
 #include <cstdint>
@@ -81,6 +84,7 @@ private:
     static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t onData(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t onRead(char* buffer, std::size_t size, std::size_t count, void* self);
+    static int onRequestStart(void* self, char* remoteAddress, char* localAddress, int remotePort, int localPort);
     static int onProgress(void* self, std::int64_t downloadTotal, std::int64_t downloadNow, std::int64_t uploadTotal,
                           std::int64_t uploadNow);
 
@@ -108,5 +112,9 @@ private:
     HTTPHeaderFields headers_;
     std::string lastHeaderName_;
     bool responseQueued_ = false;
+    // How often libcurl began sending the request, and whether it was stopped from sending it
+    // again.
+    int requestsStarted_ = 0;
+    bool repeatRefused_ = false;
     std::deque<Event> events_;
 };

@@ -19,6 +19,7 @@ std::string descriptionFor(long code, const std::string& host) {
     case NSURLErrorCannotDecodeContentData: return "cannot decode raw data";
     case NSURLErrorCannotParseResponse: return "cannot parse response";
     case NSURLErrorRequestBodyStreamExhausted: return "request body stream exhausted";
+    case NSURLErrorFileDoesNotExist: return "The requested URL was not found on this server.";
     case NSURLErrorDataLengthExceedsMaximum: return "resource exceeds maximum size";
     case NSURLErrorSecureConnectionFailed:
         return "An SSL error has occurred and a secure connection to the server cannot be made.";

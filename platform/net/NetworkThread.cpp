@@ -36,6 +36,24 @@ NetworkThread::NetworkThread() {
         run();
     }).detach();
     started.wait();
+    ProcessEnd::addStop([this](ProcessEnd::Deadline deadline) { return stop(deadline); });
+}
+
+bool NetworkThread::stop(ProcessEnd::Deadline deadline) {
+    if (isCurrent()) return true;
+    std::unique_lock lock(stopMutex_);
+    stopRequested_ = true;
+    curl_multi_wakeup(multi_);
+    return parked_.wait_until(lock, deadline, [this] { return isParked_; });
+}
+
+void NetworkThread::parkIfStopped() {
+    std::unique_lock lock(stopMutex_);
+    if (!stopRequested_) return;
+    isParked_ = true;
+    parked_.notify_all();
+    // The connections stay as they are (still reachable from here) until the process is gone.
+    parked_.wait(lock, [] { return false; });
 }
 
 void NetworkThread::perform(std::function<void()> block, std::vector<std::string> modes) {
@@ -55,6 +73,7 @@ void NetworkThread::remove(void* easy) {
 
 void NetworkThread::run() {
     for (;;) {
+        parkIfStopped();
         runPostedBlocks();
         serviceTransfers();
         curl_multi_poll(multi_, nullptr, 0, waitMilliseconds(), nullptr);

@@ -3,15 +3,20 @@
 // The one thread of the process on which every URL connection is created, started, called
 // back, cancelled and finished. It runs its own run loop (RunLoop::current() there) for work
 // posted from other threads, and libcurl's multi interface for the transfers; it waits on both
-// at once and never spins. Started on first use, it lives as long as the process.
+// at once and never spins. Started on first use, it lives as long as the process; when the
+// process ends (ProcessEnd.h) it stops between two turns: no connection hears anything more,
+// and what is in flight is left where it is.
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/dispatch/ProcessEnd.h"
 #include "platform/dispatch/RunLoop.h"
 
 class NSURLConnection;
@@ -34,6 +39,9 @@ private:
 
     NetworkThread();
     void run();
+    // From the ending thread: the network thread runs no more turns.
+    bool stop(ProcessEnd::Deadline deadline);
+    void parkIfStopped();
     void runPostedBlocks();
     void serviceTransfers();
     int waitMilliseconds();
@@ -47,4 +55,9 @@ private:
     std::thread::id id_;
     // Network thread only: the connections with a transfer in progress, by their easy handle.
     std::unordered_map<void*, std::shared_ptr<NSURLConnection>> active_;
+
+    std::mutex stopMutex_;  // guards the two flags below
+    std::condition_variable parked_;
+    bool stopRequested_ = false;
+    bool isParked_ = false;
 };

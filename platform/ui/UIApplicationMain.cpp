@@ -9,6 +9,7 @@
 #include "platform/ui/LaunchScreen.h"
 #include "platform/ui/ScriptRunner.h"
 #include "platform/ui/UIDevice.h"
+#include "platform/ui/UIKeyboard.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/WindowShell.h"
 
@@ -94,6 +95,9 @@ int UIApplicationMain(const UIApplicationOptions& options, std::shared_ptr<UIApp
             std::fprintf(stderr, "stelvane: no window (%s); running headless\n", why.c_str());
         }
     }
+    // A person at a window types on the computer's keyboard; a script taps the on-screen keys
+    // as a person on the device would.
+    UIKeyboard::setHardwareKeyboard(shell && options.script.empty());
 
     if (!delegate || !delegate->didFinishLaunchingWithOptions(app)) {
         std::fprintf(stderr, "stelvane: the application did not launch\n");

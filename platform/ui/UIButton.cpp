@@ -4,6 +4,13 @@
 
 #include "platform/ui/UIGraphics.h"
 
+namespace {
+
+// How much of a disabled button's image shows through.
+constexpr double disabledImageAlpha = 0.4;
+
+}  // namespace
+
 UIButton::UIButton(CGRect frame, UIButtonType type) : UIControl(frame), type_(type) {
     titleLabel_ = std::make_shared<UILabel>();
     titleLabel_->setFont(UIFont::systemFontOfSize(type == UIButtonType::System ? 15 : 18));
@@ -93,7 +100,9 @@ void UIButton::refresh() {
     titleLabel_->setTextColor(color);
     imageView_->setImage(currentImage());
     imageView_->setHighlighted(false);
-    imageView_->setAlpha(type_ == UIButtonType::System && isHighlighted() ? 0.2 : 1);
+    double imageAlpha = type_ == UIButtonType::System && isHighlighted() ? 0.2 : 1;
+    if (!isEnabled() && adjustsImageWhenDisabled_ && !images_.count(UIControlStateDisabled)) imageAlpha = disabledImageAlpha;
+    imageView_->setAlpha(imageAlpha);
     setNeedsLayout();
     setNeedsDisplay();
 }
@@ -155,6 +164,11 @@ void UIButton::drawRect(CGRect) {
 
 void UIButton::setHighlighted(bool highlighted) {
     UIControl::setHighlighted(highlighted);
+    refresh();
+}
+
+void UIButton::setAdjustsImageWhenDisabled(bool adjusts) {
+    adjustsImageWhenDisabled_ = adjusts;
     refresh();
 }
 

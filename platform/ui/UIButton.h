@@ -54,6 +54,10 @@ public:
     void setImageEdgeInsets(UIEdgeInsets insets) { imageInsets_ = insets; setNeedsLayout(); }
     bool adjustsImageWhenHighlighted() const { return adjustsImageWhenHighlighted_; }
     void setAdjustsImageWhenHighlighted(bool adjusts) { adjustsImageWhenHighlighted_ = adjusts; }
+    // A disabled button without an image of its own for the disabled state dims its image,
+    // as its title is dimmed.
+    bool adjustsImageWhenDisabled() const { return adjustsImageWhenDisabled_; }
+    void setAdjustsImageWhenDisabled(bool adjusts);
 
     CGSize sizeThatFits(CGSize size) const override;
     void layoutSubviews() override;
@@ -81,4 +85,5 @@ private:
     UIEdgeInsets titleInsets_;
     UIEdgeInsets imageInsets_;
     bool adjustsImageWhenHighlighted_ = true;
+    bool adjustsImageWhenDisabled_ = true;
 };

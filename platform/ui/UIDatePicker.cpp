@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSDateFormatter.h"
+#include "platform/graphics/TextLayout.h"
 
 namespace {
 
@@ -69,6 +70,27 @@ public:
         return std::nullopt;
     }
 
+    // Numbers get the room of their widest value; the wheel of names (months, days) takes the
+    // rest, so that its names are shown whole.
+    std::optional<double> widthForComponent(UIPickerView& pickerView, std::int64_t component) override {
+        auto room = [](const char* widest) {
+            TextStyle style;
+            style.font = {"DejaVu Sans", false, 20};
+            return TextLayout::size(widest, style).width + 24;
+        };
+        const double width = pickerView.bounds().size.width;
+        switch (owner_->mode_) {
+        case UIDatePickerMode::Date:
+            if (component == 1) return room("31");
+            if (component == 2) return room("8888");
+            return std::max(0.0, width - room("31") - room("8888"));
+        case UIDatePickerMode::DateAndTime:
+            if (component > 0) return room("88");
+            return std::max(0.0, width - 2 * room("88"));
+        default: return std::nullopt;
+        }
+    }
+
     void didSelectRow(UIPickerView&, std::int64_t row, std::int64_t component) override { owner_->wheelChanged(row, component); }
 };
 
@@ -81,19 +103,35 @@ UIDatePicker::UIDatePicker(CGRect frame)
     picker_->setDataSource(wheels_);
     picker_->setDelegate(wheels_);
     addSubview(picker_);
-    dayWheelStart_ = calendar().startOfDayForDate(date_);
-    if (auto d = calendar().dateByAddingUnit(NSCalendarUnitDay, -(kDayWheelDays / 2), dayWheelStart_)) dayWheelStart_ = *d;
+    resetDayWheel();
     showValue();
 }
 
 UIDatePicker::~UIDatePicker() = default;
 
-NSCalendar UIDatePicker::calendar() const { return NSCalendar(timeZone_, locale_); }
+NSCalendar UIDatePicker::calendar() const {
+    NSCalendar calendar = calendar_ ? *calendar_ : NSCalendar(timeZone_, locale_);
+    calendar.setTimeZone(timeZone_);
+    return calendar;
+}
+
+void UIDatePicker::setCalendar(NSCalendar calendar) {
+    if (!timeZoneSet_) timeZone_ = calendar.timeZone();
+    calendar_ = std::move(calendar);
+    resetDayWheel();
+    picker_->reloadAllComponents();
+    showValue();
+}
+
+// The date-and-time day wheel runs a year either side of the date shown.
+void UIDatePicker::resetDayWheel() {
+    dayWheelStart_ = calendar().startOfDayForDate(date_);
+    if (auto d = calendar().dateByAddingUnit(NSCalendarUnitDay, -(kDayWheelDays / 2), dayWheelStart_)) dayWheelStart_ = *d;
+}
 
 void UIDatePicker::setDatePickerMode(UIDatePickerMode mode) {
     mode_ = mode;
-    dayWheelStart_ = calendar().startOfDayForDate(date_);
-    if (auto d = calendar().dateByAddingUnit(NSCalendarUnitDay, -(kDayWheelDays / 2), dayWheelStart_)) dayWheelStart_ = *d;
+    resetDayWheel();
     picker_->reloadAllComponents();
     showValue();
 }
@@ -137,6 +175,7 @@ void UIDatePicker::setLocale(NSLocale locale) {
 
 void UIDatePicker::setTimeZone(NSTimeZone zone) {
     timeZone_ = std::move(zone);
+    timeZoneSet_ = true;
     picker_->reloadAllComponents();
     showValue();
 }

@@ -45,7 +45,12 @@ public:
     const NSLocale& locale() const { return locale_; }
     void setLocale(NSLocale locale);
     const NSTimeZone& timeZone() const { return timeZone_; }
+    // Set: it overrides the calendar's zone.
     void setTimeZone(NSTimeZone zone);
+    // The days, months and years of the wheels; its zone is the wheel's unless a time zone
+    // was set.
+    NSCalendar calendar() const;
+    void setCalendar(NSCalendar calendar);
 
     // The wheels (for finders and tests that turn them).
     UIPickerView* pickerView() const { return picker_.get(); }
@@ -55,7 +60,7 @@ public:
 private:
     class Wheels;
     friend class Wheels;
-    NSCalendar calendar() const;
+    void resetDayWheel();
     void showValue();
     void wheelChanged(std::int64_t row, std::int64_t component);
     Date clamp(Date date) const;
@@ -68,6 +73,8 @@ private:
     double countDownDuration_ = 0;
     NSLocale locale_;
     NSTimeZone timeZone_;
+    bool timeZoneSet_ = false;
+    std::optional<NSCalendar> calendar_;
     // The first day of the date-and-time day wheel, at midnight.
     Date dayWheelStart_;
     std::shared_ptr<UIPickerView> picker_;

@@ -82,7 +82,13 @@ Dictionary userInfo(CGRect begin, CGRect end) {
 
 void postKeyboardNotification(const char* name, const Dictionary& info) { NSNotificationCenter::defaultCenter().postNotificationName(name, info); }
 
+bool hardwareKeyboardConnected = false;  // main thread only
+
 }  // namespace
+
+bool UIKeyboard::hardwareKeyboard() { return hardwareKeyboardConnected; }
+
+void UIKeyboard::setHardwareKeyboard(bool connected) { hardwareKeyboardConnected = connected; }
 
 UIKeyboard::UIKeyboard(UIWindow& window) : window_(window) {}
 
@@ -90,12 +96,10 @@ UIKeyboard::~UIKeyboard() = default;
 
 UIView* UIKeyboard::view() const { return visible_ ? host_.get() : nullptr; }
 
-CGRect UIKeyboard::frameFor(double height) const {
+CGRect UIKeyboard::frame() const {
     CGRect w = window_.bounds();
-    return CGRectMake(0, w.size.height - height, w.size.width, height);
+    return CGRectMake(0, w.size.height - shownHeight_, w.size.width, height_);
 }
-
-CGRect UIKeyboard::frame() const { return frameFor(height_); }
 
 // What sits in the window may place itself by the keyboard (an alert with a field).
 void UIKeyboard::relayoutWindow() {
@@ -114,7 +118,11 @@ void UIKeyboard::show(UIResponder* responder) {
     const DeviceProfile& profile = UIDevice::currentDevice().profile();
     bool landscape = UIInterfaceOrientationIsLandscape(UIDevice::currentDevice().interfaceOrientation());
     double keys = input ? input->frame().size.height : landscape ? profile.keyboardHeightLandscape : profile.keyboardHeightPortrait;
-    double height = keys + (accessory ? accessory->frame().size.height : 0);
+    double accessoryHeight = accessory ? accessory->frame().size.height : 0;
+    double height = keys + accessoryHeight;
+    // The hardware keyboard's keys are not on the screen; an input view is.
+    bool keysBelow = !input && hardwareKeyboard();
+    double shown = keysBelow ? accessoryHeight : height;
     CGRect w = window_.bounds();
     CGRect below = CGRectMake(0, w.size.height, w.size.width, height);
 
@@ -132,20 +140,22 @@ void UIKeyboard::show(UIResponder* responder) {
         if (accessory) host->addSubview(accessory);
     }
     UIViewPtr content = input;
-    if (!content) content = host->content && dynamic_cast<KeyboardKeysView*>(host->content.get()) ? host->content
-                                                                                                  : std::make_shared<KeyboardKeysView>();
+    if (!content && !keysBelow)
+        content = host->content && dynamic_cast<KeyboardKeysView*>(host->content.get()) ? host->content
+                                                                                        : std::make_shared<KeyboardKeysView>();
     if (host->content != content) {
         if (host->content) host->content->removeFromSuperview();
         host->content = content;
-        host->addSubview(content);
+        if (content) host->addSubview(content);
     }
     host->setNeedsLayout();
     if (host->superview() != &window_) window_.addSubview(host);
     else window_.bringSubviewToFront(host.get());
 
-    if (wasVisible && height == height_) return;
+    if (wasVisible && height == height_ && shown == shownHeight_) return;
     visible_ = true;
     height_ = height;
+    shownHeight_ = shown;
     relayoutWindow();
     unsigned generation = ++generation_;
     CGRect after = frame();

@@ -6,6 +6,10 @@
 // the keys when there is one, with the responder's input accessory view on top. Every move
 // is announced on the default notification center, as the platform does, with the frames
 // (NSStringFromCGRect, window coordinates) and the duration in the user info.
+//
+// With a hardware keyboard (a real window on a desktop) the keys stay below the window's
+// bottom edge: only an input view or an accessory view comes up, and the notifications carry
+// the whole keyboard's frame, reaching below the window, as the platform reports it.
 
 #include <memory>
 
@@ -33,10 +37,15 @@ public:
 
     static constexpr double animationDuration() { return 0.25; }
 
+    // Whether a hardware keyboard is the keyboard, for every window. Off by default.
+    static bool hardwareKeyboard();
+    static void setHardwareKeyboard(bool connected);
+
     // Up, or on its way up.
     bool isVisible() const { return visible_; }
-    // Where it is (or is going) when up: the bottom of the window, as tall as the device's
-    // keyboard (or the input view) plus the accessory view.
+    // Where it is (or is going) when up: as tall as the device's keyboard (or the input view)
+    // plus the accessory view, at the bottom of the window; with a hardware keyboard only the
+    // accessory (or input view) lies above the bottom edge.
     CGRect frame() const;
     // The view on screen that holds the keys (or input view) and the accessory; nullptr when down.
     UIView* view() const;
@@ -45,7 +54,6 @@ public:
     void firstResponderChanged(UIResponder* responder);
 
 private:
-    CGRect frameFor(double height) const;
     void show(UIResponder* responder);
     void hide();
     void relayoutWindow();
@@ -56,6 +64,7 @@ private:
     std::shared_ptr<UIView> input_;
     bool visible_ = false;
     double height_ = 0;
+    double shownHeight_ = 0;  // the part above the window's bottom edge
     unsigned generation_ = 0;
     // Completions that outlive the window's keyboard find this gone and do nothing.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

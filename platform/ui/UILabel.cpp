@@ -126,10 +126,11 @@ CGSize UILabel::sizeThatFits(CGSize size) const {
 
 void UILabel::drawRect(CGRect) {
     CGContext* context = UIGraphicsGetCurrentContext();
-    if (!context || text_.empty()) return;
+    const std::string text = drawnText();
+    if (!context || text.empty()) return;
     CGRect rect = textRectForBounds(bounds());
     TextStyle s = style(drawnFontSize());
-    CGSize size = TextLayout::size(text_, s, rect.size.width);
+    CGSize size = TextLayout::size(text, s, rect.size.width);
     // Vertically centred; a text taller than the box starts at its top.
     double y = rect.origin.y + std::max(0.0, (rect.size.height - size.height) / 2);
     CGRect box = CGRectMake(rect.origin.x, y, rect.size.width, std::min(size.height, rect.size.height));
@@ -137,9 +138,9 @@ void UILabel::drawRect(CGRect) {
         TextStyle shadow = s;
         shadow.color = shadowColor_->cgColor();
         shadow.runs.clear();
-        TextLayout::draw(*context, text_, CGRectOffset(box, shadowOffset_.width, shadowOffset_.height), shadow);
+        TextLayout::draw(*context, text, CGRectOffset(box, shadowOffset_.width, shadowOffset_.height), shadow);
     }
-    TextLayout::draw(*context, text_, box, s);
+    TextLayout::draw(*context, text, box, s);
 }
 
 std::string UILabel::accessibilityLabel() const {

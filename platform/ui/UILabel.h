@@ -58,6 +58,10 @@ public:
     virtual CGRect textRectForBounds(CGRect bounds) const { return bounds; }
     std::string accessibilityLabel() const override;
 
+protected:
+    // What drawRect draws; a subclass may show less of the text than it holds.
+    virtual std::string drawnText() const { return text_; }
+
 private:
     TextStyle style(double fontSize) const;
 

@@ -139,7 +139,9 @@ void UINavigationBar::rebuild() {
 void UINavigationBar::layoutSubviews() {
     if (dirty_) rebuild();
     CGRect b = bounds();
-    double left = kEdge, right = b.size.width - kEdge;
+    // The bar reaches the screen's edges; its items stay beside a notch.
+    const UIEdgeInsets safe = safeAreaInsets();
+    double left = safe.left + kEdge, right = b.size.width - safe.right - kEdge;
     auto place = [&](UIView* v, double x) {
         CGRect f = v->frame();
         double h = std::min(f.size.height, b.size.height);
@@ -167,7 +169,7 @@ void UINavigationBar::layoutSubviews() {
     };
     int leftFlexible = 0, rightFlexible = 0;
     const double leftNatural = natural(leftViews_, leftFlexible), rightNatural = natural(rightViews_, rightFlexible);
-    const double middle = b.size.width / 2;
+    const double middle = safe.left + (b.size.width - safe.left - safe.right) / 2;
     const double leftShare = leftFlexible ? std::max(0.0, middle - titleWidth / 2 - left - leftNatural) / leftFlexible : 0;
     const double rightShare = rightFlexible ? std::max(0.0, right - rightNatural - middle - titleWidth / 2) / rightFlexible : 0;
     for (auto& slot : leftViews_) {
@@ -194,7 +196,7 @@ void UINavigationBar::layoutSubviews() {
         double height = titleView_ ? std::min(titleView_->frame().size.height, b.size.height) : b.size.height;
         double space = std::max(0.0, right - left);
         width = std::min(width, space);
-        double x = (b.size.width - width) / 2;
+        double x = middle - width / 2;
         x = std::clamp(x, left, std::max(left, right - width));
         title->setFrame(CGRectMake(x, (b.size.height - height) / 2, width, height));
     }

@@ -67,7 +67,8 @@ CGRect UINavigationController::contentFrame() const {
     UIEdgeInsets safe = v->safeAreaInsets();
     double top = navigationBarHidden_ ? 0 : safe.top + 44;
     double bottom = toolbarHidden_ ? b.size.height : b.size.height - 44 - safe.bottom;
-    return CGRectMake(0, top, b.size.width, std::max(0.0, bottom - top));
+    // Beside a notch the content stays in the safe area; the bars go on to the edges.
+    return CGRectMake(safe.left, top, std::max(0.0, b.size.width - safe.left - safe.right), std::max(0.0, bottom - top));
 }
 
 void UINavigationController::layoutContent() {
@@ -75,13 +76,17 @@ void UINavigationController::layoutContent() {
     UIView* v = view();
     CGRect b = v->bounds();
     UIEdgeInsets safe = v->safeAreaInsets();
-    navigationBar_->setFrame(CGRectMake(safe.left, safe.top, b.size.width - safe.left - safe.right, 44));
+    navigationBar_->setFrame(CGRectMake(0, safe.top, b.size.width, 44));
     navigationBar_->setHidden(navigationBarHidden_);
-    toolbar_->setFrame(CGRectMake(safe.left, b.size.height - 44 - safe.bottom, b.size.width - safe.left - safe.right, 44));
+    toolbar_->setFrame(CGRectMake(0, b.size.height - 44 - safe.bottom, b.size.width, 44));
     toolbar_->setExtraBottom(safe.bottom);
     toolbar_->setHidden(toolbarHidden_);
     if (auto top = topViewController()) {
         if (top->isViewLoaded() && top->view()->superview() == v) {
+            // The screen's background fills the strips beside the safe area.
+            std::optional<UIColor> background = top->view()->backgroundColor();
+            if (!background || background->alpha() <= 0) background = UIColor::whiteColor();
+            if (v->backgroundColor() != background) v->setBackgroundColor(background);
             top->viewWillLayoutSubviews();
             UIView::performWithoutAnimation([&] { top->view()->setFrame(contentFrame()); });
             top->viewDidLayoutSubviews();

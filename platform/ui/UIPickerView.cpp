@@ -28,6 +28,7 @@ void UIPickerView::setDelegate(std::weak_ptr<UIPickerViewDelegate> delegate) {
 
 void UIPickerView::load() {
     loaded_ = true;
+    rowViews_.clear();
     auto source = dataSource_.lock();
     std::int64_t components = source ? std::max<std::int64_t>(0, source->numberOfComponentsInPickerView(*this)) : 0;
     rows_.assign(std::size_t(components), 0);
@@ -60,6 +61,7 @@ void UIPickerView::reloadComponent(std::int64_t component) {
     }
     auto source = dataSource_.lock();
     std::size_t c = std::size_t(component);
+    std::erase_if(rowViews_, [component](const auto& entry) { return entry.first.first == component; });
     rows_[c] = source ? std::max<std::int64_t>(0, source->numberOfRowsInComponent(*this, component)) : 0;
     selected_[c] = std::clamp<std::int64_t>(selected_[c], 0, std::max<std::int64_t>(0, rows_[c] - 1));
     setNeedsDisplay();
@@ -123,6 +125,21 @@ std::string UIPickerView::titleForRow(std::int64_t row, std::int64_t component) 
     return delegate->titleForRow(*this, row, component).value_or("");
 }
 
+UIViewPtr UIPickerView::viewForRow(std::int64_t row, std::int64_t component) {
+    auto delegate = delegate_.lock();
+    if (!delegate || row < 0 || row >= numberOfRowsInComponent(component)) return nullptr;
+    UIViewPtr& kept = rowViews_[{component, row}];
+    kept = delegate->viewForRow(*this, row, component, kept);
+    if (!kept) {
+        rowViews_.erase({component, row});
+        return nullptr;
+    }
+    CGSize size = rowSizeForComponent(component);
+    kept->setFrame(CGRectMake(0, 0, size.width, size.height));
+    kept->layoutIfNeeded();
+    return kept;
+}
+
 std::string UIPickerView::accessibilityLabel() const {
     std::string own = UIView::accessibilityLabel();
     if (!own.empty()) return own;
@@ -160,7 +177,18 @@ void UIPickerView::drawRect(CGRect) {
             if (top + h < 0 || top > b.size.height) continue;
             // Rows fade away from the middle, as on a wheel.
             double distance = std::fabs(top + h / 2 - middle) / std::max(1.0, middle);
-            style.color = {0, 0, 0, std::max(0.25, 1 - distance * 0.75)};
+            double fade = std::max(0.25, 1 - distance * 0.75);
+            if (UIViewPtr view = viewForRow(row, component)) {
+                c->saveGState();
+                c->clipToRect(CGRectMake(column.origin.x, top, column.size.width, h));
+                c->translate(column.origin.x, top);
+                c->beginTransparencyLayer(fade);
+                view->renderInContext(*c);
+                c->endTransparencyLayer();
+                c->restoreGState();
+                continue;
+            }
+            style.color = {0, 0, 0, fade};
             double lh = TextLayout::lineHeight(style.font);
             TextLayout::draw(*c, titleForRow(row, component),
                              CGRectMake(column.origin.x + 4, top + (h - lh) / 2, std::max(0.0, column.size.width - 8), lh), style);

@@ -3,9 +3,11 @@
 // Wheels of rows side by side, one selected row per wheel (component): a vertical drag on a
 // wheel turns it by whole rows, a tap on a row above or below the middle turns it there;
 // the delegate hears of every row the person settles on. Rows and titles come from the
-// data source and the delegate; code selects without telling the delegate.
+// data source and the delegate; code selects without telling the delegate. A delegate that
+// gives a view for a row has that view drawn in the row's place instead of the title.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +29,12 @@ public:
     virtual ~UIPickerViewDelegate() = default;
     virtual std::optional<std::string> titleForRow(UIPickerView& pickerView, std::int64_t row, std::int64_t component) {
         return std::nullopt;
+    }
+    // The view to draw for a row, sized to the row; `reusingView` is the one given last time
+    // for that row (nullptr the first time). nullptr: the title is drawn.
+    virtual std::shared_ptr<UIView> viewForRow(UIPickerView& pickerView, std::int64_t row, std::int64_t component,
+                                               std::shared_ptr<UIView> reusingView) {
+        return nullptr;
     }
     virtual std::optional<double> widthForComponent(UIPickerView& pickerView, std::int64_t component) { return std::nullopt; }
     virtual std::optional<double> rowHeightForComponent(UIPickerView& pickerView, std::int64_t component) { return std::nullopt; }
@@ -58,6 +66,8 @@ public:
     CGSize rowSizeForComponent(std::int64_t component);
     // The title the wheel shows for a row ("" when the delegate gives none).
     std::string titleForRow(std::int64_t row, std::int64_t component);
+    // The view the delegate gives for a row, sized to the row; nullptr when it gives none.
+    UIViewPtr viewForRow(std::int64_t row, std::int64_t component);
 
     void drawRect(CGRect rect) override;
     void touchesBegan(const std::set<UITouch*>& touches, UIEvent* event) override;
@@ -80,6 +90,8 @@ private:
     bool loaded_ = false;
     std::vector<std::int64_t> rows_;
     std::vector<std::int64_t> selected_;
+    // The delegate's row views by component and row, handed back to it for reuse.
+    std::map<std::pair<std::int64_t, std::int64_t>, UIViewPtr> rowViews_;
     // A drag in progress: its wheel, where it began and by how much it turned.
     std::int64_t trackingComponent_ = -1;
     double trackingStartY_ = 0;

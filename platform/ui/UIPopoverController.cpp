@@ -102,7 +102,7 @@ UIPopoverControllerPtr UIPopoverController::initWithContentViewController(std::s
 }
 
 UIPopoverController::~UIPopoverController() {
-    if (overlay_) overlay_->removeFromSuperview();
+    if (auto overlay = overlay_.lock()) overlay->removeFromSuperview();
 }
 
 void UIPopoverController::setContentViewController(std::shared_ptr<UIViewController> controller, bool animated) {
@@ -121,7 +121,9 @@ void UIPopoverController::setPopoverContentSize(CGSize size, bool animated) {
     UIViewAnimation::perform(animated, kFadeDuration, [this] { placeBubble(); }, {});
 }
 
-CGRect UIPopoverController::popoverFrame() const { return visible_ && bubble_ ? bubble_->frame() : CGRectZero; }
+bool UIPopoverController::isPopoverVisible() const { return visible_ && !overlay_.expired(); }
+
+CGRect UIPopoverController::popoverFrame() const { return isPopoverVisible() && bubble_ ? bubble_->frame() : CGRectZero; }
 
 void UIPopoverController::presentPopoverFromRect(CGRect rect, UIView* view, unsigned permittedArrowDirections, bool animated) {
     UIWindow* window = view ? view->window() : nullptr;
@@ -130,15 +132,16 @@ void UIPopoverController::presentPopoverFromRect(CGRect rect, UIView* view, unsi
     anchor_ = view ? view->convertRectToView(rect, nullptr) : rect;
     permitted_ = permittedArrowDirections & UIPopoverArrowDirectionAny;
     if (!permitted_) permitted_ = UIPopoverArrowDirectionAny;
-    if (visible_) {
+    if (isPopoverVisible()) {
         placeBubble();
         return;
     }
-    overlay_ = std::make_shared<Overlay>(window->bounds());
-    overlay_->owner = std::static_pointer_cast<UIPopoverController>(shared_from_this());
+    auto overlay = std::make_shared<Overlay>(window->bounds());
+    overlay->owner = std::static_pointer_cast<UIPopoverController>(shared_from_this());
+    overlay_ = overlay;
     bubble_ = std::make_shared<Bubble>();
-    overlay_->addSubview(bubble_);
-    window->addSubview(overlay_);
+    overlay->addSubview(bubble_);
+    window->addSubview(overlay);
     visible_ = true;
     showContent(animated);
     placeBubble();
@@ -177,8 +180,9 @@ void UIPopoverController::removeContent(bool animated) {
 }
 
 void UIPopoverController::placeBubble() {
-    if (!overlay_ || !bubble_) return;
-    const CGRect area = overlay_->bounds();
+    auto overlay = overlay_.lock();
+    if (!overlay || !bubble_) return;
+    const CGRect area = overlay->bounds();
     const CGRect a = anchor_;
     const double w = std::max(0.0, std::min(contentSize_.width, area.size.width - 2 * kMargin));
     const double h = std::max(0.0, std::min(contentSize_.height, area.size.height - 2 * kMargin));
@@ -251,8 +255,11 @@ void UIPopoverController::dismiss(bool animated, bool tellDelegate) {
     if (!visible_) return;
     visible_ = false;
     auto self = std::static_pointer_cast<UIPopoverController>(shared_from_this());
-    std::shared_ptr<Overlay> overlay = std::move(overlay_);
+    std::shared_ptr<Overlay> overlay = overlay_.lock();
+    overlay_.reset();
     std::shared_ptr<Bubble> bubble = std::move(bubble_);
+    // Gone with its window: nothing left to fade.
+    if (!overlay) return;
     // No more outside touches while it fades.
     overlay->setUserInteractionEnabled(false);
     overlay->owner.reset();

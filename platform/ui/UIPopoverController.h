@@ -63,9 +63,10 @@ public:
     void presentPopoverFromBarButtonItem(UIBarButtonItem& item, unsigned permittedArrowDirections, bool animated);
     void dismissPopoverAnimated(bool animated);
 
-    bool isPopoverVisible() const { return visible_; }
+    // False once dismissed, or once the window it was shown in went away.
+    bool isPopoverVisible() const;
     // The direction the arrow points in; Unknown while not on screen.
-    UIPopoverArrowDirection popoverArrowDirection() const { return visible_ ? direction_ : UIPopoverArrowDirectionUnknown; }
+    UIPopoverArrowDirection popoverArrowDirection() const { return isPopoverVisible() ? direction_ : UIPopoverArrowDirectionUnknown; }
     // The bubble (content, border and arrow), in window coordinates; zero while not on screen.
     CGRect popoverFrame() const;
 
@@ -84,7 +85,9 @@ private:
     std::shared_ptr<UIViewController> content_;
     CGSize contentSize_{320, 480};
     std::weak_ptr<UIPopoverControllerDelegate> delegate_;
-    std::shared_ptr<Overlay> overlay_;
+    // The window holds the overlay while it is shown, and the overlay holds this popover: held
+    // back weakly, the two go together with the window.
+    std::weak_ptr<Overlay> overlay_;
     std::shared_ptr<Bubble> bubble_;
     CGRect anchor_;  // in window coordinates
     unsigned permitted_ = UIPopoverArrowDirectionAny;

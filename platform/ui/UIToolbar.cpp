@@ -47,7 +47,10 @@ void UIToolbar::rebuild() {
 
 void UIToolbar::layoutSubviews() {
     if (dirty_) rebuild();
+    // The bar reaches the screen's edges; its items stay beside a notch.
+    const UIEdgeInsets safe = safeAreaInsets();
     CGRect b = bounds();
+    b.size.width = std::max(0.0, b.size.width - safe.left - safe.right);
     bool pad = UIDevice::currentDevice().userInterfaceIdiom() == UIUserInterfaceIdiom::Pad;
     const double edge = pad ? 20 : 12;
     double gap = pad ? 20 : 8;
@@ -68,7 +71,7 @@ void UIToolbar::layoutSubviews() {
     gap *= spaceScale;
     double free = std::max(0.0, b.size.width - 2 * edge - shownWidth - (fixed + gaps) * spaceScale);
     double each = flexible ? free / flexible : 0;
-    double x = edge;
+    double x = safe.left + edge;
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const auto& item = items_[i];
         if (item->isFlexibleSpace()) x += each;

@@ -3,11 +3,14 @@
 #include <SDL2/SDL.h>
 #include <cairo.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/dispatch/RunLoop.h"
 #include "platform/ui/DisplayCycle.h"
+#include "platform/ui/DisplayConnection.h"
 #include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIScrollView.h"
@@ -15,8 +18,14 @@
 
 namespace {
 
-// How often the run loop reads the window's input while it waits: twice a frame.
+// How often the run loop reads the window's input while it waits on a display whose
+// connection it cannot wait on: twice a frame.
 constexpr double kInputPollSeconds = 1.0 / 120;
+// A frame, while something moves: the loop turns and the window is drawn again.
+constexpr double kFrameSeconds = 1.0 / 60;
+// After a key the loop goes on turning a frame apart for a while: an input method answers a
+// key over a connection of its own.
+constexpr auto kAfterKey = std::chrono::milliseconds(500);
 
 // Frames drawn by every shell; the main thread's.
 long framesInProcess = 0;
@@ -36,6 +45,9 @@ struct WindowShell::Impl {
     std::uint64_t drawnGeneration = 0;
     int frames = 0;
     double scale = 1;
+    // The display connection's descriptor; -1: the input is polled.
+    int descriptor = -1;
+    std::chrono::steady_clock::time_point lastKey;
 
     explicit Impl(UIWindow& w) : window(&w) {}
 
@@ -69,8 +81,12 @@ struct WindowShell::Impl {
             window->sendScroll(toWindow(x, y), e.wheel.x * 40 * flip, -e.wheel.y * 40 * flip);
             break;
         }
-        case SDL_TEXTINPUT: window->typeText(e.text.text); break;
+        case SDL_TEXTINPUT:
+            lastKey = std::chrono::steady_clock::now();
+            window->typeText(e.text.text);
+            break;
         case SDL_KEYDOWN:
+            lastKey = std::chrono::steady_clock::now();
             if (e.key.keysym.sym == SDLK_BACKSPACE) window->typeBackspace();
             else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) window->typeText("\n");
             break;
@@ -89,6 +105,20 @@ struct WindowShell::Impl {
         return handled;
     }
 
+    // Input already read off the connection (while drawing waited for the display's reply)
+    // does not make it readable again: it goes to the queue the loop looks at before it waits.
+    void takeReadInput() const {
+        if (descriptor >= 0) SDL_PumpEvents();
+    }
+
+    std::optional<double> pollInterval() const {
+        if (descriptor < 0) return kInputPollSeconds;
+        // Queued input (a posted click, input read while drawing) is read without waiting.
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return 0.0;
+        if (somethingMoves() || std::chrono::steady_clock::now() - lastKey < kAfterKey) return kFrameSeconds;
+        return std::nullopt;
+    }
+
     // The size may have changed with a rotation; then, or when something changed or moves,
     // the window is drawn again.
     void drawIfNeeded() {
@@ -102,6 +132,7 @@ struct WindowShell::Impl {
             drawnGeneration = 0;
         }
         if (somethingMoves() || drawnGeneration != UIView::displayGeneration()) present();
+        takeReadInput();
     }
 
     void present() {
@@ -130,7 +161,8 @@ struct WindowShell::Impl {
     }
 };
 
-// The window's input, read by the main run loop.
+// The window's input, read by the main run loop: an idle window's loop sleeps until the
+// display sends something.
 class WindowShell::Source : public RunLoopSource {
 public:
     explicit Source(std::weak_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -138,7 +170,14 @@ public:
         auto impl = impl_.lock();
         return impl && impl->sdl && impl->handleWaiting();
     }
-    std::optional<double> pollInterval() const override { return kInputPollSeconds; }
+    std::optional<double> pollInterval() const override {
+        auto impl = impl_.lock();
+        return impl ? impl->pollInterval() : std::nullopt;
+    }
+    int descriptor() const override {
+        auto impl = impl_.lock();
+        return impl ? impl->descriptor : -1;
+    }
 
 private:
     std::weak_ptr<Impl> impl_;
@@ -163,6 +202,14 @@ bool WindowShell::displayAvailable() {
 
 bool WindowShell::open(const std::string& title, std::string* error) {
     if (impl_->sdl) return true;
+    // Nothing here needs to keep the display awake, and an idle window is not polled to do it.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // SDL asks the session bus for the screen saver and the input method. Where there is none
+    // (a virtual X server), libdbus would try to start one, and leaks a buffer when it cannot:
+    // it is told at once that there is no bus.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS") && !(runtime && std::filesystem::exists(std::string(runtime) + "/bus")))
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error) *error = SDL_GetError();
         return false;
@@ -178,6 +225,7 @@ bool WindowShell::open(const std::string& title, std::string* error) {
         return false;
     }
     SDL_StartTextInput();
+    impl_->descriptor = displayConnectionDescriptor(impl_->sdl);
     present();
     source_ = std::make_shared<Source>(impl_);
     RunLoop::main().addSource(source_, NSRunLoopCommonModes);

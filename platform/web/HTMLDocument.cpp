@@ -31,6 +31,14 @@ public:
     bool finished = false;
 };
 
+CGRect borderBox(const litehtml::element& element) {
+    const litehtml::position content = element.get_placement();
+    if (content.width <= 0 && content.height <= 0) return CGRectZero;
+    const int left = element.padding_left() + element.border_left(), top = element.padding_top() + element.border_top();
+    return CGRectMake(content.x - left, content.y - top, content.width + left + element.padding_right() + element.border_right(),
+                      content.height + top + element.padding_bottom() + element.border_bottom());
+}
+
 }  // namespace
 
 struct HTMLDocument::Engine {
@@ -121,6 +129,24 @@ void HTMLDocument::draw(CGContext& context, CGRect band, CGPoint origin) {
                             int(std::ceil(band.size.height)) + 1);
     engine_->document->draw(reinterpret_cast<litehtml::uint_ptr>(&context), 0, 0, &clip);
     context.restoreGState();
+}
+
+std::vector<CGRect> HTMLDocument::elementRects(const std::string& selector) {
+    relayoutIfNeeded();
+    std::vector<CGRect> rects;
+    if (!engine_->document || layoutWidth_ <= 0 || !engine_->document->root()) return rects;
+    for (const litehtml::element::ptr& element : engine_->document->root()->select_all(selector)) {
+        CGRect box = borderBox(*element);
+        // A table row has no box of its own here: its cells make it.
+        if (CGRectIsEmpty(box))
+            for (std::size_t i = 0; i < element->get_children_count(); ++i)
+                if (const litehtml::element::ptr child = element->get_child(int(i))) {
+                    const CGRect cell = borderBox(*child);
+                    if (!CGRectIsEmpty(cell)) box = CGRectIsEmpty(box) ? cell : CGRectUnion(box, cell);
+                }
+        rects.push_back(box);
+    }
+    return rects;
 }
 
 std::optional<std::string> HTMLDocument::linkAt(CGPoint point) {

@@ -59,6 +59,11 @@ public:
     // the band's size. Lays out at the last width first when something changed.
     void draw(CGContext& context, CGRect band, CGPoint origin = CGPointZero);
 
+    // The border boxes of the elements a CSS selector matches, in document order and page
+    // coordinates, as laid out (last width); a table row's is the union of its cells'. Empty
+    // before a layout.
+    std::vector<CGRect> elementRects(const std::string& selector);
+
     // The resolved URL of the link a tap at the point (in page coordinates) would follow.
     std::optional<std::string> linkAt(CGPoint point);
 

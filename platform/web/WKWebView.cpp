@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/UTF8.h"
@@ -59,6 +60,7 @@ struct WKWebView::Load {
     std::optional<std::string> html;
     std::optional<NSURL> baseURL;
     WKBackForwardListItemPtr item;  // the page of the list it shows again, else a new one
+    bool alternate = false;         // html shown for url, which the history keeps to load again
     HTMLDocumentPtr document;
     int pendingImages = 0;
 };
@@ -104,6 +106,20 @@ WKNavigationPtr WKWebView::loadRequest(const NSURLRequest& request) {
     auto load = std::make_shared<Load>();
     load->request = request;
     load->url = request.URL();
+    return start(load);
+}
+
+WKNavigationPtr WKWebView::loadAlternateHTMLString(const std::string& html, std::optional<NSURL> baseURL,
+                                                   const NSURL& unreachableURL) {
+    auto load = std::make_shared<Load>();
+    load->html = html;
+    load->baseURL = std::move(baseURL);
+    load->url = unreachableURL;
+    load->alternate = true;
+    if (auto failed = std::exchange(failed_, nullptr); failed && failed->url.absoluteString() == unreachableURL.absoluteString()) {
+        load->type = failed->type;
+        load->item = failed->item;
+    }
     return start(load);
 }
 
@@ -157,7 +173,7 @@ void WKWebView::fetchPage(const std::shared_ptr<Load>& load) {
         auto path = url.filePath();
         std::ifstream file(path.value_or(""), std::ios::binary);
         if (!path || !file) {
-            fail(load, NSURLErrorWithCode(-1100, url.absoluteString(), "The file does not exist."), true);
+            fail(load, NSURLErrorWithCode(NSURLErrorFileDoesNotExist, url.absoluteString(), "The file does not exist."), true);
             return;
         }
         Bytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -195,7 +211,8 @@ void WKWebView::commit(const std::shared_ptr<Load>& load, const std::string& htm
     if (load->item) {
         backForwardList_.moveTo(load->item);
     } else {
-        load->item = std::make_shared<WKBackForwardListItem>(load->url, load->request ? std::nullopt : load->html);
+        const bool fromText = !load->request && !load->alternate;
+        load->item = std::make_shared<WKBackForwardListItem>(load->url, fromText ? load->html : std::nullopt);
         backForwardList_.push(load->item);
     }
     scrollView_->setContentOffset(CGPointZero);
@@ -258,6 +275,7 @@ void WKWebView::finish(const std::shared_ptr<Load>& load) {
 
 void WKWebView::fail(const std::shared_ptr<Load>& load, const NSError& error, bool provisional) {
     loading_ = nullptr;
+    if (provisional) failed_ = load;
     auto delegate = navigationDelegate_.lock();
     if (!delegate) return;
     if (provisional) delegate->webViewDidFailProvisionalNavigation(*this, load->navigation, error);

@@ -42,6 +42,10 @@ public:
     WKNavigationPtr loadHTMLString(const std::string& html, std::optional<NSURL> baseURL);
     // http and https through URL loading (or a registered URL protocol), file URLs from disk.
     WKNavigationPtr loadRequest(const NSURLRequest& request);
+    // Shows the page in place of an address that could not be loaded (an error page): the
+    // history holds the address, in the place its failed load would have taken, and showing it
+    // again (reload, back, forward) loads the address itself.
+    WKNavigationPtr loadAlternateHTMLString(const std::string& html, std::optional<NSURL> baseURL, const NSURL& unreachableURL);
     // The current page again; nullptr when there is none.
     WKNavigationPtr reload();
     // Drops the load in progress; the delegate hears nothing more of it.
@@ -90,5 +94,7 @@ private:
     HTMLDocumentPtr document_;
     WKBackForwardList backForwardList_;
     std::shared_ptr<Load> loading_;
+    // The last load that failed before its page came: an alternate page takes its place.
+    std::shared_ptr<Load> failed_;
     std::uint64_t nextNavigation_ = 1;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "foundation/LocalizedStrings.h"
 #include "foundation/QuorAppDelegate.h"
 #include "foundation/Theme.h"
 #include "foundation/UIColor+Palette.h"
@@ -240,6 +241,7 @@ std::shared_ptr<ChartPieChart> BaseChart::newPiePlot(const ChartGraphHostingView
     pie->setLabelRotationRelativeToRadius(true);
     pie->setLabelRotation(-M_PI / 2);
     pie->setLabelOffset(-50);
+    pie->setEmptyPieLabel(ChartTextLayer::make(LocalizedStrings::getLocalizedString("No data"), graphTitleStyle()));
     return pie;
 }
 

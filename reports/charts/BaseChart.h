@@ -101,7 +101,8 @@ protected:
     ChartXYGraphPtr newThemedGraph(ChartGraphHostingView& hostingView);
     // The pie both pie charts draw: this chart's data, a radius of 35 percent of the view
     // less the graph's paddings, from pi/4 counter-clockwise, under a darkening overlay,
-    // labels turned with the radius and 50 inside it.
+    // labels turned with the radius and 50 inside it; "No data" at its centre when no value
+    // makes a slice.
     std::shared_ptr<ChartPieChart> newPiePlot(const ChartGraphHostingView& hostingView, const ChartXYGraph& graph);
     // The bars both bar charts draw: this chart's data, 0.75 wide, white outlines, corners
     // rounded by 4.

@@ -73,7 +73,8 @@ void ColoredBarChart::renderInLayer(ChartGraphHostingView& hostingView, const Ch
     ChartPlotRange xRange = bars->plotRangeEnclosingBars().value_or(ChartPlotRange{0, 1});
     xRange.expandRangeByFactor(1.05);
     space->setXRange(xRange);
-    space->setYRange(yRangeForValues(plotNumbers_));
+    // Taller where the label of a tall bar would stand over the top: a phone cut it off.
+    space->setYRange(bars->yRangeHoldingLabels(yRangeForValues(plotNumbers_), graph->plotAreaRect().size.height));
 }
 
 std::optional<std::vector<double>> ColoredBarChart::numbersForPlot(ChartPlot&, int field, std::size_t first,

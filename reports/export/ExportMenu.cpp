@@ -16,5 +16,7 @@ ExportMenu::ExportMenu()
 
 CGSize ExportMenu::popupContentSize() const {
     const double n = double((rows_.size() + 1) / 2);
-    return CGSize{popupWidth, 50 * (n + 1) + 15 * (n + 2)};
+    // The bar and the rows, then the list's search bar, which would otherwise push the last
+    // row out of the box.
+    return CGSize{popupWidth, 50 * (n + 1) + 15 * (n + 2) + searchBarHeight};
 }

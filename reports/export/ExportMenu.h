@@ -21,6 +21,7 @@ class ExportMenu {
 public:
     static constexpr const char* screenId = "List Image Selector";
     static constexpr double popupWidth = 645;
+    static constexpr double searchBarHeight = 44;
 
     // "Save CSV", "Save PDF", "Save XLS", "Mail CSV", "Mail PDF", "Mail XLS" (localized), with
     // the images "savecsv" ... "mailxls" and the codes 1001 to 1006.
@@ -29,7 +30,8 @@ public:
     const std::vector<ExportMenuRow>& rows() const { return rows_; }
     // The localized "Options".
     const std::string& title() const { return title_; }
-    // 645 wide; 50 x (n + 1) + 15 x (n + 2) high, where n is half the rows, rounded up.
+    // 645 wide; 50 x (n + 1) + 15 x (n + 2) high, where n is half the rows, rounded up, and
+    // the 44 points of the list's search bar.
     CGSize popupContentSize() const;
     // The code of the row at that index; 0 for no row.
     std::uint64_t codeForRow(std::size_t row) const { return row < rows_.size() ? rows_[row].code : 0; }

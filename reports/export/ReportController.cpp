@@ -107,13 +107,13 @@ void ReportController::shareButtonHandler(const FileInfoPtr& file) {
 
 ReportController::Document ReportController::makeCSV(const ReportSnapshot& report) {
     const std::string text = CsvExport::toCSV(report);
-    return Document{Bytes(text.begin(), text.end()), std::nullopt, 0};
+    return Document{Bytes(text.begin(), text.end()), std::nullopt, {}};
 }
 
 ReportController::Document ReportController::makeXLS(const ReportSnapshot& report) {
     Document document;
     NSError error;
-    document.bytes = XlsExport::toExcelData(report, &error, &document.cutCells);
+    document.bytes = XlsExport::toExcelData(report, &error, &document.alteredCells);
     if (!document.bytes) document.error = error;
     return document;
 }
@@ -139,7 +139,7 @@ void ReportController::save(Work work, const std::string& name, bool iCloud) {
             return;
         }
         self->saveFile(name, *document.bytes, iCloud);
-        tellCutCells(document.cutCells);
+        tellAlteredCells(document.alteredCells);
     });
 }
 
@@ -151,7 +151,7 @@ void ReportController::mail(Work work, ExportCode::Document kind) {
             return;
         }
         self->mailDocument(*document.bytes, kind, title);
-        tellCutCells(document.cutCells);
+        tellAlteredCells(document.alteredCells);
     });
 }
 
@@ -210,8 +210,8 @@ void ReportController::mailDocument(const Bytes& data, ExportCode::Document docu
                                     grid ? grid->exportViewController() : nullptr);
 }
 
-void ReportController::tellCutCells(std::uint64_t cutCells) {
-    if (cutCells > 0) MessageHelper::ShowMessage(XlsExport::cutCellsMessage(cutCells), false);
+void ReportController::tellAlteredCells(const XlsExport::AlteredCells& alteredCells) {
+    if (alteredCells.any()) MessageHelper::ShowMessage(XlsExport::alteredCellsMessage(alteredCells), false);
 }
 
 void ReportController::showHud() {

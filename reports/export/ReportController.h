@@ -33,6 +33,7 @@
 #include "reports/export/ExportGridScreen.h"
 #include "reports/export/ReportProtocol.h"
 #include "reports/export/ReportSnapshot.h"
+#include "reports/export/XlsExport.h"
 #include "reports/pdf/PdfReportGeneratorDelegate.h"
 
 class PdfExport;
@@ -102,11 +103,11 @@ public:
 
 private:
     // A document made on the global queue: its bytes, or the error that kept it from being
-    // made, and the cells the spreadsheet cut.
+    // made, and the cells the spreadsheet does not hold as they are.
     struct Document {
         std::optional<Bytes> bytes;
         std::optional<NSError> error;
-        std::uint64_t cutCells = 0;
+        XlsExport::AlteredCells alteredCells;
     };
     using Work = std::function<Document(const ReportSnapshot& report)>;
 
@@ -127,8 +128,8 @@ private:
     void saveFile(const std::string& name, const Bytes& data, bool iCloud);
     // Attached as the title with the document's extension, the title as the subject.
     void mailDocument(const Bytes& data, ExportCode::Document document, const std::string& title);
-    // What the user is told after a spreadsheet cut cells.
-    static void tellCutCells(std::uint64_t cutCells);
+    // What the user is told after a spreadsheet altered cells.
+    static void tellAlteredCells(const XlsExport::AlteredCells& alteredCells);
 
     std::shared_ptr<ExportGridScreen> mainGridViewController_;
     ReportProtocolPtr reportDataSource_;

@@ -14,14 +14,14 @@ namespace {
 
 constexpr std::size_t maximumSheetNameLength = 31;
 
-// Whether the sheet keeps the text whole: it takes the text up to the first U+0000, at most
-// maximumCellLength UTF-16 units of it.
+// Whether the sheet keeps the text whole: it takes at most maximumCellLength UTF-16 units.
 bool isCut(const std::string& text) {
     // Every unit takes at least one byte.
-    if (text.size() <= XlsExport::maximumCellLength) return false;
-    const std::string_view kept(text.c_str());
-    return kept.size() > XlsExport::maximumCellLength && utf16Length(kept) > XlsExport::maximumCellLength;
+    return text.size() > XlsExport::maximumCellLength && utf16Length(text) > XlsExport::maximumCellLength;
 }
+
+// Whether the sheet shows the text otherwise than it is: a U+0000 is written as U+FFFD.
+bool hasNul(const std::string& text) { return text.find('\0') != std::string::npos; }
 
 // Removes the temporary folder with everything in it when the export ends, however it ends.
 class TemporaryFolder {
@@ -51,8 +51,16 @@ std::optional<NSError> XlsExport::refusal(std::uint64_t rowCount, std::size_t co
     return std::nullopt;
 }
 
-std::string XlsExport::cutCellsMessage(std::uint64_t cutCells) {
-    return LocalizedStrings::getMessageWithFormat("%@ cells were cut to 32,767 characters; CSV keeps them whole.", {cutCells});
+std::string XlsExport::alteredCellsMessage(const AlteredCells& altered) {
+    std::string message;
+    if (altered.cut > 0)
+        message = LocalizedStrings::getMessageWithFormat("%@ cells were cut to 32,767 characters; CSV keeps them whole.", {altered.cut});
+    if (altered.withNul > 0) {
+        if (!message.empty()) message += "\n";
+        message += LocalizedStrings::getMessageWithFormat(
+            "%@ cells held NUL characters, which the spreadsheet shows as \"�\"; CSV keeps them.", {altered.withNul});
+    }
+    return message;
 }
 
 std::string XlsExport::sheetName(const std::string& title) {
@@ -77,12 +85,12 @@ std::uint16_t XlsExport::columnWidth(float points) {
     return std::uint16_t(std::int32_t(points) * 256 / 10);
 }
 
-std::optional<Bytes> XlsExport::toExcelData(const ReportSnapshot& report, NSError* error, std::uint64_t* cutCells) {
+std::optional<Bytes> XlsExport::toExcelData(const ReportSnapshot& report, NSError* error, AlteredCells* alteredCells) {
     auto fail = [&](NSError reason) -> std::optional<Bytes> {
         if (error) *error = std::move(reason);
         return std::nullopt;
     };
-    if (cutCells) *cutCells = 0;
+    if (alteredCells) *alteredCells = {};
     if (auto tooLarge = refusal(report.rowCount(), report.columnCount())) return fail(*tooLarge);
 
     XlsWorkBook book;
@@ -93,11 +101,15 @@ std::optional<Bytes> XlsExport::toExcelData(const ReportSnapshot& report, NSErro
     font.setBoldStyle(0);
     const XlsExtendedFormat headerFormat = book.extendedFormat(font);
 
-    std::uint64_t cut = 0;
+    AlteredCells altered;
+    auto count = [&altered](const std::string& text) {
+        altered.cut += isCut(text);
+        altered.withNul += hasNul(text);
+    };
     std::size_t column = 0;
     for (const auto& [key, header] : report.columns()) {
         const std::string text = Strings::getString(header);
-        cut += isCut(text);
+        count(text);
         sheet.label(text, 0, column++, headerFormat);
     }
     std::string scratch;
@@ -106,7 +118,7 @@ std::optional<Bytes> XlsExport::toExcelData(const ReportSnapshot& report, NSErro
             const Value& value = report.value(row, column);
             // Display text; a string is its own, without a copy.
             const std::string& text = value.isString() ? value.asString() : (scratch = Strings::getString(value));
-            cut += isCut(text);
+            count(text);
             sheet.label(text, std::size_t(row + 1), column);
         }
     }
@@ -122,6 +134,6 @@ std::optional<Bytes> XlsExport::toExcelData(const ReportSnapshot& report, NSErro
     NSError readError;
     std::optional<Bytes> bytes = NSFileManager::defaultManager().contentsAtPath(path, &readError);
     if (!bytes) return fail(readError);
-    if (cutCells) *cutCells = cut;
+    if (alteredCells) *alteredCells = altered;
     return bytes;
 }

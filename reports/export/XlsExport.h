@@ -8,7 +8,8 @@
 //
 // A sheet holds 65,535 rows under its header and 256 columns: a larger grid is refused
 // before anything is built, with the advice to save it as CSV. A cell holds 32,767
-// characters; longer texts are cut, and counted so the user can be told.
+// characters; longer texts are cut. A NUL character, at which spreadsheet programs end a text,
+// is written as U+FFFD. Both kinds of cell are counted so the user can be told.
 
 #include <cstdint>
 #include <optional>
@@ -35,16 +36,24 @@ public:
     static constexpr std::size_t maximumCellLength = 32767;
     static constexpr const char* scratchFileName = "export.xls";
 
+    // Cells the sheet shows otherwise than the grid holds them.
+    struct AlteredCells {
+        std::uint64_t cut = 0;      // longer than maximumCellLength
+        std::uint64_t withNul = 0;  // holding U+0000
+        bool any() const { return cut > 0 || withNul > 0; }
+    };
+
     // The workbook's bytes. None when the grid does not fit a sheet, the workbook cannot be
-    // written (writerErrorDomain) or read back; `error` says
-    // why. `cutCells` counts the cells whose text was cut.
+    // written (writerErrorDomain) or read back; `error` says why. `alteredCells` counts the
+    // cells the sheet does not hold as they are.
     static std::optional<Bytes> toExcelData(const ReportSnapshot& report, NSError* error = nullptr,
-                                            std::uint64_t* cutCells = nullptr);
+                                            AlteredCells* alteredCells = nullptr);
 
     // Why a grid of that size cannot be a sheet; none when it fits.
     static std::optional<NSError> refusal(std::uint64_t rowCount, std::size_t columnCount);
-    // "%@ cells were cut to 32,767 characters; CSV keeps them whole."
-    static std::string cutCellsMessage(std::uint64_t cutCells);
+    // What the user is told of the altered cells, one line per kind: "%@ cells were cut to
+    // 32,767 characters; CSV keeps them whole." and "%@ cells held NUL characters, ...".
+    static std::string alteredCellsMessage(const AlteredCells& altered);
     // The title as a name spreadsheet programs accept: each of : \ / ? * [ ], a control
     // character, and an apostrophe at either end becomes "_"; cut to 31 UTF-16 units, never
     // between the halves of a pair; "Sheet1" when nothing is left.

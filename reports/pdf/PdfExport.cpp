@@ -10,6 +10,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSBundle.h"
 #include "reports/mustache/Mustache.h"
+#include "reports/pdf/ReportCellMarkup.h"
 #include "support/colour/UIColor+Extras.h"
 
 namespace {
@@ -20,11 +21,11 @@ std::string formatted(const char* format, double value) {
     return text;
 }
 
-// Text of the page: escaped for HTML, and with braces as character references, so that a
-// header can make no template tag of its own.
-std::string pageText(const std::string& text) {
+// Markup written into the template itself: braces as character references, so that a header
+// can make no template tag of its own.
+std::string withoutBraces(const std::string& markup) {
     std::string out;
-    for (char c : Mustache::escapeHTML(text)) {
+    for (char c : markup) {
         if (c == '{') out += "&#123;";
         else if (c == '}') out += "&#125;";
         else out += c;
@@ -53,7 +54,10 @@ PdfExport::PdfExport(ReportProtocolPtr reportDataSource, Dictionary columns, std
     const double available = pageWidth_ - kPageMargins - double(columns_.size()) * kCellAllowance;
     if (total > 0 && total > available) scale_ = std::max(available, double(columns_.size())) / total;
     for (float width : columnWidths_) pageColumnWidths_.push_back(double(std::max(width, 0.0f)) * scale_);
+    for (const auto& [key, header] : columns_) keys_.push_back(key);
 }
+
+double PdfExport::fontSize() const { return std::max(4.0, std::round(kFontSize * scale_ * 10) / 10); }
 
 std::optional<std::string> PdfExport::htmlTemplate(NSError* error) const {
     const auto path = NSBundle::mainBundle().pathForResource("report", "mustache");
@@ -68,11 +72,14 @@ std::optional<std::string> PdfExport::htmlTemplate(NSError* error) const {
 
 std::string PdfExport::htmlTemplate(const std::string& pageTemplate) const {
     std::string header, row;
+    const ReportCellMarkup cells(fontSize());
     std::size_t i = 0;
     for (const auto& [key, headerText] : columns_) {
-        const std::string cell = formatted("%f", pageColumnWidths_[i++]) + "px;\">\r\n";
-        header += "<th style=\"width:" + cell + pageText(headerText.stringValue()) + " \r\n</th>\r\n";
-        row += "<td style=\"width:" + cell + "{{" + key + "}}\r\n</td>\r\n";
+        const double width = pageColumnWidths_[i++];
+        const std::string style = "style=\"width:" + formatted("%f", width) + "px;\">";
+        header += "<th " + style + "\r\n" + withoutBraces(cells.markup(headerText.stringValue(), width)) + " \r\n</th>\r\n";
+        // The cell's white space is its text's (the cells keep it), so nothing is added inside.
+        row += "<td " + style + "{{{" + key + "}}}</td>\r\n";
     }
     std::string filled = pageTemplate;
     replaceAll(filled, "{{{Header}}}", header);
@@ -100,7 +107,7 @@ void PdfExport::makeReportParameters(const Theme& theme) {
         {"tableWidth", Value(formatted("%f", tableWidth))},
         {"title", Value(title_)},
         {"currentDate", Value(getDateTimeString(Clock::now()))},
-        {"fontSize", Value(formatted("%g", std::max(4.0, std::round(kFontSize * scale_ * 10) / 10)))},
+        {"fontSize", Value(formatted("%g", fontSize()))},
     };
 }
 
@@ -127,8 +134,18 @@ Value PdfExport::reportsGenerator(PdfReportGenerator&, const std::string&, const
                                   std::uint64_t offset, std::uint64_t itemsCount) {
     if (withTag != "items") return reportParameters_.get(withTag);
     Array rows;
-    const std::uint64_t end = offset + std::min(itemsCount, rowCount_);
-    for (std::uint64_t index = offset; index < std::min(end, rowCount_); ++index)
-        rows.push_back(reportDataSource_ ? Value(reportDataSource_->reportRowFormatted(index)) : Value(Dictionary()));
+    const std::uint64_t end = std::min(offset + std::min(itemsCount, rowCount_), rowCount_);
+    if (offset < end) rows.reserve(std::size_t(end - offset));
+    const ReportCellMarkup cells(fontSize());
+    for (std::uint64_t index = offset; index < end; ++index) {
+        const Dictionary texts = reportDataSource_ ? reportDataSource_->reportRowFormatted(index) : Dictionary();
+        Dictionary row;
+        for (std::size_t column = 0; column < keys_.size(); ++column)
+            if (const Value* text = texts.find(keys_[column]))
+                row.set(keys_[column], Value(cells.markup(text->stringValue(), pageColumnWidths_[column])));
+        // Every second row of the grid is shaded.
+        row.set(kAlternateKey, Value(index % 2 == 1));
+        rows.push_back(Value(std::move(row)));
+    }
     return Value(std::move(rows));
 }

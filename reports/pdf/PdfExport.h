@@ -9,7 +9,9 @@
 // could not be laid out), always on the main thread.
 //
 // Header texts are written into the template escaped for the page, and so that no template
-// tag can be made of them. Columns wider together than the page's printable width are scaled
+// tag can be made of them. Each row's cells reach the template as markup (ReportCellMarkup):
+// escaped, their white space kept, a run too wide for its column broken inside it; every
+// second row of the grid carries "alternate" for its shade. Columns wider together than the page's printable width are scaled
 // down in proportion, with the type, so that no column is cut off. A grid without rows still
 // gets one page, with its title and header row.
 
@@ -33,6 +35,8 @@ public:
     static constexpr double kPageMargins = 40;
     static constexpr double kCellAllowance = 10;
     static constexpr double kFontSize = 12;
+    // The row key that says a row is shaded.
+    static constexpr const char* kAlternateKey = "alternate";
 
     // What the controller read from the data source, in that order.
     PdfExport(ReportProtocolPtr reportDataSource, Dictionary columns, std::vector<float> columnWidths, std::uint64_t rowCount,
@@ -63,6 +67,8 @@ public:
     double pageWidth() const { return pageWidth_; }
     // The widths the page uses: the grid's, scaled down when they do not fit.
     const std::vector<double>& pageColumnWidths() const { return pageColumnWidths_; }
+    // The cells' font size: 12 points, scaled down with the columns (4 at least).
+    double fontSize() const;
 
 private:
     ReportProtocolPtr reportDataSource_;
@@ -73,5 +79,6 @@ private:
     double pageWidth_ = 1000;
     double scale_ = 1;
     std::vector<double> pageColumnWidths_;
+    std::vector<std::string> keys_;
     Dictionary reportParameters_;
 };

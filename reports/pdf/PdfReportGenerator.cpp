@@ -234,26 +234,85 @@ void PdfReportGenerator::internalRenderPage() {
         return;
     }
 
-    const std::uint64_t retry = currentReportPage_ - 1;
+    // Placement reads the real layout, which a page counter stands in for.
+    const std::optional<Placement> placed = pageCounter_ ? std::nullopt : placement();
+    if (placed) placePage(renderer, pages, *placed);
+    else searchPage(renderer, pages);
+}
+
+void PdfReportGenerator::searchPage(PdfReportPageRenderer& renderer, int pages) {
     if (pages >= 2 && currentNumberOfItems_ > 1) {
         currentNumberOfItems_ = currentSuccessSinglePage_ ? currentNumberOfItems_ - 1 : currentNumberOfItems_ / 2;
-        enqueue([retry](PdfReportGenerator& generator) { generator.createPage(retry); });
+        retryPage();
         return;
     }
     // An item that alone overflows a page goes on as many PDF pages as it takes.
     if (pages >= 2 || currentMinItemsSinglePage_ == currentNumberOfItems_) {
-        renderer.addPagesToPdfContext();
-        remainingItems_ += currentNumberOfItems_;
-        currentNumberOfItems_ = currentMinItemsSinglePage_ = currentMaxItemsSinglePage_;
-        currentSuccessSinglePage_ = false;
-        const std::uint64_t next = currentReportPage_;
-        enqueue([next](PdfReportGenerator& generator) { generator.createPage(next); });
+        commitPage(renderer);
         return;
     }
     currentMinItemsSinglePage_ = currentNumberOfItems_;
     currentNumberOfItems_ += 1;
     currentSuccessSinglePage_ = true;
+    retryPage();
+}
+
+void PdfReportGenerator::placePage(PdfReportPageRenderer& renderer, int pages, const Placement& placed) {
+    const std::uint64_t tried = currentNumberOfItems_;
+    std::uint64_t held = tried;
+    if (pages >= 2 && placed.laidOut > 1) {
+        if (placed.fitting == 0) {
+            // The first item alone overflows: it goes on as many PDF pages as it takes.
+            currentNumberOfItems_ = currentMinItemsSinglePage_ = 1;
+            retryPage();
+            return;
+        }
+        // The items that end within the page, from this layout, cut below the last of them.
+        held = currentNumberOfItems_ = placed.fitting;
+        const double room = contentFormatter_->rectForPageAtIndex(contentFormatter_->startPage()).size.height;
+        contentFormatter_->setPerPageContentInsets(UIEdgeInsetsMake(0, 0, std::max(0.0, room - placed.end), 0));
+        commitPage(renderer, 1);
+    } else if (pages < 2 && tried < currentMaxItemsSinglePage_ && tried != currentMinItemsSinglePage_ &&
+               placed.laidOut == tried && remainingItems_ + tried < currentReportTotalItems_) {
+        // A guess that fits with items left over: the page may hold more.
+        currentNumberOfItems_ = currentMinItemsSinglePage_ = currentMaxItemsSinglePage_;
+        retryPage();
+        return;
+    } else {
+        commitPage(renderer);
+    }
+    // Rows of a grid are much alike: the next page is tried with a little more than this one
+    // held, which shows where it overflows without laying out the most a page may take.
+    currentNumberOfItems_ = std::min(currentMaxItemsSinglePage_, held + held / 8 + 1);
+}
+
+void PdfReportGenerator::retryPage() {
+    const std::uint64_t retry = currentReportPage_ - 1;
     enqueue([retry](PdfReportGenerator& generator) { generator.createPage(retry); });
+}
+
+void PdfReportGenerator::commitPage(PdfReportPageRenderer& renderer, int pageLimit) {
+    renderer.addPagesToPdfContext(pageLimit);
+    remainingItems_ += currentNumberOfItems_;
+    currentNumberOfItems_ = currentMinItemsSinglePage_ = currentMaxItemsSinglePage_;
+    currentSuccessSinglePage_ = false;
+    const std::uint64_t next = currentReportPage_;
+    enqueue([next](PdfReportGenerator& generator) { generator.createPage(next); });
+}
+
+std::optional<PdfReportGenerator::Placement> PdfReportGenerator::placement() const {
+    const HTMLDocumentPtr& content = contentFormatter_ ? contentFormatter_->document() : nullptr;
+    if (!content) return std::nullopt;
+    const std::vector<CGRect> items = content->elementRects(std::string(".") + kItemClass);
+    if (items.empty()) return std::nullopt;
+    const double room = contentFormatter_->rectForPageAtIndex(contentFormatter_->startPage()).size.height;
+    Placement placed;
+    placed.laidOut = items.size();
+    while (placed.fitting < items.size() && CGRectGetMaxY(items[placed.fitting]) <= room) {
+        placed.end = CGRectGetMaxY(items[placed.fitting]);
+        ++placed.fitting;
+    }
+    return placed;
 }
 
 // Ending ---------------------------------------------------------------------------------------

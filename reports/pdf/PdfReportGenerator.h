@@ -11,11 +11,21 @@
 // "pageFooter" say which part of the page a text belongs to; "pageNumber" renders the page
 // number from 1. Every other key is asked of the data source.
 //
+// A template that gives each item's element the class "reportItem" (kItemClass) lets a page
+// be placed from one layout instead: when the items tried do not fit, the page holds those
+// that end within its content area, drawn from that same layout and cut below the last of
+// them (what follows the items, such as a table's closing border, shows where the last item
+// of the report ends). The next page is tried with a little more than this one held, so a
+// page costs about one layout of its own rows. A count tried that fits while more items are
+// left is tried again with the items per page, unless it was that already. The halving search
+// stays for templates without marked items.
+//
 // One report at a time; every step runs on the main thread as an operation of the main
 // operation queue, and the section loads hold the queue until their web views finish.
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -40,6 +50,8 @@ public:
     static constexpr const char* kErrorDomain = "PdfReportErrorDomain";
     // Starting a report while another renders.
     static constexpr const char* kBusyMessage = "A report is already being generated.";
+    // The class of the element that holds one item in the content of a page.
+    static constexpr const char* kItemClass = "reportItem";
 
     static std::shared_ptr<PdfReportGenerator> sharedGenerator();
     // "documentHeader", "pageHeader", "pageContent", "pageFooter", "pageNumber".
@@ -93,6 +105,21 @@ public:
 private:
     std::shared_ptr<PdfReportGenerator> self();
     void enqueue(std::function<void(PdfReportGenerator&)> step);
+    // Where the page's marked items end: how many were laid out, how many of them end within
+    // the content area, and where the last of those ends. None when the content marks none.
+    struct Placement {
+        std::uint64_t laidOut = 0;
+        std::uint64_t fitting = 0;
+        double end = 0;
+    };
+    std::optional<Placement> placement() const;
+    // The page's decision from its layout: the halving search, or the placement of marked items.
+    void searchPage(PdfReportPageRenderer& renderer, int pages);
+    void placePage(PdfReportPageRenderer& renderer, int pages, const Placement& placement);
+    void retryPage();
+    // Adds the page (at most `pageLimit` PDF pages of it) to the document, and goes on with the
+    // next page from the items per page.
+    void commitPage(PdfReportPageRenderer& renderer, int pageLimit = std::numeric_limits<int>::max());
     // Ends the report without a document and tells the delegate why.
     void fail(const NSError& error);
 

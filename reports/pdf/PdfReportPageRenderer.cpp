@@ -1,5 +1,7 @@
 #include "reports/pdf/PdfReportPageRenderer.h"
 
+#include <algorithm>
+
 #include "platform/ui/UIGraphicsPDF.h"
 
 PdfReportPageRenderer::PdfReportPageRenderer() : pageRect_(UIGraphicsGetPDFContextBounds()) {}
@@ -14,9 +16,9 @@ PdfReportPageRenderer::PdfReportPageRenderer(UIViewPrintFormatterPtr headerForma
     addPrintFormatter(andContentFormatter, 0);
 }
 
-void PdfReportPageRenderer::addPagesToPdfContext() {
+void PdfReportPageRenderer::addPagesToPdfContext(int pageLimit) {
     prepareForDrawingPages({0, 1});
-    const int pages = numberOfPages();
+    const int pages = std::min(numberOfPages(), pageLimit);
     for (int i = 0; i < pages; ++i) {
         UIGraphicsBeginPDFPage();
         drawPageAtIndex(i, pageRect_);

@@ -4,6 +4,8 @@
 // pages as it needs, each with the header document's first page at the top and the footer
 // document's first page at the bottom, 20 points in from every edge.
 
+#include <limits>
+
 #include "platform/web/UIPrintPageRenderer.h"
 
 class PdfReportPageRenderer final : public UIPrintPageRenderer {
@@ -20,8 +22,8 @@ public:
     CGRect paperRect() const override { return pageRect_; }
     CGRect printableRect() const override { return CGRectInset(pageRect_, 20, 20); }
 
-    // Begins a PDF page for every page the content takes and draws it.
-    void addPagesToPdfContext();
+    // Begins a PDF page for every page the content takes (at most `pageLimit`) and draws it.
+    void addPagesToPdfContext(int pageLimit = std::numeric_limits<int>::max());
 
     void drawHeaderForPageAtIndex(int pageIndex, CGRect headerRect) override;
     void drawFooterForPageAtIndex(int pageIndex, CGRect footerRect) override;

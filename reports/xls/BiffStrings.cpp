@@ -56,7 +56,7 @@ str16 Utf16FromUtf8(std::string_view text) {
                 length = k;  // a truncated sequence counts as one malformed character
             }
         }
-        if (code == 0) break;
+        if (code == 0) code = 0xFFFD;
         if (code >= 0x10000) {
             code -= 0x10000;
             result.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));

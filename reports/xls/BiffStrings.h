@@ -19,7 +19,8 @@ str16 wide2str16(std::u16string_view text);
 // Each byte becomes one 16-bit code unit (bytes 0x80 to 0xFF read as Latin-1).
 str16 char2str16(std::string_view text);
 
-// UTF-8 to UTF-16, ending at the first U+0000; malformed bytes become U+FFFD.
+// UTF-8 to UTF-16, the whole text. Malformed bytes become U+FFFD, and so does U+0000, at which
+// spreadsheet programs would end the text.
 str16 Utf16FromUtf8(std::string_view text);
 // The text cut to at most maxUnits code units, never between the two halves of a surrogate pair.
 str16 TruncateUtf16(str16 text, std::size_t maxUnits);

@@ -38,8 +38,11 @@ XlsCell XlsWorkSheet::blank(std::size_t row, std::size_t col, const XlsExtendedF
     });
 }
 
-XlsCell XlsWorkSheet::label(const std::string& text, std::size_t row, std::size_t col, const XlsExtendedFormat& format) {
+XlsCell XlsWorkSheet::label(std::string_view text, std::size_t row, std::size_t col, const XlsExtendedFormat& format) {
     return makeCell(aWorkSheet, row, col, [&](std::uint32_t r, std::uint32_t c) {
+        // ASCII without a NUL is its own UTF-16: no conversion, no copy in between.
+        if (IsAscii(text) && text.find('\0') == std::string_view::npos)
+            return aWorkSheet->label(r, c, std::string(text), format.extFormat());
         return aWorkSheet->label(r, c, Utf16FromUtf8(text), format.extFormat());
     });
 }

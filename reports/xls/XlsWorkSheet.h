@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "reports/xls/XlsCell.h"
 #include "reports/xls/XlsExtendedFormat.h"
@@ -30,8 +31,8 @@ public:
 
     // An empty format stands for none: the cell gets the default cell format.
     XlsCell blank(std::size_t row, std::size_t col, const XlsExtendedFormat& format = {});
-    // UTF-8 text, ending at the first U+0000; kept to 32,767 UTF-16 characters.
-    XlsCell label(const std::string& text, std::size_t row, std::size_t col, const XlsExtendedFormat& format = {});
+    // UTF-8 text, all of it (a U+0000 is written as U+FFFD); kept to 32,767 UTF-16 characters.
+    XlsCell label(std::string_view text, std::size_t row, std::size_t col, const XlsExtendedFormat& format = {});
     // 8-bit text: each byte becomes one character.
     XlsCell cLabel(const char* text, std::size_t row, std::size_t col, const XlsExtendedFormat& format = {});
     XlsCell number(double value, std::size_t row, std::size_t col, const XlsExtendedFormat& format = {});

@@ -13,7 +13,15 @@ labelcell_t::labelcell_t(CGlobalRecords& owner, std::uint32_t row, std::uint32_t
 labelcell_t::labelcell_t(CGlobalRecords& owner, std::uint32_t row, std::uint32_t col, const std::string& text,
                          extformat_t* xf)
     : cell_t(owner, row, col, xf) {
-    Keep(char2str16(std::string_view(text).substr(0, MAX_CELL_TEXT_LENGTH)));
+    const std::string_view kept = std::string_view(text).substr(0, MAX_CELL_TEXT_LENGTH);
+    if (!IsAscii(kept)) {
+        Keep(char2str16(kept));
+        return;
+    }
+    // Stored as it is, one byte a character, without a 16-bit copy on the way.
+    encoded_.assign(kept);
+    shared_ = kept.size() >= SHARED_LABEL_LENGTH;
+    if (shared_) Owner().AddSharedLabel(this);
 }
 
 labelcell_t::~labelcell_t() {

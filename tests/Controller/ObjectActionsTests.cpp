@@ -108,7 +108,7 @@ TEST_F(ObjectActions, SendTheListOfThePart) {
         EXPECT_EQ(lastCall()["Type"], Value(c.type));
         EXPECT_EQ(lastCall()["Method"], Value(c.endpoint == "/api/Bridge" ? "GetScript" : "Script"));
         EXPECT_EQ(parametersAfterToken(), c.parameters);
-        if (c.endpoint == "/api/BridgeMatrix") EXPECT_EQ(lastCall()["PageSize"], Value(-1));
+        if (c.endpoint == "/api/BridgeMatrix") { EXPECT_EQ(lastCall()["PageSize"], Value(-1)); }
         EXPECT_EQ(grid->dataController()->lastClickedButton(), 8u);
         EXPECT_EQ(studioText(), c.studioText) << "on top: " << topScreenId();
         EXPECT_TRUE(alerts().empty());

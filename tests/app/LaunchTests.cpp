@@ -21,6 +21,7 @@
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIDevice.h"
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
@@ -62,6 +63,9 @@ protected:
         UIAlertView::discardAll();
         QuorAppDelegate::setApplicationDelegate(nullptr);
         QuorAppDelegate::setSiteAddress("");
+        // The launch told the preferences the device; the next test may run as another.
+        Preferences::setScreenSource(nullptr);
+        UIDevice::currentDevice().setProfile(*DeviceProfile::named("ipad"));
         TimeScale::setFactor(1);
         SCNetworkReachability::setFlagsForTesting(std::nullopt);
         UIApplication::sharedApplication().reset();
@@ -138,6 +142,24 @@ TEST_F(LaunchTest, StepsRunInOrderEachOnWhatTheOneBeforeLeft) {
     EXPECT_EQ(UIApplication::sharedApplication().statusBarStyle(), UIStatusBarStyle::LightContent);
     // The object store opens on first use, not at launch.
     EXPECT_FALSE(std::filesystem::exists(home() + "/Library/Private Documents/Stelvane.sqlite"));
+}
+
+TEST_F(LaunchTest, DefaultPageSizeAndTilesFollowTheDeviceTheProgramRunsAs) {
+    struct Case {
+        const char* device;
+        std::int64_t rows;
+        std::int64_t tiles;
+    };
+    // The pad starts in landscape (768 points high), the phones in portrait.
+    const Case cases[] = {{"ipad", 25, 23}, {"iphone", 22, 22}, {"iphone-notch", 27, 27}};
+    for (const Case& c : cases) {
+        UIDevice::currentDevice().setProfile(*DeviceProfile::named(c.device));
+        NSUserDefaults::resetStandardUserDefaults();
+        delegate = makeDelegate();
+        launch();
+        EXPECT_EQ(defaults().objectForKey("rows"), Value(c.rows)) << c.device;
+        EXPECT_EQ(defaults().objectForKey("tiles"), Value(c.tiles)) << c.device;
+    }
 }
 
 TEST_F(LaunchTest, TheLaunchScreenHoldsForOneSecondOfTheProgramsTime) {

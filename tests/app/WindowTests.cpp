@@ -1,9 +1,11 @@
 // Runs under a virtual X server: the SDL window opens, clicks arrive through its input
-// handling, an idle window is not drawn again, and a nested run of the main loop (an alert
-// waiting, the crash alert) still draws the window and takes its clicks.
+// handling, an idle window is not drawn again and lets the main loop sleep until the display
+// sends something, and a nested run of the main loop (an alert waiting, the crash alert) still
+// draws the window and takes its clicks.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -14,10 +16,12 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/dispatch/UncaughtException.h"
+#include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIApplicationMain.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/WindowShell.h"
+#include "tests/app/DisplayPointer.h"
 #include "tests/app/ScriptedScreen.h"
 #include "tests/support/RunLoopTesting.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -80,6 +84,66 @@ TEST(WindowShell, ClicksReachButtonsAndAnIdleWindowIsNotRedrawn) {
     EXPECT_GT(shell.framesPresented(), frames) << "the pressed button was drawn again, at the end of the turn";
     shell.click({600, 600});
     EXPECT_EQ(taps, 1);
+}
+
+// Counts the main loop's wake-ups while it lives.
+class WakeUps {
+public:
+    WakeUps() {
+        observer_ = RunLoopObserver::make(RunLoopAfterWaiting, true, 0, [this](RunLoopObserver&, RunLoopActivity) { ++count; });
+        RunLoop::main().addObserver(observer_, NSRunLoopCommonModes);
+    }
+    ~WakeUps() { RunLoop::main().removeObserver(observer_, NSRunLoopCommonModes); }
+    int count = 0;
+
+private:
+    RunLoopObserverPtr observer_;
+};
+
+TEST(WindowShell, AnIdleWindowLetsTheMainLoopSleepUntilTheDisplaySendsSomething) {
+    ASSERT_TRUE(WindowShell::displayAvailable()) << "run under xvfb-run";
+    UIDriver driver;
+    driver.setRoot(std::make_shared<UIViewController>());
+    WindowShell shell(driver.window());
+    std::string error;
+    ASSERT_TRUE(shell.open("Stelvane test", &error)) << error;
+    ASSERT_TRUE(RunLoop::main().runUntilIdle(10));
+
+    // What is measured is the loop's own waking: it runs for a fixed half second, idle.
+    WakeUps idle;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (std::chrono::steady_clock::now() < end)
+        RunLoop::main().runMode(NSDefaultRunLoopMode, std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count());
+    EXPECT_LE(idle.count, 5) << "an idle window's loop woke " << idle.count << " times in half a second";
+
+    // The pointer moving over the window comes in over the display connection and wakes it.
+    ASSERT_TRUE(nudgeDisplayPointer());
+    EXPECT_TRUE(RunLoop::main().runMode(NSDefaultRunLoopMode, 30)) << "the display's input was read";
+}
+
+TEST(WindowShell, SomethingMovingIsDrawnFrameByFrame) {
+    ASSERT_TRUE(WindowShell::displayAvailable()) << "run under xvfb-run";
+    UIDriver driver;
+    auto screen = std::make_shared<UIViewController>();
+    auto spinner = std::make_shared<UIActivityIndicatorView>(UIActivityIndicatorViewStyle::Gray);
+    screen->view()->addSubview(spinner);
+    driver.setRoot(screen);
+    WindowShell shell(driver.window());
+    std::string error;
+    ASSERT_TRUE(shell.open("Stelvane test", &error)) << error;
+    ASSERT_TRUE(RunLoop::main().runUntilIdle(10));
+    // One long run of the loop, as the application's: nothing but the window wakes it, and it
+    // stops once ten frames were drawn.
+    const int target = shell.framesPresented() + 10;
+    auto stopAtTarget = RunLoopObserver::make(RunLoopBeforeWaiting, true, 1, [&](RunLoopObserver&, RunLoopActivity) {
+        if (shell.framesPresented() >= target) RunLoop::main().stop();
+    });
+    RunLoop::main().addObserver(stopAtTarget, NSRunLoopCommonModes);
+    spinner->startAnimating();
+    RunLoop::main().runMode(NSDefaultRunLoopMode, 30);
+    RunLoop::main().removeObserver(stopAtTarget, NSRunLoopCommonModes);
+    spinner->stopAnimating();
+    EXPECT_GE(shell.framesPresented(), target) << "a turning indicator is drawn every frame";
 }
 
 TEST(WindowShell, ANestedRunOfTheMainLoopDrawsTheWindowAndTakesItsClicks) {

@@ -74,7 +74,7 @@ TEST_F(BridgeCallerTest, LogOnPostsTheCredentialsAndKeepsTheTokenOnlyWhenTheBrid
         BridgeCaller::GetToken(bridgeRecord("127.0.0.1", bridge.port(), false, "admin", c.password), screen,
                                [&](const BridgeResponsePtr&) { ++handlerCalls; });
         ASSERT_TRUE(runUntil([&] { return screen->completed > 0 || !alerts().empty(); }));
-        if (c.handlerCalled) ASSERT_TRUE(runUntil([&] { return handlerCalls > 0; }));
+        if (c.handlerCalled) { ASSERT_TRUE(runUntil([&] { return handlerCalls > 0; })); }
         ASSERT_TRUE(runUntilIdle([&] { return bridge.answeredAll(); }));
 
         ASSERT_EQ(bridge.requestCount(), 1u);

@@ -5,6 +5,7 @@
 #include "bridge/QueryStringPair.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/ui/UIDevice.h"
 #include "tests/bridge/Outcome.h"
 
 namespace {
@@ -37,8 +38,28 @@ TEST(HTTPClient, ABaseURLWithAPathGainsItsSlashAndAPostToTheEndpointHitsExactlyI
     EXPECT_EQ(sent[0].header("Content-Type"), "application/json; charset=utf-8");
     EXPECT_EQ(sent[0].body, logOnCall);
     EXPECT_FALSE(sent[0].header("Authorization"));
-    EXPECT_EQ(sent[0].header("User-Agent"), "stelvane/1.0.0 (iPad; iOS 9.0; Scale/1.00)");
+    EXPECT_EQ(sent[0].header("User-Agent"), "stelvane/1.0.0 (iPad; iOS 12.4; Scale/1.00)");
     EXPECT_NE(sent[0].header("Accept-Language").value_or("").find(", en-us;q=0.8"), std::string::npos);
+}
+
+TEST(HTTPClient, TheUserAgentNamesTheDeviceTheProgramRunsAs) {
+    DeviceProfile retina = *DeviceProfile::named("iphone-notch");
+    retina.scale = 3;
+    retina.systemVersion = "13.1";
+    struct Case {
+        DeviceProfile device;
+        std::string userAgent;
+    };
+    const std::vector<Case> cases = {
+        {*DeviceProfile::named("ipad"), "stelvane/1.0.0 (iPad; iOS 12.4; Scale/1.00)"},
+        {*DeviceProfile::named("iphone"), "stelvane/1.0.0 (iPhone; iOS 12.4; Scale/1.00)"},
+        {retina, "stelvane/1.0.0 (iPhone; iOS 13.1; Scale/3.00)"},
+    };
+    for (const auto& c : cases) {
+        UIDevice::currentDevice().setProfile(c.device);
+        EXPECT_EQ(clientFor("http://host/api/Bridge")->defaultValueForHeader("User-Agent"), c.userAgent) << c.device.name;
+    }
+    UIDevice::currentDevice().setProfile(*DeviceProfile::named("ipad"));
 }
 
 TEST(HTTPClient, ParametersBecomeAQueryStringForGetHeadAndDelete) {

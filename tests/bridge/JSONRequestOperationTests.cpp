@@ -1,6 +1,16 @@
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "bridge/JSONRequestOperation.h"
+#include "bridge/MatrixRowsReader.h"
+#include "platform/dispatch/ProcessEnd.h"
+#include "platform/dispatch/ThreadPool.h"
 #include "platform/net/NSURLError.h"
 #include "tests/bridge/Outcome.h"
 
@@ -192,6 +202,110 @@ TEST(JSONRequestOperation, MatrixRepliesArePagedByTheRequest) {
     EXPECT_EQ(table["TotalPages"], Value(3));
     ASSERT_EQ(table["Rows"].count(), 5u);
     EXPECT_EQ(table["Rows"][0]["Order"], Value(21));
+}
+
+}  // namespace
+
+namespace {
+
+// A completion block that reaches the processing queue while exit() destroys the program's
+// statics. The child process's exit handler, registered before the queue was first asked for,
+// runs after the statics made since are gone: only then does it let the completion go on.
+std::atomic<bool> completionWaiting{false};
+std::atomic<bool> exitHandlerRan{false};
+std::atomic<bool> bodyBeingParsed{false};
+std::mutex* const exitMutex = new std::mutex();  // guards nothing but the waits below
+std::condition_variable* const exitChanged = new std::condition_variable();
+
+// From the exit handler: lets the held thread go on, and gives it the time to reach the flag.
+void goOnUntil(const std::atomic<bool>& reached) {
+    std::unique_lock lock(*exitMutex);
+    exitHandlerRan = true;
+    exitChanged->notify_all();
+    exitChanged->wait_for(lock, std::chrono::seconds(10), [&] { return reached.load(); });
+}
+
+void letTheCompletionGoOn() { goOnUntil(bodyBeingParsed); }
+
+class CompletionHeldUntilExit final : public JSONRequestOperation {
+public:
+    using JSONRequestOperation::JSONRequestOperation;
+    std::optional<NSError> error() const override {
+        // The completion block asks first, on a pool thread.
+        if (!DispatchQueue::isMainThread() && !completionWaiting.exchange(true)) {
+            std::unique_lock lock(*exitMutex);
+            exitChanged->wait(lock, [] { return exitHandlerRan.load(); });
+        }
+        return JSONRequestOperation::error();
+    }
+};
+
+// Tells that the body reached the processing queue, and keeps that thread there until the end.
+class ParkingReader final : public JSONElementReader {
+public:
+    bool readsElementsOf(Path) override {
+        std::unique_lock lock(*exitMutex);
+        bodyBeingParsed = true;
+        exitChanged->notify_all();
+        exitChanged->wait(lock, [] { return false; });
+        return false;
+    }
+    void readElement(Path, Value) override {}
+};
+
+TEST(JSONRequestOperationDeathTest, ACompletionThatComesWhileTheProgramExitsStillFindsTheProcessingQueue) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atexit(letTheCompletionGoOn);
+            JSONRequestOperation::processingQueue();
+            FakeBridge bridge;
+            auto operation = std::make_shared<CompletionHeldUntilExit>(bridgePost(bridge.matrixURL(), tablesCall));
+            operation->setJSONElementReader(std::make_shared<ParkingReader>());
+            operation->setCompletionBlockWithSuccess(nullptr, nullptr);
+            operation->start();
+            operation.reset();
+            runUntil([] { return completionWaiting.load(); });
+            std::exit(completionWaiting ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// Rows read while the program ends: the reader goes on with the first row once the end has
+// begun (or, were nothing waiting for it, once exit() has destroyed the statics made after the
+// exit handler was registered, such as the rows' property tables).
+std::atomic<bool> rowsBeingRead{false};
+std::atomic<bool> rowsRead{false};
+
+void letTheRowsGoOn() { goOnUntil(rowsRead); }
+
+class RowsReadAcrossTheEnd final : public JSONElementReader {
+public:
+    bool readsElementsOf(Path array) override { return rows.readsElementsOf(array); }
+    void readElement(Path array, Value element) override {
+        if (!rowsBeingRead.exchange(true))
+            while (!exitHandlerRan && !ThreadPool::shared().isStopped()) std::this_thread::yield();
+        rows.readElement(array, std::move(element));
+        rowsRead = true;
+        exitChanged->notify_all();
+    }
+    MatrixRowsReader rows;
+};
+
+TEST(JSONRequestOperationDeathTest, RowsStillBeingReadWhenTheProgramEndsAreReadBeforeWhatTheyUseIsDestroyed) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atexit(letTheRowsGoOn);
+            FakeBridge bridge;
+            auto operation = JSONRequestOperation::JSONRequestOperationWithRequest(bridgePost(bridge.matrixURL(), tablesCall),
+                                                                                   nullptr, nullptr);
+            operation->setJSONElementReader(std::make_shared<RowsReadAcrossTheEnd>());
+            operation->start();
+            runUntil([] { return rowsBeingRead.load(); });
+            ProcessEnd::exit(rowsBeingRead ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -280,6 +280,64 @@ TEST_F(ConditionScreen, TheSortFormStartsAscendingAndNamesTheColumn) {
     EXPECT_NE(driver->viewWithText("Engine Ascending"), nullptr);
 }
 
+// A column may be headed "None": choosing it is a choice, unlike the list's first item.
+class ColumnHeadedNone : public ConditionScreen, public testing::WithParamInterface<bool> {};
+
+TEST_P(ColumnHeadedNone, CanBeChosenAndTheFirstItemStillMeansNothing) {
+    const bool filters = GetParam();
+    showOpener();
+    auto column = std::make_shared<ResponseColumn>();
+    column->Name = "Kind";
+    column->Header = "None";
+    column->Hide = "N";
+    opener->dataController()->table()->Columns.push_back(column);
+    auto grid = openConditions(filters);
+    ASSERT_TRUE(grid);
+    grid->dataController()->addRow();
+    auto form = formOf(grid);
+    ASSERT_TRUE(form);
+    auto columns = element<FormRadioElement>(*form, "Column");
+    ASSERT_TRUE(columns);
+    const std::int64_t last = std::int64_t(columns->items().size()) - 1;
+    ASSERT_EQ(columns->items()[std::size_t(last)].stringValue(), "None");
+    if (filters) {
+        saveFilter(*form, 1, last, 1, "table");
+    } else {
+        choose(*form, "Column", last);
+        performSelector(*form, "onSave:");
+        driver->settle();
+    }
+    EXPECT_TRUE(alerts().empty()) << (alerts().empty() ? "" : alerts()[0].message);
+    if (filters) {
+        ASSERT_EQ(opener->dataController()->filters().size(), 1u);
+        EXPECT_EQ(opener->dataController()->filters()[0]->Column, "Kind");
+        EXPECT_EQ(opener->dataController()->filters()[0]->SQL, "And None Equal To table");
+    } else {
+        ASSERT_EQ(opener->dataController()->sorts().size(), 1u);
+        EXPECT_EQ(opener->dataController()->sorts()[0]->Column, "Kind");
+    }
+    // Editing it again shows that column chosen, and saving unchanged keeps it.
+    grid->setSelectedRow(0);
+    grid->dataController()->editRow();
+    auto again = formOf(grid);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(element<FormRadioElement>(*again, "Column")->selected(), last);
+    MessageHelper::recorder().clear();
+    performSelector(*again, "onSave:");
+    driver->settle();
+    EXPECT_TRUE(alerts().empty());
+    // The first item still means nothing chosen.
+    choose(*again, "Column", 0);
+    performSelector(*again, "onSave:");
+    driver->settle();
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].message, "Please enter valid data.");
+    ASSERT_TRUE(driver->pressAlertButton("OK"));
+}
+
+INSTANTIATE_TEST_SUITE_P(FilterAndSort, ColumnHeadedNone, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Filter" : "Sort"; });
+
 // On a phone the filter screen and its form are pushed; the choice list over the form keeps
 // the form, and applying pops back to the opener, which reloads.
 TEST_F(ConditionScreen, OnAPhoneTheFormIsPushedAndApplyingPopsBackToTheOpener) {

@@ -128,7 +128,7 @@ protected:
             const CGRect clear = field->convertRectToView(field->clearButtonRectForBounds(field->bounds()), nullptr);
             ASSERT_TRUE(driver->tapAt(CGRectGetMidX(clear), CGRectGetMidY(clear))) << title;
         }
-        if (!text.empty()) ASSERT_TRUE(driver->type(text)) << title;
+        if (!text.empty()) { ASSERT_TRUE(driver->type(text)) << title; }
         // Done: the keyboard goes.
         field->resignFirstResponder();
         driver->settle();

@@ -150,6 +150,51 @@ TEST_F(FormScreenTest, TheNumberFieldShiftsDigitsInFromTheRight) {
     EXPECT_EQ(wholeField.text(), "0");
 }
 
+TEST_F(FormScreenTest, TheNumberFieldKeepsEveryTypedDigit) {
+    struct Case {
+        std::uint64_t fractionDigits;
+        std::string pasted;
+        std::string shownDigits;  // the field's text without its grouping
+        double number;
+    };
+    const std::vector<Case> cases = {
+        {0, "123456789", "123456789", 123456789},          // a float made it 123456792
+        {0, "16777217", "16777217", 16777217},             // 2^24 + 1
+        {0, "-12345678901", "-12345678901", -12345678901.0},
+        {2, "123456789", "1234567.89", 1234567.89},
+        {2, "1,000,000.07", "1000000.07", 1000000.07},
+        {3, "-5", "-0.005", -0.005},
+    };
+    auto field = std::make_shared<FormDecimalElement>("Timeout", Value(0.0));
+    field->setBind("numberValue:timeout");
+    show(rootOf({sectionOf({field})}));
+    FormTextField& text = *fieldOf(*field);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        field->setFractionDigits(c.fractionDigits);
+        cellOf(*field)->becomeFirstResponder();
+        text.selectAll();
+        UIPasteboard::generalPasteboard().setString(c.pasted);
+        text.paste();
+        std::string shown = text.text();
+        std::erase(shown, ',');
+        EXPECT_EQ(shown, c.shownDigits);
+        EXPECT_EQ(field->numberValue().doubleValue(), c.number);
+        Value saved{Dictionary()};
+        form->root()->fetchValueUsingBindingsIntoObject(saved);
+        const Value* stored = saved.asDictionary().find("timeout");
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->doubleValue(), c.number);
+        if (c.fractionDigits == 0) EXPECT_TRUE(stored->isInteger()) << "a whole number stays whole";
+    }
+    // A whole number beyond a double's exact integers stays exact.
+    field->setFractionDigits(0);
+    text.selectAll();
+    UIPasteboard::generalPasteboard().setString("9007199254740993");
+    text.paste();
+    EXPECT_EQ(field->numberValue().intValue(), 9007199254740993);
+}
+
 TEST_F(FormScreenTest, TheNumberFieldsClearButtonEmptiesTheNumber) {
     auto port = std::make_shared<FormDecimalElement>("Port", Value(8080.0));
     port->setBind("numberValue:port");

@@ -82,6 +82,20 @@ TEST_F(PreferencesForm, ASaveNeedsTilesRowsAndAPortAndStoresNothingOtherwise) {
     EXPECT_FALSE(caller->popupController());
 }
 
+TEST_F(PreferencesForm, SettingsTheFormDoesNotShowKeepTheirStoredValues) {
+    NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
+    for (const char* key : {"statusbar", "gradient", "disablebuttonborder"}) defaults.setBool(true, key);
+    auto form = openPreferences();
+    ASSERT_TRUE(form);
+    form->loadData(Value(preferences()));
+    typeInto(*form, "Tiles", "3");
+    save(*form);
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].message, "Preferences updated.");
+    for (const char* key : {"statusbar", "gradient", "disablebuttonborder"}) EXPECT_TRUE(stored(key).boolValue()) << key;
+    EXPECT_EQ(preferences()->tiles().intValue(), 3) << "what the form shows is saved";
+}
+
 // The device language off keeps English even where the locale asks for German.
 TEST_F(PreferencesForm, TheDeviceLanguageSwitchDecidesTheLanguageOfTheNextLookup) {
     TemporaryDirectory bundle;

@@ -2,10 +2,14 @@
 """check_export_documents.py --rows N [--title T] DOCUMENTS: reads the export road's saved files
 (T.xls, T.csv, T.pdf in the folder DOCUMENTS) with readers of their own (xlrd, the csv module,
 pdftotext and pdfinfo) and compares them with the first N rows of the fixture
-tests/fixtures/bridge/export-cases.json: the page the grid held. Prints what differs; fails
-then."""
+tests/fixtures/bridge/export-cases.json: the page the grid held, whose notes hold 28 kinds of
+awkward text. Every cell of every column is compared: exactly in the CSV; in the XLS with a NUL
+shown as U+FFFD; in the PDF column by column (words placed under each header, on every page)
+as the cell shows its text: line ends as breaks, tabs as spaces, NUL and control characters as
+U+FFFD, and leading spaces kept. Prints what differs; fails then."""
 import argparse
 import csv
+import html
 import json
 import math
 import os
@@ -60,12 +64,18 @@ def compare(kind, actual, headers, body):
             return
 
 
+def in_sheet(text):
+    """A spreadsheet cell cannot hold a NUL: the writer puts U+FFFD in its place."""
+    return text.replace("\0", "\ufffd")
+
+
 def check_xls(path, title, headers, body):
     book = xlrd.open_workbook(path)
     if book.sheet_names() != [title]:
         fault("%s: sheets %r, expected [%r]" % (path, book.sheet_names(), title))
     sheet = book.sheet_by_index(0)
-    compare(path, [[text_of(cell.value) for cell in sheet.row(row)] for row in range(sheet.nrows)], headers, body)
+    compare(path, [[text_of(cell.value) for cell in sheet.row(row)] for row in range(sheet.nrows)], headers,
+            [[in_sheet(cell) for cell in row] for row in body])
 
 
 def check_csv(path, headers, body):
@@ -77,22 +87,87 @@ def squeezed(text):
     return re.sub(r"\s+", "", text)
 
 
+def shown(text):
+    """A cell's text as the PDF shows it: CR LF and CR as LF, a tab as the spaces to the next stop
+    of four characters, NUL and other control characters as U+FFFD."""
+    out, column = [], 0
+    text = text.replace("\r\n", "\n").replace("\r", "\n")
+    for char in text:
+        if char == "\n":
+            out.append(char)
+            column = 0
+        elif char == "\t":
+            spaces = 4 - column % 4
+            out.append(" " * spaces)
+            column += spaces
+        else:
+            out.append("\ufffd" if ord(char) < 0x20 or 0x7F <= ord(char) < 0xA0 else char)
+            column += 1
+    return "".join(out)
+
+
+def pdf_words(path):
+    """Each page's words as pdftotext places them: (x, y, text)."""
+    xml = subprocess.run(["pdftotext", "-bbox", path, "-"], capture_output=True, text=True, check=True).stdout
+    pages = []
+    for page in re.findall(r"<page [^>]*>(.*?)</page>", xml, re.S):
+        words = re.findall(r'<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>', page)
+        pages.append([(float(x), float(y), html.unescape(word)) for x, y, word in words])
+    return pages
+
+
 def check_pdf(path, title, headers, body):
     info = subprocess.run(["pdfinfo", path], capture_output=True, text=True, check=True).stdout
     pages = int(re.search(r"^Pages:\s+(\d+)", info, re.M).group(1))
     if pages < 1:
         fault("%s has no pages" % path)
-    text = subprocess.run(["pdftotext", "-layout", path, "-"], capture_output=True, text=True, check=True).stdout
-    # Laid out, a row reads left to right on its lines, rows top to bottom; a line break in a
-    # cell shows as a space: compare without white space, in order.
-    flat = squeezed(text)
-    position = 0
-    for cell in [title] + headers + [cell for row in body for cell in row]:
-        found = flat.find(squeezed(cell), position)
-        if found < 0:
-            fault("%s lacks %r after position %d" % (path, cell, position))
-            return
-        position = found + len(squeezed(cell))
+    if title not in subprocess.run(["pdftotext", path, "-"], capture_output=True, text=True, check=True).stdout:
+        fault("%s lacks its title %r" % (path, title))
+    # Column by column: the words under each header, on every page, below the header row and
+    # above the page's footer, read top to bottom.
+    columns = [[] for _ in headers]
+    header_lefts = []
+    for number, words in enumerate(pdf_words(path), 1):
+        lefts = []
+        for header in headers:
+            placed = [word for word in words if word[2] == header and word[0] > (lefts[-1][0] if lefts else -1)]
+            if not placed:
+                fault("%s page %d lacks the column %r" % (path, number, header))
+                return
+            lefts.append(placed[0])
+        header_lefts = [x for x, _, _ in lefts]
+        top = max(y for _, y, _ in lefts) + 1
+        footer = max((y for _, y, word in words if word == "Page"), default=1e9) - 1
+        for x, y, word in sorted(words, key=lambda w: (w[1], w[0])):
+            if top < y < footer:
+                column = max(i for i, (left, _, _) in enumerate(lefts) if i == 0 or x >= left - 2)
+                columns[column].append((number, y, x, word))
+    for index, header in enumerate(headers):
+        got = squeezed("".join(word for *_, word in columns[index]))
+        wanted = "".join(squeezed(shown(row[index])) for row in body)
+        if got != wanted:
+            at = next((i for i, (a, b) in enumerate(zip(got, wanted)) if a != b), min(len(got), len(wanted)))
+            fault("%s column %r differs at character %d: %r, expected %r" % (path, header, at, got[at:at + 40], wanted[at:at + 40]))
+            continue
+        # Cell by cell: the words each takes; a cell's first word starts at the column's left
+        # edge (the header's), or right of it by the cell's leading spaces.
+        words = iter(columns[index])
+        for row in body:
+            text = shown(row[index])
+            need, first = len(squeezed(text)), None
+            while need > 0:
+                word = next(words)
+                first = first or word
+                need -= len(squeezed(word[3]))
+            if need < 0:
+                fault("%s column %r: a word of %r runs into the next cell" % (path, header, text))
+                break
+            if first is None:
+                continue
+            spaces = len(text.split("\n")[0]) - len(text.split("\n")[0].lstrip(" "))
+            indent = first[2] - header_lefts[index]
+            if (spaces == 0 and abs(indent) > 1.5) or (spaces > 0 and indent < 2 * spaces):
+                fault("%s column %r: %r starts %.1f points in, with %d leading spaces" % (path, header, text, indent, spaces))
 
 
 def main():

@@ -17,23 +17,7 @@ rm -rf "$snaps"
 mkdir -p "$snaps" "$work/home"
 cp "$script" "$work/road.script"
 
-# The address a fake bridge started on port 0 names on its first line, once it has: its output
-# file, its process and what to call it if it stops or stays silent for ten seconds.
-bridge_address() {
-    local out="$1" pid="$2" what="$3" found=
-    for _ in $(seq 100); do
-        found=$(grep -o 'http://[^ ]*' "$out" | head -n 1)
-        [ -n "$found" ] && break
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if [ -z "$found" ]; then
-        echo "run-road: $what did not start:" >&2
-        cat "$out" >&2
-        return 1
-    fi
-    echo "$found"
-}
+. "$(dirname "$0")/../support/fakebridge/bridge-address.sh"
 
 if grep -qx '# needs: fake-bridge' "$script"; then
     # Port 0: the bridge takes a free port and says which on its first line.
@@ -41,7 +25,7 @@ if grep -qx '# needs: fake-bridge' "$script"; then
     grep -qx '# needs: record' "$script" && record_option=(--record "$snaps/requests.jsonl")
     "$fake_bridge" --port 0 "${record_option[@]}" > "$work/bridge.out" 2>&1 &
     bridge_pid=$!
-    address=$(bridge_address "$work/bridge.out" "$bridge_pid" "the fake bridge") || exit 1
+    address=$(bridge_address "$work/bridge.out" "$bridge_pid" "run-road: the fake bridge") || exit 1
     host_port=${address#http://}
     sed -i -e "s/\$FAKE_BRIDGE_PORT/${host_port##*:}/g" -e "s/\$FAKE_BRIDGE_HOST/${host_port%:*}/g" "$work/road.script"
 fi
@@ -51,7 +35,7 @@ if grep -qx '# needs: machine-bridge' "$script"; then
     # to this host, so the application gives the bridge the loopback address.
     "$fake_bridge" --port 0 > "$work/machine.out" 2>&1 &
     machine_pid=$!
-    machine=$(bridge_address "$work/machine.out" "$machine_pid" "the machine's fake bridge") || exit 1
+    machine=$(bridge_address "$work/machine.out" "$machine_pid" "run-road: the machine's fake bridge") || exit 1
     sed -i -e "s/\$MACHINE_BRIDGE_PORT/${machine##*:}/g" "$work/road.script"
     export STELVANE_LISTENER_ADDRESS=127.0.0.1
 fi

@@ -11,6 +11,7 @@
 #include "screens/ScreenFactory.h"
 #include "screens/VerticalMenuViewController.h"
 #include "tests/screens/GridTesting.h"
+#include "tests/support/fakebridge/ReusedConnectionDropper.h"
 
 namespace {
 
@@ -173,6 +174,50 @@ TEST_F(GridScreen, NextOnAnUnchangedOnePageTableAsksNothing) {
     grid->navigatePage(PAGE_NEXT);
     ASSERT_TRUE(runUntil([&] { return bridge.requests().size() > sent; }));
     EXPECT_EQ(grid->selectedRow(), -1);
+}
+
+// The first page never came: the grid stays empty, without a header or a piece of one.
+TEST_F(GridScreen, AGridWhoseFirstPageWasLostShowsNoHeader) {
+    UIDriver driver("ipad");
+    bridge.setOverride(FakeBridge::Override{.closeConnection = true});
+    auto screen = tablesScreen();
+    screen->disclosure = true;
+    screen->rowView = Class<RowViewContoller>::named("ColumnsRowViewController");
+    auto grid = showMain(driver, screen, databasesNode());
+    ASSERT_TRUE(runUntil([&] { return !alerts().empty() && grid->hudCount() == 0; }));
+    ASSERT_TRUE(driver.pressAlertButton(0));
+    driver.settle();
+    EXPECT_FALSE(grid->dataController()->table());
+    driver.snap("grid-lost-first-page.png");
+    // Where the disclosure column's caption would stand, the grid's own background shows.
+    UICollectionView& rows = *grid->gridCollectionView();
+    const CGRect frame = rows.convertRectToView(rows.bounds(), nullptr);
+    EXPECT_EQ(driver.pixelAt(frame.origin.x + 15, frame.origin.y + 15), driver.pixelAt(frame.origin.x + 15, frame.origin.y + 215));
+}
+
+TEST_F(GridScreen, APageTheBridgeReadOnAReusedConnectionIsAskedOnceAndEndsInTheTransportError) {
+    FakeBridge keptAlive(FakeBridge::Options{.keepAlive = true});
+    ReusedConnectionDropper relay(keptAlive.port());
+    pointAt(relay.port());
+    UIDriver driver("ipad");
+    auto grid = showMain(driver, tablesScreen(), databasesNode());
+    ASSERT_TRUE(runUntil([&] { return grid->dataController()->table() != nullptr; }));
+    driver.settle();
+    ASSERT_EQ(relay.requestsSeen(), 1u);
+
+    // The bridge closes the page's connection once it has read the next call on it.
+    relay.setDropping(true);
+    grid->dataController()->setQueryChanged(true);
+    grid->navigatePage(PAGE_NEXT);
+    ASSERT_TRUE(runUntil([&] { return !alerts().empty(); }));
+    driver.settle();
+    EXPECT_EQ(relay.requestsDropped(), 1u) << "the page was asked on the first page's connection";
+    EXPECT_EQ(relay.requestsSeen(), 2u) << "one request for the page";
+    EXPECT_EQ(keptAlive.requestCount(), 1u);
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].title, "Error");
+    EXPECT_EQ(alerts()[0].message, "The network connection was lost.");
+    EXPECT_EQ(grid->hudCount(), 0u);
 }
 
 TEST_F(GridScreen, ThePagerAndAddEditDeleteMenus) {

@@ -159,6 +159,30 @@ TEST_F(TableData, PageArithmeticWordsFromPageThreeOfFive) {
     }
 }
 
+// An empty result may count no pages, and even stand on page 0: every word still asks for a
+// page the bridge can give, page 1.
+TEST_F(TableData, NoWordAsksForAPageBelowOne) {
+    UIDriver driver;
+    for (int current : {1, 0}) {
+        SCOPED_TRACE("on page " + std::to_string(current) + " of 0");
+        bridge.setOverride(Override{.body = R"({"Success":true,"Tables":[{"Name":"Tables","CurrentPage":)" +
+                                            std::to_string(current) +
+                                            R"(,"TotalPages":0,"Columns":[{"Name":"C","Header":"C","Order":1,"Hide":"N"}],"Rows":[]}]})"});
+        auto grid = tablesGrid(driver);
+        auto data = grid->data();
+        ASSERT_TRUE(loadFirstPage(grid));
+        ASSERT_EQ(data->table()->TotalPages, 0u);
+        for (const char* word : {PAGE_LAST, PAGE_NEXT, PAGE_PREVIOUS, PAGE_FIRST}) {
+            SCOPED_TRACE(word);
+            grid->setRefresh(true);
+            const int loads = grid->afterLoads;
+            EXPECT_TRUE(data->navigatePage(word));
+            ASSERT_TRUE(runUntil([&] { return grid->afterLoads > loads; }));
+            EXPECT_EQ(lastBody()["Tables"][0]["Page"], Value(1));
+        }
+    }
+}
+
 TEST_F(TableData, RepliesThatFailOrHoldNoTableKeepTheRows) {
     UIDriver driver;
     auto grid = tablesGrid(driver, 25);

@@ -184,6 +184,56 @@ TEST_F(ProgressHUDTest, ModesBuildTheirIndicatorsAndPassOnProgressAndColour) {
     EXPECT_EQ(hud->indicator()->superview(), hud->bezelView());
 }
 
+// A task reports on its own thread; the HUD reads it once a frame, only while it shows.
+TEST_F(ProgressHUDTest, ProgressFollowsItsProgressObjectOnceAFrameWhileShown) {
+    const std::size_t linksBefore = CADisplayLink::runningCount();
+    const double frame = 1.0 / 60;
+    auto task = NSProgress::progressWithTotalUnitCount(200);
+    auto hud = ProgressHUD::initWithView(host.get());
+    host->addSubview(hud);
+    hud->setMode(ProgressHUDModeDeterminate);
+    hud->setProgressObject(task);
+    EXPECT_EQ(CADisplayLink::runningCount(), linksBefore + 1);
+    hud->showAnimated(false);
+    hud->setProgressObject(task);
+    EXPECT_EQ(CADisplayLink::runningCount(), linksBefore + 1) << "one link, whatever enables it again";
+
+    std::thread([task] { task->setCompletedUnitCount(50); }).join();
+    EXPECT_FLOAT_EQ(hud->progress(), 0) << "read on the next frame, not at once";
+    clock.advance(2 * frame);
+    EXPECT_FLOAT_EQ(hud->progress(), 0.25f);
+    EXPECT_FLOAT_EQ(dynamic_cast<HUDRoundProgressView*>(hud->indicator())->progress(), 0.25f);
+
+    // Another object takes over from the same link's place.
+    auto other = NSProgress::progressWithTotalUnitCount(4);
+    other->setCompletedUnitCount(3);
+    hud->setProgressObject(other);
+    clock.advance(2 * frame);
+    EXPECT_FLOAT_EQ(hud->progress(), 0.75f);
+    EXPECT_EQ(CADisplayLink::runningCount(), linksBefore + 1);
+
+    hud->hideAnimated(false);
+    EXPECT_EQ(CADisplayLink::runningCount(), linksBefore) << "hidden: no more frames";
+    other->setCompletedUnitCount(4);
+    clock.advance(2 * frame);
+    EXPECT_FLOAT_EQ(hud->progress(), 0.75f);
+}
+
+TEST(NSProgress, TheFractionIsCompletedOverTotalKeptWithinZeroAndOne) {
+    struct Case {
+        std::int64_t total, completed;
+        double fraction;
+        bool finished;
+    };
+    for (const Case& c : {Case{200, 50, 0.25, false}, Case{0, 5, 0, false}, Case{-3, 1, 0, false}, Case{10, 10, 1, true},
+                          Case{10, 15, 1, true}, Case{10, -2, 0, false}}) {
+        auto progress = NSProgress::progressWithTotalUnitCount(c.total);
+        progress->setCompletedUnitCount(c.completed);
+        EXPECT_DOUBLE_EQ(progress->fractionCompleted(), c.fraction) << c.total << " " << c.completed;
+        EXPECT_EQ(progress->isFinished(), c.finished) << c.total << " " << c.completed;
+    }
+}
+
 TEST_F(ProgressHUDTest, TheBezelHoldsOnlyVisibleMembersFourPointsApart) {
     auto hud = ProgressHUD::initWithView(host.get());
     host->addSubview(hud);

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/NSDateFormatter.h"
 #include "platform/foundation/NSException.h"
+#include "platform/graphics/TextLayout.h"
 #include "tests/toolkit/SheetPickerTesting.h"
 #include "toolkit/SheetDatePicker.h"
 
@@ -100,9 +101,11 @@ TEST_F(SheetDatePickerTest, TheWheelIsFollowedThroughCancelAndBlocksGoBeforeTarg
     picker->showSheetPicker();
     driver->settle();
     driver->snap("picker-date-ipad.png");
-    // The day wheel one row down: the 11th.
-    const CGRect frame = wheel(*picker)->convertRectToView(wheel(*picker)->bounds(), nullptr);
-    ASSERT_TRUE(driver->tapAt(CGRectGetMidX(frame), CGRectGetMidY(frame) + 32));
+    // The day wheel (after the month's) one row down: the 11th.
+    UIPickerView* wheels = wheel(*picker)->pickerView();
+    const CGRect frame = wheels->convertRectToView(wheels->bounds(), nullptr);
+    const double dayMiddle = wheels->rowSizeForComponent(0).width + wheels->rowSizeForComponent(1).width / 2;
+    ASSERT_TRUE(driver->tapAt(frame.origin.x + dayMiddle, CGRectGetMidY(frame) + 32));
     EXPECT_EQ(day(picker->selectedDate()), "2024-03-11");
     ASSERT_TRUE(driver->tap("Cancel"));
     EXPECT_EQ(heard, std::vector<std::string>{"cancel block"});
@@ -116,6 +119,65 @@ TEST_F(SheetDatePickerTest, TheWheelIsFollowedThroughCancelAndBlocksGoBeforeTarg
     ASSERT_EQ(caller->calls.size(), 1u);
     EXPECT_EQ(day(caller->calls[0].argument[0].asDate()), "2024-03-11");
     EXPECT_EQ(caller->calls[0].argument[1].asObjectOf<UIButton>(), origin);
+}
+
+TEST_F(SheetDatePickerTest, DoneReportsThePresetAsTheWheelKeepsItWithinTheLimits) {
+    start("ipad");
+    Clock::pin(at("2024-03-10 12:00:00"));
+    const double oneDay = 86400;
+    std::vector<Value> chosen;
+    auto picker = SheetDatePicker::initWithTitle("Since", UIDatePickerMode::Date, Date{Clock::now().secondsSince1970 - 10 * oneDay},
+                                                 [&](SheetDatePicker&, const Value& value, const Value&) { chosen.push_back(value); },
+                                                 {}, originValue());
+    picker->setMinimumDate(Date{Clock::now().secondsSince1970 - 2 * oneDay});
+    picker->setMaximumDate(Clock::now());
+    picker->showSheetPicker();
+    driver->settle();
+    EXPECT_EQ(day(wheel(*picker)->date()), "2024-03-08");
+    ASSERT_TRUE(driver->tap("Done"));
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(day(chosen[0].asDate()), "2024-03-08") << "what the wheel showed, not the preset";
+}
+
+TEST_F(SheetDatePickerTest, TheWheelCountsItsDaysInThePickersCalendar) {
+    start("iphone");
+    // 20:00 in Berlin is already the next morning in Auckland.
+    auto picker = SheetDatePicker::initWithTitle("Since", UIDatePickerMode::Date, at("2024-03-10 20:00:00"), caller,
+                                                 "picked:origin:", originValue());
+    picker->setCalendar(NSCalendar(*NSTimeZone::timeZoneWithName("Pacific/Auckland")));
+    picker->showSheetPicker();
+    driver->settle();
+    UIPickerView* wheels = wheel(*picker)->pickerView();
+    EXPECT_EQ(wheels->titleForRow(wheels->selectedRowInComponent(1), 1), "11");
+    EXPECT_EQ(wheel(*picker)->calendar().timeZone().name(), "Pacific/Auckland");
+    picker->dismissPicker();
+    driver->settle();
+}
+
+TEST_F(SheetDatePickerTest, MonthsAndDaysAreShownWholeOnPadAndPhone) {
+    for (const char* device : {"ipad", "iphone"}) {
+        SCOPED_TRACE(device);
+        start(device);
+        for (UIDatePickerMode mode : {UIDatePickerMode::Date, UIDatePickerMode::DateAndTime}) {
+            auto picker = SheetDatePicker::initWithTitle("", mode, at("2024-09-25 08:00:00"), caller, "picked:origin:", originValue());
+            picker->showSheetPicker();
+            driver->settle();
+            UIPickerView* wheels = wheel(*picker)->pickerView();
+            TextStyle style;
+            style.font = {"DejaVu Sans", false, 20};
+            // The widest name the first wheel shows, with the row's inset on both sides.
+            double widest = 0;
+            for (std::int64_t row = 0; row < std::min<std::int64_t>(wheels->numberOfRowsInComponent(0), 400); ++row)
+                widest = std::max(widest, TextLayout::size(wheels->titleForRow(row, 0), style).width);
+            EXPECT_LE(widest + 8, wheels->rowSizeForComponent(0).width) << int(mode);
+            double total = 0;
+            for (std::int64_t c = 0; c < wheels->numberOfComponents(); ++c) total += wheels->rowSizeForComponent(c).width;
+            EXPECT_LE(total, wheels->bounds().size.width + 0.5);
+            if (mode == UIDatePickerMode::Date) driver->snap(std::string("picker-date-months-") + device + ".png");
+            picker->dismissPicker();
+            driver->settle();
+        }
+    }
 }
 
 TEST_F(SheetDatePickerTest, DoneWithoutABlockOrAnAnsweringTargetRaises) {

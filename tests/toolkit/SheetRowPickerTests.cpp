@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/NSException.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIPickerView.h"
 #include "tests/toolkit/SheetPickerTesting.h"
@@ -89,6 +90,15 @@ TEST_F(SheetRowPickerTest, AStringPickerReportsTheRowItsWheelShows) {
     ASSERT_TRUE(driver->tap("Done"));
     EXPECT_EQ(heard, (std::vector<std::string>{"2 8080", "4 nil"}));
 
+    // A preset beyond the rows: Done reports the row the wheel shows, with its object.
+    heard.clear();
+    auto beyond = SheetStringPicker::showPickerWithTitle("Port", Array{"a", "b", "c"}, 7, record, {}, originValue());
+    driver->settle();
+    const std::int64_t shown = wheelOf(*beyond).selectedRowInComponent(0);
+    const std::string shownTitle = wheelOf(*beyond).titleForRow(shown, 0);
+    ASSERT_TRUE(driver->tap("Done"));
+    EXPECT_EQ(heard, (std::vector<std::string>{std::to_string(shown) + " " + shownTitle}));
+
     // Neither block nor answering target: logged, nothing else.
     testing::internal::CaptureStderr();
     auto lost = SheetStringPicker::showPickerWithTitle("Port", Array{"a"}, 0, caller, "gone:", "", originValue());
@@ -135,6 +145,15 @@ TEST_F(SheetRowPickerTest, ADistancePickerSpreadsItsPresetsOverDigitWheelsAndRea
     EXPECT_EQ(wheel.titleForRow(0, 3), "m");
     EXPECT_EQ(wheel.titleForRow(0, 6), "cm");
     EXPECT_DOUBLE_EQ(wheel.rowSizeForComponent(0).width, (375.0 - 30) / 7);
+    // Rows are labels of the column's width: unit names bold, digits regular.
+    for (auto [component, bold] : {std::pair{std::int64_t(3), true}, {6, true}, {0, false}, {4, false}}) {
+        auto row = std::dynamic_pointer_cast<UILabel>(wheel.viewForRow(0, component));
+        ASSERT_TRUE(row) << component;
+        EXPECT_EQ(row->font().description().bold, bold) << component;
+        EXPECT_EQ(row->font().pointSize(), 20);
+        EXPECT_EQ(row->textAlignment(), NSTextAlignment::Center);
+        EXPECT_DOUBLE_EQ(row->bounds().size.width, wheel.rowSizeForComponent(component).width);
+    }
     driver->snap("picker-distance-iphone.png");
 
     ASSERT_TRUE(driver->tap("Done"));
@@ -202,6 +221,24 @@ TEST_F(SheetRowPickerTest, ALocalePickerFindsItsPresetByContinentAndCity) {
     EXPECT_EQ(wheel.titleForRow(wheel.selectedRowInComponent(1), 1).rfind("Argentina/Buenos_Aires (", 0), 0u);
     EXPECT_EQ(wheel.rowSizeForComponent(0).width, 100);
     EXPECT_EQ(wheel.rowSizeForComponent(1).width, 160);
+    // Long names shrink (down to half size) to fit their column rather than losing their end.
+    const auto& names = picker->continents();
+    const std::int64_t antarctica = std::find(names.begin(), names.end(), "Antarctica") - names.begin();
+    ASSERT_LT(antarctica, std::int64_t(names.size()));
+    for (auto [row, component] : {std::pair{antarctica, std::int64_t(0)}, {wheel.selectedRowInComponent(1), 1}}) {
+        auto label = std::dynamic_pointer_cast<UILabel>(wheel.viewForRow(row, component));
+        ASSERT_TRUE(label) << component;
+        EXPECT_TRUE(label->adjustsFontSizeToFitWidth());
+        EXPECT_EQ(label->minimumScaleFactor(), 0.5);
+        EXPECT_LT(label->drawnFontSize(), 20) << label->text();
+        EXPECT_GE(label->drawnFontSize(), 10) << label->text();
+        TextStyle shrunk;
+        shrunk.font = label->font().description();
+        shrunk.font.size = label->drawnFontSize();
+        // Whole, unless even half size is too wide.
+        if (label->drawnFontSize() > 10)
+            EXPECT_LE(TextLayout::size(label->text(), shrunk).width, label->bounds().size.width) << label->text();
+    }
     ASSERT_TRUE(driver->tap("Done"));
 
     // Turning the continent wheel alone changes the city reported.
@@ -244,7 +281,9 @@ TEST_F(SheetRowPickerTest, ALocalePickerButtonTurnsTheWheelsToItsZoneAndRejectsB
     EXPECT_EQ(reasonRaisedBy([&] { picker->customButtonPressed(stray); }), "Bad custom button tag: 2, custom button count: 2");
     ASSERT_TRUE(driver->tap("Done"));
     ASSERT_EQ(caller->calls.size(), 1u);
-    EXPECT_EQ(caller->calls[0].argument[0].stringValue(), "Asia/Tokyo");
+    auto zone = NSTimeZone::fromObjectValue(caller->calls[0].argument[0]);
+    ASSERT_TRUE(zone) << "a time zone, not its name";
+    EXPECT_EQ(zone->name(), "Asia/Tokyo");
 }
 
 }  // namespace

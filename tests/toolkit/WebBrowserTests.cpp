@@ -52,13 +52,14 @@ protected:
         ToolkitScreenTest::TearDown();
     }
     // The browser pushed on a screen's navigation controller, as the help menu does.
-    void start(const std::string& device, const std::string& path = "/one.html") {
+    void start(const std::string& device, const std::string& path = "/one.html") { startAt(device, server.baseURL() + path); }
+    void startAt(const std::string& device, const std::string& address) {
         startDriver(device);
         auto screen = std::make_shared<UIViewController>();
         screen->setTitle("Bridges");
         navigation = std::make_shared<UINavigationController>(screen);
         driver->setRoot(navigation);
-        browser = WebBrowserController::initWithAddress(server.baseURL() + path);
+        browser = WebBrowserController::initWithAddress(address);
         navigation->pushViewController(browser, true);
         driver->settle();
     }
@@ -80,6 +81,16 @@ protected:
         if (!button) return false;
         const CGRect frame = button->convertRectToView(button->bounds(), nullptr);
         return driver->tapAt(CGRectGetMidX(frame), CGRectGetMidY(frame));
+    }
+    // Dark pixels (text) the web view shows.
+    int inkInPage() {
+        Bitmap shown = driver->window().renderBitmap();
+        const CGRect page = browser->mainWebView()->convertRectToView(browser->mainWebView()->bounds(), nullptr);
+        int ink = 0;
+        for (int y = int(CGRectGetMinY(page)); y < int(CGRectGetMaxY(page)); ++y)
+            for (int x = int(CGRectGetMinX(page)); x < int(CGRectGetMaxX(page)); ++x)
+                if (shown.pixel(x, y).r < 160) ++ink;
+        return ink;
     }
     std::vector<std::string> sheetEntries() {
         std::vector<std::string> out;
@@ -115,6 +126,28 @@ TEST_F(WebBrowserTest, ALinkBackAndForwardFollowTheHistoryAndThePageTitleBecomes
         EXPECT_EQ(browser->mainWebView()->URL()->absoluteString(), server.baseURL() + "/two.html");
         EXPECT_FALSE(UIApplication::sharedApplication().isNetworkActivityIndicatorVisible());
     }
+}
+
+TEST_F(WebBrowserTest, APageThatCannotLoadSaysWhyUnderATitleAndReloadTriesTheAddressAgain) {
+    // Nobody listens at port 1: the connection is refused, as by a site that is down.
+    const std::string unreachable = "http://127.0.0.1:1/Products/Stelvane/QuickStart.aspx";
+    for (const char* device : {"ipad", "iphone"}) {
+        startAt(device, unreachable);
+        ASSERT_TRUE(waitForTitle(WebBrowserController::localized("Cannot Open Page"))) << device;
+        EXPECT_GT(inkInPage(), 500) << "the error is written in the page";
+        EXPECT_EQ(browser->mainWebView()->URL()->absoluteString(), unreachable) << "the address stays the one asked for";
+        EXPECT_FALSE(browser->backBarButtonItem()->isEnabled()) << "the error page is no page of its own";
+        driver->snap(std::string("browser-error-") + device + ".png");
+    }
+
+    // A page whose connection drops once: the error takes its place, and reload loads it.
+    server.setOverride(FakeBridge::Override{.closeConnection = true, .times = 1});
+    start("ipad");
+    ASSERT_TRUE(waitForTitle(WebBrowserController::localized("Cannot Open Page")));
+    browser->reloadClicked();
+    ASSERT_TRUE(waitForTitle("First page"));
+    EXPECT_EQ(browser->mainWebView()->URL()->absoluteString(), server.baseURL() + "/one.html");
+    EXPECT_TRUE(browser->mainWebView()->backForwardList().backList().empty());
 }
 
 TEST_F(WebBrowserTest, StopStandsInForRefreshWhileAPageLoads) {

@@ -101,7 +101,7 @@ TEST_F(KeyboardBarTest, ThePadHoldsTheThirtySixKeywordsInOrder) {
         ASSERT_TRUE(key);
         EXPECT_EQ(key->frame().size, (CGSize{80, 30}));
         shown.push_back(key->currentTitle());
-        if (key->currentTitle() == "*") EXPECT_EQ(key->titleLabel()->font(), UIFont::boldSystemFontOfSize(20));
+        if (key->currentTitle() == "*") { EXPECT_EQ(key->titleLabel()->font(), UIFont::boldSystemFontOfSize(20)); }
     }
     EXPECT_EQ(shown, expected);
 }
@@ -197,7 +197,7 @@ TEST_F(KeyboardBarTest, AKeywordGoesInAtTheCaretWithOneBlankAndTheSelectionFollo
         screen->bar->clickedSql("SELECT");
         EXPECT_EQ(screen->script->text(), c.expected);
         EXPECT_EQ(screen->script->selectedRange(), c.after);
-        if (c.selection.length) EXPECT_EQ(substringWithUTF16Range(screen->script->text(), c.after), "abc");
+        if (c.selection.length) { EXPECT_EQ(substringWithUTF16Range(screen->script->text(), c.after), "abc"); }
     }
 }
 

@@ -14,9 +14,11 @@
 #include "Controller/QueryStudio/QueryStudioViewController.h"
 #include "foundation/FileManager.h"
 #include "platform/dispatch/TestClock.h"
+#include "platform/ui/UIGeometry.h"
 #include "screens/FileBrowserDialog.h"
 #include "tests/Controller/QueryStudio/ReplyRows.h"
 #include "tests/screens/ScreenTesting.h"
+#include "tests/support/fakebridge/ReusedConnectionDropper.h"
 
 namespace {
 
@@ -288,6 +290,34 @@ TEST_F(QueryStudioTest, TwoStudiosWaitingForRepliesAreBothHeld) {
     EXPECT_TRUE(weakFirst.lock()) << "the first studio's reply is not lost";
 }
 
+TEST_F(QueryStudioTest, ANonQueryTheBridgeReadOnAReusedConnectionIsSentOnceAndEndsInTheTransportError) {
+    FakeBridge keptAlive(FakeBridge::Options{.keepAlive = true});
+    ReusedConnectionDropper relay(keptAlive.port());
+    pointAt(relay.port());
+    auto studio = openStudio();
+    ASSERT_TRUE(studio);
+    typeQuery(*studio, "UPDATE t SET a = 1");
+    tab(*studio).nonQuery()->setOn(true);
+    execute(*studio);
+    ASSERT_TRUE(runUntil([&] { return studio->hudCount() == 0 && !tab(*studio).result()->text().empty(); }, 10));
+    later();
+    ASSERT_EQ(relay.requestsSeen(), 1u);
+
+    // The bridge closes that connection once it has read the query again on it.
+    relay.setDropping(true);
+    execute(*studio);
+    ASSERT_TRUE(runUntil([&] { return !alerts().empty(); }, 10));
+    driver->settle();
+    EXPECT_EQ(relay.requestsDropped(), 1u) << "the query went out on the first one's connection";
+    EXPECT_EQ(relay.requestsSeen(), 2u) << "one request for each execution";
+    EXPECT_EQ(keptAlive.requestCount(), 1u);
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].title, "Error");
+    EXPECT_EQ(alerts()[0].message, "The network connection was lost.");
+    EXPECT_EQ(studio->hudCount(), 0u);
+    EXPECT_EQ(tab(*studio).result()->text(), "");
+}
+
 TEST_F(QueryStudioTest, AnAsynchronousQueryThatFailsInTransportShowsOneError) {
     auto studio = openStudio();
     typeQuery(*studio, "SELECT 1", true);
@@ -332,7 +362,7 @@ TEST_F(QueryStudioTest, SavingAsksBeforeOverwritingAndNamesTheTab) {
         EXPECT_EQ(driver->alert()->message(), "File already exists. Overwrite?");
         EXPECT_EQ(driver->alert()->tag(), 1000);
         ASSERT_TRUE(driver->pressAlertButton(answer));
-        if (std::string(answer) == "Ok") ASSERT_TRUE(driver->pressAlertButton("OK"));
+        if (std::string(answer) == "Ok") { ASSERT_TRUE(driver->pressAlertButton("OK")); }
         std::ifstream file(documentsPath("report.sql"), std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), std::string(answer) == "Ok" ? "SELECT 2" : "SELECT 'é'");
     }
@@ -412,6 +442,29 @@ TEST_F(QueryStudioTest, ARotationKeepsTheTabAndFitsEveryPageToTheNewWidth) {
     EXPECT_EQ(tab(*studio).view()->frame().size.width, 768);
     EXPECT_EQ(CGRectGetMaxX(tab(*studio).executeButton()->frame()), 768 - 8);
     driver->snap("query-studio-portrait-ipad.png");
+}
+
+TEST_F(QueryStudioTest, TurningAPhoneKeepsTheExecutedQuerysResultAndTableButtonInView) {
+    auto studio = openStudio("iphone");
+    typeQuery(*studio, "SELECT 1");
+    execute(*studio);
+    ASSERT_TRUE(runUntil([&] { return !tab(*studio).result()->text().empty(); }));
+    later();
+    ASSERT_FALSE(tab(*studio).tableButton()->isHidden());
+    for (const char* turn : {"rotate landscape", "rotate portrait", "rotate landscape"}) {
+        ASSERT_TRUE(driver->runScript(turn));
+        later();
+        // Where the page shows the Table button, on the window, above the toolbar.
+        UIButton& table = *tab(*studio).tableButton();
+        const CGRect shown = table.convertRectToView(table.bounds(), nullptr);
+        const CGRect page = tab(*studio).scrollView()->convertRectToView(tab(*studio).scrollView()->bounds(), nullptr);
+        EXPECT_EQ(CGRectIntersection(page, shown), shown) << turn << ": the Table button at " << NSStringFromCGRect(shown);
+        if (!navigation->isToolbarHidden())
+            EXPECT_LT(CGRectGetMaxY(shown), navigation->toolbar()->convertRectToView(navigation->toolbar()->bounds(), nullptr).origin.y)
+                << turn;
+        EXPECT_TRUE(CGRectIntersectsRect(tab(*studio).result()->frame(), tab(*studio).scrollView()->bounds())) << turn;
+    }
+    driver->snap("query-studio-executed-landscape-iphone.png");
 }
 
 // A plain screen listing its text fields gets the default bar without doing anything more.

@@ -21,7 +21,7 @@ protected:
         if (!top) return nullptr;
         openRow(driver, top, 1);
         auto viewer = std::dynamic_pointer_cast<SourceViewController>(navigation->topViewController());
-        if (viewer) EXPECT_TRUE(runUntil([&] { return viewer->source()->text() == "class Program {}"; }));
+        if (viewer) { EXPECT_TRUE(runUntil([&] { return viewer->source()->text() == "class Program {}"; })); }
         return viewer;
     }
     static std::shared_ptr<SourceDataController> dataOf(const SourceViewControllerPtr& viewer) {

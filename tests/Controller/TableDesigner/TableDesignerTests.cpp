@@ -113,7 +113,7 @@ TEST_F(TableDesignerTest, SqlServerSchemaPickerOrField) {
         EXPECT_EQ(designer->selectedSchema(), c.schema);
         EXPECT_EQ(bool(designer->schemaPickerView()), c.picker);
         EXPECT_EQ(bool(designer->textSchema()), !c.picker);
-        if (designer->textSchema()) EXPECT_FALSE(designer->textSchema()->isEnabled());
+        if (designer->textSchema()) { EXPECT_FALSE(designer->textSchema()->isEnabled()); }
         designer->refreshView();
         driver->settle();
         EXPECT_EQ(sent("GetSecuritySchemas").size(), 1u);
@@ -477,7 +477,7 @@ TEST_F(TableDesignerTest, ScriptRefusesWhatCannotBeSent) {
         ASSERT_TRUE(openDesigner(c.chain, kAdd));
         designer->table()->setText(c.tableName);
         data()->setLastClickedButton(kAdd);
-        if (c.addColumn) ASSERT_TRUE(data()->saveRow(column("c1", std::string("int"))));
+        if (c.addColumn) { ASSERT_TRUE(data()->saveRow(column("c1", std::string("int")))); }
         bridge.clearRequests();
         MessageHelper::recorder().clear();
         press("script:");

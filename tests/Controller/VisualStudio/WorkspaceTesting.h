@@ -102,6 +102,16 @@ protected:
         ASSERT_TRUE(runUntil([&] { return rowCount() > 0; })) << "the project's level never loaded";
     }
 
+    // The workspace on screen with the project's first file open in the one source tab.
+    void openFirstFile(UIDriver& driver) {
+        showWorkspace(driver);
+        openSolution(driver);
+        openProject(driver);
+        workspace->openFile(row(0));
+        ASSERT_TRUE(waitForCall(driver, "DownloadFileContent"));
+        ASSERT_EQ(sourcePages().size(), 1u);
+    }
+
     // The bodies of the calls of that method the fake bridge was sent, in order.
     std::vector<Value> calls(const std::string& method) const {
         std::vector<Value> found;

@@ -6,6 +6,7 @@
 #include "foundation/LocalizedStrings.h"
 #include "platform/foundation/ActionTable.h"
 #include "platform/ui/UIAlertView.h"
+#include "platform/ui/UIKeyboard.h"
 #include "tests/Controller/VisualStudio/WorkspaceTesting.h"
 
 namespace {
@@ -41,12 +42,7 @@ TEST_F(WorkspaceTest, OpeningASolutionAndAFileTwiceAsksTheMachineOnce) {
 
 TEST_F(WorkspaceTest, SaveSendsTheTabsIdPathAndWholeTextAndClearsTheEdits) {
     UIDriver driver;
-    showWorkspace(driver);
-    openSolution(driver);
-    openProject(driver);
-    workspace->openFile(row(0));
-    ASSERT_TRUE(waitForCall(driver, "DownloadFileContent"));
-    ASSERT_EQ(sourcePages().size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(openFirstFile(driver));
     const SourceContentViewControllerPtr page = sourcePages()[0];
     EXPECT_FALSE(page->isModified());
 
@@ -57,6 +53,27 @@ TEST_F(WorkspaceTest, SaveSendsTheTabsIdPathAndWholeTextAndClearsTheEdits) {
     ASSERT_TRUE(waitForCall(driver, "SaveFile"));
     EXPECT_EQ(parametersOf(calls("SaveFile")[0]), (Strings{"f-17", "C:\\src\\Harbour\\Harbour.Core\\Program.cs", edited}));
     EXPECT_FALSE(page->isModified());
+}
+
+TEST_F(WorkspaceTest, TheEditorMakesRoomForOnScreenKeysOnlyAndNotesAHardwareKeyboard) {
+    UIDriver driver;
+    ASSERT_NO_FATAL_FAILURE(openFirstFile(driver));
+    const SourceContentViewControllerPtr page = sourcePages()[0];
+    const double fullHeight = page->view()->frame().size.height;
+
+    for (const bool hardware : {false, true}) {
+        UIKeyboard::setHardwareKeyboard(hardware);
+        page->source()->becomeFirstResponder();
+        settle(driver);
+        EXPECT_EQ(page->hardwwareKeyboardPresent(), hardware) << "hardware keyboard " << hardware;
+        if (hardware) EXPECT_EQ(page->view()->frame().size.height, fullHeight) << "nothing covers the editor";
+        else EXPECT_LT(page->view()->frame().size.height, fullHeight) << "the editor ends above the keys";
+        page->source()->resignFirstResponder();
+        settle(driver);
+        EXPECT_FALSE(page->hardwwareKeyboardPresent());
+        EXPECT_EQ(page->view()->frame().size.height, fullHeight) << "the room is given back";
+    }
+    UIKeyboard::setHardwareKeyboard(false);
 }
 
 TEST_F(WorkspaceTest, AReplyWithTooFewValuesOpensNothingAndSaysWhy) {

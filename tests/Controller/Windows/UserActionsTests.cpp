@@ -63,7 +63,7 @@ TEST_F(UserActions, ThePasswordIsTypedTwiceAndLeavesEncryptedUnderTheServersToke
         EXPECT_EQ(menu->title(), "Ada Lovelace");
         openTile(driver, menu, "Set Password");
         ASSERT_TRUE(answerPrompt(driver, "New Password\n", c.first, c.firstButton));
-        if (c.second) ASSERT_TRUE(answerPrompt(driver, "Retype Password", c.second, c.secondButton));
+        if (c.second) { ASSERT_TRUE(answerPrompt(driver, "Retype Password", c.second, c.secondButton)); }
         if (c.message) {
             ASSERT_TRUE(runUntil([&] { return !alerts().empty(); }));
             EXPECT_EQ(messages(), std::vector<std::string>{std::string("Information: ") + c.message});

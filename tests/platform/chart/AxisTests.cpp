@@ -89,3 +89,57 @@ TEST(ChartXYAxis, AHeldAxisStaysAtThePlotAreaEdgeWhereverItWouldCross) {
     EXPECT_GT(bitmap.pixel(20, 30).a, 200);
     EXPECT_EQ(bitmap.pixel(50, 30).a, 0);
 }
+
+// An axis title over its own tick labels is unreadable: labels that reach past the title
+// offset push the title out beyond them; labels that do not leave it at the offset.
+TEST(ChartXYAxis, TheTitleStandsBeyondTheTickLabels) {
+    ChartXYPlotSpace space;
+    const CGRect area = CGRectMake(100, 20, 300, 200);
+    space.setPlotAreaBounds(area);
+    space.setXRange({-0.5, 5});
+    space.setYRange({0, 100});
+    struct Case {
+        const char* name;
+        ChartCoordinate coordinate;
+        const char* label;  // given labels at 0 to 4; none: automatic numbers
+        double rotation;
+        double titleOffset;
+        bool pushed;
+    } cases[] = {
+        {"turned day names", ChartCoordinate::X, "Wednesday", M_PI / 7, 26, true},
+        {"short day numbers", ChartCoordinate::X, "3", 0, 40, false},
+        {"turned numbers", ChartCoordinate::Y, nullptr, 45.0, 20, true},
+        {"numbers far inside the offset", ChartCoordinate::Y, nullptr, 0, 60, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool isX = c.coordinate == ChartCoordinate::X;
+        ChartXYAxis axis(c.coordinate);
+        axis.setTitle(isX ? "Day" : "Load (%)");
+        axis.setTitleOffset(c.titleOffset);
+        if (c.label) {
+            axis.setLabelingPolicy(ChartAxisLabelingPolicy::LocationsProvided);
+            std::vector<ChartAxisLabel> labels;
+            for (int i = 0; i < 5; ++i) {
+                labels.emplace_back(c.label, ChartTextStyle{});
+                labels.back().setTickLocation(i);
+                labels.back().setRotation(c.rotation);
+            }
+            axis.setAxisLabels(labels);
+        } else {
+            axis.setLabelingPolicy(ChartAxisLabelingPolicy::Automatic);
+            axis.setLabelRotation(c.rotation);
+        }
+        const auto labels = axis.tickLabelPlacements(space, area);
+        ASSERT_GE(labels.size(), 5u);
+        const auto title = axis.titlePlacement(space, area);
+        ASSERT_TRUE(title);
+        const CGRect titleFrame = title->frame();
+        for (const auto& label : labels) EXPECT_FALSE(CGRectIntersectsRect(titleFrame, label.frame())) << label.layer->text();
+        // The x axis crosses at y = 0 (the plot area's bottom), the y axis at x = 0.
+        const double line = isX ? CGRectGetMaxY(area) : space.viewCoordinateForPlotValue(0, ChartCoordinate::X);
+        const double distance = isX ? title->center.y - line : line - title->center.x;
+        if (c.pushed) EXPECT_GT(distance, c.titleOffset);
+        else EXPECT_DOUBLE_EQ(distance, c.titleOffset);
+    }
+}

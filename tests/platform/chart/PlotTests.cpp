@@ -77,6 +77,88 @@ TEST(ChartPieChart, ValuesThatAreNotPositiveNumbersDrawNoSlice) {
     EXPECT_EQ(bitmap.pixel(100, 50).a, 0);
 }
 
+// A data source whose every fill answer is a new colour, as a chart of random colours does:
+// what a draw shows depends only on the last reload.
+struct NewColourEachAsk : Numbers {
+    int asked = 0;
+    ChartFill next() {
+        ++asked;
+        return ChartFill::fillWithColor({0, 0, double(asked % 2), 1});
+    }
+    std::optional<ChartFill> barFillForBarPlot(ChartBarPlot&, std::size_t) override { return next(); }
+    std::optional<ChartFill> sliceFillForPieChart(ChartPieChart&, std::size_t) override { return next(); }
+};
+
+TEST(ChartPlotFills, AreAskedAtEachReloadAndHeldThroughRedraws) {
+    for (bool pie : {false, true}) {
+        SCOPED_TRACE(pie ? "pie" : "bars");
+        auto data = std::make_shared<NewColourEachAsk>();
+        data->y = {10};
+        auto graph = bareGraph();
+        ChartPlotPtr plot;
+        if (pie) {
+            auto slices = ChartPieChart::make();
+            slices->setPieRadius(40);
+            plot = slices;
+        } else {
+            plot = ChartBarPlot::make();
+            graph->defaultPlotSpace()->setXRange({-1, 2});
+            graph->defaultPlotSpace()->setYRange({0, 10});
+        }
+        plot->setDataSource(data);
+        graph->addPlot(plot);
+        // Both kinds cover the middle of the graph.
+        const RGBA8 first = render(*graph).pixel(100, 70);
+        EXPECT_EQ(first, (RGBA8{0, 0, 255, 255}));
+        EXPECT_EQ(render(*graph).pixel(100, 70), first);
+        EXPECT_EQ(render(*graph).pixel(100, 70), first);
+        EXPECT_EQ(data->asked, 1);
+        graph->reloadData();
+        EXPECT_EQ(render(*graph).pixel(100, 70), (RGBA8{0, 0, 0, 255}));
+        EXPECT_EQ(data->asked, 2);
+    }
+}
+
+// A slice that is not drawn (zero, negative or no number) has no label; a pie with no slice
+// at all shows its empty label at the centre.
+TEST(ChartPieChart, OnlyDrawnSlicesAreLabelledAndAnEmptyPieSaysSo) {
+    struct Case {
+        const char* name;
+        std::vector<double> values;
+        std::vector<std::size_t> labelled;
+        bool empty;
+    } cases[] = {
+        {"all zero", {0, 0, 0}, {}, true},
+        {"one negative", {30, -20, 10}, {0, 2}, false},
+        {"no numbers", {NAN, -3, INFINITY}, {}, true},
+        {"one slice", {0, 5}, {1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto data = std::make_shared<Numbers>();
+        data->y = c.values;
+        data->labels.assign(c.values.size(), "label");
+        auto graph = bareGraph();
+        auto pie = ChartPieChart::make();
+        pie->setDataSource(data);
+        pie->setPieRadius(40);
+        auto empty = ChartTextLayer::make("No data", {});
+        empty->setFill(ChartFill::fillWithColor({0.2, 0.4, 0.6, 1}));
+        pie->setEmptyPieLabel(empty);
+        graph->addPlot(pie);
+        Bitmap bitmap = render(*graph);
+        std::vector<std::size_t> labelled;
+        for (const auto& [index, frame] : pie->drawnLabelFrames()) labelled.push_back(index);
+        EXPECT_EQ(labelled, c.labelled);
+        EXPECT_EQ(pie->hasSlices(), !c.empty);
+        // The empty label's background at the centre, and nothing else anywhere.
+        EXPECT_EQ(bitmap.pixel(100, 50) == (RGBA8{51, 102, 153, 255}), c.empty);
+        if (c.empty) {
+            EXPECT_EQ(bitmap.pixel(100, 20).a, 0);
+        }
+    }
+}
+
 TEST(ChartPieChart, ARadialOffsetMovesTheSliceOutAlongItsMiddle) {
     struct Offset : Numbers {
         std::optional<double> radialOffsetForPieChart(ChartPieChart&, std::size_t i) override { return i == 0 ? 25 : 0; }

@@ -4,6 +4,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIPopoverController.h"
+#include "platform/ui/UIWindow.h"
 #include "tests/support/ui/UIDriver.h"
 
 namespace {
@@ -92,6 +93,24 @@ TEST_F(PopoverTest, TheDelegateMayKeepItOpen) {
     EXPECT_TRUE(popover->isPopoverVisible());
     EXPECT_EQ(delegate->asked, 1);
     EXPECT_EQ(delegate->dismissed, 0);
+}
+
+TEST_F(PopoverTest, APopoverLeftOnScreenGoesAwayWithItsWindowAndTakesItsContent) {
+    auto window = std::make_shared<UIWindow>();
+    auto anchor = std::make_shared<UIView>(CGRectMake(100, 100, 200, 44));
+    window->addSubview(anchor);
+    popover->presentPopoverFromRect(anchor->bounds(), anchor.get(), UIPopoverArrowDirectionAny, false);
+    ASSERT_TRUE(popover->isPopoverVisible());
+    std::weak_ptr<UIPopoverController> shown = popover;
+    std::weak_ptr<UIViewController> shownContent = content;
+    popover.reset();
+    content.reset();
+    ASSERT_FALSE(shown.expired()) << "the window keeps what it shows";
+
+    anchor.reset();
+    window.reset();
+    EXPECT_TRUE(shown.expired());
+    EXPECT_TRUE(shownContent.expired());
 }
 
 TEST_F(PopoverTest, TheArrowPointsAtTheRectFromWhereTheContentFits) {

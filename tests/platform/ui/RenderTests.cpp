@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/ui/UIBarButtonItem.h"
+#include "platform/ui/UIDevice.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
 #include "tests/support/ui/UIDriver.h"
@@ -62,6 +63,52 @@ TEST(Render, ABridgesScreenDrawsItsBarsTitleAndLabel) {
         EXPECT_TRUE(driver.viewWithText("Add"));
         EXPECT_TRUE(driver.viewWithText("Refresh"));
     }
+}
+
+TEST(Render, OnANotchedPhoneInLandscapeTheBarsReachTheEdgesAndTheContentStaysInTheSafeArea) {
+    UIDriver driver("iphone-notch");
+    auto first = std::make_shared<UIViewController>();
+    first->setTitle("Bridges");
+    auto screen = std::make_shared<UIViewController>();
+    screen->setTitle("Home");
+    screen->view()->setBackgroundColor(UIColor::colorWithRed(0.9, 0.9, 0.8, 1));
+    auto nav = std::make_shared<UINavigationController>(first);
+    nav->pushViewController(screen, false);
+    const UIColor barColour = UIColor::colorWithRed(0.2, 0.4, 0.8, 1);
+    nav->navigationBar()->setBarTintColor(barColour);
+    nav->navigationBar()->setTranslucent(false);
+    nav->toolbar()->setBarTintColor(barColour);
+    auto add = UIBarButtonItem::initWithTitle("Add", UIBarButtonItemStyle::Plain, {});
+    screen->setToolbarItems({add});
+    nav->setToolbarHidden(false);
+    auto field = std::make_shared<UILabel>(CGRectMake(0, 0, 200, 30));
+    field->setText("Search");
+    screen->view()->addSubview(field);
+    driver.setRoot(nav);
+    UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::LandscapeLeft);
+    driver.settle();
+
+    Bitmap shot = driver.render();
+    driver.snap("notch-landscape.png");
+    const RGBA8 bar{51, 102, 204, 255};
+    // Beside the notch, at both ends of each bar, the bars' colour: no white corner.
+    for (int x : {5, shot.width() - 5}) {
+        EXPECT_EQ(shot.pixel(x, 20), bar) << "navigation bar at " << x;
+        EXPECT_EQ(shot.pixel(x, shot.height() - 30), bar) << "toolbar at " << x;
+    }
+    // The screen keeps out of the notch's strips, which show its background.
+    const CGRect content = screen->view()->convertRectToView(screen->view()->bounds(), nullptr);
+    EXPECT_EQ(content.origin.x, 44);
+    EXPECT_EQ(content.size.width, 812 - 88);
+    EXPECT_EQ(shot.pixel(20, 150), (RGBA8{230, 230, 204, 255}));
+    // The bars' items stand in the safe area too.
+    UIView* back = driver.viewWithText("Bridges");
+    ASSERT_TRUE(back);
+    EXPECT_GE(back->convertRectToView(back->bounds(), nullptr).origin.x, 44);
+    UIView* addButton = driver.viewWithText("Add");
+    ASSERT_TRUE(addButton);
+    EXPECT_GE(addButton->convertRectToView(addButton->bounds(), nullptr).origin.x, 44);
+    UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::Portrait);
 }
 
 TEST(Render, ALabelShrinksToItsWidthDownToItsMinimumScale) {

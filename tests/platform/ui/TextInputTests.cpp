@@ -163,6 +163,39 @@ TEST_F(TextInputTest, APhoneKeyboardIsItsProfilesHeightAndAnInputViewTakesItsPla
     phone.settle();
 }
 
+TEST_F(TextInputTest, WithAHardwareKeyboardOnlyTheAccessoryOrAnInputViewComesUpAndTheFrameReachesBelowTheWindow) {
+    struct Connected {
+        Connected() { UIKeyboard::setHardwareKeyboard(true); }
+        ~Connected() { UIKeyboard::setHardwareKeyboard(false); }
+    } hardwareKeyboard;
+    watchKeyboard();
+    auto plain = field(CGRectMake(100, 60, 300, 30), "Plain");
+    auto barred = field(CGRectMake(100, 100, 300, 30), "Barred");
+    auto bar = std::make_shared<UIView>(CGRectMake(0, 0, 1024, 44));
+    barred->setInputAccessoryView(bar);
+    auto picked = field(CGRectMake(100, 140, 300, 30), "Picked");
+    auto wheel = std::make_shared<UIView>(CGRectMake(0, 0, 1024, 216));
+    picked->setInputView(wheel);
+    auto low = field(CGRectMake(100, 700, 300, 30), "Low");
+
+    driver.tap("Plain");
+    EXPECT_TRUE(driver.window().keyboard().isVisible()) << "the notifications still come";
+    EXPECT_EQ(driver.window().keyboard().frame(), CGRectMake(0, 768, 1024, 352)) << "the keys lie below the window";
+    std::string why;
+    EXPECT_TRUE(TouchInjector(driver.window()).tapView(low.get(), &why)) << "nothing covers the bottom: " << why;
+    driver.tap("Barred");
+    EXPECT_EQ(driver.window().keyboard().frame(), CGRectMake(0, 768 - 44, 1024, 396)) << "only the accessory bar shows";
+    EXPECT_EQ(bar->window(), &driver.window());
+    driver.tap("Picked");
+    EXPECT_EQ(driver.window().keyboard().frame(), CGRectMake(0, 768 - 216, 1024, 216)) << "an input view is on the screen";
+    EXPECT_EQ(wheel->window(), &driver.window());
+    picked->resignFirstResponder();
+    driver.settle();
+    ASSERT_GE(keyboard.size(), 2u);
+    EXPECT_EQ(keyboard[0], "WillShowNotification {{0, 768}, {1024, 352}} 0.25");
+    EXPECT_EQ(keyboard.back(), "DidHideNotification {{0, 768}, {1024, 216}} 0.25");
+}
+
 class ViewRecorder : public UITextViewDelegate {
 public:
     std::vector<std::pair<NSRange, std::string>> changes;

@@ -45,7 +45,9 @@ TEST(ColoredBarChart, DrawsItsBarsOverTheirRangeWithFreshColoursEachTime) {
     auto graph = chart->graph();
     auto bars = std::dynamic_pointer_cast<ChartBarPlot>(graph->plotWithIdentifier("Bar Plot 1"));
     ASSERT_TRUE(bars);
-    expectRange(graph->defaultPlotSpace()->yRange(), 0, 84, "y");
+    // From 0 to at least 79 + 5: further where the label over the tallest bar needs the room.
+    EXPECT_EQ(graph->defaultPlotSpace()->yRange().location, 0);
+    EXPECT_GE(graph->defaultPlotSpace()->yRange().length, 84);
     // The bars' enclosing range (-0.375 to 1.375) widened by 5 percent about its middle.
     expectRange(graph->defaultPlotSpace()->xRange(), 0.5 - 0.91875, 1.8375, "x");
     EXPECT_EQ(graph->axisSet()->yAxis().title(), "%");

@@ -60,6 +60,14 @@ inline ChartInfoPtr week(const std::string& theme) {
     return info;
 }
 
+// The unit-test drill-down: the classes of one outcome, in percent.
+inline ChartInfoPtr passedClasses() {
+    auto classes = describe("Passed", {{"Bridge.Tests.LogOn", 32}, {"Bridge.Tests.Tables", 18.6}, {"Bridge.Tests.Paging", 7.4},
+                                       {"Export.Tests", 3.5}});
+    classes->setYtitle("%");
+    return classes;
+}
+
 struct ChartKind {
     const char* name;
     std::shared_ptr<BaseChart> chart;
@@ -67,16 +75,13 @@ struct ChartKind {
 
 // One new chart of each of the six kinds, as the application would fill them.
 inline std::vector<ChartKind> everyChartKind() {
-    auto classes = describe("Passed", {{"Bridge.Tests.LogOn", 32}, {"Bridge.Tests.Tables", 18.6}, {"Bridge.Tests.Paging", 7.4},
-                                       {"Export.Tests", 3.5}});
-    classes->setYtitle("%");
     return {
         {"simple-pie", std::make_shared<SimplePieChart>(
                            describe("Test Results", {{"Passed", 61.5}, {"Failed", "23.1"}, {"Inconclusive", 15.4}}))},
         {"pie", std::make_shared<PieChart>(describe("Disks", {{"System", 50, "50 GB"}, {"Data", 120, "120 GB"},
                                                               {"Logs", 20, "20 GB"}, {"Backups", 75, "75 GB"}},
                                                      kChartDarkGradientTheme))},
-        {"colored-bar", std::make_shared<ColoredBarChart>(classes)},
+        {"colored-bar", std::make_shared<ColoredBarChart>(passedClasses())},
         {"bar", std::make_shared<BarChart>(describe("Table sizes", {{"Orders", 120, "120 MB"}, {"Customers", 45, "45 MB"},
                                                                     {"Invoices", 80, "80 MB"}, {"Audit log", 150, "150 MB"}}))},
         {"line", std::make_shared<LineChart>(week(kChartStocksTheme))},

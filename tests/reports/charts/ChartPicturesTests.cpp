@@ -38,3 +38,135 @@ TEST(ChartPictures, EveryKindDrawsOnATabletAndAPhone) {
         driver.snap(std::string("chart-line-marker-") + device + ".png");
     }
 }
+
+namespace {
+
+// The middle of each bar of a bar chart on screen.
+std::vector<CGPoint> barMiddles(const BaseChart& chart) {
+    std::vector<CGPoint> middles;
+    for (std::size_t i = 0; i < chart.count(); ++i) middles.push_back(screenPoint(chart, double(i), chart.yAtIndex(i) / 2));
+    return middles;
+}
+
+// The unit-test drill-down over the whole screen, settled.
+std::shared_ptr<ColoredBarChart> showDrillDown(UIDriver& driver) {
+    auto chart = std::make_shared<ColoredBarChart>(passedClasses());
+    showChart(driver, chart, false);
+    return chart;
+}
+
+bool inside(CGRect outer, CGRect inner) {
+    return CGRectGetMinX(inner) >= CGRectGetMinX(outer) && CGRectGetMaxX(inner) <= CGRectGetMaxX(outer) &&
+           CGRectGetMinY(inner) >= CGRectGetMinY(outer) && CGRectGetMaxY(inner) <= CGRectGetMaxY(outer);
+}
+
+std::vector<RGBA8> pixelsAt(UIDriver& driver, const std::vector<CGPoint>& points) {
+    Bitmap shown = driver.render();
+    std::vector<RGBA8> pixels;
+    for (CGPoint p : points) pixels.push_back(shown.pixel(int(p.x), int(p.y)));
+    return pixels;
+}
+
+}  // namespace
+
+// The drill-down's bars are coloured at random: a colour holds through every redraw until the
+// chart is reloaded.
+TEST(ChartPictures, TheDrillDownsBarColoursHoldUntilItIsReloaded) {
+    for (const char* device : {"ipad", "iphone"}) {
+        SCOPED_TRACE(device);
+        UIDriver driver(device);
+        auto chart = showDrillDown(driver);
+        const std::vector<CGPoint> middles = barMiddles(*chart);
+        const std::vector<RGBA8> first = pixelsAt(driver, middles);
+        EXPECT_EQ(pixelsAt(driver, middles), first);
+        chart->reloadData();
+        driver.settle();
+        EXPECT_NE(pixelsAt(driver, middles), first);
+    }
+}
+
+// Axis titles stand beyond their tick labels ("Day" was over "Wednesday", "Load (%)" over
+// "60"), and still inside the chart.
+TEST(ChartPictures, AxisTitlesStandClearOfTheTickLabels) {
+    for (const char* device : {"ipad", "iphone"}) {
+        UIDriver driver(device);
+        const std::vector<std::pair<const char*, std::shared_ptr<BaseChart>>> charts = {
+            {"line", std::make_shared<LineChart>(week(kChartStocksTheme))}, {"scatter", std::make_shared<SimpleScatterPlot>(week(""))}};
+        for (const auto& [name, chart] : charts) {
+            SCOPED_TRACE(std::string(name) + " on " + device);
+            showChart(driver, chart, false);
+            const auto& graph = chart->graph();
+            const CGRect area = graph->plotAreaRect();
+            for (const ChartXYAxis* axis : {&graph->axisSet()->xAxis(), &graph->axisSet()->yAxis()}) {
+                const auto labels = axis->tickLabelPlacements(*graph->defaultPlotSpace(), area);
+                ASSERT_FALSE(labels.empty());
+                const auto title = axis->titlePlacement(*graph->defaultPlotSpace(), area);
+                ASSERT_TRUE(title);
+                const CGRect titleFrame = title->frame();
+                for (const auto& label : labels)
+                    EXPECT_FALSE(CGRectIntersectsRect(titleFrame, label.frame())) << title->layer->text() << " over " << label.layer->text();
+                EXPECT_TRUE(inside(graph->bounds(), titleFrame)) << title->layer->text();
+            }
+            driver.snap(std::string("chart-axis-titles-") + name + "-" + device + ".png");
+        }
+    }
+}
+
+// The label of the drill-down's tallest bar stays whole (a phone cut it at the top): the bars
+// leave room above them, and nothing is clipped at the plot-area frame.
+TEST(ChartPictures, EveryBarLabelOfTheDrillDownStaysWhole) {
+    for (const char* device : {"ipad", "iphone"}) {
+        SCOPED_TRACE(device);
+        UIDriver driver(device);
+        auto chart = showDrillDown(driver);
+        const auto& graph = chart->graph();
+        const auto bars = graph->plotWithIdentifier("Bar Plot 1");
+        ASSERT_TRUE(bars);
+        ASSERT_EQ(bars->drawnLabelFrames().size(), chart->count());
+        const CGRect frameRect = graph->plotAreaFrameRect(), area = graph->plotAreaRect();
+        for (const auto& [index, frame] : bars->drawnLabelFrames()) {
+            EXPECT_TRUE(inside(frameRect, frame)) << index;
+            EXPECT_GE(CGRectGetMinY(frame), CGRectGetMinY(area) - 0.5) << index;
+        }
+        // The range the values alone ask for is only the floor.
+        EXPECT_GE(graph->defaultPlotSpace()->yRange().length, ColoredBarChart::yRangeForValues(chart->plotNumbers()).length);
+        driver.snap(std::string("chart-colored-bar-labels-") + device + ".png");
+    }
+}
+
+// A pie of nothing but zeros says "No data"; a negative value draws no slice and so gets no
+// label either.
+TEST(ChartPictures, PiesLabelOnlyTheSlicesTheyDraw) {
+    TestClock clock;
+    UIDriver driver("ipad");
+    struct Case {
+        const char* name;
+        std::vector<Point> values;
+        std::vector<std::size_t> labelled;
+    } cases[] = {
+        {"zeros", {{"Passed", 0, "0"}, {"Failed", 0, "0"}, {"Inconclusive", 0, "0"}}, {}},
+        {"negative", {{"Passed", 30, "30"}, {"Failed", -20, "-20"}, {"Inconclusive", 10, "10"}}, {0, 2}},
+    };
+    for (const Case& c : cases) {
+        for (bool simple : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (simple ? " simple pie" : " pie"));
+            std::shared_ptr<BaseChart> chart;
+            if (simple) chart = std::make_shared<SimplePieChart>(describe("Test Results", c.values));
+            else chart = std::make_shared<PieChart>(describe("Test Results", c.values));
+            showChart(driver, chart);
+            // Past the pie's turn and its delayed reload.
+            clock.advance(5);
+            driver.settle();
+            driver.render();
+            auto pie = std::dynamic_pointer_cast<ChartPieChart>(chart->graph()->allPlots().at(0));
+            ASSERT_TRUE(pie);
+            std::vector<std::size_t> labelled;
+            for (const auto& [index, frame] : pie->drawnLabelFrames()) labelled.push_back(index);
+            EXPECT_EQ(labelled, c.labelled);
+            EXPECT_EQ(pie->hasSlices(), !c.labelled.empty());
+            ASSERT_TRUE(pie->emptyPieLabel());
+            EXPECT_EQ(pie->emptyPieLabel()->text(), "No data");
+            driver.snap(std::string("chart-") + (simple ? "simple-pie-" : "pie-") + c.name + "-ipad.png");
+        }
+    }
+}

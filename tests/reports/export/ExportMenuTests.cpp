@@ -24,7 +24,7 @@ TEST(ExportMenu, SixRowsInOrder) {
     EXPECT_EQ(menu.codeForRow(6), 0u);
     EXPECT_EQ(menu.title(), "Options");
     EXPECT_EQ(std::string(ExportMenu::screenId), "List Image Selector");
-    EXPECT_EQ(menu.popupContentSize(), (CGSize{645, 275}));
+    EXPECT_EQ(menu.popupContentSize(), (CGSize{645, 275 + 44})) << "its rows, bar and search bar";
 }
 
 TEST(ExportCode, EachCodeIsOneDocumentToOneDestination) {

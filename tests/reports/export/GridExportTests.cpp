@@ -49,10 +49,21 @@ TEST_F(GridExport, ShareShowsTheMenuAndMailsTheChosenDocumentOfTheGridsRows) {
             const auto& popup = grid->simplepopupController();
             ASSERT_TRUE(popup);
             EXPECT_EQ(popup->contentSize().width, 645);
-            EXPECT_EQ(popup->contentSize().height, 275);
+            EXPECT_EQ(popup->contentSize().height, 275 + 44);
             auto* wrapper = dynamic_cast<UINavigationController*>(popup->viewController());
             ASSERT_TRUE(wrapper);
             list = std::dynamic_pointer_cast<ListSelectViewController>(wrapper->viewControllers().front());
+            // Under the search bar every row shows whole inside the box.
+            ASSERT_TRUE(list);
+            const CGRect box = wrapper->view()->convertRectToView(wrapper->view()->bounds(), nullptr);
+            for (const char* text : {"Mail PDF", "Mail XLS"}) {
+                UIView* row = driver.viewWithText(text);
+                ASSERT_TRUE(row) << text;
+                UIView* tile = row->superview();
+                const CGRect frame = tile->convertRectToView(tile->bounds(), nullptr);
+                // Clear of the box's 5-point border.
+                EXPECT_LE(CGRectGetMaxY(frame) + 5, CGRectGetMaxY(box)) << text;
+            }
         } else {
             EXPECT_FALSE(grid->simplepopupController());
             list = std::dynamic_pointer_cast<ListSelectViewController>(navigation->viewControllers().back());

@@ -234,13 +234,16 @@ TEST_F(ReportControllerTest, GridsTooLargeForASpreadsheetAreRefusedBeforeTheDial
     EXPECT_EQ(screen->browses.size(), 1u);
 }
 
-TEST_F(ReportControllerTest, CellsCutByTheSpreadsheetAreToldAfterTheSave) {
-    useGrid(ExportGrid::orders({{Value(std::string(40000, 'a')), Value(1)}, {Value(std::string(33000, 'b')), Value(2)}}));
+TEST_F(ReportControllerTest, CellsTheSpreadsheetAlteredAreToldInOneAlertAfterTheSave) {
+    useGrid(ExportGrid::orders({{Value(std::string(40000, 'a')), Value(1)},
+                                {Value(std::string(33000, 'b')), Value(2)},
+                                {Value(std::string("a\0b", 3)), Value(3)}}));
     choose(2);
     screen->choose("Orders.xls", documents() + "/Orders.xls");
     ASSERT_TRUE(settled());
     ASSERT_EQ(screen->saves.size(), 1u);
-    EXPECT_EQ(messages(), std::vector<std::string>{"2 cells were cut to 32,767 characters; CSV keeps them whole."});
+    EXPECT_EQ(messages(), std::vector<std::string>{"2 cells were cut to 32,767 characters; CSV keeps them whole.\n"
+                                                   "1 cells held NUL characters, which the spreadsheet shows as \"\xEF\xBF\xBD\"; CSV keeps them."});
 }
 
 TEST_F(ReportControllerTest, APdfSaveHidesTheIndicatorOnlyWhenThePdfIsDone) {

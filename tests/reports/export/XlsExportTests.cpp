@@ -17,8 +17,8 @@ namespace {
 
 class XlsExportTest : public FreshHome {
 protected:
-    std::optional<Bytes> exported(ExportGrid& grid, NSError* error = nullptr, std::uint64_t* cutCells = nullptr) {
-        return XlsExport::toExcelData(*ReportSnapshot::take(*grid.source), error, cutCells);
+    std::optional<Bytes> exported(ExportGrid& grid, NSError* error = nullptr, XlsExport::AlteredCells* altered = nullptr) {
+        return XlsExport::toExcelData(*ReportSnapshot::take(*grid.source), error, altered);
     }
 };
 
@@ -121,15 +121,37 @@ TEST_F(XlsExportTest, CellsLongerThanACellHoldsAreCutAndCounted) {
     for (int i = 0; i < 20000; ++i) accents += "\xC3\xA9";  // 40,000 bytes, 20,000 characters
     ExportGrid grid({{"A", "A", 1}, {"B", "B", 2}},
                     {{Value(std::string(40000, 'a')), Value(std::string(32767, 'b'))}, {Value(accents), Value("short")}});
-    std::uint64_t cut = 0;
-    const auto xls = exported(grid, nullptr, &cut);
+    XlsExport::AlteredCells altered;
+    const auto xls = exported(grid, nullptr, &altered);
     ASSERT_TRUE(xls);
-    EXPECT_EQ(cut, 1u);
+    EXPECT_EQ(altered.cut, 1u);
+    EXPECT_EQ(altered.withNul, 0u);
     const Value rows = readXls(*xls)["sheets"][0]["rows"];
     EXPECT_EQ(rows[1][0].asString(), std::string(32767, 'a'));
     EXPECT_EQ(rows[1][1].asString().size(), 32767u);
     EXPECT_EQ(rows[2][0].asString(), accents);
-    EXPECT_EQ(XlsExport::cutCellsMessage(cut), "1 cells were cut to 32,767 characters; CSV keeps them whole.");
+    EXPECT_EQ(XlsExport::alteredCellsMessage(altered), "1 cells were cut to 32,767 characters; CSV keeps them whole.");
+}
+
+// A NUL character ended the cell's text in the sheet, silently: the text is kept whole, the
+// NUL shown as U+FFFD, and the cell counted with the cut ones.
+TEST_F(XlsExportTest, NulCharactersAreReplacedAndCountedWithTheCutCells) {
+    const std::string nul("before\0after", 12);
+    ExportGrid grid({{"A", "A", 1}, {"B", "B", 2}},
+                    {{Value(nul), Value(std::string("\0", 1))}, {Value(std::string(33000, 'x') + nul), Value("plain")}});
+    XlsExport::AlteredCells altered;
+    const auto xls = exported(grid, nullptr, &altered);
+    ASSERT_TRUE(xls);
+    EXPECT_EQ(altered.cut, 1u);
+    EXPECT_EQ(altered.withNul, 3u);
+    const Value rows = readXls(*xls)["sheets"][0]["rows"];
+    EXPECT_EQ(rows[1][0].asString(), "before\xEF\xBF\xBD" "after");
+    EXPECT_EQ(rows[1][1].asString(), "\xEF\xBF\xBD");
+    EXPECT_EQ(rows[2][1].asString(), "plain");
+    EXPECT_EQ(XlsExport::alteredCellsMessage(altered),
+              "1 cells were cut to 32,767 characters; CSV keeps them whole.\n"
+              "3 cells held NUL characters, which the spreadsheet shows as \"\xEF\xBF\xBD\"; CSV keeps them.");
+    EXPECT_EQ(XlsExport::alteredCellsMessage({0, 1}), "1 cells held NUL characters, which the spreadsheet shows as \"\xEF\xBF\xBD\"; CSV keeps them.");
 }
 
 TEST_F(XlsExportTest, WithoutATemporaryFolderThereIsNoDocument) {

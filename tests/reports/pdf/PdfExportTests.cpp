@@ -60,7 +60,8 @@ TEST(ReportParameters, FollowTheTheme) {
     const std::string filled = pdf->htmlTemplate("<tr>{{{Header}}}</tr>{{#items}}<tr>{{{Content}}}</tr>{{/items}}");
     EXPECT_EQ(occurrences(filled, "<th style=\"width:115.000000px;\">\r\nB \r\n</th>\r\n"), 1);
     EXPECT_EQ(occurrences(filled, "<th style=\"width:115.000000px;\">"), 3);
-    EXPECT_EQ(occurrences(filled, "<td style=\"width:115.000000px;\">\r\n{{Column3}}\r\n</td>\r\n"), 1);
+    // A row's cells are markup made for the page, white space and all.
+    EXPECT_EQ(occurrences(filled, "<td style=\"width:115.000000px;\">{{{Column3}}}</td>\r\n"), 1);
     // Without the placeholders the template stays as it is.
     EXPECT_EQ(pdf->htmlTemplate("<p>{{title}}</p>"), "<p>{{title}}</p>");
 }
@@ -139,6 +140,101 @@ TEST(PdfExport, HeadersAndCellsAreShownLiterally) {
     for (const char* text : {"a<b {{x}} {{>p}}", "R&D", "<b>&amp;", "{{title}}"}) EXPECT_EQ(occurrences(pages[0], text), 1) << text;
 }
 
+// Words of a page text as pdftotext -bbox places them.
+struct PlacedWord {
+    double x, y;
+    std::string text;
+};
+std::vector<PlacedWord> placedWords(const std::string& path) {
+    std::vector<PlacedWord> words;
+    const std::string xml = commandOutput("pdftotext -bbox '" + path + "' -");
+    const std::regex word("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), word); it != std::sregex_iterator(); ++it)
+        words.push_back({std::stod((*it)[1]), std::stod((*it)[2]), (*it)[3]});
+    return words;
+}
+
+const PlacedWord* wordOf(const std::vector<PlacedWord>& words, const std::string& text) {
+    for (const PlacedWord& word : words)
+        if (word.text == text) return &word;
+    return nullptr;
+}
+
+// A 220-character address without a space pushed the columns after it off the page, with
+// their headers and rows. It wraps inside its own column now, and every column stays.
+TEST(PdfExport, ALongUnbreakableValueWrapsInsideItsColumn) {
+    FreshReportHome home;
+    const std::string address = "https://files.example.com/" + std::string(190, 'x') + "/end";
+    auto grid = std::make_shared<GridReport>(std::vector<std::string>{"Id", "Address", "Note", "Amount", "Long", "Mixed"},
+                                             std::vector<float>{60, 115, 115, 80, 115, 80},
+                                             std::vector<std::vector<std::string>>{{"1", address, "n1", "12", "long1", "m1"},
+                                                                                   {"2", "short", "n2", "13", "long2", "m2"}});
+    const FinishedReport finished = exported(grid);
+    ASSERT_TRUE(finished.pdf);
+    const std::string path = writePDF(*finished.pdf, home.directory());
+    commandOutput("pdftoppm -r 60 -png '" + path + "' /tmp/stelvane-report-address");
+    const std::vector<PlacedWord> words = placedWords(path);
+    // Each column's header, and its cells right under it, inside the page.
+    const std::vector<std::vector<std::string>> columns{{"Id", "1", "2"},     {"Address", "short"}, {"Note", "n1", "n2"},
+                                                        {"Amount", "12", "13"}, {"Long", "long1", "long2"}, {"Mixed", "m1", "m2"}};
+    double left = 0;
+    for (const auto& column : columns) {
+        const PlacedWord* header = wordOf(words, column[0]);
+        ASSERT_TRUE(header) << column[0] << " is missing";
+        EXPECT_GT(header->x, left) << column[0];
+        EXPECT_LT(header->x, 1000 - 20) << column[0];
+        for (std::size_t cell = 1; cell < column.size(); ++cell) {
+            const PlacedWord* word = wordOf(words, column[cell]);
+            ASSERT_TRUE(word) << column[cell];
+            EXPECT_NEAR(word->x, header->x, 1) << column[cell];
+        }
+        left = header->x;
+    }
+    // The address, whole and in order, on lines of its own column.
+    const double addressLeft = wordOf(words, "Address")->x, noteLeft = wordOf(words, "Note")->x;
+    std::string wrapped;
+    int lines = 0;
+    const double below = wordOf(words, "Address")->y;
+    for (const PlacedWord& word : words)
+        if (word.y > below && word.x >= addressLeft - 1 && word.x < noteLeft && word.text != "short") {
+            wrapped += word.text;
+            ++lines;
+        }
+    EXPECT_EQ(wrapped, address);
+    EXPECT_GT(lines, 5);
+}
+
+// White space inside a cell was collapsed. It is kept: leading and inner runs of spaces, tabs
+// (to stops of four characters), line ends as line breaks; a NUL or control character shows
+// as U+FFFD instead of vanishing.
+TEST(PdfExport, CellsKeepTheirWhiteSpace) {
+    FreshReportHome home;
+    auto grid = std::make_shared<GridReport>(
+        std::vector<std::string>{"Text"}, std::vector<float>{300},
+        std::vector<std::vector<std::string>>{{"A0"}, {"    A4"}, {"X0 X1"}, {"X0     X5"}, {"\tC4"}, {"D0\r\nD1\rD2\nD3"},
+                                              {std::string("E0\0E1\x01", 6)}});
+    const FinishedReport finished = exported(grid);
+    ASSERT_TRUE(finished.pdf);
+    const std::string path = writePDF(*finished.pdf, home.directory());
+    commandOutput("pdftoppm -r 60 -png '" + path + "' /tmp/stelvane-report-spaces");
+    const std::vector<PlacedWord> words = placedWords(path);
+    for (const char* text : {"A0", "A4", "X1", "X5", "C4", "D0", "D1", "D2", "D3"}) ASSERT_TRUE(wordOf(words, text)) << text;
+    const double left = wordOf(words, "A0")->x;
+    // Four leading spaces; five spaces inside where one was before.
+    const double space = (wordOf(words, "A4")->x - left) / 4;
+    EXPECT_GT(space, 2);
+    EXPECT_NEAR(wordOf(words, "X5")->x - wordOf(words, "X1")->x, 4 * space, 0.5);
+    // A tab goes to the next stop of four characters.
+    EXPECT_NEAR(wordOf(words, "C4")->x - left, 4 * space, 0.5);
+    // Line ends break the line, each once.
+    EXPECT_NEAR(wordOf(words, "D1")->x, left, 0.5);
+    EXPECT_GT(wordOf(words, "D1")->y, wordOf(words, "D0")->y);
+    EXPECT_GT(wordOf(words, "D2")->y, wordOf(words, "D1")->y);
+    EXPECT_GT(wordOf(words, "D3")->y, wordOf(words, "D2")->y);
+    EXPECT_LT(wordOf(words, "D3")->y - wordOf(words, "D0")->y, 4 * (wordOf(words, "D1")->y - wordOf(words, "D0")->y));
+    EXPECT_TRUE(wordOf(words, "E0\xEF\xBF\xBD" "E1\xEF\xBF\xBD"));
+}
+
 // Forty columns of 115 points are scaled onto the widest page: none is cut off.
 TEST(PdfExport, ColumnsWiderThanThePageAreScaledToFit) {
     FreshReportHome home;
@@ -213,3 +309,4 @@ TEST(PdfExport, WhatKeepsTheReportFromStartingReachesTheDelegate) {
 }
 
 }  // namespace
+

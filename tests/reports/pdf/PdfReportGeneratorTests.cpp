@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "platform/foundation/Clock.h"
@@ -33,7 +34,7 @@ public:
         Array items;
         for (std::uint64_t i = offset; i < std::min(offset + count, total_); ++i)
             items.push_back(Value::dictionary({{"name", Value(names.empty() ? "Item " + std::to_string(i) : names.at(i))},
-                                               {"height", Value(height_)}}));
+                                               {"height", Value(heights.empty() ? height_ : heights.at(i))}}));
         return Value(std::move(items));
     }
     struct Request {
@@ -41,6 +42,8 @@ public:
     };
     std::vector<Request> requests;
     std::vector<std::string> names;
+    // Heights item by item, when they differ.
+    std::vector<int> heights;
 
 private:
     std::uint64_t total_;
@@ -110,6 +113,50 @@ TEST(PageSearch, TriedCounts) {
     ASSERT_NE(second, run.source->requests.end());
     EXPECT_EQ(second->offset, 60u);
     EXPECT_EQ(second->count, 100u);
+}
+
+// A template that marks its items is placed from one layout a page: the items tried that end
+// within the page stay on it, cut below the last of them, and the rest start the next page.
+// Every item shows once, whole, on one page; the search would have laid out each page a dozen
+// times.
+TEST(PagePlacement, MarkedItemsTakeOneLayoutAPageAndShowOnceEach) {
+    std::string marked = kItemsTemplate;
+    marked = std::regex_replace(marked, std::regex("class=\"item\""), "class=\"reportItem\"");
+    struct Case {
+        std::uint64_t total;
+        int height;
+        std::vector<int> tallItems;  // items 30 times as tall
+    };
+    for (const Case& c : {Case{300, 10, {}}, Case{250, 13, {7, 8, 120}}, Case{40, 10, {}}}) {
+        SCOPED_TRACE(c.total);
+        ReportRun run(c.total, 100, c.height);
+        for (std::uint64_t i = 0; i < c.total; ++i) {
+            const bool tall = std::find(c.tallItems.begin(), c.tallItems.end(), int(i)) != c.tallItems.end();
+            run.source->names.push_back("Item " + std::to_string(i));
+            run.source->heights.push_back(tall ? 30 * c.height : c.height);
+        }
+        run.start(c.total, 100, 1, 0, marked);
+        ASSERT_TRUE(run.finish());
+        ASSERT_TRUE(run.finished->pdf);
+        TemporaryDirectory folder;
+        const std::vector<std::string> pages = pdfPages(writePDF(*run.finished->pdf, folder));
+        ASSERT_GE(pages.size(), 1u);
+        // One layout a page, and one more where a guess fell short of a page of tall items.
+        EXPECT_LE(run.generator->passes(), pages.size() + c.tallItems.size());
+        std::uint64_t next = 0;
+        for (std::size_t number = 0; number < pages.size(); ++number) {
+            EXPECT_EQ(occurrences(pages[number], "Head of the page"), 1) << "page " << number + 1;
+            // The page's items in order, from where the last page ended.
+            std::uint64_t first = next;
+            while (next < c.total && occurrences(pages[number], "Item " + std::to_string(next) + "\n") == 1)
+                ++next;
+            EXPECT_GT(next, first) << "page " << number + 1 << " holds no item:\n" << pages[number];
+        }
+        EXPECT_EQ(next, c.total) << "every item once, in order";
+        std::string all;
+        for (const std::string& text : pages) all += text;
+        EXPECT_EQ(occurrences(all, "Item "), int(c.total)) << "no item twice";
+    }
 }
 
 TEST(PageSearch, PageSizesFollowTheWidthAndOrientation) {

@@ -165,13 +165,18 @@ TEST(Interface, SheetsAreFoundByPositionInCreationOrder) {
     EXPECT_EQ(book.workSheets().size(), 2u);
 }
 
-TEST(Interface, TextsEndAtTheFirstNulCharacter) {
+// Spreadsheet programs end a text at a U+0000: the writer keeps what follows it and writes the
+// NUL as U+FFFD.
+TEST(Interface, TextsAreWrittenWholeWithNulCharactersReplaced) {
     XlsWorkBook book(0);
     XlsWorkSheet sheet = book.workSheetWithName(std::string("Gr\0id", 5));
     XlsCell cell = sheet.label(std::string("ab\0cd", 5), 0, 0);
-    EXPECT_EQ(book.book()->GlobalRecords().SheetEntryAt(0).name, u"Gr");
-    const auto records = Records(*book.book());
-    EXPECT_EQ(HexText(OfType(records, RECTYPE_LABEL)[0].data), "00 00 00 00 0F 00 02 00 00 61 62");
+    sheet.label(std::string_view("xy\0", 3), 1, 0);
+    EXPECT_EQ(book.book()->GlobalRecords().SheetEntryAt(0).name, u"Gr\uFFFDid");
+    const auto labels = OfType(Records(*book.book()), RECTYPE_LABEL);
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_EQ(HexText(labels[0].data), "00 00 00 00 0F 00 05 00 01 61 00 62 00 FD FF 63 00 64 00");
+    EXPECT_EQ(HexText(labels[1].data), "01 00 00 00 0F 00 03 00 01 78 00 79 00 FD FF");
     EXPECT_TRUE(cell);
 }
 

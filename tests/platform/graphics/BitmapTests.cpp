@@ -59,7 +59,8 @@ TEST(Bitmap, BadPNGInputIsAnErrorNotACrash) {
     }
 }
 
-// A grey PNG of that size whose data holds only its first rows, as Python's zlib writes it.
+// A grey PNG of that size whose data holds only its first rows (at most 64 KiB of them), as
+// Python's zlib writes it.
 Bytes greyPNG(std::uint32_t width, std::uint32_t height, std::uint32_t rows) {
     const PythonRun made = runPython({"-c", R"(
 import struct, sys, zlib
@@ -67,7 +68,7 @@ width, height, rows = map(int, sys.argv[1:])
 def chunk(kind, data):
     return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
 header = struct.pack('>IIBBBBB', width, height, 8, 0, 0, 0, 0)
-data = zlib.compress((b'\0' + b'\x80' * width) * rows)
+data = zlib.compress(((b'\0' + b'\x80' * min(width, 1 << 16)) * rows)[:1 << 16])
 sys.stdout.buffer.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', header) + chunk(b'IDAT', data) + chunk(b'IEND', b''))
 )", std::to_string(width), std::to_string(height), std::to_string(rows)});
     EXPECT_EQ(made.status, 0) << made.errors;

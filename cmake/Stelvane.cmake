@@ -1,7 +1,10 @@
 # Helpers shared by every folder: one static library per folder, one test program per folder.
 
 # GCC 12 reports false array-bounds and string-overflow warnings inside std::string at -O2.
-set(STELVANE_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+set(STELVANE_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-array-bounds)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND STELVANE_WARNINGS -Wno-stringop-overflow -Wno-stringop-overread)
+endif()
 
 if(STELVANE_FUZZ)
   # Instrument the libraries too, so the fuzzer is guided through the code under test.
@@ -24,6 +27,29 @@ set(STELVANE_TEST_OPTIMIZATION -O0)
 # calls them as it calls any system library.
 set(STELVANE_MAIN_TREE "" CACHE PATH "Sanitizer tree: the main build tree to take the screen libraries from")
 set(STELVANE_SCREEN_FOLDERS platform/ui platform/services platform/chart toolkit screens forms reports/chartscreens Controller)
+# With STELVANE_SANITIZE_SCREENS the sanitizer tree compiles the screen libraries instrumented
+# as well (once, for every program), and adds the application, the roads and the test programs
+# of these folders, whose code it still takes from the main tree.
+set(STELVANE_SCREEN_TEST_FOLDERS tests/screens tests/forms tests/Controller)
+# Whether this tree builds the application (the main tree, or a sanitizer tree with the screens).
+if(NOT STELVANE_SANITIZE OR STELVANE_SANITIZE_SCREENS)
+  set(STELVANE_BUILDS_APP TRUE)
+else()
+  set(STELVANE_BUILDS_APP FALSE)
+endif()
+if(STELVANE_SANITIZE AND STELVANE_SANITIZE_SCREENS)
+  # Builds what the screen tests and roads run, apart from the narrow tree's own programs.
+  add_custom_target(sanitize_screens)
+endif()
+
+# stelvane_screen_target(targets...): in a sanitizer tree with the screens, the targets are
+# built by the target sanitize_screens rather than by default.
+function(stelvane_screen_target)
+  if(TARGET sanitize_screens)
+    set_target_properties(${ARGN} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+    add_dependencies(sanitize_screens ${ARGN})
+  endif()
+endfunction()
 
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
@@ -34,8 +60,12 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 # -pthread and the flags of SDL2 and Avahi define it for some folders; defined for all, so that
-# one precompiled header fits every library (glibc no longer changes anything for it).
+# one precompiled header fits every library (glibc no longer changes anything for it). Clang
+# also refuses a header built without -pthread in a file compiled with it: there, all get it.
 add_compile_definitions(_REENTRANT)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options(-pthread)
+endif()
 
 # The precompiled header every library reuses: built once, with the flags the libraries use.
 # A library whose flags differ simply compiles without it.
@@ -59,7 +89,7 @@ function(stelvane_library name)
     return()
   endif()
   set(archive "")
-  if(STELVANE_SANITIZE AND STELVANE_MAIN_TREE)
+  if(STELVANE_SANITIZE AND STELVANE_MAIN_TREE AND NOT STELVANE_SANITIZE_SCREENS)
     stelvane_prebuilt_archive(${name} archive)
     if(archive)
       # The library stays a target of its own (its folder may still set its properties) but
@@ -102,10 +132,18 @@ endfunction()
 # stelvane_test(<name> LIBS libs... [SANITIZE] [SOURCES files...])
 # One GoogleTest program from every .cpp of the current folder; its tests are listed by ctest.
 # SANITIZE puts it in the sanitizer tree too: for programs testing what takes outside input or
-# manages memory by hand (parsers, crypto, sockets, writers), never for screen tests.
+# manages memory by hand (parsers, crypto, sockets, writers), never for screen tests. The
+# programs of STELVANE_SCREEN_TEST_FOLDERS join a sanitizer tree with the screens.
 function(stelvane_test name)
   cmake_parse_arguments(ARG "SANITIZE" "" "LIBS;SOURCES" ${ARGN})
-  if(STELVANE_SANITIZE AND NOT ARG_SANITIZE)
+  set(screens FALSE)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(screen_folder ${STELVANE_SCREEN_TEST_FOLDERS})
+    if(folder STREQUAL screen_folder OR folder MATCHES "^${screen_folder}/")
+      set(screens TRUE)
+    endif()
+  endforeach()
+  if(STELVANE_SANITIZE AND NOT ARG_SANITIZE AND NOT (screens AND STELVANE_SANITIZE_SCREENS))
     return()
   endif()
   if(ARG_SANITIZE AND ui_test_support IN_LIST ARG_LIBS)
@@ -148,6 +186,9 @@ function(stelvane_test name)
   set(labels unit)
   if(ARG_SANITIZE)
     set(labels sanitize)
+  elseif(STELVANE_SANITIZE)
+    set(labels screens)
+    stelvane_screen_target(${name})
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

@@ -174,9 +174,10 @@ protected:
     std::shared_ptr<MainCollectionViewController> gridScreen() const;
     // "%@" of a value; "" for none.
     static std::string textOf(const Value& value);
+    // Shows the page of a reply to loadPageData's call (a failure was told by the bridge caller).
+    void receivePage(const BridgeResponsePtr& reply);
 
 private:
-    void receivePage(const BridgeResponsePtr& reply);
     bool gridRefresh() const;
 
     std::string searchText_;

@@ -38,14 +38,32 @@ void replaceAll(std::string& text, const std::string& what, char with) {
 }  // namespace
 
 std::string SyntaxHighlight::keywordPattern(const std::vector<std::string>& keywords) {
+    const auto wrapped = [](const std::string& alternatives) { return "\\b(" + alternatives + ")\\b"; };
+    const auto joined = [](const std::string& alternatives, const std::string& keyword) {
+        return alternatives.empty() ? keyword : alternatives + '|' + keyword;
+    };
     std::string alternatives;
     for (const std::string& keyword : keywords) {
         // An empty alternative would match between every two words.
         if (keyword.empty()) continue;
-        if (!alternatives.empty()) alternatives += '|';
-        alternatives += isRegexValid(keyword) ? keyword : escaped(keyword);
+        alternatives = joined(alternatives, isRegexValid(keyword) ? keyword : escaped(keyword));
     }
-    return alternatives.empty() ? std::string() : "\\b(" + alternatives + ")\\b";
+    if (alternatives.empty()) return {};
+    if (isRegexValid(wrapped(alternatives))) return wrapped(alternatives);
+    // Keywords that compile alone may still spoil the whole (a "\Q" quoting the rest, a group
+    // name given twice): each joins as it is while the pattern still compiles, else literally,
+    // else not at all.
+    alternatives.clear();
+    for (const std::string& keyword : keywords) {
+        if (keyword.empty()) continue;
+        for (const std::string& form : {keyword, escaped(keyword)}) {
+            if (const std::string candidate = joined(alternatives, form); isRegexValid(wrapped(candidate))) {
+                alternatives = candidate;
+                break;
+            }
+        }
+    }
+    return alternatives.empty() ? std::string() : wrapped(alternatives);
 }
 
 std::string SyntaxHighlight::commentPattern(std::string written) {

@@ -5,12 +5,14 @@
 //
 // Colouring runs both patterns over the whole text. The keywords become one alternation
 // between word boundaries, case-sensitive; a keyword may itself be a pattern, but one that
-// would not compile on its own is taken literally, so a single odd entry ("f(") does
-// not stop every keyword from being coloured. The comment pattern comes from the bridge with
-// CR and LF written as backslash-r and backslash-n; the first colouring turns them into the
-// characters and keeps the pattern so. Each pass has a time limit: a pattern that backtracks
-// for ages on the text (or runs out of backtracking stack) gives up, that pass colours nothing
-// and the first such give-up of this record is logged. Comments are coloured over keywords.
+// would not compile on its own is taken literally, so a single odd entry ("f(") does not stop
+// every keyword from being coloured; nor does one that compiles alone but not beside the
+// others ("\Qx", which quotes the rest): it is taken literally, or left out. The comment
+// pattern comes from the bridge with CR and LF written as backslash-r and backslash-n; the
+// first colouring turns them into the characters and keeps the pattern so. Each pass has a
+// time limit: a pattern that backtracks for ages on the text (or runs out of backtracking
+// stack) gives up, that pass colours nothing and the first such give-up of this record is
+// logged. Comments are coloured over keywords.
 //
 // Ranges count UTF-16 units of the text. Main queue only (it keeps what it logged).
 

@@ -99,9 +99,15 @@ Bitmap Bitmap::copy() const {
 
 namespace {
 
+// An image surface holds at most 32767 pixels a side. Past 2^26 pixels (256 MiB of pixels, twice
+// over while read) a picture is refused before its header, which may lie, costs the memory.
+constexpr png_uint_32 kLongestSide = 32767;
+constexpr std::uint64_t kMostPixels = std::uint64_t(1) << 26;
+
 std::optional<Bitmap> finishRead(png_image& image, std::string* error) {
     image.format = PNG_FORMAT_RGBA;
-    if (image.width == 0 || image.height == 0 || image.width > 32768 || image.height > 32768) {
+    if (image.width == 0 || image.height == 0 || image.width > kLongestSide || image.height > kLongestSide ||
+        std::uint64_t(image.width) * image.height > kMostPixels) {
         png_image_free(&image);
         if (error) *error = "unsupported PNG size";
         return std::nullopt;

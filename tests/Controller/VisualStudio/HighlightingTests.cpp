@@ -54,6 +54,9 @@ TEST(Highlighting, GoldenRanges) {
         {"comments win over keywords", "/* int */ for", {"int", "for"}, "/\\*.*?\\*/", {{10, 3}}, {{0, 9}}},
         {"offsets after non-ASCII text", "\xC3\xA9 int \xF0\x9F\x98\x80 for", {"int", "for"}, "", {{2, 3}, {9, 3}}, {}},
         {"a keyword that does not compile alone is literal", "x(y) int z", {"x(", "int"}, "", {{0, 2}, {5, 3}}, {}},
+        // Each compiles alone, but quotes the rest of the pattern, or names a group again.
+        {"a keyword that would spoil the others is literal", "int \\Qx for", {"\\Qx", "int", "for"}, "", {{0, 3}, {8, 3}}, {}},
+        {"a group name used twice", "a b int", {"(?<n>a)", "(?<n>b)", "int"}, "", {{0, 1}, {4, 3}}, {}},
         {"a keyword may be a pattern", "int32 int64 intx", {"int[0-9]+"}, "", {{0, 5}, {6, 5}}, {}},
         {"empty entries are left out", "a int b", {"", "int", ""}, "", {{2, 3}}, {}},
         {"a pattern that does not compile colours nothing", "int // x", {"int"}, "(unclosed", {{0, 3}}, {}},

@@ -5,6 +5,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/CGContext.h"
+#include "tests/support/Python.h"
 #include "tests/support/TemporaryDirectory.h"
 
 namespace {
@@ -56,6 +57,44 @@ TEST(Bitmap, BadPNGInputIsAnErrorNotACrash) {
         error.clear();
         EXPECT_FALSE(Bitmap::decodePNG(bytes.data(), bytes.size(), &error)) << bytes.size();
     }
+}
+
+// A grey PNG of that size whose data holds only its first rows (at most 64 KiB of them), as
+// Python's zlib writes it.
+Bytes greyPNG(std::uint32_t width, std::uint32_t height, std::uint32_t rows) {
+    const PythonRun made = runPython({"-c", R"(
+import struct, sys, zlib
+width, height, rows = map(int, sys.argv[1:])
+def chunk(kind, data):
+    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+header = struct.pack('>IIBBBBB', width, height, 8, 0, 0, 0, 0)
+data = zlib.compress(((b'\0' + b'\x80' * min(width, 1 << 16)) * rows)[:1 << 16])
+sys.stdout.buffer.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', header) + chunk(b'IDAT', data) + chunk(b'IEND', b''))
+)", std::to_string(width), std::to_string(height), std::to_string(rows)});
+    EXPECT_EQ(made.status, 0) << made.errors;
+    return Bytes(made.output.begin(), made.output.end());
+}
+
+TEST(Bitmap, PNGTooLargeToHoldIsRefusedWithoutBeingRead) {
+    // A side past what an image surface holds, and a header of a few bytes asking for
+    // gigabytes: an error, not a crash nor the memory.
+    const struct {
+        std::uint32_t width, height, rows;
+    } refused[] = {{32768, 1, 1}, {1, 32768, 32768}, {30000, 30000, 1}, {0x7fffffff, 2, 1}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const Bytes png = greyPNG(c.width, c.height, c.rows);
+        ASSERT_FALSE(png.empty());
+        std::string error;
+        EXPECT_FALSE(Bitmap::decodePNG(png.data(), png.size(), &error));
+        EXPECT_FALSE(error.empty());
+    }
+    // The widest picture a surface holds still reads.
+    const Bytes widest = greyPNG(32767, 2, 2);
+    const auto read = Bitmap::decodePNG(widest.data(), widest.size());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->width(), 32767);
+    EXPECT_EQ(read->pixel(32766, 1), (RGBA8{128, 128, 128, 255}));
 }
 
 TEST(Bitmap, CopyIsIndependentOfTheOriginal) {

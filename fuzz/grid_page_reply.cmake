@@ -1,0 +1,1 @@
+stelvane_fuzz(grid_page_reply LIBS screens)

@@ -1,0 +1,1 @@
+stelvane_fuzz(pdf_preview LIBS platform_services)

@@ -1,0 +1,1 @@
+stelvane_fuzz(png_image LIBS platform_graphics)

@@ -1,0 +1,1 @@
+stelvane_fuzz(syntax_highlight LIBS controller_visualstudio support_regex)

@@ -4,6 +4,7 @@
 // writing the same cells (the floor of bench/xls.cpp), and Python's csv.writer on the same
 // rows (bench/csv.py). bench/export.sh adds LibreOffice turning the same CSV into .xls.
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -226,10 +227,19 @@ void bareCsv(int rows, const std::string& path) {
     writer->closeStream();
 }
 
+// The file's data on the disk, as the screens' atomic save leaves it.
+void syncToDisk(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 // From the tap on Save (the dialog handing the chosen file to the export) to the file on disk:
 // the report read whole on the main queue, the document made on the global queue, saved back
-// on the main queue. Beside it, in the same iterations, the bare writer on the same rows
-// (counters peer_ms and times_peer; the goal is at most 1.3).
+// on the main queue. Beside it, in the same iterations, the bare writer on the same rows, its
+// file synced to the disk as the screens' save syncs its own (counters peer_ms and
+// times_peer; the goal is at most 1.3).
 void BM_SaveThroughTheScreens(benchmark::State& state) {
     const bool xls = state.range(0) == 1;
     const int rows = int(state.range(1));
@@ -250,6 +260,7 @@ void BM_SaveThroughTheScreens(benchmark::State& state) {
         [&] {
             if (xls) bareXls(rows, barePath);
             else bareCsv(rows, barePath);
+            syncToDisk(barePath);
         });
     if (!screen->written) {
         state.SkipWithError("the save wrote no file");

@@ -117,6 +117,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     std::snprintf(width, sizeof width, "%f", pdf.pageColumnWidths().front());
     const std::string style = std::string(" style=\"width:") + width + "px;\">";
     if (cellTexts(*rendered, "<th" + style + "\r\n", " \r\n</th>") != shown(grid->headers)) std::abort();
-    if (cellTexts(*rendered, "<td" + style, "</td>") != shown(grid->cells)) std::abort();
+    if (cellTexts(*rendered, "<td>", "</td>") != shown(grid->cells)) std::abort();
     return 0;
 }

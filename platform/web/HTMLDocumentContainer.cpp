@@ -48,6 +48,16 @@ bool hasRadius(const litehtml::border_radiuses& r) {
     return r.top_left_x > 0 || r.top_right_x > 0 || r.bottom_left_x > 0 || r.bottom_right_x > 0;
 }
 
+bool sameColor(const litehtml::web_color& a, const litehtml::web_color& b) {
+    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
+}
+
+litehtml::position intersection(const litehtml::position& a, const litehtml::position& b) {
+    const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
+    const int right = std::min(a.right(), b.right()), bottom = std::min(a.bottom(), b.bottom());
+    return litehtml::position(left, top, std::max(0, right - left), std::max(0, bottom - top));
+}
+
 }  // namespace
 
 HTMLDocumentContainer::HTMLDocumentContainer(std::optional<NSURL> baseURL) : baseURL_(std::move(baseURL)) {}
@@ -185,6 +195,18 @@ void HTMLDocumentContainer::get_image_size(const litehtml::tchar_t* src, const l
 
 void HTMLDocumentContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) {
     cairo_t* cairo = begin(hdc);
+    if (bg.image.empty() && !hasRadius(bg.border_radius)) {
+        // A plain colour in a square box: one rectangle filled, without clipping to it (a
+        // table's every cell draws one).
+        if (bg.color.alpha > 0) {
+            const litehtml::position box = intersection(bg.border_box, bg.clip_box);
+            setSource(cairo, bg.color);
+            cairo_rectangle(cairo, box.x, box.y, box.width, box.height);
+            cairo_fill(cairo);
+        }
+        end(cairo);
+        return;
+    }
     roundedRectangle(cairo, bg.border_box, bg.border_radius);
     cairo_clip(cairo);
     cairo_rectangle(cairo, bg.clip_box.x, bg.clip_box.y, bg.clip_box.width, bg.clip_box.height);
@@ -241,6 +263,24 @@ void HTMLDocumentContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml:
         roundedRectangle(cairo, shrunk, borders.radius);
         cairo_restore(cairo);
         cairo_stroke(cairo);
+        end(cairo);
+        return;
+    }
+    // Four solid sides alike: one ring, the box less its inside, in one fill (a table's every
+    // cell draws four sides).
+    const litehtml::border_style style = borders.top.style;
+    const bool solid = style != litehtml::border_style_dotted && style != litehtml::border_style_dashed &&
+                       style != litehtml::border_style_inset && style != litehtml::border_style_outset &&
+                       style != litehtml::border_style_groove && style != litehtml::border_style_ridge;
+    if (same && solid && visible(borders.top) && sameColor(borders.top.color, borders.right.color) &&
+        sameColor(borders.top.color, borders.bottom.color) && sameColor(borders.top.color, borders.left.color)) {
+        const double w = borders.top.width;
+        setSource(cairo, borders.top.color);
+        cairo_set_fill_rule(cairo, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_rectangle(cairo, box.x, box.y, box.width, box.height);
+        if (box.width > 2 * w && box.height > 2 * w)
+            cairo_rectangle(cairo, box.x + w, box.y + w, box.width - 2 * w, box.height - 2 * w);
+        cairo_fill(cairo);
         end(cairo);
         return;
     }

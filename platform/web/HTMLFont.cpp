@@ -16,6 +16,8 @@ namespace {
 // Words too long to be worth remembering (a pre block's line).
 constexpr std::size_t kRememberedLength = 64;
 constexpr std::size_t kRememberedWords = 20000;
+// Of which laid out, ready to draw (a layout weighs more than a width): a page's worth.
+constexpr std::size_t kLaidOutWords = 4096;
 
 }  // namespace
 
@@ -71,34 +73,56 @@ HTMLFont::HTMLFont(const std::string& families, int size, int weight, bool itali
 
 HTMLFont::~HTMLFont() {
     auto lock = TextLayout::lockFontMap();
+    for (auto& [text, word] : words_)
+        if (word.layout) g_object_unref(word.layout);
     g_object_unref(layout_);
+}
+
+namespace {
+
+int widthOf(PangoLayout* layout) {
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    return int(std::lround(double(logical.width) / PANGO_SCALE));
+}
+
+}  // namespace
+
+const HTMLFont::Word* HTMLFont::word(const std::string& text) {
+    if (text.size() > kRememberedLength) return nullptr;
+    if (auto found = words_.find(text); found != words_.end()) return &found->second;
+    if (words_.size() >= kRememberedWords) return nullptr;
+    auto lock = TextLayout::lockFontMap();
+    if (laidOut_ >= kLaidOutWords) {
+        pango_layout_set_text(layout_, text.data(), int(text.size()));
+        return &words_.emplace(text, Word{nullptr, widthOf(layout_)}).first->second;
+    }
+    // A layout of its own keeps the word shaped for drawing it.
+    PangoLayout* layout = pango_layout_copy(layout_);
+    pango_layout_set_text(layout, text.data(), int(text.size()));
+    ++laidOut_;
+    return &words_.emplace(text, Word{layout, widthOf(layout)}).first->second;
 }
 
 int HTMLFont::width(const std::string& text) {
     if (text.empty()) return 0;
-    const bool remember = text.size() <= kRememberedLength;
-    if (remember) {
-        auto found = widths_.find(text);
-        if (found != widths_.end()) return found->second;
-    }
+    if (const Word* remembered = word(text)) return remembered->width;
     auto lock = TextLayout::lockFontMap();
     pango_layout_set_text(layout_, text.data(), int(text.size()));
-    PangoRectangle logical;
-    pango_layout_get_extents(layout_, nullptr, &logical);
-    const int width = int(std::lround(double(logical.width) / PANGO_SCALE));
-    if (remember && widths_.size() < kRememberedWords) widths_.emplace(text, width);
-    return width;
+    return widthOf(layout_);
 }
 
 void HTMLFont::draw(cairo_t* cairo, const std::string& text, double x, double top, const CGColor& color) {
     if (text.empty()) return;
     const double baseline = top + metrics_.ascent;
     {
+        const Word* remembered = word(text);
         auto lock = TextLayout::lockFontMap();
-        pango_layout_set_text(layout_, text.data(), int(text.size()));
+        PangoLayout* layout = remembered && remembered->layout ? remembered->layout : layout_;
+        if (layout == layout_) pango_layout_set_text(layout_, text.data(), int(text.size()));
         cairo_set_source_rgba(cairo, color.red, color.green, color.blue, color.alpha);
         cairo_move_to(cairo, x, baseline - baseline_);
-        pango_cairo_show_layout(cairo, layout_);
+        pango_cairo_show_layout(cairo, layout);
     }
     if (!decoration_) return;
     const double width = this->width(text);

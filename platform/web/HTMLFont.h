@@ -1,8 +1,8 @@
 #pragma once
 
 // One font of a web page (family, size in CSS pixels, weight, slant, decorations) measured
-// and drawn with pango through the pinned DejaVu font map of TextLayout. Widths of words are
-// remembered: a page measures the same words over and over.
+// and drawn with pango through the pinned DejaVu font map of TextLayout. Words are remembered
+// laid out: a page measures the same words over and over, then draws the words it measured.
 
 #include <string>
 #include <unordered_map>
@@ -39,12 +39,21 @@ public:
     static std::string family(const std::string& families);
 
 private:
-    PangoLayout* layout_ = nullptr;
     Metrics metrics_;
     unsigned decoration_ = 0;
     double baseline_ = 0;
     double underlinePosition_ = 0;
     double underlineThickness_ = 1;
     double strikethroughPosition_ = 0;
-    std::unordered_map<std::string, int> widths_;
+    struct Word {
+        PangoLayout* layout = nullptr;  // owned
+        int width = 0;
+    };
+    // The word's width, and its own layout while there is room for one, remembered when short
+    // and while there is room; nullptr otherwise.
+    const Word* word(const std::string& text);
+
+    PangoLayout* layout_ = nullptr;
+    std::unordered_map<std::string, Word> words_;
+    std::size_t laidOut_ = 0;
 };

@@ -83,6 +83,7 @@ private:
 class MemoryOutputStream final : public CSVOutputStream {
 public:
     const std::string* memoryContents() const override { return &contents_; }
+    std::string takeMemoryContents() override { return std::move(contents_); }
 
 protected:
     bool openTarget() override { return true; }

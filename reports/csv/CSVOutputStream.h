@@ -31,6 +31,8 @@ public:
     const std::optional<NSError>& streamError() const { return error_; }
     // The bytes written so far, for a memory stream; nullptr for a file.
     virtual const std::string* memoryContents() const { return nullptr; }
+    // The bytes written, given away without a copy, for a memory stream; empty for a file.
+    virtual std::string takeMemoryContents() { return {}; }
 
 protected:
     virtual bool openTarget() = 0;

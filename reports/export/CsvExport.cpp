@@ -16,5 +16,5 @@ std::string CsvExport::toCSV(const ReportSnapshot& report) {
         }
         writer.closeStream();
     }
-    return *stream->memoryContents();
+    return stream->takeMemoryContents();
 }

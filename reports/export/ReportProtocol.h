@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -30,12 +29,14 @@ public:
     virtual std::string reportTitle() = 0;
 
     // What reportRow answers, laid out for a reader of every row (an export's snapshot): the
-    // value of each key, in the order given (the keys of the last reportColumns), into
-    // `values`, left as it is where the row has none. Optional: the default reads reportRow.
-    virtual void reportRowValues(std::uint64_t index, const std::vector<std::string>& keys, std::span<Value> values) {
+    // value of each key, in the order given (the keys of the last reportColumns), appended to
+    // `values`, Nil where the row has none. Optional: the default reads reportRow.
+    virtual void reportRowValues(std::uint64_t index, const std::vector<std::string>& keys, std::vector<Value>& values) {
         Dictionary row = reportRow(index);
-        for (std::size_t i = 0; i < keys.size() && i < values.size(); ++i)
-            if (Value* value = row.find(keys[i])) values[i] = std::move(*value);
+        for (const std::string& key : keys) {
+            Value* value = row.find(key);
+            values.push_back(value ? std::move(*value) : Value());
+        }
     }
 };
 

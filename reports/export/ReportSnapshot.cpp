@@ -12,9 +12,13 @@ ReportSnapshotPtr ReportSnapshot::take(ReportProtocol& source) {
 
     const std::size_t columnCount = snapshot->columns_.size();
     const std::vector<std::string> keys = snapshot->columns_.keys();
-    snapshot->values_.resize(std::size_t(snapshot->rowCount_) * columnCount);
-    for (std::uint64_t row = 0; row < snapshot->rowCount_; ++row)
-        source.reportRowValues(row, keys, std::span<Value>(snapshot->values_.data() + std::size_t(row) * columnCount, columnCount));
+    std::vector<Value>& values = snapshot->values_;
+    values.reserve(std::size_t(snapshot->rowCount_) * columnCount);
+    for (std::uint64_t row = 0; row < snapshot->rowCount_; ++row) {
+        source.reportRowValues(row, keys, values);
+        // Exactly one value a column, whatever the source added.
+        values.resize(std::size_t(row + 1) * columnCount);
+    }
     return snapshot;
 }
 

@@ -101,10 +101,12 @@ Dictionary TableReportDataSource::reportRow(std::uint64_t index) {
     return row;
 }
 
-void TableReportDataSource::reportRowValues(std::uint64_t index, const std::vector<std::string>&, std::span<Value> values) {
+void TableReportDataSource::reportRowValues(std::uint64_t index, const std::vector<std::string>& keys,
+                                            std::vector<Value>& values) {
     const std::vector<const Value*> cells = rowCells(index);
-    for (std::size_t key = 0; key < cells.size() && key < values.size(); ++key)
-        if (cells[key]) values[key] = *cells[key];
+    // Copied into place, not assigned over a Nil: an assignment copies a string twice.
+    for (std::size_t key = 0; key < keys.size(); ++key)
+        values.push_back(key < cells.size() && cells[key] ? *cells[key] : Value());
 }
 
 Dictionary TableReportDataSource::reportRowFormatted(std::uint64_t index) {

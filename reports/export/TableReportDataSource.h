@@ -53,7 +53,7 @@ public:
     // The same keys, each value as display text.
     Dictionary reportRowFormatted(std::uint64_t index) override;
     // reportRow's values in the order of the last reportColumns' keys (`keys` is not read).
-    void reportRowValues(std::uint64_t index, const std::vector<std::string>& keys, std::span<Value> values) override;
+    void reportRowValues(std::uint64_t index, const std::vector<std::string>& keys, std::vector<Value>& values) override;
 
 private:
     // The exported columns of the current table.

@@ -78,8 +78,10 @@ std::string PdfExport::htmlTemplate(const std::string& pageTemplate) const {
         const double width = pageColumnWidths_[i++];
         const std::string style = "style=\"width:" + formatted("%f", width) + "px;\">";
         header += "<th " + style + "\r\n" + withoutBraces(cells.markup(headerText.stringValue(), width)) + " \r\n</th>\r\n";
-        // The cell's white space is its text's (the cells keep it), so nothing is added inside.
-        row += "<td " + style + "{{{" + key + "}}}</td>\r\n";
+        // The header's cells set the columns' widths. A row's cells, repeated on every page,
+        // carry no style to parse and no line break between them to make a text node of. Their
+        // white space is their text's (the cells keep it), so nothing is added inside.
+        row += "<td>{{{" + key + "}}}</td>";
     }
     std::string filled = pageTemplate;
     replaceAll(filled, "{{{Header}}}", header);

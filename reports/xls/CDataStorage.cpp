@@ -19,18 +19,6 @@ std::int32_t CDataStorage::NewStore(std::uint32_t capacity) {
     return static_cast<std::int32_t>(store.size() - 1);
 }
 
-CUnitStore& CDataStorage::operator[](std::int32_t index) {
-    return const_cast<CUnitStore&>(static_cast<const CDataStorage&>(*this)[index]);
-}
-
-const CUnitStore& CDataStorage::operator[](std::int32_t index) const {
-    XLS_ASSERT(index != INVALID_STORE_INDEX, "index != INVALID_STORE_INDEX");
-    const auto size = static_cast<std::int32_t>(store.size());
-    XLS_ASSERT(index >= 0 ? index < size : 1, "index >= 0 ? index < (int)store.size() : 1");
-    XLS_ASSERT(index < 0 ? (~index) < size : 1, "index < 0 ? (~index) < (int)store.size() : 1");
-    return store[static_cast<std::size_t>(index >= 0 ? index : ~index)];
-}
-
 CDataStorage& CDataStorage::operator+=(CUnit& unit) {
     XLS_ASSERT(unit.m_Index == static_cast<std::int32_t>(store.size()) - 1,
                "from->m_Index == (int)store.size() - 1");

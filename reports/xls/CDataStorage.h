@@ -12,6 +12,7 @@
 
 #include "reports/xls/BiffTypes.h"
 #include "reports/xls/CUnitStore.h"
+#include "reports/xls/oledoc/AssertionHandler.h"
 #include "reports/xls/oledoc/OleStreamData.h"
 
 class CUnit;
@@ -87,3 +88,16 @@ private:
     std::size_t m_FlushLastEndPos = 0;
     std::uint16_t m_FlushLastEndLevel = 0;
 };
+
+// Inline: a record's every byte written reaches its store through here.
+inline const CUnitStore& CDataStorage::operator[](std::int32_t index) const {
+    XLS_ASSERT(index != INVALID_STORE_INDEX, "index != INVALID_STORE_INDEX");
+    const auto size = static_cast<std::int32_t>(store.size());
+    XLS_ASSERT(index >= 0 ? index < size : 1, "index >= 0 ? index < (int)store.size() : 1");
+    XLS_ASSERT(index < 0 ? (~index) < size : 1, "index < 0 ? (~index) < (int)store.size() : 1");
+    return store[static_cast<std::size_t>(index >= 0 ? index : ~index)];
+}
+
+inline CUnitStore& CDataStorage::operator[](std::int32_t index) {
+    return const_cast<CUnitStore&>(static_cast<const CDataStorage&>(*this)[index]);
+}

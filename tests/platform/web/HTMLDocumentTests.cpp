@@ -87,6 +87,36 @@ TEST(HTMLDocument, DrawsABandOfThePageWhereItIsAsked) {
     EXPECT_EQ(bitmap.pixel(100, 90).a, 0);
 }
 
+TEST(HTMLDocument, DrawsBordersAndGroundsOfBoxesSideBySide) {
+    // Each box 40 x 40 at x = 0, 50, 100, 150: like solid sides with a ground; sides of two
+    // colours; a rounded box; a ground kept to the content by its clip.
+    HTMLDocument document(
+        "<body style='margin:0'><div>"
+        "<div style='float:left;width:32px;height:32px;border:4px solid #ff0000;background:#0000ff;margin-right:10px'></div>"
+        "<div style='float:left;width:32px;height:32px;border:4px solid #ff0000;border-bottom-color:#00ff00;margin-right:10px'></div>"
+        "<div style='float:left;width:40px;height:40px;border-radius:12px;background:#0000ff;margin-right:10px'></div>"
+        "<div style='float:left;width:20px;height:20px;padding:10px;background:#0000ff;background-clip:content-box'></div>"
+        "</div></body>",
+        std::nullopt);
+    document.layout(200);
+    const Bitmap picture = drawn(document, CGRectMake(0, 0, 200, 50), {200, 50});
+    const RGBA8 red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255};
+    struct Probe {
+        int x, y;
+        RGBA8 colour;
+        const char* where;
+    };
+    const Probe probes[] = {
+        {1, 1, red, "corner of the solid sides"},     {2, 20, red, "left side"},
+        {37, 38, red, "bottom right corner"},         {20, 20, blue, "ground inside the sides"},
+        {45, 20, white, "between the boxes"},         {70, 2, red, "top of the two-coloured sides"},
+        {70, 38, green, "bottom of the two-coloured sides"}, {70, 20, white, "inside the two-coloured sides"},
+        {101, 1, white, "outside the rounded corner"}, {120, 20, blue, "inside the rounded box"},
+        {153, 20, white, "padding outside the clip"},  {170, 20, blue, "content inside the clip"},
+    };
+    for (const Probe& probe : probes) EXPECT_EQ(picture.pixel(probe.x, probe.y), probe.colour) << probe.where;
+}
+
 TEST(HTMLDocument, TakesImagesOnlyFromRegisteredURLProtocols) {
     TestImageProtocol::registerOnce();
     TestImageProtocol::serve("logo.png", solidPNG(40, 60));

@@ -60,8 +60,9 @@ TEST(ReportParameters, FollowTheTheme) {
     const std::string filled = pdf->htmlTemplate("<tr>{{{Header}}}</tr>{{#items}}<tr>{{{Content}}}</tr>{{/items}}");
     EXPECT_EQ(occurrences(filled, "<th style=\"width:115.000000px;\">\r\nB \r\n</th>\r\n"), 1);
     EXPECT_EQ(occurrences(filled, "<th style=\"width:115.000000px;\">"), 3);
-    // A row's cells are markup made for the page, white space and all.
-    EXPECT_EQ(occurrences(filled, "<td style=\"width:115.000000px;\">{{{Column3}}}</td>\r\n"), 1);
+    // A row's cells are markup made for the page, white space and all; the header's cells
+    // give the columns their widths.
+    EXPECT_EQ(occurrences(filled, "<td>{{{Column2}}}</td><td>{{{Column3}}}</td>"), 1);
     // Without the placeholders the template stays as it is.
     EXPECT_EQ(pdf->htmlTemplate("<p>{{title}}</p>"), "<p>{{title}}</p>");
 }

@@ -39,6 +39,7 @@
 #include "forms/DetailFormClasses.h"
 #include "platform/dispatch/ProcessEnd.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/ErrorLog.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/ui/UIApplicationMain.h"
 #include "platform/ui/UIImage.h"
@@ -116,7 +117,7 @@ void ApplicationEntry::applyEnvironment() {
         char* end = nullptr;
         const double factor = std::strtod(scale, &end);
         if (end && *end == '\0') TimeScale::setFactor(factor);
-        else std::fprintf(stderr, "stelvane: STELVANE_TIME_SCALE is not a number: %s\n", scale);
+        else logLine(std::string("stelvane: STELVANE_TIME_SCALE is not a number: ") + scale);
     }
 }
 
@@ -131,7 +132,7 @@ int ApplicationEntry::main(int argc, char** argv) {
     applyEnvironment();
     const int status = UIApplicationMain(argc, argv, makeDelegate());
     // What showed a stand-in instead of its own picture, for whoever ran it to see.
-    for (const std::string& name : UIImage::missingImageNames()) std::fprintf(stderr, "missing image: %s\n", name.c_str());
+    for (const std::string& name : UIImage::missingImageNames()) logLine("missing image: " + name);
     // Replies still being loaded or read must not run on while exit() tears down what they use.
     ProcessEnd::exit(status);
 }

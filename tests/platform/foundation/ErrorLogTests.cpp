@@ -1,5 +1,6 @@
 #include "platform/foundation/ErrorLog.h"
 
+#include <latch>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -46,12 +47,14 @@ TEST(ErrorLog, ACaptureTakesTheLinesInsteadOfTheStreamUntilItEnds) {
 }
 
 TEST(ErrorLog, LinesFromSeveralThreadsAtOnceStayWhole) {
-    constexpr int threads = 4, perThread = 300;
+    constexpr int threads = 4, perThread = 2000;
     const auto lineOf = [](int thread) { return "thread " + std::to_string(thread) + std::string(60, char('a' + thread)); };
     const auto logMany = [&] {
         std::vector<std::thread> workers;
+        std::latch start(threads);
         for (int t = 0; t < threads; ++t)
-            workers.emplace_back([t, &lineOf] {
+            workers.emplace_back([t, &lineOf, &start] {
+                start.arrive_and_wait();
                 for (int i = 0; i < perThread; ++i) logLine(lineOf(t));
             });
         for (auto& worker : workers) worker.join();

@@ -1,7 +1,8 @@
 #include "bridge/BridgeDebugLog.h"
 
-#include <iostream>
 #include <mutex>
+
+#include "platform/foundation/ErrorLog.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ Writer& writer() {
 void writeBridgeDebugLog(const std::string& line) {
     std::lock_guard lock(writer().mutex);
     if (writer().write) writer().write(line);
-    else std::cerr << "BridgeCaller: " << line << std::endl;
+    else logLine("BridgeCaller: " + line);
 }
 
 void setBridgeDebugLogWriter(std::function<void(const std::string& line)> write) {

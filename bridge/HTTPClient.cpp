@@ -2,11 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <iostream>
 
 #include "bridge/QueryStringPair.h"
 #include "bridge/StreamingMultipartFormData.h"
 #include "platform/dispatch/DispatchGroup.h"
+#include "platform/foundation/ErrorLog.h"
 #include "platform/foundation/NSAssert.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSLocale.h"
@@ -119,7 +119,7 @@ std::string preferredLanguages() {
 }
 
 void logSerialisingError(const char* method, const std::string& error) {
-    std::cerr << stringWithFormat("%@ %@: %@", "HTTPClient", method, error) << std::endl;
+    logLine(stringWithFormat("%@ %@: %@", "HTTPClient", method, error));
 }
 
 }  // namespace

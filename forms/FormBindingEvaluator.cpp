@@ -4,7 +4,8 @@
 #include "forms/FormRootElement.h"
 #include "forms/FormSection.h"
 #include "forms/FormTextElement.h"
-#include "forms/FormLogLine.h"
+#include "foundation/LocalizedStrings.h"
+#include "platform/foundation/ErrorLog.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/NSException.h"
 
@@ -31,8 +32,8 @@ void forEachItem(std::string_view bind, Item&& item) {
         if (trimmed(text).empty()) continue;
         const auto colon = text.find(':');
         if (colon == std::string_view::npos) {
-            logFormLine("Couldn't bind '%@': an item needs an element side and a data side separated by ':'",
-                {Value(trimmed(text))});
+            logLine(LocalizedStrings::fillFormat("Couldn't bind '%@': an item needs an element side and a data side separated by ':'",
+                {Value(trimmed(text))}));
             continue;
         }
         std::string_view rest = text.substr(colon + 1);
@@ -89,7 +90,8 @@ void FormBindingEvaluator::fetchValueFromObject(FormElement& element, Value& dat
             Value value = element.valueForKeyPath(std::string(elementSide));
             if (!value.isNil()) setValueForKeyPath(data, dataPath, value);
         } catch (const std::exception&) {
-            logFormLine("Couldn't set property %@ on object %@", {Value(dataPath), Value(data.description())});
+            logLine(LocalizedStrings::fillFormat("Couldn't set property %@ on object %@",
+                                                 {Value(dataPath), Value(data.description())}));
         }
     });
 }

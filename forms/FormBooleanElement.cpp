@@ -1,7 +1,8 @@
 #include "forms/FormBooleanElement.h"
 
-#include "forms/FormLogLine.h"
+#include "foundation/LocalizedStrings.h"
 #include "foundation/Theme.h"
+#include "platform/foundation/ErrorLog.h"
 #include "toolkit/ThemedLabelStyle.h"
 #include "platform/foundation/ActionTable.h"
 #include "platform/foundation/KeyValueCoding.h"
@@ -99,7 +100,8 @@ void FormBooleanElement::buttonPressed(UIButton& button) {
     if (!controller || controllerAccessoryAction().empty()) return;
     Object& target = controller->actionTarget();
     if (!respondsToSelector(target, controllerAccessoryAction())) {
-        logFormLine("No method '%@' was found on controller %@", {Value(controllerAccessoryAction()), Value(target.className())});
+        logLine(LocalizedStrings::fillFormat("No method '%@' was found on controller %@",
+                                             {Value(controllerAccessoryAction()), Value(target.className())}));
         return;
     }
     performSelector(target, controllerAccessoryAction(), Value(keep));

@@ -1,7 +1,7 @@
 #include "forms/FormCountdownElement.h"
 
-#include "forms/FormLogLine.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/ErrorLog.h"
 #include "platform/ui/UITableViewCell.h"
 
 const PropertyTable& FormCountdownElement::classProperties() {
@@ -11,7 +11,7 @@ const PropertyTable& FormCountdownElement::classProperties() {
 
 Date FormCountdownElement::dateValue() const { return Date{Clock::now().secondsSince1970 + ticksValue_.value_or(0)}; }
 
-void FormCountdownElement::setDateValue(Date) { logFormLine("Don't set the date on the FormCountdownElement", {}); }
+void FormCountdownElement::setDateValue(Date) { logLine("Don't set the date on the FormCountdownElement"); }
 
 UITableViewCellPtr FormCountdownElement::getCellForTableView(UITableView& tableView, FormDialogControllerProtocol& controller) {
     setMode(3);

@@ -2,10 +2,10 @@
 
 #include "forms/FormDateTimeInlineElement.h"
 #include "forms/FormDialogController.h"
-#include "forms/FormLogLine.h"
 #include "forms/FormSection.h"
 #include "forms/FormTableViewCell.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/ErrorLog.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/NSCalendar.h"
 #include "platform/ui/UITableViewCell.h"
@@ -149,7 +149,7 @@ void FormDateTimeElement::takeDateFromChild(FormDialogController& child) {
     case kTimeMode: datePart = now, timePart = entry("time"); break;
     default:
         // Nothing to compose from: the date stays as it was.
-        logFormLine("This control was not created to handle this time of UIDatePickerMode", {});
+        logLine("This control was not created to handle this time of UIDatePickerMode");
         return;
     }
     const NSCalendar calendar = NSCalendar::currentCalendar();

@@ -5,12 +5,13 @@
 
 #include "forms/FormEntryElement.h"
 #include "forms/FormKeyboardChange.h"
-#include "forms/FormLogLine.h"
 #include "forms/FormSection.h"
 #include "foundation/DeviceHelper.h"
+#include "foundation/LocalizedStrings.h"
 #include "foundation/Preferences.h"
 #include "foundation/QuorAppDelegate.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/ErrorLog.h"
 #include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIBarButtonItem.h"
@@ -50,7 +51,7 @@ FormDialogControllerPtr FormDialogController::controllerForRoot(const FormRootEl
     Class<FormDialogController> cls = controllerClassForRoot(*root);
     FormDialogControllerPtr controller = cls ? cls.create() : nullptr;
     if (!controller) {
-        logFormLine("Couldn't find a class for name %@", {Value(root->controllerName())});
+        logLine(LocalizedStrings::fillFormat("Couldn't find a class for name %@", {Value(root->controllerName())}));
         return nullptr;
     }
     controller->initWithRoot(root);

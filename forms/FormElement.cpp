@@ -11,8 +11,9 @@
 #include "forms/FormRootElement.h"
 #include "forms/FormSection.h"
 #include "forms/FormTableViewCell.h"
-#include "forms/FormLogLine.h"
+#include "foundation/LocalizedStrings.h"
 #include "platform/foundation/ActionTable.h"
+#include "platform/foundation/ErrorLog.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UIImageView.h"
@@ -45,7 +46,8 @@ const FormAppearancePtr& sharedDefaultAppearance() {
 void sendAction(const std::string& action, FormElement& element, FormDialogControllerProtocol& controller) {
     Object& target = controller.actionTarget();
     if (!respondsToSelector(target, action)) {
-        logFormLine("No method '%@' was found on controller %@", {Value(action), Value(target.className())});
+        logLine(LocalizedStrings::fillFormat("No method '%@' was found on controller %@",
+                                             {Value(action), Value(target.className())}));
         return;
     }
     performSelector(target, action, Value(element.weak_from_this().lock()));

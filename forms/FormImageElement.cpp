@@ -6,8 +6,9 @@
 
 #include "forms/FormDialogTableView.h"
 #include "forms/FormImageTableViewCell.h"
-#include "forms/FormLogLine.h"
 #include "foundation/DeviceHelper.h"
+#include "foundation/LocalizedStrings.h"
+#include "platform/foundation/ErrorLog.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIGraphics.h"
@@ -66,7 +67,7 @@ void FormImageElement::selected(FormDialogControllerProtocol& controller, const 
 void FormImageElement::presentImagePicker(FormDialogControllerProtocol& controller, const NSIndexPath& indexPath) {
     auto wanted = UIImagePickerControllerSourceType(source_);
     if (!UIImagePickerController::isSourceTypeAvailable(wanted)) {
-        logFormLine("Source not available, using default Library type.", {});
+        logLine("Source not available, using default Library type.");
         wanted = UIImagePickerControllerSourceType::PhotoLibrary;
     }
     UIImagePickerControllerPtr picker = imagePickerController();
@@ -122,7 +123,7 @@ void FormImageElement::imagePickerController(UIImagePickerController&, const Val
         reducedImageIfNeeded();
     } else {
         const Value* url = info.isDictionary() ? info.asDictionary().find(UIImagePickerControllerImageURL) : nullptr;
-        logFormLine("The picked file is not a readable picture: %@", {url ? *url : Value()});
+        logLine(LocalizedStrings::fillFormat("The picked file is not a readable picture: %@", {url ? *url : Value()}));
     }
     dismissImagePickerController();
 }

@@ -6,9 +6,9 @@
 #include "forms/FormClasses.h"
 #include "forms/FormRootElement.h"
 #include "forms/FormSection.h"
-#include "forms/FormLogLine.h"
 #include "foundation/LocalizedStrings.h"
 #include "platform/foundation/Class.h"
+#include "platform/foundation/ErrorLog.h"
 
 namespace {
 
@@ -68,7 +68,8 @@ void FormRootBuilder::trySetProperty(const std::string& property, Object& target
         if (table && words != table->end()) {
             auto word = words->second.find(value.asString());
             if (word == words->second.end()) {
-                logFormLine("Couldn't set property %@: '%@' is not one of its words", {Value(property), value});
+                logLine(LocalizedStrings::fillFormat("Couldn't set property %@: '%@' is not one of its words",
+                                                     {Value(property), value}));
                 return;
             }
             target.setValueForKeyPath(property, Value(word->second));
@@ -98,7 +99,7 @@ void FormRootBuilder::updateObject(Object& object, const Value& description) {
             trySetProperty(key, object, value, true);
         } catch (const std::exception& exception) {
             // A description is data: one bad key costs that key, not the form.
-            logFormLine("Exception: %@", {Value(exception.what())});
+            logLine(LocalizedStrings::fillFormat("Exception: %@", {Value(exception.what())}));
         }
     }
 }
@@ -119,7 +120,7 @@ std::shared_ptr<FormSection> FormRootBuilder::buildSectionWithObject(const Value
     } else {
         section = std::dynamic_pointer_cast<FormSection>(NSClassFromString(type.stringValue()).create());
         if (!section) {
-            logFormLine("Couldn't build section for type %@", {type});
+            logLine(LocalizedStrings::fillFormat("Couldn't build section for type %@", {type}));
             return nullptr;
         }
     }
@@ -140,7 +141,7 @@ std::shared_ptr<FormElement> FormRootBuilder::buildElementWithObject(const Value
     const Value& type = description["type"];
     auto element = std::dynamic_pointer_cast<FormElement>(NSClassFromString(type.stringValue()).create());
     if (!element) {
-        logFormLine("Couldn't build element for type %@", {type});
+        logLine(LocalizedStrings::fillFormat("Couldn't build element for type %@", {type}));
         return nullptr;
     }
     updateObject(*element, description);

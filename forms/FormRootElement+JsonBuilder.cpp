@@ -5,7 +5,8 @@
 #include <sstream>
 
 #include "forms/FormRootBuilder.h"
-#include "forms/FormLogLine.h"
+#include "foundation/LocalizedStrings.h"
+#include "platform/foundation/ErrorLog.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSError.h"
 
@@ -34,11 +35,11 @@ FormRootElementPtr initWithJSONFile(const std::string& name, const Value& data) 
     std::optional<std::string> text = readResource(name);
     Value description;
     if (!text) {
-        logFormLine("Couldn't read any data for JSON file named: %@", {Value(name)});
+        logLine(LocalizedStrings::fillFormat("Couldn't read any data for JSON file named: %@", {Value(name)}));
     } else {
         NSError error;
         description = Value::fromJSON(*text, &error);
-        if (description.isNil()) logFormLine("Parsing error: %@", {Value(error.description())});
+        if (description.isNil()) logLine(LocalizedStrings::fillFormat("Parsing error: %@", {Value(error.description())}));
     }
     return initWithJSON(description, data);
 }

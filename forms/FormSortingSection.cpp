@@ -1,6 +1,7 @@
 #include "forms/FormSortingSection.h"
 
-#include "forms/FormLogLine.h"
+#include "foundation/LocalizedStrings.h"
+#include "platform/foundation/ErrorLog.h"
 #include "platform/foundation/KeyValueCoding.h"
 
 const PropertyTable& FormSortingSection::classProperties() {
@@ -25,7 +26,7 @@ void FormSortingSection::fetchValueIntoObject(Value& data) {
     Array keys;
     for (const FormElementPtr& element : elements()) {
         if (element->key().empty()) {
-            logFormLine("A row without a key was left out of the order of %@", {Value(key())});
+            logLine(LocalizedStrings::fillFormat("A row without a key was left out of the order of %@", {Value(key())}));
             continue;
         }
         keys.push_back(Value(element->key()));

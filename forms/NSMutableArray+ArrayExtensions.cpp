@@ -1,7 +1,9 @@
 #include "forms/NSMutableArray+ArrayExtensions.h"
 
-#include "forms/FormLogLine.h"
+#include "foundation/LocalizedStrings.h"
+#include "platform/foundation/ErrorLog.h"
 
 void logMoveOutOfRange(std::size_t from, std::size_t count) {
-    logFormLine("Couldn't move the object at index %@: the array holds %@", {Value(from), Value(count)});
+    logLine(LocalizedStrings::fillFormat("Couldn't move the object at index %@: the array holds %@",
+                                         {Value(from), Value(count)}));
 }

@@ -14,6 +14,7 @@
 #include "foundation/Preferences.h"
 #include "foundation/QuorAppDelegate.h"
 #include "foundation/UncaughtExceptionHandler.h"
+#include "platform/foundation/ErrorLog.h"
 
 namespace {
 
@@ -47,9 +48,7 @@ DebugHelper& DebugHelper::singleton() {
 }
 
 void DebugHelper::writeLine(const std::string& line) {
-    const std::string text = logPrefix() + line + "\n";
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
+    logLine(logPrefix() + line);
 }
 
 void DebugHelper::logError(const std::optional<NSError>& error, bool unhandled) {
@@ -85,7 +84,7 @@ bool DebugHelper::logToFile() {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {
-        std::fprintf(stderr, "Stelvane: cannot open the debug log %s: %s\n", path.c_str(), std::strerror(errno));
+        logLine("Stelvane: cannot open the debug log " + path + ": " + std::strerror(errno));
         return false;
     }
     std::fflush(stderr);

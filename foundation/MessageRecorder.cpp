@@ -1,9 +1,9 @@
 #include "foundation/MessageRecorder.h"
 
-#include <cstdio>
+#include "platform/foundation/ErrorLog.h"
 
 void MessageRecorder::present(const MessageAlert& alert) {
-    std::fprintf(stderr, "%s: %s\n", alert.title.c_str(), alert.message.c_str());
+    logLine(alert.title + ": " + alert.message);
     std::lock_guard lock(mutex_);
     messages_.push_back(alert);
     if (messages_.size() > capacity) messages_.pop_front();

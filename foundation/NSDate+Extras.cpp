@@ -1,8 +1,8 @@
 #include "foundation/NSDate+Extras.h"
 
-#include <cstdio>
-
+#include "platform/foundation/ErrorLog.h"
 #include "platform/foundation/NSDateFormatter.h"
+#include "platform/foundation/StringFormat.h"
 
 namespace {
 
@@ -36,13 +36,13 @@ bool isSupportedUnit(unsigned unit) {
 
 Date dateByAddingCalendarUnits(Date date, unsigned calendarUnit, long amount) {
     if (!isSupportedUnit(calendarUnit)) {
-        std::fprintf(stderr, "addCalendar does not support that calendarUnit!\n");
+        logLine("addCalendar does not support that calendarUnit!");
         return date;
     }
     const NSCalendar gregorian(NSTimeZone::defaultTimeZone());
     if (const std::optional<Date> moved = gregorian.dateByAddingUnit(NSCalendarUnit(calendarUnit), amount, date))
         return *moved;
-    std::fprintf(stderr, "addCalendar cannot add %ld of calendarUnit %u to that date\n", amount, calendarUnit);
+    logLine(stringWithFormat("addCalendar cannot add %ld of calendarUnit %u to that date", amount, calendarUnit));
     return date;
 }
 

@@ -1,10 +1,9 @@
 #include "foundation/NSManagedObject+Operations.h"
 
-#include <cstdio>
-
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
 #include "foundation/NSManagedObjectContext+Operations.h"
+#include "platform/foundation/ErrorLog.h"
 #include "platform/store/NSEntityDescription.h"
 
 bool Save(const NSManagedObjectPtr& record) {
@@ -56,7 +55,7 @@ Array arrayFormManagedObjects(const std::vector<NSManagedObjectPtr>& records) {
 std::optional<std::string> toJSON(const std::vector<NSManagedObjectPtr>& records) {
     std::string errorText;
     auto json = Value(arrayFormManagedObjects(records)).toJSON(true, &errorText);
-    if (!json) std::fprintf(stderr, "Stelvane error: %s\n", errorText.c_str());
+    if (!json) logLine("Stelvane error: " + errorText);
     return json;
 }
 

@@ -1,13 +1,12 @@
 #include "foundation/NSManagedObjectContext+Operations.h"
 
-#include <cstdio>
-
 #include "foundation/QuorAppDelegate.h"
+#include "platform/foundation/ErrorLog.h"
 #include "platform/store/NSPersistentStoreCoordinator.h"
 
 namespace {
 
-void logError(const NSError& error) { std::fprintf(stderr, "Stelvane error: %s\n", error.description().c_str()); }
+void logError(const NSError& error) { logLine("Stelvane error: " + error.description()); }
 
 }  // namespace
 

@@ -6,13 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/ErrorLog.h"
 #include "platform/foundation/Value.h"
 #include "platform/store/NSFetchRequest.h"
 #include "platform/store/NSManagedObject.h"
@@ -64,7 +64,7 @@ std::vector<std::shared_ptr<T>> reloadRecords(const NSFetchRequest& request) {
     NSError error;
     auto results = context->executeFetchRequest(request, &error);
     if (!results) {
-        std::fprintf(stderr, "Stelvane error: %s\n", error.description().c_str());
+        logLine("Stelvane error: " + error.description());
         return {};
     }
     std::vector<std::shared_ptr<T>> records;

@@ -1,12 +1,12 @@
 #include "foundation/RatingPrompt.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
 #include "foundation/LocalizedStrings.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/ErrorLog.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -56,7 +56,7 @@ void writeSetting(T PromptSettings::*field, T value) {
 }
 
 void debugLog(const std::string& line) {
-    if (readSetting(&PromptSettings::debug)) std::fprintf(stderr, "%s\n", line.c_str());
+    if (readSetting(&PromptSettings::debug)) logLine(line);
 }
 
 double now() { return Clock::now().secondsSince1970; }
@@ -329,7 +329,7 @@ bool RatingPrompt::userHasRatedCurrentVersion() const {
 bool RatingPrompt::connectedToNetwork() const {
     const auto reachability = SCNetworkReachability::createWithName("0.0.0.0");
     if (!reachability) {
-        std::fprintf(stderr, "Error. Could not recover network reachability flags\n");
+        logLine("Error. Could not recover network reachability flags");
         return false;
     }
     const SCNetworkReachabilityFlags flags = reachability->flags();

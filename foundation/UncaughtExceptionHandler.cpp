@@ -20,6 +20,7 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/dispatch/UncaughtException.h"
+#include "platform/foundation/ErrorLog.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/foundation/StringFormat.h"
 
@@ -78,6 +79,7 @@ void restoreDefaultHandling() {
 // Beyond the crashes shown, or when handling one failed: the process ends as it would have
 // without a handler.
 [[noreturn]] void endProcess(const NSException& exception) {
+    // Straight to the stream, not logLine: the process ends next, and a capture would keep its last words.
     std::fprintf(stderr, "*** Terminating app due to uncaught exception '%s', reason: '%s'\n", exception.name().c_str(),
                  exception.reason().c_str());
     std::fflush(stderr);
@@ -132,7 +134,7 @@ void showRecordedCrash(const std::string& path) {
     int signal = 0;
     if (first.rfind("Signal ", 0) == 0) signal = std::atoi(first.c_str() + 7);
     if (signal <= 0 || signal >= 65) {
-        std::fprintf(stderr, "Stelvane: ignoring an unreadable crash record\n");
+        logLine("Stelvane: ignoring an unreadable crash record");
         return;
     }
     Dictionary userInfo;

@@ -77,8 +77,6 @@ Value AbstractSheetPicker::storedOrigin() const {
 
 void AbstractSheetPicker::raise(const std::string& reason) { NSException::raise(NSInternalInconsistencyException, reason); }
 
-void AbstractSheetPicker::log(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
-
 std::string AbstractSheetPicker::invalidTargetActionMessage(const std::weak_ptr<Object>& target, const std::string& action) {
     auto strong = target.lock();
     const std::string className = strong ? strong->className() : "(null)";

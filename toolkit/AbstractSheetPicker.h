@@ -144,8 +144,6 @@ protected:
     // Kinds 1 and 2: close the panel, then act.
     void performClosingCustomButton(const CustomButton& button);
     [[noreturn]] static void raise(const std::string& reason);
-    // One line on the error stream.
-    static void log(const std::string& line);
     // "Invalid target/action ( ... / ... ) combination used for SheetPicker".
     static std::string invalidTargetActionMessage(const std::weak_ptr<Object>& target, const std::string& action);
 

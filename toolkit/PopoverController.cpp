@@ -17,34 +17,15 @@ PopoverControllerPtr PopoverController::initWithViewController(const UIViewContr
     popover->delegate_ = std::move(delegate);
     popover->doneButton_ = doneButton;
     popover->setAlpha(1);  // loads the view
-    UIView* view = popover->view();
-    // Over the whole screen: only the box shows, the screen stays visible around it.
-    view->setBackgroundColor(UIColor::clearColor());
-    view->setUserInteractionEnabled(true);
-    // The view covers the whole screen: only the bubble may hide what lies behind.
-    view->setBackgroundColor(UIColor::clearColor());
-
-    popover->touchView_ = std::make_shared<PopoverTouchView>(view->bounds());
-    PopoverTouchView* touch = popover->touchView_.get();
-    touch->setBackgroundColor(UIColor::clearColor());
-    touch->setAutoresizingMask(PopoverFlexibleSize);
-    touch->setClipsToBounds(false);
-    view->addSubview(popover->touchView_);
+    popover->coverScreen();
     std::weak_ptr<PopoverController> weak = popover;
-    touch->setTouchedOutsideBlock([weak, doneButton] {
-        if (doneButton) return;
-        if (auto strong = weak.lock()) strong->dismissPopoverAnimated(true);
-    });
 
-    popover->contentSize_ = {200, 300};
     popover->contentView_ = std::make_shared<PopoverView>(CGRectMake(0, 0, 200, 300));
-    touch->addSubview(popover->contentView_);
+    popover->touchView_->addSubview(popover->contentView_);
     popover->viewController_ = controller;
     if (controller) popover->contentView_->addContentView(controller->view()->self());
 
     if (controller) controller->view()->setAutoresizingMask(PopoverFlexibleSize);
-    view->setAutoresizingMask(PopoverFlexibleSize);
-    view->setClipsToBounds(false);
     popover->contentView_->setClipsToBounds(false);
 
     if (controller) {
@@ -75,7 +56,7 @@ PopoverControllerPtr PopoverController::initWithViewController(const UIViewContr
 PopoverController::~PopoverController() = default;
 
 void PopoverController::viewDidLoad() {
-    OrietnationViewController::viewDidLoad();
+    ScreenCoverController::viewDidLoad();
     if (contentView_) {
         contentView_->setArrowDirection(PopoverArrowDirectionUp);
         if (viewController_) contentView_->addContentView(viewController_->view()->self());
@@ -131,10 +112,6 @@ void PopoverController::contentTitleChanged() {
     contentView_->setNeedsDisplay();
 }
 
-double PopoverController::parentWidth() const { return parentView_ ? parentView_->bounds().size.width : 0; }
-
-double PopoverController::parentHeight() const { return parentView_ ? parentView_->bounds().size.height : 0; }
-
 CGPoint PopoverController::originFromView(UIView* view) const {
     const CGRect f = view->frame();
     switch (contentView_->arrowDirection()) {
@@ -157,32 +134,8 @@ void PopoverController::presentPopoverFromPoint(CGPoint point) {
         viewController_->view()->setClipsToBounds(true);
         contentTitleChanged();
     }
-    UIView* popoverView = view();
-    UIViewPtr keep = popoverView->self();
-    popoverView->removeFromSuperview();
-    const auto& windows = UIApplication::sharedApplication().windows();
-    if (windows.empty()) {
-        dismissPopover();
-        return;
-    }
-    window_ = windows.front();
-    parentView_.reset();
-    if (!window_->subviews().empty()) {
-        parentView_ = window_->subviews().front();
-        contentView_->setRelativeOrigin(contentView_->convertPointFromView(point, parentView_.get()));
-        parentView_->addSubview(keep);
-        // The whole appearance, not only its end: a grid in the box loads its rows when it
-        // is about to appear, and a navigation controller hands both on to its top screen.
-        if (viewController_) {
-            viewController_->beginAppearanceTransition(true, true);
-            viewController_->endAppearanceTransition();
-        }
-    }
+    if (!showCover(alpha_)) return;
     observeNewPopovers();
-    setupView();
-    popoverView->setAlpha(0);
-    const double target = alpha_;
-    UIView::animateWithDuration(PopoverFadeDuration, [popoverView, target] { popoverView->setAlpha(target); });
     NSNotificationCenter::defaultCenter().postNotificationName(
         NewPopoverPresentedNotification, std::static_pointer_cast<PopoverController>(shared_from_this()));
     if (auto* navigation = dynamic_cast<UINavigationController*>(viewController_.get())) {
@@ -268,40 +221,9 @@ CGRect PopoverController::bestArrowDirectionAndFrameFromView(UIView* anchor) {
     return frame;
 }
 
-void PopoverController::orientationChanged() {
-    OrietnationViewController::orientationChanged();
-    if (!parentView_) return;
-    UIView::animateWithDuration(PopoverFadeDuration, [this] { setupView(); });
-}
-
-void PopoverController::dismissPopoverAnimated(bool animated, std::function<void()> completion) {
-    if (!animated) {
-        dismissPopover();
-        if (completion) completion();
-        return;
-    }
-    auto self = std::static_pointer_cast<PopoverController>(shared_from_this());
-    UIView* popoverView = view();
-    UIView::animateWithDuration(PopoverFadeDuration, [popoverView] { popoverView->setAlpha(0); },
-                                [self, completion](bool) {
-                                    self->dismissPopover();
-                                    if (completion) completion();
-                                });
-}
-
-void PopoverController::dismissPopover() {
-    // Kept alive while the delegate hears of it: the owner may drop it there.
-    auto self = std::static_pointer_cast<PopoverController>(shared_from_this());
-    removeObservers();
+void PopoverController::didDismiss() {
     observingPopovers_ = false;
-    // The content leaves the screen as it would a navigation stack (a form learns that it was
-    // closed without a save); a content never shown hears nothing.
-    if (viewController_) viewController_->beginAppearanceTransition(false, true);
-    view()->removeFromSuperview();
-    if (viewController_) viewController_->endAppearanceTransition();
     if (auto delegate = delegate_.lock()) delegate->popoverControllerDidDismissPopover(*this);
-    window_.reset();
-    parentView_.reset();
 }
 
 void PopoverController::buttonDoneClicked() {

@@ -10,11 +10,9 @@
 #include <memory>
 #include <optional>
 
-#include "foundation/OrietnationViewController.h"
 #include "platform/foundation/NSNotificationCenter.h"
-#include "platform/ui/UIWindow.h"
-#include "toolkit/PopoverTouchView.h"
 #include "toolkit/PopoverView.h"
+#include "toolkit/ScreenCoverController.h"
 
 class PopoverController;
 using PopoverControllerPtr = std::shared_ptr<PopoverController>;
@@ -32,7 +30,7 @@ public:
     virtual void closebuttonClicked(PopoverController& popover) {}
 };
 
-class PopoverController : public OrietnationViewController {
+class PopoverController : public ScreenCoverController {
 public:
     static PopoverControllerPtr initWithViewController(const UIViewControllerPtr& controller,
                                                        std::weak_ptr<PopoverControllerDelegate> delegate, bool doneButton);
@@ -45,18 +43,10 @@ public:
 
     void presentPopoverFromPoint(CGPoint point);
     void presentPopoverFromView(UIView* view);
-    void dismissPopoverAnimated(bool animated, std::function<void()> completion = {});
-    void dismissPopover();
 
     PopoverView* contentView() const { return contentView_.get(); }
-    PopoverTouchView* touchView() const { return touchView_.get(); }
-    UIViewController* viewController() const { return viewController_.get(); }
     UIView* fromView() const { return fromView_.get(); }
-    UIView* parentView() const { return parentView_.get(); }
-    UIWindow* window() const { return window_.get(); }
     CGPoint origin() const { return origin_; }
-    CGSize contentSize() const { return contentSize_; }
-    void setContentSize(CGSize size) { contentSize_ = size; }
     unsigned arrowDirection() const { return arrowDirection_; }
     void setArrowDirection(unsigned direction) { arrowDirection_ = direction; }
     double alpha() const { return alpha_; }
@@ -79,29 +69,22 @@ public:
     // The content controller's title changed: the bubble takes it at once.
     void contentTitleChanged();
 
-    double parentWidth() const;
-    double parentHeight() const;
     CGPoint originFromView(UIView* view) const;
     CGRect bestArrowDirectionAndFrameFromView(UIView* view);
-    void setupView();
+    void setupView() override;
     void buttonDoneClicked();
 
     void viewDidLoad() override;
-    void orientationChanged() override;
 
 private:
-    PopoverController() = default;
+    PopoverController() { contentSize_ = {200, 300}; }
+    bool closesOnOutsideTouch() const override { return !doneButton_; }
+    void didDismiss() override;
     void willPresentNewPopover(const NSNotification& notification);
     void observeNewPopovers();
 
-    UIViewControllerPtr viewController_;
     std::shared_ptr<PopoverView> contentView_;
-    std::shared_ptr<PopoverTouchView> touchView_;
     UIViewPtr fromView_;
-    UIViewPtr parentView_;
-    UIWindowPtr window_;
-    CGPoint origin_{0, 0};
-    CGSize contentSize_{200, 300};
     unsigned arrowDirection_ = PopoverArrowDirectionAny;
     double alpha_ = 1;
     bool border_ = true;

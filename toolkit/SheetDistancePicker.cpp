@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/foundation/ActionTable.h"
+#include "platform/foundation/ErrorLog.h"
 #include "platform/ui/UILabel.h"
 
 namespace {
@@ -123,5 +124,5 @@ void SheetDistancePicker::notifyTargetDidSucceedWithAction(std::weak_ptr<Object>
 }
 
 void SheetDistancePicker::customButtonPressed(UIBarButtonItem&) {
-    log("Not implemented. If you get around to it, please contribute back to the project :)");
+    logLine("Not implemented. If you get around to it, please contribute back to the project :)");
 }

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/ActionTable.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/ErrorLog.h"
 #include "platform/foundation/NSDateFormatter.h"
 #include "platform/ui/UILabel.h"
 
@@ -183,7 +184,7 @@ void SheetLocalePicker::notifyTargetDidSucceedWithAction(std::weak_ptr<Object> t
     auto zone = NSTimeZone::timeZoneWithName(selectedZoneName());
     if (!zone) {
         // Only a platform without zone data gets here: nothing to report.
-        log("No time zone named " + selectedZoneName());
+        logLine("No time zone named " + selectedZoneName());
         return;
     }
     if (onActionSheetDone_) {
@@ -195,7 +196,7 @@ void SheetLocalePicker::notifyTargetDidSucceedWithAction(std::weak_ptr<Object> t
         performSelector(*strong, action, Value(Array{zone->objectValue(), origin}));
         return;
     }
-    log(invalidTargetActionMessage(target, action));
+    logLine(invalidTargetActionMessage(target, action));
 }
 
 void SheetLocalePicker::notifyTargetDidCancelWithAction(std::weak_ptr<Object> target, const std::string& action, const Value& origin) {

@@ -1,6 +1,7 @@
 #include "toolkit/SheetStringPicker.h"
 
 #include "platform/foundation/ActionTable.h"
+#include "platform/foundation/ErrorLog.h"
 
 SheetStringPickerPtr SheetStringPicker::initWithTitle(std::optional<std::string> title, std::optional<Array> rows,
                                                       std::int64_t initialSelection, std::weak_ptr<Object> target,
@@ -81,7 +82,7 @@ void SheetStringPicker::notifyTargetDidSucceedWithAction(std::weak_ptr<Object> t
         performSelector(*strong, action, Value(Array{Value(selectedIndex_), origin}));
         return;
     }
-    log(invalidTargetActionMessage(target, action));
+    logLine(invalidTargetActionMessage(target, action));
 }
 
 void SheetStringPicker::notifyTargetDidCancelWithAction(std::weak_ptr<Object> target, const std::string& action, const Value& origin) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "foundation/DeviceHelper.h"
-#include "platform/ui/UIApplication.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UINavigationItem.h"
 #include "toolkit/ThemedLabelStyle.h"
@@ -14,35 +13,16 @@ SimplePopupViewControllerPtr SimplePopupViewController::initWithViewController(c
     SimplePopupViewControllerPtr popup(new SimplePopupViewController());
     popup->contentSize_ = contentSize;
     popup->viewController_ = controller;
-    UIView* view = popup->view();
-    // Over the whole screen: only the box shows, the screen stays visible around it.
-    view->setBackgroundColor(UIColor::clearColor());
-    view->setUserInteractionEnabled(true);
-    // The view covers the whole screen: only the content may hide what lies behind.
-    view->setBackgroundColor(UIColor::clearColor());
-
-    popup->touchView_ = std::make_shared<PopoverTouchView>(view->bounds());
-    PopoverTouchView* touch = popup->touchView_.get();
-    touch->setBackgroundColor(UIColor::clearColor());
-    touch->setAutoresizingMask(PopoverFlexibleSize);
-    touch->setClipsToBounds(false);
-    view->addSubview(popup->touchView_);
-    std::weak_ptr<SimplePopupViewController> weak = popup;
-    touch->setTouchedOutsideBlock([weak] {
-        auto strong = weak.lock();
-        if (strong && !strong->disableAutoClose_) strong->dismissPopoverAnimated(true);
-    });
+    popup->coverScreen();
 
     const CGRect box = CGRectMake(0, 0, contentSize.width, contentSize.height);
     popup->contentView_ = std::make_shared<UIView>(box);
-    touch->addSubview(popup->contentView_);
+    popup->touchView_->addSubview(popup->contentView_);
     if (controller) {
         controller->view()->setFrame(box);
         controller->view()->setAutoresizingMask(PopoverFlexibleSize);
         popup->contentView_->addSubview(controller->view()->self());
     }
-    view->setAutoresizingMask(PopoverFlexibleSize);
-    view->setClipsToBounds(false);
 
     if (withBorder) {
         UIView& content = *popup->contentView_;
@@ -60,7 +40,7 @@ SimplePopupViewControllerPtr SimplePopupViewController::initWithViewController(c
 }
 
 void SimplePopupViewController::viewDidLoad() {
-    OrietnationViewController::viewDidLoad();
+    ScreenCoverController::viewDidLoad();
     if (touchView_) {
         setupView();
         addDoneButton();
@@ -84,36 +64,9 @@ void SimplePopupViewController::addDoneButton() {
     viewController_->navigationItem()->setRightBarButtonItem(done);
 }
 
-double SimplePopupViewController::parentWidth() const { return parentView_ ? parentView_->bounds().size.width : 0; }
-
-double SimplePopupViewController::parentHeight() const { return parentView_ ? parentView_->bounds().size.height : 0; }
-
 void SimplePopupViewController::presentPopoverFromPoint(CGPoint point) {
     origin_ = point;
-    UIView* popupView = view();
-    UIViewPtr keep = popupView->self();
-    popupView->removeFromSuperview();
-    const auto& windows = UIApplication::sharedApplication().windows();
-    if (windows.empty()) {
-        dismissPopover();
-        return;
-    }
-    window_ = windows.front();
-    parentView_.reset();
-    if (!window_->subviews().empty()) {
-        parentView_ = window_->subviews().front();
-        parentView_->addSubview(keep);
-        // The whole appearance, not only its end: a grid in the box loads its rows when it
-        // is about to appear, and a navigation controller hands both on to its top screen.
-        if (viewController_) {
-            viewController_->beginAppearanceTransition(true, true);
-            viewController_->endAppearanceTransition();
-        }
-    }
-    addObservers();
-    setupView();
-    popupView->setAlpha(0);
-    UIView::animateWithDuration(PopoverFadeDuration, [popupView] { popupView->setAlpha(1); });
+    showCover(1);
 }
 
 void SimplePopupViewController::setupView() {
@@ -150,30 +103,6 @@ void SimplePopupViewController::setupView() {
     addDoneButton();
 }
 
-void SimplePopupViewController::orientationChanged() {
-    OrietnationViewController::orientationChanged();
-    if (!parentView_) return;
-    UIView::animateWithDuration(PopoverFadeDuration, [this] { setupView(); });
-}
-
-void SimplePopupViewController::dismissPopoverAnimated(bool animated) {
-    if (!animated) {
-        dismissPopover();
-        return;
-    }
-    auto self = std::static_pointer_cast<SimplePopupViewController>(shared_from_this());
-    UIView* popupView = view();
-    UIView::animateWithDuration(PopoverFadeDuration, [popupView] { popupView->setAlpha(0); },
-                                [self](bool) { self->dismissPopover(); });
-}
-
-void SimplePopupViewController::dismissPopover() {
-    auto self = std::static_pointer_cast<SimplePopupViewController>(shared_from_this());
-    removeObservers();
-    if (viewController_) viewController_->beginAppearanceTransition(false, true);
-    view()->removeFromSuperview();
-    if (viewController_) viewController_->endAppearanceTransition();
+void SimplePopupViewController::didDismiss() {
     if (auto delegate = delegate_.lock()) delegate->SimplePopoverControllerDidDismissPopover(*this);
-    window_.reset();
-    parentView_.reset();
 }

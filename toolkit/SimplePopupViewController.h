@@ -8,9 +8,7 @@
 
 #include <memory>
 
-#include "foundation/OrietnationViewController.h"
-#include "platform/ui/UIWindow.h"
-#include "toolkit/PopoverTouchView.h"
+#include "toolkit/ScreenCoverController.h"
 
 class SimplePopupViewController;
 using SimplePopupViewControllerPtr = std::shared_ptr<SimplePopupViewController>;
@@ -22,7 +20,7 @@ public:
     virtual void SimplePopoverControllerDidDismissPopover(SimplePopupViewController& popup) {}
 };
 
-class SimplePopupViewController : public OrietnationViewController {
+class SimplePopupViewController : public ScreenCoverController {
 public:
     static SimplePopupViewControllerPtr initWithViewController(const UIViewControllerPtr& controller, CGSize contentSize,
                                                                bool withBorder = false);
@@ -31,21 +29,11 @@ public:
 
     // The box's top-left corner in the parent view; (0, 0) centres the box.
     void presentPopoverFromPoint(CGPoint point);
-    void dismissPopoverAnimated(bool animated);
-    void dismissPopover();
 
-    void setupView();
+    void setupView() override;
     void addDoneButton();
-    double parentWidth() const;
-    double parentHeight() const;
 
-    PopoverTouchView* touchView() const { return touchView_.get(); }
     UIView* contentView() const { return contentView_.get(); }
-    UIViewController* viewController() const { return viewController_.get(); }
-    UIView* parentView() const { return parentView_.get(); }
-    UIWindow* window() const { return window_.get(); }
-    CGSize contentSize() const { return contentSize_; }
-    void setContentSize(CGSize size) { contentSize_ = size; }
     bool disableAutoClose() const { return disableAutoClose_; }
     void setDisableAutoClose(bool disable) { disableAutoClose_ = disable; }
     std::weak_ptr<SimplePopoverControllerDelegate> delegate() const { return delegate_; }
@@ -53,18 +41,13 @@ public:
 
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
-    void orientationChanged() override;
 
 private:
     SimplePopupViewController() = default;
+    bool closesOnOutsideTouch() const override { return !disableAutoClose_; }
+    void didDismiss() override;
 
-    UIViewControllerPtr viewController_;
     UIViewPtr contentView_;
-    std::shared_ptr<PopoverTouchView> touchView_;
-    UIViewPtr parentView_;
-    UIWindowPtr window_;
-    CGPoint origin_{0, 0};
-    CGSize contentSize_{0, 0};
     bool disableAutoClose_ = false;
     bool laidOut_ = false;
     std::weak_ptr<SimplePopoverControllerDelegate> delegate_;

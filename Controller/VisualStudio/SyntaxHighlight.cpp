@@ -1,9 +1,9 @@
 #include "Controller/VisualStudio/SyntaxHighlight.h"
 
-#include <cstdio>
-
 #include "foundation/ColorPalette.h"
 #include "foundation/UIColor+Palette.h"
+#include "platform/foundation/ErrorLog.h"
+#include "platform/foundation/StringFormat.h"
 #include "support/regex/NSString+StringRegexAdditions.h"
 #include "support/regex/RXRegexError.h"
 
@@ -88,8 +88,8 @@ std::vector<NSRange> SyntaxHighlight::matches(const std::string& text, const std
     const bool gaveUp = failure == Value("U_REGEX_TIME_OUT") || failure == Value("U_REGEX_STACK_OVERFLOW");
     if (gaveUp && !giveUpLogged_) {
         giveUpLogged_ = true;
-        std::fprintf(stderr, "Stelvane: the %s pattern gave up (%s) on a text of %zu bytes; its colours are left out\n",
-                     what, failure.stringValue().c_str(), text.size());
+        logLine(stringWithFormat("Stelvane: the %s pattern gave up (%s) on a text of %zu bytes; its colours are left out",
+                                 what, failure.stringValue(), text.size()));
     }
     return {};
 }

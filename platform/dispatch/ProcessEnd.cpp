@@ -50,6 +50,7 @@ bool ProcessEnd::stopWork(double seconds) {
 
 void ProcessEnd::exit(int status, double seconds) {
     if (stopWork(seconds)) std::exit(status);
+    // Straight to the stream, not logLine: the process ends next, and a capture would keep its last words.
     std::fprintf(stderr, "stelvane: work still running at the end; ending without cleaning up\n");
     std::fflush(nullptr);
     std::_Exit(status);

@@ -17,6 +17,7 @@ std::shared_ptr<const NSUncaughtExceptionHandler> currentHandler() {
 }
 
 [[noreturn]] void terminateWith(const NSException& exception) {
+    // Straight to the stream, not logLine: the process ends next, and a capture would keep its last words.
     std::fprintf(stderr, "*** Terminating app due to uncaught exception '%s', reason: '%s'\n",
                  exception.name().c_str(), exception.reason().c_str());
     std::fflush(stderr);

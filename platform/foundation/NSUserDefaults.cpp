@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/ErrorLog.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSPathUtilities.h"
@@ -79,8 +80,8 @@ void NSUserDefaults::load() const {
     const auto bytes = NSFileManager::defaultManager().contentsAtPath(path_, &error);
     if (!bytes) {
         if (error.code() == NSFileReadNoSuchFileError) return;
-        std::fprintf(stderr, "NSUserDefaults: cannot read %s (%s); settings will not be saved\n", path_.c_str(),
-                     error.localizedDescription().c_str());
+        logLine("NSUserDefaults: cannot read " + path_ + " (" + error.localizedDescription() +
+                "); settings will not be saved");
         readOnly_ = true;
         return;
     }
@@ -95,11 +96,10 @@ void NSUserDefaults::load() const {
     for (int n = 2; NSFileManager::defaultManager().fileExistsAtPath(aside); ++n)
         aside = path_ + ".corrupt-" + stamp() + "-" + std::to_string(n);
     if (std::rename(path_.c_str(), aside.c_str()) == 0) {
-        std::fprintf(stderr, "NSUserDefaults: %s is not a valid settings file; kept as %s\n", path_.c_str(),
-                     aside.c_str());
+        logLine("NSUserDefaults: " + path_ + " is not a valid settings file; kept as " + aside);
     } else {
-        std::fprintf(stderr, "NSUserDefaults: %s is not a valid settings file and cannot be moved aside; settings will not be saved\n",
-                     path_.c_str());
+        logLine("NSUserDefaults: " + path_ +
+                " is not a valid settings file and cannot be moved aside; settings will not be saved");
         readOnly_ = true;
     }
 }
@@ -113,7 +113,7 @@ bool NSUserDefaults::writeLocked() const {
     NSError error;
     if (!files.createDirectoryAtPath(folder, true, &error) ||
         !files.createFileAtPath(path_, Bytes(text->begin(), text->end()), 0600, &error)) {
-        std::fprintf(stderr, "NSUserDefaults: cannot write %s (%s)\n", path_.c_str(), error.localizedDescription().c_str());
+        logLine("NSUserDefaults: cannot write " + path_ + " (" + error.localizedDescription() + ")");
         return false;
     }
     dirty_ = false;
@@ -164,8 +164,7 @@ bool NSUserDefaults::setObject(const Value& value, std::string_view key) {
     }
     std::string problem;
     if (!value.toJSON(false, &problem)) {
-        std::fprintf(stderr, "NSUserDefaults: refused to store \"%.*s\": %s\n", int(key.size()), key.data(),
-                     problem.c_str());
+        logLine("NSUserDefaults: refused to store \"" + std::string(key) + "\": " + problem);
         return false;
     }
     std::lock_guard lock(mutex_);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 
+#include "platform/foundation/ErrorLog.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationItem.h"
@@ -121,9 +121,8 @@ void MFMailComposeViewController::viewWillAppear(bool animated) {
     recorded_ = true;
     std::vector<std::string> names;
     for (const auto& attachment : mail_.attachments) names.push_back(attachmentLine(attachment));
-    std::fprintf(stderr, "Mail composed: to %s; subject \"%s\"; body %zu bytes; attachments: %s\n",
-                 joined(mail_.toRecipients, ", ").c_str(), mail_.subject.c_str(), mail_.body.size(),
-                 names.empty() ? "none" : joined(names, ", ").c_str());
+    logLine("Mail composed: to " + joined(mail_.toRecipients, ", ") + "; subject \"" + mail_.subject + "\"; body " +
+            std::to_string(mail_.body.size()) + " bytes; attachments: " + (names.empty() ? "none" : joined(names, ", ")));
     composed().push_back(mail_);
 }
 

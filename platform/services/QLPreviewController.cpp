@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/foundation/ErrorLog.h"
 #include "platform/foundation/UTF8.h"
 #include "platform/net/NSStringEncoding.h"
 #include "platform/services/PDFPagesView.h"
@@ -117,7 +118,7 @@ void QLPreviewController::show() {
     kind_ = PreviewKind::None;
     if (!item) return;
     recorded().push_back(address);
-    std::fprintf(stderr, "Preview shown: %s\n", address.c_str());
+    logLine("Preview shown: " + address);
 
     const CGRect frame = view()->bounds();
     const std::string path = item->filePath().value_or("");

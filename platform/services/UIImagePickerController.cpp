@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <fstream>
 
+#include "platform/foundation/ErrorLog.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/net/NSURL.h"
@@ -54,7 +54,7 @@ bool UIImagePickerController::isSourceTypeAvailable(UIImagePickerControllerSourc
 
 void UIImagePickerController::setSourceType(UIImagePickerControllerSourceType sourceType) {
     if (!isSourceTypeAvailable(sourceType)) {
-        std::fprintf(stderr, "UIImagePickerController: source type %d is not available\n", int(sourceType));
+        logLine("UIImagePickerController: source type " + std::to_string(int(sourceType)) + " is not available");
         return;
     }
     sourceType_ = sourceType;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <mutex>
 
+#include "platform/foundation/ErrorLog.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -60,7 +61,7 @@ void UbiquityContainer::setAccountAvailableForTesting(std::optional<bool> availa
 
 void UbiquityContainer::postIfChanged(bool before) {
     if (isAccountAvailable() == before) return;
-    std::fprintf(stderr, "[cloud container] account %s\n", before ? "signed out" : "signed in");
+    logLine(std::string("[cloud container] account ") + (before ? "signed out" : "signed in"));
     NSNotificationCenter::defaultCenter().postNotificationName(NSUbiquityIdentityDidChangeNotification);
 }
 
@@ -88,7 +89,7 @@ std::vector<PublishedURL> UbiquityContainer::publishedURLs() {
 }
 
 void UbiquityContainer::recordPublishedURL(PublishedURL url) {
-    std::fprintf(stderr, "[cloud container] published %s as %s\n", url.itemPath.c_str(), url.url.c_str());
+    logLine("[cloud container] published " + url.itemPath + " as " + url.url);
     std::lock_guard lock(stateMutex);
     published.push_back(std::move(url));
 }

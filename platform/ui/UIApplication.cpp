@@ -1,8 +1,8 @@
 #include "platform/ui/UIApplication.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "platform/foundation/ErrorLog.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIView.h"
@@ -67,7 +67,7 @@ bool UIApplication::openURL(const std::string& url) {
     bool can = canOpenURL(url);
     if (can) {
         openedURLs_.push_back(url);
-        std::fprintf(stderr, "Stelvane: open URL %s\n", url.c_str());
+        logLine("Stelvane: open URL " + url);
     }
     return can;
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/ErrorLog.h"
 #include "platform/ui/LaunchScreen.h"
 #include "platform/ui/ScriptRunner.h"
 #include "platform/ui/UIDevice.h"
@@ -62,6 +63,7 @@ int UIApplicationMain(int argc, char** argv, std::shared_ptr<UIApplicationDelega
     UIApplicationOptions options;
     std::string error;
     if (!UIApplicationOptions::parse(args, &options, &error)) {
+        // The command line's own answer, with its usage text: output, not a log line.
         std::fprintf(stderr, "stelvane: %s\n%s\n", error.c_str(), UIApplicationOptions::usage().c_str());
         return 2;
     }
@@ -89,10 +91,10 @@ int UIApplicationMain(const UIApplicationOptions& options, std::shared_ptr<UIApp
         if (!shell->open("Stelvane", &why)) {
             shell.reset();
             if (options.window) {
-                std::fprintf(stderr, "stelvane: cannot open a window: %s\n", why.c_str());
+                logLine("stelvane: cannot open a window: " + why);
                 return 1;
             }
-            std::fprintf(stderr, "stelvane: no window (%s); running headless\n", why.c_str());
+            logLine("stelvane: no window (" + why + "); running headless");
         }
     }
     // A person at a window types on the computer's keyboard; a script taps the on-screen keys
@@ -100,12 +102,12 @@ int UIApplicationMain(const UIApplicationOptions& options, std::shared_ptr<UIApp
     UIKeyboard::setHardwareKeyboard(shell && options.script.empty());
 
     if (!delegate || !delegate->didFinishLaunchingWithOptions(app)) {
-        std::fprintf(stderr, "stelvane: the application did not launch\n");
+        logLine("stelvane: the application did not launch");
         return 1;
     }
     UIWindowPtr window = delegate->window();
     if (!window) {
-        std::fprintf(stderr, "stelvane: the application has no window\n");
+        logLine("stelvane: the application has no window");
         return 1;
     }
     if (!window->isVisible()) window->makeKeyAndVisible();
@@ -128,7 +130,7 @@ int UIApplicationMain(const UIApplicationOptions& options, std::shared_ptr<UIApp
         ScriptRunner runner(*window, scriptOptions);
         std::string why;
         if (!runner.runFile(options.script, &why)) {
-            std::fprintf(stderr, "stelvane: %s: %s\n", options.script.c_str(), why.c_str());
+            logLine("stelvane: " + options.script + ": " + why);
             return 1;
         }
         for (const auto& snap : runner.snaps()) std::printf("Snapped %s\n", snap.c_str());
@@ -143,7 +145,7 @@ int UIApplicationMain(const UIApplicationOptions& options, std::shared_ptr<UIApp
         std::string path = (std::filesystem::path(home) / "tmp" / "first-screen.png").string();
         std::string why;
         if (!window->renderPNG(path, &why)) {
-            std::fprintf(stderr, "stelvane: cannot write %s: %s\n", path.c_str(), why.c_str());
+            logLine("stelvane: cannot write " + path + ": " + why);
             return 1;
         }
         std::printf("No display: the first screen is drawn in %s\n", path.c_str());

@@ -1,11 +1,11 @@
 #include "platform/ui/UIImage.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
 
+#include "platform/foundation/ErrorLog.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/UIGraphics.h"
@@ -74,9 +74,9 @@ UIImagePtr UIImage::imageNamed(const std::string& name) {
     if (auto path = findNamed(name, retina, &scale)) {
         std::string error;
         if (auto bitmap = Bitmap::readPNG(*path, &error)) image = std::make_shared<UIImage>(std::move(*bitmap), scale);
-        else std::fprintf(stderr, "Stelvane: unreadable image \"%s\": %s\n", name.c_str(), error.c_str());
+        else logLine("Stelvane: unreadable image \"" + name + "\": " + error);
     } else {
-        std::fprintf(stderr, "Stelvane: missing image \"%s\"\n", name.c_str());
+        logLine("Stelvane: missing image \"" + name + "\"");
     }
     if (!image) {
         image = std::make_shared<UIImage>(placeholderBitmap(), 1);

@@ -29,6 +29,7 @@ std::atomic<std::uint64_t> generation{1};
 void UIView::checkMainThread(const char* call) {
 #if STELVANE_MAIN_THREAD_CHECKS
     if (DispatchQueue::isMainThread()) return;
+    // Straight to the stream, not logLine: the process ends next, and a capture would keep its last words.
     std::fprintf(stderr, "%s called off the main thread (on %s): views live on the main thread\n", call,
                  DispatchQueue::currentLabel().empty() ? "a thread of its own" : DispatchQueue::currentLabel().c_str());
     std::fflush(stderr);

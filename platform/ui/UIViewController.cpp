@@ -1,8 +1,8 @@
 #include "platform/ui/UIViewController.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "platform/foundation/ErrorLog.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UINavigationController.h"
@@ -144,8 +144,7 @@ void UIViewController::presentViewController(const UIViewControllerPtr& controll
     if (!controller || controller.get() == this) return;
     if (presented_) {
         // The platform refuses a second presentation from the same controller.
-        std::fprintf(stderr, "Stelvane: %s is already presenting %s\n", className().c_str(),
-                     presented_->className().c_str());
+        logLine("Stelvane: " + className() + " is already presenting " + presented_->className());
         return;
     }
     if (controller->presenting_) return;

@@ -1,11 +1,10 @@
 #include "reports/charts/PieChart.h"
 
-#include <cstdio>
-
 #include "foundation/DeviceHelper.h"
 #include "foundation/OrietnationViewController.h"
 #include "platform/chart/ChartAnimation.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/ErrorLog.h"
 
 PieChart::PieChart(ChartInfoPtr data) : BaseChart(std::move(data)) { prepareRandomColors(); }
 
@@ -111,7 +110,7 @@ std::optional<double> PieChart::radialOffsetForPieChart(ChartPieChart&, std::siz
 }
 
 bool PieChart::plotDataLabelWasSelectedAtRecordIndex(ChartPlot& plot, std::size_t recordIndex) {
-    std::fprintf(stderr, "Data label for '%s' was selected at index %d.\n", plot.identifier().c_str(), int(recordIndex));
+    logLine("Data label for '" + plot.identifier() + "' was selected at index " + std::to_string(int(recordIndex)) + ".");
     return true;
 }
 

@@ -1,9 +1,9 @@
 #include "reports/charts/PlotItem.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "platform/chart/ChartAnimation.h"
+#include "platform/foundation/ErrorLog.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/UIScreen.h"
 
@@ -45,7 +45,7 @@ void PlotItem::renderInView(UIView& view, const ChartThemePtr& theme, bool anima
 }
 
 void PlotItem::renderInLayer(ChartGraphHostingView&, const ChartThemePtr&, bool) {
-    std::fprintf(stderr, "PlotItem:renderInLayer: Override me\n");
+    logLine("PlotItem:renderInLayer: Override me");
 }
 
 void PlotItem::killGraph() {

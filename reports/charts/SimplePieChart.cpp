@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/chart/ChartPieChart.h"
+#include "platform/foundation/ErrorLog.h"
 #include "reports/charts/ColoredBarChart.h"
 
 namespace {
@@ -82,7 +83,7 @@ std::optional<std::string> SimplePieChart::legendTitleForPieChart(ChartPieChart&
 }
 
 bool SimplePieChart::plotDataLabelWasSelectedAtRecordIndex(ChartPlot& plot, std::size_t recordIndex) {
-    std::fprintf(stderr, "Data label for '%s' was selected at index %d.\n", plot.identifier().c_str(), int(recordIndex));
+    logLine("Data label for '" + plot.identifier() + "' was selected at index " + std::to_string(int(recordIndex)) + ".");
     return true;
 }
 

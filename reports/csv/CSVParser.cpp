@@ -6,6 +6,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 
+#include "platform/foundation/ErrorLog.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/UTF8.h"
 
@@ -159,7 +160,7 @@ CSVParser::CSVParser(std::shared_ptr<CSVInputStream> stream, std::string* usedEn
             const std::size_t sniffed = std::min(n, kSniffBytes);
             const std::size_t valid = validUTF8Prefix(b, sniffed, &invalid);
             if (invalid || sniffed - valid > 3) {
-                std::fprintf(stderr, "unable to determine stream encoding; assuming MacOSRoman\n");
+                logLine("unable to determine stream encoding; assuming MacOSRoman");
                 streamEncoding_ = "macintosh";
             }
         }

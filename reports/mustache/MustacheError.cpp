@@ -1,6 +1,6 @@
 #include "reports/mustache/MustacheError.h"
 
-#include <cstdio>
+#include "platform/foundation/ErrorLog.h"
 
 NSError mustacheError(MustacheErrorCode code, std::string description) {
     return NSError::withDescription(MustacheErrorDomain, code, std::move(description));
@@ -11,5 +11,5 @@ void reportMustacheError(const NSError& error, NSError* slot) {
         *slot = error;
         return;
     }
-    std::fprintf(stderr, "Mustache error: %s\n", error.localizedDescription().c_str());
+    logLine("Mustache error: " + error.localizedDescription());
 }

@@ -1,8 +1,9 @@
 #include "screens/cloud/CloudDocument.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <utility>
+
+#include "platform/foundation/ErrorLog.h"
 
 CloudDocument::CloudDocument(NSURL fileURL) : UIDocument(std::move(fileURL)) {}
 
@@ -41,6 +42,6 @@ bool CloudDocument::loadFromContents(const Bytes& contents, const std::string&, 
 
 void CloudDocument::handleError(const NSError& error, bool userInteractionPermitted) {
     UIDocument::handleError(error, userInteractionPermitted);
-    std::fprintf(stderr, "[CloudDocument] %s\n", error.description().c_str());
+    logLine("[CloudDocument] " + error.description());
     if (auto delegate = delegate_.lock()) delegate->cloudDocumentErrorOccured(error);
 }

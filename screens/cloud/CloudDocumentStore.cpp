@@ -6,6 +6,7 @@
 #include "foundation/QuorAppDelegate.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/Class.h"
+#include "platform/foundation/ErrorLog.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/StringFormat.h"
@@ -64,7 +65,7 @@ void CloudDocumentStore::registerAtStartUp() {
 
 void CloudDocumentStore::setUp() {
     query_ = std::make_shared<NSMetadataQuery>();
-    log("[iCloud] Initialized");
+    logLine("[iCloud] Initialized");
     checkCloudUbiquityContainer();
     checkCloudAvailability();
     NSNotificationCenter::defaultCenter().addObserver<CloudDocumentStore>(
@@ -86,10 +87,8 @@ void CloudDocumentStore::tearDown() {
     if (query_) query_->stopQuery();
 }
 
-void CloudDocumentStore::log(const std::string& message) const { std::fprintf(stderr, "%s\n", message.c_str()); }
-
 void CloudDocumentStore::verbose(const std::string& message) const {
-    if (verboseLogging_) log(message);
+    if (verboseLogging_) logLine(message);
 }
 
 // ----- Availability -----
@@ -98,7 +97,7 @@ bool CloudDocumentStore::checkCloudAvailability() {
     const std::optional<std::string> token = ubiquityIdentityToken(NSFileManager::defaultManager());
     if (!token) {
         if (verboseAvailabilityLogging_) {
-            log(stringWithFormat("iCloud is not available. iCloud may be unavailable for a number of reasons:\n"
+            logLine(stringWithFormat("iCloud is not available. iCloud may be unavailable for a number of reasons:\n"
                                  "\u2022 The device has not yet been configured with an iCloud account, or the Documents & Data "
                                  "option is disabled\n"
                                  "\u2022 Your app, %@, does not have properly configured entitlements",
@@ -106,10 +105,10 @@ bool CloudDocumentStore::checkCloudAvailability() {
                 "\nGo to " + QuorAppDelegate::getUrl("Products/Stelvane/QuickStart.aspx") +
                 " for more information on setting up iCloud");
         } else {
-            log("iCloud unavailable");
+            logLine("iCloud unavailable");
         }
     } else if (verboseAvailabilityLogging_) {
-        log(stringWithFormat("iCloud is available. Ubiquity URL: %@\nUbiquity Token: %@",
+        logLine(stringWithFormat("iCloud is available. Ubiquity URL: %@\nUbiquity Token: %@",
                              ubiquityContainer_ ? Value(ubiquityContainer_->absoluteString()) : Value(), *token));
     }
     if (auto delegate = delegate_.lock())
@@ -149,7 +148,7 @@ std::optional<NSURL> CloudDocumentStore::ubiquitousDocumentsDirectoryURL() {
         files.createDirectoryAtPath(folder, true);
     } else if (!isDirectory) {
         // Someone's file: keep it and let the operations fail as for a missing document.
-        log("[iCloud] The Documents folder is unavailable: something that is not a folder is at " + folder);
+        logLine("[iCloud] The Documents folder is unavailable: something that is not a folder is at " + folder);
         return std::nullopt;
     }
     return NSURL::fileURLWithPath(folder, true);
@@ -183,7 +182,7 @@ std::optional<NSError> CloudDocumentStore::refusal(std::initializer_list<std::st
             return CloudDocumentError::emptyName();
         }
         if (name == "." || name == ".." || name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos) {
-            log("[iCloud] The document name must be a plain file name");
+            logLine("[iCloud] The document name must be a plain file name");
             return CloudDocumentError::invalidName(std::string(name));
         }
     }
@@ -193,11 +192,11 @@ std::optional<NSError> CloudDocumentStore::refusal(std::initializer_list<std::st
 // ----- File list -----
 
 void CloudDocumentStore::enumerateCloudDocuments() {
-    log("[iCloud] Creating metadata query and notifications");
+    logLine("[iCloud] Creating metadata query and notifications");
     const auto delegate = delegate_.lock();
     if (std::optional<std::string> extension = delegate ? delegate->cloudQueryLimitedToFileExtension() : std::nullopt) {
         fileExtension_ = extension->empty() ? "*" : *extension;
-        log(stringWithFormat("[iCloud] Document query filter has been set to %@", fileExtension_));
+        logLine(stringWithFormat("[iCloud] Document query filter has been set to %@", fileExtension_));
     } else {
         fileExtension_ = "*";
     }
@@ -210,7 +209,7 @@ void CloudDocumentStore::enumerateCloudDocuments() {
         center.addObserver<CloudDocumentStore>(strongSelf(), name, query_.get(),
                                                [](CloudDocumentStore& store, const NSNotification& n) { store.startUpdate(n); });
     }
-    log(query_->startQuery() ? "[iCloud] Query initialized successfully" : "[iCloud] Failed to start query.");
+    logLine(query_->startQuery() ? "[iCloud] Query initialized successfully" : "[iCloud] Failed to start query.");
 }
 
 void CloudDocumentStore::startUpdate(const NSNotification&) { updateFiles(); }
@@ -228,7 +227,7 @@ void CloudDocumentStore::updateFilesThen(std::function<void()> after) {
         query->disableUpdates();
         const std::vector<NSMetadataItemPtr> results = query->results();
         // Every item of a large folder is too much for every update: only when asked.
-        if (verbose) std::fprintf(stderr, "Query Results: %s\n", resultsDescription(results).c_str());
+        if (verbose) logLine("Query Results: " + resultsDescription(results));
         // Row i and item i name one file: the visible names first, in the items' order, then the
         // hidden ones, which have no item.
         std::vector<NSMetadataItemPtr> files;
@@ -242,7 +241,7 @@ void CloudDocumentStore::updateFilesThen(std::function<void()> after) {
             }
         for (const NSMetadataItemPtr& item : results)
             if (item->isHidden()) names.push_back(item->fileSystemName());
-        if (verbose) std::fprintf(stderr, "[iCloud] Finished file update with NSMetadataQuery\n");
+        if (verbose) logLine("[iCloud] Finished file update with NSMetadataQuery");
         DispatchQueue::main()->async([weak, files = std::move(files), names = std::move(names), after] {
             if (auto self = weak.lock())
                 if (auto delegate = self->delegate_.lock()) delegate->cloudFilesDidChange(files, names);
@@ -256,12 +255,12 @@ void CloudDocumentStore::updateFilesThen(std::function<void()> after) {
 
 void CloudDocumentStore::uploadLocalOfflineDocumentsWithDelegate(const std::weak_ptr<CloudDocumentStoreDelegate>&) {
     for (int i = 0; i < 6; ++i)
-        std::fprintf(stderr, "[iCloud] WARNING: uploadLocalOfflineDocumentsWithDelegate: is deprecated and will become "
-                             "unavailable in a future version. Use [- uploadLocalOfflineDocuments] instead.\n");
+        logLine("[iCloud] WARNING: uploadLocalOfflineDocumentsWithDelegate: is deprecated and will become "
+                "unavailable in a future version. Use [- uploadLocalOfflineDocuments] instead.");
 }
 
 void CloudDocumentStore::updateFilesWithDelegate(const std::weak_ptr<CloudDocumentStoreDelegate>&) {
     for (int i = 0; i < 6; ++i)
-        std::fprintf(stderr, "[iCloud] WARNING: updateFilesWithDelegate: is deprecated and will become unavailable in a "
-                             "future version. Use [- updateFiles] instead.\n");
+        logLine("[iCloud] WARNING: updateFilesWithDelegate: is deprecated and will become unavailable in a "
+                "future version. Use [- updateFiles] instead.");
 }

@@ -168,7 +168,6 @@ private:
     std::weak_ptr<CloudDocumentStore> weakSelf() { return strongSelf(); }
     void setUp();
     void tearDown();
-    void log(const std::string& message) const;
     void verbose(const std::string& message) const;
     // Why an operation may not go on: signed out, or an empty or unusable name.
     std::optional<NSError> refusal(std::initializer_list<std::string_view> names) const;

@@ -1,6 +1,7 @@
 // The document operations of the cloud document store: save, retrieve, state, monitoring,
 // attributes, list, delete and share, and the application's two shorthands.
 
+#include "platform/foundation/ErrorLog.h"
 #include "screens/cloud/CloudDocumentStore.h"
 
 #include <cstdio>
@@ -31,7 +32,7 @@ CloudDocumentPtr CloudDocumentStore::documentToSave(const char* operation, const
     }
     const std::optional<std::string> path = documentPath(name);
     if (!path) {
-        log(stringWithFormat("[iCloud] Error while creating the document: %s", operation));
+        logLine(stringWithFormat("[iCloud] Error while creating the document: %s", operation));
         completion(nullptr, content, CloudDocumentError::createFailed(operation, std::nullopt));
         return nullptr;
     }
@@ -46,7 +47,7 @@ void CloudDocumentStore::createDocumentFile(const char* operation, const CloudDo
     auto self = strongSelf();
     document->saveToURL(document->fileURL(), UIDocumentSaveOperation::ForCreating, [self, operation, document, completion, then](bool saved) {
         if (saved) return then();
-        self->log(stringWithFormat("[iCloud] Error while creating the document: %s", operation));
+        logLine(stringWithFormat("[iCloud] Error while creating the document: %s", operation));
         completion(document, document->contents(), CloudDocumentError::createFailed(operation, document->fileURL()));
     });
 }
@@ -66,7 +67,7 @@ void CloudDocumentStore::saveAndCloseDocumentWithName(const std::string& name, c
                 self->verbose(saved);
                 return completion(document, document->contents(), std::nullopt);
             }
-            self->log(stringWithFormat(failed, operation));
+            logLine(stringWithFormat(failed, operation));
             completion(document, document->contents(), CloudDocumentError::saveFailed(operation, document->fileURL()));
         });
     };
@@ -133,13 +134,13 @@ void CloudDocumentStore::retrieveCloudDocumentWithName(const std::string& name, 
                     self->verbose("[iCloud] Opened document");
                     return completion(document, document->contents(), std::nullopt);
                 }
-                self->log(stringWithFormat("[iCloud] Error while retrieving document: %s", operation));
+                logLine(stringWithFormat("[iCloud] Error while retrieving document: %s", operation));
                 completion(document, document->contents(), CloudDocumentError::retrieveFailed(operation, url));
             });
         } else if (state & UIDocumentStateInConflict) {
             verbose("[iCloud] Document in conflict. The document may not contain correct data. An error will be returned "
                     "along with the other parameters in the completion handler.");
-            log(stringWithFormat("[iCloud] Error while retrieving document, %@, because the document is in conflict", name));
+            logLine(stringWithFormat("[iCloud] Error while retrieving document, %@, because the document is in conflict", name));
             onMain([document, error = CloudDocumentError::inConflict(name, url), completion] {
                 completion(document, document->contents(), error);
             });
@@ -150,13 +151,13 @@ void CloudDocumentStore::retrieveCloudDocumentWithName(const std::string& name, 
             onMain([document, completion] { completion(document, document->contents(), std::nullopt); });
         } else {
             // A state the store does not know what to do with: the caller still hears.
-            log(stringWithFormat("[iCloud] Error while retrieving document: %s", operation));
+            logLine(stringWithFormat("[iCloud] Error while retrieving document: %s", operation));
             onMain([document, error = CloudDocumentError::retrieveFailed(operation, url), completion] {
                 completion(document, document->contents(), error);
             });
         }
     } catch (const std::exception& exception) {
-        log(stringWithFormat("[iCloud] Caught exception while retrieving document: %@\n\n%s", exception.what(), operation));
+        logLine(stringWithFormat("[iCloud] Caught exception while retrieving document: %@\n\n%s", exception.what(), operation));
         completion(nullptr, {}, CloudDocumentError::retrieveFailed(operation, url));
     }
 }
@@ -177,7 +178,7 @@ void CloudDocumentStore::documentStateForFile(const std::string& name, const Sta
     if (auto refused = refusal({name})) return completion(std::nullopt, "", refused);
     const std::optional<std::string> path = documentPath(name);
     if (!fileExists(path)) {
-        log(stringWithFormat("[iCloud] File not found: %@", name));
+        logLine(stringWithFormat("[iCloud] File not found: %@", name));
         return completion(std::nullopt, "No document available", CloudDocumentError::notFound(name, optionalURLOf(path)));
     }
     const CloudDocument document(NSURL::fileURLWithPath(*path));
@@ -191,7 +192,7 @@ bool CloudDocumentStore::monitorDocumentStateForFile(const std::string& name, co
     verbose(stringWithFormat("[iCloud] Checking for existance of %@", name));
     const std::optional<std::string> path = documentPath(name);
     if (!fileExists(path)) {
-        log(stringWithFormat("[iCloud] File not found: %@", name));
+        logLine(stringWithFormat("[iCloud] File not found: %@", name));
         return false;
     }
     stopMonitoringDocumentStateChangesForFile(name, target);
@@ -218,7 +219,7 @@ bool CloudDocumentStore::stopMonitoringDocumentStateChangesForFile(const std::st
         monitors_.erase(monitor);
     }
     if (!fileExists(path)) {
-        log(stringWithFormat("[iCloud] File not found: %@", name));
+        logLine(stringWithFormat("[iCloud] File not found: %@", name));
         return false;
     }
     verbose(stringWithFormat("[iCloud] Stopped monitoring document state changes to %@", name));
@@ -233,7 +234,7 @@ std::optional<NSFileAttributes> CloudDocumentStore::documentAttributes(const std
     if (refusal({name})) return std::nullopt;
     const std::optional<std::string> path = documentPath(name);
     auto attributes = path ? NSFileManager::defaultManager().attributesOfItemAtPath(*path) : std::nullopt;
-    if (!attributes && reportMissing) log(stringWithFormat("[iCloud] File not found: %@", name));
+    if (!attributes && reportMissing) logLine(stringWithFormat("[iCloud] File not found: %@", name));
     return attributes;
 }
 
@@ -280,7 +281,7 @@ void CloudDocumentStore::deleteDocumentWithName(const std::string& name, ErrorCo
     try {
         path = documentPath(name);
         if (!fileExists(path)) {
-            log(stringWithFormat("[iCloud] File not found: %@", name));
+            logLine(stringWithFormat("[iCloud] File not found: %@", name));
             return finish(CloudDocumentError::notFound(name, optionalURLOf(path)));
         }
         verbose("[iCloud] File exists, attempting to delete it");
@@ -293,10 +294,10 @@ void CloudDocumentStore::deleteDocumentWithName(const std::string& name, ErrorCo
                                                                removed = NSFileManager::defaultManager().removeItemAtPath(path, &error);
                                                            });
             if (!removed) {
-                std::fprintf(stderr, "[iCloud] An error occurred while deleting the document: %s\n", error.description().c_str());
+                logLine("[iCloud] An error occurred while deleting the document: " + error.description());
                 return finish(error);
             }
-            if (verbose) std::fprintf(stderr, "[iCloud] The document has been deleted\n");
+            if (verbose) logLine("[iCloud] The document has been deleted");
             // The delegate has the new list before the caller hears the delete is done.
             onMain([weak, completion] {
                 auto self = weak.lock();
@@ -307,7 +308,7 @@ void CloudDocumentStore::deleteDocumentWithName(const std::string& name, ErrorCo
             });
         });
     } catch (const std::exception& exception) {
-        log(stringWithFormat("[iCloud] Caught exception while deleting file: %@\n\n%s", exception.what(), operation));
+        logLine(stringWithFormat("[iCloud] Caught exception while deleting file: %@\n\n%s", exception.what(), operation));
         finish(CloudDocumentError::writeFailed(optionalURLOf(path)));
     }
 }
@@ -323,7 +324,7 @@ void CloudDocumentStore::shareDocumentWithName(const std::string& name, ShareCom
     try {
         path = documentPath(name);
         if (!fileExists(path)) {
-            log(stringWithFormat("[iCloud] File not found: %@", name));
+            logLine(stringWithFormat("[iCloud] File not found: %@", name));
             return finish(std::nullopt, std::nullopt, CloudDocumentError::notFound(name, optionalURLOf(path)));
         }
         verbose("[iCloud] File exists, preparing to share it");
@@ -332,12 +333,12 @@ void CloudDocumentStore::shareDocumentWithName(const std::string& name, ShareCom
             Date expiry;
             const std::optional<NSURL> shared =
                 URLForPublishingUbiquitousItemAtURL(NSFileManager::defaultManager(), NSURL::fileURLWithPath(path), &expiry, &error);
-            if (verbose) std::fprintf(stderr, "[iCloud] Shared iCloud document\n");
+            if (verbose) logLine("[iCloud] Shared iCloud document");
             if (shared) finish(shared, expiry, std::nullopt);
             else finish(std::nullopt, std::nullopt, error);
         });
     } catch (const std::exception& exception) {
-        log(stringWithFormat("[iCloud] Caught exception while sharing file: %@\n\n%s", exception.what(), operation));
+        logLine(stringWithFormat("[iCloud] Caught exception while sharing file: %@\n\n%s", exception.what(), operation));
         finish(std::nullopt, std::nullopt, CloudDocumentError::writeFailed(optionalURLOf(path)));
     }
 }

@@ -1,6 +1,7 @@
 // Moving files between the local documents folder and the cloud, settling conflicts between
 // a local and a cloud copy, file versions, rename and duplicate.
 
+#include "platform/foundation/ErrorLog.h"
 #include "screens/cloud/CloudDocumentStore.h"
 
 #include <algorithm>
@@ -108,7 +109,7 @@ void CloudDocumentStore::uploadLocalOfflineDocumentsWithRepeatingHandler(FileHan
             NSFileManager::defaultManager().contentsOfDirectoryAtPath(directoryPath(NSDocumentDirectory)).value_or(std::vector<std::string>{});
         if (self->verboseLogging_) {
             Array names(entries.begin(), entries.end());
-            self->log(stringWithFormat("[iCloud] Files stored locally available for uploading: %@", Value(std::move(names))));
+            logLine(stringWithFormat("[iCloud] Files stored locally available for uploading: %@", Value(std::move(names))));
         }
         // The completion waits for the overwrites that finish later, so it comes last.
         DispatchGroup overwrites;
@@ -131,7 +132,7 @@ void CloudDocumentStore::uploadLocalOfflineDocumentsWithRepeatingHandler(FileHan
                 NSError error = CloudDocumentError::writeFailed(std::nullopt);
                 const bool moved = cloudFolder && setUbiquitous(NSFileManager::defaultManager(), true, urlOf(localPath),
                                                                 urlOf(*cloudFolder + name), &error);
-                if (!moved) self->log(stringWithFormat("[iCloud] Error while uploading document from local directory: %@", error.description()));
+                if (!moved) logLine(stringWithFormat("[iCloud] Error while uploading document from local directory: %@", error.description()));
                 onMain([repeatingHandler, name, moved, error] {
                     repeatingHandler(name, moved ? std::nullopt : std::optional<NSError>(error));
                 });
@@ -158,7 +159,7 @@ void CloudDocumentStore::uploadLocalDocumentToCloudWithName(const std::string& n
         self->verbose(stringWithFormat("[iCloud] Uploading %@ to iCloud", localPath));
         NSError error = CloudDocumentError::writeFailed(std::nullopt);
         const bool moved = cloudFolder && setUbiquitous(NSFileManager::defaultManager(), true, urlOf(localPath), urlOf(cloudPath), &error);
-        if (!moved) self->log(stringWithFormat("[iCloud] Error while uploading document from local directory: %@", error.description()));
+        if (!moved) logLine(stringWithFormat("[iCloud] Error while uploading document from local directory: %@", error.description()));
         onMain([completion, moved, error] { completion(moved ? std::nullopt : std::optional<NSError>(error)); });
         self->verbose("[iCloud] Finished uploading local file to iCloud");
     });
@@ -177,7 +178,7 @@ void CloudDocumentStore::evictCloudDocumentWithName(const std::string& name, Err
         self->verbose(stringWithFormat("[iCloud] Evicting %@ from iCloud", localPath));
         NSError error = CloudDocumentError::notFound(name, std::nullopt);
         const bool moved = cloudFolder && setUbiquitous(NSFileManager::defaultManager(), false, urlOf(cloudPath), urlOf(localPath), &error);
-        if (!moved) self->log(stringWithFormat("[iCloud] Error while evicting document from local directory: %@", error.description()));
+        if (!moved) logLine(stringWithFormat("[iCloud] Error while evicting document from local directory: %@", error.description()));
         onMain([completion, moved, error] { completion(moved ? std::nullopt : std::optional<NSError>(error)); });
         self->verbose("[iCloud] Finished evicting iCloud document. Successfully moved to local storage.");
     });
@@ -192,7 +193,7 @@ void CloudDocumentStore::resolveConflict(bool upload, const char* operation, con
     const ConflictFile cloud(cloudPath), local(localPath);
     if (!cloud.attributes || !local.attributes) {
         const std::string& missing = cloud.attributes ? localPath : cloudPath;
-        log(stringWithFormat("[iCloud] File not found: %@", missing));
+        logLine(stringWithFormat("[iCloud] File not found: %@", missing));
         return onMain([done, error = CloudDocumentError::notFound(name, urlOf(missing))] { done({ConflictOutcome::Kind::Missing, error}); });
     }
     const ConflictFile& source = upload ? local : cloud;
@@ -202,7 +203,7 @@ void CloudDocumentStore::resolveConflict(bool upload, const char* operation, con
     // The copy being moved is not needed: the local file goes at once, the cloud one as a delete.
     auto deleteSource = [self, upload, name, localPath, done] {
         auto report = [self, localPath, done](const std::optional<NSError>& error) {
-            if (error) self->log(stringWithFormat("[iCloud] Error deleting %@.\n\n%@", urlOf(localPath).absoluteString(), error->description()));
+            if (error) logLine(stringWithFormat("[iCloud] Error deleting %@.\n\n%@", urlOf(localPath).absoluteString(), error->description()));
             done({ConflictOutcome::Kind::SourceDeleted, error});
         };
         if (!upload) return self->deleteDocumentWithName(name, report);
@@ -211,19 +212,19 @@ void CloudDocumentStore::resolveConflict(bool upload, const char* operation, con
         onMain([report, removed, error] { report(removed ? std::nullopt : std::optional(error)); });
     };
     if (destination.modified() > source.modified()) {
-        log(texts.destinationNewer);
+        logLine(texts.destinationNewer);
         return deleteSource();
     }
     if (destination.modified() < source.modified()) {
-        log(texts.sourceNewer);
+        logLine(texts.sourceNewer);
         return overwriteDestination(upload, operation, name, source.contents, destination.path, done);
     }
-    log(texts.sameDate);
+    logLine(texts.sameDate);
     if (cloud.contents == local.contents) {
-        log(texts.sameContents);
+        logLine(texts.sameContents);
         return deleteSource();
     }
-    log(texts.differentContents);
+    logLine(texts.differentContents);
     onMain([self, cloudFile = cloud.description(), localFile = local.description(), done] {
         self->handConflictToDelegate(cloudFile, localFile);
         done({ConflictOutcome::Kind::HandedToDelegate, std::nullopt});
@@ -235,7 +236,7 @@ void CloudDocumentStore::overwriteDestination(bool upload, const char* operation
     if (!upload) {
         // The local file takes the cloud bytes.
         const bool written = NSFileManager::defaultManager().writeData(destinationPath, contents, true);
-        if (!written) log(stringWithFormat("[iCloud] Failed to overwrite file at URL: %@", urlOf(destinationPath).absoluteString()));
+        if (!written) logLine(stringWithFormat("[iCloud] Failed to overwrite file at URL: %@", urlOf(destinationPath).absoluteString()));
         return onMain([done, written, url = urlOf(destinationPath)] {
             done({ConflictOutcome::Kind::DestinationOverwritten, written ? std::nullopt : std::optional(CloudDocumentError::writeFailed(url))});
         });
@@ -246,7 +247,7 @@ void CloudDocumentStore::overwriteDestination(bool upload, const char* operation
     onMain([self = strongSelf(), operation, document, name, done] {
         document->saveToURL(document->fileURL(), UIDocumentSaveOperation::ForOverwriting, [self, operation, document, name, done](bool saved) {
             if (!saved) {
-                self->log(stringWithFormat("[iCloud] Error while overwriting old iCloud file: %s", operation));
+                logLine(stringWithFormat("[iCloud] Error while overwriting old iCloud file: %s", operation));
                 return done({ConflictOutcome::Kind::DestinationOverwritten,
                              CloudDocumentError::overwriteFailed(operation, document->fileURL(), name)});
             }
@@ -269,7 +270,7 @@ void CloudDocumentStore::handConflictToDelegate(const Dictionary& cloudFile, con
     if (!delegate) return;
     if (delegate->implementsCloudFileConflict()) return delegate->cloudFileConflictBetweenCloudFile(cloudFile, localFile);
     if (!delegate->implementsCloudFileUploadConflict()) return;
-    log("[iCloud] WARNING: cloudFileUploadConflictWithCloudFile:andLocalFile is deprecated and will become unavailable in a "
+    logLine("[iCloud] WARNING: cloudFileUploadConflictWithCloudFile:andLocalFile is deprecated and will become unavailable in a "
         "future version. Use cloudFileConflictBetweenCloudFile:andLocalFile instead.");
     delegate->cloudFileUploadConflictWithCloudFile(cloudFile, localFile);
 }
@@ -282,7 +283,7 @@ std::optional<std::vector<NSFileVersionPtr>> CloudDocumentStore::findUnresolvedC
     verbose(stringWithFormat("[iCloud] Checking for existance of %@", name));
     const std::optional<std::string> path = documentPath(name);
     if (!fileExists(path)) {
-        log(stringWithFormat("[iCloud] File not found: %@", name));
+        logLine(stringWithFormat("[iCloud] File not found: %@", name));
         return std::nullopt;
     }
     verbose(stringWithFormat("[iCloud] %@ exists at the correct path, proceeding to find the conflicts", name));
@@ -298,7 +299,7 @@ void CloudDocumentStore::resolveConflictForFile(const std::string& name, const N
     if (refusal({name})) return;
     verbose(stringWithFormat("[iCloud] Checking for existance of %@", name));
     const std::optional<std::string> path = documentPath(name);
-    if (!fileExists(path)) return log(stringWithFormat("[iCloud] File not found: %@", name));
+    if (!fileExists(path)) return logLine(stringWithFormat("[iCloud] File not found: %@", name));
     verbose(stringWithFormat("[iCloud] %@ exists at the correct path, proceeding to resolve the conflict", name));
     const NSURL url = urlOf(*path);
     const NSFileVersionPtr current = NSFileVersion::currentVersionOfItemAtURL(url);
@@ -335,11 +336,11 @@ void CloudDocumentStore::moveDocument(bool copy, const std::string& name, const 
     const std::optional<std::string> newPath = documentPath(newName);
     if (!fileExists(path) || !newPath) {
         const std::optional<NSURL> url = path ? std::optional(urlOf(*path)) : std::nullopt;
-        log(stringWithFormat("[iCloud] File does not exist at path: %@", url ? Value(url->absoluteString()) : Value()));
+        logLine(stringWithFormat("[iCloud] File does not exist at path: %@", url ? Value(url->absoluteString()) : Value()));
         return finish(CloudDocumentError::notFound(name, url));
     }
     if (fileExists(newPath)) {
-        log(stringWithFormat("[iCloud] File already exists at path: %@", urlOf(*newPath).absoluteString()));
+        logLine(stringWithFormat("[iCloud] File already exists at path: %@", urlOf(*newPath).absoluteString()));
         return finish(CloudDocumentError::alreadyExists(newName, urlOf(*newPath)));
     }
     verbose(copy ? "[iCloud] Files passed existence check, preparing to duplicate"
@@ -364,7 +365,7 @@ void CloudDocumentStore::moveDocument(bool copy, const std::string& name, const 
             self->verbose(copy ? "[iCloud] Duplicated Files" : "[iCloud] Renamed Files");
             return finish(std::nullopt);
         }
-        self->log(stringWithFormat(copy ? "[iCloud] Failed to duplicate file, %@, with new name: %@. Error: %@"
+        logLine(stringWithFormat(copy ? "[iCloud] Failed to duplicate file, %@, with new name: %@. Error: %@"
                                         : "[iCloud] Failed to rename file, %@, to new name: %@. Error: %@",
                                    name, newName, error.description()));
         finish(error);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
+#include "platform/foundation/ErrorLog.h"
 #include "platform/foundation/NSAssert.h"
 #include "support/colour/UIColor+Extras.h"
 
@@ -162,7 +162,7 @@ std::array<double, 4> cmyk(const UIColor& color) {
 
 void RGBtoHSP(double r, double g, double b, double* h, double* s, double* p) {
     if (!h || !s || !p) {
-        std::fputs("Sorry. Please call RGBtoHSP with non-NULL H, S, and P.  Bailing.\n", stderr);
+        logLine("Sorry. Please call RGBtoHSP with non-NULL H, S, and P.  Bailing.");
         return;
     }
     *p = std::sqrt(0.299 * r * r + 0.587 * g * g + 0.114 * b * b);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/foundation/ErrorLog.h"
 #include "platform/foundation/NSAssert.h"
 #include "platform/foundation/StringFormat.h"
 #include "support/colour/NamedColorData.h"
@@ -11,8 +12,6 @@
 #include "support/colour/UIColor+Parsing.h"
 
 namespace {
-
-void log(const char* line) { std::fprintf(stderr, "%s\n", line); }
 
 // Dictionary name to its dictionary (name to hex string). Built once, read-only afterwards.
 const Dictionary& library() {
@@ -44,7 +43,7 @@ std::vector<std::string> availableColorDictionaries() { return library().keys();
 
 const Dictionary* colorDictionaryNamed(const std::optional<std::string>& name) {
     if (!name) {
-        log("Error: invalid dictionary name");
+        logLine("Error: invalid dictionary name");
         return nullptr;
     }
     return dictionaryOrNull(*name);
@@ -54,12 +53,12 @@ std::optional<UIColor> colorWithName(const std::optional<std::string>& name,
                                      const std::optional<std::string>& inDictionary) {
     initializeColorDictionaries();
     if (!name || !inDictionary) {
-        log("Error: invalid color or dictionary name");
+        logLine("Error: invalid color or dictionary name");
         return std::nullopt;
     }
     const Dictionary* colours = dictionaryOrNull(*inDictionary);
     if (!colours) {
-        log("Error: invalid dictionary name");
+        logLine("Error: invalid dictionary name");
         return std::nullopt;
     }
     const Value* hex = colours->find(*name);
@@ -70,7 +69,7 @@ std::optional<UIColor> colorWithName(const std::optional<std::string>& name,
 std::optional<UIColor> colorWithName(const std::optional<std::string>& name) {
     initializeColorDictionaries();
     if (!name) {
-        log("Error: invalid color name");
+        logLine("Error: invalid color name");
         return std::nullopt;
     }
     for (const std::string& dictionary : availableColorDictionaries()) {
@@ -83,12 +82,12 @@ std::optional<std::string> closestColorNameUsingDictionary(const UIColor& color,
                                                            const std::optional<std::string>& dictionaryName) {
     NSAssert(canProvideRGBComponents(color), "Must be a RGB color to use closestColorName");
     if (!dictionaryName) {
-        log("Error: Must suply dictionary name to look up color");
+        logLine("Error: Must suply dictionary name to look up color");
         return std::nullopt;
     }
     const Dictionary* colours = dictionaryOrNull(*dictionaryName);
     if (!colours) {
-        log("Error: invalid dictionary name");
+        logLine("Error: invalid dictionary name");
         return std::nullopt;
     }
     double best = farthest;

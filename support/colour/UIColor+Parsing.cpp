@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/ErrorLog.h"
 #include "platform/ui/UIGraphics.h"
 #include "support/colour/UIColor+Conversions.h"
 #include "support/colour/UIColor+Extras.h"
@@ -159,7 +159,7 @@ std::optional<UIColor> colorWithHexString(std::string_view string) {
 }
 
 UIColor colorWithKelvin(double kelvin) {
-    if (!(kelvin >= 1000 && kelvin <= 40000)) std::fputs("Warning: temperature should range between 1000 and 40000\n", stderr);
+    if (!(kelvin >= 1000 && kelvin <= 40000)) logLine("Warning: temperature should range between 1000 and 40000");
     double t = kelvin / 100;
     double r = t <= 66 ? 255 : 329.698727446 * std::pow(t - 60, -0.1332047592);
     double g = t <= 66 ? 99.4708025861 * std::log(t) - 161.1195681661 : 288.1221695283 * std::pow(t - 60, -0.0755148492);

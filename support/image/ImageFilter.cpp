@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <numbers>
 #include <random>
 #include <string>
 
+#include "platform/foundation/ErrorLog.h"
 #include "platform/foundation/NSAssert.h"
 #include "support/colour/UIColor+Extras.h"
 #include "support/image/CatmullRomSpline.h"
@@ -180,10 +180,10 @@ UIImagePtr applyCurve(const UIImage& image, const std::vector<CGPoint>& points, 
     CatmullRomSpline spline(points.front());
     for (std::size_t i = 1; i < points.size(); ++i) {
         spline.addPoint(points[i]);
-        std::fprintf(stderr, "Adding point %s\n", pointText(points[i]).c_str());
+        logLine("Adding point " + pointText(points[i]));
     }
     const std::vector<CGPoint> curve = spline.asPointArray();
-    for (const CGPoint& p : curve) std::fprintf(stderr, "Adding point %s\n", pointText(p).c_str());
+    for (const CGPoint& p : curve) logLine("Adding point " + pointText(p));
     // One look-up table per filter: the curve's value of every byte.
     std::uint8_t table[256];
     for (int x = 0; x < 256; ++x) table[x] = clampedByte(std::trunc(valueGivenCurve(curve, x)));

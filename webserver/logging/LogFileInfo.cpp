@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/ErrorLog.h"
 #include "platform/foundation/StringFormat.h"
 #include "webserver/logging/LogFileSystem.h"
 
@@ -113,7 +114,7 @@ std::optional<Date> LogFileInfo::creationDate() {
     int error = 0;
     auto status = statFile(filePath_, &error);
     if (!status) {
-        consoleLog(stringWithFormat("LogFileInfo: creationDate(%@): getattrlist result = %i", fileName(), error));
+        logLine(stringWithFormat("LogFileInfo: creationDate(%@): getattrlist result = %i", fileName(), error));
         return std::nullopt;
     }
     if ((status->stx_mask & STATX_BTIME) && !hidesBirthTime) {
@@ -137,7 +138,7 @@ std::optional<Date> LogFileInfo::creationDate() {
     std::snprintf(text, sizeof text, "%lld.%09u", static_cast<long long>(earliest.tv_sec), unsigned(earliest.tv_nsec));
     creationDate_ = dateFromTimestamp(earliest);
     if (!setAttributeValue(LogFileCreationAttributeName, text, &error))
-        consoleLog(stringWithFormat("LogFileInfo: setxattr(%@, %@): error = %i", LogFileCreationAttributeName,
+        logLine(stringWithFormat("LogFileInfo: setxattr(%@, %@): error = %i", LogFileCreationAttributeName,
                                     fileName(), error));
     return creationDate_;
 }
@@ -194,7 +195,7 @@ void LogFileInfo::renameFile(const std::string& newFileName) {
     const std::string newPath = directory + "/" + newFileName;
     NSError error;
     if (!NSFileManager::defaultManager().moveItemAtPath(filePath_, newPath, &error)) {
-        consoleLog(stringWithFormat("LogFileInfo: Error renaming file (%@): %@", fileName(), error.description()));
+        logLine(stringWithFormat("LogFileInfo: Error renaming file (%@): %@", fileName(), error.description()));
         return;
     }
     // The markers kept beside the file go with it.
@@ -220,13 +221,13 @@ bool LogFileInfo::hasExtendedAttributeWithName(const std::string& name) const {
 void LogFileInfo::addExtendedAttributeWithName(const std::string& name) {
     int error = 0;
     if (!setAttributeValue(name, "", &error))
-        consoleLog(stringWithFormat("LogFileInfo: setxattr(%@, %@): error = %i", name, lastComponent(filePath_), error));
+        logLine(stringWithFormat("LogFileInfo: setxattr(%@, %@): error = %i", name, lastComponent(filePath_), error));
 }
 
 void LogFileInfo::removeExtendedAttributeWithName(const std::string& name) {
     int error = 0;
     if (!removeAttribute(name, &error))
-        consoleLog(
+        logLine(
             stringWithFormat("LogFileInfo: removexattr(%@, %@): error = %i", name, lastComponent(filePath_), error));
 }
 

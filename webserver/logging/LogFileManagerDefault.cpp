@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/foundation/ErrorLog.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/foundation/NSUUID.h"
@@ -34,7 +35,7 @@ std::string LogFileManagerDefault::logsDirectory() {
     if (!files.fileExistsAtPath(logsDirectory_)) {
         NSError error;
         if (!files.createDirectoryAtPath(logsDirectory_, true, &error))
-            consoleLog(stringWithFormat("FileLogManagerDefault: Error creating logsDirectory: %@", error.description()));
+            logLine(stringWithFormat("FileLogManagerDefault: Error creating logsDirectory: %@", error.description()));
     }
     return logsDirectory_;
 }
@@ -104,7 +105,7 @@ std::optional<std::string> LogFileManagerDefault::createNewLogFile() {
         int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0) {
             if (errno == EEXIST) continue;
-            consoleLog(stringWithFormat("FileLogManagerDefault: Error creating log file (%@): %@", path,
+            logLine(stringWithFormat("FileLogManagerDefault: Error creating log file (%@): %@", path,
                                         std::string(strerror(errno))));
             return std::nullopt;
         }

@@ -1,13 +1,9 @@
 #pragma once
 
-// What the log file classes share about the file system.
+// What the log file classes share about the file system. Failures of its calls are logged as
+// plain lines, not through the logging facade: the file logger itself may be the one reporting.
 
-#include <cstdio>
 #include <string>
-
-// Failures of the file system calls go to the console, not through the logging facade: the
-// file logger itself may be the one reporting.
-inline void consoleLog(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
 
 // The part of a path after its last slash: the whole path when it has none.
 inline std::string lastComponent(const std::string& path) {

@@ -44,7 +44,7 @@
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIStoryboard.h"
 #include "reports/chartscreens/ChartHostViewController1.h"
-#include "reports/export/GridExportMenuMaker.h"
+#include "reports/exportscreens/GridExportMenuMaker.h"
 #include "screens/ScreenClasses.h"
 #include "screens/ScreenConstants.h"
 #include "screens/ScreenFactory.h"

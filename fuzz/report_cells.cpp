@@ -13,6 +13,8 @@
 #include "reports/export/ReportProtocol.h"
 #include "reports/mustache/MustacheTemplate.h"
 #include "reports/pdf/PdfExport.h"
+#include "reports/pdf/PdfReportGenerator.h"
+#include "reports/pdf/ReportCellMarkup.h"
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
@@ -56,6 +58,13 @@ std::string decoded(const std::string& html) {
     return out;
 }
 
+// The markup of a cell without its break opportunities, which add no character.
+std::string withoutBreaks(std::string markup) {
+    static const std::string kBreak = "<wbr>";
+    for (std::size_t at = markup.find(kBreak); at != std::string::npos; at = markup.find(kBreak, at)) markup.erase(at, kBreak.size());
+    return markup;
+}
+
 // The texts of the cells opened by `open` and closed by `close`, in order, as shown.
 std::vector<std::string> cellTexts(const std::string& page, const std::string& open, const std::string& close) {
     std::vector<std::string> texts;
@@ -63,10 +72,17 @@ std::vector<std::string> cellTexts(const std::string& page, const std::string& o
         at += open.size();
         const std::size_t end = page.find(close, at);
         if (end == std::string::npos) break;
-        texts.push_back(decoded(page.substr(at, end - at)));
+        texts.push_back(decoded(withoutBreaks(page.substr(at, end - at))));
         at = end + close.size();
     }
     return texts;
+}
+
+// What a page shows of each text: its line ends, tabs and control characters as a cell shows them.
+std::vector<std::string> shown(const std::vector<std::string>& texts) {
+    std::vector<std::string> out;
+    for (const auto& text : texts) out.push_back(ReportCellMarkup::shownText(text));
+    return out;
 }
 
 }  // namespace
@@ -90,14 +106,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     NSError error;
     auto compiled = MustacheTemplate::templateFromString(page, &error);
     if (!compiled) std::abort();
-    const auto rendered = compiled->renderObject(Value::dictionary({{"items", Value::array({Value(grid->reportRowFormatted(0))})}}), &error);
+    // The rows as the report asks for them: each cell's markup made by the export.
+    PdfReportGenerator generator;
+    const Value items = pdf.reportsGenerator(generator, "", "items", 0, 0, 1);
+    const auto rendered = compiled->renderObject(Value::dictionary({{"items", items}}), &error);
     if (!rendered) std::abort();
     // Each header and each cell once, in its place, shown as it was given. (A text holding the
     // cell markup itself cannot end a cell early: "<" is always written as a reference.)
     char width[64];
     std::snprintf(width, sizeof width, "%f", pdf.pageColumnWidths().front());
-    const std::string style = std::string(" style=\"width:") + width + "px;\">\r\n";
-    if (cellTexts(*rendered, "<th" + style, " \r\n</th>") != grid->headers) std::abort();
-    if (cellTexts(*rendered, "<td" + style, "\r\n</td>") != grid->cells) std::abort();
+    const std::string style = std::string(" style=\"width:") + width + "px;\">";
+    if (cellTexts(*rendered, "<th" + style + "\r\n", " \r\n</th>") != shown(grid->headers)) std::abort();
+    if (cellTexts(*rendered, "<td" + style, "</td>") != shown(grid->cells)) std::abort();
     return 0;
 }

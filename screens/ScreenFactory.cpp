@@ -27,13 +27,13 @@ struct SavedServerList {
 };
 
 constexpr std::array<SavedServerList, 9> kSavedServerLists = {{
-    {SCREEN_MYSQL_SERVER, APP_MYSQL, "MySql", "SCREEN_MYSQL_DATABASES", nullptr, "MySqlDataController", "mysql",
+    {SCREEN_MYSQL_SERVER, APP_MYSQL, "MySql", "SCREEN_MYSQL_HOME", nullptr, "MySqlDataController", "mysql",
      "MySqlDetailViewController"},
-    {SCREEN_SQLSERVER, APP_SQLSERVER, "Sql Server", "SCREEN_SQLSERVER_DATABASES", nullptr, "SqlServerDataController",
+    {SCREEN_SQLSERVER, APP_SQLSERVER, "Sql Server", "SCREEN_SQLSERVER_HOME", nullptr, "SqlServerDataController",
      "sqlserver", "SqlServerDetailViewController"},
     {SCREEN_ORACLE_SERVER, APP_ORACLE, "Oracle", "SCREEN_ORACLE_USERS", nullptr, "OracleDataController", "oracle",
      "OracleDetailViewController"},
-    {SCREEN_POSTGRESQL_SERVER, APP_POSTGRESQL, "PostgreSQL", "SCREEN_POSTGRESQL_DATABASES", nullptr,
+    {SCREEN_POSTGRESQL_SERVER, APP_POSTGRESQL, "PostgreSQL", "SCREEN_POSTGRESQL_HOME", nullptr,
      "PostegreSqlDataController", "postgresql", "PostgreSqlDetailViewController"},
     {SCREEN_DB2_SERVER, APP_DB2, "DB2", "SCREEN_DB2_SCREEN_DB2_SCHEMA", nullptr, "DB2DataController", "db2",
      "DB2DetailViewController"},

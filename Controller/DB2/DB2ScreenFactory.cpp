@@ -16,11 +16,11 @@ constexpr const char* kViews = "SCREEN_DB2_VIEW";
 
 // In the order the module compares them. Every list of a schema reads the schema from the
 // selected one, but the table spaces; the parts of a view read the view's name and schema
-// from its row, the columns of an index the index's. The schema and table menus are
-// answered, but no row, tile or action of the module names them.
+// from its row, the columns of an index the index's. A schema opens the schema's menu, a
+// table the table's menu.
 constexpr ScreenTableRow kRows[] = {
     {.id = kSchemas, .title = "Schemas", .dataController = kObjects, .rowView = kGeneric,
-     .alternateRowView = kColumns, .buttons = {7, 27, 5, 40, 4, 12, 35}, .childscreen = kTables,
+     .alternateRowView = kColumns, .buttons = {7, 27, 5, 40, 4, 12, 35}, .childscreen = "SCREEN_DB2_SCHEMA_HOME",
      .brigeType = "Dornvale.Bridge.DB2.Database, Dornvale.Bridge.DB2", .bridgeMethod = "Schemas",
      .keyFields = {"SCHEMANAME"}, .image = "schemas", .disclosure = true},
     {.id = "SCREEN_DB2_SCHEMA_HOME", .title = "Objects", .dataController = kMenu, .rowView = kGeneric,
@@ -30,7 +30,7 @@ constexpr ScreenTableRow kRows[] = {
                       "SCREEN_DB2_APPLICATION_OBJECTS", "SCREEN_DB2_USERGROUPS"},
      .titleField = "SCHEMANAME", .image = "schemas", .disclosure = true, .contentismenu = true},
     {.id = kTables, .title = "Tables", .dataController = kObjects, .rowView = kColumns, .alternateRowView = kGeneric,
-     .buttons = {7, 27, 5, 40, 8, 4, 12, 35}, .childscreen = SCREEN_QUERY_STUDIO, .toSegue = SEGUE_QUERY_STUDIO,
+     .buttons = {7, 27, 5, 40, 8, 4, 12, 35}, .childscreen = "SCREEN_DB2_TABLE_HOME",
      .brigeType = "Dornvale.Bridge.DB2.Table, Dornvale.Bridge.DB2", .bridgeMethod = "Tables",
      .bridgeParameters = {{"SCHEMANAME", kSchemas}}, .keyFields = {"TABNAME"}, .bridgeEntity = "TABLE",
      .image = "tables", .disclosure = true},

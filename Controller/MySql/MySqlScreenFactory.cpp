@@ -11,14 +11,14 @@ constexpr const char* kQuery = "MySqlQueryDataController";
 constexpr const char* kGeneric = "GenericRowViewController";
 constexpr const char* kColumns = "ColumnsRowViewController";
 
-// In the order the module compares them. A database's tables open Query Studio; the database
-// and table menus are answered, but no row, tile or action of the module names them.
+// In the order the module compares them. A database opens the database's menu, a table the
+// table's menu; Query Studio takes a table's script from the script button.
 constexpr ScreenTableRow kRows[] = {
     {.id = "SCREEN_MYSQL_HOME", .title = "Objects", .dataController = kMenu, .rowView = kGeneric,
      .buttons = {5, 12}, .childScreens = {"SCREEN_MYSQL_USERS", "SCREEN_MYSQL_DATABASES"},
      .titleField = "name", .disclosure = true, .contentismenu = true},
     {.id = "SCREEN_MYSQL_DATABASES", .title = "Databases", .dataController = kObjects, .rowView = kGeneric,
-     .alternateRowView = kColumns, .buttons = {7, 27, 5, 40, 12, 4, 35}, .childscreen = "SCREEN_MYSQL_TABLE",
+     .alternateRowView = kColumns, .buttons = {7, 27, 5, 40, 12, 4, 35}, .childscreen = "SCREEN_MYSQL_DATABASE",
      .brigeType = "Dornvale.Bridge.MySql.Database, Dornvale.Bridge.MySql", .bridgeMethod = "Databases",
      .keyFields = {"SCHEMA_NAME"}, .image = "database", .disclosure = true},
     {.id = "SCREEN_MYSQL_USERS", .title = "Users", .dataController = kObjects, .rowView = kColumns,
@@ -33,8 +33,8 @@ constexpr ScreenTableRow kRows[] = {
     // Add and edit open the table designer, remove the drop script: offered through one button
     // (30), which keeps the script button on a phone's toolbar.
     {.id = "SCREEN_MYSQL_TABLE", .title = "Tables", .dataController = kObjects, .rowView = kColumns,
-     .alternateRowView = kGeneric, .buttons = {7, 27, 5, 8, 40, 12, 4, 35, 30}, .childscreen = SCREEN_QUERY_STUDIO,
-     .toSegue = SEGUE_QUERY_STUDIO, .brigeType = "Dornvale.Bridge.MySql.Table, Dornvale.Bridge.MySql",
+     .alternateRowView = kGeneric, .buttons = {7, 27, 5, 8, 40, 12, 4, 35, 30},
+     .childscreen = "SCREEN_MYSQL_TABLE_HOME", .brigeType = "Dornvale.Bridge.MySql.Table, Dornvale.Bridge.MySql",
      .bridgeMethod = "Tables", .bridgeParameters = {{"SCHEMA_NAME", kMySqlDatabases}}, .keyFields = {"TABLE_NAME"},
      .bridgeEntity = "TABLE", .image = "tables", .disclosure = true},
     {.id = "SCREEN_MYSQL_TABLE_ADD_EDIT_ID", .title = "Table", .dataController = "MySqlTableAddEditDataController",

@@ -1,6 +1,6 @@
 #pragma once
 
-// The MySQL module's screen table: every screen of the module, from the databases a log-on
+// The MySQL module's screen table: every screen of the module, from the home menu a log-on
 // lands on down to the columns of an index, and the two query screens. The registry sends it
 // every id asked for below a screen of "APP_MYSQL". Holds no state; main queue only.
 

@@ -15,11 +15,10 @@ constexpr const char* kDependencies = "SCREEN_ORACLE_DEPENDENCY";
 constexpr const char* kReferences = "SCREEN_ORACLE_REFERENCE";
 
 // In the order the module compares them. Every list of a user reads the user from the
-// selected one. The user and table menus are answered, but no row, tile or action of the
-// module names them.
+// selected one. A user opens the user's menu, a table the table's menu.
 constexpr ScreenTableRow kRows[] = {
     {.id = kOracleUsers, .title = "Users", .dataController = kObjects, .rowView = kGeneric, .alternateRowView = kColumns,
-     .buttons = {5, 4, 12, 7, 27, 40, 35}, .childscreen = kOracleTables,
+     .buttons = {5, 4, 12, 7, 27, 40, 35}, .childscreen = "SCREEN_ORACLE_USER_HOME",
      .brigeType = "Dornvale.Bridge.Oracle.User, Dornvale.Bridge.Oracle", .bridgeMethod = "GetAllUsers",
      .keyFields = {"USERNAME"}, .titleField = "name", .image = "user", .disclosure = true},
     {.id = "SCREEN_ORACLE_USER_HOME", .title = "Objects", .dataController = kMenu, .rowView = kGeneric,
@@ -31,8 +30,8 @@ constexpr ScreenTableRow kRows[] = {
     // Add and edit open the table designer, remove the drop script: offered through one button
     // (30), which keeps the script button on a phone's toolbar.
     {.id = kOracleTables, .title = "Tables", .dataController = kObjects, .rowView = kColumns, .alternateRowView = kGeneric,
-     .buttons = {4, 5, 7, 27, 8, 10, 11, 12, 40, 35, 30}, .childscreen = SCREEN_QUERY_STUDIO,
-     .toSegue = SEGUE_QUERY_STUDIO, .brigeType = "Dornvale.Bridge.Oracle.Table, Dornvale.Bridge.Oracle",
+     .buttons = {4, 5, 7, 27, 8, 10, 11, 12, 40, 35, 30}, .childscreen = "SCREEN_ORACLE_TABLE_HOME",
+     .brigeType = "Dornvale.Bridge.Oracle.Table, Dornvale.Bridge.Oracle",
      .bridgeMethod = "Tables", .bridgeParameters = {{"USERNAME", kOracleUsers}}, .keyFields = {"TABLE_NAME"},
      .bridgeEntity = "TABLE", .image = "tables", .disclosure = true},
     // The table designer, opened by the add and edit actions of the tables; its data

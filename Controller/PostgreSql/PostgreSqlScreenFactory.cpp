@@ -16,8 +16,8 @@ constexpr const char* kTables = "SCREEN_POSTGRESQL_SCHEMA_TABLE";
 
 // In the order the module compares them. Every list below a database reads "datname" from the
 // selected database, the lists of a schema add its "schema_name", the parts of a table its
-// "table_name". The schema and table menus are answered, but no row, tile or action of the
-// module names them.
+// "table_name". A schema opens the schema's menu, a table the table's menu: the lists of their
+// tiles read the selected rows through the menu.
 constexpr ScreenTableRow kRows[] = {
     {.id = "SCREEN_POSTGRESQL_HOME", .title = "Objects", .dataController = kMenu, .rowView = kGeneric,
      .buttons = {5, 12}, .childScreens = {"SCREEN_POSTGRESQL_USERS", "SCREEN_POSTGRESQL_DATABASES"},
@@ -31,7 +31,7 @@ constexpr ScreenTableRow kRows[] = {
      .brigeType = "Dornvale.Bridge.PostgreSql.User, Dornvale.Bridge.PostgreSql", .bridgeMethod = "GetAllUsers",
      .keyFields = {"usename"}, .image = "users"},
     {.id = "SCREEN_POSTGRESQL_SCHEMA", .title = "Schemas", .dataController = kObjects, .rowView = kGeneric,
-     .alternateRowView = kColumns, .buttons = {7, 27, 5, 40, 12, 4, 35}, .childscreen = kTables,
+     .alternateRowView = kColumns, .buttons = {7, 27, 5, 40, 12, 4, 35}, .childscreen = "SCREEN_POSTGRESQL_SCHEMA_HOME",
      .brigeType = "Dornvale.Bridge.PostgreSql.Database, Dornvale.Bridge.PostgreSql", .bridgeMethod = "Schemas",
      .bridgeParameters = {{"datname", kDatabases}}, .keyFields = {"schema_name"}, .image = "database",
      .disclosure = true},
@@ -60,8 +60,9 @@ constexpr ScreenTableRow kRows[] = {
      .bridgeParameters = {{"datname", kDatabases}, {"schema_name", kSchemas}}, .keyFields = {"sequence_name"},
      .image = "sequences"},
     {.id = "SCREEN_POSTGRESQL_SCHEMA_TABLE", .title = "Tables", .dataController = kObjects, .rowView = kColumns,
-     .alternateRowView = kGeneric, .buttons = {7, 27, 5, 40, 8, 12, 4, 35}, .childscreen = SCREEN_QUERY_STUDIO,
-     .toSegue = SEGUE_QUERY_STUDIO, .brigeType = "Dornvale.Bridge.PostgreSql.Table, Dornvale.Bridge.PostgreSql",
+     .alternateRowView = kGeneric, .buttons = {7, 27, 5, 40, 8, 12, 4, 35},
+     .childscreen = "SCREEN_POSTGRESQL_TABLE_HOME",
+     .brigeType = "Dornvale.Bridge.PostgreSql.Table, Dornvale.Bridge.PostgreSql",
      .bridgeMethod = "Tables", .bridgeParameters = {{"datname", kDatabases}, {"schema_name", kSchemas}},
      .keyFields = {"table_name"}, .bridgeEntity = "TABLE", .image = "tables", .disclosure = true},
     // No refresh button (4) here, nor on the domain constraints.

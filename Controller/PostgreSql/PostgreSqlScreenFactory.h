@@ -1,6 +1,6 @@
 #pragma once
 
-// The PostgreSQL module's screen table: every screen of the module, from the databases a
+// The PostgreSQL module's screen table: every screen of the module, from the home menu a
 // log-on lands on through a database's schemas down to the columns of an index, and the two
 // query screens. The registry sends it every id asked for below a screen of "APP_POSTGRESQL".
 // Holds no state; main queue only.

@@ -22,8 +22,8 @@ constexpr const char* kFunctionParameters = "SCREEN_SQLSERVER_FUNCTION_PARAMETER
 // In the order the module compares them: the home, the databases and what lies inside one,
 // then database security, server security, server objects, management, agent and the query
 // screens. Every list inside a database reads the database from the selected one; the parts
-// of a table or view read its name and schema from the selected table or view. The home,
-// database and table menus are answered, but no row, tile or action of the module names them.
+// of a table or view read its name and schema from the selected table or view. A log-on lands
+// on the home menu; a database opens the database's menu, a table the table's menu.
 constexpr SqlServerScreenRow kRows[] = {
     {.screen = {.id = "SCREEN_SQLSERVER_HOME", .title = "Objects", .dataController = kMenu, .rowView = kGeneric,
                 .buttons = {5, 12},
@@ -33,7 +33,8 @@ constexpr SqlServerScreenRow kRows[] = {
                 .titleField = "name", .disclosure = true, .contentismenu = true}},
     {.screen = {.id = "SCREEN_SQLSERVER_DATABASES", .title = "Databases", .dataController = kObjects,
                 .rowView = kGeneric, .alternateRowView = kColumns, .buttons = {7, 27, 5, 40, 4, 12, 13, 35},
-                .childscreen = kSqlServerTables, .brigeType = "Dornvale.Bridge.Sql.Database, Dornvale.Bridge.Sql",
+                .childscreen = "SCREEN_SQLSERVER_DATABASE_HOME",
+                .brigeType = "Dornvale.Bridge.Sql.Database, Dornvale.Bridge.Sql",
                 .bridgeMethod = "GetUserDatabase", .keyFields = {"Database"}, .image = "database",
                 .disclosure = true}},
     {.screen = {.id = "SCREEN_SQLSERVER_DATABASE_HOME", .title = "Objects", .dataController = kMenu,
@@ -46,7 +47,7 @@ constexpr SqlServerScreenRow kRows[] = {
     // (30), which keeps the script button on a phone's toolbar.
     {.screen = {.id = "SCREEN_SQLSERVER_DATABASE_TABLE", .title = "Tables", .dataController = kObjects,
                 .rowView = kColumns, .alternateRowView = kGeneric, .buttons = {7, 27, 5, 40, 4, 12, 13, 8, 25, 35, 30},
-                .childscreen = SCREEN_QUERY_STUDIO, .toSegue = SEGUE_QUERY_STUDIO,
+                .childscreen = "SCREEN_SQLSERVER_TABLE_HOME_ID",
                 .brigeType = "Dornvale.Bridge.Sql.Table, Dornvale.Bridge.Sql", .bridgeMethod = "GetUserTables",
                 .bridgeParameters = {{"Database", kSqlServerDatabases}}, .keyFields = {"Table"}, .bridgeEntity = "Tables",
                 .image = "tables", .disclosure = true},

@@ -1,6 +1,6 @@
 #pragma once
 
-// The SQL Server module's screen table: the home menu, the databases a log-on lands on and
+// The SQL Server module's screen table: the home menu a log-on lands on, the databases and
 // what lies inside one database (tables and their parts, views, synonyms, programmability,
 // security), the server's security, objects, management and agent, and the two query screens.
 // The registry sends it every id asked for below a screen of "APP_SQLSERVER". Holds no state;

@@ -24,8 +24,8 @@
 class SavedServerRegistry : public ScreenFactory {
 public:
     ScreenDataPtr GetScreen(const std::string& screenId, const ParentPtr& parent) override {
-        for (const char* first : {"SCREEN_MYSQL_DATABASES", "SCREEN_POSTGRESQL_DATABASES", "SCREEN_ORACLE_USERS",
-                                  "SCREEN_DB2_SCREEN_DB2_SCHEMA", "SCREEN_SQLSERVER_DATABASES"}) {
+        for (const char* first : {"SCREEN_MYSQL_HOME", "SCREEN_POSTGRESQL_HOME", "SCREEN_ORACLE_USERS",
+                                  "SCREEN_DB2_SCREEN_DB2_SCHEMA", "SCREEN_SQLSERVER_HOME"}) {
             if (screenId != first) continue;
             auto screen = std::make_shared<BridgeScreenData>();
             screen->id = screenId;

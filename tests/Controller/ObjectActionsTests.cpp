@@ -295,7 +295,7 @@ TEST_F(ObjectActions, OracleDependenciesAndReferencesOpenWithTheSelectedObject) 
         ASSERT_TRUE(press(driver, button));
         driver.settle();
         EXPECT_EQ(topScreenId(), screenId);
-        EXPECT_EQ(grid->screen()->childscreen, SCREEN_QUERY_STUDIO);
+        EXPECT_EQ(grid->screen()->childscreen, "SCREEN_ORACLE_TABLE_HOME");
         ASSERT_TRUE(runUntil([&] { return bridge.requestCount() >= 1; }));
         EXPECT_EQ(lastCall()["Method"], Value(method));
         EXPECT_EQ(parametersAfterToken(), Value::array({"EMP", "SCOTT"}));

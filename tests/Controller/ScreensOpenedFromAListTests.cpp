@@ -34,16 +34,16 @@ TEST(ModuleScreenTables, TheApplicationSendsEachModulesIdsToItsTable) {
         std::string queryDataController;
     };
     const std::vector<Case> cases = {
-        {SCREEN_MYSQL_SERVER, "MySqlBridgeScreenData", "Databases", "MySqlQueryDataController"},
-        {SCREEN_POSTGRESQL_SERVER, "PostgreSqlScreenData", "Databases", "PostgreSqlQueryDataController"},
-        {SCREEN_SQLSERVER, "SqlServerBridgeScreenData", "Databases", "SqlServerQueryDataController"},
+        {SCREEN_MYSQL_SERVER, "MySqlBridgeScreenData", "Objects", "MySqlQueryDataController"},
+        {SCREEN_POSTGRESQL_SERVER, "PostgreSqlScreenData", "Objects", "PostgreSqlQueryDataController"},
+        {SCREEN_SQLSERVER, "SqlServerBridgeScreenData", "Objects", "SqlServerQueryDataController"},
         {SCREEN_ORACLE_SERVER, "OracleBridgeScreenData", "Users", "OracleQueryDataController"},
         {SCREEN_DB2_SERVER, "DB2BridgeScreenData", "Schemas", "DB2QueryDataController"},
     };
     auto delegate = ApplicationEntry::makeDelegate();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.savedServers);
-        // The saved servers' child is where a log-on lands: the module's first list.
+        // The saved servers' child is where a log-on lands: the module's home menu or first list.
         ScreenDataPtr servers = delegate->GetScreen(c.savedServers, nullptr);
         Opened fromServers(servers);
         auto landing = std::dynamic_pointer_cast<BridgeScreenData>(delegate->GetScreen(servers->childscreen, fromServers.node));
@@ -52,7 +52,7 @@ TEST(ModuleScreenTables, TheApplicationSendsEachModulesIdsToItsTable) {
         EXPECT_EQ(landing->title, c.firstTitle);
         EXPECT_EQ(landing->application, servers->application);
 
-        // Query Studio opened from that list belongs to the module and carries its segue on.
+        // Query Studio opened from that screen belongs to the module and carries its segue on.
         Opened fromLanding(landing);
         ScreenDataPtr studio = delegate->GetScreen(SCREEN_QUERY_STUDIO, fromLanding.node);
         EXPECT_EQ(studio->className(), c.recordClass);

@@ -31,11 +31,11 @@ const std::vector<LogOnCase>& logOnCases() {
          [](Server& s) {
              s.setServer("mysql.example.com"); s.setPort(3306); s.setUser("root"); s.setDatabase("latin1");
          },
-         "my-s3cret!", "SCREEN_MYSQL_DATABASES", "3f6b2e1d-8c47-4a90-b1d5-7e2a9c0f4b68",
+         "my-s3cret!", "SCREEN_MYSQL_HOME", "3f6b2e1d-8c47-4a90-b1d5-7e2a9c0f4b68",
          "Access denied for user 'root'@'mysql.example.com'."},
         {"PostgreSQL", SCREEN_POSTGRESQL_SERVER, 4, "Dornvale.Bridge.PostgreSql.Connection, Dornvale.Bridge.PostgreSql",
          [](Server& s) { s.setServer("db.example.com"); s.setPort(5432); s.setUser("postgres"); }, "pg-s3cret!",
-         "SCREEN_POSTGRESQL_DATABASES", "e91f4c2b-7a0d-4f63-b5e8-2c9d1a7f6b30", "Password authentication failed for user."},
+         "SCREEN_POSTGRESQL_HOME", "e91f4c2b-7a0d-4f63-b5e8-2c9d1a7f6b30", "Password authentication failed for user."},
         {"Oracle", SCREEN_ORACLE_SERVER, 3, "Dornvale.Bridge.Oracle.Connection, Dornvale.Bridge.Oracle",
          [](Server& s) { s.setServer("orcl.example.com"); s.setPort(0); s.setUser("system"); s.setWinauth(false); },
          "or-s3cret!", "SCREEN_ORACLE_USERS", "a2c94e7b-51d3-4f0e-9b68-0d7f3e1a5c29",
@@ -48,7 +48,7 @@ const std::vector<LogOnCase>& logOnCases() {
          "SQL30082N Security processing failed: user name and/or password invalid."},
         {"SQL Server", SCREEN_SQLSERVER, 2, "Dornvale.Bridge.Sql.Connection, Dornvale.Bridge.Sql",
          [](Server& s) { s.setServer("sql.example.com"); s.setUser("sa"); s.setWinauth(true); }, "sq-s3cret!",
-         "SCREEN_SQLSERVER_DATABASES", "5d8e0f3a-2b6c-4e91-a7d4-c3f1b9e06a72", "Login failed for user 'sa'."},
+         "SCREEN_SQLSERVER_HOME", "5d8e0f3a-2b6c-4e91-a7d4-c3f1b9e06a72", "Login failed for user 'sa'."},
     };
     return table;
 }

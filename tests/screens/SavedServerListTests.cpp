@@ -284,11 +284,11 @@ TEST_F(SavedServerLists, AServerListShowsItsOwnTypeOpensOneAndEmptiesOnDelete) {
 
     // Opening it goes to the module's first screen, the server in its node.
     ASSERT_TRUE(driver.runScript("tap view 2000 in text \"orders\"\nwait idle"));
-    auto* databases = dynamic_cast<BaseViewController*>(top());
-    ASSERT_TRUE(databases && databases != list.get());
-    EXPECT_EQ(databases->screen()->id, "SCREEN_MYSQL_DATABASES");
-    ASSERT_TRUE(databases->parent());
-    auto server = databases->parent()->data().asObjectOf<Server>();
+    auto* first = dynamic_cast<BaseViewController*>(top());
+    ASSERT_TRUE(first && first != list.get());
+    EXPECT_EQ(first->screen()->id, "SCREEN_MYSQL_HOME");
+    ASSERT_TRUE(first->parent());
+    auto server = first->parent()->data().asObjectOf<Server>();
     ASSERT_TRUE(server);
     EXPECT_EQ(server->name(), "orders");
     ASSERT_TRUE(driver.back());

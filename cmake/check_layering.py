@@ -198,28 +198,56 @@ def link_faults(project):
 
 
 def cycle_faults(project):
-    """One fault per cycle of links found, naming the targets around it."""
-    faults = []
-    state = {}  # name: "open" while on the current path, "done" once all it reaches is seen
-    path = []
+    """One fault per set of targets whose links go round, showing the shortest way round."""
+    edges = {name: sorted(set(linked_targets(project, name))) for name in project.kind}
+    # Tarjan's strongly connected components.
+    index, low, stack, on_stack, groups = {}, {}, [], set(), []
 
-    def visit(name):
-        state[name] = "open"
-        path.append(name)
-        for linked in sorted(set(linked_targets(project, name))):
-            if state.get(linked) == "open":
-                ring = path[path.index(linked):] + [linked]
-                faults.append(f"{project.folder[name] or '.'}/CMakeLists.txt: links go round in a "
-                              f"cycle: {' -> '.join(ring)}")
-            elif linked not in state:
-                visit(linked)
-        path.pop()
-        state[name] = "done"
+    def connect(name):
+        index[name] = low[name] = len(index)
+        stack.append(name)
+        on_stack.add(name)
+        for linked in edges[name]:
+            if linked not in index:
+                connect(linked)
+                low[name] = min(low[name], low[linked])
+            elif linked in on_stack:
+                low[name] = min(low[name], index[linked])
+        if low[name] == index[name]:
+            group = set()
+            while True:
+                member = stack.pop()
+                on_stack.discard(member)
+                group.add(member)
+                if member == name:
+                    break
+            groups.append(group)
 
     for name in sorted(project.kind):
-        if name not in state:
-            visit(name)
-    return faults
+        if name not in index:
+            connect(name)
+    faults = []
+    for group in groups:
+        first = min(group)
+        if len(group) == 1 and first not in edges[first]:
+            continue
+        # The shortest way from the first target back to itself, within the group.
+        came_from, frontier = {}, [first]
+        while first not in came_from:
+            following = []
+            for name in frontier:
+                for linked in edges[name]:
+                    if linked in group and linked not in came_from:
+                        came_from[linked] = name
+                        following.append(linked)
+            frontier = following
+        ring = [first]
+        while len(ring) == 1 or ring[-1] != first:
+            ring.append(came_from[ring[-1]])
+        ring.reverse()
+        faults.append(f"{project.folder[first] or '.'}/CMakeLists.txt: links go round in a cycle: "
+                      f"{' -> '.join(ring)}")
+    return sorted(faults)
 
 
 def main():

@@ -27,7 +27,7 @@
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIStoryboard.h"
 #include "reports/chartscreens/ChartHostViewController1.h"
-#include "reports/export/GridExportMenuMaker.h"
+#include "reports/exportscreens/GridExportMenuMaker.h"
 #include "screens/ScreenClasses.h"
 #include "screens/ScreenFactory.h"
 #include "screens/cloud/CloudDocumentStore.h"

@@ -1,7 +1,7 @@
 # The layering check. A folder may include only the folders of the libraries its target links:
 # what it links directly, and what those export in turn (their DEPENDS, not their PRIVATE
-# links). Nothing needs declaring for it: every target of the project is found after
-# configuring, so a new folder with its own CMakeLists.txt is checked from its first build.
+# links). Every target of the project is found after configuring, so a new folder with its own
+# CMakeLists.txt is checked from its first build.
 #
 # A new library says what it uses in one place, its link line:
 #   stelvane_library(screens DEPENDS toolkit foundation platform_ui PRIVATE support_colour)
@@ -10,7 +10,11 @@
 #
 # Links themselves must go down the layers (STELVANE_LAYERS, lowest first): a library in
 # foundation/ that links a library in screens/ is reported too, so an upward include cannot be
-# made legal by an upward link. tests/, bench/ and fuzz/ sit above every layer.
+# made legal by an upward link. A library's place is the longest entry of STELVANE_LAYERS that
+# is its folder or a folder above it, so platform_ui sits above platform_foundation though both
+# are in platform/; a library placed nowhere is reported, so a new library folder is given its
+# place there. Links that go round in a cycle are reported, even within one place. tests/,
+# bench/ and fuzz/ sit above every layer.
 
 # Writes <build>/layering/targets.txt: one line per fact, fields separated by tabs.
 #   layers <folder>...

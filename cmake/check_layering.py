@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Fails on any #include of a folder that the including folder's target does not link.
+"""Fails on any #include of a folder that the including folder's target does not link, and on
+any link up the layers or round a cycle.
 
 Usage: check_layering.py <build>/layering/targets.txt <source root>
 
@@ -7,6 +8,10 @@ The map is written by cmake/Layering.cmake. A folder belongs to the targets decl
 a file in a folder without targets belongs to the nearest folder above that has some. A
 target may include the folders of its own sources, of the targets it links, and of whatever
 those export (their public links), transitively.
+
+Links go down the layers: a library takes the place of the longest entry of the map's order
+that is its folder or a folder above it, and may link only libraries of that place or below.
+A library placed nowhere is refused, and so is any cycle of links, within one place too.
 """
 
 import os
@@ -98,10 +103,15 @@ class Project:
         return all(self.kind[name] == "EXECUTABLE" for name in self.owners[folder])
 
     def layer(self, name):
-        top = self.folder[name].split("/")[0]
-        if top in UNLAYERED:
+        """The index of the library's place in the order; None for a target of the top folder."""
+        folder = self.folder[name]
+        if not folder:
+            return None
+        if folder.split("/")[0] in UNLAYERED:
             return len(self.layers)
-        return self.layers.index(top) if top in self.layers else None
+        places = [(len(entry), index) for index, entry in enumerate(self.layers)
+                  if folder == entry or folder.startswith(entry + "/")]
+        return max(places)[1] if places else -1
 
 
 def included_files(path, root):
@@ -129,7 +139,8 @@ def files_in(project, folder):
         if relative != folder and relative in project.owners:
             children[:] = []
             continue
-        children[:] = [child for child in children if not child.startswith(("build", "."))]
+        children[:] = [child for child in children
+                       if not os.path.isfile(os.path.join(directory, child, "CMakeCache.txt"))]
         for name in sorted(files):
             if name.endswith(SOURCE_EXTENSIONS + HEADER_EXTENSIONS):
                 yield os.path.join(relative, name)
@@ -164,13 +175,21 @@ def include_faults(project):
     return faults
 
 
+def linked_targets(project, name):
+    return project.targets_of(project.links[name] + project.usage[name])
+
+
 def link_faults(project):
     faults = []
     for name in sorted(project.kind):
         own = project.layer(name)
         if own is None:
             continue
-        for linked in project.targets_of(project.links[name] + project.usage[name]):
+        if own < 0:
+            faults.append(f"{project.folder[name]}/CMakeLists.txt: {name} has no place in the "
+                          f"layers; list {project.folder[name]} among them")
+            continue
+        for linked in linked_targets(project, name):
             theirs = project.layer(linked)
             if theirs is not None and theirs > own:
                 faults.append(f"{project.folder[name]}/CMakeLists.txt: {name} links {linked} "
@@ -178,12 +197,65 @@ def link_faults(project):
     return sorted(set(faults))
 
 
+def cycle_faults(project):
+    """One fault per set of targets whose links go round, showing the shortest way round."""
+    edges = {name: sorted(set(linked_targets(project, name))) for name in project.kind}
+    # Tarjan's strongly connected components.
+    index, low, stack, on_stack, groups = {}, {}, [], set(), []
+
+    def connect(name):
+        index[name] = low[name] = len(index)
+        stack.append(name)
+        on_stack.add(name)
+        for linked in edges[name]:
+            if linked not in index:
+                connect(linked)
+                low[name] = min(low[name], low[linked])
+            elif linked in on_stack:
+                low[name] = min(low[name], index[linked])
+        if low[name] == index[name]:
+            group = set()
+            while True:
+                member = stack.pop()
+                on_stack.discard(member)
+                group.add(member)
+                if member == name:
+                    break
+            groups.append(group)
+
+    for name in sorted(project.kind):
+        if name not in index:
+            connect(name)
+    faults = []
+    for group in groups:
+        first = min(group)
+        if len(group) == 1 and first not in edges[first]:
+            continue
+        # The shortest way from the first target back to itself, within the group.
+        came_from, frontier = {}, [first]
+        while first not in came_from:
+            following = []
+            for name in frontier:
+                for linked in edges[name]:
+                    if linked in group and linked not in came_from:
+                        came_from[linked] = name
+                        following.append(linked)
+            frontier = following
+        ring = [first]
+        while len(ring) == 1 or ring[-1] != first:
+            ring.append(came_from[ring[-1]])
+        ring.reverse()
+        faults.append(f"{project.folder[first] or '.'}/CMakeLists.txt: links go round in a cycle: "
+                      f"{' -> '.join(ring)}")
+    return sorted(faults)
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__, file=sys.stderr)
         return 2
     project = Project(sys.argv[1], sys.argv[2])
-    faults = link_faults(project) + include_faults(project)
+    faults = link_faults(project) + cycle_faults(project) + include_faults(project)
     for fault in faults:
         print(fault, file=sys.stderr)
     if faults:

@@ -5,7 +5,7 @@
 
 #include "reports/export/ExportCode.h"
 #include "reports/export/ExportFileName.h"
-#include "reports/export/ExportMenu.h"
+#include "reports/exportscreens/ExportMenu.h"
 
 namespace {
 

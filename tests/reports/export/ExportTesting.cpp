@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "platform/foundation/NSPathUtilities.h"
-#include "reports/export/ExportMenu.h"
+#include "reports/exportscreens/ExportMenu.h"
 #include "tests/support/CommandOutput.h"
 #include "tests/support/Python.h"
 #include "tests/support/TemporaryDirectory.h"

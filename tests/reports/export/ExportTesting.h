@@ -14,8 +14,8 @@
 #include "bridge/ResponseTable.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/UINavigationController.h"
-#include "reports/export/ExportGridScreen.h"
-#include "reports/export/TableReportDataSource.h"
+#include "reports/exportscreens/ExportGridScreen.h"
+#include "reports/exportscreens/TableReportDataSource.h"
 #include "screens/BaseDataController.h"
 
 struct GridColumn {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/services/MFMailComposeViewController.h"
-#include "reports/export/ExportMenu.h"
-#include "reports/export/GridExportMenuMaker.h"
+#include "reports/exportscreens/ExportMenu.h"
+#include "reports/exportscreens/GridExportMenuMaker.h"
 #include "screens/ScreenFactory.h"
 #include "screens/ListSelectViewController.h"
 #include "toolkit/SimplePopupViewController.h"

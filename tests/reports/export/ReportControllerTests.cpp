@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "platform/services/MFMailComposeViewController.h"
-#include "reports/export/ReportController.h"
+#include "reports/exportscreens/ReportController.h"
 #include "reports/pdf/PdfReportGenerator.h"
 #include "tests/foundation/StoreHome.h"
 #include "tests/reports/export/ExportTesting.h"

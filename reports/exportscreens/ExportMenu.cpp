@@ -1,4 +1,4 @@
-#include "reports/export/ExportMenu.h"
+#include "reports/exportscreens/ExportMenu.h"
 
 #include "foundation/LocalizedStrings.h"
 #include "reports/export/ExportCode.h"

@@ -30,10 +30,10 @@
 #include "platform/foundation/Value.h"
 #include "platform/ui/UIAlertView.h"
 #include "reports/export/ExportCode.h"
-#include "reports/export/ExportGridScreen.h"
 #include "reports/export/ReportProtocol.h"
 #include "reports/export/ReportSnapshot.h"
 #include "reports/export/XlsExport.h"
+#include "reports/exportscreens/ExportGridScreen.h"
 #include "reports/pdf/PdfReportGeneratorDelegate.h"
 
 class PdfExport;

@@ -1,4 +1,4 @@
-#include "reports/export/TableReportDataSource.h"
+#include "reports/exportscreens/TableReportDataSource.h"
 
 #include "foundation/Strings.h"
 #include "platform/ui/UIViewController.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "reports/export/ExportGridScreen.h"
+#include "reports/exportscreens/ExportGridScreen.h"
 #include "screens/FileBrowserProtocol.h"
 
 class BaseViewController;

@@ -1,8 +1,8 @@
-#include "reports/export/GridExportMenuMaker.h"
+#include "reports/exportscreens/GridExportMenuMaker.h"
 
-#include "reports/export/GridExportScreen.h"
-#include "reports/export/ReportController.h"
-#include "reports/export/TableReportDataSource.h"
+#include "reports/exportscreens/GridExportScreen.h"
+#include "reports/exportscreens/ReportController.h"
+#include "reports/exportscreens/TableReportDataSource.h"
 #include "screens/CollectionViewController.h"
 #include "screens/ColumnsRowViewController.h"
 #include "screens/TableDataController.h"

@@ -1,4 +1,4 @@
-#include "reports/export/ReportController.h"
+#include "reports/exportscreens/ReportController.h"
 
 #include "foundation/DeviceHelper.h"
 #include "foundation/MailHelper.h"
@@ -9,8 +9,8 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "reports/export/CsvExport.h"
 #include "reports/export/ExportFileName.h"
-#include "reports/export/ExportMenu.h"
 #include "reports/export/XlsExport.h"
+#include "reports/exportscreens/ExportMenu.h"
 #include "reports/pdf/PdfExport.h"
 #include "toolkit/QuorPreviewController.h"
 

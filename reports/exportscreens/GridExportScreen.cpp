@@ -1,9 +1,9 @@
-#include "reports/export/GridExportScreen.h"
+#include "reports/exportscreens/GridExportScreen.h"
 
 #include "foundation/DeviceHelper.h"
 #include "foundation/QuorAppDelegate.h"
 #include "platform/ui/UINavigationController.h"
-#include "reports/export/ExportMenu.h"
+#include "reports/exportscreens/ExportMenu.h"
 #include "screens/BaseViewController.h"
 #include "screens/HudProtocol.h"
 #include "screens/ListSelectViewController.h"

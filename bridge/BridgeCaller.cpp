@@ -1,6 +1,5 @@
 #include "bridge/BridgeCaller.h"
 
-#include <condition_variable>
 #include <mutex>
 #include <tuple>
 #include <utility>
@@ -44,31 +43,6 @@ State& state() {
     static State* shared = new State();
     return *shared;
 }
-
-// One call's meeting point with a synchronous caller.
-struct Call {
-    std::mutex mutex;  // guards done and response
-    std::condition_variable finished;
-    bool done = false;
-    BridgeResponsePtr response;
-
-    void setResponse(const BridgeResponsePtr& value) {
-        std::lock_guard lock(mutex);
-        response = value;
-    }
-    void finish() {
-        {
-            std::lock_guard lock(mutex);
-            done = true;
-        }
-        finished.notify_all();
-    }
-    BridgeResponsePtr wait() {
-        std::unique_lock lock(mutex);
-        finished.wait(lock, [this] { return done; });
-        return response;
-    }
-};
 
 std::string describe(const BridgeRequestPtr& request) {
     return request->bridgeType.value_or("") + " " + request->bridgeMethod.value_or("");
@@ -127,11 +101,10 @@ NSError callError(std::int64_t code, const std::string& description) {
 }
 
 // `rows`: what read a matrix reply's rows while it was parsed.
-void deliverReply(const BridgeRequestPtr& request, Call& call, const Value& JSON, MatrixRowsReader* rows) {
+void deliverReply(const BridgeRequestPtr& request, const Value& JSON, MatrixRowsReader* rows) {
     auto response = std::make_shared<BridgeResponse>();
     bool screenTold = false;
     guarded([&] {
-        call.setResponse(response);
         SingleResponsePtr reply;
         if (request->requestType == BridgeRequest::Matrix) {
             auto matrix = std::make_shared<MatrixResponse>();
@@ -158,19 +131,16 @@ void deliverReply(const BridgeRequestPtr& request, Call& call, const Value& JSON
             if (auto delegate = request->delegate.lock()) delegate->requestCompleted(response);
         });
     }
-    call.finish();
 }
 
-void deliverFailure(const BridgeRequestPtr& request, Call& call, const NSError& error) {
+void deliverFailure(const BridgeRequestPtr& request, const NSError& error) {
     guarded([&] {
         auto response = std::make_shared<BridgeResponse>();
         response->error = error;
         response->bridgeRequest = request;
-        call.setResponse(response);
         writeBridgeDebugLog("failed: " + describe(request) + ": " + error.localizedDescription());
         if (auto delegate = request->delegate.lock()) delegate->requestCompleted(response);
     });
-    call.finish();
 }
 
 BridgeRequestPtr newRequest(std::uint64_t type, const std::string& bridgeType, const std::string& method, MutableArray parameters,
@@ -510,10 +480,10 @@ BridgeResponsePtr BridgeCaller::JSONPost(const std::string& url, const BridgeReq
     if (!body.isNil() && !body.toJSON(false, &serialisingError))
         NSException::raise(NSInvalidArgumentException, "Invalid type in JSON write: " + serialisingError);
 
-    // Delivery needs the main queue, which a waiting main thread would never run.
-    if (request->synchronous && DispatchQueue::isMainThread())
+    // Replies are delivered on the main queue, where the callers live: nobody may wait for one.
+    if (request->synchronous)
         return failLocally(request, callError(cannotLoadFromNetwork,
-                                              "A synchronous bridge call cannot be made on the main thread."));
+                                              "A synchronous bridge call cannot be made: replies come on the main thread."));
     const auto endpoint = url.empty() ? std::nullopt : NSURL::URLWithString(url);
     if (!endpoint) return failLocally(request, callError(NSURLErrorBadURL, "No bridge is selected: log on to a bridge first."));
 
@@ -522,24 +492,27 @@ BridgeResponsePtr BridgeCaller::JSONPost(const std::string& url, const BridgeReq
     NSURLRequest post = client->requestWithMethod("POST", endpoint->path(), body);
     if (const double timeOut = TimeOut(); timeOut > 0) post.setTimeoutInterval(timeOut);
 
-    auto call = std::make_shared<Call>();
     // A matrix reply's rows are read while it is parsed, so that a large one is never held
     // whole as Values.
     auto rows = request->requestType == BridgeRequest::Matrix ? std::make_shared<MatrixRowsReader>() : nullptr;
     auto operation = JSONRequestOperation::JSONRequestOperationWithRequest(
         std::move(post),
-        [request, call, rows](const NSURLRequest&, const NSHTTPURLResponsePtr&, const Value& JSON) {
-            deliverReply(request, *call, JSON, rows.get());
+        [request, rows](const NSURLRequest&, const NSHTTPURLResponsePtr&, const Value& JSON) {
+            deliverReply(request, JSON, rows.get());
         },
-        [request, call](const NSURLRequest&, const NSHTTPURLResponsePtr&, const NSError& error, const Value&) {
-            deliverFailure(request, *call, error);
+        [request](const NSURLRequest&, const NSHTTPURLResponsePtr&, const NSError& error, const Value&) {
+            deliverFailure(request, error);
         });
     if (rows) operation->setJSONElementReader(rows);
     if (!sslValidationOn()) acceptAnyCertificate(*operation);
-    if (auto delegate = request->delegate.lock()) delegate->requestStarted(request);
+    // Posted before the call starts, so the screen hears of the start before the outcome.
+    DispatchQueue::main()->async([request] {
+        guarded([&] {
+            if (auto delegate = request->delegate.lock()) delegate->requestStarted(request);
+        });
+    });
     operation->start();
-    if (!request->synchronous) return nullptr;
-    return call->wait();
+    return nullptr;
 }
 
 void BridgeCaller::SimpleJSONGet(const std::string& url, std::function<void(const Value& JSON)> datareceived) {

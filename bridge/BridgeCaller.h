@@ -4,14 +4,14 @@
 // parameters; the right token goes in as parameter 0; the body is posted as JSON and the reply
 // comes back as a BridgeResponse on the main queue: a reply with Success NO shows the bridge's
 // message, the requesting screen hears requestCompleted and the caller's handler gets the
-// response. Transport failures reach only the screen (and a synchronous caller).
+// response. Transport failures reach only the screen. The screen hears requestStarted on the
+// main queue too, before the outcome.
 //
 // Class-level state only: the endpoints, the time-out, the session token of the bridge log-on
 // and the token of the last server log-on.
 //
-// Calls may be made from any thread. A synchronous call blocks until the main queue has
-// delivered its outcome, so it is meant for global queues: made on the main thread it is not
-// sent and answers at once with an error.
+// Calls may be made from any thread. Every call is asynchronous: one asked to be synchronous
+// is not sent and answers at once with an error (its screen hears of it as of a failure).
 
 #include <functional>
 #include <memory>
@@ -88,7 +88,7 @@ public:
     // nothing.
     static void GetVisualStudioToken(const ServerPtr& server, Delegate delegate, ResponseHandler responseHnadler);
 
-    // ----- Calls; each answers the response when synchronous, else nullptr -----
+    // ----- Calls; each answers nullptr, or the refusal of a synchronous call -----
     // The parameters exactly as given.
     static BridgeResponsePtr InvokeSingle(const std::string& type, const std::string& method, MutableArray parameters,
                                           Delegate delegate, ResponseHandler responseHnadler, Value tag, bool synchronous);

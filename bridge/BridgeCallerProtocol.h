@@ -1,7 +1,7 @@
 #pragma once
 
-// What a requesting screen hears of its bridge calls: requestStarted before a call goes out
-// (on the caller's thread), requestCompleted after every outcome (on the main queue), also
+// What a requesting screen hears of its bridge calls, on the main queue: requestStarted as a
+// call goes out, requestCompleted after every outcome, also
 // for a reply that could not be read: its response then holds neither a reply nor an error
 // (the reason was already shown). Both are optional.
 

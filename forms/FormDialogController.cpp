@@ -228,11 +228,7 @@ void FormDialogController::popoverControllerDidDismissPopover(UIPopoverControlle
 }
 
 void FormDialogController::popToPreviousRootElement() {
-    // Waiting for the main thread from the main thread would never end.
-    if (DispatchQueue::isMainThread()) {
-        popToPreviousRootElementOnMainThread();
-        return;
-    }
+    // Callable from any thread; from the main one, sync runs the block at once.
     std::weak_ptr<FormDialogController> weak = formSelf();
     DispatchQueue::main()->sync([weak] {
         if (auto form = weak.lock()) form->popToPreviousRootElementOnMainThread();

@@ -5,8 +5,8 @@
 // root's presentation mode says), keeps the edited row clear of the keyboard, shows and hides
 // rows with animation, and can cover itself with a loading overlay.
 //
-// Made on any thread (the application builds its detail forms on a global queue): making one
-// and initWithRoot load no view. Everything from loadView on runs on the main thread.
+// Main queue only (popToPreviousRootElement may be called from any thread): making one and
+// initWithRoot load no view; loadView does.
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,5 @@
 #include "forms/FormElement.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <map>
 
@@ -24,15 +23,13 @@ namespace {
 
 using Slots = std::map<std::string, FormAppearancePtr, std::less<>>;
 
-// The class-level slots, replaced whole on every change so that readers on any thread see
-// one consistent map without a lock.
-std::atomic<std::shared_ptr<const Slots>>& classSlots() {
-    static std::atomic<std::shared_ptr<const Slots>> slots{std::make_shared<const Slots>()};
+// The class-level slots.
+Slots& classSlots() {
+    static Slots slots;
     return slots;
 }
 
-// The one default that every form shares, made once even when first asked from several
-// threads at a time.
+// The one default that every form shares.
 const FormAppearancePtr& sharedDefaultAppearance() {
     static const FormAppearancePtr appearance = []() -> FormAppearancePtr {
         const std::string& version = UIDevice::currentDevice().systemVersion();
@@ -84,23 +81,17 @@ void FormElement::setHidden(bool hidden) {
 // ----- Appearance -----
 
 FormAppearancePtr FormElement::appearanceOfClass(const PropertyTable& cls) {
-    std::shared_ptr<const Slots> slots = classSlots().load();
+    const Slots& slots = classSlots();
     for (const PropertyTable* table = &cls; table; table = table->superclass()) {
-        auto it = slots->find(table->className());
-        if (it != slots->end() && it->second) return it->second;
+        auto it = slots.find(table->className());
+        if (it != slots.end() && it->second) return it->second;
         if (table == &FormElement::classProperties()) break;
     }
     return sharedDefaultAppearance();
 }
 
 void FormElement::setAppearanceOfClass(const PropertyTable& cls, FormAppearancePtr appearance) {
-    auto& slots = classSlots();
-    std::shared_ptr<const Slots> current = slots.load();
-    for (;;) {
-        auto changed = std::make_shared<Slots>(*current);
-        (*changed)[cls.className()] = appearance;
-        if (slots.compare_exchange_weak(current, std::shared_ptr<const Slots>(std::move(changed)))) return;
-    }
+    classSlots()[cls.className()] = std::move(appearance);
 }
 
 FormAppearancePtr FormElement::appearance() {

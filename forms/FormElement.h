@@ -8,10 +8,8 @@
 // the back references (parentSection, rootElement) do not own. Elements are made with
 // std::make_shared, since the tree keeps them by identity.
 //
-// Threads: a tree is built on one thread (detail forms on a global queue) and from then on
-// used only on the main thread.
+// Main queue only: trees are built and used there.
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -88,7 +86,7 @@ public:
     FormAppearancePtr appearance();
     void setAppearance(FormAppearancePtr appearance) { appearance_ = std::move(appearance); }
     // The class-level appearance of class C: its own slot, else the nearest superclass's,
-    // else the one default every form shares, made once at first use (from any thread). A
+    // else the one default every form shares, made once at first use. A
     // class with a slot of its own declares its own property table.
     template <class C>
     static FormAppearancePtr classAppearance() {
@@ -102,8 +100,8 @@ public:
 
     // Moves on whenever a row's title or image changes anywhere, so that cached title
     // widths (FormSection::titleWidths) are measured again.
-    static std::uint64_t titleGeneration() { return titleGeneration_.load(std::memory_order_relaxed); }
-    static void noteTitleChange() { titleGeneration_.fetch_add(1, std::memory_order_relaxed); }
+    static std::uint64_t titleGeneration() { return titleGeneration_; }
+    static void noteTitleChange() { ++titleGeneration_; }
     static void setAppearanceOfClass(const PropertyTable& cls, FormAppearancePtr appearance);
 
     // ----- The element contract -----
@@ -159,5 +157,5 @@ private:
     mutable std::uint64_t indexedGeneration_ = 0;
     mutable std::size_t indexedVisibleIndex_ = 0;
 
-    static inline std::atomic<std::uint64_t> titleGeneration_{1};
+    static inline std::uint64_t titleGeneration_ = 1;
 };

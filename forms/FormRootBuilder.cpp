@@ -1,6 +1,5 @@
 #include "forms/FormRootBuilder.h"
 
-#include <atomic>
 #include <map>
 
 #include "forms/FormClasses.h"
@@ -38,10 +37,8 @@ WordTable makeWordTable() {
     };
 }
 
-// Null until the first build; from then on the one table, never changed. Forms are built on
-// global queues, so the first builds may race: the table itself is a function-local static
-// (made once), and this pointer only says that it has been made.
-std::atomic<const WordTable*> wordTable{nullptr};
+// Null until the first build; from then on the one table, never changed.
+const WordTable* wordTable = nullptr;
 
 bool isReserved(std::string_view key) { return key == "type" || key == "sections" || key == "elements"; }
 
@@ -57,13 +54,13 @@ FormRootBuilder::FormRootBuilder() { registerFormClasses(); }
 
 void FormRootBuilder::initializeMappings() {
     static const WordTable table = makeWordTable();
-    wordTable.store(&table, std::memory_order_release);
+    wordTable = &table;
 }
 
 void FormRootBuilder::trySetProperty(const std::string& property, Object& target, const Value& value, bool localized) {
     const bool translating = localized && property != "bind" && property != "type";
     if (value.isString()) {
-        const WordTable* table = wordTable.load(std::memory_order_acquire);
+        const WordTable* table = wordTable;
         auto words = table ? table->find(property) : WordTable::const_iterator();
         if (table && words != table->end()) {
             auto word = words->second.find(value.asString());

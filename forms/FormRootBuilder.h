@@ -50,6 +50,6 @@ public:
     // when "type" names no element class.
     std::shared_ptr<FormElement> buildElementWithObject(const Value& description);
 
-    // Creates the word table, once per process, safely from any thread.
+    // Creates the word table, once per process.
     static void initializeMappings();
 };

@@ -5,7 +5,6 @@
 // per change of the form's visibility and then answered at once, so a table reload stays
 // linear in the number of rows.
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -123,8 +122,8 @@ public:
 
     // Any change of visibility or of a row or section list anywhere moves this on, which
     // tells every cached visible index to be worked out again.
-    static std::uint64_t visibilityGeneration() { return generation_.load(std::memory_order_relaxed); }
-    static void noteVisibilityChange() { generation_.fetch_add(1, std::memory_order_relaxed); }
+    static std::uint64_t visibilityGeneration() { return generation_; }
+    static void noteVisibilityChange() { ++generation_; }
 
 protected:
     // For a kind's constructor, before the section is shared: the row gets its back reference
@@ -176,5 +175,5 @@ private:
     };
     mutable MeasuredTitles measured_[2];
 
-    static inline std::atomic<std::uint64_t> generation_{1};
+    static inline std::uint64_t generation_ = 1;
 };

@@ -129,7 +129,7 @@ FormRootElementPtr PreferencesDetailViewController::createForm() {
 
     root->addSection(saveSection());
     root->addSection(buttonSection(LocalizedStrings::Defaults(), "onDefaults:"));
-    // Read from the stored settings: the tree is made off the main queue.
+    // Read from the stored settings.
     if (Preferences().debug()) root->addSection(buttonSection(LocalizedStrings::EmailDebugInfo(), "onEmail:"));
     return root;
 }

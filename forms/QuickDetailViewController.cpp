@@ -116,8 +116,7 @@ void QuickDetailViewController::applyTheme() {
     std::shared_ptr<QuorAppDelegate> application = QuorAppDelegate::ApplicationDelegate();
     ThemePtr style = application ? application->currentStyle() : nullptr;
     if (!style) return;
-    // Themed here rather than when the tree is made: the tree is made off the main queue,
-    // where the look must not be read.
+    // Themed when the view loads, so the form takes the look current then.
     if (const FormRootElementPtr& tree = root()) {
         FormAppearancePtr appearance = tree->appearance()->copy();
         appearance->setButtonAlignment(alignmentCentre);

@@ -10,8 +10,8 @@
 // The base themes the form, closes it after a save, rolls back the object store when the form
 // leaves a stored record without its own successful save, and sizes the popover.
 //
-// Made on the main queue with the plain constructor; createForm runs on a global queue and
-// loads no view. Everything else runs on the main queue.
+// Made on the main queue with the plain constructor, and lives there; createForm loads no
+// view.
 
 #include <cstdint>
 #include <memory>

@@ -193,12 +193,9 @@ void onUncaughtException(const NSException& exception) {
     userInfo.set(UncaughtExceptionHandlerAddressesKey, linesValue(UncaughtExceptionHandler::backtrace()));
     const NSException crash(exception.name(), exception.reason(), std::move(userInfo));
     auto handler = std::make_shared<UncaughtExceptionHandler>();
-    if (DispatchQueue::isMainThread()) {
-        handler->handleException(crash);
-    } else {
-        // This thread waits for good: the alert ends only by ending the process.
-        DispatchQueue::main()->sync([&] { handler->handleException(crash); });
-    }
+    // The alert is the main thread's, and ends only by ending the process: another thread
+    // waits here for good.
+    DispatchQueue::main()->sync([&] { handler->handleException(crash); });
 }
 
 void onFatalSignal(int signal) {

@@ -23,18 +23,6 @@
 
 namespace {
 
-// Runs the block now on the main thread, else posts it there for the controller, if it is
-// still there by then.
-void onMainQueue(const std::weak_ptr<BaseViewController>& controller, std::function<void(BaseViewController&)> block) {
-    if (DispatchQueue::isMainThread()) {
-        if (auto strong = controller.lock()) block(*strong);
-        return;
-    }
-    DispatchQueue::main()->async([controller, block = std::move(block)] {
-        if (auto strong = controller.lock()) block(*strong);
-    });
-}
-
 // "Successfully Saved.": an alert offering to open the file, or a plain information.
 void announceSave(std::int64_t tag, bool viewOption, std::weak_ptr<UIAlertViewDelegate> delegate) {
     if (!viewOption) {
@@ -49,7 +37,7 @@ void announceSave(std::int64_t tag, bool viewOption, std::weak_ptr<UIAlertViewDe
     });
 }
 
-std::optional<std::string> reasonOf(const std::exception_ptr& raised) {
+std::string reasonOf(const std::exception_ptr& raised) {
     try {
         std::rethrow_exception(raised);
     } catch (const NSException& exception) {
@@ -205,24 +193,18 @@ bool BaseViewController::isInNavigationStack(const UIViewController* controller)
 
 // ----- Busy indicator -----
 
-void BaseViewController::requestStarted(const std::shared_ptr<BridgeRequest>&) {
-    onMainQueue(std::static_pointer_cast<BaseViewController>(shared_from_this()), [](BaseViewController& self) { self.startBusy(); });
-}
+void BaseViewController::requestStarted(const std::shared_ptr<BridgeRequest>&) { startBusy(); }
 
 void BaseViewController::requestCompleted(const std::shared_ptr<BridgeResponse>& response) {
-    onMainQueue(std::static_pointer_cast<BaseViewController>(shared_from_this()), [response](BaseViewController& self) {
-        self.endBusy();
-        // An unreachable bridge is told, not raised: the screen stays usable.
-        if (response && response->error) MessageHelper::ShowError(response->error);
-    });
+    endBusy();
+    // An unreachable bridge is told, not raised: the screen stays usable.
+    if (response && response->error) MessageHelper::ShowError(response->error);
 }
 
 void BaseViewController::forceHideHud() {
-    onMainQueue(std::static_pointer_cast<BaseViewController>(shared_from_this()), [](BaseViewController& self) {
-        if (self.hudCount_ == 0) return;
-        self.hudCount_ = 1;
-        self.endBusy();
-    });
+    if (hudCount_ == 0) return;
+    hudCount_ = 1;
+    endBusy();
 }
 
 void BaseViewController::startBusy() {
@@ -305,20 +287,16 @@ void BaseViewController::ShowDetail(const Value& object, const Class<DetailForm>
         return;
     }
     std::weak_ptr<BaseViewController> weak = baseSelf();
-    // The tree may take synchronous bridge calls: built off the main queue, shown on it.
-    DispatchQueue::global(DispatchQueue::Priority::High)->async([weak, form, formController, object, title, push] {
-        std::optional<std::string> failure;
-        try {
-            form->createForm(title);
-        } catch (...) {
-            failure = reasonOf(std::current_exception());
-        }
-        DispatchQueue::main()->async([weak, form, formController, object, push, failure] {
-            if (failure) {
-                MessageHelper::ShowMessage(*failure, true);
+    form->fetchLookups([weak, form, formController, object, title, push] {
+        // Shown a turn later, as a form waiting for no lookup always was.
+        DispatchQueue::main()->asyncFor(weak, [form, formController, object, title, push](BaseViewController& self) {
+            try {
+                form->createForm(title);
+            } catch (...) {
+                MessageHelper::ShowMessage(reasonOf(std::current_exception()), true);
                 return;
             }
-            if (auto self = weak.lock()) self->presentForm(form, formController, object, push);
+            self.presentForm(form, formController, object, push);
         });
     });
 }

@@ -7,7 +7,7 @@
 // popovers and popups, opens add and edit forms, launches the file dialogs, saves files
 // locally or to the cloud, and pops back to a screen by id.
 //
-// Main queue only, but for requestStarted and requestCompleted, which hop there.
+// Main queue only: the bridge caller tells a screen of its calls there too.
 
 #include <cstdint>
 #include <functional>
@@ -146,10 +146,11 @@ public:
 
     // ----- Forms -----
 
-    // Opens the add or edit form of that class: the form's tree is built on a global queue,
-    // then the row (when there is one) goes into it and it is pushed (iPhone, or when asked)
-    // or shown in a popover with a done button. The form becomes the data controller's
-    // lastDetailViewController. A form that cannot be built shows its error instead.
+    // Opens the add or edit form of that class: once the lists it asks the bridge for have
+    // come (the screen busy meanwhile), the form's tree is built, then the row (when there is
+    // one) goes into it and it is pushed (iPhone, or when asked) or shown in a popover with a
+    // done button. The form becomes the data controller's lastDetailViewController. A form
+    // that cannot be built shows its error instead.
     void ShowDetail(const Value& object, const Class<DetailForm>& detailType, const std::optional<std::string>& title,
                     bool push = false);
 

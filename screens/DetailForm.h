@@ -3,8 +3,10 @@
 // What the screens know of an add or edit form. The form library's detail form base
 // implements it on its form controller (a BaseViewController); a screen description names the
 // form's class by name (Class<DetailForm>::named), registered by the form library at
-// start-up, and the class is made with its plain constructor on the main queue.
+// start-up, and the class is made with its plain constructor on the main queue, where it
+// lives.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -15,9 +17,13 @@ class DetailForm {
 public:
     virtual ~DetailForm() = default;
 
+    // Asks the bridge for the lists the tree is built from, then calls `ready`, on the main
+    // queue; at once when the form needs none. A lookup that failed was told as any call's
+    // failure: `ready` is called all the same and the form does with what it has.
+    virtual void fetchLookups(std::function<void()> ready) { ready(); }
     // Builds the form's element tree, titled with `title` when one is given, else as the form
-    // titles itself. Runs on a global queue, so it may make synchronous bridge calls; it must
-    // load no view. Raises when the tree cannot be built.
+    // titles itself; after fetchLookups, on the main queue, before any view is loaded. Raises
+    // when the tree cannot be built.
     virtual void createForm(const std::optional<std::string>& title) = 0;
     // Binds the row into the form and keeps it as the row being edited.
     virtual void loadData(const Value& row) = 0;

@@ -201,18 +201,7 @@ void QueryStudioViewController::executeQuery() {
     data->executeQuery(query);
 }
 
-// The bridge client tells from its own thread; the studio hears it on the main queue.
-bool QueryStudioViewController::onMainQueue(std::function<void(QueryStudioViewController&)> block) {
-    if (DispatchQueue::isMainThread()) return true;
-    std::weak_ptr<QueryStudioViewController> weak = studioSelf();
-    DispatchQueue::main()->async([weak, block = std::move(block)] {
-        if (auto studio = weak.lock()) block(*studio);
-    });
-    return false;
-}
-
 void QueryStudioViewController::requestStarted(const std::shared_ptr<BridgeRequest>& request) {
-    if (!onMainQueue([request](QueryStudioViewController& studio) { studio.requestStarted(request); })) return;
     TabPagePtr page = request ? runningPage(request->tag) : nullptr;
     if (!page) page = fromTab();
     QueryStudioContentViewController* tab = controllerOf(page);
@@ -222,7 +211,6 @@ void QueryStudioViewController::requestStarted(const std::shared_ptr<BridgeReque
 }
 
 void QueryStudioViewController::requestCompleted(const std::shared_ptr<BridgeResponse>& response) {
-    if (!onMainQueue([response](QueryStudioViewController& studio) { studio.requestCompleted(response); })) return;
     auto keep = studioSelf();
     const BridgeRequestPtr request = response ? response->bridgeRequest : nullptr;
     TabPagePtr page = request ? runningPage(request->tag) : nullptr;

@@ -92,8 +92,6 @@ public:
 
 private:
     QueryStudioViewControllerPtr studioSelf() { return std::static_pointer_cast<QueryStudioViewController>(baseSelf()); }
-    // True on the main thread; elsewhere posts the block there for the studio and answers false.
-    bool onMainQueue(std::function<void(QueryStudioViewController&)> block);
     TabPagePtr runningPage(const Value& tag) const;
     QueryStudioContentViewController* controllerOf(const TabPagePtr& page) const;
     bool holdsPage(const TabPagePtr& page) const;

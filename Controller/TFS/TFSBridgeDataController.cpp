@@ -439,7 +439,7 @@ void TFSBridgeDataController::showWorkItemScreen() {
         item->AreaPath = item->Project;
         item->IterationPath = item->Project;
     }
-    lookups_.setContext(std::move(context));
+    lookups_->setContext(std::move(context));
     controller->ShowDetail(Value(item), screen->detailViewController, std::nullopt);
 }
 

@@ -11,9 +11,10 @@
 // A value read from a row the bridge left it out of stops what needed it (ChainParameters):
 // a list asks nothing, an action sends nothing.
 //
-// Main queue only, but for the lookups, which the form calls while it is built elsewhere.
+// Main queue only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -97,12 +98,14 @@ public:
     // Checks the form's item and sends it; the form closes when the bridge took it.
     void saveRow(const Value& row, const std::shared_ptr<DetailForm>& sender) override;
 
-    std::vector<std::string> getWorkItemTypes() { return lookups_.workitemTypes(); }
-    std::vector<std::string> getValidUsers() { return lookups_.validUsers(); }
-    std::vector<std::string> getAreas() { return lookups_.areas(); }
-    std::vector<std::string> getIterations() { return lookups_.iterations(); }
-    std::vector<std::string> getStates() { return lookups_.states(); }
-    std::vector<std::string> getReasons() { return lookups_.reasons(); }
+    // The work-item form's lists, asked for before the form opened last is built.
+    void fetchWorkItemLookups(std::function<void()> ready) { lookups_->fetch(std::move(ready)); }
+    std::vector<std::string> getWorkItemTypes() const { return lookups_->workitemTypes(); }
+    std::vector<std::string> getValidUsers() const { return lookups_->validUsers(); }
+    std::vector<std::string> getAreas() const { return lookups_->areas(); }
+    std::vector<std::string> getIterations() const { return lookups_->iterations(); }
+    std::vector<std::string> getStates() const { return lookups_->states(); }
+    std::vector<std::string> getReasons() const { return lookups_->reasons(); }
 
 private:
     struct Navigation;
@@ -122,6 +125,6 @@ private:
               std::function<void(TFSBridgeDataController&, const SingleResponse&)> onSuccess);
     void reloadList();
 
-    WorkItemLookups lookups_;
+    std::shared_ptr<WorkItemLookups> lookups_ = std::make_shared<WorkItemLookups>();
     std::uint64_t workItemMode_ = 0;
 };

@@ -9,7 +9,6 @@
 #include "foundation/LocalizedStrings.h"
 #include "foundation/NSDictionary+RunTime.h"
 #include "foundation/QuorAppDelegate.h"
-#include "platform/dispatch/DispatchQueue.h"
 #include "screens/BaseViewController.h"
 
 namespace {
@@ -29,17 +28,16 @@ std::shared_ptr<FormMultilineElement> text(const std::string& title, const std::
 
 // The work-item list on screen: the form is opened from it.
 TFSBridgeDataControllerPtr visibleList() {
-    TFSBridgeDataControllerPtr list;
-    const auto find = [&] {
-        auto shown = std::dynamic_pointer_cast<BaseViewController>(QuorAppDelegate::ApplicationDelegate()->currentViewController());
-        if (shown) list = std::dynamic_pointer_cast<TFSBridgeDataController>(shown->dataController());
-    };
-    if (DispatchQueue::isMainThread()) find();
-    else DispatchQueue::main()->sync(find);
-    return list;
+    auto shown = std::dynamic_pointer_cast<BaseViewController>(QuorAppDelegate::ApplicationDelegate()->currentViewController());
+    return shown ? std::dynamic_pointer_cast<TFSBridgeDataController>(shown->dataController()) : nullptr;
 }
 
 }  // namespace
+
+void WorkItemDetailViewController::fetchLookups(std::function<void()> ready) {
+    if (TFSBridgeDataControllerPtr list = visibleList()) return list->fetchWorkItemLookups(std::move(ready));
+    ready();
+}
 
 FormRootElementPtr WorkItemDetailViewController::createForm() {
     TFSBridgeDataControllerPtr list = visibleList();

@@ -2,7 +2,7 @@
 
 // The form of a work item, added or edited on a work-item list: the type (chosen when adding,
 // shown when editing), title, detail, area, iteration, state, reason and the user it is
-// assigned to, then Save. Its choices are the list's lookups, asked while the form is built;
+// assigned to, then Save. Its choices are the list's lookups, asked before the form is built;
 // without a list of users the user's name is typed. The list checks the item and sends it;
 // the form closes when the bridge has taken it.
 
@@ -12,7 +12,8 @@ class WorkItemDetailViewController : public QuickDetailViewController {
 public:
     std::string className() const override { return "WorkItemDetailViewController"; }
 
-    // Built off the main queue: the lookups block it while the bridge answers.
+    // The list's lookups, asked of the bridge before the tree is built from them.
+    void fetchLookups(std::function<void()> ready) override;
     FormRootElementPtr createForm() override;
     using QuickDetailViewController::createForm;
     // The values into the work item, handed to the list with this form as sender.

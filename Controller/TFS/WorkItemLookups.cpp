@@ -1,21 +1,8 @@
 #include "Controller/TFS/WorkItemLookups.h"
 
-#include <functional>
-
 #include "Controller/TFS/TFSScreenIds.h"
-#include "bridge/BridgeCaller.h"
+#include "bridge/BridgeLookup.h"
 #include "foundation/LocalizedStrings.h"
-#include "platform/dispatch/DispatchQueue.h"
-
-namespace {
-
-// The block on the main queue, at once when already there.
-void onMainQueue(const std::function<void()>& block) {
-    if (DispatchQueue::isMainThread()) block();
-    else DispatchQueue::main()->sync(block);
-}
-
-}  // namespace
 
 // One lookup: the service and method, and what it sends after the collection.
 struct WorkItemLookups::Lookup {
@@ -26,45 +13,43 @@ struct WorkItemLookups::Lookup {
     int itemFields;
 };
 
-WorkItemLookups::Context WorkItemLookups::context() {
-    Context copy;
-    onMainQueue([&] { copy = context_; });
-    return copy;
+void WorkItemLookups::fetch(std::function<void()> ready) {
+    // In the order the form shows them; the type is shown, not chosen, when editing.
+    std::vector<List> pending;
+    for (List each : {Types, Areas, Iterations, States, Reasons, Users}) {
+        if (each == Types && context_.edit) continue;
+        const bool kept = each < States;
+        if (kept && lists_[each]) continue;
+        if (!kept) lists_[each].reset();
+        pending.push_back(each);
+    }
+    askNext(std::move(pending), context_, std::move(ready));
 }
 
-std::vector<std::string> WorkItemLookups::workitemTypes() { return kept(Types, {"WorkItem", "GetWorkItemTypes", true, 0}); }
-std::vector<std::string> WorkItemLookups::validUsers() { return kept(Users, {"WorkItem", "GetAssignedTo", false, 0}); }
-std::vector<std::string> WorkItemLookups::areas() { return kept(Areas, {"Server", "GetAreas", true, 0}); }
-std::vector<std::string> WorkItemLookups::iterations() { return kept(Iterations, {"Server", "GetIterations", true, 0}); }
-
-std::vector<std::string> WorkItemLookups::states() {
-    return ask({"WorkItem", "GetStates", true, 2}, context()).value_or(std::vector<std::string>{});
-}
-
-std::vector<std::string> WorkItemLookups::reasons() {
-    return ask({"WorkItem", "GetReasons", true, 3}, context()).value_or(std::vector<std::string>{});
-}
-
-std::vector<std::string> WorkItemLookups::kept(Kept which, const Lookup& lookup) {
-    std::optional<std::vector<std::string>> found;
-    onMainQueue([&] { found = kept_[which]; });
-    if (found) return *found;
-    found = ask(lookup, context());
-    if (!found) return {};
-    onMainQueue([&] { kept_[which] = found; });
-    return *found;
-}
-
-std::optional<std::vector<std::string>> WorkItemLookups::ask(const Lookup& lookup, const Context& context) {
+void WorkItemLookups::askNext(std::vector<List> pending, Context context, std::function<void()> ready) {
+    if (pending.empty()) return ready();
+    static const Lookup lookups[ListCount] = {
+        {"WorkItem", "GetWorkItemTypes", true, 0}, {"WorkItem", "GetAssignedTo", false, 0}, {"Server", "GetAreas", true, 0},
+        {"Server", "GetIterations", true, 0},      {"WorkItem", "GetStates", true, 2},      {"WorkItem", "GetReasons", true, 3}};
+    const List which = pending.front();
+    pending.erase(pending.begin());
+    const Lookup& lookup = lookups[which];
     auto parameters = std::make_shared<Array>(Array{context.collectionId});
     if (lookup.project) parameters->push_back(context.project);
     const std::string fields[] = {context.type, context.state, context.reason};
     for (int i = 0; i < lookup.itemFields; ++i) parameters->emplace_back(context.edit ? fields[i] : std::string());
-    BridgeResponsePtr response =
-        BridgeCaller::InvokeAppSingle(tfsService(lookup.service), lookup.method, parameters, context.delegate, nullptr, Value(0), true);
-    const SingleResponsePtr reply = response ? response->singleResponse : nullptr;
-    if (!reply || !reply->Success) return std::nullopt;
-    std::vector<std::string> list = {LocalizedStrings::None()};
-    for (const Value& row : reply->Rows) list.push_back(row.stringValue());
-    return list;
+    std::weak_ptr<WorkItemLookups> weak = weak_from_this();
+    BridgeLookup::InvokeAppSingle(
+        tfsService(lookup.service), lookup.method, parameters, context.delegate, Value(0),
+        [weak, which, pending = std::move(pending), context, ready = std::move(ready)](const BridgeResponsePtr& response) mutable {
+            auto self = weak.lock();
+            if (!self) return;
+            const SingleResponsePtr reply = response ? response->singleResponse : nullptr;
+            if (reply && reply->Success) {
+                std::vector<std::string> list = {LocalizedStrings::None()};
+                for (const Value& row : reply->Rows) list.push_back(row.stringValue());
+                self->lists_[which] = std::move(list);
+            }
+            self->askNext(std::move(pending), std::move(context), std::move(ready));
+        });
 }

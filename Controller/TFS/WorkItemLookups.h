@@ -1,16 +1,18 @@
 #pragma once
 
-// The choices of the work-item form, asked of the bridge while the form is built: types,
-// users, areas and iterations (kept for the life of the list once the bridge gave them), and
-// states and reasons (asked for every form, since they follow the edited item). A list the
-// bridge gave starts with the localized "None"; a lookup that failed answers an empty list and
-// is asked again by the next form, so that one bad moment does not leave every later form
-// without choices.
+// The choices of the work-item form, asked of the bridge before the form is built: types
+// (when adding), users, areas and iterations (kept for the life of the list once the bridge
+// gave them), and states and reasons (asked for every form, since they follow the edited
+// item). A list the bridge gave starts with the localized "None"; a lookup that failed leaves
+// an empty list and is asked again by the next form, so that one bad moment does not leave
+// every later form without choices.
 //
-// The lookups are synchronous calls: they run on the global queue that builds the form. The
-// kept lists and the form's context belong to the main queue, and are read and written there.
+// The lookups go one after another, in the order the form shows them, each an asynchronous
+// call whose outcome starts the next. Main queue only.
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,7 +20,7 @@
 #include "bridge/BridgeCallerProtocol.h"
 #include "platform/foundation/Value.h"
 
-class WorkItemLookups {
+class WorkItemLookups : public std::enable_shared_from_this<WorkItemLookups> {
 public:
     // What the lookups of one form send: the collection and project of the list, and for an
     // edited item its type, state and reason.
@@ -32,26 +34,28 @@ public:
         std::weak_ptr<BridgeCallerProtocol> delegate;
     };
 
-    // Main queue: the context of the next form.
+    // The context of the next form.
     void setContext(Context context) { context_ = std::move(context); }
+    // Asks for the lists the next form shows, then calls `ready`; not when the lookups are gone.
+    void fetch(std::function<void()> ready);
 
-    // From the queue building the form.
-    std::vector<std::string> workitemTypes();
-    std::vector<std::string> validUsers();
-    std::vector<std::string> areas();
-    std::vector<std::string> iterations();
-    std::vector<std::string> states();
-    std::vector<std::string> reasons();
+    // The lists as the last fetch left them.
+    std::vector<std::string> workitemTypes() const { return list(Types); }
+    std::vector<std::string> validUsers() const { return list(Users); }
+    std::vector<std::string> areas() const { return list(Areas); }
+    std::vector<std::string> iterations() const { return list(Iterations); }
+    std::vector<std::string> states() const { return list(States); }
+    std::vector<std::string> reasons() const { return list(Reasons); }
 
 private:
-    enum Kept { Types, Users, Areas, Iterations, KeptCount };
+    // The kept lists first, then those asked for every form.
+    enum List { Types, Users, Areas, Iterations, States, Reasons, ListCount };
     struct Lookup;
 
-    std::vector<std::string> kept(Kept which, const Lookup& lookup);
-    // "None" and the reply's rows; std::nullopt when the call failed.
-    static std::optional<std::vector<std::string>> ask(const Lookup& lookup, const Context& context);
-    Context context();
+    std::vector<std::string> list(List which) const { return lists_[which].value_or(std::vector<std::string>{}); }
+    // Asks for the first of `pending`, keeps the answer, then goes on with the rest.
+    void askNext(std::vector<List> pending, Context context, std::function<void()> ready);
 
     Context context_;
-    std::array<std::optional<std::vector<std::string>>, KeptCount> kept_;
+    std::array<std::optional<std::vector<std::string>>, ListCount> lists_;
 };

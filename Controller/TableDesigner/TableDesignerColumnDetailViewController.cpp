@@ -10,14 +10,13 @@
 #include "foundation/LocalizedStrings.h"
 #include "foundation/NSDictionary+RunTime.h"
 #include "foundation/QuorAppDelegate.h"
-#include "platform/dispatch/DispatchQueue.h"
 #include "screens/BaseViewController.h"
 
 namespace {
 
 constexpr std::int64_t noAutocorrection = 1;
 
-// The designer's data controller behind the visible screen; main queue only.
+// The designer's data controller behind the visible screen.
 TableDesignerDataControllerPtr visibleDesigner() {
     auto visible = std::dynamic_pointer_cast<BaseViewController>(QuorAppDelegate::ApplicationDelegate()->currentViewController());
     return visible ? std::dynamic_pointer_cast<TableDesignerDataController>(visible->dataController()) : nullptr;
@@ -31,37 +30,27 @@ std::shared_ptr<Element> bound(std::shared_ptr<Element> element, const std::stri
 
 }  // namespace
 
+void TableDesignerColumnDetailViewController::fetchLookups(std::function<void()> ready) {
+    TableDesignerDataControllerPtr data = visibleDesigner();
+    if (!data || data->dataTypes()) return ready();
+    std::weak_ptr<TableDesignerDataController> designer = data;
+    auto delegate = std::dynamic_pointer_cast<BridgeCallerProtocol>(data->viewController());
+    auto keep = [designer, ready = std::move(ready)](std::vector<std::string> types) {
+        // Kept for the designer's later forms, failed or not: the first answer stays.
+        TableDesignerDataControllerPtr data = designer.lock();
+        if (data && !data->dataTypes()) data->setDataTypes(std::move(types));
+        ready();
+    };
+    TableDesignerDataController::fetchDataTypes(design_, delegate, std::move(keep));
+}
+
 TableDesignerColumnDetailViewController::Context TableDesignerColumnDetailViewController::designerContext() const {
     Context context;
-    std::weak_ptr<TableDesignerDataController> designer;
-    std::weak_ptr<BridgeCallerProtocol> delegate;
-    bool fetched = false;
-    // The designer's state lives on the main queue: take a copy there.
-    const auto read = [&] {
-        TableDesignerDataControllerPtr data = visibleDesigner();
-        if (!data) return;
-        designer = data;
-        delegate = std::dynamic_pointer_cast<BridgeCallerProtocol>(data->viewController());
+    if (TableDesignerDataControllerPtr data = visibleDesigner()) {
         context.mode = data->lastClickedButton();
-        fetched = data->dataTypes().has_value();
-        if (fetched) context.dataTypes = data->getDataTypes();
-    };
-    if (DispatchQueue::isMainThread()) read();
-    else DispatchQueue::main()->sync(read);
-    if (fetched || designer.expired()) {
-        if (context.dataTypes.empty()) context.dataTypes = {"None"};
-        return context;
+        if (data->dataTypes()) context.dataTypes = data->getDataTypes();
     }
-    std::vector<std::string> types = TableDesignerDataController::fetchDataTypes(design_, delegate);
-    const auto keep = [&] {
-        TableDesignerDataControllerPtr data = designer.lock();
-        if (!data) return;
-        if (!data->dataTypes()) data->setDataTypes(types);
-        context.dataTypes = data->getDataTypes();
-    };
-    if (DispatchQueue::isMainThread()) keep();
-    else DispatchQueue::main()->sync(keep);
-    if (context.dataTypes.empty()) context.dataTypes = types;
+    if (context.dataTypes.empty()) context.dataTypes = {"None"};
     return context;
 }
 

@@ -3,7 +3,7 @@
 // The column form of a table designer: name, type (a list of the server's data types), length,
 // precision, scale, the flags the module has and the default, then Save. It is built for the
 // designer on screen, whose mode titles it "Add Column" or "Edit Column" and whose data
-// controller supplies the types (fetched on this form's building queue the first time) and
+// controller supplies the types (fetched before its first column form is built) and
 // decides the save. The SQL Server, MySQL and Oracle column forms are this class over their
 // module's TableDesign row.
 
@@ -25,8 +25,9 @@ public:
         std::uint64_t mode = 0;
         std::vector<std::string> dataTypes;
     };
-    // Asks the designer on screen, from the building queue; the data types are fetched there
-    // when the designer has none yet.
+    // The designer's data types, asked of the bridge when the designer on screen has none yet.
+    void fetchLookups(std::function<void()> ready) override;
+    // Read from the designer on screen; "None" alone when it has no data types.
     Context designerContext() const;
     // The tree for that context.
     FormRootElementPtr createFormFor(const Context& context) const;

@@ -7,6 +7,7 @@
 #include "Controller/TableDesigner/TableDesignerViewController.h"
 #include "Controller/Modules/ScriptAnswer.h"
 #include "bridge/BridgeCaller.h"
+#include "bridge/BridgeLookup.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
 #include "foundation/Util.h"
@@ -131,16 +132,17 @@ Value TableDesignerDataController::tableParameters() {
 
 // ----- Data types -----
 
-std::vector<std::string> TableDesignerDataController::fetchDataTypes(const TableDesign& design,
-                                                                     const std::weak_ptr<BridgeCallerProtocol>& delegate) {
-    std::vector<std::string> types = {kNone};
-    BridgeResponsePtr reply = BridgeCaller::InvokeAppSingle(design.bridgeType, design.dataTypesMethod,
-                                                            std::make_shared<Array>(), delegate, nullptr, Value(), true);
-    SingleResponsePtr answer = reply ? reply->singleResponse : nullptr;
-    if (!answer || !answer->Success) return types;
-    for (const Value& type : answer->Rows)
-        if (!type.isNone()) types.push_back(type.stringValue());
-    return types;
+void TableDesignerDataController::fetchDataTypes(const TableDesign& design, const std::weak_ptr<BridgeCallerProtocol>& delegate,
+                                                 std::function<void(std::vector<std::string> types)> done) {
+    BridgeLookup::InvokeAppSingle(design.bridgeType, design.dataTypesMethod, std::make_shared<Array>(), delegate, Value(),
+                                  [done = std::move(done)](const BridgeResponsePtr& reply) {
+                                      std::vector<std::string> types = {kNone};
+                                      SingleResponsePtr answer = reply ? reply->singleResponse : nullptr;
+                                      if (answer && answer->Success)
+                                          for (const Value& type : answer->Rows)
+                                              if (!type.isNone()) types.push_back(type.stringValue());
+                                      done(std::move(types));
+                                  });
 }
 
 std::vector<std::string> TableDesignerDataController::getDataTypes() const {

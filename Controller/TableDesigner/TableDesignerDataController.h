@@ -7,9 +7,10 @@
 // row says which cells, services and screens it uses; the SQL Server, MySQL and Oracle data
 // controllers are this class over their row.
 //
-// Main queue only, but for fetchDataTypes, which is for the column form's building queue.
+// Main queue only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,9 +57,10 @@ public:
 
     // ----- Data types -----
 
-    // "None" and the server's types: a synchronous call, so never on the main thread (there
-    // the call is refused and only "None" comes back).
-    static std::vector<std::string> fetchDataTypes(const TableDesign& design, const std::weak_ptr<BridgeCallerProtocol>& delegate);
+    // "None" and the server's types, handed to `done` when the bridge has answered; "None"
+    // alone when the call failed (the screen has told why).
+    static void fetchDataTypes(const TableDesign& design, const std::weak_ptr<BridgeCallerProtocol>& delegate,
+                               std::function<void(std::vector<std::string> types)> done);
     // The types fetched for this screen; std::nullopt until they were.
     const std::optional<std::vector<std::string>>& dataTypes() const { return dataTypes_; }
     void setDataTypes(std::vector<std::string> types) { dataTypes_ = std::move(types); }

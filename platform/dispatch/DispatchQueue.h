@@ -43,6 +43,14 @@ public:
     virtual void sync(std::function<void()> block) = 0;
     // Posts the block after a delay in the program's seconds (scaled by TimeScale).
     void after(double seconds, std::function<void()> block);
+    // Posts the block holding its owner weakly: it runs with the owner only if the owner is
+    // still alive by then, so a screen that left is not kept nor touched.
+    template <class Owner, class Block>
+    void asyncFor(std::weak_ptr<Owner> owner, Block block) {
+        async([owner = std::move(owner), block = std::move(block)]() mutable {
+            if (std::shared_ptr<Owner> alive = owner.lock()) block(*alive);
+        });
+    }
 
     const std::string& label() const { return label_; }
     // Label of the queue running the current block: the main queue's on the main thread outside

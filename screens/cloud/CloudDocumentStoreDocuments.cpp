@@ -14,7 +14,6 @@
 #include "platform/services/NSFileCoordinator.h"
 #include "platform/services/NSFileManager+Ubiquity.h"
 #include "screens/cloud/CloudDocumentError.h"
-#include "screens/cloud/MainQueueCompletion.h"
 
 namespace {
 
@@ -141,18 +140,18 @@ void CloudDocumentStore::retrieveCloudDocumentWithName(const std::string& name, 
             verbose("[iCloud] Document in conflict. The document may not contain correct data. An error will be returned "
                     "along with the other parameters in the completion handler.");
             logLine(stringWithFormat("[iCloud] Error while retrieving document, %@, because the document is in conflict", name));
-            onMain([document, error = CloudDocumentError::inConflict(name, url), completion] {
+            DispatchQueue::main()->async([document, error = CloudDocumentError::inConflict(name, url), completion] {
                 completion(document, document->contents(), error);
             });
         } else if (state & UIDocumentStateEditingDisabled) {
             verbose("[iCloud] Document editing disabled. The document is not currently editable, use the "
                     "documentStateForFile: method to determine when the document is available again. The document and its "
                     "contents will still be passed as parameters in the completion handler.");
-            onMain([document, completion] { completion(document, document->contents(), std::nullopt); });
+            DispatchQueue::main()->async([document, completion] { completion(document, document->contents(), std::nullopt); });
         } else {
             // A state the store does not know what to do with: the caller still hears.
             logLine(stringWithFormat("[iCloud] Error while retrieving document: %s", operation));
-            onMain([document, error = CloudDocumentError::retrieveFailed(operation, url), completion] {
+            DispatchQueue::main()->async([document, error = CloudDocumentError::retrieveFailed(operation, url), completion] {
                 completion(document, document->contents(), error);
             });
         }
@@ -270,10 +269,11 @@ void CloudDocumentStore::deleteDocumentWithName(const std::string& name, ErrorCo
     static const char* const operation = "deleteDocumentWithName:completion:";
     // The browser deletes from a global queue; the store's state is the main queue's.
     if (!DispatchQueue::isMainThread()) {
-        return onMain([self = strongSelf(), name, completion] { self->deleteDocumentWithName(name, completion); });
+        return DispatchQueue::main()->async(
+            [self = strongSelf(), name, completion] { self->deleteDocumentWithName(name, completion); });
     }
     auto finish = [completion](const std::optional<NSError>& error) {
-        if (completion) onMain([completion, error] { completion(error); });
+        if (completion) DispatchQueue::main()->async([completion, error] { completion(error); });
     };
     verbose("[iCloud] Attempting to delete document");
     if (auto refused = refusal({name})) return finish(refused);
@@ -299,7 +299,7 @@ void CloudDocumentStore::deleteDocumentWithName(const std::string& name, ErrorCo
             }
             if (verbose) logLine("[iCloud] The document has been deleted");
             // The delegate has the new list before the caller hears the delete is done.
-            onMain([weak, completion] {
+            DispatchQueue::main()->async([weak, completion] {
                 auto self = weak.lock();
                 if (!self) return completion ? completion(std::nullopt) : void();
                 self->updateFilesThen([completion] {
@@ -316,7 +316,7 @@ void CloudDocumentStore::deleteDocumentWithName(const std::string& name, ErrorCo
 void CloudDocumentStore::shareDocumentWithName(const std::string& name, ShareCompletion completion) {
     static const char* const operation = "shareDocumentWithName:completion:";
     auto finish = [completion](std::optional<NSURL> url, std::optional<Date> expiry, std::optional<NSError> error) {
-        onMain([completion, url, expiry, error] { completion(url, expiry, error); });
+        DispatchQueue::main()->async([completion, url, expiry, error] { completion(url, expiry, error); });
     };
     verbose("[iCloud] Attempting to share document");
     if (auto refused = refusal({name})) return finish(std::nullopt, std::nullopt, refused);
@@ -346,7 +346,7 @@ void CloudDocumentStore::shareDocumentWithName(const std::string& name, ShareCom
 void CloudDocumentStore::retrieveDocuemnt(const std::string& name, std::function<void(CloudDocumentPtr)> handler) {
     auto fail = [handler](const std::optional<NSError>& error) {
         MessageHelper::ShowError(error);
-        onMain([handler] { handler(nullptr); });
+        DispatchQueue::main()->async([handler] { handler(nullptr); });
     };
     // Checked first: retrieving a missing name would create an empty file of that name.
     if (auto refused = refusal({name})) return fail(refused);

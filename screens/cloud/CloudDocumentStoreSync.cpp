@@ -15,7 +15,6 @@
 #include "platform/services/NSFileCoordinator.h"
 #include "platform/services/NSFileManager+Ubiquity.h"
 #include "screens/cloud/CloudDocumentError.h"
-#include "screens/cloud/MainQueueCompletion.h"
 
 namespace {
 
@@ -96,7 +95,7 @@ void CloudDocumentStore::uploadLocalOfflineDocumentsWithRepeatingHandler(FileHan
                                                                           std::function<void()> completion) {
     verbose("[iCloud] Beginning local file upload to iCloud. This process may take a long time.");
     if (!quickCloudCheck()) {
-        onMain([repeatingHandler, completion] {
+        DispatchQueue::main()->async([repeatingHandler, completion] {
             repeatingHandler("", CloudDocumentError::notAvailable());
             if (completion) completion();
         });
@@ -117,7 +116,8 @@ void CloudDocumentStore::uploadLocalOfflineDocumentsWithRepeatingHandler(FileHan
             const std::string& name = entries[index];
             const std::string localPath = localPathOf(name);
             if (name[0] == '.') {
-                onMain([repeatingHandler, name] { repeatingHandler(name, CloudDocumentError::hiddenFile(name)); });
+                DispatchQueue::main()->async(
+                    [repeatingHandler, name] { repeatingHandler(name, CloudDocumentError::hiddenFile(name)); });
             } else if (contains(conflicts, name)) {
                 overwrites.enter();
                 self->resolveConflict(true, kUploadAll, name, localPath, cloudFolder ? *cloudFolder + name : "",
@@ -133,7 +133,7 @@ void CloudDocumentStore::uploadLocalOfflineDocumentsWithRepeatingHandler(FileHan
                 const bool moved = cloudFolder && setUbiquitous(NSFileManager::defaultManager(), true, urlOf(localPath),
                                                                 urlOf(*cloudFolder + name), &error);
                 if (!moved) logLine(stringWithFormat("[iCloud] Error while uploading document from local directory: %@", error.description()));
-                onMain([repeatingHandler, name, moved, error] {
+                DispatchQueue::main()->async([repeatingHandler, name, moved, error] {
                     repeatingHandler(name, moved ? std::nullopt : std::optional<NSError>(error));
                 });
             }
@@ -160,14 +160,14 @@ void CloudDocumentStore::uploadLocalDocumentToCloudWithName(const std::string& n
         NSError error = CloudDocumentError::writeFailed(std::nullopt);
         const bool moved = cloudFolder && setUbiquitous(NSFileManager::defaultManager(), true, urlOf(localPath), urlOf(cloudPath), &error);
         if (!moved) logLine(stringWithFormat("[iCloud] Error while uploading document from local directory: %@", error.description()));
-        onMain([completion, moved, error] { completion(moved ? std::nullopt : std::optional<NSError>(error)); });
+        DispatchQueue::main()->async([completion, moved, error] { completion(moved ? std::nullopt : std::optional<NSError>(error)); });
         self->verbose("[iCloud] Finished uploading local file to iCloud");
     });
 }
 
 void CloudDocumentStore::evictCloudDocumentWithName(const std::string& name, ErrorCompletion completion) {
     verbose(stringWithFormat("[iCloud] Attempting to evict iCloud document, %@", name));
-    if (auto refused = refusal({name})) return onMain([completion, refused] { completion(refused); });
+    if (auto refused = refusal({name})) return DispatchQueue::main()->async([completion, refused] { completion(refused); });
     const std::optional<std::string> cloudFolder = documentsFolder();
     auto self = strongSelf();
     DispatchQueue::global()->async([self, name, cloudFolder, conflicts = previousQueryResults_, completion] {
@@ -179,7 +179,7 @@ void CloudDocumentStore::evictCloudDocumentWithName(const std::string& name, Err
         NSError error = CloudDocumentError::notFound(name, std::nullopt);
         const bool moved = cloudFolder && setUbiquitous(NSFileManager::defaultManager(), false, urlOf(cloudPath), urlOf(localPath), &error);
         if (!moved) logLine(stringWithFormat("[iCloud] Error while evicting document from local directory: %@", error.description()));
-        onMain([completion, moved, error] { completion(moved ? std::nullopt : std::optional<NSError>(error)); });
+        DispatchQueue::main()->async([completion, moved, error] { completion(moved ? std::nullopt : std::optional<NSError>(error)); });
         self->verbose("[iCloud] Finished evicting iCloud document. Successfully moved to local storage.");
     });
 }
@@ -194,7 +194,7 @@ void CloudDocumentStore::resolveConflict(bool upload, const char* operation, con
     if (!cloud.attributes || !local.attributes) {
         const std::string& missing = cloud.attributes ? localPath : cloudPath;
         logLine(stringWithFormat("[iCloud] File not found: %@", missing));
-        return onMain([done, error = CloudDocumentError::notFound(name, urlOf(missing))] { done({ConflictOutcome::Kind::Missing, error}); });
+        return DispatchQueue::main()->async([done, error = CloudDocumentError::notFound(name, urlOf(missing))] { done({ConflictOutcome::Kind::Missing, error}); });
     }
     const ConflictFile& source = upload ? local : cloud;
     const ConflictFile& destination = upload ? cloud : local;
@@ -209,7 +209,7 @@ void CloudDocumentStore::resolveConflict(bool upload, const char* operation, con
         if (!upload) return self->deleteDocumentWithName(name, report);
         NSError error;
         const bool removed = NSFileManager::defaultManager().removeItemAtPath(localPath, &error);
-        onMain([report, removed, error] { report(removed ? std::nullopt : std::optional(error)); });
+        DispatchQueue::main()->async([report, removed, error] { report(removed ? std::nullopt : std::optional(error)); });
     };
     if (destination.modified() > source.modified()) {
         logLine(texts.destinationNewer);
@@ -225,7 +225,7 @@ void CloudDocumentStore::resolveConflict(bool upload, const char* operation, con
         return deleteSource();
     }
     logLine(texts.differentContents);
-    onMain([self, cloudFile = cloud.description(), localFile = local.description(), done] {
+    DispatchQueue::main()->async([self, cloudFile = cloud.description(), localFile = local.description(), done] {
         self->handConflictToDelegate(cloudFile, localFile);
         done({ConflictOutcome::Kind::HandedToDelegate, std::nullopt});
     });
@@ -237,14 +237,14 @@ void CloudDocumentStore::overwriteDestination(bool upload, const char* operation
         // The local file takes the cloud bytes.
         const bool written = NSFileManager::defaultManager().writeData(destinationPath, contents, true);
         if (!written) logLine(stringWithFormat("[iCloud] Failed to overwrite file at URL: %@", urlOf(destinationPath).absoluteString()));
-        return onMain([done, written, url = urlOf(destinationPath)] {
+        return DispatchQueue::main()->async([done, written, url = urlOf(destinationPath)] {
             done({ConflictOutcome::Kind::DestinationOverwritten, written ? std::nullopt : std::optional(CloudDocumentError::writeFailed(url))});
         });
     }
     // The cloud file is saved over as a document, from the main queue.
     auto document = std::make_shared<CloudDocument>(urlOf(destinationPath));
     document->setContents(contents);
-    onMain([self = strongSelf(), operation, document, name, done] {
+    DispatchQueue::main()->async([self = strongSelf(), operation, document, name, done] {
         document->saveToURL(document->fileURL(), UIDocumentSaveOperation::ForOverwriting, [self, operation, document, name, done](bool saved) {
             if (!saved) {
                 logLine(stringWithFormat("[iCloud] Error while overwriting old iCloud file: %s", operation));
@@ -329,7 +329,7 @@ void CloudDocumentStore::duplicateOriginalDocument(const std::string& name, cons
 
 void CloudDocumentStore::moveDocument(bool copy, const std::string& name, const std::string& newName, ErrorCompletion completion) {
     auto finish = [completion](const std::optional<NSError>& error) {
-        if (completion) onMain([completion, error] { completion(error); });
+        if (completion) DispatchQueue::main()->async([completion, error] { completion(error); });
     };
     if (auto refused = refusal({name, newName})) return finish(refused);
     const std::optional<std::string> path = documentPath(name);

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "bridge/BridgeCaller.h"
 #include "bridge/RequestTable.h"
@@ -297,8 +301,8 @@ TEST_F(BridgeCallerTest, TransportFailuresReachOnlyTheScreen) {
     int handlerCalls = 0;
     auto screen = std::make_shared<CountingScreen>();
     BridgeCaller::InvokeSingle(mysqlTables, "List", list({}), screen, [&](const BridgeResponsePtr&) { ++handlerCalls; }, Value(), false);
-    EXPECT_EQ(screen->busy, 1);
     ASSERT_TRUE(runUntil([&] { return screen->completed == 1; }));
+    EXPECT_EQ(screen->started, 1);
     ASSERT_TRUE(screen->last()->error);
     EXPECT_EQ(screen->last()->error->code(), -1011);
     EXPECT_EQ(screen->busy, 0);
@@ -313,39 +317,56 @@ TEST_F(BridgeCallerTest, TransportFailuresReachOnlyTheScreen) {
     EXPECT_NE(debugLog().back().find(std::string(mysqlTables) + " List"), std::string::npos) << debugLog().back();
 }
 
-TEST_F(BridgeCallerTest, ASynchronousCallFromAGlobalQueueAnswersTheResponse) {
+// What a screen heard, and whether on the main thread.
+class ThreadNotingScreen : public BridgeCallerProtocol {
+public:
+    void requestStarted(const BridgeRequestPtr&) override { note("started"); }
+    void requestCompleted(const BridgeResponsePtr&) override { note("completed"); }
+    std::vector<std::string> heard() {
+        std::lock_guard lock(mutex_);
+        return heard_;
+    }
+
+private:
+    void note(const std::string& what) {
+        std::lock_guard lock(mutex_);
+        heard_.push_back(what + (DispatchQueue::isMainThread() ? " on main" : " elsewhere"));
+    }
+    std::mutex mutex_;  // guards heard_: a wrong notice would come from another thread
+    std::vector<std::string> heard_;
+};
+
+TEST_F(BridgeCallerTest, ACallFromAnotherThreadIsHeardOnTheMainQueueAndItsHandlerMayRaise) {
     FakeBridge bridge;
     pointAt(bridge);
     BridgeCaller::setToken(sessionToken);
-    std::atomic<bool> returned{false};
-    BridgeResponsePtr response;
-    DispatchQueue::global()->async([&] {
-        response = BridgeCaller::InvokeSingle(std::nullopt, "Dornvale.Bridge.MySql.Connection, Dornvale.Bridge.MySql", "GetToken",
-                                              list({"db"}), {}, nullptr, Value(), true);
-        returned = true;
+    auto screen = std::make_shared<ThreadNotingScreen>();
+    std::vector<std::string> handled;
+    DispatchQueue::global()->async([&, weak = std::weak_ptr<ThreadNotingScreen>(screen)] {
+        BridgeCaller::InvokeSingle(std::nullopt, "Dornvale.Bridge.MySql.Connection, Dornvale.Bridge.MySql", "GetToken", list({"db"}),
+                                   weak, [&](const BridgeResponsePtr& response) {
+                                       handled.push_back(DispatchQueue::isMainThread() ? "handled on main" : "handled elsewhere");
+                                       EXPECT_TRUE(response->singleResponse && response->singleResponse->Success);
+                                   },
+                                   Value(), false);
     });
-    ASSERT_TRUE(runUntil([&] { return returned.load(); }));
-    ASSERT_TRUE(response && response->singleResponse);
-    EXPECT_TRUE(response->singleResponse->Success);
-    EXPECT_EQ(response->singleResponse->Rows, Array{"b7d3c2a1-0f4e-4b6a-9c85-6e2d1f0a3b47"});
+    ASSERT_TRUE(runUntil([&] { return screen->heard().size() == 2 && handled.size() == 1; }));
+    EXPECT_EQ(screen->heard(), (std::vector<std::string>{"started on main", "completed on main"}));
+    EXPECT_EQ(handled, std::vector<std::string>{"handled on main"});
     EXPECT_EQ(bridge.requests()[0].json["Parameters"], Value(Array{sessionToken, "db"}));
 
-    // A handler that raises: the alert shows and the caller is released all the same.
-    returned = false;
-    DispatchQueue::global()->async([&] {
-        response = BridgeCaller::InvokeSingle(mysqlTables, "List", list({}), {},
-                                              [](const BridgeResponsePtr&) { NSException::raise("TestException", "handler broke"); },
-                                              Value(), true);
-        returned = true;
-    });
-    ASSERT_TRUE(runUntil([&] { return returned.load(); }));
-    ASSERT_TRUE(response);
-    EXPECT_TRUE(response->singleResponse);
+    // A handler that raises: the alert shows and the screen has heard the outcome all the same.
+    auto second = std::make_shared<CountingScreen>();
+    BridgeCaller::InvokeSingle(mysqlTables, "List", list({}), second,
+                               [](const BridgeResponsePtr&) { NSException::raise("TestException", "handler broke"); }, Value(), false);
+    ASSERT_TRUE(runUntil([&] { return second->completed == 1; }));
+    EXPECT_EQ(second->busy, 0);
     ASSERT_FALSE(alerts().empty());
     EXPECT_EQ(alerts().back().message, "handler broke");
 }
 
-TEST_F(BridgeCallerTest, ASynchronousCallOnTheMainThreadAnswersAtOnceWithoutSending) {
+// Replies come on the main queue, where callers live: none may wait for one.
+TEST_F(BridgeCallerTest, ASynchronousCallAnswersAtOnceWithoutSending) {
     FakeBridge bridge;
     pointAt(bridge);
     auto screen = std::make_shared<CountingScreen>();
@@ -354,6 +375,16 @@ TEST_F(BridgeCallerTest, ASynchronousCallOnTheMainThreadAnswersAtOnceWithoutSend
     ASSERT_TRUE(response->error);
     EXPECT_NE(response->error->localizedDescription().find("main thread"), std::string::npos);
     ASSERT_TRUE(runUntil([&] { return screen->completed == 1; }));
+    EXPECT_EQ(screen->started, 0);
+    BridgeResponsePtr fromElsewhere;
+    std::atomic<bool> returned{false};
+    DispatchQueue::global()->async([&] {
+        fromElsewhere = BridgeCaller::InvokeSingle(mysqlTables, "List", list({}), {}, nullptr, Value(), true);
+        returned = true;
+    });
+    ASSERT_TRUE(runUntil([&] { return returned.load(); }));
+    ASSERT_TRUE(fromElsewhere && fromElsewhere->error);
+    ASSERT_TRUE(runUntilIdle([&] { return bridge.answeredAll(); }));
     EXPECT_EQ(bridge.requestCount(), 0u);
 }
 

@@ -279,22 +279,22 @@ TEST_F(FormScreenTest, PopToPreviousRootElementRunsAtOnceOnTheMainThreadAndWaits
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
 }
 
-// A detail form as the screens open it: built on a global queue without a view, then shown.
+// A detail form as the screens open it: built on the main queue without a view, then shown.
 class DetailTestForm : public FormDialogController, public DetailForm {
 public:
     std::string className() const override { return "DetailTestForm"; }
     void createForm(const std::optional<std::string>& title) override {
-        builtOffMain = !DispatchQueue::isMainThread();
+        builtOnMain = DispatchQueue::isMainThread();
         initWithRoot(rootOf({sectionOf({std::make_shared<FormLabelElement>("Built", Value("yes"))})}, title.value_or("Detail")));
         viewLoaded = isViewLoaded();
     }
     void loadData(const Value&) override {}
     CGSize popupContentSize() const override { return {400, 300}; }
-    std::atomic<bool> builtOffMain{false};
-    std::atomic<bool> viewLoaded{true};
+    bool builtOnMain = false;
+    bool viewLoaded = true;
 };
 
-TEST_F(FormScreenTest, ScreensOpenRealFormsBuiltOffTheMainThread) {
+TEST_F(FormScreenTest, ScreensOpenRealFormsBuiltOnTheMainThreadBeforeTheirView) {
     registerClass(Class<Object>::of<DetailTestForm>("DetailTestForm"));
     driver = std::make_unique<UIDriver>("iphone");
     installTheme();
@@ -307,7 +307,7 @@ TEST_F(FormScreenTest, ScreensOpenRealFormsBuiltOffTheMainThread) {
     driver->settle();
     auto opened = std::dynamic_pointer_cast<DetailTestForm>(navigation->topViewController());
     ASSERT_TRUE(opened);
-    EXPECT_TRUE(opened->builtOffMain);
+    EXPECT_TRUE(opened->builtOnMain);
     EXPECT_FALSE(opened->viewLoaded);
     EXPECT_NE(driver->viewWithText("Built"), nullptr);
     EXPECT_EQ(opened->title(), "Edit bridge");

@@ -154,7 +154,7 @@ TEST_F(ScreenController, OverlappingCallsShowOneIndicatorAndHoldTheBars) {
             data->loadData(grid->parent());
             BridgeCaller::InvokeAppMatrix(kTablesType, "Views", {}, std::make_shared<Array>(), grid, nullptr, Value());
         }
-        EXPECT_EQ(grid->hudCount(), 2u);
+        ASSERT_TRUE(runUntil([&] { return grid->hudCount() == 2u; }));
         EXPECT_EQ(indicatorsOn(grid->view()), 1u);
         EXPECT_FALSE(navigation->navigationBar()->isUserInteractionEnabled());
         EXPECT_FALSE(navigation->toolbar()->isUserInteractionEnabled());
@@ -210,10 +210,14 @@ TEST_F(ScreenController, TheCountNeverGoesBelowZeroAndCanBeEndedAtOnce) {
     EXPECT_TRUE(navigation->navigationBar()->isUserInteractionEnabled());
     EXPECT_TRUE(navigation->toolbar()->isUserInteractionEnabled());
 
-    // From another thread, the start is counted on the main queue.
-    DispatchQueue::global()->async([grid] { grid->requestStarted(nullptr); });
+    // A call made from another thread: the start is counted on the main queue.
+    bridge.setOverrideFor(kTablesType, "Views", Override{.delaySeconds = 0.5, .body = R"({"Success":true,"Tables":[]})", .times = 1});
+    DispatchQueue::global()->async([weak = std::weak_ptr<BridgeCallerProtocol>(grid)] {
+        BridgeCaller::InvokeAppMatrix(kTablesType, "Views", {}, std::make_shared<Array>(), weak, nullptr, Value());
+    });
     ASSERT_TRUE(runUntil([&] { return grid->hudCount() == 1; }));
     EXPECT_EQ(indicatorsOn(grid->view()), 1u);
+    ASSERT_TRUE(runUntil([&] { return grid->hudCount() == 0; }));
 }
 
 TEST_F(ScreenController, AStoppedBridgeIsOneErrorAndTheScreenStaysUsable) {
@@ -347,7 +351,7 @@ TEST_F(ScreenController, APopupReplacesTheOneOpenAndIsForgottenWhenItCloses) {
     EXPECT_FALSE(grid->simplepopupController());
 }
 
-TEST_F(ScreenController, AFormIsBuiltOffTheMainQueueThenPushedOrShownInAPopover) {
+TEST_F(ScreenController, AFormIsBuiltOnTheMainQueueBeforeItsViewThenPushedOrShownInAPopover) {
     const Value row("the row");
     for (const char* device : {"iphone", "ipad"}) {
         SCOPED_TRACE(device);
@@ -359,7 +363,7 @@ TEST_F(ScreenController, AFormIsBuiltOffTheMainQueueThenPushedOrShownInAPopover)
         driver.settle();
         auto form = std::dynamic_pointer_cast<RecordingForm>(opened);
         ASSERT_TRUE(form);
-        EXPECT_TRUE(form->builtOffMain);
+        EXPECT_TRUE(form->builtOnMain);
         EXPECT_FALSE(form->viewLoadedWhileBuilding);
         EXPECT_EQ(form->builtTitle, "Edit table");
         EXPECT_EQ(form->loadedRows, std::vector<Value>{row});

@@ -5,7 +5,6 @@
 // what a test tells it and recording what it was asked, and a fixture with a fresh home, the
 // fake bridge logged on and both installed.
 
-#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -158,7 +157,7 @@ public:
     // A form makes no data controller or toolbar of its own.
     void initProperties() override {}
     void createForm(const std::optional<std::string>& title) override {
-        builtOffMain = !DispatchQueue::isMainThread();
+        builtOnMain = DispatchQueue::isMainThread();
         viewLoadedWhileBuilding = isViewLoaded();
         builtTitle = title;
         if (title == "Broken") NSException::raise("STVException", "The form cannot be built.");
@@ -166,8 +165,8 @@ public:
     void loadData(const Value& row) override { loadedRows.push_back(row); }
     CGSize popupContentSize() const override { return {600, 450}; }
 
-    std::atomic<bool> builtOffMain{false};
-    std::atomic<bool> viewLoadedWhileBuilding{true};
+    bool builtOnMain = false;
+    bool viewLoadedWhileBuilding = true;
     std::optional<std::string> builtTitle;
     std::vector<Value> loadedRows;
 };

@@ -1,11 +1,11 @@
-// The work-item lists' add and edit: the lookups the form asks while it is built (kept for the
-// list once the bridge gave them, states and reasons per form), the item the form starts
+// The work-item lists' add and edit: the lookups the form asks before it is built (kept for
+// the list once the bridge gave them, states and reasons per form), the item the form starts
 // from, and the save's checks and calls. The form here is a stand-in that asks the lookups as
 // the real one does.
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <functional>
 
 #include "Controller/TFS/TFSBridgeDataController.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -18,8 +18,12 @@ class WorkItemFormStandIn : public BaseViewController, public DetailForm {
 public:
     std::string className() const override { return "WorkItemDetailViewController"; }
     void initProperties() override {}
+    void fetchLookups(std::function<void()> ready) override {
+        if (auto data = list.lock()) return data->fetchWorkItemLookups(std::move(ready));
+        ready();
+    }
     void createForm(const std::optional<std::string>&) override {
-        builtOffMain = !DispatchQueue::isMainThread();
+        builtOnMain = DispatchQueue::isMainThread();
         auto data = list.lock();
         if (!data) return;
         lookups = {data->getWorkItemTypes(), data->getValidUsers(), data->getAreas(),
@@ -33,7 +37,7 @@ public:
 
     std::vector<std::vector<std::string>> lookups;
     WorkItemPtr item;
-    std::atomic<bool> builtOffMain{false};
+    bool builtOnMain = false;
 
     // The list whose data controller the form asks; the form shown last.
     static inline std::weak_ptr<TFSBridgeDataController> list;
@@ -75,7 +79,7 @@ TEST_F(WorkItems, ListsAreAskedOncePerListStatesAndReasonsForEveryForm) {
 
     auto added = open(driver, list, "add:");
     ASSERT_TRUE(added);
-    EXPECT_TRUE(added->builtOffMain);
+    EXPECT_TRUE(added->builtOnMain);
     const std::vector<std::vector<std::string>> lookups = {
         {"None", "Bug", "Task"}, {"None", "Ada Lovelace", "Grace Hopper"}, {}, {"None", "Harbour", "Harbour\\Sprint 12"},
         {"None", "Active", "Closed"}, {"None", "New", "Fixed"}};

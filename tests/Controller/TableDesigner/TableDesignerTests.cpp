@@ -174,6 +174,36 @@ TEST_F(TableDesignerTest, ColumnFormOffersTheModulesFieldsAndTypes) {
     }
 }
 
+// The types are asked before the form is built, the designer busy meanwhile; a failed lookup
+// is told once and the form opens with "None" alone, which the designer keeps.
+TEST_F(TableDesignerTest, ColumnFormWaitsBusyForTheTypesAndOpensWithNoneWhenTheyFail) {
+    ASSERT_TRUE(openDesigner(sqlServerChain(), kEdit));
+    bridge.clearRequests();
+    bridge.setOverrideFor(TableDesign::sqlServer().bridgeType, "GetSqlDataTypes",
+                          FakeBridge::Override{.delaySeconds = 0.5, .status = 500, .body = R"({"Message":"boom"})", .times = 1});
+    designer->dataController()->setLastDetailViewController(nullptr);
+    performSelector(*designer->dataController(), "add:", Value());
+    ASSERT_TRUE(runUntil([&] { return designer->hudCount() == 1; }));
+    EXPECT_FALSE(designer->dataController()->lastDetailViewController()) << "no form before the types";
+    ASSERT_TRUE(runUntil([&] { return designer->dataController()->lastDetailViewController() != nullptr; }));
+    driver->settle();
+    auto form =
+        std::dynamic_pointer_cast<TableDesignerColumnDetailViewController>(designer->dataController()->lastDetailViewController());
+    ASSERT_TRUE(form);
+    EXPECT_EQ(designer->hudCount(), 0u);
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_TRUE(alerts()[0].isError);
+    auto type = element<FormRadioElement>(*form, "Type");
+    ASSERT_TRUE(type);
+    EXPECT_EQ(texts(type->items()), std::vector<std::string>{"None"});
+    designer->dismissPopup();
+    driver->settle();
+
+    form = openColumnForm("add:");
+    ASSERT_TRUE(form);
+    EXPECT_EQ(sent("GetSqlDataTypes").size(), 1u);
+}
+
 // An edited column whose type the server does not list keeps it: the list ends with it, chosen.
 TEST_F(TableDesignerTest, EditedColumnShowsItsValuesAndKeepsAnUnlistedType) {
     ASSERT_TRUE(openDesigner(sqlServerChain(), kEdit));

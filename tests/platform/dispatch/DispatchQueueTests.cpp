@@ -74,6 +74,30 @@ TEST(MainQueue, SyncFromAnotherThreadWaitsForTheMainLoopAndHandsBackItsException
     EXPECT_EQ(caughtReason, "from main");
 }
 
+TEST(MainQueue, ABlockPostedForAnOwnerRunsOnlyWhileTheOwnerLives) {
+    struct Owner {
+        std::vector<std::string> heard;
+    };
+    auto kept = std::make_shared<Owner>();
+    auto gone = std::make_shared<Owner>();
+    std::weak_ptr<Owner> goneWatch = gone;
+    bool goneRan = false;
+    std::atomic<bool> posted{false};
+    // Posted from another thread: the owner is not held by the queue meanwhile.
+    DispatchQueue::global()->async([&, weakKept = std::weak_ptr<Owner>(kept), weakGone = std::weak_ptr<Owner>(gone)] {
+        DispatchQueue::main()->asyncFor(weakKept, [](Owner& owner) {
+            owner.heard.push_back(DispatchQueue::isMainThread() ? "on main" : "elsewhere");
+        });
+        DispatchQueue::main()->asyncFor(weakGone, [&goneRan](Owner&) { goneRan = true; });
+        posted = true;
+    });
+    gone.reset();
+    ASSERT_TRUE(runUntil([&] { return posted.load() && !kept->heard.empty(); }));
+    EXPECT_EQ(kept->heard, std::vector<std::string>{"on main"});
+    EXPECT_TRUE(goneWatch.expired());
+    EXPECT_FALSE(goneRan);
+}
+
 TEST(SerialQueue, SyncOntoTheQueueRunningTheCallerRaisesInsteadOfHanging) {
     auto first = DispatchQueue::serial("test.first");
     auto second = DispatchQueue::serial("test.second");

@@ -75,9 +75,15 @@ wait idle
 tap text "Save"
 wait idle
 tap view 2000 in text "Sales"
+wait text "Databases"
+wait idle
+tap view 2000 in text "Databases"
 wait text "schema_name_1"
 wait idle
 tap view 2000 in text "schema_name_1"
+wait text "Tables"
+wait idle
+tap view 2000 in text "Tables"
 wait text "table_name_1"
 wait idle
 tap text "table_name_1"

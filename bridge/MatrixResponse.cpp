@@ -9,8 +9,8 @@ ResponseTablePtr readTable(const Value& element, std::optional<MatrixRowsReader:
     if (!element.isDictionary()) wire::raiseUnreadableReply("a table is not a JSON object.");
     auto table = std::make_shared<ResponseTable>();
     wire::setFromReply(*table, "Name", element["Name"], "a table");
-    wire::setFromReply(*table, "CurrentPage", element["CurrentPage"], "a table");
-    wire::setFromReply(*table, "TotalPages", element["TotalPages"], "a table");
+    wire::setFromReply(*table, "CurrentPage", element["CurrentPage"], "a table", wire::largestPage);
+    wire::setFromReply(*table, "TotalPages", element["TotalPages"], "a table", wire::largestPage);
     const Array& columns = wire::listOf(element, "Columns");
     table->Columns.reserve(columns.size());
     for (const auto& columnElement : columns) {

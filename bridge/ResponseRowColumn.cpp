@@ -11,8 +11,7 @@ ResponseRowColumn ResponseRowColumn::FromReply(const ::Value& element) {
             cell.Value = value.isNull() ? ::Value() : value;
         } else if (key == "Column") {
             if (value.isNone()) wire::raiseUnreadableReply("the key \"Column\" of a cell is missing or null.");
-            // As key-value coding unboxes an unsigned 64-bit number.
-            const auto column = PropertyValueTraits<std::uint64_t>::fromValue(value);
+            const auto column = wire::countFromReply(value);
             if (!column) wire::raiseUnreadableReply("the value of \"Column\" in a cell is not of its type.");
             cell.Column = *column;
         } else {

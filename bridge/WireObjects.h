@@ -3,7 +3,9 @@
 // How the wire model's lists of records show through key-value coding: as arrays of objects.
 // Writing such a list takes only records of the list's class.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,10 +39,23 @@ std::vector<std::shared_ptr<T>> objectsOfArray(const Object& owner, const std::s
 
 namespace wire {
 
+// The largest count (an Order, a Length) a reply may give: the screens add to it, compare it
+// and show it as a double, all exactly up to here.
+inline constexpr std::uint64_t largestCount = std::uint64_t(1) << 53;
+// The largest page number or page count: the pagers count pages in an int.
+inline constexpr std::uint64_t largestPage = 2147483647;
+
+// A count read from a reply: a number of no sign, past `largest` read as `largest`; none for
+// a negative number or anything but a number.
+std::optional<std::uint64_t> countFromReply(const Value& value, std::uint64_t largest = largestCount);
+
 // Sets one key of a reply on a record by key-value coding. JSON null counts as no value, so a
-// number that is null fails as a missing one does. Any failure raises NSException
-// "STVException" whose reason names the key and what holds it ("a column", "a table").
-void setFromReply(Object& record, const std::string& key, const Value& value, const char* holder);
+// number that is null fails as a missing one does. A count takes a number of no sign (up to
+// `largest`, as countFromReply reads it), a BOOL a number or true or false: text is no number
+// here. Any failure raises NSException "STVException" whose reason names the key and what holds
+// it ("a column", "a table").
+void setFromReply(Object& record, const std::string& key, const Value& value, const char* holder,
+                  std::uint64_t largest = largestCount);
 
 // Raises the "STVException" of a reply that cannot be read.
 [[noreturn]] void raiseUnreadableReply(const std::string& detail);

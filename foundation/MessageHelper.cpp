@@ -4,6 +4,7 @@
 
 #include "foundation/DebugHelper.h"
 #include "foundation/LocalizedStrings.h"
+#include "foundation/ShownText.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIApplication.h"
@@ -50,7 +51,7 @@ bool showInvalidData() {
 }  // namespace
 
 void MessageHelper::ShowMessage(const std::string& message, bool error) {
-    MessageAlert alert{error ? LocalizedStrings::Error() : LocalizedStrings::Information(), message, "OK", error};
+    MessageAlert alert{error ? LocalizedStrings::Error() : LocalizedStrings::Information(), shownText(message), "OK", error};
     presenter()->present(alert);
 }
 

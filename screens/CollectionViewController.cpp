@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bridge/BridgeResponse.h"
 #include "foundation/DeviceHelper.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/Theme.h"
@@ -201,6 +202,15 @@ void CollectionViewController::displayPageNumber() {
     }
     pagePicker_->reloadData();
     pagePicker_->setSelectedItem(std::int64_t(table->CurrentPage) - 1);
+}
+
+void CollectionViewController::requestCompleted(const std::shared_ptr<BridgeResponse>& response) {
+    BaseViewController::requestCompleted(response);
+    if (response && response->matrixResponse && response->matrixResponse->Success) return;
+    std::weak_ptr<CollectionViewController> weak = std::static_pointer_cast<CollectionViewController>(shared_from_this());
+    DispatchQueue::main()->async([weak] {
+        if (auto self = weak.lock(); self && self->pagePicker_) self->displayPageNumber();
+    });
 }
 
 UIView* CollectionViewController::viewForButton(std::int64_t buttonId) {

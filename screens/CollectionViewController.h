@@ -74,6 +74,9 @@ public:
     void showHideSearchBar();
     // The page picker of a paged screen (button 7 and no top toolbar).
     void displayPageNumber();
+    // A page asked for that did not come (an error, a refused or unreadable reply) turns the
+    // picker back to the page of the rows shown.
+    void requestCompleted(const std::shared_ptr<BridgeResponse>& response) override;
     // The view of this screen's toolbar button with that id; nullptr when there is none.
     UIView* viewForButton(std::int64_t buttonId);
 

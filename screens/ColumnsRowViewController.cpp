@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/Preferences.h"
+#include "foundation/ShownText.h"
 #include "foundation/QuorAppDelegate.h"
 #include "foundation/Theme.h"
 #include "foundation/UIImage+Themed.h"
@@ -64,7 +65,7 @@ Dictionary ColumnsRowViewController::getColumnWidths(const BaseDataController& d
     for (const ResponseColumnPtr& column : table->Columns) {
         if (!column || !column->Name) continue;
         if (isImageColumn(*column->Name)) {
-            widths.set(*column->Name, Value(float(std::max(markColumnWidth, widthOf(column->Header.value_or(""), headerFont)))));
+            widths.set(*column->Name, Value(float(std::max(markColumnWidth, widthOf(shownText(column->Header.value_or("")), headerFont)))));
         } else if (column->Hide == "N") {
             const auto width = float(widthOf(sampleText(column->Length), textFont));
             widths.set(*column->Name, Value(width));
@@ -198,7 +199,8 @@ double ColumnsRowViewController::placeDisclosureHeader(UIView& header) {
 }
 
 RowHeaderLabel& ColumnsRowViewController::placeHeaderLabel(UIView& header, std::int64_t tag, CGRect frame,
-                                                           const std::string& text, bool* made) {
+                                                           const std::string& caption, bool* made) {
+    const std::string text = shownText(caption);
     auto* label = dynamic_cast<RowHeaderLabel*>(header.viewWithTag(tag));
     if (made) *made = !label;
     if (!label) {
@@ -292,7 +294,8 @@ void ColumnsRowViewController::placeImage(UIView& contentView, std::int64_t tag,
     show(*view);
 }
 
-void ColumnsRowViewController::placeText(UIView& contentView, std::int64_t tag, CGRect frame, const std::string& text) {
+void ColumnsRowViewController::placeText(UIView& contentView, std::int64_t tag, CGRect frame, const std::string& value) {
+    const std::string text = shownText(value);
     if (auto* label = partWithTag<RowLabel>(contentView, tag)) {
         setFrameIfDifferent(*label, frame);
         if (label->text() != text) label->setText(text);

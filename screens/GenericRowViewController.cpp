@@ -2,6 +2,7 @@
 
 #include "foundation/DeviceHelper.h"
 #include "foundation/Preferences.h"
+#include "foundation/ShownText.h"
 #include "foundation/QuorAppDelegate.h"
 #include "foundation/Theme.h"
 #include "foundation/UIImage+Themed.h"
@@ -61,14 +62,15 @@ void GenericRowViewController::createRow(UIView& contentView, std::uint64_t inde
 
     const bool disclosure = host->screen() && host->screen()->disclosure;
     const CGRect textFrame = CGRectMake(x, 0, cellSize.width - x - (disclosure ? disclosureWidth : 0), tileHeight);
+    std::string text = shownText(item->Menu);
     if (auto* label = dynamic_cast<UILabel*>(contentView.viewWithTag(textTag))) {
-        if (label->text() != item->Menu) label->setText(item->Menu);
+        if (label->text() != text) label->setText(std::move(text));
         // The tile's width changes with the columns and the rotation.
         setFrameIfDifferent(*label, textFrame);
     } else {
         auto made = std::make_shared<MetroLabel>(textFrame);
         contentView.addSubview(made);
-        made->setText(item->Menu);
+        made->setText(std::move(text));
     }
 
     if (disclosure) {

@@ -28,5 +28,7 @@ protected:
     std::string formTitle() const;
 
 private:
-    const DatabaseServerModule& module_;
+    // A copy: the form may be built on another queue while the program ends and destroys the
+    // table of modules.
+    const DatabaseServerModule module_;
 };

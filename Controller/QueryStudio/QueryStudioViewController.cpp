@@ -11,6 +11,7 @@
 #include "foundation/FileManager.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
+#include "foundation/ShownText.h"
 #include "foundation/StelvaneAppDelegate.h"
 #include "foundation/Theme.h"
 #include "platform/crypto/SecureRandom.h"
@@ -229,7 +230,7 @@ void QueryStudioViewController::requestCompleted(const std::shared_ptr<BridgeRes
     else if (response && response->error) MessageHelper::ShowError(response->error);
 
     if (tab && !offered) {
-        tab->result()->setText(reply && reply->Message ? *reply->Message : std::string());
+        tab->result()->setText(shownText(reply && reply->Message ? *reply->Message : std::string()));
         const CGRect visible = tab->scrollView()->bounds();
         if (!CGRectIntersectsRect(tab->result()->frame(), visible)) tab->scrollView()->scrollRectToVisible(tab->result()->frame(), true);
     }
@@ -287,7 +288,7 @@ void QueryStudioViewController::displayAsyncResults(const TabPagePtr& page) {
     QueryStudioContentViewController* tab = controllerOf(page);
     if (!tab) return;
     MatrixResponsePtr reply = replyOf(page);
-    tab->result()->setText(reply && reply->Message ? *reply->Message : std::string());
+    tab->result()->setText(shownText(reply && reply->Message ? *reply->Message : std::string()));
     if (reply && !reply->Tables.empty()) tab->tableButton()->setHidden(false);
     bringToFront();
 }

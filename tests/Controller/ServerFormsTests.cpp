@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <thread>
+
 #include "forms/FormBooleanElement.h"
 #include "forms/FormDecimalElement.h"
 #include "forms/FormEntryElement.h"
@@ -326,6 +331,33 @@ TEST_F(ServerForms, AStoreThatRefusesTheSaveKeepsTheFormOpen) {
     EXPECT_TRUE(alerts().empty());
     EXPECT_FALSE(isShown(*form));
     EXPECT_EQ(store("SELECT name, type, port FROM Server"), "warehouse|5|50000\n");
+}
+
+// A form is built on another queue (BaseViewController::ShowDetail), which may still be at it
+// while the program ends and destroys what it made: the form reads the module it was made for
+// from itself, not from the table of modules.
+TEST(ServerFormAtExit, AFormBuiltWhileTheProgramEndsReadsItsOwnModule) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // What every server form reads, made before the end is arranged, so that it lasts
+            // until the form is built.
+            std::make_shared<QuickDetailViewController>()->createForm();
+            static std::promise<void> ending;
+            static std::thread building;
+            std::atexit([] {
+                ending.set_value();
+                building.join();
+            });
+            // The table of modules is made after: the end destroys it before the form is built.
+            auto form = std::make_shared<DatabaseServerDetailViewController>(APP_MYSQL);
+            building = std::thread([form, started = ending.get_future()]() mutable {
+                started.wait();
+                if (form->createForm()->sections().size() == 3) std::fputs("built\n", stderr);
+            });
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "built");
 }
 
 }  // namespace

@@ -103,6 +103,22 @@ TEST(MatrixReplyReading, RowsTakenWhileParsingEndAsTheWholeReplyRead) {
          unreadable + "the value of \"Column\" in a cell is not of its type.", {}},
         {"numbers of other kinds for a column", R"({"Tables":[)" + table("[" + row(1, R"([{"Column":2.0},{"Column":true}])") + "]") + "]}",
          "", {1}},
+        // Numbers past what the screens count to are read as the largest they take; cells still
+        // find their columns.
+        {"pages and column numbers past the largest",
+         R"({"Tables":[{"Name":"T","CurrentPage":9223372036854775808,"TotalPages":1e300,"Columns":[{"Name":"A","Order":9223372036854775807}],)"
+         R"("Rows":[{"Order":18446744073709551615,"Columns":[{"Column":9223372036854775807,"Value":"a"}]}]}]})",
+         "", {1}},
+        {"a negative page count", R"({"Tables":[)" + table("[]", R"("CurrentPage":1,"TotalPages":-5)") + "]}",
+         unreadable + "the value of \"TotalPages\" in a table is not of its type.", {}},
+        {"a negative column number", R"({"Tables":[{"Name":"T","CurrentPage":1,"TotalPages":1,"Columns":[{"Name":"A","Order":-1}]}]})",
+         unreadable + "the value of \"Order\" in a column is not of its type.", {}},
+        {"a negative cell column", R"({"Tables":[)" + table("[" + row(1, R"([{"Column":-2}])") + "]") + "]}",
+         unreadable + "the value of \"Column\" in a cell is not of its type.", {}},
+        {"a row number that is text", R"({"Tables":[)" + table(R"([{"Order":"1","Columns":[]}])") + "]}",
+         unreadable + "the value of \"Order\" in a row is not of its type.", {}},
+        {"a Success that is text", R"({"Success":"x","Message":"1 row(s) returned.","Tables":[]})",
+         unreadable + "the value of \"Success\" in the reply is not of its type.", {}},
         {"a cell that is no object", R"({"Tables":[)" + table("[" + row(1, "[7]") + "]") + "]}", unreadable + "a cell is not a JSON object.", {}},
         {"cells that are no list", R"({"Tables":[)" + table("[" + row(1, R"("none")") + "]") + "]}", unreadable + "\"Columns\" is not a list.",
          {}},
@@ -118,6 +134,24 @@ TEST(MatrixReplyReading, RowsTakenWhileParsingEndAsTheWholeReplyRead) {
         EXPECT_EQ(parsed.failure, whole.failure);
         EXPECT_EQ(parsed.state, whole.state);
     }
+}
+
+TEST(MatrixReplyReading, NumbersPastWhatTheScreensCountToAreReadAsTheLargestTheyTake) {
+    MatrixResponse response;
+    response.FromJSON(R"({"Success":true,"Tables":[{"Name":"T","CurrentPage":9223372036854775808,"TotalPages":1e300,)"
+                      R"("Columns":[{"Name":"A","Order":9223372036854775807,"Length":18446744073709551615},{"Name":"B","Order":3}],)"
+                      R"("Rows":[{"Order":9223372036854775807,"Columns":[{"Column":9223372036854775807,"Value":"a"},{"Column":3,"Value":"b"}]}]}]})");
+    ASSERT_EQ(response.Tables.size(), 1u);
+    const ResponseTable& table = *response.Tables[0];
+    EXPECT_EQ(table.CurrentPage, 2147483647u);
+    EXPECT_EQ(table.TotalPages, 2147483647u);
+    ASSERT_EQ(table.Columns.size(), 2u);
+    EXPECT_EQ(table.Columns[0]->Order, std::uint64_t(1) << 53);
+    EXPECT_EQ(table.Columns[0]->Length, std::uint64_t(1) << 53);
+    ASSERT_EQ(table.Rows.size(), 1u);
+    EXPECT_EQ(table.Rows[0]->Order, std::uint64_t(1) << 53);
+    EXPECT_EQ(table.Rows[0]->GetColumnValue("A", table.Columns), Value("a"));
+    EXPECT_EQ(table.Rows[0]->GetColumnValue("B", table.Columns), Value("b"));
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ TEST(WireModel, ATableSentBackCarriesColumnsAndCellsOnly) {
     EXPECT_EQ(matrix.toDictionary().get("Id"), Value("r-9"));
 }
 
-TEST(WireModel, ASingleReplyTakesItsOwnKeysAndRefusesANullSuccess) {
+TEST(WireModel, ASingleReplyTakesItsOwnKeysAndRefusesASuccessThatIsNullOrNoNumber) {
     const SingleResponse prototype;
     const auto reply = prototype.FromDictionary(
         Value::fromJSON(R"({"Success":true,"Message":"done","Rows":[{"a":1},2],"Id":"x","Extra":[1]})"));
@@ -110,11 +110,15 @@ TEST(WireModel, ASingleReplyTakesItsOwnKeysAndRefusesANullSuccess) {
 
     EXPECT_FALSE(prototype.FromDictionary(Value::fromJSON(R"({"Message":null})"))->Success);
     EXPECT_FALSE(prototype.FromDictionary(Value())->Message);
-    try {
-        prototype.FromDictionary(Value::fromJSON(R"({"Success":null})"));
-        FAIL() << "a null Success was read";
-    } catch (const NSException& exception) {
-        EXPECT_NE(exception.reason().find("\"Success\""), std::string::npos) << exception.reason();
+    // Neither null nor a text (which would read as NO and show the reply's message as an
+    // error) is a Success.
+    for (const char* text : {R"({"Success":null})", R"({"Success":"x","Message":"1 row(s) returned."})", R"({"Success":[true]})"}) {
+        try {
+            prototype.FromDictionary(Value::fromJSON(text));
+            ADD_FAILURE() << "read: " << text;
+        } catch (const NSException& exception) {
+            EXPECT_NE(exception.reason().find("\"Success\""), std::string::npos) << exception.reason();
+        }
     }
     EXPECT_THROW(prototype.FromDictionary(Value::fromJSON("[1,2]")), NSException);
 }

@@ -3,6 +3,7 @@
 
 #include "foundation/MessageHelper.h"
 #include "foundation/Numbers.h"
+#include "foundation/ShownText.h"
 #include "platform/foundation/NSException.h"
 #include "tests/foundation/StoreHome.h"
 
@@ -77,6 +78,33 @@ TEST_F(MessageHelperTest, SeveralMessagesAndExceptionsBecomeOneAlertEach) {
     EXPECT_EQ(shown[0].message, "Name is missing.\r\nPort is not a number.");
     EXPECT_EQ(shown[1].title, "Error");
     EXPECT_EQ(shown[1].message, "Index 4 beyond bounds");
+}
+
+// A message from outside may run to megabytes: the alert shows its first thousand characters,
+// never part of one, and "…" after them.
+TEST_F(MessageHelperTest, AnOverlongMessageShowsItsFirstThousandCharacters) {
+    const std::string thousand(shownTextLimit, 'x');
+    std::string accents;
+    for (std::size_t i = 0; i < shownTextLimit; ++i) accents += "é";
+    const struct {
+        const char* name;
+        std::string message;
+        std::string shown;
+    } cases[] = {
+        {"a thousand characters", thousand, thousand},
+        {"one more", thousand + "y", thousand + "…"},
+        {"2 MB", std::string(2 << 20, 'x'), thousand + "…"},
+        // 999 one-byte characters, then two-byte ones: the cut falls after the first of these.
+        {"characters of two bytes", std::string(shownTextLimit - 1, 'x') + "ééé", std::string(shownTextLimit - 1, 'x') + "é…"},
+        {"a thousand characters of two bytes", accents, accents},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageHelper::recorder().clear();
+        MessageHelper::ShowMessage(c.message, true);
+        ASSERT_EQ(alerts().size(), 1u);
+        EXPECT_EQ(alerts()[0].message, c.shown);
+    }
 }
 
 TEST_F(MessageHelperTest, ErrorObjectsBecomeSTVException) {

@@ -13,10 +13,12 @@
 #include "Controller/QueryStudio/QueryStudioClasses.h"
 #include "Controller/QueryStudio/QueryStudioViewController.h"
 #include "foundation/FileManager.h"
+#include "foundation/ShownText.h"
 #include "platform/dispatch/PendingWork.h"
 #include "platform/dispatch/TestClock.h"
 #include "platform/ui/UIGeometry.h"
 #include "screens/FileBrowserDialog.h"
+#include "tests/Controller/HostileReplyTesting.h"
 #include "tests/Controller/QueryStudio/ReplyRows.h"
 #include "tests/screens/ScreenTesting.h"
 #include "tests/support/fakebridge/ReusedConnectionDropper.h"
@@ -336,6 +338,39 @@ TEST_F(QueryStudioTest, AnAsynchronousQueryThatFailsInTransportShowsOneError) {
     for (const auto& alert : UIAlertView::pendingAlerts()) EXPECT_NE(alert->title(), "Confirmation");
     EXPECT_TRUE(studio->asyncResults().empty());
     EXPECT_FALSE(application()->asyncQueryViewController());
+}
+
+// Broken and hostile replies to an execution (HostileReplies.h): each is taken without a word
+// or refused with one alert; a Success that is text is refused, not shown as an error whose
+// text is the reply's message; a long message is cut where the tab shows it.
+TEST_F(QueryStudioTest, AnExecutionsReplyIsTakenOrRefusedWithOneAlert) {
+    auto studio = openStudio();
+    typeQuery(*studio, "SELECT 1");
+    const char* good = R"({"Success":true,"Message":"1 row(s) returned.","Tables":[{"Name":"Result","CurrentPage":1,"TotalPages":1,)"
+                       R"("Columns":[{"Name":"Answer","Header":"Answer","Type":"Int32","Length":10,"Order":1,"Hide":"N"},)"
+                       R"({"Name":"Note","Header":"Note","Type":"String","Length":10,"Order":2,"Hide":"N"}],)"
+                       R"("Rows":[{"Order":1,"Columns":[{"Column":1,"Value":1},{"Column":2,"Value":"one"}]}]}]})";
+    const std::size_t refused = eachHostileReply(
+        bridge, "Dornvale.Bridge.MySql.Script, Dornvale.Bridge.MySql", "Execute", good,
+        {.call =
+             [&] {
+                 const std::size_t before = bridge.requestCount();
+                 execute(*studio);
+                 ASSERT_TRUE(runUntil([&] { return bridge.requestCount() > before && bridge.answeredAll() && studio->hudCount() == 0; }));
+                 later();
+             },
+         .taken =
+             [&] {
+                 auto reply = studio->dataController()->matrixResponse();
+                 return reply && reply->Success;
+             },
+         .after =
+             [&] {
+                 for (const MessageAlert& alert : alerts()) EXPECT_NE(alert.message, "1 row(s) returned.");
+                 EXPECT_LE(tab(*studio).result()->text().size(), 4 * shownTextLimit + 3);
+                 EXPECT_EQ(studio->hudCount(), 0u);
+             }});
+    EXPECT_GT(refused, 50u);
 }
 
 TEST_F(QueryStudioTest, SavingAsksBeforeOverwritingAndNamesTheTab) {

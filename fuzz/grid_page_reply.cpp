@@ -35,6 +35,9 @@
 #include "screens/TableDataController.h"
 #include "toolkit/HorizontalPickerView.h"
 
+// fontconfig's caches, made on first use, live for the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 // The reply every page request of the screen gets.

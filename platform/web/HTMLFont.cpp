@@ -40,7 +40,6 @@ std::string HTMLFont::family(const std::string& families) {
 
 HTMLFont::HTMLFont(const std::string& families, int size, int weight, bool italic, unsigned decoration)
     : decoration_(decoration) {
-    auto lock = TextLayout::lockFontMap();
     PangoContext* context = TextLayout::pangoContext();
     PangoFontDescription* description = pango_font_description_new();
     pango_font_description_set_family(description, family(families).c_str());
@@ -70,7 +69,6 @@ HTMLFont::HTMLFont(const std::string& families, int size, int weight, bool itali
 }
 
 HTMLFont::~HTMLFont() {
-    auto lock = TextLayout::lockFontMap();
     g_object_unref(layout_);
 }
 
@@ -81,7 +79,6 @@ int HTMLFont::width(const std::string& text) {
         auto found = widths_.find(text);
         if (found != widths_.end()) return found->second;
     }
-    auto lock = TextLayout::lockFontMap();
     pango_layout_set_text(layout_, text.data(), int(text.size()));
     PangoRectangle logical;
     pango_layout_get_extents(layout_, nullptr, &logical);
@@ -93,13 +90,10 @@ int HTMLFont::width(const std::string& text) {
 void HTMLFont::draw(cairo_t* cairo, const std::string& text, double x, double top, const CGColor& color) {
     if (text.empty()) return;
     const double baseline = top + metrics_.ascent;
-    {
-        auto lock = TextLayout::lockFontMap();
-        pango_layout_set_text(layout_, text.data(), int(text.size()));
-        cairo_set_source_rgba(cairo, color.red, color.green, color.blue, color.alpha);
-        cairo_move_to(cairo, x, baseline - baseline_);
-        pango_cairo_show_layout(cairo, layout_);
-    }
+    pango_layout_set_text(layout_, text.data(), int(text.size()));
+    cairo_set_source_rgba(cairo, color.red, color.green, color.blue, color.alpha);
+    cairo_move_to(cairo, x, baseline - baseline_);
+    pango_cairo_show_layout(cairo, layout_);
     if (!decoration_) return;
     const double width = this->width(text);
     cairo_set_line_width(cairo, underlineThickness_);

@@ -15,6 +15,17 @@ if(STELVANE_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(STELVANE_TSAN)
+  # As quick to build as the sanitizer tree; -g1 gives the reports their lines at little cost.
+  add_compile_options(-O1 -g1 -fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+# The test folders of the ThreadSanitizer tree (with their subfolders). Everything it runs is
+# compiled instrumented: code compiled without it hides the ordering its atomics give (a shared
+# pointer's count), and the reports it then makes are false.
+set(STELVANE_TSAN_TEST_FOLDERS tests/platform/dispatch tests/platform/graphics tests/bridge tests/screens tests/forms tests/Controller
+    tests/reports tests/roads)
+
 # Test code gains nothing from optimisation, in either tree; the libraries it tests keep theirs.
 set(STELVANE_TEST_OPTIMIZATION -O0)
 
@@ -69,7 +80,7 @@ function(stelvane_library name)
       set_property(SOURCE ${sources} APPEND PROPERTY OBJECT_DEPENDS ${archive})
     endif()
   endif()
-  if(STELVANE_SANITIZE)
+  if(STELVANE_SANITIZE OR STELVANE_TSAN)
     add_library(${name} STATIC EXCLUDE_FROM_ALL ${sources})
   else()
     add_library(${name} STATIC ${sources})

@@ -21,7 +21,7 @@ public:
     bool canProcessRequest(const NSURLRequest& request) const;
 
 private:
-    mutable std::mutex mutex_;  // guards types_
+    mutable std::mutex mutex_;  // guards types_: added to from any queue, read by operations on the network thread
     std::set<std::string> types_;
     const std::set<std::string> pathExtensions_;
 };

@@ -9,7 +9,7 @@
 namespace {
 
 struct Tasks {
-    std::mutex mutex;  // guards both members
+    std::mutex mutex;  // guards both members: operations begin and end their tasks on the network thread
     std::map<BackgroundTaskIdentifier, std::function<void()>> handlers;
     BackgroundTaskIdentifier next = 1;
 };

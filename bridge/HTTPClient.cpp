@@ -296,6 +296,7 @@ void HTTPClient::enqueueBatchOfHTTPRequestOperationsWithRequests(const std::vect
 void HTTPClient::enqueueBatchOfHTTPRequestOperations(const std::vector<HTTPRequestOperationPtr>& operations, BatchProgress progress,
                                                      BatchCompletion completion) {
     DispatchGroup group;
+    // Atomic: each operation may call back on a queue of its own.
     auto finished = std::make_shared<std::atomic<std::size_t>>(0);
     const std::size_t total = operations.size();
     auto batchDone = NSBlockOperation::blockOperationWithBlock([group, operations, completion]() mutable {

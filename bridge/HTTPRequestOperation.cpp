@@ -17,9 +17,9 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-// Class-level answers replaced at run time; guarded by one mutex.
+// Class-level answers replaced at run time.
 struct HTTPAcceptance {
-    std::mutex mutex;
+    std::mutex mutex;  // guards the fields below: replaced from any queue, read by operations on the network thread
     std::optional<std::set<int>> statusCodes;
     bool statusCodesReplaced = false;
     std::optional<std::set<std::string>> contentTypes;

@@ -5,7 +5,6 @@
 UIImagePtr ImageCache::cachedImageForRequest(const NSURLRequest& request, NSURLRequestCachePolicy cachePolicy) const {
     if (cachePolicy == NSURLRequestReloadIgnoringLocalCacheData || cachePolicy == NSURLRequestReloadIgnoringLocalAndRemoteCacheData)
         return nullptr;
-    std::lock_guard lock(mutex_);
     const auto found = images_.find(request.URL().absoluteString());
     return found == images_.end() ? nullptr : found->second;
 }
@@ -13,7 +12,6 @@ UIImagePtr ImageCache::cachedImageForRequest(const NSURLRequest& request, NSURLR
 void ImageCache::cacheImage(const UIImagePtr& image, const NSURLRequest& request) {
     if (!image) return;
     const std::string& key = request.URL().absoluteString();
-    std::lock_guard lock(mutex_);
     if (images_.insert_or_assign(key, image).second) insertionOrder_.push_back(key);
     while (images_.size() > countLimit && !insertionOrder_.empty()) {
         images_.erase(insertionOrder_.front());
@@ -22,12 +20,10 @@ void ImageCache::cacheImage(const UIImagePtr& image, const NSURLRequest& request
 }
 
 std::size_t ImageCache::count() const {
-    std::lock_guard lock(mutex_);
     return images_.size();
 }
 
 void ImageCache::removeAllObjects() {
-    std::lock_guard lock(mutex_);
     images_.clear();
     insertionOrder_.clear();
 }

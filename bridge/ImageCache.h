@@ -1,12 +1,12 @@
 #pragma once
 
 // The in-memory cache of pictures loaded into image views, keyed by the request's absolute
-// URL. Safe from any thread; the oldest entries go when it grows past its limit.
+// URL; the oldest entries go when it grows past its limit. Main queue only: image views look it
+// up and fill it from their requests' completions, which run there.
 
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -36,7 +36,6 @@ public:
     void removeAllObjects();
 
 private:
-    mutable std::mutex mutex_;  // guards both fields
     std::unordered_map<std::string, UIImagePtr> images_;
     std::deque<std::string> insertionOrder_;
 };

@@ -55,7 +55,7 @@ protected:
     std::optional<std::set<std::string>> classAcceptableContentTypes() const override { return acceptableContentTypes(); }
 
 private:
-    mutable std::mutex imageMutex_;  // guards the two fields below
+    mutable std::mutex imageMutex_;  // guards the two fields below: decoded on the processing queue, read by callers on theirs
     mutable UIImagePtr responseImage_;
     double imageScale_;
 };

@@ -5,7 +5,7 @@
 namespace {
 
 struct JSONAcceptance {
-    std::mutex mutex;  // guards types
+    std::mutex mutex;  // guards types: replaced from any queue, read by operations on the network thread
     std::optional<std::set<std::string>> types = std::set<std::string>{"application/json", "text/json", "text/javascript"};
 };
 

@@ -62,10 +62,10 @@ protected:
     std::optional<std::set<std::string>> classAcceptableContentTypes() const override { return acceptableContentTypes(); }
 
 private:
-    mutable std::mutex JSONMutex_;  // guards the four fields below
+    mutable std::mutex JSONMutex_;  // guards the four fields below: parsed on the processing queue, read by callers on theirs
     mutable bool JSONParsed_ = false;
     mutable Value responseJSON_;
     mutable std::optional<NSError> JSONError_;
     std::shared_ptr<JSONElementReader> elementReader_;  // guarded by JSONMutex_
-    std::atomic<std::uint64_t> readingOptions_{0};
+    std::atomic<std::uint64_t> readingOptions_{0};  // set by the caller, read on the processing queue
 };

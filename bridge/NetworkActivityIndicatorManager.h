@@ -58,11 +58,12 @@ private:
     NetworkActivityIndicatorManager() = default;
     void announce(bool prior);
 
+    // Operations start and finish on the network thread, whose notices count here.
     std::atomic<bool> enabled_{false};
     mutable std::mutex mutex_;  // guards activityCount_ and timer_
     std::int64_t activityCount_ = 0;
     NSTimerPtr timer_;
-    std::mutex observersMutex_;  // guards observers_ and nextObserver_
+    std::mutex observersMutex_;  // guards observers_ and nextObserver_: told from the network thread too
     std::vector<std::pair<std::uint64_t, Observer>> observers_;
     std::uint64_t nextObserver_ = 1;
     NSNotificationCenter::Token started_;

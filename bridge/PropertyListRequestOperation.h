@@ -49,10 +49,10 @@ protected:
     std::optional<std::set<std::string>> classAcceptableContentTypes() const override { return acceptableContentTypes(); }
 
 private:
-    mutable std::mutex mutex_;  // guards the four fields below
+    mutable std::mutex mutex_;  // guards the four fields below: parsed on the processing queue, read by callers on theirs
     mutable bool parsed_ = false;
     mutable Value responsePropertyList_;
     mutable std::uint64_t format_ = 0;
     mutable std::optional<NSError> propertyListError_;
-    std::atomic<std::uint64_t> readOptions_{0};
+    std::atomic<std::uint64_t> readOptions_{0};  // set by the caller, read on the processing queue
 };

@@ -144,7 +144,7 @@ private:
     static const char* keyPathForState(State state);
     static bool transitionAllowed(State from, State to, bool cancelled);
 
-    mutable std::recursive_mutex lock_;  // serialises state changes; also guards the fields below
+    mutable std::recursive_mutex lock_;  // serialises state changes from callers and the network thread; guards the fields below
     State state_ = Initialized;
     NSURLRequest request_;
     NSURLResponsePtr response_;
@@ -167,7 +167,7 @@ private:
     // once started; an operation never started holds nothing and goes when dropped.
     std::shared_ptr<URLConnectionOperation> keepAlive_;
 
-    std::atomic<std::int64_t> totalBytesRead_{0};
+    std::atomic<std::int64_t> totalBytesRead_{0};  // counted on the network thread, read by progress callers anywhere
     // Network thread only.
     NSURLConnectionPtr connection_;
 };

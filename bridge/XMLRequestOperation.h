@@ -49,7 +49,7 @@ protected:
     std::optional<std::set<std::string>> classAcceptableContentTypes() const override { return acceptableContentTypes(); }
 
 private:
-    mutable std::mutex mutex_;  // guards the two fields below
+    mutable std::mutex mutex_;  // guards the two fields below: made on the processing queue, read by callers on theirs
     mutable XMLParserPtr responseXMLParser_;
     std::optional<NSError> XMLError_;
 };

@@ -18,6 +18,17 @@ if(STELVANE_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(STELVANE_TSAN)
+  # As quick to build as the sanitizer tree; -g1 gives the reports their lines at little cost.
+  add_compile_options(-O1 -g1 -fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+# The test folders of the ThreadSanitizer tree (with their subfolders). Everything it runs is
+# compiled instrumented: code compiled without it hides the ordering its atomics give (a shared
+# pointer's count), and the reports it then makes are false.
+set(STELVANE_TSAN_TEST_FOLDERS tests/platform/dispatch tests/platform/graphics tests/bridge tests/screens tests/forms tests/Controller
+    tests/reports tests/roads)
+
 # Test code gains nothing from optimisation, in either tree; the libraries it tests keep theirs.
 set(STELVANE_TEST_OPTIMIZATION -O0)
 
@@ -26,7 +37,7 @@ set(STELVANE_TEST_OPTIMIZATION -O0)
 # it links them as the main tree built them instead of compiling them again. Instrumented code
 # calls them as it calls any system library.
 set(STELVANE_MAIN_TREE "" CACHE PATH "Sanitizer tree: the main build tree to take the screen libraries from")
-set(STELVANE_SCREEN_FOLDERS platform/ui platform/services platform/chart toolkit screens forms reports/chartscreens Controller)
+set(STELVANE_SCREEN_FOLDERS platform/ui platform/services platform/chart toolkit screens forms reports/exportscreens reports/chartscreens Controller)
 # With STELVANE_SANITIZE_SCREENS the sanitizer tree compiles the screen libraries instrumented
 # as well (once, for every program), and adds the application, the roads and the test programs
 # of these folders, whose code it still takes from the main tree.
@@ -99,7 +110,7 @@ function(stelvane_library name)
       set_property(SOURCE ${sources} APPEND PROPERTY OBJECT_DEPENDS ${archive})
     endif()
   endif()
-  if(STELVANE_SANITIZE)
+  if(STELVANE_SANITIZE OR STELVANE_TSAN)
     add_library(${name} STATIC EXCLUDE_FROM_ALL ${sources})
   else()
     add_library(${name} STATIC ${sources})

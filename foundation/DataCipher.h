@@ -123,7 +123,7 @@ private:
     DispatchQueuePtr responseQueue_;
     Handler handler_;
     std::optional<NSError> error_;
-    std::atomic<bool> finished_{false};
+    std::atomic<bool> finished_{false};  // set on the cipher's queue, asked from the caller's
 };
 
 using DataCipherPtr = std::shared_ptr<DataCipher>;

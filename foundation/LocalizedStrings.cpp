@@ -60,7 +60,7 @@ struct StringsTable {
     Dictionary entries;
 };
 
-std::mutex stringTablesMutex;  // guards cachedTables and keyRecorder
+std::mutex stringTablesMutex;  // guards cachedTables and keyRecorder: writers on their own queues look texts up too
 LocalizedStrings::KeyRecorder keyRecorder;
 // By bundle folder and table name ("" for the default table).
 std::map<std::pair<std::string, std::string>, StringsTable> cachedTables;

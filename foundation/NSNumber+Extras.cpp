@@ -11,7 +11,7 @@ namespace {
 
 bool isDigitPlaceholder(char c) { return c == '#' || c == '@' || (c >= '0' && c <= '9'); }
 
-// Guards the two shared caches below.
+// Guards the two shared caches below: writers on their own queues format numbers too.
 std::mutex& cacheMutex() {
     static std::mutex mutex;
     return mutex;

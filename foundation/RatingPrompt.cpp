@@ -35,9 +35,7 @@ struct PromptSettings {
     bool alwaysUseMainBundle = false;
 };
 
-// Guards promptSettings(): written at start-up on the main thread, read by the counting queue.
-std::mutex promptSettingsMutex;
-
+// Main queue only, as is everything the prompt keeps.
 PromptSettings& promptSettings() {
     static PromptSettings values;
     return values;
@@ -45,13 +43,11 @@ PromptSettings& promptSettings() {
 
 template <class T>
 T readSetting(T PromptSettings::*field) {
-    std::lock_guard lock(promptSettingsMutex);
     return promptSettings().*field;
 }
 
 template <class T>
 void writeSetting(T PromptSettings::*field, T value) {
-    std::lock_guard lock(promptSettingsMutex);
     promptSettings().*field = std::move(value);
 }
 
@@ -135,40 +131,27 @@ void RatingPrompt::setAlwaysUseMainBundle(bool alwaysUseMainBundle) {
 
 void RatingPrompt::setDelegate(std::weak_ptr<RatingPromptDelegate> delegate) {
     writeSetting(&PromptSettings::delegate, delegate);
-    auto instance = sharedInstance();
-    std::lock_guard lock(instance->mutex_);
-    instance->delegate_ = std::move(delegate);
+    sharedInstance()->delegate_ = std::move(delegate);
 }
 
 std::weak_ptr<RatingPromptDelegate> RatingPrompt::delegate() const {
-    std::lock_guard lock(mutex_);
     return delegate_;
 }
 
 void RatingPrompt::setCustomAlertTitle(std::string title) {
-    auto instance = sharedInstance();
-    std::lock_guard lock(instance->mutex_);
-    instance->alertTitle_ = std::move(title);
+    sharedInstance()->alertTitle_ = std::move(title);
 }
 void RatingPrompt::setCustomAlertMessage(std::string message) {
-    auto instance = sharedInstance();
-    std::lock_guard lock(instance->mutex_);
-    instance->alertMessage_ = std::move(message);
+    sharedInstance()->alertMessage_ = std::move(message);
 }
 void RatingPrompt::setCustomAlertCancelButtonTitle(std::string title) {
-    auto instance = sharedInstance();
-    std::lock_guard lock(instance->mutex_);
-    instance->alertCancelTitle_ = std::move(title);
+    sharedInstance()->alertCancelTitle_ = std::move(title);
 }
 void RatingPrompt::setCustomAlertRateButtonTitle(std::string title) {
-    auto instance = sharedInstance();
-    std::lock_guard lock(instance->mutex_);
-    instance->alertRateTitle_ = std::move(title);
+    sharedInstance()->alertRateTitle_ = std::move(title);
 }
 void RatingPrompt::setCustomAlertRateLaterButtonTitle(std::string title) {
-    auto instance = sharedInstance();
-    std::lock_guard lock(instance->mutex_);
-    instance->alertRateLaterTitle_ = std::move(title);
+    sharedInstance()->alertRateLaterTitle_ = std::move(title);
 }
 void RatingPrompt::setOpenInAppStore(bool openInAppStore) { sharedInstance()->openInAppStore_ = openInAppStore; }
 
@@ -203,44 +186,29 @@ std::string RatingPrompt::defaultText(const std::string& key) {
 }
 
 std::string RatingPrompt::alertTitle() const {
-    {
-        std::lock_guard lock(mutex_);
-        if (alertTitle_) return *alertTitle_;
-    }
+    if (alertTitle_) return *alertTitle_;
     return defaultText("Rate %@");
 }
 
 std::string RatingPrompt::alertMessage() const {
-    {
-        std::lock_guard lock(mutex_);
-        if (alertMessage_) return *alertMessage_;
-    }
+    if (alertMessage_) return *alertMessage_;
     return defaultText(
         "If you enjoy using %@, would you mind taking a moment to rate it? It won't take more than a minute. Thanks for "
         "your support!");
 }
 
 std::string RatingPrompt::alertCancelTitle() const {
-    {
-        std::lock_guard lock(mutex_);
-        if (alertCancelTitle_) return *alertCancelTitle_;
-    }
+    if (alertCancelTitle_) return *alertCancelTitle_;
     return defaultText("No, Thanks");
 }
 
 std::string RatingPrompt::alertRateTitle() const {
-    {
-        std::lock_guard lock(mutex_);
-        if (alertRateTitle_) return *alertRateTitle_;
-    }
+    if (alertRateTitle_) return *alertRateTitle_;
     return defaultText("Rate %@");
 }
 
 std::string RatingPrompt::alertRateLaterTitle() const {
-    {
-        std::lock_guard lock(mutex_);
-        if (alertRateLaterTitle_) return *alertRateLaterTitle_;
-    }
+    if (alertRateLaterTitle_) return *alertRateLaterTitle_;
     return defaultText("Remind me later");
 }
 
@@ -252,24 +220,26 @@ std::string RatingPrompt::bundle() {
 }
 
 // ----- Reporting -----
+// Counted on the main queue once the caller's turn is over: a few user-defaults entries read
+// against the prompt's settings, which belong to the main queue like the rest of the prompt.
 
 void RatingPrompt::appLaunched(bool canPromptForRating) {
     auto instance = sharedInstance();
-    DispatchQueue::global(DispatchQueue::Priority::Background)->async([instance, canPromptForRating] {
+    DispatchQueue::main()->async([instance, canPromptForRating] {
         instance->incrementAndRate(canPromptForRating);
     });
 }
 
 void RatingPrompt::appEnteredForeground(bool canPromptForRating) {
     auto instance = sharedInstance();
-    DispatchQueue::global(DispatchQueue::Priority::Background)->async([instance, canPromptForRating] {
+    DispatchQueue::main()->async([instance, canPromptForRating] {
         instance->incrementAndRate(canPromptForRating);
     });
 }
 
 void RatingPrompt::userDidSignificantEvent(bool canPromptForRating) {
     auto instance = sharedInstance();
-    DispatchQueue::global(DispatchQueue::Priority::Background)->async([instance, canPromptForRating] {
+    DispatchQueue::main()->async([instance, canPromptForRating] {
         instance->incrementSignificantEventAndRate(canPromptForRating);
     });
 }
@@ -277,12 +247,10 @@ void RatingPrompt::userDidSignificantEvent(bool canPromptForRating) {
 // ----- Counting -----
 
 void RatingPrompt::incrementUseCount() {
-    std::lock_guard lock(countMutex_);
     incrementCount(kRatingPromptUseCount, "Use count");
 }
 
 void RatingPrompt::incrementSignificantEventCount() {
-    std::lock_guard lock(countMutex_);
     incrementCount(kRatingPromptSignificantEventCount, "Significant event count");
 }
 

@@ -6,12 +6,11 @@
 // offers to rate now, to be reminded later or never to be asked again for this version.
 // Rating opens the review page by URL (the platform records it).
 //
-// The reporting class methods return at once and count on the low-priority global queue; the
-// alert is shown on the main queue. Everything else runs on the main thread.
+// Main queue only. The reporting class methods return at once and count in a later turn of
+// the main queue, where the alert is shown too.
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -77,7 +76,7 @@ public:
     static void setCustomAlertRateLaterButtonTitle(std::string title);
     static void setOpenInAppStore(bool openInAppStore);
 
-    // The one instance, made on first use from any thread.
+    // The one instance, made on first use.
     static RatingPromptPtr sharedInstance();
 
     // ----- Reporting: each returns at once -----
@@ -143,10 +142,6 @@ private:
     template <class Call>
     void tellDelegate(Call call);
 
-    // Guards the custom texts and the delegate: the background queue reads them.
-    mutable std::mutex mutex_;
-    // Serializes the counting, which reads and writes several user-defaults entries.
-    std::mutex countMutex_;
     UIAlertViewPtr ratingAlert_;  // main thread
     bool openInAppStore_ = true;
     std::weak_ptr<RatingPromptDelegate> delegate_;

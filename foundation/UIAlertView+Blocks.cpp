@@ -63,7 +63,7 @@ public:
     }
 
 private:
-    mutable std::mutex mutex_;  // guards blocks_
+    mutable std::mutex mutex_;  // guards blocks_: an alert may be made on any thread and answers on the main one
     Blocks blocks_;
 };
 
@@ -74,7 +74,7 @@ struct Entry {
     std::shared_ptr<AlertBlocks> blocks;
 };
 
-std::mutex alertTableMutex;  // guards table()
+std::mutex alertTableMutex;  // guards table(): alerts may be made on any thread
 
 std::unordered_map<const UIAlertView*, Entry>& table() {
     static std::unordered_map<const UIAlertView*, Entry> entries;

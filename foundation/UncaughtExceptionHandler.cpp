@@ -101,7 +101,7 @@ NSException exceptionFrom(std::exception_ptr escaped) {
 
 // An exception that no callout boundary caught (one escaping a plain thread or main()).
 [[noreturn]] void onTerminate() {
-    static std::atomic<bool> handling{false};
+    static std::atomic<bool> handling{false};  // an escaping exception may end any thread
     if (std::exception_ptr escaped = std::current_exception(); escaped && !handling.exchange(true))
         onUncaughtException(exceptionFrom(escaped));
     restoreDefaultHandling();

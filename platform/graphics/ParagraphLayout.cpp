@@ -91,7 +91,6 @@ void ParagraphLayout::split(std::size_t from, std::size_t to, bool last, std::ve
 }
 
 void ParagraphLayout::measure(std::vector<Paragraph>::iterator first, std::vector<Paragraph>::iterator last) {
-    auto lock = TextLayout::lockFontMap();
     // Plain text reuses one layout for every paragraph; runs need a layout each.
     PangoLayout* shared = style_.runs.empty() ? TextLayout::newLayout("", style_, width_) : nullptr;
     for (auto p = first; p != last; ++p) {
@@ -153,7 +152,6 @@ CGRect ParagraphLayout::caretRect(std::size_t byteOffset) const {
     if (paragraphs_.empty()) return CGRectMake(0, 0, 2, TextLayout::lineHeight(style_.font));
     const Paragraph& p = paragraphs_[paragraphAtByte(byteOffset)];
     const std::size_t local = std::min(byteOffset - std::min(byteOffset, p.start), p.length);
-    auto lock = TextLayout::lockFontMap();
     PangoLayout* layout = layoutOf(p);
     PangoRectangle strong;
     pango_layout_get_cursor_pos(layout, int(local), &strong, nullptr);
@@ -166,7 +164,6 @@ std::optional<std::size_t> ParagraphLayout::byteIndexAt(CGPoint point) const {
     const std::int64_t y = std::int64_t(point.y * PANGO_SCALE);
     const Paragraph& p = paragraphs_[paragraphAtY(y)];
     if (y >= p.top + p.height) return std::nullopt;
-    auto lock = TextLayout::lockFontMap();
     PangoLayout* layout = layoutOf(p);
     int index = 0, trailing = 0;
     pango_layout_xy_to_index(layout, int(point.x * PANGO_SCALE), int(y - p.top), &index, &trailing);
@@ -177,7 +174,6 @@ std::optional<std::size_t> ParagraphLayout::byteIndexAt(CGPoint point) const {
 void ParagraphLayout::draw(CGContext& context, CGPoint origin, CGRect visible) const {
     if (paragraphs_.empty() || text_.empty()) return;
     const std::int64_t bottom = std::int64_t(CGRectGetMaxY(visible) * PANGO_SCALE);
-    auto lock = TextLayout::lockFontMap();
     cairo_t* cr = context.cairo();
     cairo_save(cr);
     cairo_rectangle(cr, origin.x - 2, origin.y + visible.origin.y, width_ + 4, visible.size.height);

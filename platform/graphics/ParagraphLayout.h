@@ -53,7 +53,7 @@ private:
     std::size_t paragraphAtY(std::int64_t y) const;
     // The style's runs that fall in the paragraph, counted from its start.
     std::vector<TextRun> runsOf(const Paragraph& paragraph) const;
-    // Made with the font map locked; the caller unrefs it.
+    // From the calling thread's context; the caller unrefs it.
     PangoLayout* layoutOf(const Paragraph& paragraph) const;
     // Splits text_[from, to) into paragraphs; `last` when the text ends there.
     void split(std::size_t from, std::size_t to, bool last, std::vector<Paragraph>& into) const;

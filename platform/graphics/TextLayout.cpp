@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 
 namespace {
 
@@ -23,12 +22,10 @@ const char* const kFontFiles[] = {"DejaVuSans.ttf",          "DejaVuSans-Bold.tt
                                   "DejaVuSans-Oblique.ttf",  "DejaVuSans-BoldOblique.ttf",   "DejaVuSansMono-Oblique.ttf",
                                   "DejaVuSansMono-BoldOblique.ttf", "DejaVuSerif-Italic.ttf", "DejaVuSerif-BoldItalic.ttf"};
 
+// One thread's font map and context.
 struct FontSetup {
     PangoFontMap* map = nullptr;
     PangoContext* context = nullptr;
-    // pango contexts and font maps are not thread-safe; image contexts may draw text off the
-    // main thread (exports), so every use of these two holds this mutex.
-    std::mutex mutex;
 
     FontSetup() {
         FcConfig* config = FcConfigCreate();
@@ -51,11 +48,17 @@ struct FontSetup {
         cairo_font_options_destroy(options);
         pango_context_set_round_glyph_positions(context, FALSE);
     }
+    ~FontSetup() {
+        g_object_unref(context);
+        g_object_unref(map);
+    }
+    FontSetup(const FontSetup&) = delete;
+    FontSetup& operator=(const FontSetup&) = delete;
 };
 
 FontSetup& setup() {
-    static FontSetup* instance = new FontSetup;  // lives for the process
-    return *instance;
+    thread_local FontSetup instance;
+    return instance;
 }
 
 PangoFontDescription* pangoFont(const FontDescription& font) {
@@ -74,7 +77,7 @@ TextStyle styleOf(const FontDescription& font) {
 
 guint16 channel(double c) { return guint16(std::lround(std::clamp(c, 0.0, 1.0) * 65535)); }
 
-// A layout for the text in the style; the caller holds the mutex and unrefs the layout.
+// A layout for the text in the style; the caller unrefs it.
 PangoLayout* makeLayout(const std::string& text, const TextStyle& style, double width) {
     PangoLayout* layout = pango_layout_new(setup().context);
     pango_layout_set_text(layout, text.data(), int(text.size()));
@@ -154,7 +157,6 @@ CGSize layoutSize(PangoLayout* layout, int numberOfLines) {
 
 CGSize TextLayout::size(const std::string& text, const TextStyle& style, double maxWidth) {
     if (text.empty()) return {0, 0};
-    std::lock_guard lock(setup().mutex);
     PangoLayout* layout = makeLayout(text, style, maxWidth);
     CGSize result = layoutSize(layout, style.numberOfLines);
     g_object_unref(layout);
@@ -164,7 +166,6 @@ CGSize TextLayout::size(const std::string& text, const TextStyle& style, double 
 
 void TextLayout::draw(CGContext& context, const std::string& text, CGRect rect, const TextStyle& style) {
     if (text.empty()) return;
-    std::lock_guard lock(setup().mutex);
     cairo_t* cr = context.cairo();
     PangoLayout* layout = makeLayout(text, style, rect.size.width);
     cairo_save(cr);
@@ -180,7 +181,6 @@ void TextLayout::draw(CGContext& context, const std::string& text, CGRect rect, 
 }
 
 double TextLayout::lineHeight(const FontDescription& font) {
-    std::lock_guard lock(setup().mutex);
     PangoLayout* layout = makeLayout("Ag", styleOf(font), 0);
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
@@ -189,7 +189,6 @@ double TextLayout::lineHeight(const FontDescription& font) {
 }
 
 double TextLayout::ascent(const FontDescription& font) {
-    std::lock_guard lock(setup().mutex);
     PangoLayout* layout = makeLayout("Ag", styleOf(font), 0);
     double baseline = double(pango_layout_get_baseline(layout)) / PANGO_SCALE;
     g_object_unref(layout);
@@ -199,7 +198,6 @@ double TextLayout::ascent(const FontDescription& font) {
 std::optional<std::size_t> TextLayout::byteIndexAt(const std::string& text, const TextStyle& style, double width,
                                                    CGPoint point) {
     if (text.empty()) return std::nullopt;
-    std::lock_guard lock(setup().mutex);
     PangoLayout* layout = makeLayout(text, style, width);
     int index = 0, trailing = 0;
     bool inside = pango_layout_xy_to_index(layout, int(point.x * PANGO_SCALE), int(point.y * PANGO_SCALE), &index, &trailing);
@@ -209,7 +207,6 @@ std::optional<std::size_t> TextLayout::byteIndexAt(const std::string& text, cons
 }
 
 std::vector<std::string> TextLayout::families() {
-    std::lock_guard lock(setup().mutex);
     PangoFontFamily** list = nullptr;
     int count = 0;
     pango_font_map_list_families(setup().map, &list, &count);
@@ -218,8 +215,6 @@ std::vector<std::string> TextLayout::families() {
     g_free(list);
     return names;
 }
-
-std::unique_lock<std::mutex> TextLayout::lockFontMap() { return std::unique_lock(setup().mutex); }
 
 PangoContext* TextLayout::pangoContext() { return setup().context; }
 

@@ -1,11 +1,15 @@
 #pragma once
 
-// Text measurement and drawing with pango, through one font map with fixed settings: only
-// the DejaVu fonts, 72 points to the inch (a point is a pixel at scale 1), no hinting of
-// metrics, so a text has the same width on every machine.
+// Text measurement and drawing with pango, through font maps with fixed settings: only the
+// DejaVu fonts, 72 points to the inch (a point is a pixel at scale 1), no hinting of metrics,
+// so a text has the same width on every machine and every thread.
+//
+// pango's font maps and contexts belong to one thread at a time, so each thread lays out text
+// through a font map and context of its own, made on its first use: the screens use the main
+// thread's; a writer drawing on another queue (a PDF report, a chart picture) gets its own
+// simply by measuring or drawing there, and never touches the screens'.
 
 #include <cstddef>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,12 +68,10 @@ public:
     // The font families the font map holds (for checks and error messages).
     static std::vector<std::string> families();
 
-    // For a layout engine that keeps pango layouts of its own (the HTML renderer): the pinned
-    // font map's context, and the lock that guards it. Hold the lock while using the context
-    // or anything made from it.
-    static std::unique_lock<std::mutex> lockFontMap();
+    // For a layout engine that keeps pango layouts of its own (the HTML renderer): the calling
+    // thread's context. It and whatever is made from it stay on that thread.
     static PangoContext* pangoContext();
     // A pango layout of the text in the style, wrapped at the width (0 or less: no wrapping),
-    // as size() and draw() make them. Hold the lock; unref the layout when done.
+    // as size() and draw() make them, from the calling thread's context. Unref it when done.
     static PangoLayout* newLayout(const std::string& text, const TextStyle& style, double width);
 };

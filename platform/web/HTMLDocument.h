@@ -9,7 +9,7 @@
 // room). loadImagesFromURLProtocols does that at once for the schemes of registered URL
 // protocols (the report's local images); nothing here touches the network.
 //
-// A document is used on one thread at a time.
+// A document is used on the thread that made it: its fonts are that thread's (TextLayout).
 
 #include <memory>
 #include <optional>

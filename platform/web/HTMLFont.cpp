@@ -42,7 +42,6 @@ std::string HTMLFont::family(const std::string& families) {
 
 HTMLFont::HTMLFont(const std::string& families, int size, int weight, bool italic, unsigned decoration)
     : decoration_(decoration) {
-    auto lock = TextLayout::lockFontMap();
     PangoContext* context = TextLayout::pangoContext();
     PangoFontDescription* description = pango_font_description_new();
     pango_font_description_set_family(description, family(families).c_str());
@@ -72,7 +71,6 @@ HTMLFont::HTMLFont(const std::string& families, int size, int weight, bool itali
 }
 
 HTMLFont::~HTMLFont() {
-    auto lock = TextLayout::lockFontMap();
     for (auto& [text, word] : words_)
         if (word.layout) g_object_unref(word.layout);
     g_object_unref(layout_);
@@ -92,7 +90,6 @@ const HTMLFont::Word* HTMLFont::word(const std::string& text) {
     if (text.size() > kRememberedLength) return nullptr;
     if (auto found = words_.find(text); found != words_.end()) return &found->second;
     if (words_.size() >= kRememberedWords) return nullptr;
-    auto lock = TextLayout::lockFontMap();
     if (laidOut_ >= kLaidOutWords) {
         pango_layout_set_text(layout_, text.data(), int(text.size()));
         return &words_.emplace(text, Word{nullptr, widthOf(layout_)}).first->second;
@@ -107,7 +104,6 @@ const HTMLFont::Word* HTMLFont::word(const std::string& text) {
 int HTMLFont::width(const std::string& text) {
     if (text.empty()) return 0;
     if (const Word* remembered = word(text)) return remembered->width;
-    auto lock = TextLayout::lockFontMap();
     pango_layout_set_text(layout_, text.data(), int(text.size()));
     return widthOf(layout_);
 }
@@ -117,8 +113,7 @@ void HTMLFont::draw(cairo_t* cairo, const std::string& text, double x, double to
     const double baseline = top + metrics_.ascent;
     {
         const Word* remembered = word(text);
-        auto lock = TextLayout::lockFontMap();
-        PangoLayout* layout = remembered && remembered->layout ? remembered->layout : layout_;
+            PangoLayout* layout = remembered && remembered->layout ? remembered->layout : layout_;
         if (layout == layout_) pango_layout_set_text(layout_, text.data(), int(text.size()));
         cairo_set_source_rgba(cairo, color.red, color.green, color.blue, color.alpha);
         cairo_move_to(cairo, x, baseline - baseline_);

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::atomic<bool> guardInstalled{false};
+std::atomic<bool> guardInstalled{false};  // writers render templates on queues of their own
 
 Value collectionProperty(const std::string& key, const Array& items) {
     if (key == "count") return Value(static_cast<unsigned long long>(items.size()));

@@ -87,5 +87,6 @@ private:
     // Every template made by name, from the moment its compilation starts.
     std::unordered_map<std::string, std::shared_ptr<MustacheTemplate>> templateForTemplateID_;
     // Look-ups by name, partials compiled inside them included; the same thread re-enters.
+    // A repository's templates may render on several writers' queues at once.
     std::recursive_mutex mutex_;
 };

@@ -52,8 +52,9 @@ public:
 
     static RXRegexCache& shared();
 
-    // Guards every slot, both pools, the recency words and the last-used slot. Held by an
-    // operation from the lookup to its finished result; nothing is raised while it is held.
+    // Guards every slot, both pools, the recency words and the last-used slot: screens and
+    // writers on their own queues share the cache. Held by an operation from the lookup to its
+    // finished result; nothing is raised while it is held.
     std::mutex& lock() { return mutex_; }
 
     // Lock held. The slot compiled for the pattern and options, or nullptr when it does not

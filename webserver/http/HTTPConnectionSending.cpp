@@ -48,7 +48,7 @@ const Bytes& lastChunk() {
 // ----- Wire texts -----
 
 std::string HTTPConnection::dateAsString(Date date) {
-    static std::mutex mutex;  // guards the formatter's cache below
+    static std::mutex mutex;  // guards the formatter's cache below: every connection's queue dates its replies
     static const NSDateFormatter formatter = [] {
         NSDateFormatter f;
         f.setDateFormat("EEE, dd MMM y HH:mm:ss 'GMT'");

@@ -91,7 +91,7 @@ private:
         }
     }
 
-    std::mutex mutex_;  // guards blocks_ and the done flags of waiting callers
+    std::mutex mutex_;  // guards blocks_ and the done flags: callers on servers' queues hand blocks to this thread
     std::condition_variable finished_;
     std::deque<std::function<void()>> blocks_;
     const int wakeFD_;

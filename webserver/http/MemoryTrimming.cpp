@@ -10,6 +10,7 @@
 
 namespace {
 
+// Asked for by the server from its connections' queues.
 std::atomic<bool> trimPending{false};
 std::atomic<std::uint64_t> trims{0};
 

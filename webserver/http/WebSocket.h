@@ -119,6 +119,7 @@ private:
     AsyncSocketPtr asyncSocket_;
     bool isVersion76_ = false;
     bool isRFC6455_ = false;
+    // Asked from the server's queue while the socket's own queue changes them.
     std::atomic<bool> isStarted_ = false;
     std::atomic<bool> closeSent_ = false;
     // Queue only.

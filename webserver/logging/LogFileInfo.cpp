@@ -20,6 +20,7 @@
 
 namespace {
 
+// Switches the tests set, read on the loggers' queues.
 std::atomic<bool> refusesExtendedAttributes{false};
 std::atomic<bool> hidesBirthTime{false};
 

@@ -48,5 +48,5 @@ public:
 
 private:
     std::string logsDirectory_;
-    std::atomic<std::uint64_t> maximumNumberOfLogFiles_{5};
+    std::atomic<std::uint64_t> maximumNumberOfLogFiles_{5};  // set by callers anywhere, read on the logger's queue
 };

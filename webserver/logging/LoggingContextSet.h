@@ -16,6 +16,6 @@ public:
     bool isInSet(std::int32_t loggingContext) const;
 
 private:
-    mutable std::mutex mutex_;  // guards set_
+    mutable std::mutex mutex_;  // guards set_: changed by callers, read by every logger's queue
     std::unordered_set<std::int32_t> set_;
 };

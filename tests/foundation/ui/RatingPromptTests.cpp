@@ -212,7 +212,7 @@ TEST_F(RatingPromptTest, LeavingTheScreenTakesTheAlertAwayUnanswered) {
     EXPECT_EQ(ui.alerts().size(), 1u);
 }
 
-TEST_F(RatingPromptTest, ALaunchCountsInTheBackgroundAndDebugPromptsAtOnce) {
+TEST_F(RatingPromptTest, ALaunchCountsOnceItHasReturnedAndDebugPromptsAtOnce) {
     RatingPrompt::setDebug(true);
     testing::internal::CaptureStderr();
     RatingPrompt::appLaunched(true);

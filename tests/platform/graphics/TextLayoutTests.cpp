@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <latch>
+#include <thread>
+#include <vector>
 
 #include "platform/graphics/TextLayout.h"
 
@@ -29,6 +32,42 @@ TEST(TextLayout, MeasuresTheSameOnEveryMachine) {
     EXPECT_EQ(b.width, 74);
     EXPECT_EQ(a.height, 20);
     EXPECT_GT(TextLayout::size("Bridges and servers", regular).width, a.width);
+}
+
+TEST(TextLayout, EveryThreadLaysOutWithAFontMapOfItsOwnAndMeasuresAlike) {
+    // A writer on a worker thread measures while the main thread does: neither shares the
+    // other's pango context, and both get the widths the screens get.
+    TextStyle style;
+    style.font = {"DejaVu Sans", false, 17};
+    struct Seen {
+        PangoContext* context = nullptr;
+        CGSize size;
+        double lineHeight = 0;
+    };
+    std::vector<Seen> seen(3);
+    // Every thread stays until all have measured, so no context is freed and its address
+    // handed to the next.
+    std::latch measured(3);
+    auto measure = [&](Seen& into) {
+        into.context = TextLayout::pangoContext();
+        for (int i = 0; i < 50; ++i) {
+            into.size = TextLayout::size("Bridges", style);
+            into.lineHeight = TextLayout::lineHeight(style.font);
+        }
+        measured.arrive_and_wait();
+    };
+    std::thread first(measure, std::ref(seen[1])), second(measure, std::ref(seen[2]));
+    measure(seen[0]);
+    first.join();
+    second.join();
+    EXPECT_NE(seen[0].context, seen[1].context);
+    EXPECT_NE(seen[1].context, seen[2].context);
+    EXPECT_NE(seen[0].context, seen[2].context);
+    for (const Seen& thread : seen) {
+        EXPECT_EQ(thread.size.width, 65);
+        EXPECT_EQ(thread.size.height, 20);
+        EXPECT_EQ(thread.lineHeight, seen[0].lineHeight);
+    }
 }
 
 TEST(TextLayout, WrapsAndCutsAtTheLineLimit) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/dispatch/PendingWork.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/UIAlertView.h"
@@ -125,6 +126,13 @@ void ScriptRunner::addCommand(const std::string& verb, Command command) { addedC
 bool ScriptRunner::runCommand(const std::string& line, std::string* error) {
     std::vector<std::string> words;
     if (!tokenize(line, &words, error)) return false;
+    // "nowait ACTION": the action, with nothing it starts waited for, now or by a later
+    // `wait idle` (a run that ends while a reply is still being read).
+    static const std::string kNoWait = "nowait ";
+    if (line.starts_with(kNoWait)) {
+        PendingWork::Scope notWaitedFor(false);
+        return runAction(line.substr(kNoWait.size()), error);
+    }
     if (!runAction(line, error)) return false;
     // What a touch or a key started (a slide, a fade, queued work) is over before the next
     // line, as a person would wait to see it.

@@ -95,7 +95,7 @@ tap view 607
 wait idle
 type "SELECT * FROM big"
 wait idle
-tap view 603
+nowait tap view 603
 wait $moment
 quit
 EOF

@@ -93,7 +93,10 @@ TEST_F(FormScreenTest, SubFormsAreShownAsTheirPresentationModeSays) {
             const CGRect bubble = popover->popoverFrame();
             EXPECT_TRUE(bubble.origin.y >= CGRectGetMaxY(row) - 1 || CGRectGetMaxY(bubble) <= row.origin.y + 1 ||
                         bubble.origin.x >= CGRectGetMaxX(row) - 1 || CGRectGetMaxX(bubble) <= row.origin.x + 1);
-            popover->dismissPopoverAnimated(false);
+            // Closed as the form closes itself: the popover goes and the form lets go of it.
+            sub->popToPreviousRootElement();
+            driver->settle();
+            EXPECT_FALSE(sub->popoverBeingPresented());
         }
         if (c.mode == 3) {
             // The modal form has a "Close" on the left that dismisses it.

@@ -188,10 +188,10 @@ WindowShell::WindowShell(UIWindow& window) : impl_(std::make_shared<Impl>(window
 WindowShell::~WindowShell() {
     if (source_) RunLoop::main().removeSource(source_, NSRunLoopCommonModes);
     if (presenter_) DisplayCycle::removePresenter(presenter_);
-    if (impl_->sdl) {
-        SDL_DestroyWindow(impl_->sdl);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
+    // The video subsystem stays up for the next window: started again at once, its display
+    // check could fail on a busy machine and leave the next window on another driver, one the
+    // display never sends anything to.
+    if (impl_->sdl) SDL_DestroyWindow(impl_->sdl);
 }
 
 bool WindowShell::displayAvailable() {

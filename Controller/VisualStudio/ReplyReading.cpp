@@ -14,6 +14,17 @@ void tellShort(const std::string& method, std::size_t holds, std::size_t expecte
                                true);
 }
 
+std::vector<std::string> splitAtLineBreaks(const std::string& text) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", start)) {
+        parts.push_back(text.substr(start, at - start));
+        start = at + 2;
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
 }  // namespace
 
 std::optional<Array> expectRows(const BridgeResponsePtr& response, const std::string& method, std::size_t expected) {
@@ -43,4 +54,11 @@ std::string columnText(const Value& row, const std::string& column, const std::v
 std::string replySentence(const BridgeResponsePtr& response) {
     const SingleResponsePtr reply = response ? response->singleResponse : nullptr;
     return reply && !reply->Rows.empty() ? textOf(reply->Rows[0]) : LocalizedStrings::OperationSuccessful();
+}
+
+SyntaxHighlightPtr syntaxFromReply(const std::string& keywords, const std::string& comments) {
+    auto syntax = std::make_shared<SyntaxHighlight>();
+    syntax->setKeywords(splitAtLineBreaks(keywords));
+    syntax->setComments(comments);
+    return syntax;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Controller/VisualStudio/SyntaxHighlight.h"
 #include "bridge/BridgeResponse.h"
 #include "bridge/ResponseColumn.h"
 #include "platform/foundation/Value.h"
@@ -29,3 +30,7 @@ std::string columnText(const Value& row, const std::string& column, const std::v
 // What a change the machine made says: the reply's first value, or "Operation Completed
 // Successfully." when it sent none.
 std::string replySentence(const BridgeResponsePtr& response);
+
+// The highlighting a source reply asks for: its keywords separated by CR LF, and its comment
+// pattern.
+SyntaxHighlightPtr syntaxFromReply(const std::string& keywords, const std::string& comments);

@@ -18,7 +18,7 @@ std::shared_ptr<VisualStudioViewController> VisualStudioHomeDataController::visu
 
 void VisualStudioHomeDataController::homeTouched(const Value&) {
     // One screen back, as Exit does; not the framework's way back to the first screen.
-    if (auto workspace = visualstudioViewContoller()) workspace->exit();
+    if (auto workspace = visualstudioViewContoller()) workspace->solutionCommands().exit();
 }
 
 void VisualStudioHomeDataController::saveTouched(const Value&) {

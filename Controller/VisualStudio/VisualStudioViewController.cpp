@@ -4,8 +4,8 @@
 
 #include "Controller/VisualStudio/ReplyReading.h"
 #include "Controller/VisualStudio/VisualStudioExplorerViewController.h"
+#include "Controller/VisualStudio/VisualStudioMenus.h"
 #include "Controller/VisualStudio/VisualStudioScreenFactory.h"
-#include "bridge/BridgeCaller.h"
 #include "foundation/DeviceHelper.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
@@ -21,17 +21,6 @@ namespace {
 // "Ok" of the confirmation.
 constexpr std::int64_t okButton = 1;
 
-std::vector<std::string> splitAtLineBreaks(const std::string& text) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", start)) {
-        parts.push_back(text.substr(start, at - start));
-        start = at + 2;
-    }
-    parts.push_back(text.substr(start));
-    return parts;
-}
-
 }  // namespace
 
 VisualStudioViewController::~VisualStudioViewController() {
@@ -44,6 +33,13 @@ void VisualStudioViewController::loadView() {
     BaseViewController::loadView();
     setupMenu();
     setupMultitab();
+}
+
+void VisualStudioViewController::setupMenu() {
+    menuItems_ = VisualStudioMenus(workspaceSelf()).barItems();
+    auto style = currentStyle();
+    menubarView_ = style ? MenuBarView::initWithViewController(self(), menuItems_, style->toolbarColor())
+                         : MenuBarView::initWithViewController(self(), menuItems_);
 }
 
 void VisualStudioViewController::setupMultitab() {
@@ -130,31 +126,19 @@ void VisualStudioViewController::SimplePopoverControllerDidDismissPopover(Simple
     BaseViewController::SimplePopoverControllerDidDismissPopover(popup);
 }
 
-// ----- Calls -----
-
-void VisualStudioViewController::call(const std::string& method, Array parameters,
-                                      std::function<void(const BridgeResponsePtr&)> onSuccess,
-                                      std::shared_ptr<BridgeCallerProtocol> delegate) {
-    if (!delegate) delegate = workspaceSelf();
-    BridgeCaller::InvokeAppSingle(
-        service, method, std::make_shared<Array>(std::move(parameters)), delegate,
-        [onSuccess = std::move(onSuccess)](const BridgeResponsePtr& response) {
-            if (response && response->singleResponse && response->singleResponse->Success && onSuccess) onSuccess(response);
-        },
-        Value(0), false);
-}
-
 // ----- The explorer -----
 
 std::shared_ptr<VisualStudioExplorerViewController> VisualStudioViewController::currentExplorer() const {
     return controller_ ? std::dynamic_pointer_cast<VisualStudioExplorerViewController>(controller_->topViewController()) : nullptr;
 }
 
+std::size_t VisualStudioViewController::explorerDepth() const { return controller_ ? controller_->viewControllers().size() : 0; }
+
 double VisualStudioViewController::tabStripHeight() const { return multiTab_ ? multiTab_->frame().size.height : 0; }
 
 void VisualStudioViewController::showExplorer(UIView* anchor) {
     if (!solution_) {
-        showFileBrowser(false, "*.sln", "ROOT", "", LocalizedStrings::OpenSolution(), workspaceSelf());
+        browseFiles(false, "*.sln", "ROOT", "", LocalizedStrings::OpenSolution());
         return;
     }
     if (explorerVisible_) return;
@@ -198,44 +182,62 @@ void VisualStudioViewController::dropExplorer() {
     controller_.reset();
 }
 
-std::vector<MenuItemPtr> VisualStudioViewController::addMenuItems() {
-    return {addSolutionFolderMenu(), addFolderMenu(),    newProjectMenu(),  newItemMenu(),
-            existingProjectMenu(),   existingItemMenu(), addReferenceMenu()};
+void VisualStudioViewController::showSolution(const FileInfoPtr& file) {
+    hideExplorer();
+    solution_ = file;
+    closing_.reset();
+    dropExplorer();
+    showExplorer(menuItems_.empty() ? nullptr : menuItems_.front()->view());
 }
 
-std::string VisualStudioViewController::containerId() const {
-    auto level = currentExplorer();
-    return level ? columnText(level->openedFromRow(), "Id", level->openedFromColumns()) : std::string();
+void VisualStudioViewController::putSolutionAside() {
+    hideExplorer();
+    closing_ = ClosedSolution{solution_, explorer_, controller_};
+    explorer_.reset();
+    controller_.reset();
+    solution_.reset();
 }
 
-std::string VisualStudioViewController::selectedId() const {
-    auto level = currentExplorer();
-    return level ? level->getSelectedId().value_or("") : std::string();
+void VisualStudioViewController::restoreClosedSolution() {
+    // Not when another solution was opened meanwhile.
+    if (!closing_ || solution_) return;
+    solution_ = closing_->solution;
+    explorer_ = closing_->explorer;
+    controller_ = closing_->controller;
+    closing_.reset();
 }
+
+std::vector<MenuItemPtr> VisualStudioViewController::addMenuItems() { return VisualStudioMenus(workspaceSelf()).addMenuItems(); }
 
 // ----- Tabs -----
 
-std::optional<std::uint64_t> VisualStudioViewController::findTab(const std::function<bool(const UIViewControllerPtr&)>& test) const {
+std::optional<std::uint64_t> VisualStudioViewController::findTab(const std::function<bool(const TabPagePtr&)>& test) const {
     if (!multiTab_) return std::nullopt;
     const auto& tabs = multiTab_->tabPages();
     for (std::size_t i = 0; i < tabs.size(); ++i)
-        if (test(tabs[i]->tabpageController())) return i;
+        if (test(tabs[i])) return i;
     return std::nullopt;
 }
 
-std::optional<std::uint64_t> VisualStudioViewController::findTitle(const std::string& title) const {
-    if (!multiTab_) return std::nullopt;
-    const auto& tabs = multiTab_->tabPages();
-    for (std::size_t i = 0; i < tabs.size(); ++i)
-        if (tabs[i]->title() == title) return i;
-    return std::nullopt;
+bool VisualStudioViewController::selectTab(const std::function<bool(const TabPagePtr&)>& test) {
+    std::optional<std::uint64_t> index = findTab(test);
+    if (index) multiTab_->selectTab(NSIndexPath::indexPathForItem(std::int64_t(*index), 0));
+    return index.has_value();
 }
 
-void VisualStudioViewController::selectTab(std::uint64_t index) {
-    multiTab_->selectTab(NSIndexPath::indexPathForItem(std::int64_t(index), 0));
+bool VisualStudioViewController::selectSource(const std::string& sourceId) {
+    return selectTab([&](const TabPagePtr& tab) {
+        auto source = std::dynamic_pointer_cast<SourceContentViewController>(tab->tabpageController());
+        return source && source->sourceId() == sourceId;
+    });
 }
 
 void VisualStudioViewController::addPage(const UIViewControllerPtr& page, const std::string& title) { multiTab_->addPage(page, title); }
+
+void VisualStudioViewController::closeTabs() {
+    multiTab_->resetTabs();
+    containPage(nullptr);
+}
 
 std::vector<SourceContentViewControllerPtr> VisualStudioViewController::sourcePages() const {
     std::vector<SourceContentViewControllerPtr> pages;
@@ -315,16 +317,9 @@ void VisualStudioViewController::deleteTab(const TabPagePtr& page) {
         auto tab = weakPage.lock();
         if (!self || !tab) return;
         // The strip may have moved the tab meanwhile.
-        if (auto index = self->findTab([&](const UIViewControllerPtr& shown) { return shown == tab->tabpageController(); }))
+        if (auto index = self->findTab([&](const TabPagePtr& shown) { return shown->tabpageController() == tab->tabpageController(); }))
             self->multiTab_->deletePage(*index);
     });
-}
-
-SyntaxHighlightPtr VisualStudioViewController::getSyntax(const std::string& keywords, const std::string& comments) {
-    auto syntax = std::make_shared<SyntaxHighlight>();
-    syntax->setKeywords(splitAtLineBreaks(keywords));
-    syntax->setComments(comments);
-    return syntax;
 }
 
 SourceContentViewControllerPtr VisualStudioViewController::addSourcePage(const std::string& text, const std::string& title,
@@ -354,13 +349,7 @@ void VisualStudioViewController::openFile(const Value& row) {
     const std::vector<ResponseColumnPtr> columns =
         level && level->dataController()->table() ? level->dataController()->table()->Columns : std::vector<ResponseColumnPtr>{};
     const std::string id = columnText(row, "Id", columns);
-    if (auto open = findTab([&](const UIViewControllerPtr& page) {
-            auto source = std::dynamic_pointer_cast<SourceContentViewController>(page);
-            return source && source->sourceId() == id;
-        })) {
-        selectTab(*open);
-        return;
-    }
+    if (selectSource(id)) return;
     const std::string name = columnText(row, "Name", columns), path = columnText(row, "Path", columns);
     std::weak_ptr<VisualStudioViewController> weak = workspaceSelf();
     call("DownloadFileContent", {Value(id)}, [weak, id, name, path](const BridgeResponsePtr& response) {
@@ -368,19 +357,13 @@ void VisualStudioViewController::openFile(const Value& row) {
         std::optional<Array> rows = expectRows(response, "DownloadFileContent", 3);
         if (!self || !rows) return;
         SourceContentViewControllerPtr page =
-            self->addSourcePage(textOf((*rows)[0]), name, path, id, getSyntax(textOf((*rows)[1]), textOf((*rows)[2])));
+            self->addSourcePage(textOf((*rows)[0]), name, path, id, syntaxFromReply(textOf((*rows)[1]), textOf((*rows)[2])));
         page->setSourceFile(path);
     });
 }
 
 void VisualStudioViewController::decompile(const std::string& memberId, const std::string& assemblyId) {
-    if (auto open = findTab([&](const UIViewControllerPtr& page) {
-            auto source = std::dynamic_pointer_cast<SourceContentViewController>(page);
-            return source && source->sourceId() == memberId;
-        })) {
-        selectTab(*open);
-        return;
-    }
+    if (selectSource(memberId)) return;
     std::weak_ptr<VisualStudioViewController> weak = workspaceSelf();
     call("Decompile", {Value(assemblyId), Value(memberId)}, [weak, memberId](const BridgeResponsePtr& response) {
         auto self = weak.lock();
@@ -388,7 +371,7 @@ void VisualStudioViewController::decompile(const std::string& memberId, const st
         if (!self || !rows) return;
         SourceContentViewControllerPtr page = self->addSourcePage(textOf((*rows)[0]), textOf((*rows)[3]),
                                                                   SourceContentViewController::decompiledPath, memberId,
-                                                                  getSyntax(textOf((*rows)[1]), textOf((*rows)[2])));
+                                                                  syntaxFromReply(textOf((*rows)[1]), textOf((*rows)[2])));
         page->setSourceFile(SourceContentViewController::decompiledPath);
         page->source()->setEditable(false);
     });
@@ -408,28 +391,33 @@ void VisualStudioViewController::fileBrowseCompleted(const FileInfoPtr& file, Fi
         }
         dismissPopup();
     } else if (type == "Add Existing Project") {
-        existingProject(file);
+        solutionCommands_.existingProject(file);
         dismissPopup();
     } else if (type == "Add Existing Item") {
-        existingItem(file);
+        solutionCommands_.existingItem(file);
         dismissPopup();
     } else if (type == "DLL") {
         // The browser stays up for another reference.
         auto* browser = dynamic_cast<BaseViewController*>(&sender);
-        addReference(file->fullName(), "", browser ? std::shared_ptr<BridgeCallerProtocol>(browser->baseSelf()) : workspaceSelf());
+        listCommands_.addReference(file->fullName(), "", browser ? std::shared_ptr<BridgeCallerProtocol>(browser->baseSelf()) : workspaceSelf());
     } else if (type == "Unit Test") {
-        showUnitTest(file);
+        listCommands_.showUnitTest(file);
         dismissPopup();
     } else if (type == "Object Browser") {
         dismissPopup();
         DispatchQueue::main()->after(0.01, [weak, file] {
-            if (auto self = weak.lock()) self->openReflector(file);
+            if (auto self = weak.lock()) self->listCommands_.openReflector(file);
         });
     } else {
         dismissPopup();
-        if (sender.saveDialog()) newSolution(file);
-        else openSolution(file);
+        if (sender.saveDialog()) solutionCommands_.newSolution(file);
+        else solutionCommands_.openSolution(file);
     }
+}
+
+void VisualStudioViewController::browseFiles(bool saveDialog, const std::string& defaultFileName, const std::string& type,
+                                             const std::string& startupdir, const std::string& title) {
+    showFileBrowser(saveDialog, defaultFileName, type, startupdir, title, workspaceSelf());
 }
 
 // ----- Transport failures -----

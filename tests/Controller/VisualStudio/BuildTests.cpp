@@ -33,11 +33,11 @@ protected:
 
     // Builds and waits until the machine's posts have all arrived and were shown.
     void buildAndWaitForOutput(UIDriver& driver, std::size_t builds) {
-        workspace->build(true, "Build");
+        workspace->buildCommands().build(true, "Build");
         ASSERT_TRUE(waitForCall(driver, "Build", builds));
         ASSERT_TRUE(runUntil([&] { return bridge.callbackPostsSent() >= 3 * builds; }));
-        ASSERT_TRUE(runUntil([&] { return workspace->buildStatus()->text() == finalOutput; }))
-            << workspace->buildStatus()->text();
+        ASSERT_TRUE(runUntil([&] { return workspace->buildCommands().buildStatus()->text() == finalOutput; }))
+            << workspace->buildCommands().buildStatus()->text();
         settle(driver);
     }
 
@@ -52,8 +52,8 @@ TEST_F(BuildTest, TheBuildTabShowsTheLatestReadablePostAndASecondBuildStartsClea
     EXPECT_EQ(parametersOf(calls("Build")[0]),
               (Strings{"", stringWithFormat("http://127.0.0.1:%d/buildstatus", {Value(port)}), "Build"}));
     // The last post was not UTF-8: the text before it stays.
-    EXPECT_EQ(workspace->buildStatus()->text(), finalOutput);
-    EXPECT_FALSE(workspace->buildStatus()->isEditable());
+    EXPECT_EQ(workspace->buildCommands().buildStatus()->text(), finalOutput);
+    EXPECT_FALSE(workspace->buildCommands().buildStatus()->isEditable());
     ASSERT_EQ(workspace->multiTab()->tabPages().size(), 1u);
     EXPECT_EQ(workspace->multiTab()->tabPages()[0]->title(), "Build");
 
@@ -63,12 +63,12 @@ TEST_F(BuildTest, TheBuildTabShowsTheLatestReadablePostAndASecondBuildStartsClea
     ASSERT_TRUE(waitForCall(driver, "DownloadFileContent"));
     ASSERT_EQ(workspace->multiTab()->tabPages().size(), 2u);
     EXPECT_EQ(workspace->multiTab()->currentIndex(), 1u);
-    workspace->build(true, "Build");
-    EXPECT_EQ(workspace->buildStatus()->text(), "");
+    workspace->buildCommands().build(true, "Build");
+    EXPECT_EQ(workspace->buildCommands().buildStatus()->text(), "");
     settle(driver);
     EXPECT_EQ(workspace->multiTab()->currentIndex(), 0u);
     EXPECT_EQ(workspace->multiTab()->tabPages().size(), 2u);
-    ASSERT_TRUE(runUntil([&] { return bridge.callbackPostsSent() >= 6 && workspace->buildStatus()->text() == finalOutput; }));
+    ASSERT_TRUE(runUntil([&] { return bridge.callbackPostsSent() >= 6 && workspace->buildCommands().buildStatus()->text() == finalOutput; }));
 }
 
 TEST_F(BuildTest, WithoutAnAddressToPostToNoBuildIsSent) {
@@ -76,7 +76,7 @@ TEST_F(BuildTest, WithoutAnAddressToPostToNoBuildIsSent) {
     UIDriver driver;
     showWorkspace(driver);
     openSolution(driver);
-    workspace->build(true, "Rebuild");
+    workspace->buildCommands().build(true, "Rebuild");
     settle(driver);
     EXPECT_TRUE(calls("Build").empty());
     ASSERT_EQ(alerts().size(), 1u);
@@ -89,7 +89,7 @@ TEST_F(BuildTest, ChoosingAConfigurationActivatesItsConfigAndPlatform) {
     UIDriver driver;
     showWorkspace(driver);
     openSolution(driver);
-    workspace->activateBuildConfig("Release", "x64");
+    workspace->buildCommands().activateBuildConfig("Release", "x64");
     ASSERT_TRUE(waitForCall(driver, "ActivateConfig"));
     EXPECT_EQ(parametersOf(calls("ActivateConfig")[0]), (Strings{"Release", "x64"}));
 }

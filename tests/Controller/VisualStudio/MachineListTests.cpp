@@ -108,7 +108,7 @@ TEST_F(MachineListTest, ATapLogsOnAtTheMachineAndTheWorkspaceCallsGoThere) {
     auto file = std::make_shared<FileInfo>();
     file->setName("Harbour.sln");
     file->setFullName(solutionPath);
-    workspace->openSolution(file);
+    workspace->solutionCommands().openSolution(file);
     settle(driver);
     ASSERT_TRUE(runUntil([&] { return machine.requestCount() == 3; }));
     EXPECT_EQ(machine.requests()[2].json["Method"], Value("OpenSolution"));

@@ -17,7 +17,7 @@ protected:
     // The list pushed on the popup for the choice, loaded.
     std::shared_ptr<BaseViewController> loadedList(UIDriver& driver) {
         settle(driver);
-        auto list = std::dynamic_pointer_cast<BaseViewController>(workspace->listOnScreen());
+        auto list = std::dynamic_pointer_cast<BaseViewController>(workspace->choiceLists().listOnScreen());
         EXPECT_TRUE(list);
         if (!list) return nullptr;
         EXPECT_TRUE(runUntil([&] { return list->dataController()->count() > 0 && list->hudCount() == 0; }));
@@ -39,29 +39,29 @@ TEST_F(ReferenceTest, AReferenceGoesToTheSelectedProjectFromTheSolutionTheCacheO
     showWorkspace(driver);
     openSolution(driver);
     // Nothing selected on the root: no project to add to.
-    workspace->showAddReference();
+    workspace->listCommands().showAddReference();
     settle(driver);
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_EQ(alerts()[0].message, "Project is  not open.");
 
     workspace->currentExplorer()->setSelectedRow(0);
-    workspace->showAddReference();
+    workspace->listCommands().showAddReference();
     settle(driver);
     // Another project of the solution.
-    workspace->showAddReferenceHandler(0);
+    workspace->listCommands().showAddReferenceHandler(0);
     auto list = loadedList(driver);
     ASSERT_TRUE(list);
     EXPECT_EQ(parametersOf(calls("GetProjects").at(0)), Strings{"p-1"});
-    workspace->showAddReferenceSolutionHandler(list->dataController()->getRowData(0));
+    workspace->listCommands().showAddReferenceSolutionHandler(list->dataController()->getRowData(0));
     ASSERT_TRUE(runUntil([&] { return calls("AddReference").size() == 1 && list->hudCount() == 0; }));
     // An assembly of the cache.
-    workspace->showAddReference();
+    workspace->listCommands().showAddReference();
     settle(driver);
-    workspace->showAddReferenceHandler(1);
+    workspace->listCommands().showAddReferenceHandler(1);
     list = loadedList(driver);
     ASSERT_TRUE(list);
     EXPECT_EQ(parametersOf(calls("GetGAC").at(0)), Strings{"p-1"});
-    workspace->showAddGACHandler(list->dataController()->getRowData(0));
+    workspace->listCommands().showAddGACHandler(list->dataController()->getRowData(0));
     ASSERT_TRUE(runUntil([&] { return calls("AddReference").size() == 2 && list->hudCount() == 0; }));
     // A file on the machine.
     chooseFile("DLL", "C:\\libs\\Harbour.Json.dll");

@@ -45,11 +45,11 @@ TEST_F(SolutionTest, EveryWayOfDroppingUnsavedEditsAsksAndCancelKeepsThem) {
         std::function<bool()> ran;
     };
     const std::vector<Case> cases = {
-        {"close the solution", [](VisualStudioViewController& w) { w.closeSolution(); },
+        {"close the solution", [](VisualStudioViewController& w) { w.solutionCommands().closeSolution(); },
          [this] { return !calls("CloseSolution").empty(); }},
-        {"open another solution", [this](VisualStudioViewController& w) { w.openSolution(otherSolution()); },
+        {"open another solution", [this](VisualStudioViewController& w) { w.solutionCommands().openSolution(otherSolution()); },
          [this] { return workspace->solution()->name() == "Other.sln"; }},
-        {"exit", [](VisualStudioViewController& w) { w.exit(); },
+        {"exit", [](VisualStudioViewController& w) { w.solutionCommands().exit(); },
          [this] { return navigation->topViewController() != workspace; }},
         {"close the tab", [](VisualStudioViewController& w) { w.deleteTab(w.multiTab()->tabPages()[0]); },
          [this] { return sourcePages().empty(); }},
@@ -94,7 +94,7 @@ TEST_F(SolutionTest, ARefusedCloseGivesTheSolutionAndItsExplorerBack) {
     const auto explorer = workspace->explorer();
     bridge.setOverrideFor(VisualStudioViewController::service, "CloseSolution",
                           {.body = R"({"Success":false,"Message":"The solution is being built.","Rows":null})"});
-    workspace->closeSolution();
+    workspace->solutionCommands().closeSolution();
     ASSERT_TRUE(waitForCall(driver, "CloseSolution"));
     ASSERT_TRUE(workspace->solution());
     EXPECT_EQ(workspace->solution()->fullName(), solutionPath);
@@ -104,7 +104,7 @@ TEST_F(SolutionTest, ARefusedCloseGivesTheSolutionAndItsExplorerBack) {
 
     // Closed for real, the workspace has no solution and the next explorer tap asks for one.
     bridge.setOverrideFor(VisualStudioViewController::service, "CloseSolution", {.times = 0});
-    workspace->closeSolution();
+    workspace->solutionCommands().closeSolution();
     ASSERT_TRUE(waitForCall(driver, "CloseSolution", 2));
     EXPECT_FALSE(workspace->solution());
     EXPECT_FALSE(workspace->explorer());
@@ -114,13 +114,13 @@ TEST_F(SolutionTest, AnErrorOpensItsFileWithItsLineSelectedAndLineOneSelectsNoth
     UIDriver driver;
     showWorkspace(driver);
     openSolution(driver);
-    workspace->showErrorList();
+    workspace->listCommands().showErrorList();
     settle(driver);
-    auto list = std::dynamic_pointer_cast<BaseViewController>(workspace->listOnScreen());
+    auto list = std::dynamic_pointer_cast<BaseViewController>(workspace->choiceLists().listOnScreen());
     ASSERT_TRUE(list);
     ASSERT_TRUE(runUntil([&] { return list->dataController()->count() == 2; }));
 
-    workspace->openErrorFile(list->dataController()->getRowData(0));
+    workspace->listCommands().openErrorFile(list->dataController()->getRowData(0));
     ASSERT_TRUE(waitForCall(driver, "GetErrorFile"));
     EXPECT_EQ(parametersOf(calls("GetErrorFile")[0]),
               (Strings{"Harbour.Core", "C:\\src\\Harbour\\Harbour.Core\\Program.cs", "12", "9"}));
@@ -129,12 +129,12 @@ TEST_F(SolutionTest, AnErrorOpensItsFileWithItsLineSelectedAndLineOneSelectsNoth
     EXPECT_EQ(page->source()->selectedRange(), page->getLine(11));
     EXPECT_GT(page->getLine(11).length, 0u);
 
-    workspace->showErrorList();
+    workspace->listCommands().showErrorList();
     settle(driver);
-    list = std::dynamic_pointer_cast<BaseViewController>(workspace->listOnScreen());
+    list = std::dynamic_pointer_cast<BaseViewController>(workspace->choiceLists().listOnScreen());
     ASSERT_TRUE(list);
     ASSERT_TRUE(runUntil([&] { return list->dataController()->count() == 2; }));
-    workspace->openErrorFile(list->dataController()->getRowData(1));
+    workspace->listCommands().openErrorFile(list->dataController()->getRowData(1));
     ASSERT_TRUE(waitForCall(driver, "GetErrorFile", 2));
     ASSERT_EQ(sourcePages().size(), 2u);
     // Nothing selected: the caret only.
@@ -149,7 +149,7 @@ TEST_F(SolutionTest, ANewSolutionIsMadeOnTheMachineAndOpened) {
     auto folder = std::make_shared<FileInfo>();
     folder->setFullName("C:\\src\\Quay");
     file->setParent(folder);
-    workspace->newSolution(file);
+    workspace->solutionCommands().newSolution(file);
     ASSERT_TRUE(waitForCall(driver, "NewSolution"));
     EXPECT_EQ(parametersOf(calls("NewSolution")[0]), (Strings{"C:\\src\\Quay", "Quay.sln"}));
     ASSERT_TRUE(runUntil([&] { return !calls("OpenSolution").empty() && workspace->hudCount() == 0; }));

@@ -28,7 +28,7 @@ protected:
         auto file = std::make_shared<FileInfo>();
         file->setName("Harbour.Tests.dll");
         file->setFullName(assemblyPath);
-        workspace->showUnitTest(file);
+        workspace->listCommands().showUnitTest(file);
         settle(driver);
         ASSERT_EQ(workspace->multiTab()->tabPages().size(), 1u);
         tab = std::dynamic_pointer_cast<UINavigationController>(workspace->multiTab()->tabPages()[0]->tabpageController());
@@ -91,7 +91,7 @@ TEST_F(UnitTestTest, EachListSendsTheAssemblyAndWhatTheChainAboveItSelected) {
     auto again = std::make_shared<FileInfo>();
     again->setName("Harbour.Tests.dll");
     again->setFullName(assemblyPath);
-    workspace->showUnitTest(again);
+    workspace->listCommands().showUnitTest(again);
     settle(driver);
     EXPECT_EQ(workspace->multiTab()->tabPages().size(), 1u);
 }

@@ -36,9 +36,9 @@ TEST_F(WorkspaceTest, PicturesOfTheExplorerASourceTabTheBuildAndTheTestResults) 
 
     Listener::setAddressSource([] { return std::string("127.0.0.1"); });
     Listener::singleton().start(unusedPort());
-    workspace->build(true, "Build");
+    workspace->buildCommands().build(true, "Build");
     ASSERT_TRUE(waitForCall(driver, "Build"));
-    ASSERT_TRUE(runUntil([&] { return bridge.callbackPostsSent() >= 3 && !workspace->buildStatus()->text().empty(); }));
+    ASSERT_TRUE(runUntil([&] { return bridge.callbackPostsSent() >= 3 && !workspace->buildCommands().buildStatus()->text().empty(); }));
     settle(driver);
     EXPECT_TRUE(shows(driver, "Build started."));
     ASSERT_TRUE(driver.pressAlertButton("OK"));
@@ -51,7 +51,7 @@ TEST_F(WorkspaceTest, PicturesOfTheExplorerASourceTabTheBuildAndTheTestResults) 
     auto assembly = std::make_shared<FileInfo>();
     assembly->setName("Harbour.Tests.dll");
     assembly->setFullName("C:\\src\\Harbour\\bin\\Harbour.Tests.dll");
-    workspace->showUnitTest(assembly);
+    workspace->listCommands().showUnitTest(assembly);
     settle(driver);
     auto tab = std::dynamic_pointer_cast<UINavigationController>(workspace->multiTab()->currentPage());
     ASSERT_TRUE(tab);

@@ -79,7 +79,7 @@ protected:
         auto file = std::make_shared<FileInfo>();
         file->setName("Harbour.sln");
         file->setFullName(solutionPath);
-        workspace->openSolution(file);
+        workspace->solutionCommands().openSolution(file);
         settle(driver);
         ASSERT_TRUE(workspace->currentExplorer());
         ASSERT_TRUE(runUntil([&] { return rowCount() > 0; })) << "the explorer's root never loaded";

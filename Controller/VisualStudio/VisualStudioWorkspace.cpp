@@ -1,0 +1,27 @@
+#include "Controller/VisualStudio/VisualStudioWorkspace.h"
+
+#include "Controller/VisualStudio/ReplyReading.h"
+#include "Controller/VisualStudio/VisualStudioExplorerViewController.h"
+#include "bridge/BridgeCaller.h"
+
+std::string VisualStudioWorkspace::containerId() const {
+    auto level = currentExplorer();
+    return level ? columnText(level->openedFromRow(), "Id", level->openedFromColumns()) : std::string();
+}
+
+std::string VisualStudioWorkspace::selectedId() const {
+    auto level = currentExplorer();
+    return level ? level->getSelectedId().value_or("") : std::string();
+}
+
+void VisualStudioWorkspace::call(const std::string& method, Array parameters,
+                                 std::function<void(const BridgeResponsePtr&)> onSuccess,
+                                 std::shared_ptr<BridgeCallerProtocol> delegate) {
+    if (!delegate) delegate = bridgeDelegate();
+    BridgeCaller::InvokeAppSingle(
+        service, method, std::make_shared<Array>(std::move(parameters)), delegate,
+        [onSuccess = std::move(onSuccess)](const BridgeResponsePtr& response) {
+            if (response && response->singleResponse && response->singleResponse->Success && onSuccess) onSuccess(response);
+        },
+        Value(0), false);
+}

@@ -6,6 +6,8 @@
 //   CSV file, into a PDF (counters peer_ms and times_peer; the goal is below 1).
 // The counters also say the pages made and the layout passes they took: the cost follows the
 // pages, not the rows tried on each.
+// STELVANE_BENCH_PDF=<folder> keeps the last report of each size there (grid-<rows>.pdf), to
+// compare reports made before and after a change with pdftotext and pdftoppm.
 
 #include <unistd.h>
 
@@ -79,6 +81,13 @@ const std::filesystem::path& workFolder() {
     return folder;
 }
 
+void keep(const Bytes& pdf, std::uint64_t rows) {
+    const char* folder = std::getenv("STELVANE_BENCH_PDF");
+    if (!folder || !*folder) return;
+    std::ofstream(std::filesystem::path(folder) / ("grid-" + std::to_string(rows) + ".pdf"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(pdf.data()), std::streamsize(pdf.size()));
+}
+
 int pagesOf(const Bytes& pdf) {
     const std::string path = (workFolder() / "count.pdf").string();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(pdf.data()), std::streamsize(pdf.size()));
@@ -126,6 +135,7 @@ void BM_PdfExport(benchmark::State& state) {
             return;
         }
     }
+    keep(last.pdf, rows);
     state.counters["goal_ms"] = 1000;
     state.counters["pages"] = pagesOf(last.pdf);
     state.counters["passes"] = double(last.passes);
@@ -165,6 +175,7 @@ void BM_PdfExportAgainstLibreOffice(benchmark::State& state) {
     const Bytes office((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     state.counters["pages"] = pagesOf(last.pdf);
     state.counters["peer_pages"] = pagesOf(office);
+    keep(last.pdf, rows);
     state.counters["passes"] = double(last.passes);
     state.SetItemsProcessed(state.iterations() * std::int64_t(rows));
 }

@@ -3,10 +3,15 @@
 // out and written, through the shared generator on the main run loop.
 // - 1,000 rows: the goal is under a second (counter goal_ms);
 // - 65,535 rows: beside it, in the same iterations, LibreOffice turning the same rows, as a
-//   CSV file, into a PDF (counters peer_ms and times_peer; the goal is below 1).
+//   CSV file, into a PDF (counters peer_ms and times_peer; the goal is below 1). On a loaded
+//   machine the processor time of each says more: cpu_ms (this process, every thread of it)
+//   and peer_cpu_ms (LibreOffice's processes), with the load average (load) when it started.
 // The counters also say the pages made and the layout passes they took: the cost follows the
 // pages, not the rows tried on each.
+// STELVANE_BENCH_PDF=<folder> keeps the last report of each size there (grid-<rows>.pdf), to
+// compare reports made before and after a change with pdftotext and pdftoppm.
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -79,6 +84,21 @@ const std::filesystem::path& workFolder() {
     return folder;
 }
 
+void keep(const Bytes& pdf, std::uint64_t rows) {
+    const char* folder = std::getenv("STELVANE_BENCH_PDF");
+    if (!folder || !*folder) return;
+    std::ofstream(std::filesystem::path(folder) / ("grid-" + std::to_string(rows) + ".pdf"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(pdf.data()), std::streamsize(pdf.size()));
+}
+
+// Processor time, user and system, of this process or of its children that have ended, in ms.
+double processorMs(int who) {
+    rusage usage{};
+    ::getrusage(who, &usage);
+    auto ms = [](const timeval& time) { return double(time.tv_sec) * 1000 + double(time.tv_usec) / 1000; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 int pagesOf(const Bytes& pdf) {
     const std::string path = (workFolder() / "count.pdf").string();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(pdf.data()), std::streamsize(pdf.size()));
@@ -126,6 +146,7 @@ void BM_PdfExport(benchmark::State& state) {
             return;
         }
     }
+    keep(last.pdf, rows);
     state.counters["goal_ms"] = 1000;
     state.counters["pages"] = pagesOf(last.pdf);
     state.counters["passes"] = double(last.passes);
@@ -154,9 +175,20 @@ void BM_PdfExportAgainstLibreOffice(benchmark::State& state) {
     auto generator = std::make_shared<PdfReportGenerator>();
     Export last;
     bool officeFailed = false;
+    double load = 0, cpu = 0, peerCpu = 0;
+    ::getloadavg(&load, 1);
     timeAgainstPeer(
-        state, [&] { last = exportGrid(grid, *generator, generator); },
-        [&] { officeFailed = std::system(command.c_str()) != 0 || officeFailed; });
+        state,
+        [&] {
+            const double start = processorMs(RUSAGE_SELF);
+            last = exportGrid(grid, *generator, generator);
+            cpu += processorMs(RUSAGE_SELF) - start;
+        },
+        [&] {
+            const double start = processorMs(RUSAGE_CHILDREN);
+            officeFailed = std::system(command.c_str()) != 0 || officeFailed;
+            peerCpu += processorMs(RUSAGE_CHILDREN) - start;
+        });
     if (last.pdf.empty() || officeFailed) {
         state.SkipWithError(officeFailed ? "LibreOffice failed" : ("the report failed: " + last.failure).c_str());
         return;
@@ -165,7 +197,11 @@ void BM_PdfExportAgainstLibreOffice(benchmark::State& state) {
     const Bytes office((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     state.counters["pages"] = pagesOf(last.pdf);
     state.counters["peer_pages"] = pagesOf(office);
+    keep(last.pdf, rows);
     state.counters["passes"] = double(last.passes);
+    state.counters["cpu_ms"] = cpu / double(state.iterations());
+    state.counters["peer_cpu_ms"] = peerCpu / double(state.iterations());
+    state.counters["load"] = load;
     state.SetItemsProcessed(state.iterations() * std::int64_t(rows));
 }
 BENCHMARK(BM_PdfExportAgainstLibreOffice)->Arg(65535)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();

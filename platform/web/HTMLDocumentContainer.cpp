@@ -7,6 +7,7 @@
 
 #include "platform/web/HTMLFont.h"
 #include "platform/web/HTMLFrameElement.h"
+#include "platform/web/HTMLTableCell.h"
 
 namespace {
 
@@ -356,7 +357,10 @@ void HTMLDocumentContainer::get_client_rect(litehtml::position& client) const {
 std::shared_ptr<litehtml::element> HTMLDocumentContainer::create_element(const litehtml::tchar_t* tag_name,
                                                                          const litehtml::string_map&,
                                                                          const std::shared_ptr<litehtml::document>& doc) {
-    if (tag_name && litehtml::t_strcasecmp(tag_name, "iframe") == 0) return std::make_shared<HTMLFrameElement>(doc, *this);
+    if (!tag_name) return nullptr;
+    if (litehtml::t_strcasecmp(tag_name, "iframe") == 0) return std::make_shared<HTMLFrameElement>(doc, *this);
+    if (litehtml::t_strcasecmp(tag_name, "td") == 0 || litehtml::t_strcasecmp(tag_name, "th") == 0)
+        return std::make_shared<HTMLTableCell>(doc);
     return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/web/HTMLDocument.h"
+#include "platform/web/HTMLTableCell.h"
 #include "tests/platform/web/WebTesting.h"
 #include "tests/support/ui/UIDriver.h"
 
@@ -176,6 +177,48 @@ TEST(HTMLDocument, RendersAPageAPersonCanRead) {
     const CGSize size = document.layout(600);
     Bitmap picture = drawn(document, CGRectMake(0, 0, 600, size.height), size);
     EXPECT_TRUE(picture.writePNG(UIDriver::snapDirectory() + "/html_document.png"));
+}
+
+// Table cells remember the declaration blocks they have read: cells styled through rules that
+// override one another (shorthands and their sides, !important, a block that says a property
+// twice, a row's class, CSS variables, inline styles) lay out and draw exactly as when every
+// cell reads its blocks itself, on the first page and on a page after it.
+TEST(HTMLDocument, TableCellsStyledByManyRulesLookAsWhenEachReadsItsOwn) {
+    const std::string page =
+        "<html><head><style>"
+        "td { padding: 2px 4px; border: 1px solid #CCCCCC; color: #ff0000; color: #0000ff; white-space: pre-wrap; }"
+        "td.wide { padding: 12px !important; border-left: 7px dotted #00aa00; }"
+        "td { padding: 0; }"
+        "tr.alternate td { background-color: #eeffee; }"
+        "th { background: #333366; color: white; border: 3px solid black; text-align: right; }"
+        "th.first { border-left: 9px solid #ff00ff; background-color: #884400; }"
+        "td.v { --gap: 15px; padding-left: var(--gap); }"
+        "</style></head><body style='margin:0'><table style='border-collapse:collapse'>"
+        "<tr><th class='first' style='width:80px'>One</th><th style='width:120px'>Two</th><th>Three</th></tr>"
+        "<tr><td class='wide'>a  b</td><td>c</td><td class='v'>d</td></tr>"
+        "<tr class='alternate'><td>e</td><td class='wide v'>f</td><td style='padding:6px;border-bottom:4px solid red'>g</td></tr>"
+        "<tr><td>h</td><td>i</td><td class='wide'>j k l m n o p</td></tr>"
+        "</table></body></html>";
+    struct Look {
+        std::vector<CGRect> cells;
+        std::vector<std::uint8_t> pixels;
+    };
+    auto look = [&](bool remembers) {
+        HTMLTableCell::setRemembersDeclarations(remembers);
+        HTMLDocument document(page, std::nullopt);
+        const CGSize size = document.layout(400);
+        Look seen{document.elementRects("td"), drawn(document, CGRectMake(0, 0, 400, size.height), size).rgbaBytes()};
+        for (const CGRect& rect : document.elementRects("th")) seen.cells.push_back(rect);
+        HTMLTableCell::setRemembersDeclarations(true);
+        return seen;
+    };
+    const Look own = look(false);
+    ASSERT_EQ(own.cells.size(), 12u);
+    for (int pass = 1; pass <= 2; ++pass) {
+        const Look remembered = look(true);
+        EXPECT_EQ(remembered.cells, own.cells) << "pass " << pass;
+        EXPECT_TRUE(remembered.pixels == own.pixels) << "pass " << pass;
+    }
 }
 
 }  // namespace

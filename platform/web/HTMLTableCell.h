@@ -1,0 +1,20 @@
+#pragma once
+
+// A table cell (<td>, <th>) that reads each block of declarations once per thread. The layout
+// engine parses the declarations of every rule a cell matches again for every cell, and a
+// report's page has hundreds of cells matching the same two or three rules; the parsed block
+// is remembered and merged into the cell's style instead, which gives the cell the same style.
+// A block naming CSS variables is parsed for each cell, as its values depend on the cell.
+
+#include <litehtml/litehtml.h>
+#include <litehtml/el_td.h>
+
+class HTMLTableCell final : public litehtml::el_td {
+public:
+    explicit HTMLTableCell(const std::shared_ptr<litehtml::document>& document) : litehtml::el_td(document) {}
+
+    void add_style(const litehtml::tstring& style, const litehtml::tstring& baseurl) override;
+
+    // Parsing every block for every cell, as the engine does alone (a test compares the two).
+    static void setRemembersDeclarations(bool remembers);
+};

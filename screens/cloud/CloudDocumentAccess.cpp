@@ -270,11 +270,6 @@ std::optional<std::vector<NSURL>> CloudDocumentAccess::getListOfCloudFiles() {
 
 void CloudDocumentAccess::deleteDocumentWithName(const std::string& name, ErrorCompletion completion) {
     static const char* const operation = "deleteDocumentWithName:completion:";
-    // The browser deletes from a global queue; the store's state is the main queue's.
-    if (!DispatchQueue::isMainThread()) {
-        return DispatchQueue::main()->async(
-            [self = shared_from_this(), name, completion] { self->deleteDocumentWithName(name, completion); });
-    }
     auto finish = [completion](const std::optional<NSError>& error) {
         if (completion) DispatchQueue::main()->async([completion, error] { completion(error); });
     };

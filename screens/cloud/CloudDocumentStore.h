@@ -12,9 +12,8 @@
 // of CloudDocumentError. Completions run on the main queue, except where a method says it
 // calls its completion before returning.
 //
-// Main queue, like the screens that use it; deleteDocument and deleteDocumentWithName may be
-// called from any queue (they start on the main queue). File work runs on the default global
-// queue and posts its outcome back.
+// Main queue, like the screens that use it. File work runs on the default global queue and
+// posts its outcome back.
 //
 // The store answers its callers and keeps the delegate and the account's availability; its
 // parts do the work: CloudDocumentsFolder (container, Documents folder, which names may be

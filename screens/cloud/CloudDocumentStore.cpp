@@ -26,7 +26,11 @@ CloudDocumentStorePtr& sharedStore() {
 
 }  // namespace
 
-CloudDocumentStore::CloudDocumentStore(Private) {}
+CloudDocumentStore::CloudDocumentStore(Private)
+    : folder_(std::make_shared<CloudDocumentsFolder>(log_)),
+      fileList_(std::make_shared<CloudFileList>(log_)),
+      documents_(std::make_shared<CloudDocumentAccess>(folder_, fileList_, log_)),
+      sync_(std::make_shared<CloudDocumentSync>(folder_, documents_, log_)) {}
 
 CloudDocumentStore::~CloudDocumentStore() { tearDown(); }
 
@@ -53,10 +57,6 @@ void CloudDocumentStore::registerAtStartUp() {
 }
 
 void CloudDocumentStore::setUp() {
-    folder_ = std::make_shared<CloudDocumentsFolder>(log_);
-    fileList_ = std::make_shared<CloudFileList>(log_);
-    documents_ = std::make_shared<CloudDocumentAccess>(folder_, fileList_, log_);
-    sync_ = std::make_shared<CloudDocumentSync>(folder_, documents_, log_);
     logLine("[iCloud] Initialized");
     checkCloudUbiquityContainer();
     checkCloudAvailability();
@@ -64,8 +64,7 @@ void CloudDocumentStore::setUp() {
     std::weak_ptr<CloudDocumentStore> weak = self;
     NSNotificationCenter::defaultCenter().addObserver<CloudDocumentStore>(
         self, NSUbiquityIdentityDidChangeNotification, nullptr, [weak](CloudDocumentStore& store, const NSNotification&) {
-            // Posted on the thread that turned the account on or off: the delegate hears on the
-            // main queue, at once when the switch was made there.
+            // Posted on whichever thread switched the account; on the main one the delegate hears at once.
             if (DispatchQueue::isMainThread()) return void(store.checkCloudAvailability());
             DispatchQueue::main()->asyncFor(weak, [](CloudDocumentStore& alive) { alive.checkCloudAvailability(); });
         });
@@ -74,8 +73,8 @@ void CloudDocumentStore::setUp() {
 
 void CloudDocumentStore::tearDown() {
     NSNotificationCenter::defaultCenter().removeObserver(static_cast<const void*>(this));
-    if (documents_) documents_->stopMonitoringAll();
-    if (fileList_) fileList_->stop();
+    documents_->stopMonitoringAll();
+    fileList_->stop();
 }
 
 // ----- Availability -----

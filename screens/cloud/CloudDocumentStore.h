@@ -162,11 +162,12 @@ private:
     void setUp();
     void tearDown();
 
-    std::shared_ptr<CloudStoreLog> log_ = std::make_shared<CloudStoreLog>();
+    const std::shared_ptr<CloudStoreLog> log_ = std::make_shared<CloudStoreLog>();
     bool verboseAvailabilityLogging_ = false;
     std::weak_ptr<CloudDocumentStoreDelegate> delegate_;
-    std::shared_ptr<CloudDocumentsFolder> folder_;
-    std::shared_ptr<CloudFileList> fileList_;
-    std::shared_ptr<CloudDocumentAccess> documents_;
-    std::shared_ptr<CloudDocumentSync> sync_;
+    // The parts, made with the store; each shares what it needs of the ones before it.
+    const std::shared_ptr<CloudDocumentsFolder> folder_;
+    const std::shared_ptr<CloudFileList> fileList_;
+    const std::shared_ptr<CloudDocumentAccess> documents_;
+    const std::shared_ptr<CloudDocumentSync> sync_;
 };

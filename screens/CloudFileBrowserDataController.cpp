@@ -2,7 +2,6 @@
 
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
-#include "platform/dispatch/DispatchQueue.h"
 #include "platform/store/StringSearch.h"
 #include "screens/FileBrowserViewController.h"
 
@@ -91,18 +90,16 @@ bool CloudFileBrowserDataController::deleteRow() {
     std::weak_ptr<CloudFileBrowserDataController> weak =
         std::static_pointer_cast<CloudFileBrowserDataController>(shared_from_this());
     std::weak_ptr<MainCollectionViewController> weakScreen = screen;
-    DispatchQueue::global(DispatchQueue::Priority::High)->async([store, name, weak, weakScreen] {
-        // The store shows an error itself and answers exactly once, signed out too, so the
-        // indicator always goes.
-        store->deleteDocument(name, [weak, weakScreen](const std::optional<NSError>&) {
-            if (auto screen = weakScreen.lock()) screen->hideHud();
-            auto self = weak.lock();
-            auto grid = self ? self->mainGridViewController() : nullptr;
-            if (!grid) return;
-            // The row's highlight goes with the selection, also when the file stays.
-            grid->setSelectedRow(-1);
-            grid->refreshGrid();
-        });
+    // The store deletes off the main queue, shows an error itself and answers exactly once on
+    // the main queue, signed out too, so the indicator always goes.
+    store->deleteDocument(name, [weak, weakScreen](const std::optional<NSError>&) {
+        if (auto screen = weakScreen.lock()) screen->hideHud();
+        auto self = weak.lock();
+        auto grid = self ? self->mainGridViewController() : nullptr;
+        if (!grid) return;
+        // The row's highlight goes with the selection, also when the file stays.
+        grid->setSelectedRow(-1);
+        grid->refreshGrid();
     });
     return false;
 }

@@ -1,7 +1,6 @@
 #include "screens/cloud/CloudDocumentStore.h"
 
-#include <cstdio>
-#include <mutex>
+#include <utility>
 
 #include "foundation/QuorAppDelegate.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -12,39 +11,33 @@
 #include "platform/foundation/StringFormat.h"
 #include "platform/services/NSFileManager+Ubiquity.h"
 #include "platform/services/UbiquityContainer.h"
-#include "screens/cloud/CloudDocumentError.h"
+#include "screens/cloud/CloudDocumentsFolder.h"
+#include "screens/cloud/CloudFileList.h"
 #include "screens/cloud/CloudPreviewSource.h"
 #include "toolkit/CloudDocumentSource.h"
 
 namespace {
 
-// The shared store and the guard that makes it once; a test's reset puts a fresh pair in.
-struct SharedStore {
-    std::once_flag once;
-    CloudDocumentStorePtr store;
-};
-
-std::atomic<std::shared_ptr<SharedStore>>& sharedStore() {
-    static std::atomic<std::shared_ptr<SharedStore>> shared{std::make_shared<SharedStore>()};
+// The shared store, made on first use; a test's reset forgets it. Main queue, like every caller.
+CloudDocumentStorePtr& sharedStore() {
+    static CloudDocumentStorePtr shared;
     return shared;
-}
-
-std::string resultsDescription(const std::vector<NSMetadataItemPtr>& results) {
-    std::string text = "(";
-    for (std::size_t i = 0; i < results.size(); ++i) text += (i ? ",\n    " : "\n    ") + results[i]->description();
-    return text + (results.empty() ? ")" : "\n)");
 }
 
 }  // namespace
 
-CloudDocumentStore::CloudDocumentStore(Private) {}
+CloudDocumentStore::CloudDocumentStore(Private)
+    : folder_(std::make_shared<CloudDocumentsFolder>(log_)),
+      fileList_(std::make_shared<CloudFileList>(log_)),
+      documents_(std::make_shared<CloudDocumentAccess>(folder_, fileList_, log_)),
+      sync_(std::make_shared<CloudDocumentSync>(folder_, documents_, log_)) {}
 
 CloudDocumentStore::~CloudDocumentStore() { tearDown(); }
 
 CloudDocumentStorePtr CloudDocumentStore::sharedCloud() {
-    std::shared_ptr<SharedStore> shared = sharedStore().load();
-    std::call_once(shared->once, [&] { shared->store = init(); });
-    return shared->store;
+    CloudDocumentStorePtr& shared = sharedStore();
+    if (!shared) shared = init();
+    return shared;
 }
 
 CloudDocumentStorePtr CloudDocumentStore::init() {
@@ -54,8 +47,8 @@ CloudDocumentStorePtr CloudDocumentStore::init() {
 }
 
 void CloudDocumentStore::resetSharedCloudForTesting() {
-    std::shared_ptr<SharedStore> old = sharedStore().exchange(std::make_shared<SharedStore>());
-    if (old->store) old->store->tearDown();
+    CloudDocumentStorePtr old = std::exchange(sharedStore(), nullptr);
+    if (old) old->tearDown();
 }
 
 void CloudDocumentStore::registerAtStartUp() {
@@ -64,31 +57,24 @@ void CloudDocumentStore::registerAtStartUp() {
 }
 
 void CloudDocumentStore::setUp() {
-    query_ = std::make_shared<NSMetadataQuery>();
     logLine("[iCloud] Initialized");
     checkCloudUbiquityContainer();
     checkCloudAvailability();
+    auto self = std::static_pointer_cast<CloudDocumentStore>(shared_from_this());
+    std::weak_ptr<CloudDocumentStore> weak = self;
     NSNotificationCenter::defaultCenter().addObserver<CloudDocumentStore>(
-        strongSelf(), NSUbiquityIdentityDidChangeNotification, nullptr,
-        [](CloudDocumentStore& store, const NSNotification&) {
-            // The delegate hears on the main queue, whichever thread turned the account on or off.
+        self, NSUbiquityIdentityDidChangeNotification, nullptr, [weak](CloudDocumentStore& store, const NSNotification&) {
+            // Posted on whichever thread switched the account; on the main one the delegate hears at once.
             if (DispatchQueue::isMainThread()) return void(store.checkCloudAvailability());
-            DispatchQueue::main()->async([weak = store.weakSelf()] {
-                if (auto self = weak.lock()) self->checkCloudAvailability();
-            });
+            DispatchQueue::main()->asyncFor(weak, [](CloudDocumentStore& alive) { alive.checkCloudAvailability(); });
         });
     enumerateCloudDocuments();
 }
 
 void CloudDocumentStore::tearDown() {
     NSNotificationCenter::defaultCenter().removeObserver(static_cast<const void*>(this));
-    for (const auto& [key, token] : monitors_) NSNotificationCenter::defaultCenter().removeObserver(token);
-    monitors_.clear();
-    if (query_) query_->stopQuery();
-}
-
-void CloudDocumentStore::verbose(const std::string& message) const {
-    if (verboseLogging_) logLine(message);
+    documents_->stopMonitoringAll();
+    fileList_->stop();
 }
 
 // ----- Availability -----
@@ -109,146 +95,144 @@ bool CloudDocumentStore::checkCloudAvailability() {
         }
     } else if (verboseAvailabilityLogging_) {
         logLine(stringWithFormat("iCloud is available. Ubiquity URL: %@\nUbiquity Token: %@",
-                             ubiquityContainer_ ? Value(ubiquityContainer_->absoluteString()) : Value(), *token));
+                             folder_->containerURL() ? Value(folder_->containerURL()->absoluteString()) : Value(), *token));
     }
     if (auto delegate = delegate_.lock())
-        delegate->cloudAvailabilityDidChangeToState(token.has_value(), token, ubiquityContainer_);
+        delegate->cloudAvailabilityDidChangeToState(token.has_value(), token, folder_->containerURL());
     return token.has_value();
 }
 
-bool CloudDocumentStore::quickCloudCheck() const {
-    return ubiquityIdentityToken(NSFileManager::defaultManager()).has_value();
+bool CloudDocumentStore::quickCloudCheck() const { return CloudDocumentsFolder::isAccountSignedIn(); }
+                                         
+                                         // ----- Container and file list -----
+                                         
+                                         bool CloudDocumentStore::checkCloudUbiquityContainer() { return ubiquitousContainerURL().has_value(); }
+                                         
+                                         std::optional<NSURL> CloudDocumentStore::ubiquitousContainerURL() { return folder_->lookUpContainer(); }
+                                         
+                                         std::optional<NSURL> CloudDocumentStore::ubiquitousDocumentsDirectoryURL() { return folder_->documentsDirectoryURL(); }
+                                         
+                                         void CloudDocumentStore::setDelegate(std::weak_ptr<CloudDocumentStoreDelegate> delegate) {
+    delegate_ = delegate;
+    fileList_->setDelegate(delegate);
+    sync_->setDelegate(std::move(delegate));
 }
 
-// ----- Container -----
+void CloudDocumentStore::enumerateCloudDocuments() { fileList_->start(); }
+                                                 
+                                                 void CloudDocumentStore::startUpdate(const NSNotification&) { updateFiles(); }
+                                                 
+                                                 void CloudDocumentStore::updateFiles() { fileList_->update(nullptr); }
+                                                 
+                                                 const NSMetadataQueryPtr& CloudDocumentStore::query() const { return fileList_->query(); }
+                                                 
+                                                 const std::vector<std::string>& CloudDocumentStore::previousQueryResults() const { return fileList_->previousQueryResults(); }
+                                                 
+                                                 void CloudDocumentStore::setPreviousQueryResults(std::vector<std::string> results) {
+    fileList_->setPreviousQueryResults(std::move(results));
+}
 
-bool CloudDocumentStore::checkCloudUbiquityContainer() { return ubiquitousContainerURL().has_value(); }
+const std::vector<std::string>& CloudDocumentStore::fileList() const { return fileList_->fileList(); }
+                                                             
+                                                             void CloudDocumentStore::setFileList(std::vector<std::string> fileList) { fileList_->setFileList(std::move(fileList)); }
+                                                             
+                                                             const std::string& CloudDocumentStore::fileExtension() const { return fileList_->fileExtension(); }
+                                                             
+                                                             // ----- Documents -----
+                                                             
+                                                             void CloudDocumentStore::saveAndCloseDocumentWithName(const std::string& name, const Bytes& content,
+                                                             DocumentCompletion completion) {
+    documents_->saveAndCloseDocumentWithName(name, content, std::move(completion));
+}
 
-std::optional<NSURL> CloudDocumentStore::ubiquitousContainerURL() {
-    std::weak_ptr<CloudDocumentStore> weak = weakSelf();
-    DispatchQueue::global()->async([weak] {
-        const std::optional<NSURL> url = URLForUbiquityContainerIdentifier(NSFileManager::defaultManager(), std::nullopt);
-        DispatchQueue::main()->async([weak, url] {
-            if (auto self = weak.lock()) self->ubiquityContainer_ = url;
-        });
+void CloudDocumentStore::saveAndCloseDocumentWithName(const std::string& name, const Bytes& content, Completion completion) {
+    saveAndCloseDocumentWithName(name, content, [completion](CloudDocumentPtr, const Bytes&, const std::optional<NSError>& error) {
+        if (completion) completion(error);
     });
-    return ubiquityContainer_;
 }
 
-std::optional<NSURL> CloudDocumentStore::ubiquitousDocumentsDirectoryURL() {
-    const std::optional<NSURL> container = ubiquitousContainerURL();
-    const std::optional<std::string> root = container ? container->filePath() : std::nullopt;
-    if (!root) return std::nullopt;
-    std::string folder = *root;
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    folder += "Documents";
-    const NSFileManager& files = NSFileManager::defaultManager();
-    bool isDirectory = false;
-    if (!files.fileExistsAtPath(folder, &isDirectory)) {
-        files.createDirectoryAtPath(folder, true);
-    } else if (!isDirectory) {
-        // Someone's file: keep it and let the operations fail as for a missing document.
-        logLine("[iCloud] The Documents folder is unavailable: something that is not a folder is at " + folder);
-        return std::nullopt;
-    }
-    return NSURL::fileURLWithPath(folder, true);
+void CloudDocumentStore::saveChangesToDocumentWithName(const std::string& name, const Bytes& content,
+                                                       DocumentCompletion completion) {
+    documents_->saveChangesToDocumentWithName(name, content, std::move(completion));
 }
 
-std::optional<std::string> CloudDocumentStore::documentsFolder() {
-    // A store made for an operation has not heard from its lookup yet: the operation asks
-    // itself rather than failing the first save of a session.
-    if (!ubiquityContainer_ && quickCloudCheck())
-        ubiquityContainer_ = URLForUbiquityContainerIdentifier(NSFileManager::defaultManager(), std::nullopt);
-    const std::optional<NSURL> folder = ubiquitousDocumentsDirectoryURL();
-    std::optional<std::string> path = folder ? folder->filePath() : std::nullopt;
-    if (path && (path->empty() || path->back() != '/')) *path += '/';
-    return path;
+void CloudDocumentStore::retrieveCloudDocumentWithName(const std::string& name, DocumentCompletion completion) {
+    documents_->retrieveCloudDocumentWithName(name, std::move(completion));
 }
 
-std::optional<std::string> CloudDocumentStore::documentPath(const std::string& name) {
-    const std::optional<std::string> folder = documentsFolder();
-    return folder ? std::optional(*folder + name) : std::nullopt;
+CloudDocumentPtr CloudDocumentStore::retrieveCloudDocumentObjectWithName(const std::string& name) {
+    return documents_->retrieveCloudDocumentObjectWithName(name);
 }
 
-bool CloudDocumentStore::fileExists(const std::optional<std::string>& path) {
-    return path && NSFileManager::defaultManager().fileExistsAtPath(*path);
+void CloudDocumentStore::documentStateForFile(const std::string& name, const StateCompletion& completion) {
+    documents_->documentStateForFile(name, completion);
 }
 
-std::optional<NSError> CloudDocumentStore::refusal(std::initializer_list<std::string_view> names) const {
-    if (!quickCloudCheck()) return CloudDocumentError::notAvailable();
-    for (std::string_view name : names) {
-        if (name.empty()) {
-            verbose("[iCloud] Specified document name must not be empty");
-            return CloudDocumentError::emptyName();
-        }
-        if (name == "." || name == ".." || name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos) {
-            logLine("[iCloud] The document name must be a plain file name");
-            return CloudDocumentError::invalidName(std::string(name));
-        }
-    }
-    return std::nullopt;
+bool CloudDocumentStore::monitorDocumentStateForFile(const std::string& name, const void* target,
+                                                     std::function<void(const NSNotification&)> selector) {
+    return documents_->monitorDocumentStateForFile(name, target, std::move(selector));
 }
 
-// ----- File list -----
-
-void CloudDocumentStore::enumerateCloudDocuments() {
-    logLine("[iCloud] Creating metadata query and notifications");
-    const auto delegate = delegate_.lock();
-    if (std::optional<std::string> extension = delegate ? delegate->cloudQueryLimitedToFileExtension() : std::nullopt) {
-        fileExtension_ = extension->empty() ? "*" : *extension;
-        logLine(stringWithFormat("[iCloud] Document query filter has been set to %@", fileExtension_));
-    } else {
-        fileExtension_ = "*";
-    }
-    query_->setSearchScopes({NSMetadataQueryUbiquitousDocumentsScope});
-    query_->setNameLikePattern("*." + fileExtension_);
-
-    NSNotificationCenter& center = NSNotificationCenter::defaultCenter();
-    for (const char* name : {NSMetadataQueryDidFinishGatheringNotification, NSMetadataQueryDidUpdateNotification}) {
-        center.removeObserver(this, name, query_.get());
-        center.addObserver<CloudDocumentStore>(strongSelf(), name, query_.get(),
-                                               [](CloudDocumentStore& store, const NSNotification& n) { store.startUpdate(n); });
-    }
-    logLine(query_->startQuery() ? "[iCloud] Query initialized successfully" : "[iCloud] Failed to start query.");
+bool CloudDocumentStore::stopMonitoringDocumentStateChangesForFile(const std::string& name, const void* target) {
+    return documents_->stopMonitoringDocumentStateChangesForFile(name, target);
 }
 
-void CloudDocumentStore::startUpdate(const NSNotification&) { updateFiles(); }
+bool CloudDocumentStore::doesFileExistInCloud(const std::string& name) { return documents_->doesFileExistInCloud(name); }
+                                              
+                                              std::optional<std::uint64_t> CloudDocumentStore::fileSize(const std::string& name) { return documents_->fileSize(name); }
+                                              
+                                              std::optional<Date> CloudDocumentStore::fileModifiedDate(const std::string& name) { return documents_->fileModifiedDate(name); }
+                                              
+                                              std::optional<Date> CloudDocumentStore::fileCreatedDate(const std::string& name) { return documents_->fileCreatedDate(name); }
+                                              
+                                              std::optional<std::vector<NSURL>> CloudDocumentStore::getListOfCloudFiles() { return documents_->getListOfCloudFiles(); }
+                                              
+                                              void CloudDocumentStore::deleteDocumentWithName(const std::string& name, ErrorCompletion completion) {
+    documents_->deleteDocumentWithName(name, std::move(completion));
+}
 
-void CloudDocumentStore::updateFiles() { updateFilesThen(nullptr); }
+void CloudDocumentStore::shareDocumentWithName(const std::string& name, ShareCompletion completion) {
+    documents_->shareDocumentWithName(name, std::move(completion));
+}
 
-void CloudDocumentStore::updateFilesThen(std::function<void()> after) {
-    verbose("[iCloud] Beginning file update with NSMetadataQuery");
-    if (!quickCloudCheck()) {
-        if (after) DispatchQueue::main()->async(std::move(after));
-        return;
-    }
-    std::weak_ptr<CloudDocumentStore> weak = weakSelf();
-    DispatchQueue::global()->async([weak, query = query_, after = std::move(after), verbose = bool(verboseLogging_)] {
-        query->disableUpdates();
-        const std::vector<NSMetadataItemPtr> results = query->results();
-        // Every item of a large folder is too much for every update: only when asked.
-        if (verbose) logLine("Query Results: " + resultsDescription(results));
-        // Row i and item i name one file: the visible names first, in the items' order, then the
-        // hidden ones, which have no item.
-        std::vector<NSMetadataItemPtr> files;
-        std::vector<std::string> names;
-        files.reserve(results.size());
-        names.reserve(results.size());
-        for (const NSMetadataItemPtr& item : results)
-            if (!item->isHidden()) {
-                files.push_back(item);
-                names.push_back(item->fileSystemName());
-            }
-        for (const NSMetadataItemPtr& item : results)
-            if (item->isHidden()) names.push_back(item->fileSystemName());
-        if (verbose) logLine("[iCloud] Finished file update with NSMetadataQuery");
-        DispatchQueue::main()->async([weak, files = std::move(files), names = std::move(names), after] {
-            if (auto self = weak.lock())
-                if (auto delegate = self->delegate_.lock()) delegate->cloudFilesDidChange(files, names);
-            if (after) after();
-        });
-        query->enableUpdates();
-    });
+void CloudDocumentStore::retrieveDocuemnt(const std::string& name, std::function<void(CloudDocumentPtr)> handler) {
+    documents_->retrieveDocuemnt(name, std::move(handler));
+}
+
+void CloudDocumentStore::deleteDocument(const std::string& name, ErrorCompletion handler) {
+    documents_->deleteDocument(name, std::move(handler));
+}
+
+// ----- Local and cloud -----
+
+void CloudDocumentStore::uploadLocalOfflineDocumentsWithRepeatingHandler(FileHandler repeatingHandler,
+                                                                         std::function<void()> completion) {
+    sync_->uploadLocalOfflineDocumentsWithRepeatingHandler(previousQueryResults(), std::move(repeatingHandler), std::move(completion));
+}
+
+void CloudDocumentStore::uploadLocalDocumentToCloudWithName(const std::string& name, ErrorCompletion completion) {
+    sync_->uploadLocalDocumentToCloudWithName(name, previousQueryResults(), std::move(completion));
+}
+
+void CloudDocumentStore::evictCloudDocumentWithName(const std::string& name, ErrorCompletion completion) {
+    sync_->evictCloudDocumentWithName(name, previousQueryResults(), std::move(completion));
+}
+
+std::optional<std::vector<NSFileVersionPtr>> CloudDocumentStore::findUnresolvedConflictingVersionsOfFile(const std::string& name) {
+    return sync_->findUnresolvedConflictingVersionsOfFile(name);
+}
+
+void CloudDocumentStore::resolveConflictForFile(const std::string& name, const NSFileVersionPtr& selectedVersion) {
+    sync_->resolveConflictForFile(name, selectedVersion);
+}
+
+void CloudDocumentStore::renameOriginalDocument(const std::string& name, const std::string& newName, ErrorCompletion completion) {
+    sync_->renameOriginalDocument(name, newName, std::move(completion));
+}
+
+void CloudDocumentStore::duplicateOriginalDocument(const std::string& name, const std::string& newName,
+                                                   ErrorCompletion completion) {
+    sync_->duplicateOriginalDocument(name, newName, std::move(completion));
 }
 
 // ----- Deprecated entries -----

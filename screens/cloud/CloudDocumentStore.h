@@ -12,38 +12,37 @@
 // of CloudDocumentError. Completions run on the main queue, except where a method says it
 // calls its completion before returning.
 //
-// Main queue, like the screens that use it; deleteDocument and deleteDocumentWithName may be
-// called from any queue (they start on the main queue). File work runs on the default global
-// queue and posts its outcome back.
+// Main queue, like the screens that use it. File work runs on the default global queue and
+// posts its outcome back.
 //
-// The sources follow the store's three concerns: CloudDocumentStore.cpp (availability,
-// container, file list), CloudDocumentStoreDocuments.cpp (documents) and
-// CloudDocumentStoreSync.cpp (moving files between local and cloud, conflicts, versions,
-// rename, duplicate).
+// The store answers its callers and keeps the delegate and the account's availability; its
+// parts do the work: CloudDocumentsFolder (container, Documents folder, which names may be
+// used), CloudFileList (the live list), CloudDocumentAccess (documents) and CloudDocumentSync
+// (moving files between local and cloud, conflicts, versions, rename, duplicate).
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <utility>
 #include <vector>
 
 #include "platform/foundation/NSError.h"
-#include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/NSURL.h"
 #include "platform/services/NSFileVersion.h"
 #include "platform/services/NSMetadataQuery.h"
-#include "screens/cloud/CloudDocumentSaving.h"
 #include "screens/cloud/CloudDocument.h"
+#include "screens/cloud/CloudDocumentAccess.h"
+#include "screens/cloud/CloudDocumentSaving.h"
 #include "screens/cloud/CloudDocumentStoreDelegate.h"
+#include "screens/cloud/CloudDocumentSync.h"
+#include "screens/cloud/CloudStoreLog.h"
+
+class CloudDocumentsFolder;
+class CloudFileList;
 
 class CloudDocumentStore;
 using CloudDocumentStorePtr = std::shared_ptr<CloudDocumentStore>;
@@ -56,14 +55,11 @@ public:
     // the first save), and the file previewer fetches its iCloud documents through it.
     static void registerAtStartUp();
 
-    using DocumentCompletion =
-        std::function<void(CloudDocumentPtr document, const Bytes& contents, const std::optional<NSError>& error)>;
-    using StateCompletion = std::function<void(std::optional<unsigned> documentState, const std::string& userReadableDocumentState,
-                                               const std::optional<NSError>& error)>;
-    using ErrorCompletion = std::function<void(const std::optional<NSError>& error)>;
-    using ShareCompletion = std::function<void(const std::optional<NSURL>& sharedURL, std::optional<Date> expirationDate,
-                                               const std::optional<NSError>& error)>;
-    using FileHandler = std::function<void(const std::string& fileName, const std::optional<NSError>& error)>;
+    using DocumentCompletion = CloudDocumentAccess::DocumentCompletion;
+    using StateCompletion = CloudDocumentAccess::StateCompletion;
+    using ErrorCompletion = CloudDocumentAccess::ErrorCompletion;
+    using ShareCompletion = CloudDocumentAccess::ShareCompletion;
+    using FileHandler = CloudDocumentSync::FileHandler;
 
     // ----- Availability, container and file list -----
 
@@ -91,18 +87,18 @@ public:
     // Sends the delegate the current file list (on the main queue); nothing while signed out.
     void updateFiles();
 
-    const NSMetadataQueryPtr& query() const { return query_; }
-    const std::vector<std::string>& previousQueryResults() const { return previousQueryResults_; }
-    void setPreviousQueryResults(std::vector<std::string> results) { previousQueryResults_ = std::move(results); }
-    const std::vector<std::string>& fileList() const { return fileList_; }
-    void setFileList(std::vector<std::string> fileList) { fileList_ = std::move(fileList); }
+    const NSMetadataQueryPtr& query() const;
+    const std::vector<std::string>& previousQueryResults() const;
+    void setPreviousQueryResults(std::vector<std::string> results);
+    const std::vector<std::string>& fileList() const;
+    void setFileList(std::vector<std::string> fileList);
     std::weak_ptr<CloudDocumentStoreDelegate> delegate() const { return delegate_; }
-    void setDelegate(std::weak_ptr<CloudDocumentStoreDelegate> delegate) { delegate_ = std::move(delegate); }
-    bool verboseLogging() const { return verboseLogging_; }
-    void setVerboseLogging(bool on) { verboseLogging_ = on; }
+    void setDelegate(std::weak_ptr<CloudDocumentStoreDelegate> delegate);
+    bool verboseLogging() const { return log_->verbose; }
+    void setVerboseLogging(bool on) { log_->verbose = on; }
     bool verboseAvailabilityLogging() const { return verboseAvailabilityLogging_; }
     void setVerboseAvailabilityLogging(bool on) { verboseAvailabilityLogging_ = on; }
-    const std::string& fileExtension() const { return fileExtension_; }
+    const std::string& fileExtension() const;
 
     // ----- Documents -----
 
@@ -158,57 +154,20 @@ public:
 
 private:
     struct Private {};
-    struct ConflictOutcome;
 
 public:
     explicit CloudDocumentStore(Private);
 
 private:
-    CloudDocumentStorePtr strongSelf() { return std::static_pointer_cast<CloudDocumentStore>(shared_from_this()); }
-    std::weak_ptr<CloudDocumentStore> weakSelf() { return strongSelf(); }
     void setUp();
     void tearDown();
-    void verbose(const std::string& message) const;
-    // Why an operation may not go on: signed out, or an empty or unusable name.
-    std::optional<NSError> refusal(std::initializer_list<std::string_view> names) const;
-    // The Documents folder's path with a trailing slash, and a document's path in it; none
-    // while the folder is unknown.
-    std::optional<std::string> documentsFolder();
-    std::optional<std::string> documentPath(const std::string& name);
-    static bool fileExists(const std::optional<std::string>& path);
-    // The document's file attributes; none for a missing file (logged when asked).
-    std::optional<NSFileAttributes> documentAttributes(const std::string& name, bool reportMissing);
-    // The document a save of the bytes under the name works on, and whether its file is there
-    // already; nullptr once the completion has heard why there is none.
-    CloudDocumentPtr documentToSave(const char* operation, const std::string& name, const Bytes& content,
-                                    const DocumentCompletion& completion, bool* exists);
-    // Writes a new document's file, then runs `then`; a failure goes to the completion.
-    void createDocumentFile(const char* operation, const CloudDocumentPtr& document, const DocumentCompletion& completion,
-                            std::function<void()> then);
-    // updateFiles, then the block on the main queue once the delegate has the list.
-    void updateFilesThen(std::function<void()> after);
 
-    // Settles a local file against its cloud copy, moving up (upload) or down: the newer copy
-    // wins, equal dates with equal bytes keep the destination, else the delegate decides. `done`
-    // runs once, on the main queue.
-    void resolveConflict(bool upload, const char* operation, const std::string& name, const std::string& localPath,
-                         const std::string& cloudPath, std::function<void(ConflictOutcome)> done);
-    void overwriteDestination(bool upload, const char* operation, const std::string& name, const Bytes& contents,
-                              const std::string& destinationPath, std::function<void(ConflictOutcome)> done);
-    // A single file's outcome for its completion: a conflict left to the delegate is an error.
-    std::function<void(ConflictOutcome)> reportConflict(const std::string& name, const std::string& cloudPath,
-                                                        ErrorCompletion completion);
-    void handConflictToDelegate(const Dictionary& cloudFile, const Dictionary& localFile);
-    // Rename (copy false, coordinated) or duplicate (copy true).
-    void moveDocument(bool copy, const std::string& name, const std::string& newName, ErrorCompletion completion);
-
-    std::string fileExtension_ = "*";
-    std::optional<NSURL> ubiquityContainer_;
-    std::atomic<bool> verboseLogging_{false};
-    std::atomic<bool> verboseAvailabilityLogging_{false};
-    NSMetadataQueryPtr query_;
-    std::vector<std::string> previousQueryResults_;
-    std::vector<std::string> fileList_;
+    const std::shared_ptr<CloudStoreLog> log_ = std::make_shared<CloudStoreLog>();
+    bool verboseAvailabilityLogging_ = false;
     std::weak_ptr<CloudDocumentStoreDelegate> delegate_;
-    std::map<std::pair<const void*, std::string>, NSNotificationCenter::Token> monitors_;
+    // The parts, made with the store; each shares what it needs of the ones before it.
+    const std::shared_ptr<CloudDocumentsFolder> folder_;
+    const std::shared_ptr<CloudFileList> fileList_;
+    const std::shared_ptr<CloudDocumentAccess> documents_;
+    const std::shared_ptr<CloudDocumentSync> sync_;
 };

@@ -1,19 +1,17 @@
-// The document operations of the cloud document store: save, retrieve, state, monitoring,
-// attributes, list, delete and share, and the application's two shorthands.
-
-#include "platform/foundation/ErrorLog.h"
-#include "screens/cloud/CloudDocumentStore.h"
+#include "screens/cloud/CloudDocumentAccess.h"
 
 #include <cstdio>
 
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
 #include "platform/dispatch/DispatchQueue.h"
-#include "platform/foundation/NSFileManager.h"
+#include "platform/foundation/ErrorLog.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/services/NSFileCoordinator.h"
 #include "platform/services/NSFileManager+Ubiquity.h"
 #include "screens/cloud/CloudDocumentError.h"
+#include "screens/cloud/CloudDocumentsFolder.h"
+#include "screens/cloud/CloudFileList.h"
 
 namespace {
 
@@ -23,27 +21,33 @@ std::optional<NSURL> optionalURLOf(const std::optional<std::string>& path) {
 
 }  // namespace
 
-CloudDocumentPtr CloudDocumentStore::documentToSave(const char* operation, const std::string& name, const Bytes& content,
-                                                    const DocumentCompletion& completion, bool* exists) {
-    if (auto refused = refusal({name})) {
+CloudDocumentAccess::CloudDocumentAccess(std::shared_ptr<CloudDocumentsFolder> folder, std::shared_ptr<CloudFileList> fileList,
+                                         std::shared_ptr<const CloudStoreLog> log)
+    : folder_(std::move(folder)), fileList_(std::move(fileList)), log_(std::move(log)) {}
+
+CloudDocumentAccess::~CloudDocumentAccess() { stopMonitoringAll(); }
+
+CloudDocumentPtr CloudDocumentAccess::documentToSave(const char* operation, const std::string& name, const Bytes& content,
+                                                     const DocumentCompletion& completion, bool* exists) {
+    if (auto refused = folder_->refusal({name})) {
         completion(nullptr, {}, refused);
         return nullptr;
     }
-    const std::optional<std::string> path = documentPath(name);
+    const std::optional<std::string> path = folder_->documentPath(name);
     if (!path) {
         logLine(stringWithFormat("[iCloud] Error while creating the document: %s", operation));
         completion(nullptr, content, CloudDocumentError::createFailed(operation, std::nullopt));
         return nullptr;
     }
-    *exists = fileExists(path);
+    *exists = folder_->fileExists(path);
     auto document = std::make_shared<CloudDocument>(NSURL::fileURLWithPath(*path));
     document->setContents(content);
     return document;
 }
 
-void CloudDocumentStore::createDocumentFile(const char* operation, const CloudDocumentPtr& document,
-                                            const DocumentCompletion& completion, std::function<void()> then) {
-    auto self = strongSelf();
+void CloudDocumentAccess::createDocumentFile(const char* operation, const CloudDocumentPtr& document,
+                                             const DocumentCompletion& completion, std::function<void()> then) {
+    auto self = shared_from_this();
     document->saveToURL(document->fileURL(), UIDocumentSaveOperation::ForCreating, [self, operation, document, completion, then](bool saved) {
         if (saved) return then();
         logLine(stringWithFormat("[iCloud] Error while creating the document: %s", operation));
@@ -51,19 +55,19 @@ void CloudDocumentStore::createDocumentFile(const char* operation, const CloudDo
     });
 }
 
-void CloudDocumentStore::saveAndCloseDocumentWithName(const std::string& name, const Bytes& content,
-                                                      DocumentCompletion completion) {
+void CloudDocumentAccess::saveAndCloseDocumentWithName(const std::string& name, const Bytes& content,
+                                                       DocumentCompletion completion) {
     static const char* const operation = "saveAndCloseDocumentWithName:withContent:completion:";
-    verbose("[iCloud] Beginning document save");
+    log_->detail("[iCloud] Beginning document save");
     bool exists = false;
     const CloudDocumentPtr document = documentToSave(operation, name, content, completion, &exists);
     if (!document) return;
     document->updateChangeCount(UIDocumentChangeKind::Done);
     // Closing writes the recorded change.
-    auto close = [self = strongSelf(), document, completion](const char* saved, const char* failed) {
+    auto close = [self = shared_from_this(), document, completion](const char* saved, const char* failed) {
         document->closeWithCompletionHandler([self, document, completion, saved, failed](bool closed) {
             if (closed) {
-                self->verbose(saved);
+                self->log_->detail(saved);
                 return completion(document, document->contents(), std::nullopt);
             }
             logLine(stringWithFormat(failed, operation));
@@ -71,80 +75,74 @@ void CloudDocumentStore::saveAndCloseDocumentWithName(const std::string& name, c
         });
     };
     if (exists) {
-        verbose("[iCloud] Document exists, saving and closing");
+        log_->detail("[iCloud] Document exists, saving and closing");
         return close("[iCloud] Saved and closed document", "[iCloud] Error while saving document: %s");
     }
-    verbose("[iCloud] Document is new, saving and then closing");
+    log_->detail("[iCloud] Document is new, saving and then closing");
     createDocumentFile(operation, document, completion, [close] {
         close("[iCloud] New document closed and saved successfully", "[iCloud] Error while saving and closing document: %s");
     });
 }
 
-void CloudDocumentStore::saveAndCloseDocumentWithName(const std::string& name, const Bytes& content, Completion completion) {
-    saveAndCloseDocumentWithName(name, content, [completion](CloudDocumentPtr, const Bytes&, const std::optional<NSError>& error) {
-        if (completion) completion(error);
-    });
-}
-
-void CloudDocumentStore::saveChangesToDocumentWithName(const std::string& name, const Bytes& content,
-                                                       DocumentCompletion completion) {
+void CloudDocumentAccess::saveChangesToDocumentWithName(const std::string& name, const Bytes& content,
+                                                        DocumentCompletion completion) {
     static const char* const operation = "saveChangesToDocumentWithName:withContent:completion:";
-    verbose("[iCloud] Beginning document change save");
+    log_->detail("[iCloud] Beginning document change save");
     bool exists = false;
     const CloudDocumentPtr document = documentToSave(operation, name, content, completion, &exists);
     if (!document) return;
     if (exists) {
-        verbose("[iCloud] Document exists, saving changes");
+        log_->detail("[iCloud] Document exists, saving changes");
         document->updateChangeCount(UIDocumentChangeKind::Done);
         return completion(document, document->contents(), std::nullopt);
     }
-    verbose("[iCloud] Document is new, saving");
-    createDocumentFile(operation, document, completion, [self = strongSelf(), document, completion] {
-        self->verbose("[iCloud] New document created successfully, recorded changes");
+    log_->detail("[iCloud] Document is new, saving");
+    createDocumentFile(operation, document, completion, [self = shared_from_this(), document, completion] {
+        self->log_->detail("[iCloud] New document created successfully, recorded changes");
         completion(document, document->contents(), std::nullopt);
     });
 }
 
-void CloudDocumentStore::retrieveCloudDocumentWithName(const std::string& name, DocumentCompletion completion) {
+void CloudDocumentAccess::retrieveCloudDocumentWithName(const std::string& name, DocumentCompletion completion) {
     static const char* const operation = "retrieveCloudDocumentWithName:completion:";
-    verbose(stringWithFormat("[iCloud] Retrieving iCloud document, %@", name));
-    if (auto refused = refusal({name})) return completion(nullptr, {}, refused);
+    log_->detail(stringWithFormat("[iCloud] Retrieving iCloud document, %@", name));
+    if (auto refused = folder_->refusal({name})) return completion(nullptr, {}, refused);
     std::optional<NSURL> url;
     try {
-        const std::optional<std::string> path = documentPath(name);
+        const std::optional<std::string> path = folder_->documentPath(name);
         url = optionalURLOf(path);
-        auto self = strongSelf();
-        if (!fileExists(path)) {
-            verbose(stringWithFormat("[iCloud] The document, %@, does not exist and will be created as an empty document", name));
+        auto self = shared_from_this();
+        if (!folder_->fileExists(path)) {
+            log_->detail(stringWithFormat("[iCloud] The document, %@, does not exist and will be created as an empty document", name));
             if (!url) return completion(nullptr, {}, CloudDocumentError::createFailed(operation, url));
             auto document = std::make_shared<CloudDocument>(*url);
             return createDocumentFile(operation, document, completion, [self, document, completion] {
-                self->verbose("[iCloud] Saved and opened the document");
+                self->log_->detail("[iCloud] Saved and opened the document");
                 completion(document, document->contents(), std::nullopt);
             });
         }
-        verbose(stringWithFormat("[iCloud] The document, %@, already exists and will be opened", name));
+        log_->detail(stringWithFormat("[iCloud] The document, %@, already exists and will be opened", name));
         auto document = std::make_shared<CloudDocument>(*url);
         const unsigned state = document->documentState();
         if (state & UIDocumentStateClosed) {
-            verbose("[iCloud] Document is closed and will be opened");
+            log_->detail("[iCloud] Document is closed and will be opened");
             document->openWithCompletionHandler([self, document, url, completion](bool opened) {
                 if (opened) {
-                    self->verbose("[iCloud] Opened document");
+                    self->log_->detail("[iCloud] Opened document");
                     return completion(document, document->contents(), std::nullopt);
                 }
                 logLine(stringWithFormat("[iCloud] Error while retrieving document: %s", operation));
                 completion(document, document->contents(), CloudDocumentError::retrieveFailed(operation, url));
             });
         } else if (state & UIDocumentStateInConflict) {
-            verbose("[iCloud] Document in conflict. The document may not contain correct data. An error will be returned "
+            log_->detail("[iCloud] Document in conflict. The document may not contain correct data. An error will be returned "
                     "along with the other parameters in the completion handler.");
             logLine(stringWithFormat("[iCloud] Error while retrieving document, %@, because the document is in conflict", name));
             DispatchQueue::main()->async([document, error = CloudDocumentError::inConflict(name, url), completion] {
                 completion(document, document->contents(), error);
             });
         } else if (state & UIDocumentStateEditingDisabled) {
-            verbose("[iCloud] Document editing disabled. The document is not currently editable, use the "
+            log_->detail("[iCloud] Document editing disabled. The document is not currently editable, use the "
                     "documentStateForFile: method to determine when the document is available again. The document and its "
                     "contents will still be passed as parameters in the completion handler.");
             DispatchQueue::main()->async([document, completion] { completion(document, document->contents(), std::nullopt); });
@@ -161,22 +159,22 @@ void CloudDocumentStore::retrieveCloudDocumentWithName(const std::string& name, 
     }
 }
 
-CloudDocumentPtr CloudDocumentStore::retrieveCloudDocumentObjectWithName(const std::string& name) {
-    verbose(stringWithFormat("[iCloud] Retrieving CloudDocument object with name: %@", name));
-    if (refusal({name})) return nullptr;
-    const std::optional<std::string> path = documentPath(name);
+CloudDocumentPtr CloudDocumentAccess::retrieveCloudDocumentObjectWithName(const std::string& name) {
+    log_->detail(stringWithFormat("[iCloud] Retrieving CloudDocument object with name: %@", name));
+    if (folder_->refusal({name})) return nullptr;
+    const std::optional<std::string> path = folder_->documentPath(name);
     if (!path) return nullptr;
-    verbose(stringWithFormat(fileExists(path) ? "[iCloud] The document, %@, exists and will be returned as an CloudDocument object"
+    log_->detail(stringWithFormat(folder_->fileExists(path) ? "[iCloud] The document, %@, exists and will be returned as an CloudDocument object"
                                               : "[iCloud] The document, %@, does not exist but will be returned as an empty "
                                                 "CloudDocument object",
                              name));
     return std::make_shared<CloudDocument>(NSURL::fileURLWithPath(*path));
 }
 
-void CloudDocumentStore::documentStateForFile(const std::string& name, const StateCompletion& completion) {
-    if (auto refused = refusal({name})) return completion(std::nullopt, "", refused);
-    const std::optional<std::string> path = documentPath(name);
-    if (!fileExists(path)) {
+void CloudDocumentAccess::documentStateForFile(const std::string& name, const StateCompletion& completion) {
+    if (auto refused = folder_->refusal({name})) return completion(std::nullopt, "", refused);
+    const std::optional<std::string> path = folder_->documentPath(name);
+    if (!folder_->fileExists(path)) {
         logLine(stringWithFormat("[iCloud] File not found: %@", name));
         return completion(std::nullopt, "No document available", CloudDocumentError::notFound(name, optionalURLOf(path)));
     }
@@ -184,13 +182,13 @@ void CloudDocumentStore::documentStateForFile(const std::string& name, const Sta
     completion(document.documentState(), document.stateDescription(), std::nullopt);
 }
 
-bool CloudDocumentStore::monitorDocumentStateForFile(const std::string& name, const void* target,
-                                                     std::function<void(const NSNotification&)> selector) {
-    verbose(stringWithFormat("[iCloud] Preparing to monitor for changes to %@", name));
-    if (refusal({name})) return false;
-    verbose(stringWithFormat("[iCloud] Checking for existance of %@", name));
-    const std::optional<std::string> path = documentPath(name);
-    if (!fileExists(path)) {
+bool CloudDocumentAccess::monitorDocumentStateForFile(const std::string& name, const void* target,
+                                                      std::function<void(const NSNotification&)> selector) {
+    log_->detail(stringWithFormat("[iCloud] Preparing to monitor for changes to %@", name));
+    if (folder_->refusal({name})) return false;
+    log_->detail(stringWithFormat("[iCloud] Checking for existance of %@", name));
+    const std::optional<std::string> path = folder_->documentPath(name);
+    if (!folder_->fileExists(path)) {
         logLine(stringWithFormat("[iCloud] File not found: %@", name));
         return false;
     }
@@ -203,90 +201,90 @@ bool CloudDocumentStore::monitorDocumentStateForFile(const std::string& name, co
         });
     char address[32];
     std::snprintf(address, sizeof address, "%p", target);
-    verbose(stringWithFormat("[iCloud] Now successfully monitoring for changes to %@ on %@", name, address));
+    log_->detail(stringWithFormat("[iCloud] Now successfully monitoring for changes to %@ on %@", name, address));
     return true;
 }
 
-bool CloudDocumentStore::stopMonitoringDocumentStateChangesForFile(const std::string& name, const void* target) {
-    verbose(stringWithFormat("[iCloud] Preparing to stop monitoring document changes to %@", name));
-    if (refusal({name})) return false;
-    verbose(stringWithFormat("[iCloud] Checking for existance of %@", name));
-    const std::optional<std::string> path = documentPath(name);
+bool CloudDocumentAccess::stopMonitoringDocumentStateChangesForFile(const std::string& name, const void* target) {
+    log_->detail(stringWithFormat("[iCloud] Preparing to stop monitoring document changes to %@", name));
+    if (folder_->refusal({name})) return false;
+    log_->detail(stringWithFormat("[iCloud] Checking for existance of %@", name));
+    const std::optional<std::string> path = folder_->documentPath(name);
     if (!path) return false;
     if (auto monitor = monitors_.find({target, *path}); monitor != monitors_.end()) {
         NSNotificationCenter::defaultCenter().removeObserver(monitor->second);
         monitors_.erase(monitor);
     }
-    if (!fileExists(path)) {
+    if (!folder_->fileExists(path)) {
         logLine(stringWithFormat("[iCloud] File not found: %@", name));
         return false;
     }
-    verbose(stringWithFormat("[iCloud] Stopped monitoring document state changes to %@", name));
+    log_->detail(stringWithFormat("[iCloud] Stopped monitoring document state changes to %@", name));
     return true;
 }
 
-bool CloudDocumentStore::doesFileExistInCloud(const std::string& name) {
-    return !refusal({name}) && fileExists(documentPath(name));
+void CloudDocumentAccess::stopMonitoringAll() {
+    for (const auto& [key, token] : monitors_) NSNotificationCenter::defaultCenter().removeObserver(token);
+    monitors_.clear();
 }
 
-std::optional<NSFileAttributes> CloudDocumentStore::documentAttributes(const std::string& name, bool reportMissing) {
-    if (refusal({name})) return std::nullopt;
-    const std::optional<std::string> path = documentPath(name);
+bool CloudDocumentAccess::doesFileExistInCloud(const std::string& name) {
+    return !folder_->refusal({name}) && folder_->fileExists(folder_->documentPath(name));
+}
+
+std::optional<NSFileAttributes> CloudDocumentAccess::documentAttributes(const std::string& name, bool reportMissing) {
+    if (folder_->refusal({name})) return std::nullopt;
+    const std::optional<std::string> path = folder_->documentPath(name);
     auto attributes = path ? NSFileManager::defaultManager().attributesOfItemAtPath(*path) : std::nullopt;
     if (!attributes && reportMissing) logLine(stringWithFormat("[iCloud] File not found: %@", name));
     return attributes;
 }
 
-std::optional<std::uint64_t> CloudDocumentStore::fileSize(const std::string& name) {
+std::optional<std::uint64_t> CloudDocumentAccess::fileSize(const std::string& name) {
     const auto attributes = documentAttributes(name, true);
     return attributes ? std::optional(attributes->fileSize) : std::nullopt;
 }
 
-std::optional<Date> CloudDocumentStore::fileModifiedDate(const std::string& name) {
+std::optional<Date> CloudDocumentAccess::fileModifiedDate(const std::string& name) {
     const auto attributes = documentAttributes(name, true);
     return attributes ? std::optional(attributes->fileModificationDate) : std::nullopt;
 }
 
-std::optional<Date> CloudDocumentStore::fileCreatedDate(const std::string& name) {
+std::optional<Date> CloudDocumentAccess::fileCreatedDate(const std::string& name) {
     const auto attributes = documentAttributes(name, false);
     return attributes ? std::optional(attributes->fileCreationDate) : std::nullopt;
 }
 
-std::optional<std::vector<NSURL>> CloudDocumentStore::getListOfCloudFiles() {
-    verbose("[iCloud] Getting list of iCloud documents");
-    if (!quickCloudCheck()) return std::nullopt;
-    const std::optional<std::string> folder = documentsFolder();
+std::optional<std::vector<NSURL>> CloudDocumentAccess::getListOfCloudFiles() {
+    log_->detail("[iCloud] Getting list of iCloud documents");
+    if (!CloudDocumentsFolder::isAccountSignedIn()) return std::nullopt;
+    const std::optional<std::string> folder = folder_->documentsPath();
     const auto names = folder ? NSFileManager::defaultManager().contentsOfDirectoryAtPath(*folder) : std::nullopt;
     if (!names) return std::nullopt;
     std::vector<NSURL> urls;
     urls.reserve(names->size());
     for (const std::string& name : *names) urls.push_back(NSURL::fileURLWithPath(*folder + name));
-    verbose("[iCloud] Retrieved list of iCloud documents");
+    log_->detail("[iCloud] Retrieved list of iCloud documents");
     return urls;
 }
 
-void CloudDocumentStore::deleteDocumentWithName(const std::string& name, ErrorCompletion completion) {
+void CloudDocumentAccess::deleteDocumentWithName(const std::string& name, ErrorCompletion completion) {
     static const char* const operation = "deleteDocumentWithName:completion:";
-    // The browser deletes from a global queue; the store's state is the main queue's.
-    if (!DispatchQueue::isMainThread()) {
-        return DispatchQueue::main()->async(
-            [self = strongSelf(), name, completion] { self->deleteDocumentWithName(name, completion); });
-    }
     auto finish = [completion](const std::optional<NSError>& error) {
         if (completion) DispatchQueue::main()->async([completion, error] { completion(error); });
     };
-    verbose("[iCloud] Attempting to delete document");
-    if (auto refused = refusal({name})) return finish(refused);
+    log_->detail("[iCloud] Attempting to delete document");
+    if (auto refused = folder_->refusal({name})) return finish(refused);
     std::optional<std::string> path;
     try {
-        path = documentPath(name);
-        if (!fileExists(path)) {
+        path = folder_->documentPath(name);
+        if (!folder_->fileExists(path)) {
             logLine(stringWithFormat("[iCloud] File not found: %@", name));
             return finish(CloudDocumentError::notFound(name, optionalURLOf(path)));
         }
-        verbose("[iCloud] File exists, attempting to delete it");
-        std::weak_ptr<CloudDocumentStore> weak = weakSelf();
-        DispatchQueue::global()->async([weak, path = *path, completion, finish, verbose = bool(verboseLogging_)] {
+        log_->detail("[iCloud] File exists, attempting to delete it");
+        std::weak_ptr<CloudDocumentAccess> weak = weak_from_this();
+        DispatchQueue::global()->async([weak, path = *path, completion, finish, log = *log_] {
             NSError error;
             bool removed = false;
             NSFileCoordinator().coordinateWritingItemAtURL(NSURL::fileURLWithPath(path), NSFileCoordinator::ForDeleting, nullptr,
@@ -297,12 +295,12 @@ void CloudDocumentStore::deleteDocumentWithName(const std::string& name, ErrorCo
                 logLine("[iCloud] An error occurred while deleting the document: " + error.description());
                 return finish(error);
             }
-            if (verbose) logLine("[iCloud] The document has been deleted");
+            log.detail("[iCloud] The document has been deleted");
             // The delegate has the new list before the caller hears the delete is done.
             DispatchQueue::main()->async([weak, completion] {
                 auto self = weak.lock();
                 if (!self) return completion ? completion(std::nullopt) : void();
-                self->updateFilesThen([completion] {
+                self->fileList_->update([completion] {
                     if (completion) completion(std::nullopt);
                 });
             });
@@ -313,27 +311,27 @@ void CloudDocumentStore::deleteDocumentWithName(const std::string& name, ErrorCo
     }
 }
 
-void CloudDocumentStore::shareDocumentWithName(const std::string& name, ShareCompletion completion) {
+void CloudDocumentAccess::shareDocumentWithName(const std::string& name, ShareCompletion completion) {
     static const char* const operation = "shareDocumentWithName:completion:";
     auto finish = [completion](std::optional<NSURL> url, std::optional<Date> expiry, std::optional<NSError> error) {
         DispatchQueue::main()->async([completion, url, expiry, error] { completion(url, expiry, error); });
     };
-    verbose("[iCloud] Attempting to share document");
-    if (auto refused = refusal({name})) return finish(std::nullopt, std::nullopt, refused);
+    log_->detail("[iCloud] Attempting to share document");
+    if (auto refused = folder_->refusal({name})) return finish(std::nullopt, std::nullopt, refused);
     std::optional<std::string> path;
     try {
-        path = documentPath(name);
-        if (!fileExists(path)) {
+        path = folder_->documentPath(name);
+        if (!folder_->fileExists(path)) {
             logLine(stringWithFormat("[iCloud] File not found: %@", name));
             return finish(std::nullopt, std::nullopt, CloudDocumentError::notFound(name, optionalURLOf(path)));
         }
-        verbose("[iCloud] File exists, preparing to share it");
-        DispatchQueue::global()->async([path = *path, finish, verbose = bool(verboseLogging_)] {
+        log_->detail("[iCloud] File exists, preparing to share it");
+        DispatchQueue::global()->async([path = *path, finish, log = *log_] {
             NSError error;
             Date expiry;
             const std::optional<NSURL> shared =
                 URLForPublishingUbiquitousItemAtURL(NSFileManager::defaultManager(), NSURL::fileURLWithPath(path), &expiry, &error);
-            if (verbose) logLine("[iCloud] Shared iCloud document");
+            log.detail("[iCloud] Shared iCloud document");
             if (shared) finish(shared, expiry, std::nullopt);
             else finish(std::nullopt, std::nullopt, error);
         });
@@ -343,16 +341,16 @@ void CloudDocumentStore::shareDocumentWithName(const std::string& name, ShareCom
     }
 }
 
-void CloudDocumentStore::retrieveDocuemnt(const std::string& name, std::function<void(CloudDocumentPtr)> handler) {
+void CloudDocumentAccess::retrieveDocuemnt(const std::string& name, std::function<void(CloudDocumentPtr)> handler) {
     auto fail = [handler](const std::optional<NSError>& error) {
         MessageHelper::ShowError(error);
         DispatchQueue::main()->async([handler] { handler(nullptr); });
     };
     // Checked first: retrieving a missing name would create an empty file of that name.
-    if (auto refused = refusal({name})) return fail(refused);
-    const std::optional<std::string> path = documentPath(name);
-    if (!fileExists(path)) return fail(CloudDocumentError::notFound(name, optionalURLOf(path)));
-    auto self = strongSelf();
+    if (auto refused = folder_->refusal({name})) return fail(refused);
+    const std::optional<std::string> path = folder_->documentPath(name);
+    if (!folder_->fileExists(path)) return fail(CloudDocumentError::notFound(name, optionalURLOf(path)));
+    auto self = shared_from_this();
     retrieveCloudDocumentWithName(name, [self, handler](CloudDocumentPtr document, const Bytes&, const std::optional<NSError>& error) {
         if (error || !document) {
             MessageHelper::ShowError(error);
@@ -373,7 +371,7 @@ void CloudDocumentStore::retrieveDocuemnt(const std::string& name, std::function
     });
 }
 
-void CloudDocumentStore::deleteDocument(const std::string& name, ErrorCompletion handler) {
+void CloudDocumentAccess::deleteDocument(const std::string& name, ErrorCompletion handler) {
     deleteDocumentWithName(name, [handler](const std::optional<NSError>& error) {
         MessageHelper::ShowError(error);
         if (handler) handler(error);

@@ -1,20 +1,19 @@
-// Moving files between the local documents folder and the cloud, settling conflicts between
-// a local and a cloud copy, file versions, rename and duplicate.
-
-#include "platform/foundation/ErrorLog.h"
-#include "screens/cloud/CloudDocumentStore.h"
+#include "screens/cloud/CloudDocumentSync.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "platform/dispatch/DispatchGroup.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/ErrorLog.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/services/NSFileCoordinator.h"
 #include "platform/services/NSFileManager+Ubiquity.h"
+#include "platform/services/NSMetadataQuery.h"
 #include "screens/cloud/CloudDocumentError.h"
+#include "screens/cloud/CloudDocumentsFolder.h"
 
 namespace {
 
@@ -82,31 +81,35 @@ constexpr ConflictTexts kEvictionTexts = {
 
 }  // namespace
 
+CloudDocumentSync::CloudDocumentSync(std::shared_ptr<CloudDocumentsFolder> folder, std::shared_ptr<CloudDocumentAccess> documents,
+                                     std::shared_ptr<const CloudStoreLog> log)
+    : folder_(std::move(folder)), documents_(std::move(documents)), log_(std::move(log)) {}
+
 // What a conflict came to. The source is the copy being moved (the local file on upload, the
 // cloud file on eviction), the destination the copy already where it would go.
-struct CloudDocumentStore::ConflictOutcome {
+struct CloudDocumentSync::ConflictOutcome {
     enum class Kind { SourceDeleted, DestinationOverwritten, HandedToDelegate, Missing } kind;
     std::optional<NSError> error;
 };
 
 // ----- Upload -----
 
-void CloudDocumentStore::uploadLocalOfflineDocumentsWithRepeatingHandler(FileHandler repeatingHandler,
-                                                                          std::function<void()> completion) {
-    verbose("[iCloud] Beginning local file upload to iCloud. This process may take a long time.");
-    if (!quickCloudCheck()) {
+void CloudDocumentSync::uploadLocalOfflineDocumentsWithRepeatingHandler(const std::vector<std::string>& conflicts,
+                                                                        FileHandler repeatingHandler, std::function<void()> completion) {
+    log_->detail("[iCloud] Beginning local file upload to iCloud. This process may take a long time.");
+    if (!CloudDocumentsFolder::isAccountSignedIn()) {
         DispatchQueue::main()->async([repeatingHandler, completion] {
             repeatingHandler("", CloudDocumentError::notAvailable());
             if (completion) completion();
         });
         return;
     }
-    const std::optional<std::string> cloudFolder = documentsFolder();
-    auto self = strongSelf();
-    DispatchQueue::global()->async([self, cloudFolder, conflicts = previousQueryResults_, repeatingHandler, completion] {
+    const std::optional<std::string> cloudFolder = folder_->documentsPath();
+    auto self = shared_from_this();
+    DispatchQueue::global()->async([self, cloudFolder, conflicts, log = *log_, repeatingHandler, completion] {
         const std::vector<std::string> entries =
             NSFileManager::defaultManager().contentsOfDirectoryAtPath(directoryPath(NSDocumentDirectory)).value_or(std::vector<std::string>{});
-        if (self->verboseLogging_) {
+        if (log.verbose) {
             Array names(entries.begin(), entries.end());
             logLine(stringWithFormat("[iCloud] Files stored locally available for uploading: %@", Value(std::move(names))));
         }
@@ -120,7 +123,7 @@ void CloudDocumentStore::uploadLocalOfflineDocumentsWithRepeatingHandler(FileHan
                     [repeatingHandler, name] { repeatingHandler(name, CloudDocumentError::hiddenFile(name)); });
             } else if (contains(conflicts, name)) {
                 overwrites.enter();
-                self->resolveConflict(true, kUploadAll, name, localPath, cloudFolder ? *cloudFolder + name : "",
+                self->resolveConflict(log, true, kUploadAll, name, localPath, cloudFolder ? *cloudFolder + name : "",
                                       [repeatingHandler, name, overwrites](ConflictOutcome outcome) mutable {
                                           if (outcome.kind == ConflictOutcome::Kind::DestinationOverwritten ||
                                               outcome.kind == ConflictOutcome::Kind::Missing)
@@ -128,7 +131,7 @@ void CloudDocumentStore::uploadLocalOfflineDocumentsWithRepeatingHandler(FileHan
                                           overwrites.leave();
                                       });
             } else {
-                self->verbose(stringWithFormat("[iCloud] Uploading %@ to iCloud (%i out of %lu)", name, int(index), entries.size()));
+                log.detail(stringWithFormat("[iCloud] Uploading %@ to iCloud (%i out of %lu)", name, int(index), entries.size()));
                 NSError error = CloudDocumentError::writeFailed(std::nullopt);
                 const bool moved = cloudFolder && setUbiquitous(NSFileManager::defaultManager(), true, urlOf(localPath),
                                                                 urlOf(*cloudFolder + name), &error);
@@ -138,58 +141,60 @@ void CloudDocumentStore::uploadLocalOfflineDocumentsWithRepeatingHandler(FileHan
                 });
             }
         }
-        self->verbose("[iCloud] Finished uploading all local files to iCloud");
+        log.detail("[iCloud] Finished uploading all local files to iCloud");
         overwrites.notify(DispatchQueue::main(), [completion] {
             if (completion) completion();
         });
     });
 }
 
-void CloudDocumentStore::uploadLocalDocumentToCloudWithName(const std::string& name, ErrorCompletion completion) {
-    verbose(stringWithFormat("[iCloud] Attempting to upload document, %@", name));
-    if (auto refused = refusal({name})) return completion(refused);
-    const std::optional<std::string> cloudFolder = documentsFolder();
-    auto self = strongSelf();
-    DispatchQueue::global()->async([self, name, cloudFolder, conflicts = previousQueryResults_, completion] {
+void CloudDocumentSync::uploadLocalDocumentToCloudWithName(const std::string& name, const std::vector<std::string>& conflicts,
+                                                           ErrorCompletion completion) {
+    log_->detail(stringWithFormat("[iCloud] Attempting to upload document, %@", name));
+    if (auto refused = folder_->refusal({name})) return completion(refused);
+    const std::optional<std::string> cloudFolder = folder_->documentsPath();
+    auto self = shared_from_this();
+    DispatchQueue::global()->async([self, name, cloudFolder, conflicts, log = *log_, completion] {
         const std::string localPath = localPathOf(name);
         const std::string cloudPath = cloudFolder ? *cloudFolder + name : "";
         if (contains(conflicts, localPath)) {
-            return self->resolveConflict(true, kUploadOne, name, localPath, cloudPath, self->reportConflict(name, cloudPath, completion));
+            return self->resolveConflict(log, true, kUploadOne, name, localPath, cloudPath, reportConflict(name, cloudPath, completion));
         }
-        self->verbose(stringWithFormat("[iCloud] Uploading %@ to iCloud", localPath));
+        log.detail(stringWithFormat("[iCloud] Uploading %@ to iCloud", localPath));
         NSError error = CloudDocumentError::writeFailed(std::nullopt);
         const bool moved = cloudFolder && setUbiquitous(NSFileManager::defaultManager(), true, urlOf(localPath), urlOf(cloudPath), &error);
         if (!moved) logLine(stringWithFormat("[iCloud] Error while uploading document from local directory: %@", error.description()));
         DispatchQueue::main()->async([completion, moved, error] { completion(moved ? std::nullopt : std::optional<NSError>(error)); });
-        self->verbose("[iCloud] Finished uploading local file to iCloud");
+        log.detail("[iCloud] Finished uploading local file to iCloud");
     });
 }
 
-void CloudDocumentStore::evictCloudDocumentWithName(const std::string& name, ErrorCompletion completion) {
-    verbose(stringWithFormat("[iCloud] Attempting to evict iCloud document, %@", name));
-    if (auto refused = refusal({name})) return DispatchQueue::main()->async([completion, refused] { completion(refused); });
-    const std::optional<std::string> cloudFolder = documentsFolder();
-    auto self = strongSelf();
-    DispatchQueue::global()->async([self, name, cloudFolder, conflicts = previousQueryResults_, completion] {
+void CloudDocumentSync::evictCloudDocumentWithName(const std::string& name, const std::vector<std::string>& conflicts,
+                                                   ErrorCompletion completion) {
+    log_->detail(stringWithFormat("[iCloud] Attempting to evict iCloud document, %@", name));
+    if (auto refused = folder_->refusal({name})) return DispatchQueue::main()->async([completion, refused] { completion(refused); });
+    const std::optional<std::string> cloudFolder = folder_->documentsPath();
+    auto self = shared_from_this();
+    DispatchQueue::global()->async([self, name, cloudFolder, conflicts, log = *log_, completion] {
         const std::string localPath = localPathOf(name);
         const std::string cloudPath = cloudFolder ? *cloudFolder + name : "";
         if (contains(conflicts, localPath))
-            return self->resolveConflict(false, kEvict, name, localPath, cloudPath, self->reportConflict(name, cloudPath, completion));
-        self->verbose(stringWithFormat("[iCloud] Evicting %@ from iCloud", localPath));
+            return self->resolveConflict(log, false, kEvict, name, localPath, cloudPath, reportConflict(name, cloudPath, completion));
+        log.detail(stringWithFormat("[iCloud] Evicting %@ from iCloud", localPath));
         NSError error = CloudDocumentError::notFound(name, std::nullopt);
         const bool moved = cloudFolder && setUbiquitous(NSFileManager::defaultManager(), false, urlOf(cloudPath), urlOf(localPath), &error);
         if (!moved) logLine(stringWithFormat("[iCloud] Error while evicting document from local directory: %@", error.description()));
         DispatchQueue::main()->async([completion, moved, error] { completion(moved ? std::nullopt : std::optional<NSError>(error)); });
-        self->verbose("[iCloud] Finished evicting iCloud document. Successfully moved to local storage.");
+        log.detail("[iCloud] Finished evicting iCloud document. Successfully moved to local storage.");
     });
 }
 
 // ----- Conflicts -----
 
-void CloudDocumentStore::resolveConflict(bool upload, const char* operation, const std::string& name,
-                                         const std::string& localPath, const std::string& cloudPath,
-                                         std::function<void(ConflictOutcome)> done) {
-    verbose("[iCloud] Conflict between local file and remote file, attempting to automatically resolve");
+void CloudDocumentSync::resolveConflict(const CloudStoreLog& log, bool upload, const char* operation, const std::string& name,
+                                        const std::string& localPath, const std::string& cloudPath,
+                                        std::function<void(ConflictOutcome)> done) {
+    log.detail("[iCloud] Conflict between local file and remote file, attempting to automatically resolve");
     const ConflictFile cloud(cloudPath), local(localPath);
     if (!cloud.attributes || !local.attributes) {
         const std::string& missing = cloud.attributes ? localPath : cloudPath;
@@ -199,14 +204,18 @@ void CloudDocumentStore::resolveConflict(bool upload, const char* operation, con
     const ConflictFile& source = upload ? local : cloud;
     const ConflictFile& destination = upload ? cloud : local;
     const ConflictTexts& texts = upload ? kUploadTexts : kEvictionTexts;
-    auto self = strongSelf();
+    auto self = shared_from_this();
     // The copy being moved is not needed: the local file goes at once, the cloud one as a delete.
     auto deleteSource = [self, upload, name, localPath, done] {
-        auto report = [self, localPath, done](const std::optional<NSError>& error) {
+        auto report = [localPath, done](const std::optional<NSError>& error) {
             if (error) logLine(stringWithFormat("[iCloud] Error deleting %@.\n\n%@", urlOf(localPath).absoluteString(), error->description()));
             done({ConflictOutcome::Kind::SourceDeleted, error});
         };
-        if (!upload) return self->deleteDocumentWithName(name, report);
+        if (!upload) {
+            // A document's delete starts on the main queue.
+            return DispatchQueue::main()->async(
+                [documents = self->documents_, name, report] { documents->deleteDocumentWithName(name, report); });
+        }
         NSError error;
         const bool removed = NSFileManager::defaultManager().removeItemAtPath(localPath, &error);
         DispatchQueue::main()->async([report, removed, error] { report(removed ? std::nullopt : std::optional(error)); });
@@ -231,8 +240,8 @@ void CloudDocumentStore::resolveConflict(bool upload, const char* operation, con
     });
 }
 
-void CloudDocumentStore::overwriteDestination(bool upload, const char* operation, const std::string& name, const Bytes& contents,
-                                              const std::string& destinationPath, std::function<void(ConflictOutcome)> done) {
+void CloudDocumentSync::overwriteDestination(bool upload, const char* operation, const std::string& name, const Bytes& contents,
+                                             const std::string& destinationPath, std::function<void(ConflictOutcome)> done) {
     if (!upload) {
         // The local file takes the cloud bytes.
         const bool written = NSFileManager::defaultManager().writeData(destinationPath, contents, true);
@@ -244,7 +253,7 @@ void CloudDocumentStore::overwriteDestination(bool upload, const char* operation
     // The cloud file is saved over as a document, from the main queue.
     auto document = std::make_shared<CloudDocument>(urlOf(destinationPath));
     document->setContents(contents);
-    DispatchQueue::main()->async([self = strongSelf(), operation, document, name, done] {
+    DispatchQueue::main()->async([self = shared_from_this(), operation, document, name, done] {
         document->saveToURL(document->fileURL(), UIDocumentSaveOperation::ForOverwriting, [self, operation, document, name, done](bool saved) {
             if (!saved) {
                 logLine(stringWithFormat("[iCloud] Error while overwriting old iCloud file: %s", operation));
@@ -256,16 +265,16 @@ void CloudDocumentStore::overwriteDestination(bool upload, const char* operation
     });
 }
 
-std::function<void(CloudDocumentStore::ConflictOutcome)> CloudDocumentStore::reportConflict(const std::string& name,
-                                                                                           const std::string& cloudPath,
-                                                                                           ErrorCompletion completion) {
+std::function<void(CloudDocumentSync::ConflictOutcome)> CloudDocumentSync::reportConflict(const std::string& name,
+                                                                                          const std::string& cloudPath,
+                                                                                          ErrorCompletion completion) {
     return [name, cloudPath, completion](ConflictOutcome outcome) {
         if (outcome.kind == ConflictOutcome::Kind::HandedToDelegate) return completion(CloudDocumentError::inConflict(name, urlOf(cloudPath)));
         completion(outcome.error);
     };
 }
 
-void CloudDocumentStore::handConflictToDelegate(const Dictionary& cloudFile, const Dictionary& localFile) {
+void CloudDocumentSync::handConflictToDelegate(const Dictionary& cloudFile, const Dictionary& localFile) {
     auto delegate = delegate_.lock();
     if (!delegate) return;
     if (delegate->implementsCloudFileConflict()) return delegate->cloudFileConflictBetweenCloudFile(cloudFile, localFile);
@@ -277,16 +286,16 @@ void CloudDocumentStore::handConflictToDelegate(const Dictionary& cloudFile, con
 
 // ----- Versions -----
 
-std::optional<std::vector<NSFileVersionPtr>> CloudDocumentStore::findUnresolvedConflictingVersionsOfFile(const std::string& name) {
-    verbose(stringWithFormat("[iCloud] Preparing to find all version conflicts for %@", name));
-    if (refusal({name})) return std::nullopt;
-    verbose(stringWithFormat("[iCloud] Checking for existance of %@", name));
-    const std::optional<std::string> path = documentPath(name);
-    if (!fileExists(path)) {
+std::optional<std::vector<NSFileVersionPtr>> CloudDocumentSync::findUnresolvedConflictingVersionsOfFile(const std::string& name) {
+    log_->detail(stringWithFormat("[iCloud] Preparing to find all version conflicts for %@", name));
+    if (folder_->refusal({name})) return std::nullopt;
+    log_->detail(stringWithFormat("[iCloud] Checking for existance of %@", name));
+    const std::optional<std::string> path = folder_->documentPath(name);
+    if (!folder_->fileExists(path)) {
         logLine(stringWithFormat("[iCloud] File not found: %@", name));
         return std::nullopt;
     }
-    verbose(stringWithFormat("[iCloud] %@ exists at the correct path, proceeding to find the conflicts", name));
+    log_->detail(stringWithFormat("[iCloud] %@ exists at the correct path, proceeding to find the conflicts", name));
     const NSURL url = urlOf(*path);
     std::vector<NSFileVersionPtr> versions;
     if (NSFileVersionPtr current = NSFileVersion::currentVersionOfItemAtURL(url)) versions.push_back(current);
@@ -294,75 +303,74 @@ std::optional<std::vector<NSFileVersionPtr>> CloudDocumentStore::findUnresolvedC
     return versions;
 }
 
-void CloudDocumentStore::resolveConflictForFile(const std::string& name, const NSFileVersionPtr& selectedVersion) {
-    verbose(stringWithFormat("[iCloud] Preparing to resolve version conflict for %@", name));
-    if (refusal({name})) return;
-    verbose(stringWithFormat("[iCloud] Checking for existance of %@", name));
-    const std::optional<std::string> path = documentPath(name);
-    if (!fileExists(path)) return logLine(stringWithFormat("[iCloud] File not found: %@", name));
-    verbose(stringWithFormat("[iCloud] %@ exists at the correct path, proceeding to resolve the conflict", name));
+void CloudDocumentSync::resolveConflictForFile(const std::string& name, const NSFileVersionPtr& selectedVersion) {
+    log_->detail(stringWithFormat("[iCloud] Preparing to resolve version conflict for %@", name));
+    if (folder_->refusal({name})) return;
+    log_->detail(stringWithFormat("[iCloud] Checking for existance of %@", name));
+    const std::optional<std::string> path = folder_->documentPath(name);
+    if (!folder_->fileExists(path)) return logLine(stringWithFormat("[iCloud] File not found: %@", name));
+    log_->detail(stringWithFormat("[iCloud] %@ exists at the correct path, proceeding to resolve the conflict", name));
     const NSURL url = urlOf(*path);
     const NSFileVersionPtr current = NSFileVersion::currentVersionOfItemAtURL(url);
     if (selectedVersion && !(current && *current == *selectedVersion)) {
-        verbose(stringWithFormat("[iCloud] The current version (%@) of %@ matches the selected version. Resolving conflict...",
+        log_->detail(stringWithFormat("[iCloud] The current version (%@) of %@ matches the selected version. Resolving conflict...",
                                  selectedVersion->URL().absoluteString(), name));
         selectedVersion->replaceItemAtURL(url);
     }
     NSFileVersion::removeOtherVersionsOfItemAtURL(url);
-    verbose(stringWithFormat("[iCloud] Removing all unresolved other versions of %@", name));
+    log_->detail(stringWithFormat("[iCloud] Removing all unresolved other versions of %@", name));
     for (const NSFileVersionPtr& version : NSFileVersion::unresolvedConflictVersionsOfItemAtURL(url)) version->setResolved(true);
-    verbose(stringWithFormat("[iCloud] Finished resolving conflicts for %@", name));
+    log_->detail(stringWithFormat("[iCloud] Finished resolving conflicts for %@", name));
 }
 
 // ----- Rename and duplicate -----
 
-void CloudDocumentStore::renameOriginalDocument(const std::string& name, const std::string& newName, ErrorCompletion completion) {
-    verbose(stringWithFormat("[iCloud] Attempting to rename document, %@, to the new name: %@", name, newName));
+void CloudDocumentSync::renameOriginalDocument(const std::string& name, const std::string& newName, ErrorCompletion completion) {
+    log_->detail(stringWithFormat("[iCloud] Attempting to rename document, %@, to the new name: %@", name, newName));
     moveDocument(false, name, newName, std::move(completion));
 }
 
-void CloudDocumentStore::duplicateOriginalDocument(const std::string& name, const std::string& newName,
-                                                   ErrorCompletion completion) {
-    verbose(stringWithFormat("[iCloud] Attempting to duplicate document, %@", name));
+void CloudDocumentSync::duplicateOriginalDocument(const std::string& name, const std::string& newName,
+                                                  ErrorCompletion completion) {
+    log_->detail(stringWithFormat("[iCloud] Attempting to duplicate document, %@", name));
     moveDocument(true, name, newName, std::move(completion));
 }
 
-void CloudDocumentStore::moveDocument(bool copy, const std::string& name, const std::string& newName, ErrorCompletion completion) {
+void CloudDocumentSync::moveDocument(bool copy, const std::string& name, const std::string& newName, ErrorCompletion completion) {
     auto finish = [completion](const std::optional<NSError>& error) {
         if (completion) DispatchQueue::main()->async([completion, error] { completion(error); });
     };
-    if (auto refused = refusal({name, newName})) return finish(refused);
-    const std::optional<std::string> path = documentPath(name);
-    const std::optional<std::string> newPath = documentPath(newName);
-    if (!fileExists(path) || !newPath) {
+    if (auto refused = folder_->refusal({name, newName})) return finish(refused);
+    const std::optional<std::string> path = folder_->documentPath(name);
+    const std::optional<std::string> newPath = folder_->documentPath(newName);
+    if (!folder_->fileExists(path) || !newPath) {
         const std::optional<NSURL> url = path ? std::optional(urlOf(*path)) : std::nullopt;
         logLine(stringWithFormat("[iCloud] File does not exist at path: %@", url ? Value(url->absoluteString()) : Value()));
         return finish(CloudDocumentError::notFound(name, url));
     }
-    if (fileExists(newPath)) {
+    if (folder_->fileExists(newPath)) {
         logLine(stringWithFormat("[iCloud] File already exists at path: %@", urlOf(*newPath).absoluteString()));
         return finish(CloudDocumentError::alreadyExists(newName, urlOf(*newPath)));
     }
-    verbose(copy ? "[iCloud] Files passed existence check, preparing to duplicate"
-                 : "[iCloud] Files passed existence check, preparing to rename");
-    auto self = strongSelf();
-    DispatchQueue::global()->async([self, copy, name, newName, from = *path, to = *newPath, finish] {
+    log_->detail(copy ? "[iCloud] Files passed existence check, preparing to duplicate"
+                      : "[iCloud] Files passed existence check, preparing to rename");
+    DispatchQueue::global()->async([log = *log_, copy, name, newName, from = *path, to = *newPath, finish] {
         const NSFileManager& files = NSFileManager::defaultManager();
         NSError error;
         bool done = false;
         if (copy) {
-            self->verbose("[iCloud] Duplicating Files");
+            log.detail("[iCloud] Duplicating Files");
             done = files.copyItemAtPath(from, to, &error);
             NSMetadataQuery::containerDidChange();
         } else {
             NSFileCoordinator().coordinateWritingItemAtURL(urlOf(from), NSFileCoordinator::ForMoving, urlOf(to),
                                                            NSFileCoordinator::ForReplacing, nullptr, [&](const NSURL&, const NSURL&) {
-                                                               self->verbose("[iCloud] Renaming Files");
+                                                               log.detail("[iCloud] Renaming Files");
                                                                done = files.moveItemAtPath(from, to, &error);
                                                            });
         }
         if (done) {
-            self->verbose(copy ? "[iCloud] Duplicated Files" : "[iCloud] Renamed Files");
+            log.detail(copy ? "[iCloud] Duplicated Files" : "[iCloud] Renamed Files");
             return finish(std::nullopt);
         }
         logLine(stringWithFormat(copy ? "[iCloud] Failed to duplicate file, %@, with new name: %@. Error: %@"

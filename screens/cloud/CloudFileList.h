@@ -1,0 +1,46 @@
+#pragma once
+
+// The cloud document store's live file list: a metadata query over the container's Documents
+// folder whose every gathering and update sends the store's delegate the whole list.
+//
+// Main queue; the list is read from the query on the default global queue and posted back.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/services/NSMetadataQuery.h"
+#include "screens/cloud/CloudDocumentStoreDelegate.h"
+#include "screens/cloud/CloudStoreLog.h"
+
+class CloudFileList : public std::enable_shared_from_this<CloudFileList> {
+public:
+    explicit CloudFileList(std::shared_ptr<const CloudStoreLog> log);
+    ~CloudFileList();
+
+    void setDelegate(std::weak_ptr<CloudDocumentStoreDelegate> delegate) { delegate_ = std::move(delegate); }
+    // Sets the query up (the delegate may limit it to one extension) and starts it.
+    void start();
+    void stop();
+    // Sends the delegate the current list, then runs `after` (may be empty) on the main queue
+    // once it has; no list while signed out.
+    void update(std::function<void()> after);
+
+    const NSMetadataQueryPtr& query() const { return query_; }
+    const std::string& fileExtension() const { return fileExtension_; }
+    const std::vector<std::string>& previousQueryResults() const { return previousQueryResults_; }
+    void setPreviousQueryResults(std::vector<std::string> results) { previousQueryResults_ = std::move(results); }
+    const std::vector<std::string>& fileList() const { return fileList_; }
+    void setFileList(std::vector<std::string> fileList) { fileList_ = std::move(fileList); }
+
+private:
+    std::shared_ptr<const CloudStoreLog> log_;
+    std::weak_ptr<CloudDocumentStoreDelegate> delegate_;
+    NSMetadataQueryPtr query_ = std::make_shared<NSMetadataQuery>();
+    std::string fileExtension_ = "*";
+    std::vector<std::string> previousQueryResults_;
+    std::vector<std::string> fileList_;
+};

@@ -1,10 +1,8 @@
 #include "screens/TableDataController.h"
 
-#include <algorithm>
 #include <exception>
 
 #include "bridge/BridgeCaller.h"
-#include "bridge/RequestTable.h"
 #include "foundation/AlertViewHelper.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MailHelper.h"
@@ -13,7 +11,6 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/store/NSManagedObject.h"
-#include "platform/store/StringSearch.h"
 #include "screens/BaseViewController.h"
 #include "screens/BridgeScreenData.h"
 #include "screens/GenericRowViewController.h"
@@ -126,15 +123,8 @@ void TableDataController::loadData(const ParentPtr& parent) {
 }
 
 bool TableDataController::navigatePage(const std::string& paging) {
-    const ResponseTablePtr& shown = table();
-    const std::int64_t current = shown ? std::int64_t(shown->CurrentPage) : -1;
-    const std::int64_t total = shown ? std::int64_t(shown->TotalPages) : 0;
-    std::int64_t page = paging == PAGE_FIRST ? 1 : paging == PAGE_LAST ? total : current;
-    if (paging == PAGE_NEXT && page < total) ++page;
-    else if (paging == PAGE_PREVIOUS && page > 1) --page;
-    // A reply that counts no pages (or stands on page 0) would have "Last" ask for page 0.
-    page = std::max<std::int64_t>(page, 1);
-    if (page == current && !queryChanged() && !gridRefresh()) return false;
+    const std::int64_t page = pager_.pageFor(paging);
+    if (page == pager_.currentPage() && !queryChanged() && !gridRefresh()) return false;
     // A call that was refused keeps the query change for the next try.
     if (!navigateToPageNumber(page)) return false;
     setQueryChanged(false);
@@ -143,21 +133,7 @@ bool TableDataController::navigatePage(const std::string& paging) {
 
 bool TableDataController::navigateToPageNumber(std::int64_t page) {
     auto grid = mainGridViewController();
-    const std::int64_t pageSize = grid ? grid->pageSize() : -1;
-    Dictionary request;
-    if (const ResponseTablePtr& shown = table()) {
-        auto asked = std::make_shared<RequestTable>();
-        asked->Name = shown->Name;
-        asked->Page = std::int32_t(page);
-        asked->PageSize = pageSize;
-        asked->Filters = filters();
-        asked->Sorts = sorts();
-        request.set("Tables", Value(Array{Value(asked)}));
-    }
-    request.set("PageSize", Value(pageSize));
-    if (MatrixResponsePtr previous = matrixResponse(); previous && previous->Id && !gridRefresh() && !queryChanged())
-        request.set("Id", Value(*previous->Id));
-    return loadPageData(request);
+    return loadPageData(pager_.requestFor(page, grid ? grid->pageSize() : -1, gridRefresh()));
 }
 
 bool TableDataController::loadPageData(const Dictionary& request) {
@@ -245,13 +221,10 @@ void TableDataController::selectTable(std::uint64_t index) {
     replaceRows(rowsOf(*table()));
 }
 
-std::int64_t TableDataController::numberOfItemsInPickerView(HorizontalPickerView&) {
-    return table() ? std::int64_t(table()->TotalPages) : 0;
-}
+std::int64_t TableDataController::numberOfItemsInPickerView(HorizontalPickerView&) { return pager_.pickerItemCount(); }
 
 std::optional<std::string> TableDataController::titleForItem(HorizontalPickerView&, std::int64_t index) {
-    const std::uint64_t pages = table() ? table()->TotalPages : 0;
-    return std::to_string(index + 1) + "/" + std::to_string(pages);
+    return pager_.pickerTitle(index);
 }
 
 void TableDataController::didSelectItem(HorizontalPickerView&, std::int64_t index) {
@@ -267,50 +240,18 @@ void TableDataController::searchData(const std::string& text) {
         filterRows(text, getTableSearchBlock(text));
         return;
     }
-    searchText_.clear();
-    searchBlock_ = nullptr;
-    setIsSearchActive(false);
-    setSearchRows({});
+    search_.end();
     if (auto grid = mainGridViewController()) grid->refreshGrid();
 }
 
-void TableDataController::filterRows(const std::string& text, SearchBlock block) {
-    searchText_ = text;
-    searchBlock_ = std::move(block);
-    setIsSearchActive(true);
-    replaceRows(Array(rows()));
+void TableDataController::filterRows(const std::string&, SearchBlock block) {
+    search_.start(std::move(block));
     if (auto grid = mainGridViewController()) grid->refreshGrid();
 }
 
 void TableDataController::replaceRows(Array newRows) {
     setRows(std::move(newRows));
-    if (!isSearchActive() || !searchBlock_) return;
-    Array kept;
-    for (const Value& row : rows())
-        if (searchBlock_(row)) kept.push_back(row);
-    setSearchRows(std::move(kept));
-}
-
-TableDataController::SearchBlock TableDataController::getTableSearchBlock(const std::string& text) {
-    return [needle = foldForComparison(text, caseAndDiacriticInsensitive)](const Value& row) {
-        auto responseRow = row.asObjectOf<ResponseRow>();
-        if (!responseRow) return false;
-        // Every cell, hidden columns too; a number by its text.
-        for (const ResponseRowColumn& cell : responseRow->Columns) {
-            const Value& value = cell.Value;
-            if (value.isString() ? containsFolded(value.asString(), needle, caseAndDiacriticInsensitive)
-                                 : value.isNumber() && containsFolded(value.stringValue(), needle, caseAndDiacriticInsensitive))
-                return true;
-        }
-        return false;
-    };
-}
-
-TableDataController::SearchBlock TableDataController::getMenuSearchBlock(const std::string& text) {
-    return [needle = foldForComparison(text, caseAndDiacriticInsensitive)](const Value& row) {
-        auto tile = row.asObjectOf<MenuGridData>();
-        return tile && containsFolded(tile->Menu, needle, caseAndDiacriticInsensitive);
-    };
+    search_.rowsReplaced();
 }
 
 // ----- Tiles and title -----

@@ -4,16 +4,16 @@
 // screen; each module subclasses it. A menu gets one tile per child screen. A bridge screen
 // gets one page of a bridge table through a paged matrix call whose positional parameters are
 // column values of the rows selected on the screens above it (the description's recipe, or
-// its determinBridgeParameters hook). It also pages ("First", "Next", "Previous", "Laset"),
-// answers the page and table pickers, searches the rows, makes tiles of bridge rows, titles
-// the screen and opens the child screen of a row.
+// its determinBridgeParameters hook). It also pages ("First", "Next", "Previous", "Laset";
+// the arithmetic and the request are its TablePager's), answers the page and table pickers,
+// searches the rows (the search that stays on across pages is its RowSearch), makes tiles of
+// bridge rows, titles the screen and opens the child screen of a row.
 //
 // It reaches its screen only through its view controller: a BaseViewController (description,
 // node, refresh flag, busy indicator) that is the grid (GridViewControllerProtocol). Main
 // queue only; a reply that arrives after the screen has gone is dropped.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +25,8 @@
 #include "screens/BaseDataController.h"
 #include "screens/MenuGridData.h"
 #include "screens/Parent.h"
+#include "screens/RowSearch.h"
+#include "screens/TablePager.h"
 
 class BaseViewController;
 class BridgeScreenData;
@@ -36,7 +38,7 @@ using TableDataControllerPtr = std::shared_ptr<TableDataController>;
 class TableDataController : public BaseDataController {
 public:
     // True for a row that a search keeps.
-    using SearchBlock = std::function<bool(const Value& row)>;
+    using SearchBlock = RowSearch::Block;
 
     // The delete question's tag.
     static constexpr std::int64_t deleteAlertTag = 3;
@@ -92,8 +94,8 @@ public:
     void searchData(const std::string& text) override;
     // Searches the rows with the block; it stays applied to the rows of later pages.
     void filterRows(const std::string& text, SearchBlock block);
-    static SearchBlock getTableSearchBlock(const std::string& text);
-    static SearchBlock getMenuSearchBlock(const std::string& text);
+    static SearchBlock getTableSearchBlock(const std::string& text) { return RowSearch::anyCellContains(text); }
+    static SearchBlock getMenuSearchBlock(const std::string& text) { return RowSearch::tileTextContains(text); }
 
     // ----- Tiles and title -----
 
@@ -180,7 +182,7 @@ protected:
 private:
     bool gridRefresh() const;
 
-    std::string searchText_;
-    SearchBlock searchBlock_;
+    TablePager pager_{*this};
+    RowSearch search_{*this};
     bool pageRequested_ = false;
 };

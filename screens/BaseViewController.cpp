@@ -20,6 +20,7 @@
 #include "screens/DetailForm.h"
 #include "screens/FileBrowserDialog.h"
 #include "screens/ScreenConstants.h"
+#include "screens/SegueRequest.h"
 
 namespace {
 
@@ -145,13 +146,15 @@ ParentPtr BaseViewController::nodeForChild(Value data) const {
     return node;
 }
 
-void BaseViewController::prepareForSegue(UIStoryboardSegue& segue, const Value&) {
+void BaseViewController::prepareForSegue(UIStoryboardSegue& segue, const Value& sender) {
     auto destination = std::dynamic_pointer_cast<BaseViewController>(segue.destinationViewController());
     if (!destination) return;
     ParentPtr node = nodeForChild(Value());
     destination->setParent(node);
     destination->setCallingViewController(self());
-    if (screen_) destination->setScreen(QuorAppDelegate::ApplicationDelegate()->GetScreen(screen_->childscreen, node));
+    if (!screen_) return;
+    const std::string childId = SegueRequest::carriedBy(sender, screen_.get())->childScreenUnder(*node);
+    destination->setScreen(QuorAppDelegate::ApplicationDelegate()->GetScreen(childId, node));
 }
 
 void BaseViewController::poptoscreen(const std::string& screenId) {

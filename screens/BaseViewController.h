@@ -104,7 +104,8 @@ public:
     // ----- Navigation -----
 
     // The destination gets a node for this screen (no row), this controller as its caller and
-    // the description of this screen's childscreen.
+    // the description of the child the sender's SegueRequest names (this screen's childscreen
+    // for any other sender).
     void prepareForSegue(UIStoryboardSegue& segue, const Value& sender) override;
     // Pops to the nearest screen of that id on the navigation stack, looking down from the
     // top; to the first screen when it is this one's own id or on no screen of the stack.

@@ -17,6 +17,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "screens/MainCollectionViewController.h"
 #include "screens/ScreenConstants.h"
+#include "screens/SegueRequest.h"
 #include "toolkit/QuorPreviewController.h"
 #include "toolkit/WebBrowserController.h"
 #include "toolkit/YoutubeViewController.h"
@@ -214,9 +215,9 @@ std::vector<MenuItemPtr> BridgeDataController::settingsMenu() {
                          auto grid = self.gridScreen();
                          if (!grid || !grid->screen()) return;
                          const Value preferences(QuorAppDelegate::ApplicationDelegate()->currentPreferences());
-                         grid->screen()->swapForOneSegue(
-                             {.detailViewController = Class<DetailForm>::named("PreferencesDetailViewController")},
-                             [&] { grid->ShowDetail(preferences); });
+                         SegueRequest::openShowingFailure([&] {
+                             grid->ShowDetail(preferences, Class<DetailForm>::named("PreferencesDetailViewController"), std::nullopt);
+                         });
                      }),
             menuItem(LocalizedStrings::getLocalizedString("FIle Browser"), [](BridgeDataController& self) {
                 auto grid = self.gridScreen();

@@ -16,6 +16,7 @@
 #include "platform/ui/UIStoryboardSegue.h"
 #include "screens/BridgeScreenData.h"
 #include "screens/ScreenConstants.h"
+#include "screens/SegueRequest.h"
 #include "screens/VerticalMenuViewController.h"
 #include "toolkit/PopoverController.h"
 
@@ -72,30 +73,25 @@ ParentPtr MainCollectionViewController::createParent() {
 
 // ----- Child screens -----
 
-void MainCollectionViewController::prepareForSegue(UIStoryboardSegue& segue, const Value&) {
+void MainCollectionViewController::prepareForSegue(UIStoryboardSegue& segue, const Value& sender) {
     auto destination = std::dynamic_pointer_cast<BaseViewController>(segue.destinationViewController());
     if (!destination) return;
     ParentPtr node = createParent();
     destination->setParent(node);
-    std::string childId = screen() ? screen()->childscreen : std::string();
-    if (segue.identifier() == SEGUE_QUERY) {
-        childId = SCREEN_QUERY_DATABASE;
-    } else if (segue.identifier() == SEGUE_QUERY_STUDIO) {
-        childId = SCREEN_QUERY_STUDIO;
-    } else if (screen() && screen()->contentismenu) {
-        // A menu opens the tapped tile's own screen.
-        auto tile = node->data().asObjectOf<MenuGridData>();
-        auto tileScreen = tile ? tile->Data.asObjectOf<ScreenData>() : nullptr;
-        if (tileScreen) childId = tileScreen->id;
-    }
+    std::string childId = SegueRequest::carriedBy(sender, screen().get())->childScreenUnder(*node);
+    if (segue.identifier() == SEGUE_QUERY) childId = SCREEN_QUERY_DATABASE;
+    else if (segue.identifier() == SEGUE_QUERY_STUDIO) childId = SCREEN_QUERY_STUDIO;
     destination->setScreen(application()->GetScreen(childId, node));
     destination->setCallingViewController(self());
 }
 
 void MainCollectionViewController::showScreen(const std::string& screenId, const std::string& segue) {
     if (!screen()) return;
-    screen()->swapForOneSegue({.childscreen = screenId, .contentismenu = false},
-                              [&] { performSegueWithIdentifier(segue, Value(self())); });
+    auto request = SegueRequest::of(screen().get());
+    request->childScreen = screenId;
+    request->segue = segue;
+    request->contentIsMenu = false;
+    request->performFrom(*this);
 }
 
 void MainCollectionViewController::showPopup(const std::string& kind, const std::optional<std::string>& segue) {
@@ -111,7 +107,10 @@ void MainCollectionViewController::showPopup(const std::string& kind, const std:
         childId = SCREEN_SORT_GENERA;
     }
     if (!screen()) return;
-    screen()->swapForOneSegue({.childscreen = childId}, [&] { performSegueWithIdentifier(through, Value(self())); });
+    auto request = SegueRequest::of(screen().get());
+    request->childScreen = childId;
+    request->segue = through;
+    request->performFrom(*this);
 }
 
 void MainCollectionViewController::showFilterInPopup() { showGridInPopup(SCREEN_INQUERY_GENERAL); }

@@ -49,6 +49,8 @@ public:
 
     // ----- Child screens -----
 
+    // The destination's node holds the selected row; its screen is the one the sender's
+    // SegueRequest names (a menu: the tapped tile's), the query screens for their own segues.
     void prepareForSegue(UIStoryboardSegue& segue, const Value& sender) override;
     // Opens that screen as this one's child through the segue.
     void showScreen(const std::string& screenId, const std::string& segue);

@@ -7,10 +7,9 @@
 // row names a segue, and the parent screen's application when the row says so.
 //
 // Every answer is a record of its own, nothing shared with the table or an earlier answer:
-// screens change their record (an action swaps the child for one segue, a screen adds
-// buttons). A record nobody holds any more is overwritten for a later answer
-// (RecycledScreenRecords). Ids are compared exactly. The rows' texts are constants that
-// outlive the table.
+// screens change their record (a screen adds buttons, a file browser sets its title). A
+// record nobody holds any more is overwritten for a later answer (RecycledScreenRecords). Ids
+// are compared exactly. The rows' texts are constants that outlive the table.
 // Main queue only.
 
 #include <memory>

@@ -7,13 +7,11 @@
 // them at start-up.
 //
 // A record is built fresh by a factory at every navigation step and then left as built,
-// except for `childScreens` (filled by the product tiles), `title` (set by the file-browser
-// launchers) and the fields an action swaps for one segue or one form (swapForOneSegue).
-// Empty strings and Nil classes stand for "not set". Main queue only.
+// except for `childScreens` (filled by the product tiles) and `title` (set by the file-browser
+// launchers). An action that opens another child or through another segue says so in its own
+// SegueRequest, never here. Empty strings and Nil classes stand for "not set". Main queue only.
 
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,19 +35,6 @@ class ScreenData : public Object {
 public:
     // The segue that follows `segue` on a module's chain: the same one.
     static std::string nextSegueFrom(const std::string& segue) { return segue; }
-
-    // What an action changes for the length of one segue or one form; unset members stay.
-    struct Swap {
-        std::optional<std::string> childscreen = std::nullopt;
-        std::optional<bool> contentismenu = std::nullopt;
-        std::optional<std::string> toSegue = std::nullopt;
-        std::optional<Class<DetailForm>> detailViewController = std::nullopt;
-    };
-    // Sets the fields `swap` names, runs `open` (which performs the segue or opens the form,
-    // reading the record meanwhile), then puts the four swappable fields back as they were,
-    // also when `open` raises. What it raised is shown as one "Error" alert with its reason
-    // rather than ending the program. Answers whether `open` ran to its end.
-    bool swapForOneSegue(const Swap& swap, const std::function<void()>& open);
 
     // A new instance of a class the record names: nullptr for no class; for a name nobody
     // registered (or whose class makes no T) one "Error" alert naming it, and nullptr.

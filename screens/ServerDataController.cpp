@@ -4,14 +4,17 @@
 #include "foundation/Server.h"
 #include "foundation/Util.h"
 #include "screens/BaseViewController.h"
+#include "screens/SegueRequest.h"
 
 void ServerDataController::tapOnDisclosure(std::uint64_t row) { getToken(getRowData(row)); }
 
-void ServerDataController::gotoNextScreen() {
+void ServerDataController::gotoNextScreen(const std::optional<std::string>& childScreen) {
     auto controller = screenViewController();
     ScreenDataPtr screen = controller ? controller->screen() : nullptr;
     if (!screen) return;
-    screen->swapForOneSegue({}, [&] { controller->performSegueWithIdentifier(screen->toSegue, Value(controller)); });
+    auto request = SegueRequest::of(screen.get());
+    if (childScreen) request->childScreen = *childScreen;
+    request->performFrom(*controller);
 }
 
 bool ServerDataController::deleteRow() {

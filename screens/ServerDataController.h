@@ -6,6 +6,7 @@
 // the next screen (gotoNextScreen); a delete removes the stored record. Main queue only.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "screens/TableDataController.h"
@@ -18,8 +19,9 @@ public:
 
     // Logs on with the row's connection (getToken).
     void tapOnDisclosure(std::uint64_t row) override;
-    // The screen's segue, the grid the sender: the child gets the tapped row in its node.
-    void gotoNextScreen();
+    // Opens the screen's child (or `childScreen` instead) through the screen's segue: the child
+    // gets the tapped row in its node.
+    void gotoNextScreen(const std::optional<std::string>& childScreen = std::nullopt);
     // Deletes the selected stored server and saves; true when it was one.
     bool deleteRow() override;
     // Saved servers match on their searchable fields (Server::searchBlock); the bridge list

@@ -17,6 +17,7 @@
 #include "screens/GridViewControllerProtocol.h"
 #include "screens/MainCollectionViewController.h"
 #include "screens/ScreenConstants.h"
+#include "screens/SegueRequest.h"
 #include "screens/TableCsvText.h"
 #include "screens/VerticalMenuViewController.h"
 #include "toolkit/ImageButton.h"
@@ -30,10 +31,10 @@ Array rowsOf(const ResponseTable& table) {
     return rows;
 }
 
-// The data controller's hook of that name, asked with no argument; Nil after telling the user
+// The data controller's hook of that name, asked with the argument; Nil after telling the user
 // when the data controller has no such hook.
-Value callHook(TableDataController& self, const std::string& hook) {
-    if (respondsToSelector(self, hook)) return performSelector(self, hook);
+Value callHook(TableDataController& self, const std::string& hook, const Value& argument = Value()) {
+    if (respondsToSelector(self, hook)) return performSelector(self, hook, argument);
     MessageHelper::ShowMessage("Method not found: " + hook, true);
     return Value();
 }
@@ -341,28 +342,28 @@ void TableDataController::tapOnDisclosure(std::uint64_t) {
     ScreenDataPtr screen = controller ? controller->screen() : nullptr;
     if (!screen || !grid) return;
     const ParentPtr node = grid->createParent();
+    // The hook may choose another child, and another segue, for this request only.
+    auto request = SegueRequest::of(screen.get());
     auto open = [&](const std::string& childId) {
         ScreenDataPtr child = QuorAppDelegate::ApplicationDelegate()->GetScreen(childId, node);
         if (auto bridgeChild = std::dynamic_pointer_cast<BridgeScreenData>(child); bridgeChild && !bridgeChild->selectMethod.empty()) {
             callHook(*this, bridgeChild->selectMethod);
             return;
         }
-        controller->performSegueWithIdentifier(screen->toSegue, Value(controller));
+        controller->performSegueWithIdentifier(request->segue, Value(request));
     };
-    // The fields a hook or the segue changes come back as the description had them, whatever
-    // the hook answered.
-    screen->swapForOneSegue({}, [&] {
-        if (screen->contentismenu) {
+    SegueRequest::openShowingFailure([&] {
+        if (request->contentIsMenu) {
             auto tile = node->data().asObjectOf<MenuGridData>();
             auto tileScreen = tile ? tile->Data.asObjectOf<ScreenData>() : nullptr;
             if (tileScreen && !tileScreen->id.empty()) open(tileScreen->id);
             return;
         }
         if (auto bridge = std::dynamic_pointer_cast<BridgeScreenData>(screen); bridge && !bridge->determineChildScreen.empty()) {
-            const Value answer = callHook(*this, bridge->determineChildScreen);
-            screen->childscreen = answer.isString() ? answer.asString() : std::string();
+            const Value answer = callHook(*this, bridge->determineChildScreen, Value(request));
+            request->childScreen = answer.isString() ? answer.asString() : std::string();
         }
-        if (!screen->childscreen.empty()) open(screen->childscreen);
+        if (!request->childScreen.empty()) open(request->childScreen);
     });
 }
 
@@ -425,7 +426,9 @@ void TableDataController::query(const Value&) {
     setExtraData(Value());
     auto controller = screenViewController();
     if (!controller || !controller->screen()) return;
-    controller->screen()->swapForOneSegue({}, [&] { controller->performSegueWithIdentifier(SEGUE_QUERY_STUDIO, Value(controller)); });
+    auto request = SegueRequest::of(controller->screen().get());
+    request->segue = SEGUE_QUERY_STUDIO;
+    request->performFrom(*controller);
 }
 
 void TableDataController::refresh(const Value&) { refreshView(); }

@@ -115,7 +115,8 @@ public:
 
     // Opens the child screen of the grid's selected row (the index is not used): a menu's
     // tile opens its own screen, any other row the determineChildScreen hook's or the
-    // description's childscreen, by the description's segue or the child's selectMethod.
+    // description's childscreen, by the description's segue or the child's selectMethod. The
+    // hook is handed this opening's SegueRequest and may set its segue.
     void tapOnDisclosure(std::uint64_t row) override;
 
     // ----- Toolbar actions -----

@@ -75,9 +75,6 @@ void AccessDataController::getToken(const Value& row) {
     auto delegate = screenViewController();
     // The handler runs only once the reply's token has become the per-server token.
     BridgeCaller::GetAccessToken(server, delegate, [weak](const BridgeResponsePtr&) {
-        auto self = weak.lock();
-        auto controller = self ? self->screenViewController() : nullptr;
-        if (!controller || !controller->screen()) return;
-        controller->screen()->swapForOneSegue({.childscreen = homeScreen}, [&] { self->gotoNextScreen(); });
+        if (auto self = weak.lock()) self->gotoNextScreen(homeScreen);
     });
 }

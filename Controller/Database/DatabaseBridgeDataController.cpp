@@ -7,6 +7,7 @@
 #include "screens/BaseViewController.h"
 #include "screens/GridViewControllerProtocol.h"
 #include "screens/ScreenConstants.h"
+#include "screens/SegueRequest.h"
 
 namespace {
 
@@ -120,15 +121,19 @@ void DatabaseBridgeDataController::openQueryStudio(const Value& text) {
     auto screen = controller ? controller->screen() : nullptr;
     if (!screen) return;
     setExtraData(text);
-    screen->swapForOneSegue({}, [&] { controller->performSegueWithIdentifier(SEGUE_QUERY_STUDIO, Value(controller)); });
+    auto request = SegueRequest::of(screen.get());
+    request->segue = SEGUE_QUERY_STUDIO;
+    request->performFrom(*controller);
 }
 
 void DatabaseBridgeDataController::openScreen(const std::string& screenId, const std::string& segue) {
     auto controller = screenViewController();
     auto screen = controller ? controller->screen() : nullptr;
     if (!screen) return;
-    screen->swapForOneSegue({.childscreen = screenId},
-                            [&] { controller->performSegueWithIdentifier(segue, Value(controller)); });
+    auto request = SegueRequest::of(screen.get());
+    request->childScreen = screenId;
+    request->segue = segue;
+    request->performFrom(*controller);
 }
 
 std::string DatabaseBridgeDataController::nodeSegue() const {

@@ -15,6 +15,7 @@
 #include "screens/BridgeScreenData.h"
 #include "screens/GridViewControllerProtocol.h"
 #include "screens/ScreenConstants.h"
+#include "screens/SegueRequest.h"
 
 namespace {
 
@@ -214,10 +215,9 @@ Value TFSBridgeDataController::queryChildScreen() {
     return screen ? Value(screen->childscreen) : Value();
 }
 
-Value TFSBridgeDataController::sourceControlChildScreen() {
+Value TFSBridgeDataController::sourceControlChildScreen(const SegueRequestPtr& request) {
     if (isFolder("ItemType")) return Value(SCREEN_TFS_SOURCE_CONTROL_ID);
-    // The framework puts the segue back after this one tap.
-    if (auto screen = screenRecord()) screen->toSegue = SEGUE_SOURCE;
+    if (request) request->segue = SEGUE_SOURCE;
     return Value(SCREEN_TFS_SOURCE_ID);
 }
 
@@ -225,9 +225,9 @@ Value TFSBridgeDataController::changesChildScreen() { return isFolder("ItemType"
 
 Value TFSBridgeDataController::labelItemsChildScreen() { return isFolder("ItemType") ? Value() : Value(SCREEN_TFS_SOURCE_ID); }
 
-Value TFSBridgeDataController::shelvesetChangeseChildScreen() {
+Value TFSBridgeDataController::shelvesetChangeseChildScreen(const SegueRequestPtr& request) {
     if (isFolder("ItemType")) return Value();
-    if (auto screen = screenRecord()) screen->toSegue = SEGUE_SOURCE;
+    if (request) request->segue = SEGUE_SOURCE;
     return Value(SCREEN_TFS_SOURCE_ID);
 }
 
@@ -281,13 +281,11 @@ void TFSBridgeDataController::openInstead(const Navigation* table, std::size_t c
     auto controller = screenViewController();
     auto screen = screenRecord();
     if (!hasSelectedRow() || !controller || !screen) return;
-    ScreenData::Swap swap;
+    // Only this request names the other child, so a folder row still opens a folder.
+    auto request = SegueRequest::of(screen.get());
     for (std::size_t i = 0; i < count; ++i)
-        if (screen->id == table[i].from) swap.childscreen = table[i].opens;
-    // The record's child comes back after the segue, so a folder row still opens a folder.
-    screen->swapForOneSegue(swap, [&] {
-        if (!screen->childscreen.empty()) controller->performSegueWithIdentifier(screen->toSegue, Value(controller));
-    });
+        if (screen->id == table[i].from) request->childScreen = table[i].opens;
+    if (!request->childScreen.empty()) request->performFrom(*controller);
 }
 
 void TFSBridgeDataController::undoTouched(const Value&) {

@@ -22,6 +22,7 @@
 
 #include "Controller/TFS/WorkItem.h"
 #include "Controller/TFS/WorkItemLookups.h"
+#include "screens/SegueRequest.h"
 #include "screens/TableDataController.h"
 
 class TFSBridgeDataController;
@@ -57,12 +58,13 @@ public:
     bool loadPageData(const Dictionary& request) override;
 
     // ----- Where a tapped row leads: a screen id, or Nil for nowhere -----
+    // A file opens the viewer through the source segue, set on the tap's request.
 
     Value queryChildScreen();
-    Value sourceControlChildScreen();
+    Value sourceControlChildScreen(const SegueRequestPtr& request);
     Value changesChildScreen();
     Value labelItemsChildScreen();
-    Value shelvesetChangeseChildScreen();
+    Value shelvesetChangeseChildScreen(const SegueRequestPtr& request);
 
     // Source control shows folders and files apart; every other list its screen's image.
     std::optional<std::string> getDynamicImage(std::uint64_t row) override;

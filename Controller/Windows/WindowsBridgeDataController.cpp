@@ -18,6 +18,7 @@
 #include "screens/DetailForm.h"
 #include "screens/BridgeScreenData.h"
 #include "screens/GridViewControllerProtocol.h"
+#include "screens/SegueRequest.h"
 
 namespace {
 
@@ -251,8 +252,10 @@ void WindowsBridgeDataController::addRow() {
         Util::initObjectWithEmptyString(*user);
         controller->ShowDetail(Value(user), screen->detailViewController, std::nullopt);
     } else if (screen->id == SCREEN_WIN_USER_MEMBEROF_ID) {
-        screen->swapForOneSegue({.childscreen = SCREEN_WIN_USER_GROUP_SELECTION_ID, .contentismenu = false},
-                                [&] { controller->performSegueWithIdentifier(screen->toSegue, Value(controller)); });
+        auto request = SegueRequest::of(screen.get());
+        request->childScreen = SCREEN_WIN_USER_GROUP_SELECTION_ID;
+        request->contentIsMenu = false;
+        request->performFrom(*controller);
     }
 }
 

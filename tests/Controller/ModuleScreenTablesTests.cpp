@@ -149,8 +149,8 @@ TEST(ModuleScreenTables, UnknownOrLowerCaseIdGivesTheBareRecord) {
     }
 }
 
-// A screen changes its own record (an action swaps the child for one segue, a screen adds
-// toolbar buttons); the next record of the same id must not see it.
+// A screen changes its own record (it adds toolbar buttons, say); the next record of the same
+// id must not see it.
 TEST(ModuleScreenTables, RecordsShareNothingBetweenCalls) {
     OpeningChain chain(makeOpener());
     for (const DatabaseModule& module : databaseModules()) {

@@ -1,17 +1,25 @@
 // Screen descriptions and the navigation chain: segue routing along the chain, what a node
-// keeps once its screen is gone, fields swapped for one segue, and the classes a record names.
+// keeps once its screen is gone, what a segue request carries to the screen it opens, and the
+// classes a record names.
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "foundation/MessageHelper.h"
-#include "platform/ui/UIViewController.h"
+#include "foundation/StelvaneAppDelegate.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIStoryboard.h"
 #include "screens/BaseDataController.h"
+#include "screens/BaseViewController.h"
 #include "screens/DetailForm.h"
 #include "screens/MenuGridData.h"
 #include "screens/Parent.h"
 #include "screens/ScreenConstants.h"
 #include "screens/ScreenData.h"
+#include "screens/SegueRequest.h"
 #include "tests/foundation/ui/ScreenHome.h"
+#include "tests/support/ui/UIDriver.h"
 
 namespace {
 
@@ -96,32 +104,113 @@ protected:
     }
 };
 
-TEST_F(ScreenDataTest, SwappedFieldsComeBackAfterTheSegueAndWhenItRaises) {
-    auto screen = screenWith(SCREEN_BRIDGE, "Menu");
+// Answers a plain record for every id, and notes for each what the description of the screen
+// being left held at that moment, in the middle of its segue.
+class NotingRegistry : public ScreenRegistry {
+public:
+    ScreenDataPtr GetScreen(const std::string& screenId, const ParentPtr& parent) override {
+        ScreenDataPtr left = parent ? parent->screen() : nullptr;
+        if (left) during.push_back(left->childscreen + (left->contentismenu ? " menu " : " rows ") + left->toSegue);
+        return screenWith(screenId);
+    }
+    std::vector<std::string> during;
+};
+
+// A second kind of destination, so that a test sees which segue ran.
+class OtherScreen : public BaseViewController {};
+
+class SegueRequestTest : public ScreenDataTest {
+protected:
+    void SetUp() override {
+        ScreenDataTest::SetUp();
+        registry = std::make_shared<NotingRegistry>();
+        std::dynamic_pointer_cast<StelvaneAppDelegate>(delegate())->setScreenRegistry(registry);
+        UIStoryboard::mainStoryboard()->removeAll();
+        UIStoryboard::mainStoryboard()->registerSegue("Plain", [] { return std::make_shared<BaseViewController>(); });
+        UIStoryboard::mainStoryboard()->registerSegue("Other", [] { return std::make_shared<OtherScreen>(); });
+    }
+    void TearDown() override {
+        UIStoryboard::mainStoryboard()->removeAll();
+        ScreenDataTest::TearDown();
+    }
+    // A screen of `screen` first on a navigation stack on the window.
+    std::shared_ptr<BaseViewController> showSource(UIDriver& driver, const ScreenDataPtr& screen) {
+        auto source = std::make_shared<BaseViewController>();
+        source->setScreen(screen);
+        navigation = std::make_shared<UINavigationController>(source);
+        driver.setRoot(navigation);
+        driver.settle();
+        return source;
+    }
+    BaseViewController* top() const { return dynamic_cast<BaseViewController*>(navigation->topViewController().get()); }
+
+    std::shared_ptr<NotingRegistry> registry;
+    std::shared_ptr<UINavigationController> navigation;
+};
+
+// Two screens opened back to back from one description, each with its own child and segue;
+// the description reads as built during each segue and after, and a segue without a request
+// opens what the description names.
+TEST_F(SegueRequestTest, EachOpeningGetsItsOwnValuesAndTheDescriptionStaysAsBuilt) {
+    UIDriver driver;
+    auto screen = screenWith(SCREEN_BRIDGE, "Plain");
     screen->childscreen = SCREEN_HOME;
-    screen->detailViewController = Class<DetailForm>::named("BridgeDetailViewController");
+    screen->contentismenu = true;
+    auto source = showSource(driver, screen);
 
-    std::vector<std::string> seen;
-    const ScreenData::Swap swap{SCREEN_GENERAL_LOCAL_FILE_BROWSER_ID, true, std::nullopt,
-                                Class<DetailForm>::named("PreferencesDetailViewController")};
-    EXPECT_TRUE(screen->swapForOneSegue(swap, [&] {
-        seen = {screen->childscreen, screen->contentismenu ? "menu" : "rows", screen->toSegue,
-                screen->detailViewController.name()};
-    }));
-    EXPECT_EQ(seen, (std::vector<std::string>{SCREEN_GENERAL_LOCAL_FILE_BROWSER_ID, "menu", "Menu",
-                                              "PreferencesDetailViewController"}));
+    auto first = SegueRequest::of(screen.get());
+    first->childScreen = "SCREEN_FIRST";
+    first->contentIsMenu = false;
+    auto second = SegueRequest::of(screen.get());
+    second->childScreen = "SCREEN_SECOND";
+    second->segue = "Other";
+    EXPECT_TRUE(first->performFrom(*source));
+    EXPECT_TRUE(second->performFrom(*source));
+    driver.settle();
+    ASSERT_EQ(navigation->viewControllers().size(), 3u);
+    auto* opened = dynamic_cast<BaseViewController*>(navigation->viewControllers()[1].get());
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->screen()->id, "SCREEN_FIRST");
+    EXPECT_EQ(typeid(*opened), typeid(BaseViewController));
+    ASSERT_TRUE(dynamic_cast<OtherScreen*>(top()));
+    EXPECT_EQ(top()->screen()->id, "SCREEN_SECOND");
+    EXPECT_EQ(top()->parent()->screen(), screen);
 
-    // A segue nobody registered raises inside; the record is put back and the reason shown.
-    auto controller = std::make_shared<UIViewController>();
-    EXPECT_FALSE(screen->swapForOneSegue({.childscreen = "SCREEN_ELSEWHERE", .toSegue = "NoSuchSegue"},
-                                         [&] { controller->performSegueWithIdentifier(screen->toSegue); }));
+    navigation->popToRootViewControllerAnimated(false);
+    driver.settle();
+    source->performSegueWithIdentifier("Plain", Value(source));
+    driver.settle();
+    ASSERT_EQ(navigation->viewControllers().size(), 2u);
+    EXPECT_EQ(top()->screen()->id, SCREEN_HOME);
+
+    const std::string asBuilt = std::string(SCREEN_HOME) + " menu Plain";
+    EXPECT_EQ(registry->during, std::vector<std::string>(3, asBuilt));
+    EXPECT_EQ(screen->childscreen + (screen->contentismenu ? " menu " : " rows ") + screen->toSegue, asBuilt);
+    EXPECT_TRUE(errors().empty());
+}
+
+// What opening raises is shown as one "Error" alert with its reason, and the caller learns
+// that nothing opened; the description is as it was.
+TEST_F(SegueRequestTest, AFailingOpeningShowsItsReasonAndSaysSo) {
+    UIDriver driver;
+    auto screen = screenWith(SCREEN_BRIDGE, "Plain");
+    screen->childscreen = SCREEN_HOME;
+    auto source = showSource(driver, screen);
+
+    auto request = SegueRequest::of(screen.get());
+    request->childScreen = "SCREEN_ELSEWHERE";
+    request->segue = "NoSuchSegue";
+    EXPECT_FALSE(request->performFrom(*source));
+    EXPECT_FALSE(SegueRequest::openShowingFailure([] { throw std::runtime_error("The form cannot be built."); }));
+    EXPECT_TRUE(SegueRequest::openShowingFailure([] {}));
+    driver.settle();
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
     EXPECT_EQ(screen->childscreen, SCREEN_HOME);
-    EXPECT_FALSE(screen->contentismenu);
-    EXPECT_EQ(screen->toSegue, "Menu");
-    EXPECT_EQ(screen->detailViewController.name(), "BridgeDetailViewController");
+    EXPECT_EQ(screen->toSegue, "Plain");
     const std::vector<std::string> shown = errors();
-    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_EQ(shown.size(), 2u);
     EXPECT_NE(shown[0].find("NoSuchSegue"), std::string::npos) << shown[0];
+    EXPECT_EQ(shown[1], "The form cannot be built.");
 }
 
 class RecordedDataController : public BaseDataController {};

@@ -26,6 +26,7 @@
 #include "screens/DetailForm.h"
 #include "screens/GridViewControllerProtocol.h"
 #include "screens/ScreenConstants.h"
+#include "screens/SegueRequest.h"
 #include "screens/TableDataController.h"
 #include "tests/foundation/ui/ScreenHome.h"
 #include "tests/support/fakebridge/FakeBridge.h"
@@ -92,16 +93,13 @@ public:
         ++redraws;
         drawRows();
     }
-    // As the grid host does: the child's node carries the selected row, and a menu opens the
-    // tapped tile's own screen.
-    void prepareForSegue(UIStoryboardSegue& segue, const Value&) override {
+    // As the grid host does: the child's node carries the selected row, and the child is the
+    // one the sender's request names (a menu: the tapped tile's own screen).
+    void prepareForSegue(UIStoryboardSegue& segue, const Value& sender) override {
         auto destination = std::dynamic_pointer_cast<BaseViewController>(segue.destinationViewController());
         if (!destination) return;
         ParentPtr node = createParent();
-        std::string childId = screen()->childscreen;
-        if (screen()->contentismenu)
-            if (auto tile = node->data().asObjectOf<MenuGridData>())
-                if (auto tileScreen = tile->Data.asObjectOf<ScreenData>()) childId = tileScreen->id;
+        const std::string childId = SegueRequest::carriedBy(sender, screen().get())->childScreenUnder(*node);
         destination->setParent(node);
         destination->setCallingViewController(self());
         destination->setScreen(QuorAppDelegate::ApplicationDelegate()->GetScreen(childId, node));

@@ -53,8 +53,13 @@ const Array& arrayAt(const Value& description, std::string_view key) {
 FormRootBuilder::FormRootBuilder() { registerFormClasses(); }
 
 void FormRootBuilder::initializeMappings() {
-    static const WordTable table = makeWordTable();
-    wordTable = &table;
+    // Set once, inside the guarded first call, so that builds meeting here never write it twice.
+    static const bool made = [] {
+        static const WordTable table = makeWordTable();
+        wordTable = &table;
+        return true;
+    }();
+    (void)made;
 }
 
 void FormRootBuilder::trySetProperty(const std::string& property, Object& target, const Value& value, bool localized) {

@@ -167,8 +167,10 @@ bool numbersEqual(const Value& a, const Value& b) {
 }  // namespace
 
 const Value& nilValue() {
-    static const Value nil;
-    return nil;
+    // Never destroyed: a reply still being read on another thread while the program exits
+    // asks for it after static destruction has begun.
+    static const Value* nil = new Value();
+    return *nil;
 }
 
 // ----- Dictionary -----

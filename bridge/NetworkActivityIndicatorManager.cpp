@@ -5,7 +5,14 @@
 #include "bridge/URLConnectionOperation.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/NSAssert.h"
 #include "platform/ui/UIApplication.h"
+
+namespace {
+
+constexpr const char* kMainThreadOnly = "The network activity count belongs to the main queue.";
+
+}  // namespace
 
 NetworkActivityIndicatorManagerPtr NetworkActivityIndicatorManager::sharedManager() {
     static const NetworkActivityIndicatorManagerPtr shared = create();
@@ -32,57 +39,40 @@ NetworkActivityIndicatorManager::~NetworkActivityIndicatorManager() {
     if (timer_) timer_->invalidate();
 }
 
-std::int64_t NetworkActivityIndicatorManager::activityCount() const {
-    std::lock_guard lock(mutex_);
-    return activityCount_;
-}
-
 void NetworkActivityIndicatorManager::setActivityCount(std::int64_t count) {
-    {
-        std::lock_guard lock(mutex_);
-        activityCount_ = count;
-    }
+    NSAssert(DispatchQueue::isMainThread(), kMainThreadOnly);
+    activityCount_ = count;
     updateNetworkActivityIndicatorVisibilityDelayed();
 }
 
 void NetworkActivityIndicatorManager::incrementActivityCount() {
+    NSAssert(DispatchQueue::isMainThread(), kMainThreadOnly);
     announce(true);
-    {
-        std::lock_guard lock(mutex_);
-        ++activityCount_;
-    }
+    ++activityCount_;
     announce(false);
     updateNetworkActivityIndicatorVisibilityDelayed();
 }
 
 void NetworkActivityIndicatorManager::decrementActivityCount() {
+    NSAssert(DispatchQueue::isMainThread(), kMainThreadOnly);
     announce(true);
-    {
-        std::lock_guard lock(mutex_);
-        activityCount_ = std::max<std::int64_t>(activityCount_ - 1, 0);
-    }
+    activityCount_ = std::max<std::int64_t>(activityCount_ - 1, 0);
     announce(false);
     updateNetworkActivityIndicatorVisibilityDelayed();
 }
 
 std::uint64_t NetworkActivityIndicatorManager::addObserver(Observer observer) {
-    std::lock_guard lock(observersMutex_);
     observers_.emplace_back(nextObserver_, std::move(observer));
     return nextObserver_++;
 }
 
 void NetworkActivityIndicatorManager::removeObserver(std::uint64_t token) {
-    std::lock_guard lock(observersMutex_);
     std::erase_if(observers_, [token](const auto& entry) { return entry.first == token; });
 }
 
 void NetworkActivityIndicatorManager::announce(bool prior) {
-    std::vector<std::pair<std::uint64_t, Observer>> observers;
-    {
-        // A copy, so an observer may remove itself while being told.
-        std::lock_guard lock(observersMutex_);
-        observers = observers_;
-    }
+    // A copy, so an observer may remove itself while being told.
+    const std::vector<std::pair<std::uint64_t, Observer>> observers = observers_;
     for (const auto& [token, observer] : observers) {
         observer("activityCount", prior);
         observer("isNetworkActivityIndicatorVisible", prior);
@@ -98,15 +88,11 @@ void NetworkActivityIndicatorManager::updateNetworkActivityIndicatorVisibilityDe
         });
         return;
     }
-    auto timer = NSTimer::timerWithTimeInterval(hidingDelay, false, [weak](NSTimer&) {
+    if (timer_) timer_->invalidate();
+    timer_ = NSTimer::timerWithTimeInterval(hidingDelay, false, [weak](NSTimer&) {
         if (auto self = weak.lock()) self->updateNetworkActivityIndicatorVisibility();
     });
-    {
-        std::lock_guard lock(mutex_);
-        if (timer_) timer_->invalidate();
-        timer_ = timer;
-    }
-    RunLoop::main().addTimer(timer, NSRunLoopCommonModes);
+    RunLoop::main().addTimer(timer_, NSRunLoopCommonModes);
 }
 
 void NetworkActivityIndicatorManager::updateNetworkActivityIndicatorVisibility() {

@@ -4,12 +4,13 @@
 // counts them between their started and finished notifications, shows the indicator while any
 // runs, and hides it only after 0.17 s without one, so back-to-back requests do not make it
 // flicker. Touches the indicator only once enabled.
+//
+// Main queue only: the operations post their started and finished notices there, and changing
+// the count on another thread raises.
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,7 +26,7 @@ public:
     static constexpr double hidingDelay = 0.17;
 
     // Told of each change of "activityCount" and so of "isNetworkActivityIndicatorVisible",
-    // which follows it, on the thread that made it: before (prior true) and after (prior false).
+    // which follows it: before (prior true) and after (prior false).
     using Observer = std::function<void(const std::string& keyPath, bool prior)>;
 
     // The one manager of the process.
@@ -34,10 +35,10 @@ public:
     static NetworkActivityIndicatorManagerPtr create();
     ~NetworkActivityIndicatorManager();
 
-    bool isEnabled() const { return enabled_.load(); }
-    void setEnabled(bool enabled) { enabled_.store(enabled); }
+    bool isEnabled() const { return enabled_; }
+    void setEnabled(bool enabled) { enabled_ = enabled; }
 
-    std::int64_t activityCount() const;
+    std::int64_t activityCount() const { return activityCount_; }
     void setActivityCount(std::int64_t count);
     // Both announce the change to observers; setActivityCount does not.
     void incrementActivityCount();
@@ -51,19 +52,16 @@ public:
     // Shows the indicator at once while the count is above 0; at 0 hides it after the delay,
     // unless an operation starts meanwhile.
     void updateNetworkActivityIndicatorVisibilityDelayed();
-    // Sets the application's indicator to the visibility of this moment; main thread.
+    // Sets the application's indicator to the visibility of this moment.
     void updateNetworkActivityIndicatorVisibility();
 
 private:
     NetworkActivityIndicatorManager() = default;
     void announce(bool prior);
 
-    // Operations start and finish on the network thread, whose notices count here.
-    std::atomic<bool> enabled_{false};
-    mutable std::mutex mutex_;  // guards activityCount_ and timer_
+    bool enabled_ = false;
     std::int64_t activityCount_ = 0;
     NSTimerPtr timer_;
-    std::mutex observersMutex_;  // guards observers_ and nextObserver_: told from the network thread too
     std::vector<std::pair<std::uint64_t, Observer>> observers_;
     std::uint64_t nextObserver_ = 1;
     NSNotificationCenter::Token started_;

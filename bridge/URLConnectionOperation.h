@@ -121,7 +121,7 @@ protected:
     void connectionDidFinishLoading(NSURLConnection& connection) override;
     void connectionDidFailWithError(NSURLConnection& connection, const NSError& error) override;
 
-    // For subclasses.
+    // For subclasses: the lock callers and the network thread share.
     std::recursive_mutex& lock() const { return lock_; }
     void setRequest(NSURLRequest request);
     void setResponse(NSURLResponsePtr response);

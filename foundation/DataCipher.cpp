@@ -12,11 +12,10 @@ namespace {
 
 constexpr const char* labelPrefix = "com.stelvane.";
 
-// The creating thread's queue where it can be known (the main queue on the main thread);
-// elsewhere a private serial queue, which never deadlocks a caller that waits.
+// The creating thread's queue where it can be known (the main queue, when the caller runs on
+// it); elsewhere a private serial queue, which never deadlocks a caller that waits.
 DispatchQueuePtr defaultResponseQueue(const std::string& className) {
-    if (DispatchQueue::isMainThread() && DispatchQueue::currentLabel() == DispatchQueue::main()->label())
-        return DispatchQueue::main();
+    if (DispatchQueue::currentLabel() == DispatchQueue::main()->label()) return DispatchQueue::main();
     return DispatchQueue::serial(labelPrefix + className + ".response");
 }
 

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <climits>
-#include <mutex>
 
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/NSAssert.h"
 #include "platform/foundation/NSLocale.h"
 #include "platform/foundation/StringFormat.h"
 
@@ -11,16 +12,11 @@ namespace {
 
 bool isDigitPlaceholder(char c) { return c == '#' || c == '@' || (c >= '0' && c <= '9'); }
 
-// Guards the two shared caches below: writers on their own queues format numbers too.
-std::mutex& cacheMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
+// The two shared caches are the main queue's.
 std::shared_ptr<NSNumberFormatter> shared(NSNumberFormatterStyle style, unsigned long digits) {
+    NSAssert(DispatchQueue::isMainThread(), "The shared number formatters belong to the main queue.");
     static NSNumberFormatterCache decimal;
     static NSNumberFormatterCache currency;
-    std::lock_guard lock(cacheMutex());
     return getFormatter(style == NSNumberFormatterStyle::CurrencyStyle ? currency : decimal, digits, style);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // Fixed-decimal and currency texts of numbers in the current locale, with one shared
-// formatter per style and digit count.
+// formatter per style and digit count. The shared formatters belong to the main queue: asking
+// for one on another thread raises.
 
 #include <memory>
 #include <string>

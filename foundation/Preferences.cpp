@@ -1,18 +1,17 @@
 #include "foundation/Preferences.h"
 
-#include <mutex>
-
 #include "foundation/NSDictionary+RunTime.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/NSAssert.h"
 #include "platform/foundation/NSUserDefaults.h"
 
 namespace {
 
 NSUserDefaults& defaults() { return NSUserDefaults::standardUserDefaults(); }
 
-// Guards screenSource(): the listener may read settings on another thread.
-std::mutex screenSourceMutex;
-
+// The main queue's: it asks the interface layer, which lives there.
 std::function<Preferences::Screen()>& screenSource() {
+    NSAssert(DispatchQueue::isMainThread(), "The preferences' screen source belongs to the main queue.");
     static std::function<Preferences::Screen()> source;
     return source;
 }
@@ -35,10 +34,7 @@ std::int64_t Preferences::defaultTiles(const Screen& screen) {
 
 std::int64_t Preferences::defaultRows(const Screen& screen) { return std::int64_t(screen.height / 30.0); }
 
-void Preferences::setScreenSource(std::function<Screen()> source) {
-    std::lock_guard lock(screenSourceMutex);
-    screenSource() = std::move(source);
-}
+void Preferences::setScreenSource(std::function<Screen()> source) { screenSource() = std::move(source); }
 
 const PropertyTable& Preferences::classProperties() {
     static const PropertyTable table =
@@ -63,10 +59,7 @@ const PropertyTable& Preferences::classProperties() {
 
 Dictionary Preferences::defaultValues() {
     Screen screen = standardScreen(padIdiom, portrait);
-    {
-        std::lock_guard lock(screenSourceMutex);
-        if (screenSource()) screen = screenSource()();
-    }
+    if (screenSource()) screen = screenSource()();
     return Dictionary{
         {"tiles", Value(static_cast<long long>(defaultTiles(screen)))},
         {"rows", Value(static_cast<long long>(defaultRows(screen)))},

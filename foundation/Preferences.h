@@ -39,7 +39,9 @@ public:
     static std::int64_t defaultTiles(const Screen& screen);
     static std::int64_t defaultRows(const Screen& screen);
     // Where defaultValues learns the current device. Until the interface layer installs its
-    // own, the answer is the iPad in portrait. nullptr restores that.
+    // own, the answer is the iPad in portrait. nullptr restores that. The source, and so
+    // defaultValues, belong to the main queue, where the interface layer answers: using them
+    // on another thread raises.
     static void setScreenSource(std::function<Screen()> source);
 
     static const PropertyTable& classProperties();

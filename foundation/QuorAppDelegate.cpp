@@ -2,8 +2,6 @@
 
 #include <stdlib.h>
 
-#include <mutex>
-
 #include "foundation/MessageHelper.h"
 #include "foundation/StelvaneAppDelegate.h"
 #include "platform/foundation/NSBundle.h"
@@ -19,8 +17,7 @@ std::shared_ptr<QuorAppDelegate>& installedDelegate() {
     return delegate;
 }
 
-// Guards siteOverride: addresses are built on any thread.
-std::mutex siteMutex;
+// The main queue's.
 std::string siteOverride;
 
 }  // namespace
@@ -36,13 +33,11 @@ void QuorAppDelegate::setApplicationDelegate(std::shared_ptr<QuorAppDelegate> de
 }
 
 std::string QuorAppDelegate::siteAddress() {
-    std::lock_guard lock(siteMutex);
     return siteOverride.empty() ? std::string("http://") + siteHost : siteOverride;
 }
 
 void QuorAppDelegate::setSiteAddress(std::string address) {
     while (!address.empty() && address.back() == '/') address.pop_back();
-    std::lock_guard lock(siteMutex);
     siteOverride = std::move(address);
 }
 

@@ -39,7 +39,8 @@ public:
     // Host of the maker's web site.
     static constexpr const char* siteHost = "stelvane.example.com";
     // Where the maker's web site is: "http://" and siteHost unless set otherwise (a local
-    // server for tests, $STELVANE_SITE for the application); "" goes back to that.
+    // server for tests, $STELVANE_SITE for the application); "" goes back to that. Main queue
+    // only, like the delegate: the screens build these addresses there.
     static std::string siteAddress();
     static void setSiteAddress(std::string address);
     // "<site>/main/<path>", the path appended unchanged. The secure form is the same.

@@ -1,7 +1,9 @@
 #include "foundation/UIAlertView+Blocks.h"
 
-#include <mutex>
 #include <unordered_map>
+
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/NSAssert.h"
 
 namespace {
 
@@ -22,15 +24,9 @@ public:
     std::weak_ptr<UIAlertViewDelegate> previous;
 
     template <class Member>
-    auto get(Member member) const {
-        std::lock_guard lock(mutex_);
-        return blocks_.*member;
-    }
+    auto get(Member member) const { return blocks_.*member; }
     template <class Member, class Block>
-    void set(Member member, Block block) {
-        std::lock_guard lock(mutex_);
-        blocks_.*member = std::move(block);
-    }
+    void set(Member member, Block block) { blocks_.*member = std::move(block); }
 
     void alertViewClickedButtonAtIndex(UIAlertView& alert, std::int64_t index) override {
         if (auto block = get(&Blocks::tap)) block(alert, index);
@@ -63,7 +59,6 @@ public:
     }
 
 private:
-    mutable std::mutex mutex_;  // guards blocks_: an alert may be made on any thread and answers on the main one
     Blocks blocks_;
 };
 
@@ -74,8 +69,9 @@ struct Entry {
     std::shared_ptr<AlertBlocks> blocks;
 };
 
-std::mutex alertTableMutex;  // guards table(): alerts may be made on any thread
+constexpr const char* kMainThreadOnly = "Alerts and their blocks belong to the main queue.";
 
+// The main queue's, as the alerts are.
 std::unordered_map<const UIAlertView*, Entry>& table() {
     static std::unordered_map<const UIAlertView*, Entry> entries;
     return entries;
@@ -86,7 +82,7 @@ void dropGoneAlerts() {
 }
 
 std::shared_ptr<AlertBlocks> existingBlocks(const UIAlertView& alert) {
-    std::lock_guard lock(alertTableMutex);
+    NSAssert(DispatchQueue::isMainThread(), kMainThreadOnly);
     auto it = table().find(&alert);
     if (it == table().end() || it->second.alert.lock().get() != &alert) return nullptr;
     return it->second.blocks;
@@ -94,14 +90,11 @@ std::shared_ptr<AlertBlocks> existingBlocks(const UIAlertView& alert) {
 
 // The alert's blocks, made its delegate on first use.
 std::shared_ptr<AlertBlocks> blocksOf(UIAlertView& alert) {
-    std::shared_ptr<AlertBlocks> blocks;
-    {
-        std::lock_guard lock(alertTableMutex);
-        dropGoneAlerts();
-        Entry& entry = table()[&alert];
-        if (!entry.blocks || entry.alert.lock().get() != &alert) entry = {alert.weak_from_this(), std::make_shared<AlertBlocks>()};
-        blocks = entry.blocks;
-    }
+    NSAssert(DispatchQueue::isMainThread(), kMainThreadOnly);
+    dropGoneAlerts();
+    Entry& entry = table()[&alert];
+    if (!entry.blocks || entry.alert.lock().get() != &alert) entry = {alert.weak_from_this(), std::make_shared<AlertBlocks>()};
+    std::shared_ptr<AlertBlocks> blocks = entry.blocks;
     if (alert.delegate().lock() != blocks) {
         blocks->previous = alert.delegate();
         alert.setDelegate(blocks);

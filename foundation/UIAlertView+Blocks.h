@@ -6,8 +6,8 @@
 // The first-other-button question is answered by its block when set, else by the previous
 // delegate, else yes.
 //
-// The blocks live as long as the alert. Main thread, like alerts; the blocks themselves are
-// read and written under a lock.
+// The blocks live as long as the alert. Main queue only, like the alerts themselves: setting
+// or reading a block on another thread raises.
 
 #include <cstdint>
 #include <functional>

@@ -33,8 +33,8 @@ constexpr const char* kAlertFormat =
 
 // Shared with the signal handler, so only lock-free atomics and plain buffers written before
 // the handler goes in.
-std::atomic<int> crashCount{0};
-static_assert(std::atomic<int>::is_always_lock_free);
+std::atomic<int> crashCount{0};  // counted by whichever thread crashes, read by the signal handler
+static_assert(std::atomic<int>::is_always_lock_free);  // a signal handler may only touch a lock-free one
 char recordPath[4096];
 alignas(16) char alternateStack[64 * 1024];
 void* signalFrames[128];

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::atomic<bool> guardInstalled{false};  // writers render templates on queues of their own
+std::atomic<bool> guardInstalled{false};  // one switch for the process, read by renders on whichever thread renders
 
 Value collectionProperty(const std::string& key, const Array& items) {
     if (key == "count") return Value(static_cast<unsigned long long>(items.size()));

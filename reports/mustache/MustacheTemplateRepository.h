@@ -7,9 +7,11 @@
 //
 // Variants read from a folder, a file URL, the application bundle or a dictionary of texts;
 // each is its own data source. A plain repository asks its data source, if any.
+//
+// A repository belongs to the queue that compiles from it (the report writer makes one per
+// template it compiles); the templates it made render anywhere, as they no longer need it.
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -86,7 +88,4 @@ private:
     MustacheTemplateRepositoryDataSource* dataSource_ = nullptr;
     // Every template made by name, from the moment its compilation starts.
     std::unordered_map<std::string, std::shared_ptr<MustacheTemplate>> templateForTemplateID_;
-    // Look-ups by name, partials compiled inside them included; the same thread re-enters.
-    // A repository's templates may render on several writers' queues at once.
-    std::recursive_mutex mutex_;
 };

@@ -54,7 +54,6 @@ private:
     WKWebViewPtr renderingWebView_;
     std::weak_ptr<PdfReportRenderHtmlOperationDelegate> delegate_;
     NSTimerPtr timeout_;
-    // Written on the main thread; the queue may read them from another.
-    std::atomic<bool> executing_{false};
-    std::atomic<bool> finished_{false};
+    std::atomic<bool> executing_{false};  // written on the main thread, read by the operation queue on another
+    std::atomic<bool> finished_{false};  // written on the main thread, read by the operation queue on another
 };

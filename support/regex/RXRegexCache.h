@@ -52,9 +52,9 @@ public:
 
     static RXRegexCache& shared();
 
-    // Guards every slot, both pools, the recency words and the last-used slot: screens and
-    // writers on their own queues share the cache. Held by an operation from the lookup to its
-    // finished result; nothing is raised while it is held.
+    // Held by an operation from the lookup to its finished result; nothing is raised while it
+    // is held. It guards every slot, both pools, the recency words and the last-used slot:
+    // matching is callable on any thread, and every thread shares this one cache.
     std::mutex& lock() { return mutex_; }
 
     // Lock held. The slot compiled for the pattern and options, or nullptr when it does not
@@ -86,7 +86,7 @@ private:
     bool compile(RXCachedRegex& slot, const std::string& regex, std::uint64_t hash, RXRegexOptions options,
                  NSError* error, RXPendingProblem& pending);
 
-    std::mutex mutex_;
+    std::mutex mutex_;  // see lock(): every thread that matches shares the cache
     std::array<RXCachedRegex, kSets * kWays> slots_;
     std::array<std::uint16_t, kSets> recency_;
     RXCachedRegex* last_ = nullptr;

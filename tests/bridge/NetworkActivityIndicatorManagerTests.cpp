@@ -2,6 +2,7 @@
 
 #include "bridge/JSONRequestOperation.h"
 #include "bridge/NetworkActivityIndicatorManager.h"
+#include "platform/dispatch/TestClock.h"
 #include "platform/ui/UIApplication.h"
 #include "tests/bridge/Outcome.h"
 
@@ -16,6 +17,9 @@ protected:
 };
 
 TEST_F(NetworkActivityIndicator, BackToBackOperationsKeepItOnAndItGoesOffAfterTheDelay) {
+    // Time stands still while the replies travel, however slow the machine: only the gap the
+    // test makes itself counts towards the hiding delay.
+    TestClock clock;
     auto manager = NetworkActivityIndicatorManager::create();
     manager->setEnabled(true);
     FakeBridge bridge;
@@ -41,7 +45,10 @@ TEST_F(NetworkActivityIndicator, BackToBackOperationsKeepItOnAndItGoesOffAfterTh
     EXPECT_FALSE(wentOff);
     EXPECT_TRUE(indicator());
     EXPECT_EQ(manager->activityCount(), 0);
-    ASSERT_TRUE(runUntil([] { return !indicator(); }));
+    clock.advance(NetworkActivityIndicatorManager::hidingDelay * 0.9);
+    EXPECT_TRUE(indicator());
+    clock.advance(NetworkActivityIndicatorManager::hidingDelay * 0.2);
+    EXPECT_FALSE(indicator());
 }
 
 TEST_F(NetworkActivityIndicator, CountsStayAtZeroAndADisabledManagerLeavesTheIndicatorAlone) {

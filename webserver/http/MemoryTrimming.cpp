@@ -10,9 +10,8 @@
 
 namespace {
 
-// Asked for by the server from its connections' queues.
-std::atomic<bool> trimPending{false};
-std::atomic<std::uint64_t> trims{0};
+std::atomic<bool> trimPending{false};  // asked for from the connections' queues, cleared on a global one
+std::atomic<std::uint64_t> trims{0};  // counted on a global queue, read by whoever asks
 
 }  // namespace
 

@@ -119,9 +119,8 @@ private:
     AsyncSocketPtr asyncSocket_;
     bool isVersion76_ = false;
     bool isRFC6455_ = false;
-    // Asked from the server's queue while the socket's own queue changes them.
-    std::atomic<bool> isStarted_ = false;
-    std::atomic<bool> closeSent_ = false;
+    std::atomic<bool> isStarted_ = false;  // asked from the server's queue, changed on the socket's own
+    std::atomic<bool> closeSent_ = false;  // asked from the server's queue, changed on the socket's own
     // Queue only.
     bool isOpen_ = false;
     bool didCloseCalled_ = false;

@@ -20,9 +20,9 @@
 
 namespace {
 
-// Switches the tests set, read on the loggers' queues.
-std::atomic<bool> refusesExtendedAttributes{false};
-std::atomic<bool> hidesBirthTime{false};
+// Switches the tests set.
+std::atomic<bool> refusesExtendedAttributes{false};  // set by a test, read on the loggers' queues
+std::atomic<bool> hidesBirthTime{false};  // set by a test, read on the loggers' queues
 
 std::string userAttributeName(const std::string& name) { return "user." + name; }
 

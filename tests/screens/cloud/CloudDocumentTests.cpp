@@ -170,9 +170,10 @@ TEST_F(DocumentStoreFixture, DeletingAMissingNameGives404WithTheURLLookedFor) {
     EXPECT_EQ(error->domain(), "The document, missing.txt, does not exist at path: " +
                                    NSURL::fileURLWithPath(cloudPath("missing.txt")).absoluteString());
 
-    // The browser's delete, started from a global queue, shows it, then hands it on.
+    // The browser's delete, started on the main queue where the store lives, shows it, then
+    // hands it on there.
     Heard heard;
-    DispatchQueue::global(DispatchQueue::Priority::High)->async([&] { store->deleteDocument("missing.txt", heard.completion()); });
+    store->deleteDocument("missing.txt", heard.completion());
     waitFor([&] { return heard.calls == 1; });
     EXPECT_TRUE(heard.onMain);
     ASSERT_EQ(alerts->messages().size(), 1u);

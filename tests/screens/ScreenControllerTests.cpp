@@ -145,7 +145,9 @@ TEST_F(ScreenController, OverlappingCallsShowOneIndicatorAndHoldTheBars) {
         SCOPED_TRACE(device);
         UIDriver driver(device);
         bridge.setOverride(Override{.delaySeconds = 0.5});
-        bridge.setOverrideFor(kTablesType, "Views", Override{.delaySeconds = 1.0, .body = R"({"Success":true,"Tables":[]})"});
+        // The second answer comes well after the first: drawing the busy screen below may take
+        // a second or more in an instrumented build, and it must not outlast both calls.
+        bridge.setOverrideFor(kTablesType, "Views", Override{.delaySeconds = 4.0, .body = R"({"Success":true,"Tables":[]})"});
         auto grid = showGrid(driver, tablesScreen(), databasesNode());
         auto data = grid->data();
         {

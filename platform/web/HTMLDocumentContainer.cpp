@@ -113,8 +113,18 @@ int HTMLDocumentContainer::text_width(const litehtml::tchar_t* text, litehtml::u
 void HTMLDocumentContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr font,
                                       litehtml::web_color color, const litehtml::position& pos) {
     if (!font || !text || !*text) return;
+    HTMLFont& face = *fontOf(font);
+    const double top = pos.bottom() - face.metrics().height;
+    if (clips_.empty() && !face.decoration()) {
+        // Unclipped plain text changes only the colour, which every drawing sets for itself: a
+        // page's many words skip saving and restoring the context's state.
+        cairo_t* cairo = reinterpret_cast<CGContext*>(hdc)->cairo();
+        face.draw(cairo, text, pos.x, top, colorOf(color));
+        cairo_new_path(cairo);
+        return;
+    }
     cairo_t* cairo = begin(hdc);
-    fontOf(font)->draw(cairo, text, pos.x, pos.bottom() - fontOf(font)->metrics().height, colorOf(color));
+    face.draw(cairo, text, pos.x, top, colorOf(color));
     end(cairo);
 }
 
@@ -277,11 +287,18 @@ void HTMLDocumentContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml:
         sameColor(borders.top.color, borders.bottom.color) && sameColor(borders.top.color, borders.left.color)) {
         const double w = borders.top.width;
         setSource(cairo, borders.top.color);
-        cairo_set_fill_rule(cairo, CAIRO_FILL_RULE_EVEN_ODD);
-        cairo_rectangle(cairo, box.x, box.y, box.width, box.height);
-        if (box.width > 2 * w && box.height > 2 * w)
-            cairo_rectangle(cairo, box.x + w, box.y + w, box.width - 2 * w, box.height - 2 * w);
-        cairo_fill(cairo);
+        if (box.width > 2 * w && box.height > 2 * w) {
+            // The ring is the stroke of the box's middle line with square corners: one
+            // rectangle to write instead of two.
+            cairo_set_line_width(cairo, w);
+            cairo_set_line_join(cairo, CAIRO_LINE_JOIN_MITER);
+            cairo_set_dash(cairo, nullptr, 0, 0);
+            cairo_rectangle(cairo, box.x + w / 2, box.y + w / 2, box.width - w, box.height - w);
+            cairo_stroke(cairo);
+        } else {
+            cairo_rectangle(cairo, box.x, box.y, box.width, box.height);
+            cairo_fill(cairo);
+        }
         end(cairo);
         return;
     }

@@ -165,7 +165,7 @@ TEST_F(FileDialog, ANameThatWouldLeaveTheFolderIsRefusedAndTheDelegateHearsNothi
     auto host = showHost(driver);
     auto chooser = std::make_shared<ObjectChooser>();
     auto dialog = launch(driver, *host, true, chooser);
-    for (const std::string name : {std::string(""), std::string("."), std::string(".."), std::string("../x"),
+    for (const std::string& name : {std::string(""), std::string("."), std::string(".."), std::string("../x"),
                                    std::string("a/b"), std::string("/etc/passwd"), std::string("a\0b", 3)}) {
         SCOPED_TRACE(name);
         MessageHelper::recorder().clear();
@@ -408,7 +408,9 @@ TEST_F(FileDialog, TheDialogClosesByItsDelegatesKind) {
             EXPECT_EQ(chooser->log.dismissed, hooks == ObjectChooser::Hooks::WithoutSender ? 1 : 0);
             // Nobody closed it: it stays where it was.
             EXPECT_EQ(shownDialog(*host), dialog);
-            if (!pad) EXPECT_EQ(navigation->topViewController(), dialog);
+            if (!pad) {
+                EXPECT_EQ(navigation->topViewController(), dialog);
+            }
         }
     }
 }

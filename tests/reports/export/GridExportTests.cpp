@@ -82,7 +82,9 @@ TEST_F(GridExport, ShareShowsTheMenuAndMailsTheChosenDocumentOfTheGridsRows) {
         list->listSelectHandler(list->rows[3], 3);
         ASSERT_TRUE(runUntil([] { return !MFMailComposeViewController::composedMails().empty(); }));
         driver.settle();
-        if (std::string(device) == "ipad") EXPECT_FALSE(grid->simplepopupController());
+        if (std::string(device) == "ipad") {
+            EXPECT_FALSE(grid->simplepopupController());
+        }
         const auto mails = MFMailComposeViewController::composedMails();
         ASSERT_EQ(mails.size(), 1u);
         const std::string title = grid->title();

@@ -7,7 +7,8 @@
 //   machine the processor time of each says more: cpu_ms (this process, every thread of it)
 //   and peer_cpu_ms (LibreOffice's processes), with the load average (load) when it started.
 // The counters also say the pages made and the layout passes they took: the cost follows the
-// pages, not the rows tried on each.
+// pages, not the rows tried on each. Pages are laid out on other threads and drawn into the PDF
+// on the main thread, whose processor time (main_cpu_ms) bounds the report's.
 // STELVANE_BENCH_PDF=<folder> keeps the last report of each size there (grid-<rows>.pdf), to
 // compare reports made before and after a change with pdftotext and pdftoppm.
 
@@ -16,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -116,7 +118,14 @@ struct Export {
     Bytes pdf;
     std::string failure;
     std::uint64_t passes = 0;
+    double mainMs = 0;  // processor time of the main thread
 };
+
+double threadMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
+}
 
 Export exportGrid(Grid& grid, PdfReportGenerator& generator, const std::shared_ptr<PdfReportGenerator>& shared) {
     static const Theme theme = [] {
@@ -126,12 +135,13 @@ Export exportGrid(Grid& grid, PdfReportGenerator& generator, const std::shared_p
         look.setRowBackColor(UIColor::colorWithRed(0.93, 0.95, 1, 1));
         return look;
     }();
+    const double start = threadMs();
     const ReportSnapshotPtr report = ReportSnapshot::take(grid);
     auto pdf = std::make_shared<PdfExport>(report, report->columns(), report->columnWidths(), report->rowCount(), report->title());
     auto done = std::make_shared<Done>();
     pdf->generatePDF(theme, done, shared);
     while (!done->finished) RunLoop::main().runMode(NSDefaultRunLoopMode, 0.01);
-    return Export{std::move(done->pdf), std::move(done->failure), generator.passes()};
+    return Export{std::move(done->pdf), std::move(done->failure), generator.passes(), threadMs() - start};
 }
 
 void BM_PdfExport(benchmark::State& state) {
@@ -150,6 +160,7 @@ void BM_PdfExport(benchmark::State& state) {
     state.counters["goal_ms"] = 1000;
     state.counters["pages"] = pagesOf(last.pdf);
     state.counters["passes"] = double(last.passes);
+    state.counters["main_cpu_ms"] = last.mainMs;
     state.SetItemsProcessed(state.iterations() * std::int64_t(rows));
 }
 BENCHMARK(BM_PdfExport)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -200,6 +211,7 @@ void BM_PdfExportAgainstLibreOffice(benchmark::State& state) {
     keep(last.pdf, rows);
     state.counters["passes"] = double(last.passes);
     state.counters["cpu_ms"] = cpu / double(state.iterations());
+    state.counters["main_cpu_ms"] = last.mainMs;
     state.counters["peer_cpu_ms"] = peerCpu / double(state.iterations());
     state.counters["load"] = load;
     state.SetItemsProcessed(state.iterations() * std::int64_t(rows));

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <unordered_set>
 
 namespace {
 
@@ -214,6 +216,41 @@ std::vector<std::string> TextLayout::families() {
     for (int i = 0; i < count; ++i) names.emplace_back(pango_font_family_get_name(list[i]));
     g_free(list);
     return names;
+}
+
+void TextLayout::keepScaledFont(cairo_scaled_font_t* font) {
+    if (!font || cairo_scaled_font_status(font) != CAIRO_STATUS_SUCCESS) return;
+    thread_local std::unordered_set<cairo_scaled_font_t*> known;
+    if (!known.insert(font).second) return;
+    static std::mutex mutex;  // every thread that draws text adds to the one list
+    static auto* kept = new std::unordered_set<cairo_scaled_font_t*>;  // lives for the process
+    std::lock_guard lock(mutex);
+    if (kept->insert(font).second) cairo_scaled_font_reference(font);
+}
+
+void TextLayout::setScaledFont(cairo_t* cairo, cairo_scaled_font_t* font) {
+    cairo_set_scaled_font(cairo, font);
+    // The derived font depends on the transform's scale and skew and on the target's kind and
+    // scale.
+    struct Derived {
+        cairo_scaled_font_t* font;
+        cairo_surface_type_t target;
+        double xx, yx, xy, yy, scale;
+        bool operator==(const Derived&) const = default;
+    };
+    struct Hash {
+        std::size_t operator()(const Derived& d) const {
+            return std::hash<const void*>()(d.font) ^ (std::size_t(d.target) << 7) ^ std::hash<double>()(d.xx + 3 * d.yy + 5 * d.xy);
+        }
+    };
+    thread_local std::unordered_set<Derived, Hash> seen;
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cairo, &ctm);
+    cairo_surface_t* target = cairo_get_target(cairo);
+    double scale = 1, scaleY = 1;
+    cairo_surface_get_device_scale(target, &scale, &scaleY);
+    if (seen.insert({font, cairo_surface_get_type(target), ctm.xx, ctm.yx, ctm.xy, ctm.yy, scale + 7 * scaleY}).second)
+        keepScaledFont(cairo_get_scaled_font(cairo));
 }
 
 PangoContext* TextLayout::pangoContext() { return setup().context; }

@@ -19,6 +19,8 @@
 
 typedef struct _PangoContext PangoContext;
 typedef struct _PangoLayout PangoLayout;
+typedef struct _cairo cairo_t;
+typedef struct _cairo_scaled_font cairo_scaled_font_t;
 
 struct FontDescription {
     std::string family = "DejaVu Sans";
@@ -74,4 +76,13 @@ public:
     // A pango layout of the text in the style, wrapped at the width (0 or less: no wrapping),
     // as size() and draw() make them, from the calling thread's context. Unref it when done.
     static PangoLayout* newLayout(const std::string& text, const TextStyle& style, double width);
+
+    // Text laid out on one thread and drawn on another: the drawing thread draws the laid-out
+    // glyphs with the cairo fonts the layout's thread shaped them with. cairo 1.16 shares a
+    // font among the threads that ask for it and aborts when one thread frees it while another
+    // takes it up, so such a font is never freed: keepScaledFont keeps it for the life of the
+    // process, and setScaledFont sets it on a context, keeping too the font cairo derives from
+    // it for the context's transform and target.
+    static void keepScaledFont(cairo_scaled_font_t* font);
+    static void setScaledFont(cairo_t* cairo, cairo_scaled_font_t* font);
 };

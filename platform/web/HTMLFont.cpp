@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <sstream>
+#include <tuple>
 
 #include "platform/graphics/TextLayout.h"
 
@@ -41,13 +44,14 @@ std::string HTMLFont::family(const std::string& families) {
 }
 
 HTMLFont::HTMLFont(const std::string& families, int size, int weight, bool italic, unsigned decoration)
-    : decoration_(decoration) {
+    : family_(family(families)), size_(std::clamp(size, 1, 2000)), weight_(std::clamp(weight, 100, 900)), italic_(italic),
+      decoration_(decoration) {
     PangoContext* context = TextLayout::pangoContext();
     PangoFontDescription* description = pango_font_description_new();
-    pango_font_description_set_family(description, family(families).c_str());
-    pango_font_description_set_weight(description, PangoWeight(std::clamp(weight, 100, 900)));
+    pango_font_description_set_family(description, family_.c_str());
+    pango_font_description_set_weight(description, PangoWeight(weight_));
     pango_font_description_set_style(description, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    pango_font_description_set_absolute_size(description, std::clamp(size, 1, 2000) * double(PANGO_SCALE));
+    pango_font_description_set_absolute_size(description, size_ * double(PANGO_SCALE));
     layout_ = pango_layout_new(context);
     pango_layout_set_font_description(layout_, description);
 
@@ -92,17 +96,84 @@ const HTMLFont::Word* HTMLFont::word(const std::string& text) {
     if (words_.size() >= kRememberedWords) return nullptr;
     if (laidOut_ >= kLaidOutWords) {
         pango_layout_set_text(layout_, text.data(), int(text.size()));
-        return &words_.emplace(text, Word{nullptr, widthOf(layout_)}).first->second;
+        return &words_.emplace(text, Word{nullptr, widthOf(layout_), {}, nullptr, 0}).first->second;
     }
     // A layout of its own keeps the word shaped for drawing it.
     PangoLayout* layout = pango_layout_copy(layout_);
     pango_layout_set_text(layout, text.data(), int(text.size()));
     ++laidOut_;
-    return &words_.emplace(text, Word{layout, widthOf(layout)}).first->second;
+    return &words_.emplace(text, laidOutWord(layout)).first->second;
+}
+
+HTMLFont::Word HTMLFont::laidOutWord(PangoLayout* layout) {
+    Word word{layout, widthOf(layout), {}, nullptr, pango_layout_get_baseline(layout)};
+    if (pango_layout_get_line_count(layout) != 1) return word;
+    word.line = pango_layout_get_line_readonly(layout, 0);
+    std::vector<cairo_scaled_font_t*> fonts;
+    for (GSList* item = word.line->runs; item; item = item->next) {
+        const auto* run = static_cast<PangoGlyphItem*>(item->data);
+        PangoFont* font = run->item->analysis.font;
+        if (run->item->analysis.level % 2 != 0 || !font || !PANGO_IS_CAIRO_FONT(font)) return word;
+        for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
+            const PangoGlyph glyph = run->glyphs->glyphs[i].glyph;
+            if (glyph == PANGO_GLYPH_EMPTY || (glyph & PANGO_GLYPH_UNKNOWN_FLAG)) return word;
+        }
+        cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
+        if (!scaled) return word;
+        TextLayout::keepScaledFont(scaled);
+        fonts.push_back(scaled);
+    }
+    word.fonts = std::move(fonts);
+    return word;
+}
+
+// As pango draws a line of left-to-right runs into a target that keeps text: each run's glyphs
+// with its text and clusters, from the line's start.
+void HTMLFont::drawGlyphs(cairo_t* cairo, const Word& word, double x, double y) {
+    // pango starts from the current point, which cairo keeps in fixed point.
+    cairo_move_to(cairo, x, y);
+    cairo_get_current_point(cairo, &x, &y);
+    // Only what the layout holds is read: its font map belongs to the thread that made it.
+    const char* text = pango_layout_get_text(word.layout);
+    thread_local std::vector<cairo_glyph_t> glyphs;
+    thread_local std::vector<cairo_text_cluster_t> clusters;
+    int runX = 0;
+    std::size_t index = 0;
+    for (GSList* item = word.line->runs; item; item = item->next, ++index) {
+        auto* run = static_cast<PangoGlyphItem*>(item->data);
+        const PangoGlyphString* shaped = run->glyphs;
+        const double baseX = x + double(runX) / PANGO_SCALE, baseY = y + double(word.baseline) / PANGO_SCALE;
+        glyphs.clear();
+        int position = 0;
+        for (int i = 0; i < shaped->num_glyphs; ++i) {
+            const PangoGlyphInfo& info = shaped->glyphs[i];
+            const double gx = baseX + double(position + info.geometry.x_offset) / PANGO_SCALE;
+            const double gy = info.geometry.y_offset == 0 ? baseY : baseY + double(info.geometry.y_offset) / PANGO_SCALE;
+            glyphs.push_back({info.glyph, gx, gy});
+            position += info.geometry.width;
+        }
+        clusters.clear();
+        PangoGlyphItemIter iter;
+        for (bool more = pango_glyph_item_iter_init_start(&iter, run, text); more; more = pango_glyph_item_iter_next_cluster(&iter))
+            clusters.push_back({iter.end_index - iter.start_index, iter.end_glyph - iter.start_glyph});
+        TextLayout::setScaledFont(cairo, word.fonts[index]);
+        cairo_show_text_glyphs(cairo, text + run->item->offset, run->item->length, glyphs.data(), int(glyphs.size()),
+                               clusters.data(), int(clusters.size()), cairo_text_cluster_flags_t(0));
+        runX += position;
+    }
+}
+
+HTMLFont& HTMLFont::standIn() const {
+    using Key = std::tuple<std::string, int, int, bool, unsigned>;
+    thread_local std::map<Key, std::unique_ptr<HTMLFont>> fonts;
+    std::unique_ptr<HTMLFont>& font = fonts[Key{family_, size_, weight_, italic_, decoration_}];
+    if (!font) font = std::make_unique<HTMLFont>(family_, size_, weight_, italic_, decoration_);
+    return *font;
 }
 
 int HTMLFont::width(const std::string& text) {
     if (text.empty()) return 0;
+    if (std::this_thread::get_id() != owner_) return standIn().width(text);
     if (const Word* remembered = word(text)) return remembered->width;
     pango_layout_set_text(layout_, text.data(), int(text.size()));
     return widthOf(layout_);
@@ -110,17 +181,36 @@ int HTMLFont::width(const std::string& text) {
 
 void HTMLFont::draw(cairo_t* cairo, const std::string& text, double x, double top, const CGColor& color) {
     if (text.empty()) return;
+    const bool own = std::this_thread::get_id() == owner_;
+    const Word* remembered = nullptr;
+    if (own) {
+        remembered = word(text);
+    } else if (const auto found = words_.find(text); found != words_.end() && !found->second.fonts.empty()) {
+        remembered = &found->second;
+    } else {
+        standIn().draw(cairo, text, x, top, color);
+        return;
+    }
     const double baseline = top + metrics_.ascent;
-    {
-        const Word* remembered = word(text);
-            PangoLayout* layout = remembered && remembered->layout ? remembered->layout : layout_;
+    cairo_set_source_rgba(cairo, color.red, color.green, color.blue, color.alpha);
+    if (remembered && !remembered->fonts.empty()) {
+        drawGlyphs(cairo, *remembered, x, baseline - baseline_);
+    } else {
+        PangoLayout* layout = remembered && remembered->layout ? remembered->layout : layout_;
         if (layout == layout_) pango_layout_set_text(layout_, text.data(), int(text.size()));
-        cairo_set_source_rgba(cairo, color.red, color.green, color.blue, color.alpha);
+        // The fonts cairo draws these runs with are kept, as the glyphs' are.
+        for (GSList* line = pango_layout_get_lines_readonly(layout); line; line = line->next)
+            for (GSList* item = static_cast<PangoLayoutLine*>(line->data)->runs; item; item = item->next)
+                if (PangoFont* font = static_cast<PangoGlyphItem*>(item->data)->item->analysis.font; font && PANGO_IS_CAIRO_FONT(font))
+                    if (cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font))) {
+                        TextLayout::keepScaledFont(scaled);
+                        TextLayout::setScaledFont(cairo, scaled);
+                    }
         cairo_move_to(cairo, x, baseline - baseline_);
         pango_cairo_show_layout(cairo, layout);
     }
     if (!decoration_) return;
-    const double width = this->width(text);
+    const double width = remembered ? remembered->width : this->width(text);
     cairo_set_line_width(cairo, underlineThickness_);
     auto line = [&](double y) {
         cairo_move_to(cairo, x, y);

@@ -2,7 +2,9 @@
 
 #include "platform/ui/UIGraphicsPDF.h"
 
-CGRect PdfReportFakeRenderer::paperRect() const { return CGRectMake(0, 0, UIGraphicsGetPDFContextBounds().size.width, 1); }
+PdfReportFakeRenderer::PdfReportFakeRenderer() : width_(UIGraphicsGetPDFContextBounds().size.width) {}
+
+CGRect PdfReportFakeRenderer::paperRect() const { return CGRectMake(0, 0, width_, 1); }
 
 CGRect PdfReportFakeRenderer::printableRect() const { return CGRectMake(0, 0, paperRect().size.width, 1); }
 

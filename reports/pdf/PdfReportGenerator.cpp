@@ -5,7 +5,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/NSException.h"
+#include "platform/ui/UIGraphics.h"
 #include "platform/ui/UIGraphicsPDF.h"
 #include "reports/mustache/Mustache.h"
 #include "reports/mustache/MustacheTag.h"
@@ -106,6 +108,12 @@ void PdfReportGenerator::createReportWithName1(const std::string& name, const st
     currentSuccessSinglePage_ = false;
     remainingItems_ = 0;
     passes_ = 0;
+    ++report_;
+    layingOutAhead_ = !pageCounter_;
+    lastHeld_ = 0;
+    layingOut_.clear();
+    laidOut_.clear();
+    awaited_.reset();
     enqueue([](PdfReportGenerator& generator) { generator.createPage(0); });
 }
 
@@ -135,8 +143,32 @@ void PdfReportGenerator::createPage(std::uint64_t pageIndex) {
         enqueue([](PdfReportGenerator& generator) { generator.closePdfContext(); });
         return;
     }
-    renderedTags_.clear();
     currentReportPage_ = pageIndex + 1;
+    if (layingOutAhead_) {
+        const PageKey key{currentReportPage_, remainingItems_, currentNumberOfItems_};
+        // Pages behind this one, and guesses that missed it, are never used.
+        for (auto entry = laidOut_.begin(); entry != laidOut_.end();)
+            if (entry->first.page < key.page || entry->first.offset < key.offset) {
+                release(std::move(entry->second));
+                entry = laidOut_.erase(entry);
+            } else {
+                ++entry;
+            }
+        NSError error;
+        if (!layOutAhead(key, &error)) {
+            fail(error);
+            return;
+        }
+        // The next pages, guessed to hold as many items as the last one did.
+        for (std::uint64_t ahead = 1; lastHeld_ > 0 && ahead <= kPagesAhead; ++ahead) {
+            const PageKey next{key.page + ahead, key.offset + ahead * lastHeld_, key.count};
+            if (next.offset >= currentReportTotalItems_ || !layOutAhead(next, nullptr)) break;
+        }
+        if (laidOut_.count(key)) placeLaidOutPage(key);
+        else awaited_ = key;
+        return;
+    }
+    renderedTags_.clear();
     headerFormatter_ = contentFormatter_ = footerFormatter_ = nullptr;
     sectionError_.reset();
 
@@ -235,9 +267,21 @@ void PdfReportGenerator::internalRenderPage() {
     }
 
     // Placement reads the real layout, which a page counter stands in for.
-    const std::optional<Placement> placed = pageCounter_ ? std::nullopt : placement();
-    if (placed) placePage(renderer, pages, *placed);
-    else searchPage(renderer, pages);
+    const std::optional<PdfReportPlacement> placed =
+        pageCounter_ ? std::nullopt : PdfReportPlacement::of(*contentFormatter_, kItemClass);
+    if (!placed) {
+        searchPage(renderer, pages);
+        return;
+    }
+    placePage(pages, *placed, [&](std::optional<double> cutBelow) {
+        if (cutBelow) {
+            const double room = contentFormatter_->rectForPageAtIndex(contentFormatter_->startPage()).size.height;
+            contentFormatter_->setPerPageContentInsets(UIEdgeInsetsMake(0, 0, std::max(0.0, room - *cutBelow), 0));
+            renderer.addPagesToPdfContext(1);
+        } else {
+            renderer.addPagesToPdfContext();
+        }
+    });
 }
 
 void PdfReportGenerator::searchPage(PdfReportPageRenderer& renderer, int pages) {
@@ -248,7 +292,8 @@ void PdfReportGenerator::searchPage(PdfReportPageRenderer& renderer, int pages) 
     }
     // An item that alone overflows a page goes on as many PDF pages as it takes.
     if (pages >= 2 || currentMinItemsSinglePage_ == currentNumberOfItems_) {
-        commitPage(renderer);
+        renderer.addPagesToPdfContext();
+        commitPage();
         return;
     }
     currentMinItemsSinglePage_ = currentNumberOfItems_;
@@ -257,21 +302,20 @@ void PdfReportGenerator::searchPage(PdfReportPageRenderer& renderer, int pages) 
     retryPage();
 }
 
-void PdfReportGenerator::placePage(PdfReportPageRenderer& renderer, int pages, const Placement& placed) {
+void PdfReportGenerator::placePage(int pages, const PdfReportPlacement& placed, const AddPage& addPage) {
     const std::uint64_t tried = currentNumberOfItems_;
     std::uint64_t held = tried;
-    if (pages >= 2 && placed.laidOut > 1) {
-        if (placed.fitting == 0) {
-            // The first item alone overflows: it goes on as many PDF pages as it takes.
-            currentNumberOfItems_ = currentMinItemsSinglePage_ = 1;
-            retryPage();
-            return;
-        }
+    if (placed.firstOverflows(pages)) {
+        // The first item alone overflows: it goes on as many PDF pages as it takes.
+        currentNumberOfItems_ = currentMinItemsSinglePage_ = 1;
+        retryPage();
+        return;
+    }
+    if (placed.cutsPage(pages)) {
         // The items that end within the page, from this layout, cut below the last of them.
         held = currentNumberOfItems_ = placed.fitting;
-        const double room = contentFormatter_->rectForPageAtIndex(contentFormatter_->startPage()).size.height;
-        contentFormatter_->setPerPageContentInsets(UIEdgeInsetsMake(0, 0, std::max(0.0, room - placed.end), 0));
-        commitPage(renderer, 1);
+        addPage(placed.end);
+        commitPage();
     } else if (pages < 2 && tried < currentMaxItemsSinglePage_ && tried != currentMinItemsSinglePage_ &&
                placed.laidOut == tried && remainingItems_ + tried < currentReportTotalItems_) {
         // A guess that fits with items left over: the page may hold more.
@@ -279,8 +323,10 @@ void PdfReportGenerator::placePage(PdfReportPageRenderer& renderer, int pages, c
         retryPage();
         return;
     } else {
-        commitPage(renderer);
+        addPage(std::nullopt);
+        commitPage();
     }
+    lastHeld_ = held;
     // Rows of a grid are much alike: the next page is tried with a little more than this one
     // held, which shows where it overflows without laying out the most a page may take.
     currentNumberOfItems_ = std::min(currentMaxItemsSinglePage_, held + held / 8 + 1);
@@ -291,8 +337,7 @@ void PdfReportGenerator::retryPage() {
     enqueue([retry](PdfReportGenerator& generator) { generator.createPage(retry); });
 }
 
-void PdfReportGenerator::commitPage(PdfReportPageRenderer& renderer, int pageLimit) {
-    renderer.addPagesToPdfContext(pageLimit);
+void PdfReportGenerator::commitPage() {
     remainingItems_ += currentNumberOfItems_;
     currentNumberOfItems_ = currentMinItemsSinglePage_ = currentMaxItemsSinglePage_;
     currentSuccessSinglePage_ = false;
@@ -300,19 +345,105 @@ void PdfReportGenerator::commitPage(PdfReportPageRenderer& renderer, int pageLim
     enqueue([next](PdfReportGenerator& generator) { generator.createPage(next); });
 }
 
-std::optional<PdfReportGenerator::Placement> PdfReportGenerator::placement() const {
-    const HTMLDocumentPtr& content = contentFormatter_ ? contentFormatter_->document() : nullptr;
-    if (!content) return std::nullopt;
-    const std::vector<CGRect> items = content->elementRects(std::string(".") + kItemClass);
-    if (items.empty()) return std::nullopt;
-    const double room = contentFormatter_->rectForPageAtIndex(contentFormatter_->startPage()).size.height;
-    Placement placed;
-    placed.laidOut = items.size();
-    while (placed.fitting < items.size() && CGRectGetMaxY(items[placed.fitting]) <= room) {
-        placed.end = CGRectGetMaxY(items[placed.fitting]);
-        ++placed.fitting;
+// Laying out ahead ----------------------------------------------------------------------------
+
+std::optional<PdfReportPageSections> PdfReportGenerator::renderSections(const PageKey& key, NSError* error) {
+    // The template reads the page, offset and count from the generator while it renders.
+    const auto page = std::exchange(currentReportPage_, key.page);
+    const auto offset = std::exchange(remainingItems_, key.offset);
+    const auto count = std::exchange(currentNumberOfItems_, key.count);
+    renderedTags_.clear();
+    NSError renderError;
+    const std::optional<std::string> rendered = template_->renderObject(Value(shared_from_this()), &renderError);
+    currentReportPage_ = page;
+    remainingItems_ = offset;
+    currentNumberOfItems_ = count;
+    if (!rendered) {
+        if (error) *error = renderError;
+        return std::nullopt;
     }
-    return placed;
+    PdfReportPageSections sections;
+    sections.header = withoutSections(*rendered, {"pageContent", "pageFooter"});
+    sections.content = withoutSections(*rendered, {"documentHeader", "pageHeader", "pageFooter"});
+    sections.footer = withoutSections(*rendered, {"documentHeader", "pageHeader", "pageContent"});
+    sections.baseURL = PdfReportRenderHtmlOperation::baseURL();
+    sections.pageRect = UIGraphicsGetPDFContextBounds();
+    return sections;
+}
+
+bool PdfReportGenerator::layOutAhead(const PageKey& key, NSError* error) {
+    if (laidOut_.count(key) || layingOut_.count(key)) return true;
+    std::optional<PdfReportPageSections> sections = renderSections(key, error);
+    if (!sections) return false;
+    layingOut_.insert(key);
+    std::weak_ptr<PdfReportGenerator> weak = self();
+    DispatchQueue::global()->async([weak, report = report_, key, sections = std::move(*sections)] {
+        auto layout = std::make_shared<const PdfReportPageLayout>(PdfReportPageLayout::make(sections, kItemClass));
+        DispatchQueue::main()->async([weak, report, key, layout = std::move(layout)]() mutable {
+            if (auto generator = weak.lock()) generator->pageLaidOut(report, key, std::move(layout));
+        });
+    });
+    return true;
+}
+
+void PdfReportGenerator::pageLaidOut(std::uint64_t report, const PageKey& key, std::shared_ptr<const PdfReportPageLayout> layout) {
+    if (report != report_ || !isRendering() || !layingOutAhead_) {
+        release(std::move(layout));
+        return;
+    }
+    layingOut_.erase(key);
+    if (key.page < currentReportPage_ || key.offset < remainingItems_) {
+        release(std::move(layout));
+        return;
+    }
+    laidOut_[key] = std::move(layout);
+    if (awaited_ == key) {
+        awaited_.reset();
+        enqueue([key](PdfReportGenerator& generator) { generator.placeLaidOutPage(key); });
+    }
+}
+
+void PdfReportGenerator::placeLaidOutPage(const PageKey& key) {
+    if (!isRendering() || !layingOutAhead_) return;
+    const auto found = laidOut_.find(key);
+    if (found == laidOut_.end()) return;
+    std::shared_ptr<const PdfReportPageLayout> layout = std::move(found->second);
+    laidOut_.erase(found);
+    addLaidOutPage(key, *layout);
+    release(std::move(layout));
+}
+
+void PdfReportGenerator::release(std::shared_ptr<const PdfReportPageLayout> layout) {
+    // Freeing a page's documents costs about a third of what drawing the page costs here:
+    // another thread does it.
+    if (layout) DispatchQueue::global()->async([layout = std::move(layout)]() mutable { layout.reset(); });
+}
+
+void PdfReportGenerator::addLaidOutPage(const PageKey& key, const PdfReportPageLayout& layout) {
+    if (!layout.laidOut || (layout.pages >= 1 && !layout.placement)) {
+        stopLayingOutAhead();
+        createPage(key.page - 1);
+        return;
+    }
+    ++passes_;
+    if (layout.pages < 1) {
+        fail(NSError::withDescription(kErrorDomain, NoRoom, "The page header and footer leave no room for the rows."));
+        return;
+    }
+    // The layout cut the page where the placement says.
+    placePage(layout.pages, *layout.placement, [&](std::optional<double>) {
+        if (layout.renderer) layout.renderer->addPagesToPdfContext(layout.pageLimit);
+    });
+}
+
+void PdfReportGenerator::stopLayingOutAhead() {
+    layingOutAhead_ = false;
+    // What is still being laid out belongs to no report now.
+    ++report_;
+    layingOut_.clear();
+    for (auto& [key, layout] : laidOut_) release(std::move(layout));
+    laidOut_.clear();
+    awaited_.reset();
 }
 
 // Ending ---------------------------------------------------------------------------------------
@@ -320,6 +451,7 @@ std::optional<PdfReportGenerator::Placement> PdfReportGenerator::placement() con
 void PdfReportGenerator::closePdfContext() {
     if (!isRendering()) return;
     UIGraphicsEndPDFContext();
+    stopLayingOutAhead();
     const std::shared_ptr<Bytes> data = std::move(currentReportData_);
     currentReportData_ = nullptr;
     template_ = nullptr;
@@ -330,6 +462,7 @@ void PdfReportGenerator::closePdfContext() {
 void PdfReportGenerator::fail(const NSError& error) {
     if (!isRendering()) return;
     UIGraphicsEndPDFContext();
+    stopLayingOutAhead();
     currentReportData_ = nullptr;
     template_ = nullptr;
     headerFormatter_ = contentFormatter_ = footerFormatter_ = nullptr;

@@ -20,8 +20,16 @@
 // left is tried again with the items per page, unless it was that already. The halving search
 // stays for templates without marked items.
 //
-// One report at a time; every step runs on the main thread as an operation of the main
-// operation queue, and the section loads hold the queue until their web views finish.
+// Pages of a template that marks its items are laid out ahead, on other threads, from what
+// the pages before them held (rows of a grid are much alike): a bounded window of the pages to
+// come, each its three documents laid out. The main thread renders the template for them and
+// draws the laid-out pages into the PDF in order; a page whose rows the guess missed is laid
+// out when it comes. A page whose sections refer to images, and a template that marks no
+// item, take the web views instead, one page after another.
+//
+// One report at a time; every step but the laying out ahead runs on the main thread as an
+// operation of the main operation queue, and the section loads hold the queue until their web
+// views finish.
 
 #include <cstdint>
 #include <functional>
@@ -29,6 +37,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,6 +47,7 @@
 #include "platform/web/UIViewPrintFormatter.h"
 #include "reports/pdf/PdfReportGeneratorDataSource.h"
 #include "reports/pdf/PdfReportGeneratorDelegate.h"
+#include "reports/pdf/PdfReportPageLayout.h"
 #include "reports/pdf/PdfReportRenderHtmlOperation.h"
 
 class MustacheTemplate;
@@ -52,6 +62,8 @@ public:
     static constexpr const char* kBusyMessage = "A report is already being generated.";
     // The class of the element that holds one item in the content of a page.
     static constexpr const char* kItemClass = "reportItem";
+    // The most pages laid out ahead at once.
+    static constexpr std::size_t kPagesAhead = 8;
 
     static std::shared_ptr<PdfReportGenerator> sharedGenerator();
     // "documentHeader", "pageHeader", "pageContent", "pageFooter", "pageNumber".
@@ -105,21 +117,35 @@ public:
 private:
     std::shared_ptr<PdfReportGenerator> self();
     void enqueue(std::function<void(PdfReportGenerator&)> step);
-    // Where the page's marked items end: how many were laid out, how many of them end within
-    // the content area, and where the last of those ends. None when the content marks none.
-    struct Placement {
-        std::uint64_t laidOut = 0;
-        std::uint64_t fitting = 0;
-        double end = 0;
-    };
-    std::optional<Placement> placement() const;
-    // The page's decision from its layout: the halving search, or the placement of marked items.
+    // The page's decision from its layout: the halving search, or the placement of marked
+    // items. `addPage` adds the page to the document: cut below the items that fit when told
+    // where, whole otherwise.
+    using AddPage = std::function<void(std::optional<double> cutBelow)>;
     void searchPage(PdfReportPageRenderer& renderer, int pages);
-    void placePage(PdfReportPageRenderer& renderer, int pages, const Placement& placement);
+    void placePage(int pages, const PdfReportPlacement& placement, const AddPage& addPage);
     void retryPage();
-    // Adds the page (at most `pageLimit` PDF pages of it) to the document, and goes on with the
-    // next page from the items per page.
-    void commitPage(PdfReportPageRenderer& renderer, int pageLimit = std::numeric_limits<int>::max());
+    // Goes on with the next page from the items per page, the page just added.
+    void commitPage();
+
+    // Pages laid out ahead: which page, from which item, with how many items tried.
+    struct PageKey {
+        std::uint64_t page = 0;
+        std::uint64_t offset = 0;
+        std::uint64_t count = 0;
+        friend auto operator<=>(const PageKey&, const PageKey&) = default;
+    };
+    // The page's three sections from the template, for the page, offset and count of the key.
+    std::optional<PdfReportPageSections> renderSections(const PageKey& key, NSError* error);
+    // Starts laying out the page of the key on another thread, unless it is under way or done.
+    bool layOutAhead(const PageKey& key, NSError* error);
+    void pageLaidOut(std::uint64_t report, const PageKey& key, std::shared_ptr<const PdfReportPageLayout> layout);
+    // The current page, laid out ahead: placed and added, or handed to the web views.
+    void placeLaidOutPage(const PageKey& key);
+    void addLaidOutPage(const PageKey& key, const PdfReportPageLayout& layout);
+    // Frees the layout on another thread.
+    static void release(std::shared_ptr<const PdfReportPageLayout> layout);
+    // From now on every page of this report goes through the web views.
+    void stopLayingOutAhead();
     // Ends the report without a document and tells the delegate why.
     void fail(const NSError& error);
 
@@ -149,4 +175,12 @@ private:
     NSOperationQueuePtr renderingQueue_;
     PageCounter pageCounter_;
     std::uint64_t passes_ = 0;
+    // Laying out ahead: on for a report unless a page counter stands in for the layout.
+    bool layingOutAhead_ = false;
+    // Numbers the reports, so that a page laid out for an earlier one is dropped.
+    std::uint64_t report_ = 0;
+    std::uint64_t lastHeld_ = 0;
+    std::set<PageKey> layingOut_;
+    std::map<PageKey, std::shared_ptr<const PdfReportPageLayout>> laidOut_;
+    std::optional<PageKey> awaited_;
 };

@@ -9,8 +9,13 @@ PdfReportPageRenderer::PdfReportPageRenderer() : pageRect_(UIGraphicsGetPDFConte
 PdfReportPageRenderer::PdfReportPageRenderer(UIViewPrintFormatterPtr headerFormatter, double headerHeight,
                                              const UIViewPrintFormatterPtr& andContentFormatter,
                                              UIViewPrintFormatterPtr andFooterFormatter, double footerHeight)
-    : headerPrintFormatter_(std::move(headerFormatter)), footerPrintFormatter_(std::move(andFooterFormatter)),
-      pageRect_(UIGraphicsGetPDFContextBounds()) {
+    : PdfReportPageRenderer(std::move(headerFormatter), headerHeight, andContentFormatter, std::move(andFooterFormatter),
+                            footerHeight, UIGraphicsGetPDFContextBounds()) {}
+
+PdfReportPageRenderer::PdfReportPageRenderer(UIViewPrintFormatterPtr headerFormatter, double headerHeight,
+                                             const UIViewPrintFormatterPtr& andContentFormatter,
+                                             UIViewPrintFormatterPtr andFooterFormatter, double footerHeight, CGRect pageRect)
+    : headerPrintFormatter_(std::move(headerFormatter)), footerPrintFormatter_(std::move(andFooterFormatter)), pageRect_(pageRect) {
     setHeaderHeight(headerHeight);
     setFooterHeight(footerHeight);
     addPrintFormatter(andContentFormatter, 0);
@@ -25,20 +30,38 @@ void PdfReportPageRenderer::addPagesToPdfContext(int pageLimit) {
     }
 }
 
-// Every page shows the first page of the header document.
-void PdfReportPageRenderer::drawHeaderForPageAtIndex(int, CGRect headerRect) {
-    if (!headerPrintFormatter_) return;
+void PdfReportPageRenderer::prepareSections() {
+    prepareForDrawingPages({0, 1});
+    if (headerPrintFormatter_) headerRenderer().prepareForDrawingPages({0, 1});
+    if (footerPrintFormatter_) footerRenderer(footerRect()).prepareForDrawingPages({0, 1});
+}
+
+PdfReportPageRenderer PdfReportPageRenderer::headerRenderer() const {
     PdfReportPageRenderer header;
     header.setPageRect(pageRect_);
     header.addPrintFormatter(headerPrintFormatter_, 0);
-    header.drawPageAtIndex(0, headerRect);
+    return header;
 }
 
-void PdfReportPageRenderer::drawFooterForPageAtIndex(int, CGRect footerRect) {
-    if (!footerPrintFormatter_) return;
+PdfReportPageRenderer PdfReportPageRenderer::footerRenderer(CGRect footerRect) const {
     PdfReportPageRenderer footer;
     footer.setPageRect(CGRectMake(footerRect.origin.x, footerRect.origin.y - 20, footerRect.size.width,
                                   footerRect.size.height + footerHeight()));
     footer.addPrintFormatter(footerPrintFormatter_, 0);
-    footer.drawPageAtIndex(0, footerRect);
+    return footer;
+}
+
+// Where drawing a page puts the footer.
+CGRect PdfReportPageRenderer::footerRect() const {
+    const CGRect printable = CGRectStandardize(printableRect());
+    return CGRectMake(printable.origin.x, CGRectGetMaxY(printable) - footerHeight(), printable.size.width, footerHeight());
+}
+
+// Every page shows the first page of the header document.
+void PdfReportPageRenderer::drawHeaderForPageAtIndex(int, CGRect headerRect) {
+    if (headerPrintFormatter_) headerRenderer().drawPageAtIndex(0, headerRect);
+}
+
+void PdfReportPageRenderer::drawFooterForPageAtIndex(int, CGRect footerRect) {
+    if (footerPrintFormatter_) footerRenderer(footerRect).drawPageAtIndex(0, footerRect);
 }

@@ -12,9 +12,12 @@ class PdfReportPageRenderer final : public UIPrintPageRenderer {
 public:
     // A renderer with nothing to print, for the pages of the open PDF document.
     PdfReportPageRenderer();
-    // Heights in points; the content goes between them.
+    // Heights in points; the content goes between them. Pages of the open PDF document.
     PdfReportPageRenderer(UIViewPrintFormatterPtr headerFormatter, double headerHeight, const UIViewPrintFormatterPtr& andContentFormatter,
                           UIViewPrintFormatterPtr andFooterFormatter, double footerHeight);
+    // The same for pages of that rectangle, laid out while no PDF document is open.
+    PdfReportPageRenderer(UIViewPrintFormatterPtr headerFormatter, double headerHeight, const UIViewPrintFormatterPtr& andContentFormatter,
+                          UIViewPrintFormatterPtr andFooterFormatter, double footerHeight, CGRect pageRect);
 
     CGRect pageRect() const { return pageRect_; }
     void setPageRect(CGRect rect) { pageRect_ = rect; }
@@ -24,11 +27,19 @@ public:
 
     // Begins a PDF page for every page the content takes (at most `pageLimit`) and draws it.
     void addPagesToPdfContext(int pageLimit = std::numeric_limits<int>::max());
+    // Lays out the three sections as drawing the pages does, so that drawing them later (on
+    // another thread) lays out nothing again.
+    void prepareSections();
 
     void drawHeaderForPageAtIndex(int pageIndex, CGRect headerRect) override;
     void drawFooterForPageAtIndex(int pageIndex, CGRect footerRect) override;
 
 private:
+    // What draws the header's and the footer's first page into their rectangles.
+    PdfReportPageRenderer headerRenderer() const;
+    PdfReportPageRenderer footerRenderer(CGRect footerRect) const;
+    CGRect footerRect() const;
+
     UIViewPrintFormatterPtr headerPrintFormatter_;
     UIViewPrintFormatterPtr footerPrintFormatter_;
     CGRect pageRect_;

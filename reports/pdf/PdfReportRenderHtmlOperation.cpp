@@ -18,6 +18,8 @@ PdfReportRenderHtmlOperation::~PdfReportRenderHtmlOperation() {
     if (timeout_) timeout_->invalidate();
 }
 
+NSURL PdfReportRenderHtmlOperation::baseURL() { return NSURL::fileURLWithPath(NSBundle::mainBundle().resourcePath(), true); }
+
 bool PdfReportRenderHtmlOperation::isExecuting() const { return executing_.load(); }
 
 bool PdfReportRenderHtmlOperation::isFinished() const { return finished_.load(); }
@@ -35,8 +37,7 @@ void PdfReportRenderHtmlOperation::start() {
         if (auto operation = weak.lock())
             operation->fail(NSError::withDescription(kErrorDomain, 2, "A section of the report did not finish loading."));
     });
-    const std::string folder = NSBundle::mainBundle().resourcePath();
-    renderingWebView_->loadHTMLString(htmlSource_, NSURL::fileURLWithPath(folder, true));
+    renderingWebView_->loadHTMLString(htmlSource_, baseURL());
 }
 
 void PdfReportRenderHtmlOperation::webViewDidFinishNavigation(WKWebView& webView, const WKNavigationPtr&) {

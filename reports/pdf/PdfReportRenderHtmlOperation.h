@@ -21,6 +21,8 @@
 class PdfReportRenderHtmlOperation final : public NSOperation, public WKNavigationDelegate {
 public:
     static constexpr double kLoadTimeout = 60;
+    // The folder relative references in a section resolve against: the bundle's resources.
+    static NSURL baseURL();
 
     // Keeps the document and its type; makes the web view; registers the report's image
     // schemes with URL loading.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <thread>
+
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/web/HTMLDocument.h"
@@ -219,6 +222,33 @@ TEST(HTMLDocument, TableCellsStyledByManyRulesLookAsWhenEachReadsItsOwn) {
         EXPECT_EQ(remembered.cells, own.cells) << "pass " << pass;
         EXPECT_TRUE(remembered.pixels == own.pixels) << "pass " << pass;
     }
+}
+
+// A document laid out on another thread (a report page laid out ahead) is drawn here with the
+// glyphs its own thread shaped, or, for text it did not keep shaped, with fonts of this thread:
+// either way it looks as when laid out and drawn here. Words of many kinds: plain, underlined,
+// too long to keep, right-to-left, and characters no font has.
+TEST(HTMLDocument, LaidOutOnAnotherThreadItDrawsHereAsWhenLaidOutHere) {
+    const std::string page =
+        "<html><body style='margin:0;font-family:sans-serif;font-size:13px'>"
+        "<p>Plain words, <b>bold ones</b>, <i>slanted</i> and <u>underlined text</u> 12.50</p>"
+        "<p><span style='font-family:monospace'>Aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa</span></p>"
+        "<p>\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D and \xE6\xBC\xA2\xE5\xAD\x97 and caf\xC3\xA9 <s>struck</s></p>"
+        "</body></html>";
+    HTMLDocument here(page, std::nullopt);
+    const CGSize size = here.layout(300);
+    ASSERT_GT(size.height, 40);
+    const std::vector<std::uint8_t> expected = drawn(here, CGRectMake(0, 0, 300, size.height), size).rgbaBytes();
+
+    std::unique_ptr<HTMLDocument> elsewhere;
+    CGSize laidOut{};
+    std::thread([&] {
+        elsewhere = std::make_unique<HTMLDocument>(page, std::nullopt);
+        laidOut = elsewhere->layout(300);
+    }).join();
+    EXPECT_EQ(laidOut, size);
+    for (int pass = 1; pass <= 2; ++pass)
+        EXPECT_TRUE(drawn(*elsewhere, CGRectMake(0, 0, 300, size.height), size).rgbaBytes() == expected) << "pass " << pass;
 }
 
 }  // namespace

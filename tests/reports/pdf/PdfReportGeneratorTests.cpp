@@ -159,6 +159,39 @@ TEST(PagePlacement, MarkedItemsTakeOneLayoutAPageAndShowOnceEach) {
     }
 }
 
+// Pages of a template that marks its items are laid out ahead on other threads, guessing each
+// page holds what the last one did; a section with an image goes through the web views, one
+// page after another. Both must make the same pages, also where the guesses miss: rows that
+// change height, tall rows, a last page that is short.
+TEST(PagePlacement, PagesLaidOutAheadAreThePagesTheWebViewsMake) {
+    std::string marked = std::regex_replace(std::string(kItemsTemplate), std::regex("class=\"item\""), "class=\"reportItem\"");
+    // An image that loads nothing takes no room, but only the web views load images.
+    const std::string withImage = std::regex_replace(marked, std::regex("Head of the page"), "Head of the page<img src=\"none.png\">");
+    std::vector<int> heights;
+    for (int i = 0; i < 700; ++i) heights.push_back(i % 97 == 5 ? 300 : i < 200 ? 10 : i < 400 ? 17 : 12);
+    auto pagesOf = [&](const std::string& page) {
+        ReportRun run(heights.size(), 100);
+        run.source->heights = heights;
+        for (std::size_t i = 0; i < heights.size(); ++i) run.source->names.push_back("Item " + std::to_string(i));
+        run.start(heights.size(), 100, 1, 0, page);
+        EXPECT_TRUE(run.finish());
+        TemporaryDirectory folder;
+        return run.finished->pdf ? pdfPages(writePDF(*run.finished->pdf, folder)) : std::vector<std::string>{};
+    };
+    const std::vector<std::string> ahead = pagesOf(marked), oneByOne = pagesOf(withImage);
+    ASSERT_GT(ahead.size(), 10u);
+    ASSERT_EQ(ahead.size(), oneByOne.size());
+    for (std::size_t i = 0; i < ahead.size(); ++i) EXPECT_EQ(ahead[i], oneByOne[i]) << "page " << i + 1;
+
+    // A header that leaves no room ends the report with the reason, laid out ahead too.
+    ReportRun run(5, 100);
+    run.start(5, 100, 1, 0, std::regex_replace(marked, std::regex("<p>Head of the page</p>"), "<div style=\"height:2000px\"></div>"));
+    ASSERT_TRUE(run.finish());
+    ASSERT_TRUE(run.finished->error);
+    EXPECT_EQ(run.finished->error->localizedDescription(), "The page header and footer leave no room for the rows.");
+    EXPECT_FALSE(run.generator->isRendering());
+}
+
 TEST(PageSearch, PageSizesFollowTheWidthAndOrientation) {
     struct Case {
         double width;

@@ -1,0 +1,59 @@
+#pragma once
+
+// One page of a report laid out off the main queue: its header, content and footer documents
+// parsed and laid out on the calling thread, measured as the generator measures them, where
+// its marked items end, and the renderer that adds the page's PDF pages. It is made from
+// copies, so the generator can lay out the pages ahead on other threads while the main thread
+// adds the pages before them to the PDF in order. Once handed over, the laying-out thread no
+// longer touches it; drawing it elsewhere draws the words its fonts shaped as they were shaped
+// (see HTMLFont).
+
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/CGGeometry.h"
+#include "platform/net/NSURL.h"
+#include "platform/web/UIViewPrintFormatter.h"
+#include "reports/pdf/PdfReportPageRenderer.h"
+
+// Where a page's marked items end: how many were laid out, how many of them end within the
+// content area, and where the last of those ends.
+struct PdfReportPlacement {
+    std::uint64_t laidOut = 0;
+    std::uint64_t fitting = 0;
+    double end = 0;
+
+    // From the content's layout; none when the content marks no item (class `itemClass`).
+    static std::optional<PdfReportPlacement> of(UIViewPrintFormatter& content, const std::string& itemClass);
+    // The page takes more than one PDF page, and holds the items that fit, cut below them.
+    bool cutsPage(int pages) const { return pages >= 2 && laidOut > 1 && fitting > 0; }
+    // The first item alone is taller than a page.
+    bool firstOverflows(int pages) const { return pages >= 2 && laidOut > 1 && fitting == 0; }
+};
+
+struct PdfReportPageSections {
+    std::string header;
+    std::string content;
+    std::string footer;
+    std::optional<NSURL> baseURL;
+    CGRect pageRect;
+};
+
+struct PdfReportPageLayout {
+    // False when a section refers to images, which only the web views load: the page must be
+    // laid out by them.
+    bool laidOut = false;
+    // The PDF pages the content takes under the header and footer.
+    int pages = 0;
+    std::optional<PdfReportPlacement> placement;
+    // Adds the pages committing it adds: the items that fit, cut below them, when the content
+    // overflows (at most pageLimit pages); every page it takes otherwise. None when it places
+    // no marked item.
+    std::shared_ptr<PdfReportPageRenderer> renderer;
+    int pageLimit = std::numeric_limits<int>::max();
+
+    static PdfReportPageLayout make(const PdfReportPageSections& sections, const std::string& itemClass);
+};

@@ -65,8 +65,8 @@ TEST_F(BuildTest, TheBuildTabShowsTheLatestReadablePostAndASecondBuildStartsClea
     EXPECT_EQ(workspace->multiTab()->currentIndex(), 1u);
     workspace->buildCommands().build(true, "Build");
     EXPECT_EQ(workspace->buildCommands().buildStatus()->text(), "");
-    settle(driver);
-    EXPECT_EQ(workspace->multiTab()->currentIndex(), 0u);
+    // Not settled: the build's progress runs until the machine's posts arrive, in real time.
+    EXPECT_TRUE(runUntil([&] { return workspace->multiTab()->currentIndex() == 0u; }));
     EXPECT_EQ(workspace->multiTab()->tabPages().size(), 2u);
     ASSERT_TRUE(runUntil([&] { return bridge.callbackPostsSent() >= 6 && workspace->buildCommands().buildStatus()->text() == finalOutput; }));
 }

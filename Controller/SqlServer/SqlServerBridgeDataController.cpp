@@ -18,8 +18,6 @@ constexpr const char* kJobs = "SCREEN_SQLSERVER_AGENT_JOB_ID";
 constexpr std::int64_t kStartButton = 14;
 constexpr std::int64_t kStopButton = 15;
 
-std::string textOf(const Value& value) { return value.isString() ? value.asString() : value.description(); }
-
 }  // namespace
 
 void SqlServerBridgeDataController::registerAtStartUp() {

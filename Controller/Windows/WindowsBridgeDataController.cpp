@@ -20,19 +20,9 @@
 #include "screens/GridViewControllerProtocol.h"
 #include "screens/SegueRequest.h"
 
-namespace {
-
-constexpr const char* SCREEN_WIN_ACTIVE_DIRECTORY_USER_ID = "SCREEN_WIN_ACTIVE_DIRECTORY_USER_ID";
-constexpr const char* SCREEN_WIN_USER_MEMBEROF_ID = "SCREEN_WIN_USER_MEMBEROF_ID";
-constexpr const char* SCREEN_WIN_USER_GROUP_SELECTION_ID = "SCREEN_WIN_USER_GROUP_SELECTION_ID";
-
-std::string windowsService(const std::string& service) {
-    return "Dornvale.Bridge.Windows." + service + ", Dornvale.Bridge.Windows";
-}
-
 // A word per button id: start, stop, pause, restart, suspend; nullptr where the list's
 // service has none.
-struct Words {
+struct WindowsStateWords {
     const char* start;
     const char* stop;
     const char* pause;
@@ -45,10 +35,20 @@ struct Words {
     }
 };
 
-constexpr Words serviceWords{"Start", "Stop", "Pause", "Restart", "Suspend"};
-constexpr Words poolWords{"Start", "Stop", nullptr, "Recycle", nullptr};
-constexpr Words hyperVisorWords{"Enabled", "ShutDown", "Paused", "Reboot", "Suspended"};
-constexpr Words esxWords{"Enabled", "Disabled", nullptr, nullptr, "Suspended"};
+namespace {
+
+constexpr const char* SCREEN_WIN_ACTIVE_DIRECTORY_USER_ID = "SCREEN_WIN_ACTIVE_DIRECTORY_USER_ID";
+constexpr const char* SCREEN_WIN_USER_MEMBEROF_ID = "SCREEN_WIN_USER_MEMBEROF_ID";
+constexpr const char* SCREEN_WIN_USER_GROUP_SELECTION_ID = "SCREEN_WIN_USER_GROUP_SELECTION_ID";
+
+std::string windowsService(const std::string& service) {
+    return "Dornvale.Bridge.Windows." + service + ", Dornvale.Bridge.Windows";
+}
+
+constexpr WindowsStateWords serviceWords{"Start", "Stop", "Pause", "Restart", "Suspend"};
+constexpr WindowsStateWords poolWords{"Start", "Stop", nullptr, "Recycle", nullptr};
+constexpr WindowsStateWords hyperVisorWords{"Enabled", "ShutDown", "Paused", "Reboot", "Suspended"};
+constexpr WindowsStateWords esxWords{"Enabled", "Disabled", nullptr, nullptr, "Suspended"};
 
 // "Yes" and "No" are how the directory lists say a user is active or locked.
 constexpr const char* yes = "Yes";
@@ -62,7 +62,7 @@ struct WindowsBridgeDataController::StateChange {
     const char* service;
     const char* method;
     const char* keyColumn;
-    const Words* words;
+    const WindowsStateWords* words;
     const char* success;
 };
 

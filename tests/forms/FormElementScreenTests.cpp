@@ -185,7 +185,9 @@ TEST_F(FormScreenTest, TheNumberFieldKeepsEveryTypedDigit) {
         const Value* stored = saved.asDictionary().find("timeout");
         ASSERT_TRUE(stored);
         EXPECT_EQ(stored->doubleValue(), c.number);
-        if (c.fractionDigits == 0) EXPECT_TRUE(stored->isInteger()) << "a whole number stays whole";
+        if (c.fractionDigits == 0) {
+            EXPECT_TRUE(stored->isInteger()) << "a whole number stays whole";
+        }
     }
     // A whole number beyond a double's exact integers stays exact.
     field->setFractionDigits(0);

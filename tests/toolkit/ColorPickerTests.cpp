@@ -53,7 +53,7 @@ TEST(ColorConversionTest, OnlySixHexadecimalDigitsMakeAColour) {
     };
     for (const auto& [text, expected] : valid) EXPECT_EQ(ColorPickerController::isValidHexValue(text), expected) << '"' << text << '"';
 
-    for (const std::string& bad : {"FF80", "FF80000", "GG0000", "", "-F8000", "0xFF00"})
+    for (const char* bad : {"FF80", "FF80000", "GG0000", "", "-F8000", "0xFF00"})
         EXPECT_FALSE(ColorPickerController::colorFromHexValue(bad)) << '"' << bad << '"';
     auto orange = ColorPickerController::colorFromHexValue("FF8000");
     ASSERT_TRUE(orange);

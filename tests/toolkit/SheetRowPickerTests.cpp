@@ -236,8 +236,9 @@ TEST_F(SheetRowPickerTest, ALocalePickerFindsItsPresetByContinentAndCity) {
         shrunk.font = label->font().description();
         shrunk.font.size = label->drawnFontSize();
         // Whole, unless even half size is too wide.
-        if (label->drawnFontSize() > 10)
+        if (label->drawnFontSize() > 10) {
             EXPECT_LE(TextLayout::size(label->text(), shrunk).width, label->bounds().size.width) << label->text();
+        }
     }
     ASSERT_TRUE(driver->tap("Done"));
 

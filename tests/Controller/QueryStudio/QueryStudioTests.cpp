@@ -499,9 +499,10 @@ TEST_F(QueryStudioTest, TurningAPhoneKeepsTheExecutedQuerysResultAndTableButtonI
         const CGRect shown = table.convertRectToView(table.bounds(), nullptr);
         const CGRect page = tab(*studio).scrollView()->convertRectToView(tab(*studio).scrollView()->bounds(), nullptr);
         EXPECT_EQ(CGRectIntersection(page, shown), shown) << turn << ": the Table button at " << NSStringFromCGRect(shown);
-        if (!navigation->isToolbarHidden())
+        if (!navigation->isToolbarHidden()) {
             EXPECT_LT(CGRectGetMaxY(shown), navigation->toolbar()->convertRectToView(navigation->toolbar()->bounds(), nullptr).origin.y)
                 << turn;
+        }
         EXPECT_TRUE(CGRectIntersectsRect(tab(*studio).result()->frame(), tab(*studio).scrollView()->bounds())) << turn;
     }
     driver->snap("query-studio-executed-landscape-iphone.png");

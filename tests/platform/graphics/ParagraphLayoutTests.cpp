@@ -140,7 +140,7 @@ TEST(ParagraphLayout, AfterAnyEditItAnswersAsALayoutMadeAfresh) {
 
 TEST(ParagraphLayout, TakesTextThatIsNotUTF8WithoutFailing) {
     // Stray bytes, a cut U+2029 before a break and at the very end.
-    const std::string text = "ab\xFF\xFEcd\n\xE2\x80\nx\xE2";
+    const std::string text = "ab\xFF\xFE" "cd\n\xE2\x80\nx\xE2";
     ParagraphLayout layout;
     layout.update(text, wrapping(), kWidth);
     Answers answers = answersOf(layout);

@@ -186,7 +186,7 @@ void ParagraphLayout::draw(CGContext& context, CGPoint origin, CGRect visible) c
         if (p.length == 0) continue;
         PangoLayout* layout = layoutOf(p);
         cairo_move_to(cr, origin.x, origin.y + points(p.top));
-        pango_cairo_show_layout(cr, layout);
+        TextLayout::showLayout(cr, layout);
         g_object_unref(layout);
     }
     cairo_restore(cr);

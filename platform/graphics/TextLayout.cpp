@@ -177,7 +177,7 @@ void TextLayout::draw(CGContext& context, const std::string& text, CGRect rect, 
     cairo_clip(cr);
     cairo_move_to(cr, rect.origin.x, rect.origin.y);
     cairo_set_source_rgba(cr, style.color.red, style.color.green, style.color.blue, style.color.alpha * context.alpha());
-    pango_cairo_show_layout(cr, layout);
+    showLayout(cr, layout);
     cairo_restore(cr);
     g_object_unref(layout);
 }
@@ -251,6 +251,18 @@ void TextLayout::setScaledFont(cairo_t* cairo, cairo_scaled_font_t* font) {
     cairo_surface_get_device_scale(target, &scale, &scaleY);
     if (seen.insert({font, cairo_surface_get_type(target), ctm.xx, ctm.yx, ctm.xy, ctm.yy, scale + 7 * scaleY}).second)
         keepScaledFont(cairo_get_scaled_font(cairo));
+}
+
+void TextLayout::showLayout(cairo_t* cairo, PangoLayout* layout) {
+    // Set and kept before pango draws: cairo takes up the same fonts for the same target.
+    for (GSList* line = pango_layout_get_lines_readonly(layout); line; line = line->next)
+        for (GSList* item = static_cast<PangoLayoutLine*>(line->data)->runs; item; item = item->next)
+            if (PangoFont* font = static_cast<PangoGlyphItem*>(item->data)->item->analysis.font; font && PANGO_IS_CAIRO_FONT(font))
+                if (cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font))) {
+                    keepScaledFont(scaled);
+                    setScaledFont(cairo, scaled);
+                }
+    pango_cairo_show_layout(cairo, layout);
 }
 
 PangoContext* TextLayout::pangoContext() { return setup().context; }

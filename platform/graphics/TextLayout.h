@@ -85,4 +85,7 @@ public:
     // it for the context's transform and target.
     static void keepScaledFont(cairo_scaled_font_t* font);
     static void setScaledFont(cairo_t* cairo, cairo_scaled_font_t* font);
+    // Draws the layout at the current point as pango does, keeping the fonts it draws with:
+    // every drawing of a pango layout goes through here.
+    static void showLayout(cairo_t* cairo, PangoLayout* layout);
 };

@@ -137,12 +137,13 @@ void HTMLFont::drawGlyphs(cairo_t* cairo, const Word& word, double x, double y) 
     const char* text = pango_layout_get_text(word.layout);
     thread_local std::vector<cairo_glyph_t> glyphs;
     thread_local std::vector<cairo_text_cluster_t> clusters;
+    const double baseY = y + double(word.baseline) / PANGO_SCALE;
     int runX = 0;
     std::size_t index = 0;
     for (GSList* item = word.line->runs; item; item = item->next, ++index) {
         auto* run = static_cast<PangoGlyphItem*>(item->data);
         const PangoGlyphString* shaped = run->glyphs;
-        const double baseX = x + double(runX) / PANGO_SCALE, baseY = y + double(word.baseline) / PANGO_SCALE;
+        const double baseX = x + double(runX) / PANGO_SCALE;
         glyphs.clear();
         int position = 0;
         for (int i = 0; i < shaped->num_glyphs; ++i) {
@@ -198,16 +199,8 @@ void HTMLFont::draw(cairo_t* cairo, const std::string& text, double x, double to
     } else {
         PangoLayout* layout = remembered && remembered->layout ? remembered->layout : layout_;
         if (layout == layout_) pango_layout_set_text(layout_, text.data(), int(text.size()));
-        // The fonts cairo draws these runs with are kept, as the glyphs' are.
-        for (GSList* line = pango_layout_get_lines_readonly(layout); line; line = line->next)
-            for (GSList* item = static_cast<PangoLayoutLine*>(line->data)->runs; item; item = item->next)
-                if (PangoFont* font = static_cast<PangoGlyphItem*>(item->data)->item->analysis.font; font && PANGO_IS_CAIRO_FONT(font))
-                    if (cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font))) {
-                        TextLayout::keepScaledFont(scaled);
-                        TextLayout::setScaledFont(cairo, scaled);
-                    }
         cairo_move_to(cairo, x, baseline - baseline_);
-        pango_cairo_show_layout(cairo, layout);
+        TextLayout::showLayout(cairo, layout);
     }
     if (!decoration_) return;
     const double width = remembered ? remembered->width : this->width(text);

@@ -13,7 +13,10 @@ if(STELVANE_FUZZ)
 endif()
 
 if(STELVANE_SANITIZE)
-  # -O1 keeps the sanitizer tree quick to build and still fast enough to run.
+  # The libraries, the application and the fuzz replays are instrumented; the test programs' own
+  # code is not (stelvane_test): what the sanitizers must watch is the code under test, and
+  # instrumenting test code would double its compile time. -O1 keeps the tree quick to build
+  # and still fast enough to run every test and road.
   add_compile_options(-O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
@@ -29,38 +32,18 @@ endif()
 set(STELVANE_TSAN_TEST_FOLDERS tests/platform/dispatch tests/platform/graphics tests/bridge tests/screens tests/forms tests/Controller
     tests/reports tests/roads)
 
-# Test code gains nothing from optimisation, in either tree; the libraries it tests keep theirs.
+# Test code gains nothing from optimisation, in any tree; the libraries it tests keep theirs.
 set(STELVANE_TEST_OPTIMIZATION -O0)
-
-# The sanitizer tree checks what takes outside input or manages memory by hand. The libraries
-# that draw screens are not under test there: given the main tree (scripts/test passes it),
-# it links them as the main tree built them instead of compiling them again. Instrumented code
-# calls them as it calls any system library.
-set(STELVANE_MAIN_TREE "" CACHE PATH "Sanitizer tree: the main build tree to take the screen libraries from")
-set(STELVANE_SCREEN_FOLDERS platform/ui platform/services platform/chart toolkit screens forms reports/exportscreens reports/chartscreens Controller)
-# With STELVANE_SANITIZE_SCREENS the sanitizer tree compiles the screen libraries instrumented
-# as well (once, for every program), and adds the application, the roads and the test programs
-# of these folders, whose code it still takes from the main tree.
-set(STELVANE_SCREEN_TEST_FOLDERS tests/screens tests/forms tests/Controller)
-# Whether this tree builds the application (the main tree, or a sanitizer tree with the screens).
-if(NOT STELVANE_SANITIZE OR STELVANE_SANITIZE_SCREENS)
-  set(STELVANE_BUILDS_APP TRUE)
-else()
-  set(STELVANE_BUILDS_APP FALSE)
-endif()
-if(STELVANE_SANITIZE AND STELVANE_SANITIZE_SCREENS)
-  # Builds what the screen tests and roads run, apart from the narrow tree's own programs.
-  add_custom_target(sanitize_screens)
+if(STELVANE_SANITIZE)
+  list(APPEND STELVANE_TEST_OPTIMIZATION -fno-sanitize=all)
 endif()
 
-# stelvane_screen_target(targets...): in a sanitizer tree with the screens, the targets are
-# built by the target sanitize_screens rather than by default.
-function(stelvane_screen_target)
-  if(TARGET sanitize_screens)
-    set_target_properties(${ARGN} PROPERTIES EXCLUDE_FROM_ALL TRUE)
-    add_dependencies(sanitize_screens ${ARGN})
-  endif()
-endfunction()
+# A linker that does the same work in a quarter of the processor time: every tree links about a
+# hundred programs against large static libraries. The default one when it is not installed.
+find_program(STELVANE_MOLD mold)
+if(STELVANE_MOLD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_link_options(-fuse-ld=mold)
+endif()
 
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
@@ -78,10 +61,17 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   add_compile_options(-pthread)
 endif()
 
+# Files compiled together in one unit: each header is parsed, and each template it uses
+# instantiated, once per unit instead of once per file. On the two cores CI may have, the fewer
+# units the less processor time a clean build costs.
+set(STELVANE_UNITY_BATCH 16 CACHE STRING "Source files per unit of a library")
+set(STELVANE_TEST_UNITY_BATCH 0 CACHE STRING "Source files per unit of a test program (0: all in one)")
+# How many tests of a program one process runs (see stelvane_test).
+set(STELVANE_TESTS_PER_SHARD 12 CACHE STRING "Tests of a program that one ctest test runs in one process")
+
 # The precompiled header every library reuses: built once, with the flags the libraries use.
 # A library whose flags differ simply compiles without it.
 file(WRITE ${PROJECT_BINARY_DIR}/pch/library_pch.cpp "// Anchor for the shared precompiled library header.\n")
-file(WRITE ${PROJECT_BINARY_DIR}/pch/prebuilt.cpp "// Stands for a library the main tree compiled.\n")
 add_library(library_pch OBJECT EXCLUDE_FROM_ALL ${PROJECT_BINARY_DIR}/pch/library_pch.cpp)
 target_compile_options(library_pch PRIVATE ${STELVANE_WARNINGS})
 target_precompile_headers(library_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/library.h)
@@ -99,18 +89,8 @@ function(stelvane_library name)
     target_link_libraries(${name} INTERFACE ${ARG_DEPENDS} ${ARG_PRIVATE} Threads::Threads)
     return()
   endif()
-  set(archive "")
-  if(STELVANE_SANITIZE AND STELVANE_MAIN_TREE AND NOT STELVANE_SANITIZE_SCREENS)
-    stelvane_prebuilt_archive(${name} archive)
-    if(archive)
-      # The library stays a target of its own (its folder may still set its properties) but
-      # compiles nothing: its archive is replaced by the main tree's, so that it is linked
-      # where the library belongs. Redone whenever the main tree's archive changes.
-      set(sources ${PROJECT_BINARY_DIR}/pch/prebuilt.cpp)
-      set_property(SOURCE ${sources} APPEND PROPERTY OBJECT_DEPENDS ${archive})
-    endif()
-  endif()
-  if(STELVANE_SANITIZE OR STELVANE_TSAN)
+  if(STELVANE_TSAN)
+    # Built only as far as the threaded tests link it.
     add_library(${name} STATIC EXCLUDE_FROM_ALL ${sources})
   else()
     add_library(${name} STATIC ${sources})
@@ -119,124 +99,85 @@ function(stelvane_library name)
   target_compile_options(${name} PRIVATE ${STELVANE_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} Threads::Threads PRIVATE ${ARG_PRIVATE})
   target_precompile_headers(${name} REUSE_FROM library_pch)
-  # Compiled a few files at a time, so each header is parsed once per batch, not once per file.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-  if(archive)
-    add_custom_command(TARGET ${name} POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -E copy ${archive} $<TARGET_FILE:${name}>)
-  endif()
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${STELVANE_UNITY_BATCH})
 endfunction()
 
-# In the sanitizer tree, the archive the main tree built for a library of a screen folder (or
-# below one), when there is one; else nothing.
-function(stelvane_prebuilt_archive name out)
-  set(${out} "" PARENT_SCOPE)
-  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  set(archive ${STELVANE_MAIN_TREE}/${folder}/lib${name}.a)
-  foreach(screen_folder ${STELVANE_SCREEN_FOLDERS})
-    if((folder STREQUAL screen_folder OR folder MATCHES "^${screen_folder}/") AND EXISTS ${archive})
-      set(${out} ${archive} PARENT_SCOPE)
-    endif()
-  endforeach()
-endfunction()
-
-# stelvane_test(<name> LIBS libs... [SANITIZE] [SOURCES files...])
-# One GoogleTest program from every .cpp of the current folder; its tests are listed by ctest.
-# SANITIZE puts it in the sanitizer tree too: for programs testing what takes outside input or
-# manages memory by hand (parsers, crypto, sockets, writers), never for screen tests. The
-# programs of STELVANE_SCREEN_TEST_FOLDERS join a sanitizer tree with the screens.
+# stelvane_test(<name> LIBS libs... [SOURCES files...])
+# One GoogleTest program from every .cpp of the current folder (or the files given), run by
+# ctest in shards (stelvane_test_shards). In the sanitizer tree it links the instrumented
+# libraries; its own code is compiled plain there too (STELVANE_TEST_OPTIMIZATION).
 function(stelvane_test name)
-  cmake_parse_arguments(ARG "SANITIZE" "" "LIBS;SOURCES" ${ARGN})
-  set(screens FALSE)
-  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  foreach(screen_folder ${STELVANE_SCREEN_TEST_FOLDERS})
-    if(folder STREQUAL screen_folder OR folder MATCHES "^${screen_folder}/")
-      set(screens TRUE)
-    endif()
-  endforeach()
-  if(STELVANE_SANITIZE AND NOT ARG_SANITIZE AND NOT (screens AND STELVANE_SANITIZE_SCREENS))
-    return()
-  endif()
-  if(ARG_SANITIZE AND ui_test_support IN_LIST ARG_LIBS)
-    message(FATAL_ERROR "${name}: a program that drives screens (ui_test_support) is not for the "
-      "sanitizer tree; put its screen tests in a program of their own without SANITIZE")
-  endif()
+  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
   if(ARG_SOURCES)
     set(sources ${ARG_SOURCES})
   else()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
-  set(objects "")
-  if(STELVANE_SANITIZE AND STELVANE_MAIN_TREE)
-    stelvane_prebuilt_test_objects(${name} objects)
-  endif()
-  if(objects)
-    # The test code as the main tree compiled it: what the sanitizers must watch is the
-    # libraries under test, which this tree compiles instrumented. Relinked whenever the main
-    # tree rebuilds an object.
-    set_source_files_properties(${objects} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
-    add_executable(${name} ${objects})
-    set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX)
-  else()
-    add_executable(${name} ${sources})
-    # Test files share most of their headers: compiled a few at a time, each header is parsed
-    # once per batch instead of once per file.
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-    target_compile_options(${name} PRIVATE ${STELVANE_WARNINGS} ${STELVANE_TEST_OPTIMIZATION})
-    # One precompiled test header for all programs (tests/support builds it). A program whose
-    # flags differ simply compiles without it.
-    target_precompile_headers(${name} REUSE_FROM test_pch)
-  endif()
+  add_executable(${name} ${sources})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${STELVANE_TEST_UNITY_BATCH})
+  target_compile_options(${name} PRIVATE ${STELVANE_WARNINGS} ${STELVANE_TEST_OPTIMIZATION})
+  # One precompiled test header for all programs (tests/support builds it). A program whose
+  # flags differ simply compiles without it.
+  target_precompile_headers(${name} REUSE_FROM test_pch)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} test_support GTest::gtest GTest::gmock)
-  if(NOT STELVANE_SANITIZE)
-    # Where the sanitizer tree finds this program's objects.
-    file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/test-objects/${name}.txt
-      CONTENT "$<JOIN:$<TARGET_OBJECTS:${name}>,\n>\n")
-  endif()
-  # One label each: a list would be split by the discovery step's argument passing.
-  set(labels unit)
-  if(ARG_SANITIZE)
-    set(labels sanitize)
-  elseif(STELVANE_SANITIZE)
-    set(labels screens)
-    stelvane_screen_target(${name})
-  endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    PROPERTIES LABELS "${labels}" ENVIRONMENT "STELVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-    DISCOVERY_TIMEOUT 60)
+  stelvane_test_shards(${name} "${sources}")
 endfunction()
 
-# In the sanitizer tree, the objects the main tree built for the test program, when it has
-# built them all; else nothing.
-function(stelvane_prebuilt_test_objects name out)
-  set(${out} "" PARENT_SCOPE)
-  set(list ${STELVANE_MAIN_TREE}/test-objects/${name}.txt)
-  if(NOT EXISTS ${list})
-    return()
-  endif()
-  # A program of the main tree that gains or loses a batch configures this tree again.
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list})
-  file(STRINGS ${list} objects)
-  foreach(object ${objects})
-    if(NOT EXISTS ${object})
-      return()
-    endif()
+# Registers the tests of program <name> with ctest as a few shards: ctest tests <name>:<i>/<n>,
+# each running every n-th test of the program in one process (GoogleTest's own sharding).
+# Starting a process that loads the drawing libraries costs more than most tests, so a
+# process per test would spend much of a run starting processes; a few shards per program
+# still let a loaded machine run the waiting tests side by side. The count of shards comes
+# from the TEST lines of the sources, read when the tree is configured; a test added since
+# only makes the shards less even. Every program also passes run whole, in any order.
+function(stelvane_test_shards name sources)
+  set(count 0)
+  foreach(source ${sources})
+    file(STRINGS ${source} lines REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\(")
+    list(LENGTH lines found)
+    math(EXPR count "${count} + ${found}")
   endforeach()
-  set(${out} ${objects} PARENT_SCOPE)
+  math(EXPR shards "(${count} + ${STELVANE_TESTS_PER_SHARD} - 1) / ${STELVANE_TESTS_PER_SHARD}")
+  if(shards LESS 1)
+    set(shards 1)
+  endif()
+  math(EXPR last "${shards} - 1")
+  math(EXPR cost "${count} / ${shards} + 1")
+  foreach(index RANGE ${last})
+    set(test ${name}:${index}/${shards})
+    add_test(NAME ${test} COMMAND ${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    set_tests_properties(${test} PROPERTIES LABELS unit COST ${cost}
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};STELVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  endforeach()
 endfunction()
 
-# stelvane_bench(<name> LIBS libs...): bench/<name>.cpp as a Google Benchmark program.
+# stelvane_bench(<name> LIBS libs... [SOURCES files...] [SMOKE gtest-style filter])
+# bench/<name>.cpp as a Google Benchmark program. Benchmarks are built where they are run: in
+# the main tree by the target "benchmarks"; in the sanitizer tree (what CI builds) with
+# everything, where each runs once as the test bench.<name>, its cases filtered to SMOKE when
+# given (a regular expression), so that it keeps building and running.
 function(stelvane_bench name)
-  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "SMOKE" "LIBS;SOURCES" ${ARGN})
   if(NOT ARG_SOURCES)
     set(ARG_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
   endif()
-  add_executable(bench_${name} ${ARG_SOURCES})
+  if(STELVANE_SANITIZE)
+    add_executable(bench_${name} ${ARG_SOURCES})
+  else()
+    add_executable(bench_${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+  endif()
+  add_dependencies(benchmarks bench_${name})
   target_compile_options(bench_${name} PRIVATE ${STELVANE_WARNINGS})
   target_link_libraries(bench_${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
   target_precompile_headers(bench_${name} REUSE_FROM library_pch)
+  if(STELVANE_SANITIZE)
+    set(arguments --benchmark_min_time=0)
+    if(ARG_SMOKE)
+      list(APPEND arguments --benchmark_filter=${ARG_SMOKE})
+    endif()
+    add_test(NAME bench.${name} COMMAND bench_${name} ${arguments} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    set_tests_properties(bench.${name} PROPERTIES LABELS bench)
+  endif()
 endfunction()
 
 # Adds every immediate subfolder of the current folder that has a CMakeLists.txt. Targets may

@@ -42,6 +42,7 @@ struct WindowShell::Impl {
     SDL_Window* sdl = nullptr;
     bool quit = false;
     bool mouseDown = false;
+    bool exposed = false;
     std::uint64_t drawnGeneration = 0;
     int frames = 0;
     double scale = 1;
@@ -58,6 +59,7 @@ struct WindowShell::Impl {
         case SDL_QUIT: quit = true; break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) drawnGeneration = 0;
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED) exposed = true;
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -279,6 +281,8 @@ void WindowShell::postClick(CGPoint point) {
 }
 
 int WindowShell::framesPresented() const { return impl_->frames; }
+
+bool WindowShell::exposed() const { return impl_->exposed; }
 
 long WindowShell::framesPresentedInProcess() { return framesInProcess; }
 

@@ -44,6 +44,9 @@ public:
     // How many frames were drawn (tests check that an idle window does not redraw), by this
     // shell and by every shell of the process.
     int framesPresented() const;
+    // Whether the display has shown the window yet: its first exposure, which comes in when
+    // the display gets to it, draws the window again.
+    bool exposed() const;
     static long framesPresentedInProcess();
     // What the window shows, read back from the display (a null bitmap when it is not open).
     Bitmap capture() const;

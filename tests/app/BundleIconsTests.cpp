@@ -101,6 +101,8 @@ private:
 TEST_F(BundleIconsTest, EveryNameOfTheTableResolvesAtBothScales) {
     const std::vector<Icon> icons = readIconTable();
     ASSERT_GT(icons.size(), 100u);
+    // The process's list: what an earlier test asked for on purpose stays in it.
+    const std::vector<std::string> missedBefore = UIImage::missingImageNames();
     std::set<std::string> names;
     for (const Icon& icon : icons) EXPECT_TRUE(names.insert(icon.name).second) << icon.name << " twice";
 
@@ -128,7 +130,7 @@ TEST_F(BundleIconsTest, EveryNameOfTheTableResolvesAtBothScales) {
             }
         }
     }
-    EXPECT_EQ(UIImage::missingImageNames(), std::vector<std::string>{});
+    EXPECT_EQ(UIImage::missingImageNames(), missedBefore);
 }
 
 // Every record id the module tables hold, with its application, from the transcriptions the

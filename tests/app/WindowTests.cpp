@@ -73,6 +73,9 @@ TEST(WindowShell, ClicksReachButtonsAndAnIdleWindowIsNotRedrawn) {
     WindowShell shell(driver.window());
     std::string error;
     ASSERT_TRUE(shell.open("Stelvane test", &error)) << error;
+    // A loaded display shows the window late, and its exposure draws it again.
+    for (int wait = 0; wait < 400 && !shell.exposed(); ++wait) shell.pumpEvents(0.05);
+    ASSERT_TRUE(shell.exposed());
     shell.pumpEvents(0.05);
     int frames = shell.framesPresented();
     shell.pumpEvents(0.05);

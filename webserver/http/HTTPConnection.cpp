@@ -18,6 +18,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/net/PercentEncoding.h"
 #include "webserver/http/HTTPAsyncFileResponse.h"
+#include "webserver/http/HTTPConnectionTags.h"
 #include "webserver/http/HTTPFieldText.h"
 #include "webserver/http/HTTPFileResponse.h"
 #include "webserver/http/HTTPLog.h"
@@ -28,15 +29,6 @@
 
 namespace {
 
-enum ReadTag : long {
-    kReadHeader = 10,
-    kReadBody = 11,
-    kReadChunkedBody = 13,
-};
-
-constexpr long kWriteInterim = 20;
-constexpr long kWriteFinalAndKeepAlive = 90;
-constexpr long kWriteFinalAndClose = 91;
 constexpr double kErrorWriteTimeout = 30;
 constexpr std::uint64_t kChunkedBodyLength = ~std::uint64_t(0);
 // Files up to this length are read at once, on the connection queue.
@@ -592,7 +584,7 @@ void HTTPConnection::writeErrorResponse(int status, const std::vector<std::pair<
 
 void HTTPConnection::handleVersionNotSupported(const std::string& version) {
     HTTPLogWarn("HTTP Server: Error 505 - Version Not Supported: " + version + " (" + requestURI().value_or("") + ")");
-    writeErrorResponse(505, {}, kWriteFinalAndKeepAlive);
+    writeErrorResponse(505, {}, kWriteFinal);
 }
 
 void HTTPConnection::handleInvalidRequest(std::span<const std::uint8_t>) {
@@ -613,7 +605,7 @@ void HTTPConnection::handleUnknownMethod(const std::string& method) {
     writeErrorResponse(405, {{"Allow", allowed}, {"Connection", "close"}}, kWriteFinalAndClose);
 }
 
-void HTTPConnection::handleResourceNotFound() { writeErrorResponse(404, {}, kWriteFinalAndKeepAlive); }
+void HTTPConnection::handleResourceNotFound() { writeErrorResponse(404, {}, kWriteFinal); }
 
 void HTTPConnection::handleRequestBodyTooLarge() {
     HTTPLogWarn("HTTP Server: Error 413 - Request Entity Too Large (" + requestURI().value_or("") + ")");
@@ -628,7 +620,7 @@ void HTTPConnection::handleAuthenticationFailed() {
         addBasicAuthChallenge(challenge);
     }
     writeErrorResponse(401, {{"WWW-Authenticate", challenge.headerField("WWW-Authenticate").value_or("")}},
-                       kWriteFinalAndKeepAlive);
+                       kWriteFinal);
 }
 
 void HTTPConnection::handOverToWebSocket(const WebSocketPtr& webSocket) {

@@ -10,6 +10,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSDateFormatter.h"
 #include "platform/foundation/NSUUID.h"
+#include "webserver/http/HTTPConnectionTags.h"
 #include "webserver/http/HTTPFieldText.h"
 #include "webserver/http/HTTPLog.h"
 #include "webserver/http/HTTPLogPrefix.h"
@@ -22,18 +23,6 @@ constexpr double kHeaderWriteTimeout = 30;
 // A first body portion up to this size goes out in the same write as the header (a small file
 // whole).
 constexpr std::size_t kHeaderMergeLimit = 65536;
-
-enum WriteTag : long {
-    kWriteHeader = 21,
-    kWriteBody = 22,
-    kWriteChunkSize = 30,
-    kWriteChunkData = 31,
-    kWriteChunkEnd = 32,
-    kWriteRangeBody = 40,
-    kWriteRangesBody = 50,
-    kWriteFinal = 90,
-    kWriteFinalAndClose = 91,
-};
 
 Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
 

@@ -62,7 +62,9 @@ TEST(HTMLNestingLimit, FlattensWhatIsNestedPastTheLimitsAndKeepsTheText) {
 }
 
 // A hostile page is laid out and drawn in a child process held to 1.5 GB: before the limit,
-// 50,000 nested <b> took more than 4 GB and nested tables took minutes.
+// 50,000 nested <b> took more than 4 GB and nested tables took minutes. A sanitizer reserves
+// far more address space than that for itself: there the child checks what it still holds
+// once the page is drawn.
 TEST(HTMLNestingLimit, HostilePagesAreLaidOutAndDrawnWithinBoundedMemory) {
     const std::string pages[] = {
         repeated("<div>", 5000) + "x",
@@ -73,8 +75,9 @@ TEST(HTMLNestingLimit, HostilePagesAreLaidOutAndDrawnWithinBoundedMemory) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            constexpr std::uint64_t bound = 1536ul << 20;
             if (!underSanitizer()) {
-                rlimit limit{1536ul << 20, 1536ul << 20};
+                rlimit limit{bound, bound};
                 setrlimit(RLIMIT_AS, &limit);
             }
             HTMLDocument document(page, std::nullopt);
@@ -82,6 +85,7 @@ TEST(HTMLNestingLimit, HostilePagesAreLaidOutAndDrawnWithinBoundedMemory) {
             Bitmap bitmap(600, 400);
             CGContext context(bitmap);
             document.draw(context, CGRectMake(0, 0, 600, 400));
+            if (heapBytesInUse() > bound) _exit(3);
             _exit(size.height > 0 ? 0 : 2);
         }
         int status = 0;

@@ -1,5 +1,4 @@
 #include <cstdio>
-#include <malloc.h>
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -33,7 +32,7 @@ TEST(HTTPIdleConnections, AThousandAreHeldWithBoundedMemoryAndReleasedAfterTheId
         ASSERT_TRUE(warm.readReply());
     }
     ASSERT_TRUE(runUntil([&] { return server.server()->numberOfHTTPConnections() == 0; }));
-    const std::uint64_t before = residentMemory();
+    const std::uint64_t before = memoryInUse();
 
     std::vector<std::unique_ptr<Client>> clients;
     for (std::size_t i = 0; i < count; ++i) {
@@ -41,10 +40,9 @@ TEST(HTTPIdleConnections, AThousandAreHeldWithBoundedMemoryAndReleasedAfterTheId
         ASSERT_TRUE(clients.back()->isConnected()) << i;
     }
     ASSERT_TRUE(runUntil([&] { return server.server()->numberOfHTTPConnections() == count; }));
-    const std::uint64_t perConnection = (residentMemory() - std::min(before, residentMemory())) / count;
-    std::printf("resident memory per idle connection: %llu bytes\n", static_cast<unsigned long long>(perConnection));
-    // Sanitizer runtimes keep freed memory aside: the figure means nothing under them.
-    if (!underSanitizer()) EXPECT_LT(perConnection, 64u * 1024u);
+    const std::uint64_t perConnection = (memoryInUse() - std::min(before, memoryInUse())) / count;
+    std::printf("memory per idle connection: %llu bytes\n", static_cast<unsigned long long>(perConnection));
+    EXPECT_LT(perConnection, 64u * 1024u);
 
     // Released after the idle time-out, without an answer.
     ASSERT_TRUE(runUntil([&] { return server.server()->numberOfHTTPConnections() == 0; }));
@@ -75,15 +73,7 @@ TEST(HTTPIdleConnections, OneClientHoldingEveryPlaceIdleLocksNobodyOut) {
     EXPECT_TRUE(runUntil([&] { return server.server()->numberOfHTTPConnections() == cap; }));
 }
 
-// What the allocator has handed out and not had back, in every arena and mapped block: unlike
-// the resident size, it does not hang on when the trim that returns pages happens to run.
-std::uint64_t allocatedBytes() {
-    const struct mallinfo2 info = ::mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
-
 TEST(HTTPIdleConnections, MemoryComesBackAfterBurstsOfConnections) {
-    if (underSanitizer()) GTEST_SKIP() << "the sanitizer's allocator keeps freed memory aside";
     constexpr std::size_t count = 1000;
     if (!allowDescriptors(2 * count + 200)) GTEST_SKIP() << "not enough file descriptors";
     TestServer server;
@@ -95,7 +85,7 @@ TEST(HTTPIdleConnections, MemoryComesBackAfterBurstsOfConnections) {
     }
     ASSERT_TRUE(runUntil([&] { return server.server()->numberOfHTTPConnections() == 0; }));
     MemoryTrimming::trim();
-    const std::uint64_t start = allocatedBytes();
+    const std::uint64_t start = heapBytesInUse();
     std::uint64_t peak = 0;
     std::vector<std::uint64_t> afterBurst;
     for (int burst = 0; burst < 10; ++burst) {
@@ -104,13 +94,13 @@ TEST(HTTPIdleConnections, MemoryComesBackAfterBurstsOfConnections) {
             std::vector<std::unique_ptr<Client>> clients;
             for (std::size_t i = 0; i < count; ++i) clients.push_back(std::make_unique<Client>(server.port()));
             ASSERT_TRUE(runUntil([&] { return server.server()->numberOfHTTPConnections() == count; }));
-            peak = std::max(peak, allocatedBytes());
+            peak = std::max(peak, heapBytesInUse());
         }
         ASSERT_TRUE(runUntil([&] { return server.server()->numberOfHTTPConnections() == 0; }));
         // The server asks for a trim once its connections have gone.
         ASSERT_TRUE(runUntil([&] { return MemoryTrimming::trimCount() > trims; }));
         MemoryTrimming::trim();
-        afterBurst.push_back(allocatedBytes());
+        afterBurst.push_back(heapBytesInUse());
     }
     std::printf("allocated: %.1f MB at the start, %.1f MB at the peak, %.1f MB after the first burst, "
                 "%.1f MB after the tenth\n",

@@ -236,11 +236,3 @@ bool hasIPv6Loopback() {
     return bound;
 }
 
-std::uint64_t residentMemory() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
-    }
-    return 0;
-}

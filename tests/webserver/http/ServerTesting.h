@@ -103,5 +103,3 @@ std::string curl(const std::string& arguments);
 std::string getMessage(const std::string& path, const std::string& extra = "");
 void writeFile(const std::string& path, const std::string& content);
 bool hasIPv6Loopback();
-// The process's resident memory in bytes.
-std::uint64_t residentMemory();

@@ -222,7 +222,7 @@ TEST_F(ListenerTest, RefusesAGigabyteBodyAtTheCapWithoutGrowing) {
     listener.addRequestHandler("/buildstatus", view.handler());
     const std::uint16_t port = freePort();
     listener.start(port);
-    const std::uint64_t before = residentMemory();
+    const std::uint64_t before = memoryInUse();
 
     // A declared gigabyte is refused before a byte of it is read.
     Client declared(port);
@@ -239,8 +239,7 @@ TEST_F(ListenerTest, RefusesAGigabyteBodyAtTheCapWithoutGrowing) {
     while (sent < (1ull << 30) && streamed.send(chunk)) sent += 0x100000;
     EXPECT_LT(sent, 1ull << 30);
     EXPECT_GE(sent, Listener::kMaximumBodySize);
-    if (!underSanitizer())
-        EXPECT_LT(residentMemory() - std::min(before, residentMemory()), 3 * Listener::kMaximumBodySize);
+    EXPECT_LT(memoryInUse() - std::min(before, memoryInUse()), 3 * Listener::kMaximumBodySize);
     ASSERT_TRUE(runUntilIdle());
     EXPECT_EQ(view.updates, 0);
 }

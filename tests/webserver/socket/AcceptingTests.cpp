@@ -260,7 +260,6 @@ struct DescriptorsExhausted {
 };
 
 TEST(AsyncSocketAccepting, OutOfDescriptorsTheListenerRestsAndLaterAcceptsWhatWaited) {
-    if (underSanitizer()) GTEST_SKIP() << "the sanitizer runtime itself needs descriptors";
     Listener listener;
     ASSERT_TRUE(listener.listen("127.0.0.1"));
     // The clients' descriptors exist before the process runs out.

@@ -52,14 +52,6 @@ private:
     std::unordered_map<AsyncSocket*, AsyncSocketPtr> connections;
 };
 
-long residentBytes() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return resident * sysconf(_SC_PAGESIZE);
-}
-
 // Clients one after another on each of `threads` threads; every client sends its messages in
 // batches and checks that each batch comes back whole. Answers the number of clients served.
 int runClients(std::uint16_t port, int clients, int messages, int threads) {
@@ -103,14 +95,13 @@ TEST(AsyncSocketSoak, AThousandClientsOfAThousandMessagesLeaveNoDescriptorsAndLi
     ASSERT_EQ(runClients(port, 50, 200, 25), 50);
     ASSERT_TRUE(runUntil([&] { return server->open == 0; }));
     const int descriptorsBefore = openDescriptorCount();
-    [[maybe_unused]] const long residentBefore = residentBytes();
+    const std::uint64_t memoryBefore = memoryInUse();
 
     EXPECT_EQ(runClients(port, 1000, 1000, 50), 1000);
     EXPECT_TRUE(runUntil([&] { return server->open == 0; }));
     EXPECT_GE(server->echoed, 1000L * 1000L);
     EXPECT_TRUE(runUntil([&] { return openDescriptorCount() <= descriptorsBefore; }));
-    // Sanitizers keep freed memory aside on purpose; elsewhere little may stay behind.
-    if (!underSanitizer()) EXPECT_LT(residentBytes() - residentBefore, 32L << 20) << "grew from " << residentBefore;
+    EXPECT_LT(memoryInUse() - std::min(memoryBefore, memoryInUse()), std::uint64_t{32} << 20) << "grew from " << memoryBefore;
     server->stop();
 }
 

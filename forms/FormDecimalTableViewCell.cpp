@@ -1,5 +1,6 @@
 #include "forms/FormDecimalTableViewCell.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -45,8 +46,33 @@ void FormDecimalTableViewCell::updateTextFieldFromElement() {
     const int digits = int(element->fractionDigits());
     formatter_.setMinimumFractionDigits(digits);
     formatter_.setMaximumFractionDigits(digits);
+    if (!element->overflowDigits().empty()) {
+        textField()->setText(groupedDigits(element->overflowDigits(), digits));
+        return;
+    }
     const Value& number = element->numberValue();
     textField()->setText(number.isNil() || number.isNull() ? std::string() : formatter_.stringFromNumber(number));
+}
+
+std::string FormDecimalTableViewCell::groupedDigits(const std::string& digits, int fractionDigits) const {
+    const bool negative = digits.starts_with('-');
+    std::string magnitude = digits.substr(negative ? 1 : 0);
+    const std::size_t fraction = std::size_t(std::max(fractionDigits, 0));
+    if (magnitude.size() <= fraction) magnitude.insert(0, fraction + 1 - magnitude.size(), '0');
+    // As the formatter shows a number: one whole digit at least, no leading zeros before it.
+    std::size_t whole = magnitude.size() - fraction;
+    const std::size_t zeros = std::min(magnitude.find_first_not_of('0'), whole - 1);
+    magnitude.erase(0, zeros);
+    whole -= zeros;
+    const int size = formatter_.groupingSize();
+    const bool grouping = formatter_.usesGroupingSeparator() && size > 0;
+    std::string text = negative ? "-" : "";
+    for (std::size_t i = 0; i < whole; ++i) {
+        if (grouping && i > 0 && (whole - i) % std::size_t(size) == 0) text += formatter_.groupingSeparator();
+        text += magnitude[i];
+    }
+    if (fraction > 0) text += formatter_.decimalSeparator() + magnitude.substr(whole);
+    return text;
 }
 
 void FormDecimalTableViewCell::updateElementFromTextField(const std::string& text) {
@@ -58,6 +84,15 @@ void FormDecimalTableViewCell::updateElementFromTextField(const std::string& tex
         else if (c == '-') built.insert(built.begin(), '-');
     }
     element->setNumberValue(numberFromDigits(built, int(element->fractionDigits())));
+    if (digitsOverflow(built)) element->setOverflowDigits(built);
+}
+
+bool FormDecimalTableViewCell::digitsOverflow(const std::string& digits) {
+    const std::string_view magnitude = std::string_view(digits).substr(digits.starts_with('-') ? 1 : 0);
+    if (magnitude.empty() || magnitude.find('-') != std::string_view::npos) return false;
+    std::int64_t whole = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), whole);
+    return error == std::errc::result_out_of_range;
 }
 
 Value FormDecimalTableViewCell::numberFromDigits(const std::string& digits, int fractionDigits) {

@@ -23,8 +23,11 @@ public:
     // The proposed text's digits (and minus signs) as the element's new number.
     void updateElementFromTextField(const std::string& text);
     // The number the built digits stand for, with that many of them after the point; 0 for
-    // digits that do not parse (none, or a second minus).
+    // digits that do not parse (none, or a second minus); the nearest double for more digits
+    // than a 64-bit integer holds.
     static Value numberFromDigits(const std::string& digits, int fractionDigits);
+    // Whether the built digits stand for more than a 64-bit integer holds.
+    static bool digitsOverflow(const std::string& digits);
 
     // Refuses every change after carrying it out itself.
     bool shouldChangeCharactersInRange(UITextField& field, NSRange range, const std::string& replacement) override;
@@ -37,5 +40,8 @@ protected:
     void connectField() override;
 
 private:
+    // Digits the number cannot hold, shown as typed with the formatter's separators.
+    std::string groupedDigits(const std::string& digits, int fractionDigits) const;
+
     NSNumberFormatter formatter_;
 };

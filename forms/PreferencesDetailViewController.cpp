@@ -1,5 +1,8 @@
 #include "forms/PreferencesDetailViewController.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include "forms/FormBooleanElement.h"
 #include "forms/FormButtonElement.h"
 #include "forms/FormDecimalElement.h"
@@ -51,6 +54,10 @@ std::optional<std::int64_t> wholeNumber(const Dictionary& values, const char* ke
                                         std::int64_t highest = INT64_MAX) {
     const Value* value = values.find(key);
     if (!value || !value->isNumber()) return std::nullopt;
+    // A number past 64 bits (the field's nearest double to 20 nines) is refused, not clamped.
+    constexpr double beyond = 9223372036854775808.0;
+    if (value->isDouble() && !(std::abs(value->asDouble()) < beyond)) return std::nullopt;
+    if (value->isUnsigned() && value->asUnsigned() > std::uint64_t(INT64_MAX)) return std::nullopt;
     const std::int64_t whole = value->intValue();
     if (whole < lowest || whole > highest) return std::nullopt;
     return whole;

@@ -53,7 +53,7 @@ void DebugHelper::writeLine(const std::string& line) {
 
 void DebugHelper::logError(const std::optional<NSError>& error, bool unhandled) {
     if (!error || !debugOn()) return;
-    writeLine((unhandled ? "Unhandled Crash: " : "Crash: ") + error->description());
+    writeLine((unhandled ? "Unhandled Crash: " : "Crash: ") + error->debugDescription());
 }
 
 void DebugHelper::logException(const std::optional<NSException>& exception, bool unhandled) {

@@ -7,6 +7,9 @@
 #include <unicode/unum.h>
 
 #include "platform/foundation/UTF16.h"
+#include "platform/store/NSAttributeDescription.h"
+#include "platform/store/NSEntityDescription.h"
+#include "platform/store/NSManagedObject.h"
 
 std::string propertyTypeName(std::string_view typeText) {
     if (typeText.empty()) return "";
@@ -24,6 +27,19 @@ std::optional<Dictionary> propertiesOfClass(const PropertyTable* cls) {
     for (const Property& property : cls->ownProperties()) result.set(property.name, Value(propertyTypeName(property.typeText)));
     return result;
 }
+
+namespace {
+
+// A number beyond what a record's attribute keeps (1e20 for a 64-bit integer) is no number
+// for it, as text that does not read as one is not: the record's checks then refuse it.
+bool storable(const Object& object, const std::string& key, const Value& number) {
+    const auto* record = dynamic_cast<const NSManagedObject*>(&object);
+    if (!record || number.isNil()) return true;
+    const NSAttributeDescription* attribute = record->entity().attributeNamed(key);
+    return !attribute || attribute->coerce(number).has_value();
+}
+
+}  // namespace
 
 Dictionary dictionaryFromClass(const Object& object) {
     Dictionary result;
@@ -48,6 +64,7 @@ Object& classFromDictionary(const Value& dictionary, const PropertyTable& cls, O
             } else if (value.isString()) {
                 number = numberFromDecimalText(value.asString());
             }
+            if (!storable(object, key, number)) number = Value();
             object.setValueForKey(key, number);
         } else {
             object.setValueForKey(key, value);

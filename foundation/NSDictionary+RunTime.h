@@ -29,7 +29,8 @@ Dictionary dictionaryFromClass(const Object& object);
 //   - a key the object has no getter of that exact name for is skipped;
 //   - a key that `cls` itself declares as a number object (T@"NSNumber") takes a number as it
 //     is, a text read by a decimal number formatter of the current locale (nil when it is not
-//     a number), and 0 for anything else (null included);
+//     a number), and 0 for anything else (null included); a number a stored record's
+//     attribute cannot keep (beyond a 64-bit integer) becomes nil, as text that is no number;
 //   - any other key is set by key-value coding as it is (numbers unboxed for scalars).
 // A value the property cannot take raises, as key-value coding does. Nil (or anything that is
 // not a dictionary) leaves the object as it was. Answers the object.

@@ -6,7 +6,7 @@
 
 namespace {
 
-void logError(const NSError& error) { logLine("Stelvane error: " + error.description()); }
+void logError(const NSError& error) { logLine("Stelvane error: " + error.debugDescription()); }
 
 }  // namespace
 

@@ -64,7 +64,7 @@ std::vector<std::shared_ptr<T>> reloadRecords(const NSFetchRequest& request) {
     NSError error;
     auto results = context->executeFetchRequest(request, &error);
     if (!results) {
-        logLine("Stelvane error: " + error.description());
+        logLine("Stelvane error: " + error.debugDescription());
         return {};
     }
     std::vector<std::shared_ptr<T>> records;

@@ -98,8 +98,10 @@ std::string QuorAppDelegate::applicationHiddenDocumentsDirectory() const {
         NSException::raise("'Private Documents' exists, and is a file", "Path: " + path);
     }
     NSError error;
+    // The error's sentence rides along in the user info, for an alert that names the folder.
     if (!files.createDirectoryAtPath(path, true, &error))
-        NSException::raise("Failed creating directory", "[" + path + "], " + error.description());
+        NSException::raise("Failed creating directory", "[" + path + "], " + error.description(),
+                           Dictionary{{NSUnderlyingErrorKey, Value(error.description())}});
     return path;
 }
 

@@ -7,6 +7,9 @@
 #include "foundation/StelvaneModel.h"
 #include "foundation/Theme.h"
 #include "foundation/UncaughtExceptionHandler.h"
+#include "foundation/LocalizedStrings.h"
+#include "platform/foundation/NSException.h"
+#include "platform/foundation/NSPathUtilities.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -89,8 +92,19 @@ std::shared_ptr<const NSManagedObjectModel> StelvaneAppDelegate::managedObjectMo
 
 NSPersistentStoreCoordinatorPtr StelvaneAppDelegate::persistentStoreCoordinator() {
     if (persistentStoreCoordinator_) return persistentStoreCoordinator_;
-    const std::string path = applicationHiddenDocumentsDirectory() + "/" + storeFileName;
     auto coordinator = std::make_shared<NSPersistentStoreCoordinator>(managedObjectModel());
+    std::string folder;
+    try {
+        folder = applicationHiddenDocumentsDirectory();
+    } catch (const NSException& exception) {
+        // The first use of the store may come in the middle of drawing the first screen, where
+        // the crash alert's own loop could never draw: the folder's failure is told as a store
+        // that cannot be opened is, and the application goes on without a store.
+        MessageHelper::ShowMessage(folderFailure(exception), true);
+        persistentStoreCoordinator_ = std::move(coordinator);
+        return persistentStoreCoordinator_;
+    }
+    const std::string path = folder + "/" + storeFileName;
     const Dictionary options{{NSMigratePersistentStoresAutomaticallyOption, Value(true)},
                              {NSInferMappingModelAutomaticallyOption, Value(true)}};
     NSError error;
@@ -98,6 +112,18 @@ NSPersistentStoreCoordinatorPtr StelvaneAppDelegate::persistentStoreCoordinator(
         MessageHelper::ShowMessage(error.description(), true);
     persistentStoreCoordinator_ = std::move(coordinator);
     return persistentStoreCoordinator_;
+}
+
+std::string StelvaneAppDelegate::folderFailure(const NSException& exception) const {
+    const std::string folder = directoryPath(NSLibraryDirectory) + "/Private Documents";
+    const Value& why = exception.userInfo().get(NSUnderlyingErrorKey);
+    if (why.isString())
+        return LocalizedStrings::getMessageWithFormat(
+            "The folder “%@”, where the saved bridges and servers are kept, could not be made. %@", {Value(folder), why});
+    return LocalizedStrings::getMessageWithFormat(
+        "The folder “%@”, where the saved bridges and servers are kept, could not be made: a file of that name is in "
+        "its place.",
+        {Value(folder)});
 }
 
 NSManagedObjectContextPtr StelvaneAppDelegate::managedObjectContext() {

@@ -16,6 +16,7 @@
 #include "foundation/ScreenRegistry.h"
 #include "platform/ui/UIApplication.h"
 
+class NSException;
 class QueryStudioViewController;
 
 class StelvaneAppDelegate : public QuorAppDelegate {
@@ -53,7 +54,7 @@ public:
 
     std::shared_ptr<const NSManagedObjectModel> managedObjectModel() override;
     // Opens the store file, migrating one of an earlier model version. When the store cannot
-    // be added, the error's description is shown as an error alert and the coordinator is
+    // be added, or its folder cannot be made, an error alert says why and the coordinator is
     // answered without a store: the file is left as it was, for a later fix.
     NSPersistentStoreCoordinatorPtr persistentStoreCoordinator() override;
     NSManagedObjectContextPtr managedObjectContext() override;
@@ -101,6 +102,10 @@ public:
     void setCurrentOrientation(std::int64_t orientation) { currentOrientation_ = orientation; }
 
 private:
+    // The alert's text for the exception of applicationHiddenDocumentsDirectory: which folder,
+    // and why it could not be made.
+    std::string folderFailure(const NSException& exception) const;
+
     void launchStep(const char* step);
 
     mutable UIWindowPtr window_;

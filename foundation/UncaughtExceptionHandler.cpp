@@ -41,6 +41,15 @@ void* signalFrames[128];
 
 std::terminate_handler defaultTerminate = nullptr;
 
+// SIGTERM: what handled it before (the window's request to close, which the main loop
+// answers by ending), whether one came already, and whether the crash alert's loop runs,
+// which answers no such request.
+constexpr unsigned kSecondsToEndPolitely = 2;
+struct sigaction politeTermination {};
+std::atomic<bool> terminationRequested{false};
+std::atomic<bool> crashAlertRunning{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
 std::string localized(const char* text) { return LocalizedStrings::getLocalizedString(text); }
 
 // ----- Async-signal-safe helpers -----
@@ -63,6 +72,61 @@ void writeNumber(int fd, int value) {
         value /= 10;
     } while (value > 0 && length < int(sizeof digits));
     writeAll(fd, digits + sizeof digits - length, std::size_t(length));
+}
+
+// Ends the process by SIGTERM as if nothing handled it. Inside the SIGTERM handler the signal
+// is blocked and arrives when the handler returns; elsewhere at once.
+void endByTermination() {
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::raise(SIGTERM);
+}
+
+void takeTermination();
+
+bool hasPoliteTermination() {
+    if (politeTermination.sa_flags & SA_SIGINFO) return politeTermination.sa_sigaction != nullptr;
+    return politeTermination.sa_handler != SIG_DFL && politeTermination.sa_handler != SIG_IGN;
+}
+
+// SIGTERM always ends the program: asked politely first when something asks the main loop to
+// close, then by force when a second one comes, when the crash alert runs, or when the
+// program is still there a moment later (a loop that never looks, an alert's).
+void onTerminationSignal(int signal, siginfo_t* info, void* context) {
+    if (terminationRequested.exchange(true) || crashAlertRunning.load() || !hasPoliteTermination()) {
+        endByTermination();
+        return;
+    }
+    ::alarm(kSecondsToEndPolitely);
+    if (politeTermination.sa_flags & SA_SIGINFO) politeTermination.sa_sigaction(signal, info, context);
+    else politeTermination.sa_handler(signal);
+    // The polite handler may have put itself back in place: the next one is ours again.
+    takeTermination();
+}
+
+void onTerminationDeadline(int) { endByTermination(); }
+
+void takeTermination() {
+    struct sigaction action {};
+    action.sa_sigaction = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_SIGINFO;
+    ::sigaction(SIGTERM, &action, nullptr);
+}
+
+void installTerminationHandler() {
+    struct sigaction current {};
+    ::sigaction(SIGTERM, nullptr, &current);
+    // Installed once: a second call would take its own handler for the polite one.
+    if ((current.sa_flags & SA_SIGINFO) && current.sa_sigaction == onTerminationSignal) return;
+    politeTermination = current;
+    struct sigaction deadline {};
+    deadline.sa_handler = onTerminationDeadline;
+    sigemptyset(&deadline.sa_mask);
+    ::sigaction(SIGALRM, &deadline, nullptr);
+    takeTermination();
 }
 
 // ----- Ordinary code -----
@@ -181,6 +245,7 @@ void installCrashHandlers() {
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGPIPE, &ignore, nullptr);
+    installTerminationHandler();
 
     NSSetUncaughtExceptionHandler(onUncaughtException);
     std::terminate_handler previous = std::set_terminate(onTerminate);
@@ -248,11 +313,15 @@ void UncaughtExceptionHandler::handleException(const NSException& exception) {
     // The application goes on in here: events, drawing and timers keep running, also after
     // Continue, which closes the alert and leaves this loop running.
     RunLoop& loop = RunLoop::current();
+    // Nothing here answers a request to close: a SIGTERM now ends the program at once.
+    const bool outer = !crashAlertRunning.exchange(true);
+    if (terminationRequested.load()) endByTermination();
     while (!dismissed_)
         for (const std::string& mode : loop.allModes()) {
             loop.runMode(mode, 0.001);
             if (dismissed_) break;
         }
+    if (outer) crashAlertRunning.store(false);
     restoreDefaultHandling();
     if (exception.name() == UncaughtExceptionHandlerSignalExceptionName) {
         const int signal = int(exception.userInfo().get(UncaughtExceptionHandlerSignalKey).intValue());

@@ -14,6 +14,12 @@
 // restores the default action and raises the signal again, so the process ends by it. The
 // next launch shows the record in the same alert. SIGPIPE is no crash: it is ignored for the
 // whole process (a closed socket is reported by the write that met it).
+//
+// SIGTERM always ends the program. The first is handed to whatever handled it before (the
+// window's request to close, which the main loop answers by ending the program); if the
+// program is still running two seconds later, or a second one comes, or the crash alert is up
+// (its loop answers no such request), it ends by the signal at once. With nothing before it,
+// it ends at once.
 
 #include <cstdint>
 #include <memory>
@@ -29,7 +35,7 @@ inline constexpr const char* UncaughtExceptionHandlerAddressesKey = "UncaughtExc
 
 // Installs the handlers (the first step of the start-up): onUncaughtException for uncaught
 // exceptions and std::terminate, onFatalSignal on an alternate signal stack for the fatal
-// signals, SIGPIPE ignored. A crash record left by the last run is shown (on the main queue)
+// signals, SIGPIPE ignored, SIGTERM's end made certain (SIGALRM is its deadline). A crash record left by the last run is shown (on the main queue)
 // and removed.
 void installCrashHandlers();
 // The uncaught-exception handler: on the main thread it shows the alert and waits there; on

@@ -61,26 +61,6 @@ std::int64_t codeFor(int err, Direction direction) {
     }
 }
 
-std::string sentenceFor(std::int64_t code, const std::string& path) {
-    const std::string name = "\u201C" + lastComponent(path) + "\u201D";
-    switch (code) {
-    case NSFileNoSuchFileError: return "The file " + name + " doesn\u2019t exist.";
-    case NSFileReadNoSuchFileError: return "The file " + name + " couldn\u2019t be opened because there is no such file.";
-    case NSFileReadNoPermissionError:
-        return "The file " + name + " couldn\u2019t be opened because you don\u2019t have permission to view it.";
-    case NSFileReadInvalidFileNameError: return "The file name " + name + " is invalid.";
-    case NSFileWriteNoPermissionError: return "You don\u2019t have permission to save the file " + name + ".";
-    case NSFileWriteInvalidFileNameError: return "The file name " + name + " is invalid.";
-    case NSFileWriteFileExistsError:
-        return "The file " + name + " couldn\u2019t be saved because a file with the same name already exists.";
-    case NSFileWriteOutOfSpaceError: return "The file " + name + " couldn\u2019t be saved because there isn\u2019t enough space.";
-    case NSFileWriteVolumeReadOnlyError:
-        return "The file " + name + " couldn\u2019t be saved because the volume is read only.";
-    case NSFileReadUnknownError: return "The file " + name + " couldn\u2019t be opened.";
-    default: return "The file " + name + " couldn\u2019t be saved.";
-    }
-}
-
 NSError fileError(int err, Direction direction, const std::string& path) {
     const std::int64_t code = codeFor(err, direction);
     Dictionary underlying{{"domain", Value(NSPOSIXErrorDomain)},
@@ -88,7 +68,7 @@ NSError fileError(int err, Direction direction, const std::string& path) {
                           {NSLocalizedDescriptionKey, Value(std::generic_category().message(err))}};
     return NSError(NSCocoaErrorDomain, code,
                    Dictionary{{NSFilePathErrorKey, Value(path)},
-                              {NSLocalizedDescriptionKey, Value(sentenceFor(code, path))},
+                              {NSLocalizedDescriptionKey, Value(NSError::descriptionForCode(NSCocoaErrorDomain, code, path))},
                               {NSUnderlyingErrorKey, Value(std::move(underlying))}});
 }
 

@@ -15,9 +15,9 @@ void removeObject(std::vector<std::shared_ptr<T>>& list, const T* object) {
 }
 
 NSError noStoreError() {
+    // Read by a person in the save's error alert: no class names.
     return NSError::withDescription(NSCocoaErrorDomain, NSObjectStoreGenericError,
-                                    "This NSPersistentStoreCoordinator has no persistent stores. It cannot perform a save "
-                                    "operation.");
+                                    "The changes couldn\u2019t be saved because no store is open.");
 }
 
 }  // namespace

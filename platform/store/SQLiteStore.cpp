@@ -22,8 +22,6 @@ std::function<void(std::size_t)>& saveStepHook() {
     return hook;
 }
 
-std::string fileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
-
 NSError storeError(std::int64_t code, const std::string& description, const std::string& path,
                    const NSError* underlying = nullptr) {
     Dictionary info{{NSLocalizedDescriptionKey, Value(description)}, {NSFilePathErrorKey, Value(path)}};
@@ -41,9 +39,8 @@ NSError incompatible(const std::string& path, const std::string& why) {
 }
 
 NSError damaged(const std::string& path, const NSError* underlying) {
-    return storeError(NSFileReadCorruptFileError,
-                      "The file \"" + fileName(path) + "\" couldn't be opened because it isn't in the correct format.", path,
-                      underlying);
+    return storeError(NSFileReadCorruptFileError, NSError::descriptionForCode(NSCocoaErrorDomain, NSFileReadCorruptFileError, path),
+                      path, underlying);
 }
 
 // contains(text, needle, flags): flags 1 ignores case, 2 diacritics. Only texts match.

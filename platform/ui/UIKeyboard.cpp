@@ -4,52 +4,12 @@
 #include <vector>
 
 #include "platform/foundation/NSNotificationCenter.h"
-#include "platform/graphics/TextLayout.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIGeometry.h"
-#include "platform/ui/UIGraphics.h"
+#include "platform/ui/UIKeyboardLayout.h"
 #include "platform/ui/UIWindow.h"
 
 namespace {
-
-// The keys, drawn: a person sees where the keyboard is; typing comes through the window.
-class KeyboardKeysView : public UIView {
-public:
-    using UIView::UIView;
-    std::string className() const override { return "UIKeyboardLayout"; }
-
-    void drawRect(CGRect) override {
-        CGContext* c = UIGraphicsGetCurrentContext();
-        if (!c) return;
-        CGRect b = bounds();
-        c->setFillColor({0.82, 0.84, 0.86, 1});
-        c->fillRect(b);
-        static const std::vector<std::string> rows = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
-        double rowHeight = (b.size.height - 10) / 4;
-        double keyWidth = (b.size.width - 12) / 10;
-        TextStyle style;
-        style.font = {"DejaVu Sans", false, std::min(22.0, rowHeight * 0.45)};
-        style.alignment = TextAlignment::Center;
-        auto key = [&](CGRect r, const std::string& label, bool dark) {
-            c->setFillColor(dark ? CGColor{0.67, 0.70, 0.74, 1} : CGColor{1, 1, 1, 1});
-            c->beginPath();
-            c->addRoundedRect(CGRectInset(r, 3, 4), 5);
-            c->fillPath();
-            double h = TextLayout::lineHeight(style.font);
-            TextLayout::draw(*c, label, CGRectMake(r.origin.x, r.origin.y + (r.size.height - h) / 2, r.size.width, h), style);
-        };
-        for (std::size_t row = 0; row < rows.size(); ++row) {
-            double width = keyWidth * double(rows[row].size());
-            double x = 6 + (b.size.width - 12 - width) / 2;
-            for (char letter : rows[row])
-                key(CGRectMake(x, 5 + rowHeight * double(row), keyWidth, rowHeight), std::string(1, letter), false), x += keyWidth;
-        }
-        double y = 5 + rowHeight * 3;
-        key(CGRectMake(6, y, keyWidth * 2, rowHeight), "123", true);
-        key(CGRectMake(6 + keyWidth * 2, y, keyWidth * 6, rowHeight), "space", false);
-        key(CGRectMake(6 + keyWidth * 8, y, keyWidth * 2, rowHeight), "return", true);
-    }
-};
 
 // Holds the accessory on top and the keys (or the input view) below it.
 class KeyboardHostView : public UIView {
@@ -140,9 +100,13 @@ void UIKeyboard::show(UIResponder* responder) {
         if (accessory) host->addSubview(accessory);
     }
     UIViewPtr content = input;
-    if (!content && !keysBelow)
-        content = host->content && dynamic_cast<KeyboardKeysView*>(host->content.get()) ? host->content
-                                                                                        : std::make_shared<KeyboardKeysView>();
+    if (!content && !keysBelow) {
+        auto keys = std::dynamic_pointer_cast<UIKeyboardLayout>(host->content);
+        if (!keys) keys = std::make_shared<UIKeyboardLayout>();
+        // The keys follow the field: a number field on a phone gets its number pad.
+        keys->setPlan(UIKeyboardLayout::planFor(UIKeyboardLayout::keyboardTypeOf(responder), profile.idiom));
+        content = keys;
+    }
     if (host->content != content) {
         if (host->content) host->content->removeFromSuperview();
         host->content = content;

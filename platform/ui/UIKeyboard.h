@@ -3,7 +3,8 @@
 // The window's on-screen keyboard. It comes up when a responder that takes text (or has an
 // input view) becomes first responder and goes down when none does, sliding over a quarter
 // of a second at the bottom of the window. It shows the responder's input view in place of
-// the keys when there is one, with the responder's input accessory view on top. Every move
+// the keys when there is one, with the responder's input accessory view on top; the keys
+// follow the responder's keyboard type (UIKeyboardLayout.h). Every move
 // is announced on the default notification center, as the platform does, with the frames
 // (NSStringFromCGRect, window coordinates) and the duration in the user info.
 //

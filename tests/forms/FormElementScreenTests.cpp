@@ -19,6 +19,8 @@
 #include "forms/FormSelectItemElement.h"
 #include "forms/FormSelectSection.h"
 #include "forms/FormTextElement.h"
+#include "platform/foundation/NSNumberFormatter.h"
+#include "platform/ui/TouchInjector.h"
 #include "platform/ui/UIPasteboard.h"
 #include "platform/ui/UISegmentedControl.h"
 #include "platform/ui/UIToolbar.h"
@@ -150,6 +152,11 @@ TEST_F(FormScreenTest, TheNumberFieldShiftsDigitsInFromTheRight) {
     EXPECT_EQ(wholeField.text(), "0");
 }
 
+std::string ungrouped(std::string text) {
+    std::erase(text, ',');
+    return text;
+}
+
 TEST_F(FormScreenTest, TheNumberFieldKeepsEveryTypedDigit) {
     struct Case {
         std::uint64_t fractionDigits;
@@ -195,6 +202,62 @@ TEST_F(FormScreenTest, TheNumberFieldKeepsEveryTypedDigit) {
     UIPasteboard::generalPasteboard().setString("9007199254740993");
     text.paste();
     EXPECT_EQ(field->numberValue().intValue(), 9007199254740993);
+}
+
+// Digits past what a 64-bit integer holds stay on screen as typed; the number under them is
+// only their nearest double, for a save to refuse; a backspace that brings them in range
+// makes them a number again.
+TEST_F(FormScreenTest, TheNumberFieldShowsDigitsPastWhatItHoldsAsTyped) {
+    struct Case {
+        std::uint64_t fractionDigits;
+        std::string pasted;
+        std::string shown;  // without the grouping, which follows the locale
+    };
+    const std::vector<Case> cases = {
+        {0, "12345678901234567890", "12345678901234567890"},
+        {0, "-99999999999999999999", "-99999999999999999999"},
+        {0, "0012345678901234567890", "12345678901234567890"},
+        {2, "12345678901234567890", "123456789012345678.90"},
+        {25, "12345678901234567890", "0.0000012345678901234567890"},
+    };
+    auto field = std::make_shared<FormDecimalElement>("Timeout", Value(0.0));
+    field->setBind("numberValue:timeout");
+    show(rootOf({sectionOf({field})}));
+    FormTextField& text = *fieldOf(*field);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        field->setFractionDigits(c.fractionDigits);
+        cellOf(*field)->becomeFirstResponder();
+        text.selectAll();
+        UIPasteboard::generalPasteboard().setString(c.pasted);
+        text.paste();
+        EXPECT_EQ(ungrouped(text.text()), c.shown);
+        EXPECT_FALSE(field->overflowDigits().empty());
+        EXPECT_TRUE(field->numberValue().isDouble());
+    }
+    // Grouped as the field's formatter groups the numbers it holds.
+    NSNumberFormatter grouping;
+    grouping.setNumberStyle(NSNumberFormatterStyle::DecimalStyle);
+    const bool groups = grouping.stringFromNumber(Value(1234)) == "1,234";
+    field->setFractionDigits(0);
+    text.selectAll();
+    UIPasteboard::generalPasteboard().setString("12345678901234567890");
+    text.paste();
+    EXPECT_EQ(text.text(), groups ? "12,345,678,901,234,567,890" : "12345678901234567890");
+    text.selectAll();
+    UIPasteboard::generalPasteboard().setString("92233720368547758070");
+    text.paste();
+    EXPECT_EQ(ungrouped(text.text()), "92233720368547758070");
+    ASSERT_TRUE(TouchInjector(driver->window()).backspace());
+    EXPECT_EQ(ungrouped(text.text()), "9223372036854775807");
+    EXPECT_TRUE(field->overflowDigits().empty());
+    EXPECT_EQ(field->numberValue(), Value(std::int64_t(INT64_MAX)));
+    // A value set from a record is a number again.
+    text.selectAll();
+    text.paste();
+    ASSERT_FALSE(field->overflowDigits().empty());
+    field->setNumberValue(Value(30));
+    EXPECT_TRUE(field->overflowDigits().empty());
 }
 
 TEST_F(FormScreenTest, TheNumberFieldsClearButtonEmptiesTheNumber) {

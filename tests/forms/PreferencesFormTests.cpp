@@ -55,8 +55,10 @@ TEST_F(PreferencesForm, ASaveNeedsTilesRowsAndAPortAndStoresNothingOtherwise) {
         std::string text;
     };
     // Each spoils one field of a form that is otherwise valid.
+    // Twenty nines are past what a setting keeps: refused, not clamped to the largest number.
     for (const Case& c : {Case{"Rows", ""}, Case{"Tiles", ""}, Case{"Incoming Port", ""}, Case{"Incoming Port", "70000"},
-                          Case{"Incoming Port", "0"}}) {
+                          Case{"Incoming Port", "0"}, Case{"Rows", "99999999999999999999"},
+                          Case{"Tiles", "-99999999999999999999"}}) {
         SCOPED_TRACE(std::string(c.field) + " '" + c.text + "'");
         form->loadData(Value(preferences()));
         typeInto(*form, "Tiles", "7");

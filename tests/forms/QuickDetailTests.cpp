@@ -10,8 +10,14 @@
 #include "foundation/NSString+MD5.h"
 #include "screens/ScreenFactory.h"
 #include "tests/forms/DetailFormTesting.h"
+#include "tests/foundation/StoreHome.h"
 
 namespace {
+
+std::string withoutGrouping(std::string text) {
+    std::erase(text, ',');
+    return text;
+}
 
 // A grouped form of one field, then Save.
 FormRootElementPtr oneFieldForm(const std::string& controller, const std::string& title, const FormElementPtr& field) {
@@ -190,7 +196,7 @@ TEST_F(QuickDetail, TheBridgeFormStoresThePasswordsDigestOnceAndDefaultsACleared
 namespace {
 
 // The real bridge list behind the form: its checks refuse what the form hands it.
-TEST_F(QuickDetail, TheBridgeListRefusesATimeoutOfZeroAndTheFormKeepsTheInput) {
+TEST_F(QuickDetail, TheBridgeListRefusesANumberItCannotUseAndTheFormKeepsTheInput) {
     registry->makers[SCREEN_BRIDGE] = [](const ParentPtr& parent) { return ScreenFactory().GetScreen(SCREEN_BRIDGE, parent); };
     driver = std::make_unique<UIDriver>("ipad");
     caller = showMain(*driver, delegate()->GetScreen(SCREEN_BRIDGE, nullptr));
@@ -202,18 +208,39 @@ TEST_F(QuickDetail, TheBridgeListRefusesATimeoutOfZeroAndTheFormKeepsTheInput) {
     ASSERT_TRUE(form);
     EXPECT_EQ(caller->popupController()->contentSize(), (CGSize{600, 500}));
     typeInto(*form, "Bridge Server", "10.0.0.9");
-    typeInto(*form, "Timeout", "0");
     typeInto(*form, "User", "admin");
     typeInto(*form, "Password", "secret");
-    ASSERT_TRUE(driver->tap("Save"));
-    ASSERT_EQ(alerts().size(), 1u);
-    EXPECT_EQ(alerts()[0].message, "Timeout invalid.");
-    ASSERT_TRUE(driver->pressAlertButton("OK"));
-    EXPECT_TRUE(caller->popupController()) << "the form stays";
-    EXPECT_EQ(fieldOf(*form, "User")->text(), "admin");
+    struct Case {
+        const char* field;
+        const char* typed;
+        const char* shown;  // without the grouping, which follows the locale
+        const char* message;
+    };
+    // A number past what the field keeps is refused as a zero is, and stays as typed.
+    const Case cases[] = {
+        {"Timeout", "0", "0", "Timeout invalid."},
+        {"Timeout", "12345678901234567890", "12345678901234567890", "Timeout invalid."},
+        {"Timeout", "99999999999999999999", "99999999999999999999", "Timeout invalid."},
+        {"Port", "100000000000000000000", "100000000000000000000", "Port is invalid."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        typeInto(*form, c.field, c.typed);
+        EXPECT_EQ(withoutGrouping(fieldOf(*form, c.field)->text()), c.shown);
+        MessageHelper::recorder().clear();
+        ASSERT_TRUE(driver->tap("Save"));
+        ASSERT_EQ(alerts().size(), 1u);
+        EXPECT_EQ(alerts()[0].message, c.message);
+        EXPECT_EQ(alerts()[0].title, "Information") << "a refusal, not a crash";
+        ASSERT_TRUE(driver->pressAlertButton("OK"));
+        EXPECT_TRUE(caller->popupController()) << "the form stays";
+        EXPECT_EQ(fieldOf(*form, "User")->text(), "admin");
+        EXPECT_EQ(withoutGrouping(fieldOf(*form, c.field)->text()), c.shown);
+        EXPECT_EQ(StoreHome::sqlite3Tool(home() + "/Library/Private Documents/Stelvane.sqlite", "SELECT count(*) FROM Bridge"), "0\n");
+        typeInto(*form, c.field, "");
+    }
 
-    // Mended, it saves: the password's digest once, whatever the refused save did.
-    typeInto(*form, "Timeout", "");
+    // Mended, it saves: the password's digest once, whatever the refused saves did.
     MessageHelper::recorder().clear();
     ASSERT_TRUE(driver->tap("Save"));
     EXPECT_TRUE(alerts().empty());

@@ -71,6 +71,39 @@ ChildOutcome runInChild(const std::function<void()>& body) {
     return outcome;
 }
 
+// Runs the body in a child that says "ready" when it may be sent SIGTERM, sends it one, and
+// waits for the child to end (killing it after a minute, when SIGTERM did not end it).
+ChildOutcome terminateChild(const std::function<void()>& body) {
+    RunLoop::main().runMode(NSDefaultRunLoopMode, 0);
+    int pipe[2];
+    if (::pipe(pipe) != 0) return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        reportFd = pipe[1];
+        body();
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    std::string received;
+    char c = 0;
+    while (received.find("ready\n") == std::string::npos && ::read(pipe[0], &c, 1) == 1) received += c;
+    ::close(pipe[0]);
+    ::kill(child, SIGTERM);
+    ChildOutcome outcome;
+    int waited = 0;
+    for (; waited < 600 && ::waitpid(child, &outcome.status, WNOHANG) == 0; ++waited) ::usleep(100000);
+    if (waited == 600) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &outcome.status, 0);
+        outcome.lines.push_back("still running a minute after SIGTERM");
+    }
+    return outcome;
+}
+
+void ignoreRequest(int) {}
+void endAtRequest(int) { ::_exit(7); }
+
 // The pending alert whose message holds the text; nullptr when there is none.
 UIAlertViewPtr alertWith(const std::string& text) {
     for (const auto& alert : UIAlertView::pendingAlerts())
@@ -197,8 +230,8 @@ TEST_F(CrashHandlerTest, AFatalSignalEndsTheProcessAndTheNextLaunchShowsIt) {
 
     const ChildOutcome relaunched = runInChild([record] {
         installCrashHandlers();
-        for (int turn = 0; turn < 1000 && UIAlertView::pendingAlerts().empty(); ++turn)
-            RunLoop::main().runMode(NSDefaultRunLoopMode, 0.01);
+        // Waits for this alert, not for any: the parent may have left alerts of its own.
+        for (int turn = 0; turn < 1000 && !alertWith("Signal"); ++turn) RunLoop::main().runMode(NSDefaultRunLoopMode, 0.01);
         reportAlert("launch", alertWith("Signal"));
         report(std::filesystem::exists(record) ? "record kept" : "record removed");
     });
@@ -208,6 +241,40 @@ TEST_F(CrashHandlerTest, AFatalSignalEndsTheProcessAndTheNextLaunchShowsIt) {
     EXPECT_NE(messageOf(relaunched, "launch").find("Debug details follow:|Signal 11 was raised.|("), std::string::npos)
         << relaunched.all();
     EXPECT_TRUE(relaunched.has("record removed"));
+}
+
+// SIGTERM always ends the program: by the handler that was there (the window's request to
+// close) when that ends it, else by the signal, at once when nothing else would answer.
+TEST_F(CrashHandlerTest, SIGTERMAlwaysEndsTheProgram) {
+    struct Case {
+        const char* what;
+        void (*before)(int);  // SIGTERM's handler before the crash handlers; nullptr: none
+        bool crashAlertUp;
+        int exitCode;  // 0: ended by SIGTERM
+    };
+    const Case cases[] = {
+        {"nothing handled it before", nullptr, false, 0},
+        {"the window's request ends the program", endAtRequest, false, 7},
+        {"a request the loop never answers", ignoreRequest, false, 0},
+        {"the crash alert is up", ignoreRequest, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ChildOutcome outcome = terminateChild([&c] {
+            if (c.before) ::signal(SIGTERM, c.before);
+            installCrashHandlers();
+            auto main = DispatchQueue::main();
+            if (c.crashAlertUp) main->async([] { NSException::raise(NSGenericException, "Crashed before the request"); });
+            // Inside the crash alert's loop when there is one.
+            main->async([] { report("ready"); });
+            RunLoop::main().run();
+        });
+        if (c.exitCode) {
+            EXPECT_TRUE(WIFEXITED(outcome.status) && WEXITSTATUS(outcome.status) == c.exitCode) << outcome.status << outcome.all();
+        } else {
+            EXPECT_TRUE(outcome.endedBySignal(SIGTERM)) << outcome.status << "\n" << outcome.all();
+        }
+    }
 }
 
 TEST_F(CrashHandlerTest, BrokenPipesAreNoCrash) {

@@ -2,6 +2,7 @@
 
 #include <unicode/uloc.h>
 
+#include "foundation/Bridge.h"
 #include "foundation/JSONConverter.h"
 #include "foundation/NSDictionary+RunTime.h"
 #include "foundation/NSObject+Properties.h"
@@ -49,6 +50,31 @@ TEST_F(ObjectMapping, NumberPropertiesTakeNumbersAndNumericTexts) {
         classFromDictionary(Value::dictionary({{"port", c.input}}), connection);
         EXPECT_EQ(connection.port, c.expected) << c.input.description();
         EXPECT_EQ(connection.port.type(), c.type) << c.input.description();
+    }
+}
+
+// A number typed past 64 bits reaches a stored record as its nearest double: the record
+// takes no number then, as for text that is none, and its own checks refuse the save.
+TEST_F(ObjectMapping, AStoredRecordTakesNoNumberItsAttributeCannotKeep) {
+    struct Case {
+        Value input;
+        std::optional<std::int64_t> expected;
+    };
+    const Case cases[] = {
+        {1e20, std::nullopt},
+        {-1e20, std::nullopt},
+        {"100000000000000000000", std::nullopt},
+        {Value(std::uint64_t(1) << 63), std::nullopt},
+        {9.2e18, 9200000000000000000},
+        {Value(std::int64_t(INT64_MAX)), INT64_MAX},
+        {30, 30},
+    };
+    for (const Case& c : cases) {
+        Bridge bridge;
+        bridge.setTimeout(15);
+        ASSERT_NO_THROW(classFromDictionary(Value::dictionary({{"timeout", c.input}}), Bridge::classProperties(), bridge))
+            << c.input.description();
+        EXPECT_EQ(bridge.timeout(), c.expected) << c.input.description();
     }
 }
 

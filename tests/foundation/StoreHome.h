@@ -1,7 +1,7 @@
 #pragma once
 
-// A fresh home and a fresh application delegate for each test, with the recorded alerts
-// cleared, and helpers to reach the store file.
+// A fresh home and a fresh application delegate for each test, with the recorded and the
+// pending alerts cleared, and helpers to reach the store file.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "foundation/MessageHelper.h"
 #include "foundation/QuorAppDelegate.h"
 #include "foundation/StelvaneAppDelegate.h"
+#include "platform/ui/UIAlertView.h"
 #include "tests/platform/foundation/FreshHome.h"
 
 class StoreHome : public FreshHome {
@@ -37,10 +38,13 @@ protected:
         QuorAppDelegate::setApplicationDelegate(nullptr);
         MessageHelper::setPresenter(nullptr);
         MessageHelper::recorder().clear();
+        UIAlertView::discardAll();
     }
     void TearDown() override {
         QuorAppDelegate::setApplicationDelegate(nullptr);
         MessageHelper::recorder().clear();
+        // An alert a test left up would be the next test's, and a forked child's.
+        UIAlertView::discardAll();
         FreshHome::TearDown();
     }
 

@@ -109,12 +109,62 @@ TEST_F(StoreStackTest, PrivateDocumentsInTheWayRaisesItsException) {
     std::filesystem::create_directories(home() + "/Library");
     std::ofstream(privateDocuments()) << "not a folder";
     try {
-        delegate()->managedObjectContext();
+        delegate()->applicationHiddenDocumentsDirectory();
         FAIL() << "no exception";
     } catch (const NSException& e) {
         EXPECT_EQ(e.name(), "'Private Documents' exists, and is a file");
         EXPECT_EQ(e.reason(), "Path: " + privateDocuments());
     }
+}
+
+// The store is first used while the first screen is drawn, where the crash alert could never
+// be drawn: a folder that cannot be made is told as a store that cannot be opened is, naming
+// the folder and why, and the application goes on without a store.
+TEST_F(StoreStackTest, AStoreFolderThatCannotBeMadeIsToldAndTheApplicationGoesOn) {
+    struct Case {
+        const char* what;
+        std::string inTheWay;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"a file named Private Documents", privateDocuments(), ": a file of that name is in its place."},
+        {"a file named Library", home() + "/Library",
+         ". The file \u201CLibrary\u201D couldn\u2019t be saved because a file with the same name already exists."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QuorAppDelegate::setApplicationDelegate(nullptr);  // a new launch
+        MessageHelper::recorder().clear();
+        std::filesystem::remove_all(home() + "/Library");
+        std::filesystem::create_directories(std::filesystem::path(c.inTheWay).parent_path());
+        std::ofstream(c.inTheWay) << "not a folder";
+
+        auto context = delegate()->managedObjectContext();
+        ASSERT_TRUE(context);
+        ASSERT_EQ(alerts().size(), 1u);
+        EXPECT_EQ(alerts()[0].title, "Error");
+        EXPECT_EQ(alerts()[0].message, "The folder \u201C" + privateDocuments() +
+                                           "\u201D, where the saved bridges and servers are kept, could not be made" + c.why);
+        EXPECT_FALSE(delegate()->persistentStoreCoordinator()->hasPersistentStore());
+        EXPECT_TRUE(Bridge::GetBridges().empty());
+        ASSERT_TRUE(Bridge::Add());
+        EXPECT_FALSE(delegate()->saveContext());
+        EXPECT_EQ(alerts().size(), 2u);
+        EXPECT_EQ(contents(c.inTheWay), "not a folder");
+    }
+}
+
+TEST_F(StoreStackTest, ADamagedStoreIsToldInASentenceAndLeftAsItWas) {
+    std::filesystem::create_directories(privateDocuments());
+    std::ofstream(storePath()) << std::string(4096, 'x');
+    const std::string before = contents(storePath());
+    ASSERT_TRUE(delegate()->managedObjectContext());
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].title, "Error");
+    EXPECT_EQ(alerts()[0].message,
+              "The file \u201CStelvane.sqlite\u201D couldn\u2019t be opened because it isn\u2019t in the correct format. File is "
+              "not a database.");
+    EXPECT_EQ(contents(storePath()), before);
 }
 
 }  // namespace

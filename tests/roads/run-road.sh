@@ -50,6 +50,11 @@ if grep -qx '# needs: documents' "$script"; then
     cp -a "$(dirname "$script")/documents/." "$work/home/Documents/" || exit 1
 fi
 
+if grep -qx '# needs: no-data-folder' "$script"; then
+    # A file stands where the folder of the store would be made.
+    mkdir -p "$work/home/Library" && echo x > "$work/home/Library/Private Documents" || exit 1
+fi
+
 device=$(sed -n 's/^# device: *//p' "$script" | head -n 1)
 device_option=()
 [ -n "$device" ] && device_option=(--device "$device")

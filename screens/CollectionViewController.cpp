@@ -172,7 +172,10 @@ CGRect CollectionViewController::gridviewContentSize() {
     const double safeLeft = DeviceHelper::safeArea().x;
     UIWindow* key = UIApplication::sharedApplication().keyWindow();
     UIView* rootView = key && key->rootViewController() ? key->rootViewController()->view() : nullptr;
-    const double left = view()->convertPointToView(CGPointZero, rootView).x < safeLeft ? safeLeft : 0;
+    // A view not yet placed (made, or about to appear) has no origin on the screen to compare:
+    // the navigation controller will place it inside the safe area.
+    const bool placed = rootView && view()->isDescendantOfView(rootView);
+    const double left = placed && view()->convertPointToView(CGPointZero, rootView).x < safeLeft ? safeLeft : 0;
     return CGRectMake(left, bounds.origin.y + searchHeight, bounds.size.width - left, bounds.size.height - searchHeight);
 }
 

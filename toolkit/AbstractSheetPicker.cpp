@@ -61,6 +61,14 @@ CGSize AbstractSheetPicker::viewSize() {
     return UIScreen::mainScreen().bounds().size;
 }
 
+double AbstractSheetPicker::panelWidth() {
+    const double usual = viewSize().width;
+    if (UIDevice::currentDevice().userInterfaceIdiom() != UIUserInterfaceIdiom::Pad) return usual;
+    // A popover on a pad can be wider, as far as a third of the screen's width past the usual.
+    const double widest = usual + UIScreen::mainScreen().bounds().size.width / 3;
+    return std::clamp(widthNeededOnPad(), usual, widest);
+}
+
 bool AbstractSheetPicker::isValidOrigin(const Value& origin) {
     return origin.asObjectOf<UIBarButtonItem>() != nullptr || origin.asObjectOf<UIView>() != nullptr;
 }
@@ -87,7 +95,7 @@ std::string AbstractSheetPicker::invalidTargetActionMessage(const std::weak_ptr<
 // Building the panel ---------------------------------------------------------------------------
 
 void AbstractSheetPicker::showSheetPicker() {
-    const CGSize size = viewSize();
+    const CGSize size = {panelWidth(), kPanelHeight};
     auto panel = std::make_shared<UIView>(CGRectMake(0, 0, size.width, kPanelHeight));
     toolbar_ = createPickerToolbarWithTitle(title_);
     panel->addSubview(toolbar_);
@@ -109,7 +117,7 @@ void AbstractSheetPicker::showSheetPicker() {
 }
 
 std::shared_ptr<UIToolbar> AbstractSheetPicker::createPickerToolbarWithTitle(const std::optional<std::string>& title) {
-    auto toolbar = std::make_shared<UIToolbar>(CGRectMake(0, 0, viewSize().width, kToolbarHeight));
+    auto toolbar = std::make_shared<UIToolbar>(CGRectMake(0, 0, panelWidth(), kToolbarHeight));
     toolbar->setBarStyle(UIBarStyle::Default);
     std::vector<UIBarButtonItemPtr> items;
     if (!hideCancel_) items.push_back(cancelBarButtonItem_);

@@ -96,9 +96,12 @@ public:
     CGRect presentFromRect() const { return presentFromRect_; }
     // 320 x 320 on a pad, else the main screen's size.
     static CGSize viewSize();
+    // The panel's width: the screen's on a phone; on a pad 320 points, or what the picker's
+    // rows need when that is more.
+    double panelWidth();
     // Where every kind of picker puts its wheel in the panel: over the bottom 4 points of the
     // toolbar, ending 4 points above the panel's bottom.
-    static CGRect wheelFrame() { return CGRectMake(0, 40, viewSize().width, 216); }
+    CGRect wheelFrame() { return CGRectMake(0, 40, panelWidth(), 216); }
 
     // Builds the panel and presents it. What shapes the toolbar is read here.
     void showSheetPicker();
@@ -135,6 +138,8 @@ protected:
 
     // The subclass's picker view, placed in panel coordinates below the toolbar.
     virtual UIViewPtr configuredPickerView();
+    // The width the wheel's rows need on a pad; 0: the panel's usual width is enough.
+    virtual double widthNeededOnPad() { return 0; }
     virtual void notifyTargetDidSucceedWithAction(std::weak_ptr<Object> target, const std::string& action, const Value& origin);
     // Sends the cancel action with the origin when the target answers it.
     virtual void notifyTargetDidCancelWithAction(std::weak_ptr<Object> target, const std::string& action, const Value& origin);

@@ -1,9 +1,11 @@
 #include "toolkit/SheetDistancePicker.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/foundation/ActionTable.h"
 #include "platform/foundation/ErrorLog.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/ui/UILabel.h"
 
 namespace {
@@ -12,6 +14,18 @@ std::int64_t decimalLength(std::int64_t value) { return std::int64_t(std::to_str
 
 // Place value of a digit wheel, as a floating power of ten turned into an integer.
 std::int64_t placeValue(std::int64_t digits, std::int64_t position) { return std::int64_t(std::pow(10.0, double(digits - 1 - position))); }
+
+constexpr double kDistanceFontSize = 20;
+// The smallest size the unit names shrink to on a wheel too narrow for them.
+constexpr double kSmallestUnitNameSize = 10;
+// Room on each side of a column's text.
+constexpr double kDistanceColumnPadding = 5;
+
+double unitTextWidth(const std::string& text, const UIFont& font) {
+    TextStyle style;
+    style.font = font.description();
+    return TextLayout::size(text, style).width;
+}
 
 }  // namespace
 
@@ -24,13 +38,13 @@ SheetDistancePickerPtr SheetDistancePicker::initWithTitle(std::optional<std::str
     picker->initWithTarget(std::move(target), std::move(action), "", origin);
     picker->setTitle(std::move(title));
     picker->bigUnitString_ = std::move(bigUnitString);
-    picker->bigUnitMax_ = bigUnitMax;
-    picker->selectedBigUnit_ = selectedBigUnit;
+    picker->bigUnitMax_ = std::max<std::int64_t>(0, bigUnitMax);
+    picker->selectedBigUnit_ = std::clamp<std::int64_t>(selectedBigUnit, 0, picker->bigUnitMax_);
     picker->smallUnitString_ = std::move(smallUnitString);
-    picker->smallUnitMax_ = smallUnitMax;
-    picker->selectedSmallUnit_ = selectedSmallUnit;
-    picker->bigUnitDigits_ = decimalLength(bigUnitMax);
-    picker->smallUnitDigits_ = decimalLength(smallUnitMax);
+    picker->smallUnitMax_ = std::max<std::int64_t>(0, smallUnitMax);
+    picker->selectedSmallUnit_ = std::clamp<std::int64_t>(selectedSmallUnit, 0, picker->smallUnitMax_);
+    picker->bigUnitDigits_ = decimalLength(picker->bigUnitMax_);
+    picker->smallUnitDigits_ = decimalLength(picker->smallUnitMax_);
     return picker;
 }
 
@@ -94,8 +108,46 @@ std::optional<std::string> SheetDistancePicker::titleForRow(UIPickerView&, std::
     return std::to_string(row);
 }
 
-std::optional<double> SheetDistancePicker::widthForComponent(UIPickerView& pickerView, std::int64_t) {
-    return (pickerView.frame().size.width - 30) / double(bigUnitDigits_ + smallUnitDigits_ + 2);
+double SheetDistancePicker::digitColumnWidth() {
+    double digit = 0;
+    for (char c = '0'; c <= '9'; ++c)
+        digit = std::max(digit, unitTextWidth(std::string(1, c), UIFont::systemFontOfSize(kDistanceFontSize)));
+    return digit + 2 * kDistanceColumnPadding;
+}
+
+double SheetDistancePicker::namesWidth(double fontSize) const {
+    const UIFont bold = UIFont::boldSystemFontOfSize(fontSize);
+    return unitTextWidth(bigUnitString_, bold) + unitTextWidth(smallUnitString_, bold);
+}
+
+double SheetDistancePicker::widthNeededOnPad() {
+    // The digit columns, both names with their padding, and a margin at each end.
+    return double(bigUnitDigits_ + smallUnitDigits_) * digitColumnWidth() + namesWidth(kDistanceFontSize) + 6 * kDistanceColumnPadding;
+}
+
+const SheetDistancePicker::Columns& SheetDistancePicker::columnsFor(UIPickerView& pickerView) {
+    const double width = pickerView.columnsArea().size.width;
+    if (columns_.width == width) return columns_;
+    columns_.width = width;
+    columns_.digit = digitColumnWidth();
+    const double room = width - double(bigUnitDigits_ + smallUnitDigits_) * columns_.digit - 6 * kDistanceColumnPadding;
+    // Both names shrink together, in half points, only when the wheel is too narrow for them.
+    double size = kDistanceFontSize;
+    const double names = namesWidth(size);
+    if (names > room && names > 0) size = std::max(kSmallestUnitNameSize, std::floor(kDistanceFontSize * room / names * 2) / 2);
+    while (size > kSmallestUnitNameSize && namesWidth(size) > room) size -= 0.5;
+    columns_.nameFontSize = size;
+    const UIFont bold = UIFont::boldSystemFontOfSize(size);
+    columns_.bigName = unitTextWidth(bigUnitString_, bold) + 2 * kDistanceColumnPadding;
+    columns_.smallName = unitTextWidth(smallUnitString_, bold) + 2 * kDistanceColumnPadding;
+    return columns_;
+}
+
+std::optional<double> SheetDistancePicker::widthForComponent(UIPickerView& pickerView, std::int64_t component) {
+    const Columns& columns = columnsFor(pickerView);
+    if (component == bigUnitDigits_) return columns.bigName;
+    if (isNameColumn(component)) return columns.smallName;
+    return columns.digit;
 }
 
 UIViewPtr SheetDistancePicker::viewForRow(UIPickerView& pickerView, std::int64_t row, std::int64_t component, UIViewPtr reusingView) {
@@ -104,11 +156,9 @@ UIViewPtr SheetDistancePicker::viewForRow(UIPickerView& pickerView, std::int64_t
         label = std::make_shared<UILabel>(CGRectMake(0, 0, widthForComponent(pickerView, component).value_or(0), 30));
         label->setTextAlignment(NSTextAlignment::Center);
         label->setBackgroundColor(UIColor::clearColor());
-        // A unit name wider than its column shrinks rather than losing its end.
-        label->setAdjustsFontSizeToFitWidth(true);
-        label->setMinimumScaleFactor(0.5);
     }
-    label->setFont(isNameColumn(component) ? UIFont::boldSystemFontOfSize(20) : UIFont::systemFontOfSize(20));
+    label->setFont(isNameColumn(component) ? UIFont::boldSystemFontOfSize(columnsFor(pickerView).nameFontSize)
+                                           : UIFont::systemFontOfSize(kDistanceFontSize));
     label->setText(titleForRow(pickerView, row, component).value_or(""));
     return label;
 }

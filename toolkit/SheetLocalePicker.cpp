@@ -6,6 +6,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ErrorLog.h"
 #include "platform/foundation/NSDateFormatter.h"
+#include "platform/graphics/TextLayout.h"
 #include "platform/ui/UILabel.h"
 
 namespace {
@@ -19,6 +20,17 @@ std::vector<std::string> parts(const std::string& name) {
         if (slash == std::string::npos) return out;
         start = slash + 1;
     }
+}
+
+// Room on each side of a column's text.
+constexpr double kLocaleColumnPadding = 6;
+// The widest short zone name a city row adds (" (GMT+10:30)").
+constexpr const char* kWidestZoneSuffix = " (GMT+10:30)";
+
+double zoneTextWidth(const std::string& text) {
+    TextStyle style;
+    style.font = UIFont::systemFontOfSize(SheetLocalePicker::kFontSize).description();
+    return TextLayout::size(text, style).width;
 }
 
 }  // namespace
@@ -79,6 +91,7 @@ void SheetLocalePicker::fillContinentsAndCities() {
         }
         found->second.push_back(city);
     }
+    measureNames();
 }
 
 void SheetLocalePicker::setSelectedRows() {
@@ -147,22 +160,61 @@ std::optional<std::string> SheetLocalePicker::titleForRow(UIPickerView&, std::in
     return city + " (" + shortName + ")";
 }
 
+void SheetLocalePicker::measureNames() {
+    double continent = 0;
+    for (const std::string& name : continents_) continent = std::max(continent, zoneTextWidth(name));
+    double city = 0;
+    for (const auto& [name, cities] : continentsAndCityDictionary_)
+        for (const std::string& one : cities) city = std::max(city, zoneTextWidth(one));
+    widestContinent_ = continent + 2 * kLocaleColumnPadding;
+    widestCity_ = city + zoneTextWidth(kWidestZoneSuffix) + 2 * kLocaleColumnPadding;
+    columns_ = Columns();
+}
+
+double SheetLocalePicker::widthNeededOnPad() {
+    if (continents_.empty()) fillContinentsAndCities();
+    return widestContinent_ + widestCity_ + 2 * kLocaleColumnPadding;
+}
+
+const SheetLocalePicker::Columns& SheetLocalePicker::columnsFor(UIPickerView& pickerView) {
+    const double width = pickerView.columnsArea().size.width;
+    if (columns_.width == width) return columns_;
+    columns_.width = width;
+    columns_.continent = widestContinent_;
+    // The city column takes what is left, up to what its longest row needs.
+    const double left = std::max(0.0, width - columns_.continent - 2 * kLocaleColumnPadding);
+    columns_.city = std::min(left, widestCity_);
+    columns_.cityLines = widestCity_ > left ? 2 : 1;
+    return columns_;
+}
+
+std::optional<double> SheetLocalePicker::rowHeightForComponent(UIPickerView& pickerView, std::int64_t component) {
+    if (component == 0) return kRowHeight;
+    const int lines = columnsFor(pickerView).cityLines;
+    if (lines == 1) return kRowHeight;
+    return std::ceil(lines * TextLayout::lineHeight(UIFont::systemFontOfSize(kFontSize).description())) + 8;
+}
+
 UIViewPtr SheetLocalePicker::viewForRow(UIPickerView& pickerView, std::int64_t row, std::int64_t component, UIViewPtr reusingView) {
     auto label = std::dynamic_pointer_cast<UILabel>(reusingView);
     if (!label) {
-        label = std::make_shared<UILabel>(CGRectMake(0, 0, component == 0 ? kContinentWidth : kCityWidth, 32));
+        label = std::make_shared<UILabel>(CGRectMake(0, 0, widthForComponent(pickerView, component).value_or(0),
+                                                     rowHeightForComponent(pickerView, component).value_or(kRowHeight)));
         label->setTextAlignment(NSTextAlignment::Center);
-        label->setFont(UIFont::systemFontOfSize(20));
-        label->setAdjustsFontSizeToFitWidth(true);
-        label->setMinimumScaleFactor(0.5);
+        label->setFont(UIFont::systemFontOfSize(kFontSize));
         label->setBackgroundColor(UIColor::clearColor());
     }
+    // A long city breaks after its region ("Argentina/") or before its zone's short name.
+    const int lines = component == 0 ? 1 : columnsFor(pickerView).cityLines;
+    label->setNumberOfLines(lines);
+    label->setLineBreakMode(lines > 1 ? NSLineBreakMode::ByWordWrapping : NSLineBreakMode::ByTruncatingTail);
     label->setText(titleForRow(pickerView, row, component).value_or(""));
     return label;
 }
 
-std::optional<double> SheetLocalePicker::widthForComponent(UIPickerView&, std::int64_t component) {
-    return component == 0 ? kContinentWidth : kCityWidth;
+std::optional<double> SheetLocalePicker::widthForComponent(UIPickerView& pickerView, std::int64_t component) {
+    const Columns& columns = columnsFor(pickerView);
+    return component == 0 ? columns.continent : columns.city;
 }
 
 void SheetLocalePicker::didSelectRow(UIPickerView& pickerView, std::int64_t row, std::int64_t component) {

@@ -6,6 +6,10 @@
 // preset the lists cannot hold (a zone named by its offset) shows and reports the first
 // continent and its first city.
 //
+// The continent column is as wide as the longest continent; the city column takes the rest of
+// the wheel. A city that does not fit there on one line at 20 points gets a second line (all
+// city rows grow to two), never a smaller face.
+//
 // Main thread only.
 
 #include <cstdint>
@@ -28,8 +32,8 @@ public:
     using DoneBlock = std::function<void(SheetLocalePicker& picker, const NSTimeZone& selectedValue)>;
     using CancelBlock = std::function<void(SheetLocalePicker& picker)>;
 
-    static constexpr double kContinentWidth = 100;
-    static constexpr double kCityWidth = 160;
+    static constexpr double kFontSize = 20;
+    static constexpr double kRowHeight = 32;
 
     // The success action takes (zone, origin), the zone as NSTimeZone::objectValue; the
     // cancel action the origin.
@@ -69,8 +73,8 @@ public:
     std::int64_t numberOfRowsInComponent(UIPickerView& pickerView, std::int64_t component) override;
     std::optional<std::string> titleForRow(UIPickerView& pickerView, std::int64_t row, std::int64_t component) override;
     std::optional<double> widthForComponent(UIPickerView& pickerView, std::int64_t component) override;
-    std::optional<double> rowHeightForComponent(UIPickerView& pickerView, std::int64_t component) override { return 32; }
-    // A label of the column's width whose text shrinks to half size before it is cut.
+    std::optional<double> rowHeightForComponent(UIPickerView& pickerView, std::int64_t component) override;
+    // A label of the column's width, in one or two lines of 20 points.
     UIViewPtr viewForRow(UIPickerView& pickerView, std::int64_t row, std::int64_t component, UIViewPtr reusingView) override;
     void didSelectRow(UIPickerView& pickerView, std::int64_t row, std::int64_t component) override;
 
@@ -78,6 +82,8 @@ public:
 
 protected:
     UIViewPtr configuredPickerView() override;
+    // Room for the longest continent and the longest city beside it.
+    double widthNeededOnPad() override;
     void notifyTargetDidSucceedWithAction(std::weak_ptr<Object> target, const std::string& action, const Value& origin) override;
     void notifyTargetDidCancelWithAction(std::weak_ptr<Object> target, const std::string& action, const Value& origin) override;
 
@@ -86,6 +92,18 @@ private:
     // A name's continent and city; std::nullopt for a name of one part or more than three.
     static std::optional<std::pair<std::string, std::string>> split(const std::string& name);
     std::string selectedZoneName() const { return selectedContinent_ + "/" + selectedCity_; }
+    // The columns for a wheel whose columns share `width`: how wide each is, and in how many
+    // lines a city is shown.
+    struct Columns {
+        double width = -1;
+        double continent = 0;
+        double city = 0;
+        int cityLines = 1;
+    };
+    // The widest continent and the widest city row in one line, padding included (measured
+    // once the lists are filled).
+    void measureNames();
+    const Columns& columnsFor(UIPickerView& pickerView);
 
     std::vector<std::string> continents_;
     DoneBlock onActionSheetDone_;
@@ -94,4 +112,7 @@ private:
     std::optional<NSTimeZone> initialTimeZone_;
     std::string selectedContinent_;
     std::string selectedCity_;
+    Columns columns_;
+    double widestContinent_ = 0;
+    double widestCity_ = 0;
 };

@@ -22,12 +22,12 @@ bool isPad() { return UIDevice::currentDevice().userInterfaceIdiom() == UIUserIn
 
 void setNetworkActivity(bool visible) { UIApplication::sharedApplication().setNetworkActivityIndicatorVisible(visible); }
 
+// The error's description is the one sentence shown: the transfer library's own wording of the
+// same failure, kept as the error's reason, would only say it again in other words.
 std::string errorPage(const std::string& title, const NSError& error, const std::string& address) {
-    std::string reason = error.userInfo().get(NSLocalizedFailureReasonErrorKey).stringValue();
     std::string page = "<html><head><title>" + HTMLDocument::escaped(title) +
                        "</title></head><body style=\"margin:40px 20px;text-align:center;color:#444\"><h2>" +
                        HTMLDocument::escaped(title) + "</h2><p>" + HTMLDocument::escaped(error.localizedDescription()) + "</p>";
-    if (!reason.empty()) page += "<p>" + HTMLDocument::escaped(reason) + "</p>";
     // A long address may break after each slash, on a phone's narrow page.
     std::string breakable;
     for (char c : HTMLDocument::escaped(address)) breakable += c == '/' ? std::string("/<wbr>") : std::string(1, c);
@@ -88,13 +88,21 @@ void WebBrowserController::viewWillAppear(bool animated) {
              "WebBrowserController needs to be contained in a UINavigationController. If you are presenting WebBrowserController "
              "modally, use ModalWebBrowserController instead.");
     OrietnationViewController::viewWillAppear(animated);
-    if (!isPad()) navigationController()->setToolbarHidden(false, animated);
+    UINavigationController* navigation = navigationController();
+    if (!navigation) return;
+    // On a pad the buttons stand in the navigation bar: the bottom bar the screen below showed
+    // would stand empty, so it goes while the browser is up and comes back after.
+    if (isPad()) {
+        toolbarWasHidden_ = navigation->isToolbarHidden();
+        navigation->setToolbarHidden(true, animated);
+    } else {
+        navigation->setToolbarHidden(false, animated);
+    }
 }
 
 void WebBrowserController::viewWillDisappear(bool animated) {
     OrietnationViewController::viewWillDisappear(animated);
-    if (!isPad())
-        if (UINavigationController* navigation = navigationController()) navigation->setToolbarHidden(true, animated);
+    if (UINavigationController* navigation = navigationController()) navigation->setToolbarHidden(isPad() ? toolbarWasHidden_ : true, animated);
 }
 
 void WebBrowserController::viewDidDisappear(bool animated) {

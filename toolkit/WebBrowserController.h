@@ -102,4 +102,6 @@ private:
     UIBarButtonItemPtr stopBarButtonItem_;
     UIBarButtonItemPtr actionBarButtonItem_;
     UIActionSheetPtr pageActionSheet_;
+    // On a pad: whether the navigation controller's bottom bar was hidden before the browser came.
+    bool toolbarWasHidden_ = true;
 };

@@ -15,6 +15,11 @@ namespace {
 constexpr double kPanelWidth = 270;
 constexpr double kButtonHeight = 44;
 constexpr double kFade = 0.2;
+// Room kept between the panel and the screen's edges, and the text's top padding.
+constexpr double kScreenMargin = 10;
+constexpr double kTextTop = 20;
+// However many buttons and fields, a few lines of text stay readable.
+constexpr double kMinimumTextRoom = 40;
 
 // Shown and waiting alerts, in order; the first is on screen. Main thread only.
 std::vector<UIAlertViewPtr>& queue() {
@@ -131,8 +136,13 @@ void UIAlertView::build() {
     messageLabel_->setTextAlignment(NSTextAlignment::Center);
     messageLabel_->setNumberOfLines(0);
     messageLabel_->setText(message_);
-    panel_->addSubview(titleLabel_);
-    panel_->addSubview(messageLabel_);
+    // Title and message scroll together when they are taller than the screen leaves them.
+    textScroll_ = std::make_shared<UIScrollView>();
+    textScroll_->setShowsHorizontalScrollIndicator(false);
+    textScroll_->setClipsToBounds(true);
+    textScroll_->addSubview(titleLabel_);
+    textScroll_->addSubview(messageLabel_);
+    panel_->addSubview(textScroll_);
     for (auto& field : fields_) panel_->addSubview(field);
     buttonViews_.clear();
     std::weak_ptr<UIView> weak = self();
@@ -158,19 +168,43 @@ void UIAlertView::build() {
 
 void UIAlertView::layoutSubviews() {
     if (!panel_) return;
-    double y = 20;
     const double inner = kPanelWidth - 32;
+    // Title and message, in the scrolling part's own coordinates. A word wider than the
+    // alert breaks anywhere (the labels wrap by word, else by letter).
+    double textBottom = kTextTop;
     auto text = [&](UILabel* label) {
         if (label->text().empty()) {
-            label->setFrame(CGRectMake(16, y, inner, 0));
+            label->setFrame(CGRectMake(16, textBottom, inner, 0));
             return;
         }
         CGSize s = label->sizeThatFits({inner, 0});
-        label->setFrame(CGRectMake(16, y, inner, s.height));
-        y += s.height + 6;
+        label->setFrame(CGRectMake(16, textBottom, inner, s.height));
+        textBottom += s.height + 6;
     };
     text(titleLabel_.get());
     text(messageLabel_.get());
+
+    // What stays fixed under the text: the fields, then the buttons.
+    const double fieldsHeight = 34 * double(fields_.size());
+    const double buttonsHeight =
+        buttonViews_.size() == 2 ? kButtonHeight : kButtonHeight * double(buttonViews_.size());
+    const double fixedHeight = fieldsHeight + 12 + buttonsHeight;
+
+    CGRect b = bounds();
+    // Centred in what the keyboard leaves free, so its fields and buttons stay reachable.
+    double free = b.size.height;
+    if (UIWindow* w = window())
+        if (w->keyboard().isVisible())
+            free = std::max(fixedHeight + kTextTop + 20, std::min(free, convertPointFromView(w->keyboard().frame().origin, nullptr).y));
+    // The text gets what the screen's margins and the fixed part leave, and scrolls past that.
+    const double textRoom = std::max(kTextTop + kMinimumTextRoom, free - 2 * kScreenMargin - fixedHeight);
+    const double textHeight = std::min(textBottom, textRoom);
+    textScroll_->setFrame(CGRectMake(0, 0, kPanelWidth, textHeight));
+    textScroll_->setContentSize({kPanelWidth, textBottom});
+    textScroll_->setScrollEnabled(textBottom > textHeight);
+    if (textScroll_->contentOffset().y > textBottom - textHeight) textScroll_->setContentOffset({0, 0});
+
+    double y = textHeight;
     for (auto& field : fields_) {
         field->setFrame(CGRectMake(16, y + 4, inner, 26));
         y += 34;
@@ -192,13 +226,7 @@ void UIAlertView::layoutSubviews() {
             y += kButtonHeight;
         }
     }
-    CGRect b = bounds();
-    // Centred in what the keyboard leaves free, so its fields and buttons stay reachable.
-    double free = b.size.height;
-    if (UIWindow* w = window())
-        if (w->keyboard().isVisible()) free = std::max(y + 20, std::min(free, convertPointFromView(w->keyboard().frame().origin, nullptr).y));
-    double height = std::min(y, free - 20);
-    panel_->setFrame(CGRectMake((b.size.width - kPanelWidth) / 2, (free - height) / 2, kPanelWidth, height));
+    panel_->setFrame(CGRectMake((b.size.width - kPanelWidth) / 2, std::max(0.0, (free - y) / 2), kPanelWidth, y));
 }
 
 void UIAlertView::show() {

@@ -3,7 +3,8 @@
 // The old-style alert: title, message, buttons (the cancel button first, index 0, when
 // there is one), optional text entry, a weak delegate. Alerts shown while one is on screen
 // wait their turn; a button tap tells the delegate clicked, will dismiss, did dismiss, in
-// that order, and the next waiting alert comes up.
+// that order, and the next waiting alert comes up. The buttons always stay on screen: a title
+// and message taller than the room left scroll above them.
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +14,7 @@
 
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UIScrollView.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UIView.h"
 
@@ -97,6 +99,7 @@ private:
     bool visible_ = false;
     bool dismissing_ = false;
     std::shared_ptr<UIView> panel_;
+    std::shared_ptr<UIScrollView> textScroll_;
     std::shared_ptr<UILabel> titleLabel_;
     std::shared_ptr<UILabel> messageLabel_;
     std::vector<std::shared_ptr<UITextField>> fields_;

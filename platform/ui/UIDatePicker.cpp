@@ -78,7 +78,7 @@ public:
             style.font = {"DejaVu Sans", false, 20};
             return TextLayout::size(widest, style).width + 24;
         };
-        const double width = pickerView.bounds().size.width;
+        const double width = pickerView.columnsArea().size.width;
         switch (owner_->mode_) {
         case UIDatePickerMode::Date:
             if (component == 1) return room("31");

@@ -87,10 +87,16 @@ double UIPickerView::rowHeight(std::int64_t component) {
     return h && *h > 0 ? *h : kDefaultRowHeight;
 }
 
+CGRect UIPickerView::columnsArea() const {
+    const CGRect b = bounds();
+    const UIEdgeInsets safe = safeAreaInsets();
+    return CGRectMake(b.origin.x + safe.left, b.origin.y, std::max(0.0, b.size.width - safe.left - safe.right), b.size.height);
+}
+
 CGRect UIPickerView::componentRect(std::int64_t component) {
     std::int64_t count = numberOfComponents();
     if (component < 0 || component >= count) return CGRectZero;
-    CGRect b = bounds();
+    const CGRect area = columnsArea();
     auto delegate = delegate_.lock();
     std::vector<double> widths(std::size_t(count), 0);
     double fixed = 0;
@@ -101,10 +107,11 @@ CGRect UIPickerView::componentRect(std::int64_t component) {
         fixed += widths[std::size_t(c)];
         if (widths[std::size_t(c)] == 0) ++flexible;
     }
-    double share = flexible ? std::max(0.0, b.size.width - fixed) / flexible : 0;
-    double x = 0;
+    double share = flexible ? std::max(0.0, area.size.width - fixed) / flexible : 0;
+    // Columns that leave room over stand in the middle, as a wheel set is drawn.
+    double x = area.origin.x + (flexible ? 0 : std::max(0.0, (area.size.width - fixed) / 2));
     for (std::int64_t c = 0; c < component; ++c) x += widths[std::size_t(c)] > 0 ? widths[std::size_t(c)] : share;
-    return CGRectMake(x, 0, widths[std::size_t(component)] > 0 ? widths[std::size_t(component)] : share, b.size.height);
+    return CGRectMake(x, 0, widths[std::size_t(component)] > 0 ? widths[std::size_t(component)] : share, area.size.height);
 }
 
 std::int64_t UIPickerView::componentAt(double x) {
@@ -195,7 +202,9 @@ void UIPickerView::drawRect(CGRect) {
         }
     }
     if (showsSelectionIndicator_) {
-        double h = numberOfComponents() > 0 ? rowHeight(0) : kDefaultRowHeight;
+        // The band holds the tallest of the selected rows.
+        double h = numberOfComponents() > 0 ? 0 : kDefaultRowHeight;
+        for (std::int64_t component = 0; component < numberOfComponents(); ++component) h = std::max(h, rowHeight(component));
         c->setFillColor({0.78, 0.78, 0.8, 1});
         c->fillRect(CGRectMake(0, middle - h / 2, b.size.width, 0.5));
         c->fillRect(CGRectMake(0, middle + h / 2, b.size.width, 0.5));

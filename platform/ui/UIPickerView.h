@@ -64,6 +64,11 @@ public:
     // -1 when the component has no rows.
     std::int64_t selectedRowInComponent(std::int64_t component);
     CGSize rowSizeForComponent(std::int64_t component);
+    // The part of the bounds the columns share: clear of a notched screen's corners. Columns
+    // narrower together than it stand in its middle.
+    CGRect columnsArea() const;
+    // Where a component's column stands in the view (CGRectZero outside the components).
+    CGRect componentRect(std::int64_t component);
     // The title the wheel shows for a row ("" when the delegate gives none).
     std::string titleForRow(std::int64_t row, std::int64_t component);
     // The view the delegate gives for a row, sized to the row; nullptr when it gives none.
@@ -81,7 +86,6 @@ private:
     void load();
     // The component under an x of the view, or -1.
     std::int64_t componentAt(double x);
-    CGRect componentRect(std::int64_t component);
     double rowHeight(std::int64_t component);
 
     std::weak_ptr<UIPickerViewDataSource> dataSource_;

@@ -181,6 +181,54 @@ TEST_F(GridHost, RotatingClearsTheHeadersAndRedraws) {
     driver.settle();
 }
 
+TEST_F(GridHost, OnANotchedPhoneOpenedSidewaysTheTilesStandInTheSafeAreaOnceAsAfterTurning) {
+    UIDriver driver("iphone-notch");
+    UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::LandscapeRight);
+    driver.settle();
+    const CGRect screen = driver.window().bounds();
+    ASSERT_EQ(screen.size.width, 812);
+    TileData::tiles = numberedTiles(4);
+    // Where the tiles stand on the screen: the first tile's left edge, the right edge of the
+    // widest row.
+    auto tileEdges = [&](const MainCollectionViewControllerPtr& grid) {
+        double left = 1e9, right = 0;
+        for (std::int64_t row = 0; row < 4; ++row) {
+            UIView* tile = content(grid, row);
+            if (!tile) continue;
+            const CGRect frame = tile->convertRectToView(tile->bounds(), nullptr);
+            left = std::min(left, CGRectGetMinX(frame));
+            right = std::max(right, CGRectGetMaxX(frame));
+        }
+        return std::pair{left, right};
+    };
+    auto root = showMain(driver, tileScreen());
+    // The first screen, and one opened on it (sliding in, as a tap on a tile opens it).
+    auto child = std::make_shared<MainCollectionViewController>();
+    child->setScreen(tileScreen());
+    navigation->pushViewController(child, true);
+    driver.settle();
+    for (const auto& [name, grid] : {std::pair{"opened", MainCollectionViewControllerPtr(child)}, std::pair{"first", root}}) {
+        if (grid == root) {
+            navigation->popViewControllerAnimated(false);
+            driver.settle();
+        }
+        const auto [left, right] = tileEdges(grid);
+        EXPECT_DOUBLE_EQ(left, 44 + 10) << name << ": one inset and the tiles' spacing";
+        EXPECT_LE(right, screen.size.width - 44) << name << ": the disclosure arrows stay clear of the corner";
+        const CGRect frame = grid->gridCollectionView()->convertRectToView(grid->gridCollectionView()->bounds(), nullptr);
+        EXPECT_DOUBLE_EQ(CGRectGetMinX(frame), 44) << name;
+        EXPECT_DOUBLE_EQ(CGRectGetMaxX(frame), screen.size.width - 44) << name;
+        if (grid == root) driver.snap("grid-notch-landscape.png");
+        // Turning the phone and back leaves the tiles where they were.
+        UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::Portrait);
+        driver.settle();
+        UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::LandscapeRight);
+        driver.settle();
+        EXPECT_EQ(tileEdges(grid), (std::pair{left, right})) << name;
+    }
+    UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::Portrait);
+}
+
 TEST_F(GridHost, AReplyThatCannotBeReadLeavesTheScreenUsable) {
     UIDriver driver("ipad");
     bridge.setOverride(FakeBridge::Override{.body = R"({"Success":true,"Tables":[{"Name":"T"}]})"});

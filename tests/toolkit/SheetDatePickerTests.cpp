@@ -6,6 +6,7 @@
 #include "platform/foundation/NSDateFormatter.h"
 #include "platform/foundation/NSException.h"
 #include "platform/graphics/TextLayout.h"
+#include "platform/ui/UIDevice.h"
 #include "tests/toolkit/SheetPickerTesting.h"
 #include "toolkit/SheetDatePicker.h"
 
@@ -178,6 +179,29 @@ TEST_F(SheetDatePickerTest, MonthsAndDaysAreShownWholeOnPadAndPhone) {
             driver->settle();
         }
     }
+}
+
+TEST_F(SheetDatePickerTest, OnANotchedPhoneHeldSidewaysEveryWheelStaysClearOfTheCorners) {
+    start("iphone-notch");
+    UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::LandscapeRight);
+    driver->settle();
+    const double screenWidth = driver->window().bounds().size.width;
+    ASSERT_EQ(screenWidth, 812);
+    for (UIDatePickerMode mode : {UIDatePickerMode::Date, UIDatePickerMode::DateAndTime}) {
+        auto picker = SheetDatePicker::initWithTitle("", mode, at("2024-09-25 08:00:00"), caller, "picked:origin:", originValue());
+        picker->showSheetPicker();
+        driver->settle();
+        UIPickerView* wheels = wheel(*picker)->pickerView();
+        for (std::int64_t c = 0; c < wheels->numberOfComponents(); ++c) {
+            const CGRect column = wheels->convertRectToView(wheels->componentRect(c), nullptr);
+            EXPECT_GE(CGRectGetMinX(column), 44) << int(mode) << " column " << c;
+            EXPECT_LE(CGRectGetMaxX(column), screenWidth - 44 + 0.5) << int(mode) << " column " << c;
+        }
+        if (mode == UIDatePickerMode::Date) driver->snap("picker-date-notch-landscape.png");
+        picker->dismissPicker();
+        driver->settle();
+    }
+    UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::Portrait);
 }
 
 TEST_F(SheetDatePickerTest, DoneWithoutABlockOrAnAnsweringTargetRaises) {

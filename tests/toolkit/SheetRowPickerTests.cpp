@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/foundation/NSException.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/UILabel.h"
@@ -144,7 +146,6 @@ TEST_F(SheetRowPickerTest, ADistancePickerSpreadsItsPresetsOverDigitWheelsAndRea
     EXPECT_EQ(selectedRows(wheel), (std::vector<std::int64_t>{1, 2, 3, 0, 4, 5, 0}));
     EXPECT_EQ(wheel.titleForRow(0, 3), "m");
     EXPECT_EQ(wheel.titleForRow(0, 6), "cm");
-    EXPECT_DOUBLE_EQ(wheel.rowSizeForComponent(0).width, (375.0 - 30) / 7);
     // Rows are labels of the column's width: unit names bold, digits regular.
     for (auto [component, bold] : {std::pair{std::int64_t(3), true}, {6, true}, {0, false}, {4, false}}) {
         auto row = std::dynamic_pointer_cast<UILabel>(wheel.viewForRow(0, component));
@@ -177,6 +178,61 @@ TEST_F(SheetRowPickerTest, ADistancePickerSpreadsItsPresetsOverDigitWheelsAndRea
     EXPECT_EQ(reasonRaisedBy([&] { deaf->actionPickerDone(); }), "Invalid target/action ( PickerCaller / distance: ) combination used for SheetPicker");
     deaf->dismissPicker();
     driver->settle();
+}
+
+TEST_F(SheetRowPickerTest, ADistancePickerShowsBothUnitNamesWholeInOneSizeAndHoldsPresetsWithinItsMaxima) {
+    struct Case {
+        const char* device;
+        const char* big;
+        const char* small;
+        std::int64_t bigPreset, smallPreset;
+        std::vector<std::int64_t> rows;
+        std::pair<std::int64_t, std::int64_t> reported;
+        bool fullSize;  // the names in 20 points; else both smaller alike
+    };
+    const std::vector<Case> cases{
+        {"iphone", "kilometres", "metres", 5000, 150, {9, 9, 9, 0, 9, 9, 0}, {999, 99}, true},
+        {"ipad", "kilometres", "metres", 5000, 150, {9, 9, 9, 0, 9, 9, 0}, {999, 99}, true},
+        {"iphone", "kilometres", "metres", -5, -1, {0, 0, 0, 0, 0, 0, 0}, {0, 0}, true},
+        {"ipad", "kilometres", "metres", 42, 7, {0, 4, 2, 0, 0, 7, 0}, {42, 7}, true},
+        // Names too long for a phone's width together: both shrink to the same size.
+        {"iphone", "nautical miles", "centimetres", 12, 34, {0, 1, 2, 0, 3, 4, 0}, {12, 34}, false},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.device) + " " + c.big + " " + std::to_string(c.bigPreset) + "/" + std::to_string(c.smallPreset);
+        start(c.device);
+        auto receiver = std::make_shared<DistanceCaller>();
+        auto picker = SheetDistancePicker::showPickerWithTitle("Distance", c.big, 999, c.bigPreset, c.small, 99, c.smallPreset,
+                                                               receiver, "distance:", originValue());
+        driver->settle();
+        UIPickerView& wheel = wheelOf(*picker);
+        EXPECT_EQ(selectedRows(wheel), c.rows) << name;
+        // Every column inside the wheel; each name whole, both in one size.
+        const CGRect area = wheel.columnsArea();
+        for (std::int64_t component = 0; component < wheel.numberOfComponents(); ++component) {
+            const CGRect column = wheel.componentRect(component);
+            EXPECT_GE(CGRectGetMinX(column), CGRectGetMinX(area)) << name << " column " << component;
+            EXPECT_LE(CGRectGetMaxX(column), CGRectGetMaxX(area) + 0.5) << name << " column " << component;
+        }
+        auto big = std::dynamic_pointer_cast<UILabel>(wheel.viewForRow(0, 3));
+        auto small = std::dynamic_pointer_cast<UILabel>(wheel.viewForRow(0, 6));
+        ASSERT_TRUE(big && small) << name;
+        EXPECT_EQ(big->font(), small->font()) << name;
+        EXPECT_TRUE(big->font().description().bold) << name;
+        if (c.fullSize) EXPECT_EQ(big->font().pointSize(), 20) << name;
+        else EXPECT_LT(big->font().pointSize(), 20) << name;
+        EXPECT_GE(big->font().pointSize(), 12) << name;
+        for (const auto& label : {big, small}) {
+            TextStyle style;
+            style.font = label->font().description();
+            EXPECT_LE(TextLayout::size(label->text(), style).width, label->bounds().size.width) << name << ": " << label->text();
+            EXPECT_DOUBLE_EQ(label->drawnFontSize(), label->font().pointSize()) << name << ": " << label->text();
+        }
+        if (c.bigPreset == 5000 || !c.fullSize)
+            driver->snap(std::string("picker-distance-units-") + c.device + (c.fullSize ? "" : "-long") + ".png");
+        ASSERT_TRUE(driver->tap("Done")) << name;
+        EXPECT_EQ(receiver->values, (std::vector<std::pair<std::int64_t, std::int64_t>>{c.reported})) << name;
+    }
 }
 
 TEST_F(SheetRowPickerTest, FixedLabelsLieOverTheirColumnsSizedByTheirLongestText) {
@@ -219,26 +275,16 @@ TEST_F(SheetRowPickerTest, ALocalePickerFindsItsPresetByContinentAndCity) {
     EXPECT_EQ(picker->selectedCity(), "Argentina/Buenos_Aires");
     EXPECT_EQ(wheel.titleForRow(wheel.selectedRowInComponent(0), 0), "America");
     EXPECT_EQ(wheel.titleForRow(wheel.selectedRowInComponent(1), 1).rfind("Argentina/Buenos_Aires (", 0), 0u);
-    EXPECT_EQ(wheel.rowSizeForComponent(0).width, 100);
-    EXPECT_EQ(wheel.rowSizeForComponent(1).width, 160);
-    // Long names shrink (down to half size) to fit their column rather than losing their end.
+    // The columns share the wheel; no row's text is made smaller to fit.
     const auto& names = picker->continents();
     const std::int64_t antarctica = std::find(names.begin(), names.end(), "Antarctica") - names.begin();
     ASSERT_LT(antarctica, std::int64_t(names.size()));
+    EXPECT_LE(CGRectGetMaxX(wheel.componentRect(1)), CGRectGetMaxX(wheel.columnsArea()));
     for (auto [row, component] : {std::pair{antarctica, std::int64_t(0)}, {wheel.selectedRowInComponent(1), 1}}) {
         auto label = std::dynamic_pointer_cast<UILabel>(wheel.viewForRow(row, component));
         ASSERT_TRUE(label) << component;
-        EXPECT_TRUE(label->adjustsFontSizeToFitWidth());
-        EXPECT_EQ(label->minimumScaleFactor(), 0.5);
-        EXPECT_LT(label->drawnFontSize(), 20) << label->text();
-        EXPECT_GE(label->drawnFontSize(), 10) << label->text();
-        TextStyle shrunk;
-        shrunk.font = label->font().description();
-        shrunk.font.size = label->drawnFontSize();
-        // Whole, unless even half size is too wide.
-        if (label->drawnFontSize() > 10) {
-            EXPECT_LE(TextLayout::size(label->text(), shrunk).width, label->bounds().size.width) << label->text();
-        }
+        EXPECT_FALSE(label->adjustsFontSizeToFitWidth());
+        EXPECT_EQ(label->drawnFontSize(), 20) << label->text();
     }
     ASSERT_TRUE(driver->tap("Done"));
 
@@ -263,6 +309,41 @@ TEST_F(SheetRowPickerTest, ALocalePickerFindsItsPresetByContinentAndCity) {
     EXPECT_EQ(selectedRows(wheelOf(*offset)), (std::vector<std::int64_t>{0, 0}));
     ASSERT_TRUE(driver->tap("Done"));
     EXPECT_EQ(zones.back(), offset->continents().front() + "/" + offset->getCitiesByContinent(offset->continents().front()).front());
+}
+
+TEST_F(SheetRowPickerTest, ALocalePickerShowsTheLongestCitiesWholeOnPadAndPhone) {
+    const std::vector<std::string> zones{"America/Argentina/Buenos_Aires", "America/North_Dakota/New_Salem", "Europe/Berlin"};
+    for (const char* device : {"iphone", "ipad", "iphone-notch"}) {
+        for (const std::string& zone : zones) {
+            const std::string name = std::string(device) + " " + zone;
+            start(device);
+            auto picker = SheetLocalePicker::showPickerWithTitle("Zone", NSTimeZone::timeZoneWithName(zone), nullptr, nullptr,
+                                                                 originValue());
+            driver->settle();
+            UIPickerView& wheel = wheelOf(*picker);
+            for (std::int64_t component : {0, 1}) {
+                auto label = std::dynamic_pointer_cast<UILabel>(wheel.viewForRow(wheel.selectedRowInComponent(component), component));
+                ASSERT_TRUE(label) << name;
+                EXPECT_EQ(label->drawnFontSize(), 20) << name;
+                // Laid out at the label's width, the text takes no more lines than it has, and
+                // no more height than the row.
+                TextStyle style;
+                style.font = label->font().description();
+                style.lineBreak = LineBreakMode::WordWrap;
+                style.numberOfLines = 0;
+                const CGSize needed = TextLayout::size(label->text(), style, label->bounds().size.width);
+                EXPECT_LE(needed.height, label->bounds().size.height) << name << ": " << label->text();
+                const int lines = int(std::lround(needed.height / TextLayout::lineHeight(style.font)));
+                EXPECT_LE(lines, std::max(1, label->numberOfLines())) << name << ": " << label->text();
+                const CGRect column = wheel.componentRect(component);
+                EXPECT_GE(CGRectGetMinX(column), CGRectGetMinX(wheel.columnsArea())) << name;
+                EXPECT_LE(CGRectGetMaxX(column), CGRectGetMaxX(wheel.columnsArea()) + 0.5) << name;
+            }
+            if (zone == zones.front()) driver->snap(std::string("picker-locale-long-city-") + device + ".png");
+            picker->dismissPicker();
+            driver->settle();
+        }
+    }
 }
 
 TEST_F(SheetRowPickerTest, ALocalePickerButtonTurnsTheWheelsToItsZoneAndRejectsBadTags) {

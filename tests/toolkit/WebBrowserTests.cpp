@@ -10,6 +10,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIPasteboard.h"
+#include "platform/web/HTMLDocument.h"
 #include "tests/support/RunLoopTesting.h"
 #include "tests/support/fakebridge/FakeBridge.h"
 #include "tests/toolkit/ToolkitScreenTest.h"
@@ -138,6 +139,10 @@ TEST_F(WebBrowserTest, APageThatCannotLoadSaysWhyUnderATitleAndReloadTriesTheAdd
         EXPECT_GT(inkInPage(), 500) << "the error is written in the page";
         EXPECT_EQ(browser->mainWebView()->URL()->absoluteString(), unreachable) << "the address stays the one asked for";
         EXPECT_FALSE(browser->backBarButtonItem()->isEnabled()) << "the error page is no page of its own";
+        // One sentence says why, then the address: the transfer library's own words for the
+        // same failure are not added.
+        ASSERT_TRUE(browser->mainWebView()->document());
+        EXPECT_EQ(browser->mainWebView()->document()->elementRects("p").size(), 2u) << device;
         driver->snap(std::string("browser-error-") + device + ".png");
     }
 
@@ -199,6 +204,26 @@ TEST_F(WebBrowserTest, TheBarsHoldTheirItemsInOrderOnEachDevice) {
     navigation->popViewControllerAnimated(false);
     driver->settle();
     EXPECT_TRUE(navigation->isToolbarHidden());
+}
+
+TEST_F(WebBrowserTest, OnAPadTheBottomBarOfTheScreenBelowGivesWayAndComesBack) {
+    startDriver("ipad");
+    auto screen = std::make_shared<UIViewController>();
+    screen->setToolbarItems({UIBarButtonItem::initWithTitle("Help", UIBarButtonItemStyle::Plain, {})});
+    navigation = std::make_shared<UINavigationController>(screen);
+    navigation->setToolbarHidden(false);
+    driver->setRoot(navigation);
+    driver->settle();
+    browser = WebBrowserController::initWithAddress(server.baseURL() + "/one.html");
+    navigation->pushViewController(browser, true);
+    ASSERT_TRUE(waitForTitle("First page"));
+    EXPECT_TRUE(navigation->isToolbarHidden()) << "the buttons stand in the navigation bar: no empty bar below";
+    EXPECT_EQ(items(), (std::vector<std::string>{"fixed", "action", "fixed", "forward", "flexible", "back", "flexible", "refresh", "flexible"}));
+    driver->snap("browser-pad-over-toolbar.png");
+    navigation->popViewControllerAnimated(true);
+    driver->settle();
+    EXPECT_FALSE(navigation->isToolbarHidden()) << "the screen below has its bar back";
+    EXPECT_TRUE(driver->viewWithText("Help"));
 }
 
 TEST_F(WebBrowserTest, TheSheetOffersWhatTheDeviceCanDoAndOpensOnlyOnce) {

@@ -3,6 +3,9 @@
 #include "platform/foundation/NSException.h"
 #include "platform/ui/UIActionSheet.h"
 #include "platform/ui/UIAlertView.h"
+#include "platform/ui/UIDevice.h"
+#include "platform/ui/UIFinder.h"
+#include "platform/ui/UIScrollView.h"
 #include "tests/support/ui/UIDriver.h"
 
 namespace {
@@ -103,6 +106,72 @@ TEST_F(AlertTest, AnActionSheetListsItsButtonsWithCancelLast) {
     phone.window().layoutIfNeeded();
     phone.tapAt(100, 100);  // outside the list: cancel
     EXPECT_EQ(recorder->calls.back(), "didDismiss http://example.org 4");
+}
+
+// A message of one word of `count` wide letters, as a bridge's refusal may carry.
+std::string wideWord(std::size_t count) { return std::string(count, 'M'); }
+
+TEST(AlertLongMessage, ButtonsStayOnScreenAndTheMessageScrollsWholeInTheAlertsWidth) {
+    struct Case {
+        const char* device;
+        bool landscape;
+        std::size_t letters;
+        std::vector<std::string> others;
+        UIAlertViewStyle style;
+    };
+    const std::vector<Case> cases{
+        {"ipad", false, 1000, {}, UIAlertViewStyle::Default},
+        {"ipad", false, 5000, {"Retry"}, UIAlertViewStyle::Default},
+        {"iphone", false, 1000, {}, UIAlertViewStyle::Default},
+        {"iphone", false, 1000, {"Retry", "Details"}, UIAlertViewStyle::LoginAndPasswordInput},
+        {"iphone-notch", true, 1000, {"Retry"}, UIAlertViewStyle::Default},
+        {"iphone", false, 700, {}, UIAlertViewStyle::Default},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.device) + (c.landscape ? " landscape " : " ") + std::to_string(c.letters) + " letters, " +
+                                 std::to_string(c.others.size() + 1) + " buttons";
+        UIDriver driver(c.device);
+        driver.setRoot(std::make_shared<UIViewController>());
+        if (c.landscape) UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::LandscapeRight);
+        auto recorder = std::make_shared<Recorder>();
+        auto alert = UIAlertView::initWithTitle("Error", wideWord(c.letters), recorder, "OK", c.others);
+        alert->setAlertViewStyle(c.style);
+        alert->show();
+        driver.settle();
+        const CGRect screen = driver.window().bounds();
+        for (std::int64_t i = 0; i < alert->numberOfButtons(); ++i) {
+            UIButton* button = alert->buttonAtIndex(i);
+            ASSERT_TRUE(button) << name;
+            const CGRect frame = button->convertRectToView(button->bounds(), nullptr);
+            EXPECT_TRUE(CGRectGetMinX(frame) >= 0 && CGRectGetMinY(frame) >= 0 && CGRectGetMaxX(frame) <= CGRectGetMaxX(screen) &&
+                        CGRectGetMaxY(frame) <= CGRectGetMaxY(screen))
+                << name << ": button " << i << " on screen";
+            EXPECT_EQ(driver.window().hitTest(CGPointMake(CGRectGetMidX(frame), CGRectGetMidY(frame)), nullptr), button)
+                << name << ": button " << i << " takes a tap";
+        }
+        // The word breaks inside the alert; what the screen cannot hold scrolls.
+        std::vector<UIScrollView*> scrolling = UIFinder(*alert).viewsOfClass<UIScrollView>();
+        ASSERT_EQ(scrolling.size(), 1u) << name;
+        UIScrollView* text = scrolling.front();
+        UIView* message = driver.viewWithText(wideWord(c.letters));
+        ASSERT_TRUE(message) << name;
+        EXPECT_LE(CGRectGetMaxX(message->frame()), text->bounds().size.width) << name;
+        EXPECT_GE(text->contentSize().height, CGRectGetMaxY(message->frame())) << name;
+        EXPECT_EQ(text->isScrollEnabled(), text->contentSize().height > text->bounds().size.height) << name;
+        if (c.letters >= 1000) {
+            EXPECT_GT(text->contentSize().height, text->bounds().size.height) << name << ": the message scrolls";
+            const CGRect shown = text->convertRectToView(text->bounds(), nullptr);
+            ASSERT_TRUE(driver.drag({CGRectGetMidX(shown), CGRectGetMaxY(shown) - 5}, {CGRectGetMidX(shown), CGRectGetMinY(shown) + 5}))
+                << name;
+            driver.settle();
+            EXPECT_GT(text->contentOffset().y, 0) << name << ": a drag brings the rest of the message";
+        }
+        if (c.letters == 1000 && !c.landscape) driver.snap(std::string("alert-long-word-") + c.device + ".png");
+        ASSERT_TRUE(driver.pressAlertButton("OK")) << name;
+        EXPECT_TRUE(driver.alerts().empty()) << name;
+        EXPECT_EQ(recorder->calls.back(), "didDismiss Error 0") << name;
+        UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::Portrait);
+    }
 }
 
 }  // namespace

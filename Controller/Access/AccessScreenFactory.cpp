@@ -47,7 +47,8 @@ const ScreenTable& table() {
                            .childScreens = {"SCREEN_ACCESS_TABLE", "SCREEN_ACCESS_QUERY", "SCREEN_ACCESS_RELATION",
                                             "SCREEN_ACCESS_FORM", "SCREEN_ACCESS_REPORT", "SCREEN_ACCESS_MODULE",
                                             "SCREEN_ACCESS_MACRO"}}),
-        // A table opens in Query Studio.
+        // A table's row opens the table's menu, the way to its columns, indexes and rows;
+        // Query Studio takes its script from the script button, or opens by the query button.
         objects({.id = "SCREEN_ACCESS_TABLE",
                  .title = "Tables",
                  .disclosure = true,
@@ -56,8 +57,7 @@ const ScreenTable& table() {
                  .keyFields = {"Table"},
                  .bridgeEntity = "TABLE",
                  .image = "tables",
-                 .childscreen = SCREEN_QUERY_STUDIO,
-                 .toSegue = SEGUE_QUERY_STUDIO}),
+                 .childscreen = "SCREEN_ACCESS_TABLE_HOME"}),
         ScreenTable::menu({.id = "SCREEN_ACCESS_TABLE_HOME",
                            .title = "Home",
                            .titleField = "Table",
@@ -97,13 +97,16 @@ const ScreenTable& table() {
                .bridgeParameters = {{"Table", "SCREEN_ACCESS_TABLE"}, {"Index", "SCREEN_ACCESS_TABLE_INDEX"}},
                .keyFields = {"IndexColumn"},
                .image = "columns"}),
+        // A query's row opens its columns.
         objects({.id = "SCREEN_ACCESS_QUERY",
                  .title = "Queries",
+                 .disclosure = true,
                  .brigeType = bridgeType("Query"),
                  .bridgeMethod = "Queries",
                  .keyFields = {"Query"},
                  .bridgeEntity = "QUERY",
-                 .image = "queries"}),
+                 .image = "queries",
+                 .childscreen = "SCREEN_ACCESS_QUERY_COLUMN"}),
         parts({.id = "SCREEN_ACCESS_QUERY_COLUMN",
                .title = "Columns",
                .titleField = "Query",

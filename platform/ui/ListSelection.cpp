@@ -50,8 +50,7 @@ void ListSelection::touchEnded(bool onTheItem, const Hooks& hooks) {
     NSIndexPath path = *highlighted_;
     unhighlight(hooks);
     if (!onTheItem) return;
-    if (isSelected(path) && (allowsMultipleSelection_ || !reselectsOnTap_)) {
-        if (!allowsMultipleSelection_) return;
+    if (isSelected(path) && allowsMultipleSelection_) {
         std::optional<NSIndexPath> target = hooks.willDeselect ? hooks.willDeselect(path) : path;
         if (target) deselect(*target, hooks.didDeselect);
         return;

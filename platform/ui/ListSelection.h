@@ -38,9 +38,6 @@ public:
     void setAllowsSelection(bool allows) { allowsSelection_ = allows; }
     bool allowsMultipleSelection() const { return allowsMultipleSelection_; }
     void setAllowsMultipleSelection(bool allows) { allowsMultipleSelection_ = allows; }
-    // A tap on a selected item of a single selection selects it again (a table row) rather
-    // than doing nothing (a collection item).
-    void setReselectsOnTap(bool reselects) { reselectsOnTap_ = reselects; }
 
     bool isSelected(const NSIndexPath& indexPath) const { return selected_.count(indexPath) > 0; }
     // In order; the first of them.
@@ -57,7 +54,9 @@ public:
     // off or the delegate says no. Answers whether it was.
     bool touchBegan(const std::optional<NSIndexPath>& indexPath, const Hooks& hooks);
     // The finger came up, on the highlighted item's cell or off it: the highlight goes and,
-    // on it, the tap selects or (under multiple selection) deselects the item.
+    // on it, the tap selects or (under multiple selection) deselects the item. Under single
+    // selection a tap on the selected item selects it again, asking the delegate as any tap
+    // does: a menu bar or a tab strip acts on every tap, not only on a change.
     void touchEnded(bool onTheItem, const Hooks& hooks);
     void touchCancelled(const Hooks& hooks);
 
@@ -79,5 +78,4 @@ private:
     std::optional<NSIndexPath> highlighted_;
     bool allowsSelection_ = true;
     bool allowsMultipleSelection_ = false;
-    bool reselectsOnTap_ = false;
 };

@@ -50,7 +50,6 @@ UITableView::UITableView(CGRect frame, UITableViewStyle style)
       style_(style),
       counts_(ListCounts::asking(*this, dataSource_, &UITableViewDataSource::numberOfSectionsInTableView, &UITableViewDataSource::numberOfRowsInSection)),
       selection_(cells_.selectedShower(), cells_.highlightedShower()) {
-    selection_.setReselectsOnTap(true);
     bool grouped = style == UITableViewStyle::Grouped;
     sectionHeaderHeight_ = grouped ? 38 : 22;
     sectionFooterHeight_ = grouped ? 38 : 22;

@@ -4,6 +4,8 @@
 
 #include <unicode/ustring.h>
 
+#include "support/regex/RXLowMemoryWarningObserver.h"
+
 namespace {
 
 constexpr std::size_t kShortSubjectLimit = 2047;
@@ -56,8 +58,13 @@ std::string rx_utf8(const char16_t* units, std::size_t length) {
 }
 
 RXRegexCache& RXRegexCache::shared() {
-    // Never destroyed: operations may run while static objects are torn down.
-    static RXRegexCache* cache = new RXRegexCache();
+    // Never destroyed: operations may run while static objects are torn down. A memory
+    // warning empties it from the moment it holds anything.
+    static RXRegexCache* cache = [] {
+        auto* made = new RXRegexCache();
+        RXLowMemoryWarningObserver::registerOnce();
+        return made;
+    }();
     return *cache;
 }
 

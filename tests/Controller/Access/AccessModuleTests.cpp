@@ -1,6 +1,6 @@
 // The Access module: a database added by picking its file in the remote browser, the form and
-// its checks, the log-on that opens the module's home menu, and the object script of its
-// lists, against the fake bridge.
+// its checks, the log-on that opens the module's home menu, the way down to a table's menu and
+// lists and a query's columns, and the object script of its lists, against the fake bridge.
 
 #include <gtest/gtest.h>
 
@@ -223,6 +223,72 @@ TEST_F(AccessModuleTest, LogOnOpensTheHomeMenu) {
     // The list's own record still names the tables list.
     EXPECT_EQ(list->screen()->childscreen, "SCREEN_ACCESS_TABLE");
     driver->snap("access-home.png");
+}
+
+// From the log-on down by the rows' and tiles' disclosure controls alone: a table's row opens
+// the table's menu, whose lists read the table tapped (and the index tapped); a query's row
+// opens its columns.
+TEST_F(AccessModuleTest, TapsAloneReachATablesMenuItsListsAndAQuerysColumns) {
+    savedDatabase("Northwind");
+    showList();
+    auto top = [&] { return std::dynamic_pointer_cast<MainCollectionViewController>(navigation->topViewController()); };
+    // Taps the disclosure of the row or tile showing the text; the screen it opens loaded.
+    auto open = [&](const std::string& text, const std::string& screen, const std::string& title) {
+        SCOPED_TRACE(text + " opens " + screen);
+        ASSERT_TRUE(driver->runScript("tap view 2000 in text \"" + text + "\""));
+        ASSERT_TRUE(runUntil([&] {
+            auto grid = top();
+            return grid && grid->screen()->id == screen && grid->hudCount() == 0 && grid->dataController()->count() > 0;
+        }));
+        driver->settle();
+        EXPECT_EQ(top()->title(), title);
+    };
+    // What the last call of the service's method was sent after the log-on's token.
+    auto parameters = [&](const std::string& service, const std::string& method) {
+        std::vector<Value> calls;
+        for (const Value& call : sent(method))
+            if (call["Type"] == Value("Dornvale.Bridge.Access." + service + ", Dornvale.Bridge.Access")) calls.push_back(call);
+        if (calls.empty()) return Array{Value("nothing sent")};
+        const Array& all = calls.back()["Parameters"].asArray();
+        EXPECT_EQ(all.front(), Value(BridgeCaller::AppToken().value_or("")));
+        return Array(all.begin() + 1, all.end());
+    };
+    auto back = [&] {
+        ASSERT_TRUE(driver->back());
+        driver->settle();
+    };
+
+    ASSERT_NO_FATAL_FAILURE(open("Northwind", "SCREEN_ACCESS_HOME", "Home"));
+    ASSERT_NO_FATAL_FAILURE(open("Tables", "SCREEN_ACCESS_TABLE", "Tables"));
+    ASSERT_NO_FATAL_FAILURE(open("Customers", "SCREEN_ACCESS_TABLE_HOME", "Customers"));
+    std::vector<std::string> tiles;
+    for (std::uint64_t i = 0; i < top()->dataController()->count(); ++i)
+        tiles.push_back(top()->dataController()->getMenuGridData(i)->Menu);
+    EXPECT_EQ(tiles, (std::vector<std::string>{"Columns", "Indexes", "Browse"}));
+    driver->snap("access-table-menu.png");
+
+    ASSERT_NO_FATAL_FAILURE(open("Columns", "SCREEN_ACCESS_TABLE_COLUMN", "Columns"));
+    EXPECT_EQ(parameters("Table", "Columns"), (Array{"Customers"}));
+    ASSERT_NO_FATAL_FAILURE(back());
+    ASSERT_NO_FATAL_FAILURE(open("Indexes", "SCREEN_ACCESS_TABLE_INDEX", "Indexes"));
+    EXPECT_EQ(parameters("Table", "Indexes"), (Array{"Customers"}));
+    ASSERT_NO_FATAL_FAILURE(open("PrimaryKey", "SCREEN_ACCESS_INDEX_COUMN", "PrimaryKey"));
+    EXPECT_EQ(parameters("Table", "IndexColumns"), (Array{"Customers", "PrimaryKey"}));
+    ASSERT_NO_FATAL_FAILURE(back());
+    ASSERT_NO_FATAL_FAILURE(back());
+    ASSERT_NO_FATAL_FAILURE(open("Browse", "SCREEN_ACCESS_TABLE_BROWSE", "Browse"));
+    EXPECT_EQ(parameters("Table", "Browse"), (Array{"Customers"}));
+    EXPECT_TRUE(driver->viewWithText("Alfreds Futterkiste"));
+    driver->snap("access-table-browse.png");
+
+    // The house button goes back to the module's home menu.
+    ASSERT_TRUE(driver->runScript("tap view 12"));
+    ASSERT_TRUE(runUntil([&] { return top() && top()->screen()->id == "SCREEN_ACCESS_HOME"; }));
+    driver->settle();
+    ASSERT_NO_FATAL_FAILURE(open("Queries", "SCREEN_ACCESS_QUERY", "Queries"));
+    ASSERT_NO_FATAL_FAILURE(open("Active Customers", "SCREEN_ACCESS_QUERY_COLUMN", "Active Customers"));
+    EXPECT_EQ(parameters("Query", "Columns"), (Array{"Active Customers"}));
+    EXPECT_TRUE(driver->viewWithText("CompanyName"));
 }
 
 TEST_F(AccessModuleTest, ARefusedLogOnStaysOnTheList) {

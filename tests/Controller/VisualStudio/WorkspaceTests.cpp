@@ -110,4 +110,41 @@ TEST_F(WorkspaceTest, DecompiledCodeOpensReadOnlyAndIsNeverSaved) {
     EXPECT_EQ(calls("Decompile").size(), 1u);
 }
 
+// The bar's entries act on every tap, not only when another entry was tapped in between.
+TEST_F(WorkspaceTest, EveryTapOnAMenuBarEntryActsTheSameEntryTwiceToo) {
+    UIDriver driver;
+    showWorkspace(driver);
+    openSolution(driver);
+    ASSERT_TRUE(workspace->explorerVisible());
+    UIView* explorerEntry = workspace->menuItems().front()->view();
+    ASSERT_TRUE(explorerEntry);
+    for (const bool visible : {false, true, false}) {
+        ASSERT_TRUE(driver.tapView(explorerEntry));
+        settle(driver);
+        EXPECT_EQ(workspace->explorerVisible(), visible);
+    }
+    // Solution's menu opened, closed by a touch beside it, opened again.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(driver.tap("Solution"));
+        settle(driver);
+        EXPECT_TRUE(workspace->menubarView()->popover());
+        EXPECT_TRUE(driver.viewWithText("Add Solution Folder"));
+        ASSERT_TRUE(driver.tapAt(700, 600));
+        settle(driver);
+        EXPECT_FALSE(workspace->menubarView()->popover());
+        EXPECT_FALSE(driver.viewWithText("Add Solution Folder"));
+    }
+    // An entry of the menu runs its handler, then the menu opens again on one tap.
+    ASSERT_TRUE(driver.tap("View"));
+    settle(driver);
+    ASSERT_TRUE(driver.tap("Solution Explorer"));
+    settle(driver);
+    EXPECT_TRUE(workspace->explorerVisible());
+    EXPECT_FALSE(workspace->menubarView()->popover());
+    ASSERT_TRUE(driver.tap("View"));
+    settle(driver);
+    EXPECT_TRUE(workspace->menubarView()->popover());
+}
+
 }  // namespace

@@ -178,7 +178,9 @@ TEST_F(CollectionViewTest, TapsSelectOneItemOrToggleSeveral) {
     auto view = make(CGRectMake(0, 0, 600, 500));
     driver.tap("Item 1");
     driver.tap("Item 4");
-    EXPECT_EQ(items->calls, (std::vector<std::string>{"select 1", "deselect 1", "select 4"}));
+    // A second tap on the selected item selects it again: its delegate hears every tap.
+    driver.tap("Item 4");
+    EXPECT_EQ(items->calls, (std::vector<std::string>{"select 1", "deselect 1", "select 4", "select 4"}));
     EXPECT_EQ(view->indexPathsForSelectedItems(), std::vector<NSIndexPath>{item(4)});
     EXPECT_TRUE(view->cellForItemAtIndexPath(item(4))->isSelected());
     EXPECT_FALSE(view->cellForItemAtIndexPath(item(1))->isSelected());

@@ -1,6 +1,5 @@
 #include "support/regex/RXLowMemoryWarningObserver.h"
 
-#include <atomic>
 #include <mutex>
 
 #include "platform/dispatch/NSTimer.h"
@@ -8,10 +7,10 @@
 #include "support/regex/RXRegexCache.h"
 
 void RXLowMemoryWarningObserver::registerOnce() {
-    static std::atomic<bool> registered{false};
-    bool expected = false;
-    if (!registered.compare_exchange_strong(expected, true)) return;
-    NSNotificationCenter::defaultCenter().addObserverForName(RXMemoryWarningNotificationName, nullptr, &lowMemoryWarning);
+    [[maybe_unused]] static const bool registered = [] {
+        NSNotificationCenter::defaultCenter().addObserverForName(RXMemoryWarningNotificationName, nullptr, &lowMemoryWarning);
+        return true;
+    }();
 }
 
 void RXLowMemoryWarningObserver::lowMemoryWarning(const NSNotification& notification) {

@@ -30,6 +30,15 @@ std::string_view trimmedHeaderValue(std::string_view text) {
     return text;
 }
 
+// Seconds in the clock's unit. A time-out longer than the clock counts (about 292 years)
+// becomes the longest it can: one that never comes, not a negative one that has passed.
+std::chrono::steady_clock::duration clockDuration(double seconds) {
+    using Duration = std::chrono::steady_clock::duration;
+    const double ticks = std::chrono::duration<double, Duration::period>(std::chrono::duration<double>(seconds)).count();
+    if (!(ticks < 0x1p63)) return Duration::max();
+    return Duration(Duration::rep(ticks));
+}
+
 long errorCodeFor(CURLcode code) {
     switch (code) {
     case CURLE_OPERATION_TIMEDOUT: return NSURLErrorTimedOut;
@@ -195,7 +204,7 @@ void NSURLConnection::beginTransfer() {
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
 
     const double seconds = request.timeoutInterval() > 0 ? request.timeoutInterval() : NSURLRequest::kDefaultTimeoutInterval;
-    timeout_ = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(seconds));
+    timeout_ = clockDuration(seconds);
     noteActivity();
     uploaded_ = 0;
     downloaded_ = 0;

@@ -4,7 +4,8 @@
 // on the network thread (NetworkThread.h). Every method must be called on the network thread.
 //
 // Redirects are decided here, not by libcurl: each one is put to the delegate. A request's
-// time-out counts the seconds without any byte moving either way, as the platform's does.
+// time-out counts the seconds without any byte moving either way, as the platform's does;
+// one too long for the clock to count never comes.
 // The connection keeps its delegate until it finishes, fails or is cancelled.
 // A request is sent again by itself only when it may be repeated (GET, HEAD, PUT, DELETE,
 // OPTIONS, TRACE): a reused keep-alive connection that closes before answering fails any other
@@ -78,7 +79,10 @@ private:
     bool followRedirect(const std::shared_ptr<NSHTTPURLResponse>& response);
     void transferEnded(int result);
     void timedOut();
-    SteadyClock::time_point deadline() const { return lastActivity_ + timeout_; }
+    // Never past what the clock can hold.
+    SteadyClock::time_point deadline() const {
+        return timeout_ >= SteadyClock::time_point::max() - lastActivity_ ? SteadyClock::time_point::max() : lastActivity_ + timeout_;
+    }
     void noteActivity() { lastActivity_ = SteadyClock::now(); }
     std::int64_t expectedBodyLength() const;
 

@@ -22,6 +22,7 @@ namespace {
 using Override = FakeBridge::Override;
 
 constexpr const char* mysqlTables = "Dornvale.Bridge.MySql.Table, Dornvale.Bridge.MySql";
+constexpr const char* mysqlLogOn = "Dornvale.Bridge.MySql.Connection, Dornvale.Bridge.MySql";
 constexpr const char* postgresLogOn = "Dornvale.Bridge.PostgreSql.Connection, Dornvale.Bridge.PostgreSql";
 constexpr const char* sessionToken = "4c1f7e0a-9d55-4d8e-8a43-2f0b1c6e9a11";
 
@@ -386,6 +387,28 @@ TEST_F(BridgeCallerTest, ASynchronousCallAnswersAtOnceWithoutSending) {
     ASSERT_TRUE(fromElsewhere && fromElsewhere->error);
     ASSERT_TRUE(runUntilIdle([&] { return bridge.answeredAll(); }));
     EXPECT_EQ(bridge.requestCount(), 0u);
+}
+
+// A bridge's Timeout is any whole number of seconds the form takes; one too long for the
+// clock to count is one that never comes, not one that has already passed.
+TEST_F(BridgeCallerTest, ATimeOutTooLongForTheClockStillReachesTheBridge) {
+    FakeBridge bridge;
+    for (const std::int64_t timeOut : std::vector<std::int64_t>{
+             2'147'483'648, 4'294'967'297,
+             // The clock counts nanoseconds in 64 bits: about 9,223,372,036.85 seconds.
+             9'223'372'035, 9'223'372'036, 9'223'372'037, 10'000'000'000, 9'223'372'036'854'775'807}) {
+        SCOPED_TRACE(timeOut);
+        auto record = bridgeRecord("127.0.0.1", bridge.port(), false);
+        record->setTimeout(timeOut);
+        BridgeCaller::setBridgeUrl(record);
+        const std::size_t before = bridge.requestCount();
+        auto screen = std::make_shared<CountingScreen>();
+        BridgeCaller::InvokeSingle(mysqlLogOn, "GetToken", list({"db"}), screen, nullptr, Value(), false);
+        ASSERT_TRUE(runUntil([&] { return screen->completed == 1; }));
+        ASSERT_FALSE(screen->last()->error) << screen->last()->error->localizedDescription();
+        EXPECT_TRUE(screen->last()->singleResponse->Success);
+        EXPECT_EQ(bridge.requestCount(), before + 1);
+    }
 }
 
 // The server log-on sends the stored password encrypted under the session token; the fake

@@ -14,6 +14,7 @@
 #include "foundation/QuorAppDelegate.h"
 #include "foundation/UIAlertView+Blocks.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/DispatchSemaphore.h"
 #include "platform/foundation/NSAssert.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -43,6 +44,26 @@ State& state() {
     static State* shared = new State();
     return *shared;
 }
+
+// Where a synchronous caller waits for its call's outcome: the main queue fills the slot,
+// then signals, whatever happened while delivering.
+struct SynchronousCall {
+    DispatchSemaphore delivered;
+    BridgeResponsePtr response;
+};
+
+class ReleaseWhenDone {
+public:
+    explicit ReleaseWhenDone(std::shared_ptr<SynchronousCall> call) : call_(std::move(call)) {}
+    ~ReleaseWhenDone() {
+        if (call_) call_->delivered.signal();
+    }
+    ReleaseWhenDone(const ReleaseWhenDone&) = delete;
+    ReleaseWhenDone& operator=(const ReleaseWhenDone&) = delete;
+
+private:
+    std::shared_ptr<SynchronousCall> call_;
+};
 
 std::string describe(const BridgeRequestPtr& request) {
     return request->bridgeType.value_or("") + " " + request->bridgeMethod.value_or("");
@@ -100,9 +121,11 @@ NSError callError(std::int64_t code, const std::string& description) {
     return NSError::withDescription(NSURLErrorDomain, code, LocalizedStrings::getLocalizedString(description));
 }
 
-// `rows`: what read a matrix reply's rows while it was parsed.
-void deliverReply(const BridgeRequestPtr& request, const Value& JSON, MatrixRowsReader* rows) {
+// `rows`: what read a matrix reply's rows while it was parsed. `call`, for a synchronous
+// caller, gets the response before anything else happens.
+void deliverReply(const BridgeRequestPtr& request, const Value& JSON, MatrixRowsReader* rows, SynchronousCall* call) {
     auto response = std::make_shared<BridgeResponse>();
+    if (call) call->response = response;
     bool screenTold = false;
     guarded([&] {
         SingleResponsePtr reply;
@@ -133,11 +156,12 @@ void deliverReply(const BridgeRequestPtr& request, const Value& JSON, MatrixRows
     }
 }
 
-void deliverFailure(const BridgeRequestPtr& request, const NSError& error) {
+void deliverFailure(const BridgeRequestPtr& request, const NSError& error, SynchronousCall* call) {
     guarded([&] {
         auto response = std::make_shared<BridgeResponse>();
         response->error = error;
         response->bridgeRequest = request;
+        if (call) call->response = response;
         writeBridgeDebugLog("failed: " + describe(request) + ": " + error.localizedDescription());
         if (auto delegate = request->delegate.lock()) delegate->requestCompleted(response);
     });
@@ -480,10 +504,10 @@ BridgeResponsePtr BridgeCaller::JSONPost(const std::string& url, const BridgeReq
     if (!body.isNil() && !body.toJSON(false, &serialisingError))
         NSException::raise(NSInvalidArgumentException, "Invalid type in JSON write: " + serialisingError);
 
-    // Replies are delivered on the main queue, where the callers live: nobody may wait for one.
-    if (request->synchronous)
+    // The outcome is delivered on the main queue, which a waiting main thread would never run.
+    if (request->synchronous && DispatchQueue::isMainThread())
         return failLocally(request, callError(cannotLoadFromNetwork,
-                                              "A synchronous bridge call cannot be made: replies come on the main thread."));
+                                              "A synchronous bridge call cannot be made on the main thread: its reply is delivered there."));
     const auto endpoint = url.empty() ? std::nullopt : NSURL::URLWithString(url);
     if (!endpoint) return failLocally(request, callError(NSURLErrorBadURL, "No bridge is selected: log on to a bridge first."));
 
@@ -495,13 +519,16 @@ BridgeResponsePtr BridgeCaller::JSONPost(const std::string& url, const BridgeReq
     // A matrix reply's rows are read while it is parsed, so that a large one is never held
     // whole as Values.
     auto rows = request->requestType == BridgeRequest::Matrix ? std::make_shared<MatrixRowsReader>() : nullptr;
+    auto call = request->synchronous ? std::make_shared<SynchronousCall>() : nullptr;
     auto operation = JSONRequestOperation::JSONRequestOperationWithRequest(
         std::move(post),
-        [request, rows](const NSURLRequest&, const NSHTTPURLResponsePtr&, const Value& JSON) {
-            deliverReply(request, JSON, rows.get());
+        [request, rows, call](const NSURLRequest&, const NSHTTPURLResponsePtr&, const Value& JSON) {
+            ReleaseWhenDone release(call);
+            deliverReply(request, JSON, rows.get(), call.get());
         },
-        [request](const NSURLRequest&, const NSHTTPURLResponsePtr&, const NSError& error, const Value&) {
-            deliverFailure(request, error);
+        [request, call](const NSURLRequest&, const NSHTTPURLResponsePtr&, const NSError& error, const Value&) {
+            ReleaseWhenDone release(call);
+            deliverFailure(request, error, call.get());
         });
     if (rows) operation->setJSONElementReader(rows);
     if (!sslValidationOn()) acceptAnyCertificate(*operation);
@@ -512,7 +539,9 @@ BridgeResponsePtr BridgeCaller::JSONPost(const std::string& url, const BridgeReq
         });
     });
     operation->start();
-    return nullptr;
+    if (!call) return nullptr;
+    call->delivered.wait();
+    return call->response;
 }
 
 void BridgeCaller::SimpleJSONGet(const std::string& url, std::function<void(const Value& JSON)> datareceived) {

@@ -10,8 +10,11 @@
 // Class-level state only: the endpoints, the time-out, the session token of the bridge log-on
 // and the token of the last server log-on.
 //
-// Calls may be made from any thread. Every call is asynchronous: one asked to be synchronous
-// is not sent and answers at once with an error (its screen hears of it as of a failure).
+// Calls may be made from any thread. A synchronous call blocks its thread until the main
+// queue has delivered the outcome, then answers the response: with its error after a
+// transport failure, and as far as it was filled after an exception's alert. The main thread
+// would never deliver it: made there, a synchronous call is not sent and answers at once with
+// an error (its screen hears of it as of a failure).
 
 #include <functional>
 #include <memory>
@@ -88,7 +91,7 @@ public:
     // nothing.
     static void GetVisualStudioToken(const ServerPtr& server, Delegate delegate, ResponseHandler responseHnadler);
 
-    // ----- Calls; each answers nullptr, or the refusal of a synchronous call -----
+    // ----- Calls; each answers the response when synchronous, else nullptr -----
     // The parameters exactly as given.
     static BridgeResponsePtr InvokeSingle(const std::string& type, const std::string& method, MutableArray parameters,
                                           Delegate delegate, ResponseHandler responseHnadler, Value tag, bool synchronous);

@@ -3,7 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "bridge/ImageRequestOperation.h"
+#include "bridge/JSONRequestOperation.h"
+#include "bridge/PropertyListRequestOperation.h"
 #include "bridge/QueryStringPair.h"
+#include "bridge/XMLRequestOperation.h"
 #include "bridge/StreamingMultipartFormData.h"
 #include "platform/dispatch/DispatchGroup.h"
 #include "platform/foundation/ErrorLog.h"
@@ -123,6 +127,16 @@ void logSerialisingError(const char* method, const std::string& error) {
 }
 
 }  // namespace
+
+HTTPOperationClass HTTPOperationClass::named(const std::string& name) {
+    static const std::vector<HTTPOperationClass> known{
+        of<HTTPRequestOperation>("HTTPRequestOperation"), of<JSONRequestOperation>("JSONRequestOperation"),
+        of<ImageRequestOperation>("ImageRequestOperation"), of<PropertyListRequestOperation>("PropertyListRequestOperation"),
+        of<XMLRequestOperation>("XMLRequestOperation")};
+    for (const auto& operationClass : known)
+        if (operationClass.name == name) return operationClass;
+    return HTTPOperationClass{name, {}, {}};
+}
 
 HTTPClientPtr HTTPClient::clientWithBaseURL(const std::optional<NSURL>& url) {
     NSParameterAssert(url);
@@ -405,6 +419,39 @@ HTTPClientPtr HTTPClient::copy() const {
     client->defaultHeaders_ = defaultHeaders_;
     client->reachabilityStatusBlock_ = reachabilityStatusBlock_;
     client->startMonitoringNetworkReachability();
+    return client;
+}
+
+void HTTPClient::encodeWithCoder(NSCoder& coder) const {
+    coder.encodeObject(Value(baseURL_.absoluteString()), "baseURL");
+    coder.encodeInt64(std::int64_t(stringEncoding_), "stringEncoding");
+    coder.encodeInt64(parameterEncoding_, "parameterEncoding");
+    Array names;
+    for (const auto& operationClass : registeredClasses_) names.emplace_back(operationClass.name);
+    coder.encodeObject(Value(std::move(names)), "registeredHTTPOperationClassNames");
+    Dictionary headers;
+    for (const auto& [name, value] : defaultHeaders_) headers.set(name, Value(value));
+    coder.encodeObject(Value(std::move(headers)), "defaultHeaders");
+}
+
+HTTPClientPtr HTTPClient::initWithCoder(const NSCoder& coder) {
+    const auto text = coder.decodeStringForKey("baseURL");
+    const auto url = text ? NSURL::URLWithString(*text) : std::nullopt;
+    if (!url) return nullptr;
+    HTTPClientPtr client = clientWithBaseURL(url);
+    if (coder.containsValueForKey("stringEncoding")) client->stringEncoding_ = NSStringEncoding(coder.decodeInt64ForKey("stringEncoding"));
+    if (coder.containsValueForKey("parameterEncoding"))
+        client->parameterEncoding_ = HTTPClientParameterEncoding(std::int32_t(coder.decodeInt64ForKey("parameterEncoding")));
+    if (const Value& names = coder.decodeObjectForKey("registeredHTTPOperationClassNames"); names.isArray()) {
+        client->registeredClasses_.clear();
+        for (const auto& name : names.asArray())
+            if (name.isString()) client->registeredClasses_.push_back(HTTPOperationClass::named(name.asString()));
+    }
+    if (const Value& headers = coder.decodeObjectForKey("defaultHeaders"); headers.isDictionary()) {
+        client->defaultHeaders_ = HTTPHeaderFields();
+        for (const auto& [name, value] : headers.asDictionary())
+            if (value.isString()) client->defaultHeaders_.setValue(value.asString(), name);
+    }
     return client;
 }
 

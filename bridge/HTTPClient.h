@@ -15,6 +15,7 @@
 #include "bridge/HTTPRequestOperation.h"
 #include "bridge/MultipartFormData.h"
 #include "platform/dispatch/NSOperationQueue.h"
+#include "platform/foundation/NSCoder.h"
 #include "platform/foundation/Object.h"
 #include "platform/net/NSStringEncoding.h"
 #include "platform/net/NSURLRequest.h"
@@ -43,6 +44,11 @@ struct HTTPOperationClass {
     std::string name;
     std::function<bool(const NSURLRequest&)> canProcessRequest;
     std::function<HTTPRequestOperationPtr(const NSURLRequest&)> create;
+
+    // The operation classes of this layer by name (HTTPRequestOperation, JSONRequestOperation,
+    // ImageRequestOperation, PropertyListRequestOperation, XMLRequestOperation); another name
+    // gives a class without a factory, which no request chooses.
+    static HTTPOperationClass named(const std::string& name);
 
     template <class T>
     static HTTPOperationClass of(std::string name) {
@@ -97,6 +103,10 @@ public:
     NSURLRequest multipartFormRequestWithMethod(const std::string& method, const std::optional<std::string>& path, const Value& parameters,
                                                 const std::function<void(MultipartFormData& formData)>& block) const;
 
+    // Given to every operation the client makes, for a server's password challenge.
+    const std::optional<NSURLCredential>& defaultCredential() const { return defaultCredential_; }
+    void setDefaultCredential(std::optional<NSURLCredential> credential) { defaultCredential_ = std::move(credential); }
+
     // ----- Operations -----
     // False, and no change, for a class that is not an HTTP request operation.
     bool registerHTTPOperationClass(const HTTPOperationClass& operationClass);
@@ -136,6 +146,15 @@ public:
     // A new client with the same base URL, encodings and status block, and copies of the
     // class list and the default headers.
     HTTPClientPtr copy() const;
+
+    // ----- Archiving -----
+    // The base URL, the two encodings, the names of the registered classes and the default
+    // headers.
+    void encodeWithCoder(NSCoder& coder) const;
+    // A client made with the archived base URL (watching its host), then given the rest; the
+    // registered classes are found by name (HTTPOperationClass::named). nullptr for an archive
+    // without a base URL.
+    static HTTPClientPtr initWithCoder(const NSCoder& coder);
     std::string description() const override;
 
 private:

@@ -71,6 +71,9 @@ public:
     void setFailureCallbackQueue(DispatchQueuePtr queue);
 
 protected:
+    URLConnectionOperationPtr operationOfSameClass(NSURLRequest request) const override {
+        return std::make_shared<HTTPRequestOperation>(std::move(request));
+    }
     // What the operation's own class accepts; subclasses with their own answer override these.
     virtual std::optional<std::set<int>> classAcceptableStatusCodes() const { return acceptableStatusCodes(); }
     virtual std::optional<std::set<std::string>> classAcceptableContentTypes() const { return acceptableContentTypes(); }

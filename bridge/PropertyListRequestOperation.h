@@ -46,6 +46,9 @@ public:
     static DispatchQueuePtr processingQueue();
 
 protected:
+    URLConnectionOperationPtr operationOfSameClass(NSURLRequest request) const override {
+        return std::make_shared<PropertyListRequestOperation>(std::move(request));
+    }
     std::optional<std::set<std::string>> classAcceptableContentTypes() const override { return acceptableContentTypes(); }
 
 private:

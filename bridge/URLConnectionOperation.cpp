@@ -6,6 +6,7 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/net/NSURLCredentialStorage.h"
 #include "platform/net/NSURLError.h"
 #include "platform/net/NetworkThread.h"
 
@@ -258,6 +259,16 @@ void URLConnectionOperation::setCredential(std::optional<NSURLCredential> creden
     credential_ = std::move(credential);
 }
 
+bool URLConnectionOperation::shouldUseCredentialStorage() const {
+    std::lock_guard guard(lock_);
+    return shouldUseCredentialStorage_;
+}
+
+void URLConnectionOperation::setShouldUseCredentialStorage(bool shouldUseCredentialStorage) {
+    std::lock_guard guard(lock_);
+    shouldUseCredentialStorage_ = shouldUseCredentialStorage;
+}
+
 Dictionary URLConnectionOperation::userInfo() const {
     std::lock_guard guard(lock_);
     return userInfo_;
@@ -352,6 +363,11 @@ void URLConnectionOperation::setRedirectResponseBlock(RedirectBlock block) {
     redirectResponse_ = std::move(block);
 }
 
+void URLConnectionOperation::setCacheResponseBlock(CacheResponseBlock block) {
+    std::lock_guard guard(lock_);
+    cacheResponse_ = std::move(block);
+}
+
 std::string URLConnectionOperation::description() const {
     std::lock_guard guard(lock_);
     char address[32];
@@ -359,6 +375,55 @@ std::string URLConnectionOperation::description() const {
     return "<" + className() + ": " + address + ", state: " + keyPathForState(state_) +
            ", cancelled: " + (isCancelled() ? "YES" : "NO") + " request: " + request_.description() +
            ", response: " + (response_ ? response_->description() : "(null)") + ">";
+}
+
+// ----- Archiving and copying -----
+
+void URLConnectionOperation::encodeWithCoder(NSCoder& coder) {
+    pause();
+    // The error as the operation's class reports it (an HTTP operation's acceptance error);
+    // read before the lock, which a subclass's own may not follow.
+    const auto reported = error();
+    std::lock_guard guard(lock_);
+    coder.encodeObject(request_, "request");
+    // A paused or running operation is archived as one that can start.
+    coder.encodeInt64(state_ == Paused || state_ == Executing ? Ready : state_, "state");
+    coder.encodeBool(isCancelled(), "isCancelled");
+    if (response_) coder.encodeObject(*response_, "response");
+    if (reported) coder.encodeObject(*reported, "error");
+    if (responseData_) coder.encodeObject(Value(*responseData_), "responseData");
+    coder.encodeInt64(totalBytesRead_.load(), "totalBytesRead");
+}
+
+void URLConnectionOperation::restoreWithCoder(const NSCoder& coder) {
+    // The archived state is ready or finished. Finished is refused here, from ready, before
+    // the cancelled flag is back: a decoded operation is always ready.
+    if (coder.decodeInt64ForKey("state") == Finished) setState(Finished);
+    // The flag alone: the cancellation error, if there was one, is the archived error.
+    if (coder.decodeBoolForKey("isCancelled")) NSOperation::cancel();
+    std::lock_guard guard(lock_);
+    if (const auto response = coder.decoderForKey("response")) response_ = NSURLResponse::initWithCoder(*response);
+    error_ = coder.decodeErrorForKey("error");
+    if (const Value& data = coder.decodeObjectForKey("responseData"); data.isBytes())
+        responseData_ = std::make_shared<const Bytes>(data.asBytes());
+    totalBytesRead_ = coder.decodeInt64ForKey("totalBytesRead");
+}
+
+URLConnectionOperationPtr URLConnectionOperation::operationOfSameClass(NSURLRequest request) const {
+    return std::make_shared<URLConnectionOperation>(std::move(request));
+}
+
+URLConnectionOperationPtr URLConnectionOperation::copy() const {
+    URLConnectionOperationPtr operation = operationOfSameClass(request());
+    std::lock_guard guard(lock_);
+    // Nobody else holds the copy yet.
+    operation->uploadProgress_ = uploadProgress_;
+    operation->downloadProgress_ = downloadProgress_;
+    operation->authenticationAgainstProtectionSpace_ = authenticationAgainstProtectionSpace_;
+    operation->authenticationChallenge_ = authenticationChallenge_;
+    operation->cacheResponse_ = cacheResponse_;
+    operation->redirectResponse_ = redirectResponse_;
+    return operation;
 }
 
 // ----- The connection's delegate -----
@@ -390,9 +455,21 @@ void URLConnectionOperation::connectionDidReceiveAuthenticationChallenge(NSURLCo
         challenge.continueWithoutCredential();
         return;
     }
+    // The URL's user and password; its user's credential in the store; the store's default
+    // for the space; then the operation's own.
     const NSURL url = request().URL();
+    const auto user = url.user();
+    const auto password = url.password();
+    const NSURLCredentialStorage& store = NSURLCredentialStorage::sharedCredentialStorage();
     std::optional<NSURLCredential> found;
-    if (url.user() && url.password()) found = NSURLCredential::credentialWithUser(*url.user(), *url.password());
+    if (user && password) {
+        found = NSURLCredential::credentialWithUser(*user, *password);
+    } else if (user) {
+        const auto credentials = store.credentialsForProtectionSpace(challenge.protectionSpace());
+        if (const auto kept = credentials.find(*user); kept != credentials.end()) found = kept->second;
+    } else {
+        found = store.defaultCredentialForProtectionSpace(challenge.protectionSpace());
+    }
     if (!found) found = credential();
     if (found) {
         challenge.useCredential(*found);
@@ -502,4 +579,18 @@ void URLConnectionOperation::connectionDidFailWithError(NSURLConnection&, const 
     }
     finish();
     connection_ = nullptr;
+}
+
+bool URLConnectionOperation::connectionShouldUseCredentialStorage(NSURLConnection&) { return shouldUseCredentialStorage(); }
+
+std::optional<NSCachedURLResponse> URLConnectionOperation::connectionWillCacheResponse(NSURLConnection& connection,
+                                                                                      const NSCachedURLResponse& cachedResponse) {
+    CacheResponseBlock block;
+    {
+        std::lock_guard guard(lock_);
+        block = cacheResponse_;
+    }
+    if (block) return block(connection, cachedResponse);
+    if (isCancelled()) return std::nullopt;
+    return cachedResponse;
 }

@@ -20,7 +20,9 @@
 
 #include "bridge/BackgroundTask.h"
 #include "platform/dispatch/NSOperation.h"
+#include "platform/foundation/NSCoder.h"
 #include "platform/foundation/NSError.h"
+#include "platform/net/NSCachedURLResponse.h"
 #include "platform/net/NSOutputStream.h"
 #include "platform/net/NSStringEncoding.h"
 #include "platform/net/NSURLConnection.h"
@@ -43,6 +45,8 @@ public:
     using ChallengeBlock = std::function<void(NSURLConnection& connection, NSURLAuthenticationChallenge& challenge)>;
     using RedirectBlock = std::function<std::optional<NSURLRequest>(NSURLConnection& connection, const NSURLRequest& request,
                                                                     const NSURLResponsePtr& redirectResponse)>;
+    using CacheResponseBlock = std::function<std::optional<NSCachedURLResponse>(NSURLConnection& connection,
+                                                                                const NSCachedURLResponse& cachedResponse)>;
 
     // A ready operation for the request.
     explicit URLConnectionOperation(NSURLRequest request);
@@ -83,8 +87,14 @@ public:
 
     std::set<std::string> runLoopModes() const;
     void setRunLoopModes(std::set<std::string> modes);
+    // Offered to a server's password challenge when neither the request's URL nor the
+    // credential store has one.
     std::optional<NSURLCredential> credential() const;
     void setCredential(std::optional<NSURLCredential> credential);
+    // What the connection is told when it asks whether it may use the credential store
+    // (NSURLCredentialStorage.h); true unless set.
+    bool shouldUseCredentialStorage() const;
+    void setShouldUseCredentialStorage(bool shouldUseCredentialStorage);
     Dictionary userInfo() const;
     void setUserInfo(Dictionary userInfo);
 
@@ -104,8 +114,28 @@ public:
     void setAuthenticationAgainstProtectionSpaceBlock(ProtectionSpaceBlock block);
     void setAuthenticationChallengeBlock(ChallengeBlock block);
     void setRedirectResponseBlock(RedirectBlock block);
+    void setCacheResponseBlock(CacheResponseBlock block);
 
     std::string description() const override;
+
+    // ----- Archiving and copying -----
+    // Pauses the operation, then writes its request, its state (ready for one that was paused
+    // or running), the cancelled flag, the response, the error, the body and the byte count.
+    void encodeWithCoder(NSCoder& coder);
+    // An operation of class T on the archived request with the archived results; always
+    // ready, so it can run again. nullptr for an archive without a request.
+    template <class T = URLConnectionOperation>
+    static std::shared_ptr<T> initWithCoder(const NSCoder& coder) {
+        const auto archived = coder.decoderForKey("request");
+        auto request = archived ? NSURLRequest::initWithCoder(*archived) : std::nullopt;
+        if (!request) return nullptr;
+        auto operation = std::make_shared<T>(std::move(*request));
+        operation->restoreWithCoder(coder);
+        return operation;
+    }
+    // A new operation of the same class on the same request with the six hooks; not the
+    // completion block, credential, streams, user info or results.
+    URLConnectionOperationPtr copy() const;
 
 protected:
     // ----- The connection's delegate, on the network thread -----
@@ -120,6 +150,13 @@ protected:
                                    std::int64_t totalBytesExpectedToWrite) override;
     void connectionDidFinishLoading(NSURLConnection& connection) override;
     void connectionDidFailWithError(NSURLConnection& connection, const NSError& error) override;
+    bool connectionShouldUseCredentialStorage(NSURLConnection& connection) override;
+    std::optional<NSCachedURLResponse> connectionWillCacheResponse(NSURLConnection& connection,
+                                                                   const NSCachedURLResponse& cachedResponse) override;
+
+    // A new operation of this one's class on the request (for copy); each subclass answers
+    // its own.
+    virtual URLConnectionOperationPtr operationOfSameClass(NSURLRequest request) const;
 
     // For subclasses: the lock callers and the network thread share.
     std::recursive_mutex& lock() const { return lock_; }
@@ -136,6 +173,8 @@ protected:
     std::shared_ptr<URLConnectionOperation> self() { return std::static_pointer_cast<URLConnectionOperation>(shared_from_this()); }
 
 private:
+    // What initWithCoder reads besides the request.
+    void restoreWithCoder(const NSCoder& coder);
     void operationDidStart();
     void cancelConnection();
     void finish();
@@ -154,6 +193,7 @@ private:
     mutable NSStringEncoding responseStringEncoding_ = 0;
     std::set<std::string> runLoopModes_;
     std::optional<NSURLCredential> credential_;
+    bool shouldUseCredentialStorage_ = true;
     Dictionary userInfo_;
     NSOutputStreamPtr outputStream_;
     BackgroundTaskIdentifier backgroundTask_ = BackgroundTaskInvalid;
@@ -162,6 +202,7 @@ private:
     ProtectionSpaceBlock authenticationAgainstProtectionSpace_;
     ChallengeBlock authenticationChallenge_;
     RedirectBlock redirectResponse_;
+    CacheResponseBlock cacheResponse_;
 
     // Holds the operation from start until its completion has run, so a caller may drop it
     // once started; an operation never started holds nothing and goes when dropped.

@@ -33,3 +33,11 @@ std::string NSHTTPURLResponse::description() const {
     return std::string("<NSHTTPURLResponse: ") + address + "> { URL: " + URL().absoluteString() +
            " } { Status Code: " + std::to_string(statusCode_) + " }";
 }
+
+void NSHTTPURLResponse::encodeWithCoder(NSCoder& coder) const {
+    coder.encodeObject(Value(URL().absoluteString()), "URL");
+    coder.encodeInt64(statusCode_, "statusCode");
+    Dictionary fields;
+    for (const auto& [name, value] : headerFields_) fields.set(name, Value(value));
+    coder.encodeObject(Value(std::move(fields)), "allHeaderFields");
+}

@@ -23,6 +23,7 @@ public:
     }
 
     std::string description() const override;
+    void encodeWithCoder(NSCoder& coder) const override;
 
 private:
     int statusCode_;

@@ -1,12 +1,17 @@
 #pragma once
 
 // A question a connection puts to its delegate, answered through the challenge itself (the
-// platform's challenge sender).
+// platform's challenge sender) before the delegate call returns.
 //
-// The only challenge raised is server trust, for an HTTPS request, and it is raised before the
-// transfer begins: libcurl judges the certificate during the handshake and cannot stop to ask,
-// so the answer must be given before the delegate call returns. An unanswered challenge gets
-// the default handling: the certificate is validated as usual.
+// Two challenges are raised:
+// - server trust, for an HTTPS request, before the transfer begins: libcurl judges the
+//   certificate during the handshake and cannot stop to ask. The default handling validates
+//   the certificate as usual.
+// - a server's password (NSURLAuthenticationMethodHTTPBasic, in the realm it names), when it
+//   answers 401 asking for Basic authentication. A credential sends the request again with
+//   it; the previous failure count says how many were refused before. Going on without one
+//   makes the 401 the response. The default handling tries the credential store's default
+//   for the space, once, when the connection may use the store; else the 401 is the response.
 
 #include <optional>
 

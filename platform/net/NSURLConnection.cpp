@@ -6,7 +6,9 @@
 
 #include <curl/curl.h>
 
+#include "platform/foundation/ASCIICase.h"
 #include "platform/foundation/NSAssert.h"
+#include "platform/net/NSURLCredentialStorage.h"
 #include "platform/net/NSURLError.h"
 #include "platform/net/NSURLProtocol.h"
 #include "platform/net/NetworkThread.h"
@@ -14,6 +16,8 @@
 namespace {
 
 constexpr int maximumRedirects = 16;
+// Passwords a delegate may offer for one request before the 401 stands.
+constexpr long maximumRefusedCredentials = 16;
 
 bool isRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
 
@@ -28,6 +32,68 @@ std::string_view trimmedHeaderValue(std::string_view text) {
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
         text.remove_suffix(1);
     return text;
+}
+
+// Seconds in the clock's unit. A time-out longer than the clock counts (about 292 years)
+// becomes the longest it can: one that never comes, not a negative one that has passed.
+std::chrono::steady_clock::duration clockDuration(double seconds) {
+    using Duration = std::chrono::steady_clock::duration;
+    const double ticks = std::chrono::duration<double, Duration::period>(std::chrono::duration<double>(seconds)).count();
+    if (!(ticks < 0x1p63)) return Duration::max();
+    return Duration(Duration::rep(ticks));
+}
+
+// The parts of a header value between commas outside quoted strings.
+std::vector<std::string_view> commaSeparated(std::string_view value) {
+    std::vector<std::string_view> parts;
+    bool quoted = false;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (quoted && value[i] == '\\') ++i;
+        else if (value[i] == '"') quoted = !quoted;
+        else if (value[i] == ',' && !quoted) {
+            parts.push_back(trimmedHeaderValue(value.substr(start, i - start)));
+            start = i + 1;
+        }
+    }
+    parts.push_back(trimmedHeaderValue(value.substr(std::min(start, value.size()))));
+    return parts;
+}
+
+std::string unquoted(std::string_view text) {
+    if (text.size() < 2 || text.front() != '"') return std::string(text);
+    std::string out;
+    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] == '\\' && i + 2 < text.size()) ++i;
+        out += text[i];
+    }
+    return out;
+}
+
+// The realm of the Basic challenge among those of a WWW-Authenticate value ("" when it names
+// none); std::nullopt when Basic is not offered. A challenge is a scheme, then parameters
+// (name=value) separated by commas, as the challenges themselves are.
+std::optional<std::string> basicRealm(std::string_view challenges) {
+    std::optional<std::string> realm;
+    bool inBasic = false;
+    for (std::string_view part : commaSeparated(challenges)) {
+        const std::size_t tokenEnd = part.find_first_of(" \t=");
+        const std::size_t next = tokenEnd == std::string_view::npos ? tokenEnd : part.find_first_not_of(" \t", tokenEnd);
+        if (next == std::string_view::npos || part[next] != '=') {
+            // A new scheme, perhaps with its first parameter after a blank.
+            if (inBasic) return realm;
+            inBasic = lowercased(part.substr(0, tokenEnd)) == "basic";
+            if (inBasic) realm = "";
+            if (tokenEnd == std::string_view::npos) continue;
+            part = trimmedHeaderValue(part.substr(tokenEnd));
+        }
+        if (!inBasic) continue;
+        const std::size_t equals = part.find('=');
+        if (equals == std::string_view::npos) continue;
+        if (lowercased(trimmedHeaderValue(part.substr(0, equals))) == "realm")
+            realm = unquoted(trimmedHeaderValue(part.substr(equals + 1)));
+    }
+    return realm;
 }
 
 long errorCodeFor(CURLcode code) {
@@ -84,6 +150,9 @@ void NSURLConnection::start() {
     if (state_ != State::Created) return;
     state_ = State::Loading;
     inFlight_ = PendingWork::begin(PendingWork::Kind::URLLoad);
+    auto delegate = delegate_;
+    usesCredentialStorage_ = delegate->connectionShouldUseCredentialStorage(*this);
+    if (state_ != State::Loading) return;
     beginTransfer();
 }
 
@@ -116,7 +185,7 @@ void NSURLConnection::beginTransfer() {
     // handshake and cannot stop there to ask.
     bool trustAnyCertificate = false;
     if (scheme == "https") {
-        NSURLProtectionSpace space{url.host(), url.port().value_or(443), "https", NSURLAuthenticationMethodServerTrust};
+        NSURLProtectionSpace space{url.host(), url.port().value_or(443), "https", NSURLAuthenticationMethodServerTrust, ""};
         auto delegate = delegate_;
         if (delegate->connectionCanAuthenticateAgainstProtectionSpace(*this, space)) {
             NSURLAuthenticationChallenge challenge(space, 0);
@@ -155,6 +224,11 @@ void NSURLConnection::beginTransfer() {
     if (trustAnyCertificate) {
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 0L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 0L);
+    }
+    if (credential_) {
+        curl_easy_setopt(easy, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
+        curl_easy_setopt(easy, CURLOPT_USERNAME, credential_->user.c_str());
+        curl_easy_setopt(easy, CURLOPT_PASSWORD, credential_->password.c_str());
     }
 
     const std::string& method = request.HTTPMethod();
@@ -195,7 +269,7 @@ void NSURLConnection::beginTransfer() {
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
 
     const double seconds = request.timeoutInterval() > 0 ? request.timeoutInterval() : NSURLRequest::kDefaultTimeoutInterval;
-    timeout_ = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(seconds));
+    timeout_ = clockDuration(seconds);
     noteActivity();
     uploaded_ = 0;
     downloaded_ = 0;
@@ -252,7 +326,10 @@ void NSURLConnection::deliverEvents() {
         switch (event.kind) {
         case Event::Kind::Response:
             if (isRedirect(event.response->statusCode()) && followRedirect(event.response)) return;
-            if (state_ == State::Loading) delegate->connectionDidReceiveResponse(*this, event.response);
+            if (event.response->statusCode() == 401 && answerPasswordChallenge(event.response)) return;
+            if (state_ != State::Loading) return;
+            if (event.response->statusCode() != 401) keepAcceptedCredential();
+            delegate->connectionDidReceiveResponse(*this, event.response);
             break;
         case Event::Kind::Data:
             delegate->connectionDidReceiveData(*this, event.data.data(), event.data.size());
@@ -291,20 +368,76 @@ bool NSURLConnection::followRedirect(const std::shared_ptr<NSHTTPURLResponse>& r
     std::optional<NSURLRequest> next = delegate->connectionWillSendRequest(*this, proposed, response);
     if (state_ != State::Loading) return true;
     if (!next) return false;
-    if (next->HTTPBodyStream()) {
+    ++redirects_;
+    // A password is for the place that asked for it: the next one asks again if it wants one.
+    credential_.reset();
+    credentialSpace_.reset();
+    refusedCredentials_ = 0;
+    return sendAgain(std::move(*next));
+}
+
+// Answers whether the connection went on with another request (or failed on the way).
+bool NSURLConnection::answerPasswordChallenge(const std::shared_ptr<NSHTTPURLResponse>& response) {
+    const auto realm = basicRealm(response->valueForHTTPHeaderField("WWW-Authenticate").value_or(""));
+    if (!realm || refusedCredentials_ >= maximumRefusedCredentials) return false;
+    const NSURL& url = currentRequest_.URL();
+    const std::string scheme = url.scheme();
+    const NSURLProtectionSpace space{url.host(), url.port().value_or(scheme == "https" ? 443 : 80), scheme,
+                                     NSURLAuthenticationMethodHTTPBasic, *realm};
+    // A password sent with this request was refused.
+    const long previousFailures = credential_ ? ++refusedCredentials_ : refusedCredentials_;
+
+    std::optional<NSURLCredential> credential;
+    bool defaultHandling = true;
+    auto delegate = delegate_;
+    if (delegate->connectionCanAuthenticateAgainstProtectionSpace(*this, space)) {
+        NSURLAuthenticationChallenge challenge(space, previousFailures);
+        delegate->connectionDidReceiveAuthenticationChallenge(*this, challenge);
+        if (state_ != State::Loading) return true;
+        switch (challenge.disposition()) {
+        case NSURLAuthenticationChallenge::Disposition::UseCredential:
+            credential = challenge.credential();
+            defaultHandling = false;
+            break;
+        case NSURLAuthenticationChallenge::Disposition::ContinueWithoutCredential: return false;
+        case NSURLAuthenticationChallenge::Disposition::Cancel:
+            fail(NSURLErrorWithCode(NSURLErrorCancelled, url.absoluteString()));
+            return true;
+        default: break;
+        }
+    }
+    if (defaultHandling && previousFailures == 0 && usesCredentialStorage_)
+        credential = NSURLCredentialStorage::sharedCredentialStorage().defaultCredentialForProtectionSpace(space);
+    if (!credential || credential->kind != NSURLCredential::Kind::Password) return false;
+    credential_ = std::move(credential);
+    credentialSpace_ = space;
+    return sendAgain(currentRequest_);
+}
+
+// The credential that answered the last 401 was taken: the store keeps it if it may.
+void NSURLConnection::keepAcceptedCredential() {
+    if (!credential_ || !credentialSpace_ || !usesCredentialStorage_) return;
+    NSURLCredentialStorage::sharedCredentialStorage().setCredential(*credential_, *credentialSpace_);
+    credentialSpace_.reset();
+}
+
+// Ends the transfer under way and sends the request instead; answers true, as the callers do
+// when the connection went on (or failed on the way).
+bool NSURLConnection::sendAgain(NSURLRequest next) {
+    if (next.HTTPBodyStream()) {
         // The first stream has been read: the body needs a fresh one.
-        NSInputStreamPtr fresh = delegate->connectionNeedNewBodyStream(*this, *next);
+        auto delegate = delegate_;
+        NSInputStreamPtr fresh = delegate->connectionNeedNewBodyStream(*this, next);
         if (state_ != State::Loading) return true;
         if (!fresh) {
-            fail(NSURLErrorWithCode(NSURLErrorRequestBodyStreamExhausted, next->URL().absoluteString()));
+            fail(NSURLErrorWithCode(NSURLErrorRequestBodyStreamExhausted, next.URL().absoluteString()));
             return true;
         }
-        next->setHTTPBodyStream(fresh);
+        next.setHTTPBodyStream(fresh);
     }
-    ++redirects_;
     endTransfer();
     events_.clear();
-    currentRequest_ = std::move(*next);
+    currentRequest_ = std::move(next);
     beginTransfer();
     return true;
 }

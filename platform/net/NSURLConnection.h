@@ -3,8 +3,10 @@
 // One URL request in flight over libcurl, reporting to its delegate (NSURLConnectionDelegate.h)
 // on the network thread (NetworkThread.h). Every method must be called on the network thread.
 //
-// Redirects are decided here, not by libcurl: each one is put to the delegate. A request's
-// time-out counts the seconds without any byte moving either way, as the platform's does.
+// Redirects are decided here, not by libcurl: each one is put to the delegate, and so is a
+// server's request for a password (NSURLAuthenticationChallenge.h). A request's time-out
+// counts the seconds without any byte moving either way, as the platform's does; one too
+// long for the clock to count never comes.
 // The connection keeps its delegate until it finishes, fails or is cancelled.
 // A request is sent again by itself only when it may be repeated (GET, HEAD, PUT, DELETE,
 // OPTIONS, TRACE): a reused keep-alive connection that closes before answering fails any other
@@ -22,6 +24,7 @@
 #include "platform/dispatch/PendingWork.h"
 #include "platform/foundation/NSError.h"
 #include "platform/net/HTTPHeaderFields.h"
+#include "platform/net/NSURLCredential.h"
 #include "platform/net/NSHTTPURLResponse.h"
 #include "platform/net/NSURLConnectionDelegate.h"
 #include "platform/net/NSURLRequest.h"
@@ -76,9 +79,15 @@ private:
     void fail(const NSError& error);
     void deliverEvents();
     bool followRedirect(const std::shared_ptr<NSHTTPURLResponse>& response);
+    bool answerPasswordChallenge(const std::shared_ptr<NSHTTPURLResponse>& response);
+    bool sendAgain(NSURLRequest next);
+    void keepAcceptedCredential();
     void transferEnded(int result);
     void timedOut();
-    SteadyClock::time_point deadline() const { return lastActivity_ + timeout_; }
+    // Never past what the clock can hold.
+    SteadyClock::time_point deadline() const {
+        return timeout_ >= SteadyClock::time_point::max() - lastActivity_ ? SteadyClock::time_point::max() : lastActivity_ + timeout_;
+    }
     void noteActivity() { lastActivity_ = SteadyClock::now(); }
     std::int64_t expectedBodyLength() const;
 
@@ -96,6 +105,13 @@ private:
     std::shared_ptr<NSURLConnectionDelegate> delegate_;
     State state_ = State::Created;
     int redirects_ = 0;
+    // What the delegate said at the start.
+    bool usesCredentialStorage_ = true;
+    // The password sent since the last 401, for the space that asked for it; how many were
+    // refused since the last redirect.
+    std::optional<NSURLCredential> credential_;
+    std::optional<NSURLProtectionSpace> credentialSpace_;
+    long refusedCredentials_ = 0;
 
     // The transfer in progress.
     void* easy_ = nullptr;

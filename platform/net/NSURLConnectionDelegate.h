@@ -1,9 +1,10 @@
 #pragma once
 
 // What a URL connection tells its delegate, always on the network thread, in this order:
-// perhaps a redirect question, the response, data chunks (and upload progress while the body
-// goes out), then either connectionDidFinishLoading or connectionDidFailWithError. Nothing
-// follows the last of these, nor a cancel.
+// whether it may use the credential store, perhaps a redirect or a password question, the
+// response, data chunks (and upload progress while the body goes out), then either
+// connectionDidFinishLoading or connectionDidFailWithError. Nothing follows the last of
+// these, nor a cancel.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 #include "platform/foundation/NSError.h"
 #include "platform/net/NSInputStream.h"
+#include "platform/net/NSCachedURLResponse.h"
 #include "platform/net/NSURLAuthenticationChallenge.h"
 #include "platform/net/NSURLRequest.h"
 #include "platform/net/NSURLResponse.h"
@@ -21,9 +23,12 @@ class NSURLConnectionDelegate {
 public:
     virtual ~NSURLConnectionDelegate() = default;
 
-    // Whether the delegate answers challenges of the space; asked before an HTTPS transfer
-    // begins, for server trust (see NSURLAuthenticationChallenge.h). Default: no, so the
-    // certificate is validated as usual.
+    // Asked once, when the connection starts: whether it may answer a password challenge from
+    // the credential store and keep there a credential the server took (NSURLCredentialStorage.h).
+    virtual bool connectionShouldUseCredentialStorage(NSURLConnection& connection) { return true; }
+    // Whether the delegate answers challenges of the space (see NSURLAuthenticationChallenge.h).
+    // Default: no, so a certificate is validated as usual and a password challenge gets the
+    // default handling.
     virtual bool connectionCanAuthenticateAgainstProtectionSpace(NSURLConnection& connection,
                                                                  const NSURLProtectionSpace& space) {
         return false;
@@ -50,5 +55,12 @@ public:
     virtual void connectionDidSendBodyData(NSURLConnection& connection, std::int64_t bytesWritten,
                                            std::int64_t totalBytesWritten, std::int64_t totalBytesExpectedToWrite) {}
     virtual void connectionDidFinishLoading(NSURLConnection& connection) {}
+    // What a URL cache should keep of a finished response: the proposal, another, or
+    // std::nullopt for nothing. This substitute keeps no URL cache, so no connection asks it
+    // yet; a delegate answers as it would to the platform's.
+    virtual std::optional<NSCachedURLResponse> connectionWillCacheResponse(NSURLConnection& connection,
+                                                                           const NSCachedURLResponse& cachedResponse) {
+        return cachedResponse;
+    }
     virtual void connectionDidFailWithError(NSURLConnection& connection, const NSError& error) {}
 };

@@ -18,13 +18,12 @@
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
+#include "platform/net/NSCachedURLResponse.h"
 #include "platform/net/NSURLRequest.h"
 #include "platform/net/NSURLResponse.h"
 
 class NSURLProtocol;
 using NSURLProtocolPtr = std::shared_ptr<NSURLProtocol>;
-
-enum class NSURLCacheStoragePolicy { Allowed, AllowedInMemoryOnly, NotAllowed };
 
 class NSURLProtocolClient {
 public:

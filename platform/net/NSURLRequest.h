@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/NSCoder.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/HTTPHeaderFields.h"
 #include "platform/net/NSInputStream.h"
@@ -45,6 +46,11 @@ public:
 
     // "<NSURLRequest: 0x...> { URL: ... }"
     std::string description() const;
+
+    // Archiving: the URL, method, header fields, body bytes and time-out. A body stream is
+    // not archived. Decoding answers std::nullopt for an archive without a URL.
+    void encodeWithCoder(NSCoder& coder) const;
+    static std::optional<NSURLRequest> initWithCoder(const NSCoder& coder);
 
 private:
     NSURL url_;

@@ -1,5 +1,7 @@
 #include "platform/net/NSURLResponse.h"
+
 #include "platform/foundation/ASCIICase.h"
+#include "platform/net/NSHTTPURLResponse.h"
 
 #include <algorithm>
 #include <cctype>
@@ -26,6 +28,31 @@ std::string NSURLResponse::description() const {
     char address[32];
     std::snprintf(address, sizeof address, "%p", static_cast<const void*>(this));
     return std::string("<NSURLResponse: ") + address + "> { URL: " + url_.absoluteString() + " }";
+}
+
+void NSURLResponse::encodeWithCoder(NSCoder& coder) const {
+    coder.encodeObject(Value(url_.absoluteString()), "URL");
+    if (mimeType_) coder.encodeObject(Value(*mimeType_), "MIMEType");
+    coder.encodeInt64(expectedContentLength_, "expectedContentLength");
+    if (textEncodingName_) coder.encodeObject(Value(*textEncodingName_), "textEncodingName");
+}
+
+NSURLResponsePtr NSURLResponse::initWithCoder(const NSCoder& coder) {
+    const auto text = coder.decodeStringForKey("URL");
+    auto url = text ? NSURL::URLWithString(*text) : std::nullopt;
+    if (!url) return nullptr;
+    if (coder.containsValueForKey("statusCode")) {
+        HTTPHeaderFields fields;
+        if (const Value& archived = coder.decodeObjectForKey("allHeaderFields"); archived.isDictionary())
+            for (const auto& [name, value] : archived.asDictionary())
+                if (value.isString()) fields.setValue(value.asString(), name);
+        const std::int64_t status = coder.decodeInt64ForKey("statusCode");
+        return std::make_shared<NSHTTPURLResponse>(std::move(*url), status >= 0 && status <= 999 ? int(status) : 0, std::move(fields));
+    }
+    const std::int64_t length =
+        coder.containsValueForKey("expectedContentLength") ? coder.decodeInt64ForKey("expectedContentLength") : NSURLResponseUnknownLength;
+    return std::make_shared<NSURLResponse>(std::move(*url), coder.decodeStringForKey("MIMEType"), length,
+                                           coder.decodeStringForKey("textEncodingName"));
 }
 
 NSURLResponse::ContentType NSURLResponse::parseContentType(std::string_view value) {

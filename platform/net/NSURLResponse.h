@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/NSCoder.h"
 #include "platform/net/NSURL.h"
 
 class NSURLResponse;
@@ -31,6 +32,11 @@ public:
     std::int64_t expectedContentLength() const { return expectedContentLength_; }
 
     virtual std::string description() const;
+
+    // Archiving. An HTTP response is archived with its status code and header fields and
+    // decodes as one; decoding answers nullptr for an archive without a URL.
+    virtual void encodeWithCoder(NSCoder& coder) const;
+    static NSURLResponsePtr initWithCoder(const NSCoder& coder);
 
     struct ContentType {
         std::optional<std::string> MIMEType;

@@ -14,6 +14,7 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/net/NSURLError.h"
 #include "tests/bridge/BridgeTesting.h"
 #include "tests/support/Python.h"
 
@@ -22,6 +23,7 @@ namespace {
 using Override = FakeBridge::Override;
 
 constexpr const char* mysqlTables = "Dornvale.Bridge.MySql.Table, Dornvale.Bridge.MySql";
+constexpr const char* mysqlLogOn = "Dornvale.Bridge.MySql.Connection, Dornvale.Bridge.MySql";
 constexpr const char* postgresLogOn = "Dornvale.Bridge.PostgreSql.Connection, Dornvale.Bridge.PostgreSql";
 constexpr const char* sessionToken = "4c1f7e0a-9d55-4d8e-8a43-2f0b1c6e9a11";
 
@@ -365,27 +367,130 @@ TEST_F(BridgeCallerTest, ACallFromAnotherThreadIsHeardOnTheMainQueueAndItsHandle
     EXPECT_EQ(alerts().back().message, "handler broke");
 }
 
-// Replies come on the main queue, where callers live: none may wait for one.
-TEST_F(BridgeCallerTest, ASynchronousCallAnswersAtOnceWithoutSending) {
+// A synchronous call from a global queue (where forms are built) waits there for what the
+// main queue delivered.
+TEST_F(BridgeCallerTest, ASynchronousCallFromAnotherQueueReturnsWhatTheMainQueueDelivered) {
+    struct Case {
+        const char* name;
+        std::optional<Override> override;
+        bool handlerRaises;
+        // What the call returned.
+        bool success;
+        std::optional<long> errorCode;
+        // What was shown and heard.
+        std::vector<std::string> alerts;
+        int handlerCalls;
+    };
+    const std::vector<Case> cases = {
+        {"success", std::nullopt, false, true, std::nullopt, {}, 1},
+        {"refused by the bridge", Override{.body = R"({"Success":false,"Message":"No such table."})"}, false, false, std::nullopt,
+         {"No such table."}, 1},
+        {"status 500", Override{.status = 500, .body = R"({"Message":"boom"})"}, false, false, -1011, {}, 0},
+        {"connection dropped", Override{.closeConnection = true}, false, false, NSURLErrorNetworkConnectionLost, {}, 0},
+        {"handler raises", std::nullopt, true, true, std::nullopt, {"handler broke"}, 1},
+    };
+    FakeBridge bridge;
+    pointAt(bridge);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageHelper::recorder().clear();
+        bridge.setOverride(c.override);
+        auto screen = std::make_shared<CountingScreen>();
+        std::atomic<int> handlerCalls{0};
+        BridgeResponsePtr returned;
+        std::atomic<bool> done{false};
+        // Taken by the calling thread once the call returned.
+        std::atomic<int> handlerCallsSeenOnReturn{-1};
+        std::atomic<int> completionsSeenOnReturn{-1};
+        DispatchQueue::global()->async([&, weak = std::weak_ptr<CountingScreen>(screen)] {
+            returned = BridgeCaller::InvokeSingle(mysqlLogOn, "GetToken", list({"db"}), weak,
+                                                  [&](const BridgeResponsePtr&) {
+                                                      ++handlerCalls;
+                                                      if (c.handlerRaises) NSException::raise("TestException", "handler broke");
+                                                  },
+                                                  Value("tag"), true);
+            handlerCallsSeenOnReturn = handlerCalls.load();
+            completionsSeenOnReturn = screen->completed.load();
+            done = true;
+        });
+        ASSERT_TRUE(runUntil([&] { return done.load(); }));
+        ASSERT_TRUE(returned);
+        // Returned only after the screen, the handler and any alert had their turn.
+        EXPECT_EQ(completionsSeenOnReturn, 1);
+        EXPECT_EQ(handlerCallsSeenOnReturn, c.handlerCalls);
+        std::vector<std::string> shown;
+        for (const auto& alert : alerts()) shown.push_back(alert.message);
+        EXPECT_EQ(shown, c.alerts);
+        ASSERT_TRUE(returned->bridgeRequest);
+        EXPECT_EQ(returned->bridgeRequest->tag, Value("tag"));
+        EXPECT_EQ(screen->last(), returned);
+        if (c.errorCode) {
+            ASSERT_TRUE(returned->error);
+            EXPECT_EQ(returned->error->code(), *c.errorCode);
+            EXPECT_FALSE(returned->singleResponse);
+        } else {
+            EXPECT_FALSE(returned->error);
+            ASSERT_TRUE(returned->singleResponse);
+            EXPECT_EQ(returned->singleResponse->Success, c.success);
+        }
+    }
+    bridge.setOverride(std::nullopt);
+    EXPECT_EQ(bridge.requestCount(), cases.size());
+
+    // A matrix call waits the same way and returns the page's table.
+    BridgeResponsePtr page;
+    std::atomic<bool> done{false};
+    BridgeCaller::setToken(sessionToken);
+    DispatchQueue::global()->async([&] {
+        page = BridgeCaller::InvokeMatrix(std::nullopt, mysqlTables, "Execute", Dictionary{{"PageSize", Value(10)}}, list({"t"}), {},
+                                          nullptr, Value(), true);
+        done = true;
+    });
+    ASSERT_TRUE(runUntil([&] { return done.load(); }));
+    ASSERT_TRUE(page && page->matrixResponse) << (page && page->error ? page->error->description() : "");
+    EXPECT_FALSE(page->matrixResponse->Tables.empty());
+}
+
+// The main queue delivers the outcome, so the main thread cannot wait for it.
+TEST_F(BridgeCallerTest, ASynchronousCallOnTheMainThreadIsRefusedWithoutSending) {
     FakeBridge bridge;
     pointAt(bridge);
     auto screen = std::make_shared<CountingScreen>();
-    const auto response = BridgeCaller::InvokeSingle(mysqlTables, "List", list({}), screen, nullptr, Value(), true);
+    int handlerCalls = 0;
+    const auto response =
+        BridgeCaller::InvokeSingle(mysqlTables, "List", list({}), screen, [&](const BridgeResponsePtr&) { ++handlerCalls; }, Value(), true);
     ASSERT_TRUE(response);
     ASSERT_TRUE(response->error);
-    EXPECT_NE(response->error->localizedDescription().find("main thread"), std::string::npos);
+    EXPECT_EQ(response->error->localizedDescription(),
+              "A synchronous bridge call cannot be made on the main thread: its reply is delivered there.");
     ASSERT_TRUE(runUntil([&] { return screen->completed == 1; }));
+    EXPECT_EQ(screen->last(), response);
     EXPECT_EQ(screen->started, 0);
-    BridgeResponsePtr fromElsewhere;
-    std::atomic<bool> returned{false};
-    DispatchQueue::global()->async([&] {
-        fromElsewhere = BridgeCaller::InvokeSingle(mysqlTables, "List", list({}), {}, nullptr, Value(), true);
-        returned = true;
-    });
-    ASSERT_TRUE(runUntil([&] { return returned.load(); }));
-    ASSERT_TRUE(fromElsewhere && fromElsewhere->error);
     ASSERT_TRUE(runUntilIdle([&] { return bridge.answeredAll(); }));
     EXPECT_EQ(bridge.requestCount(), 0u);
+    EXPECT_EQ(handlerCalls, 0);
+}
+
+// A bridge's Timeout is any whole number of seconds the form takes; one too long for the
+// clock to count is one that never comes, not one that has already passed.
+TEST_F(BridgeCallerTest, ATimeOutTooLongForTheClockStillReachesTheBridge) {
+    FakeBridge bridge;
+    for (const std::int64_t timeOut : std::vector<std::int64_t>{
+             2'147'483'648, 4'294'967'297,
+             // The clock counts nanoseconds in 64 bits: about 9,223,372,036.85 seconds.
+             9'223'372'035, 9'223'372'036, 9'223'372'037, 10'000'000'000, 9'223'372'036'854'775'807}) {
+        SCOPED_TRACE(timeOut);
+        auto record = bridgeRecord("127.0.0.1", bridge.port(), false);
+        record->setTimeout(timeOut);
+        BridgeCaller::setBridgeUrl(record);
+        const std::size_t before = bridge.requestCount();
+        auto screen = std::make_shared<CountingScreen>();
+        BridgeCaller::InvokeSingle(mysqlLogOn, "GetToken", list({"db"}), screen, nullptr, Value(), false);
+        ASSERT_TRUE(runUntil([&] { return screen->completed == 1; }));
+        ASSERT_FALSE(screen->last()->error) << screen->last()->error->localizedDescription();
+        EXPECT_TRUE(screen->last()->singleResponse->Success);
+        EXPECT_EQ(bridge.requestCount(), before + 1);
+    }
 }
 
 // The server log-on sends the stored password encrypted under the session token; the fake

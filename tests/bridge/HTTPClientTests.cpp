@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "bridge/HTTPClient.h"
+#include "bridge/ImageRequestOperation.h"
 #include "bridge/JSONRequestOperation.h"
 #include "bridge/QueryStringPair.h"
 #include "platform/foundation/NSException.h"
@@ -258,6 +259,124 @@ TEST(HTTPClient, ReachabilityFollowsTheInterfacesAndTheTestSwitch) {
     EXPECT_EQ(notifications, 2);
     SCNetworkReachability::setFlagsForTesting(std::nullopt);
     NSNotificationCenter::defaultCenter().removeObserver(token);
+}
+
+TEST(HTTPClient, AnArchivedClientDecodesWithItsURLEncodingsClassesAndHeaders) {
+    auto client = clientFor("http://host:8080/api/Bridge");
+    client->setStringEncoding(NSISOLatin1StringEncoding);
+    client->setParameterEncoding(JSONParameterEncoding);
+    client->registerHTTPOperationClass(HTTPOperationClass::of<JSONRequestOperation>("JSONRequestOperation"));
+    client->registerHTTPOperationClass(HTTPOperationClass::of<ImageRequestOperation>("ImageRequestOperation"));
+    client->setDefaultHeader("X-Bridge", "7");
+    client->setAuthorizationHeaderWithToken("abc");
+
+    NSCoder archive;
+    client->encodeWithCoder(archive);
+    EXPECT_EQ(archive.archive().keys(), (std::vector<std::string>{"baseURL", "stringEncoding", "parameterEncoding",
+                                                                  "registeredHTTPOperationClassNames", "defaultHeaders"}));
+    EXPECT_EQ(archive.decodeObjectForKey("registeredHTTPOperationClassNames"),
+              Value(Array{"ImageRequestOperation", "JSONRequestOperation"}));
+    const HTTPClientPtr decoded = HTTPClient::initWithCoder(archive);
+    ASSERT_TRUE(decoded);
+    EXPECT_NE(decoded, client);
+    EXPECT_EQ(decoded->baseURL().absoluteString(), "http://host:8080/api/Bridge/");
+    EXPECT_EQ(decoded->stringEncoding(), NSISOLatin1StringEncoding);
+    EXPECT_EQ(decoded->parameterEncoding(), JSONParameterEncoding);
+    EXPECT_EQ(decoded->registeredHTTPOperationClassNames(), client->registeredHTTPOperationClassNames());
+    EXPECT_EQ(decoded->defaultHeaders(), client->defaultHeaders());
+
+    // The classes are the ones of those names again: requests choose them as before.
+    NSURLRequest image = decoded->requestWithMethod("GET", "logo.png", Value());
+    EXPECT_TRUE(std::dynamic_pointer_cast<ImageRequestOperation>(decoded->HTTPRequestOperationWithRequest(image, nullptr, nullptr)));
+    NSURLRequest json = decoded->requestWithMethod("GET", "items.json", Value());
+    EXPECT_TRUE(std::dynamic_pointer_cast<JSONRequestOperation>(decoded->HTTPRequestOperationWithRequest(json, nullptr, nullptr)));
+    // And the body as before: JSON in Latin-1's name.
+    NSURLRequest post = decoded->requestWithMethod("POST", "x", Value::dictionary({{"a", Value(1)}}));
+    EXPECT_EQ(post.valueForHTTPHeaderField("Content-Type"), "application/json; charset=iso-8859-1");
+    EXPECT_EQ(textOf(post.HTTPBody()), R"({"a":1})");
+}
+
+TEST(HTTPClient, ArchivesFromElsewhereDecodeAsFarAsTheyCan) {
+    // A class name this program does not have stays in the list and is never chosen.
+    NSCoder archive(Dictionary{{"baseURL", Value("http://host/")},
+                               {"registeredHTTPOperationClassNames", Value(Array{"JSONRequestOperation", "SOAPRequestOperation", 7})},
+                               {"defaultHeaders", Value::dictionary({{"Accept", Value("text/xml")}, {"Bad", Value(3)}})}});
+    const HTTPClientPtr decoded = HTTPClient::initWithCoder(archive);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->registeredHTTPOperationClassNames(), (std::vector<std::string>{"JSONRequestOperation", "SOAPRequestOperation"}));
+    EXPECT_EQ(decoded->defaultHeaders(), (HTTPHeaderFields{{"Accept", "text/xml"}}));
+    // Encodings not archived keep the defaults.
+    EXPECT_EQ(decoded->stringEncoding(), NSUTF8StringEncoding);
+    EXPECT_EQ(decoded->parameterEncoding(), FormURLParameterEncoding);
+    NSURLRequest plain = decoded->requestWithMethod("GET", "page", Value());
+    plain.setValue("text/html", "Accept");
+    const auto operation = decoded->HTTPRequestOperationWithRequest(plain, nullptr, nullptr);
+    EXPECT_FALSE(std::dynamic_pointer_cast<JSONRequestOperation>(operation));
+    EXPECT_TRUE(operation);
+
+    // No base URL: no client, as none can be made without one.
+    EXPECT_FALSE(HTTPClient::initWithCoder(NSCoder()));
+    EXPECT_FALSE(HTTPClient::initWithCoder(NSCoder(Dictionary{{"baseURL", Value("no url at all")}})));
+    EXPECT_FALSE(HTTPClient::initWithCoder(NSCoder(Dictionary{{"baseURL", Value(42)}})));
+}
+
+TEST(HTTPClient, ACopyHasItsOwnClassListAndHeaders) {
+    auto client = clientFor("http://host:8080/api/Bridge");
+    client->setStringEncoding(NSISOLatin1StringEncoding);
+    client->setParameterEncoding(PropertyListParameterEncoding);
+    client->registerHTTPOperationClass(HTTPOperationClass::of<JSONRequestOperation>("JSONRequestOperation"));
+    client->setDefaultHeader("X-Bridge", "7");
+    int statusCalls = 0;
+    client->setReachabilityStatusChangeBlock([&](NetworkReachabilityStatus) { ++statusCalls; });
+    client->setDefaultCredential(NSURLCredential::credentialWithUser("admin", "secret"));
+
+    const HTTPClientPtr copy = client->copy();
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy, client);
+    EXPECT_EQ(copy->baseURL(), client->baseURL());
+    EXPECT_EQ(copy->stringEncoding(), NSISOLatin1StringEncoding);
+    EXPECT_EQ(copy->parameterEncoding(), PropertyListParameterEncoding);
+    EXPECT_EQ(copy->registeredHTTPOperationClassNames(), std::vector<std::string>{"JSONRequestOperation"});
+    EXPECT_EQ(copy->defaultValueForHeader("X-Bridge"), "7");
+    EXPECT_NE(copy->operationQueue(), client->operationQueue());
+    EXPECT_FALSE(copy->defaultCredential());
+
+    // Changing the copy leaves the original as it was.
+    copy->setDefaultHeader("X-Bridge", std::nullopt);
+    copy->unregisterHTTPOperationClass("JSONRequestOperation");
+    EXPECT_EQ(client->defaultValueForHeader("X-Bridge"), "7");
+    EXPECT_EQ(client->registeredHTTPOperationClassNames(), std::vector<std::string>{"JSONRequestOperation"});
+
+    // The same status block: a host given as an address is judged at once, for each.
+    auto numeric = clientFor("http://127.0.0.1:8080/");
+    int numericCalls = 0;
+    numeric->setReachabilityStatusChangeBlock([&](NetworkReachabilityStatus) { ++numericCalls; });
+    const auto copied = numeric->copy();
+    ASSERT_TRUE(runUntil([&] { return numericCalls == 2; }));
+    EXPECT_EQ(copied->networkReachabilityStatus(), numeric->networkReachabilityStatus());
+}
+
+TEST(HTTPClient, TheDefaultCredentialAnswersTheServersPasswordChallenge) {
+    FakeBridge bridge;
+    bridge.setOverride(FakeBridge::Override{.status = 401, .headers = {{"WWW-Authenticate", R"(Basic realm="Bridge")"}}, .times = 1});
+    auto client = clientFor(bridge.baseURL());
+    client->setParameterEncoding(JSONParameterEncoding);
+    EXPECT_FALSE(client->defaultCredential());
+    client->setDefaultCredential(NSURLCredential::credentialWithUser("admin", "secret"));
+    ASSERT_TRUE(client->defaultCredential());
+    EXPECT_EQ(client->defaultCredential()->user, "admin");
+
+    bool succeeded = false;
+    std::optional<NSError> failure;
+    client->postPath("/api/Bridge", Value::dictionary({{"Type", Value("x")}}),
+                     [&](const HTTPRequestOperationPtr&, const Value&) { succeeded = true; },
+                     [&](const HTTPRequestOperationPtr&, const NSError& error) { failure = error; });
+    ASSERT_TRUE(runUntil([&] { return succeeded || failure; }));
+    ASSERT_TRUE(succeeded) << failure->description();
+    const auto requests = bridge.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_FALSE(requests[0].header("Authorization"));
+    EXPECT_EQ(requests[1].header("Authorization"), "Basic YWRtaW46c2VjcmV0");
 }
 
 }  // namespace

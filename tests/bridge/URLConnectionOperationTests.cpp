@@ -11,7 +11,9 @@
 #include "bridge/HTTPRequestOperation.h"
 #include "bridge/ResponseBodyStream.h"
 #include "bridge/URLConnectionOperation.h"
+#include "bridge/JSONRequestOperation.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/net/NSURLCredentialStorage.h"
 #include "platform/net/NSURLError.h"
 #include "platform/net/NetworkThread.h"
 #include "tests/bridge/Outcome.h"
@@ -323,6 +325,283 @@ TEST(URLConnectionOperation, BackgroundTimeRunningOutCancelsTheOperation) {
     EXPECT_TRUE(handlerRan);
     EXPECT_EQ(operation->error()->code(), NSURLErrorCancelled);
     EXPECT_EQ(operation->backgroundTaskIdentifier(), BackgroundTaskInvalid);
+}
+
+// ----- Archiving and copying -----
+
+// Waits until a cancelled operation has its cancellation error (set on the network thread).
+void cancelNow(const URLConnectionOperationPtr& operation) {
+    operation->cancel();
+    ASSERT_TRUE(runUntil([&] { return operation->error().has_value(); }));
+}
+
+TEST(URLConnectionOperation, AnArchivedOperationDecodesReadyWithWhatItHadReceived) {
+    struct Case {
+        const char* name;
+        std::optional<Override> override;
+        // Brings the operation where it is archived.
+        std::function<void(const URLConnectionOperationPtr&, FakeBridge&)> before;
+        bool finished;  // had its response and body
+        bool cancelled;
+        std::optional<long> errorCode;
+        std::optional<std::string> range;  // the archived request's Range header, when it asks for the rest
+    };
+    const auto runIt = [](const URLConnectionOperationPtr& operation, FakeBridge&) {
+        std::atomic<int> completions{0};
+        ASSERT_TRUE(runToCompletion(operation, completions));
+    };
+    const std::vector<Case> cases = {
+        {"never started", std::nullopt, [](const URLConnectionOperationPtr&, FakeBridge&) {}, false, false, std::nullopt, std::nullopt},
+        {"finished", std::nullopt, runIt, true, false, std::nullopt, std::nullopt},
+        {"failed with a 500", Override{.status = 500, .body = "{}"}, runIt, true, false, -1011, std::nullopt},
+        {"cancelled before it started", std::nullopt, [](const URLConnectionOperationPtr& operation, FakeBridge&) { cancelNow(operation); },
+         false, true, NSURLErrorCancelled, std::nullopt},
+        // Archiving pauses it first: written as ready, to ask again for the rest.
+        {"running", Override{.delaySeconds = 5, .times = 1},
+         [](const URLConnectionOperationPtr& operation, FakeBridge& bridge) {
+             operation->start();
+             ASSERT_TRUE(runUntil([&] { return bridge.requestCount() == 1; }));
+         },
+         false, false, std::nullopt, "bytes=0-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeBridge bridge;
+        bridge.setOverride(c.override);
+        auto operation = std::make_shared<HTTPRequestOperation>(bridgePost(bridge.bridgeURL(), logOnCall));
+        c.before(operation, bridge);
+        if (::testing::Test::HasFatalFailure()) return;
+
+        NSCoder archive;
+        operation->encodeWithCoder(archive);
+        EXPECT_FALSE(operation->isExecuting());
+        std::vector<std::string> keys = {"request", "state", "isCancelled"};
+        if (c.finished) keys.push_back("response");
+        if (c.errorCode) keys.push_back("error");
+        if (c.finished) keys.push_back("responseData");
+        keys.push_back("totalBytesRead");
+        EXPECT_EQ(archive.archive().keys(), keys);
+        EXPECT_EQ(archive.decodeInt64ForKey("state"), c.finished ? URLConnectionOperation::Finished : URLConnectionOperation::Ready);
+
+        const auto decoded = URLConnectionOperation::initWithCoder<HTTPRequestOperation>(archive);
+        ASSERT_TRUE(decoded);
+        EXPECT_TRUE(decoded->isReady());
+        EXPECT_EQ(decoded->isCancelled(), c.cancelled);
+        EXPECT_EQ(decoded->request().URL(), operation->request().URL());
+        EXPECT_EQ(decoded->request().HTTPMethod(), "POST");
+        EXPECT_EQ(decoded->request().HTTPBody(), operation->request().HTTPBody());
+        EXPECT_EQ(decoded->request().allHTTPHeaderFields(), operation->request().allHTTPHeaderFields());
+        if (c.range) {
+            EXPECT_EQ(decoded->request().valueForHTTPHeaderField("Range"), c.range);
+        }
+        EXPECT_EQ(decoded->request().timeoutInterval(), 10);
+        EXPECT_EQ(decoded->totalBytesRead(), operation->totalBytesRead());
+        if (c.finished) {
+            ASSERT_TRUE(decoded->HTTPResponse());
+            EXPECT_EQ(decoded->HTTPResponse()->statusCode(), operation->HTTPResponse()->statusCode());
+            EXPECT_EQ(decoded->HTTPResponse()->allHeaderFields(), operation->HTTPResponse()->allHeaderFields());
+            EXPECT_EQ(decoded->responseString(), operation->responseString());
+            ASSERT_TRUE(decoded->responseData());
+            EXPECT_EQ(*decoded->responseData(), *operation->responseData());
+        } else {
+            EXPECT_FALSE(decoded->response());
+        }
+        EXPECT_EQ(decoded->error().has_value(), c.errorCode.has_value());
+        if (c.errorCode && decoded->error()) {
+            EXPECT_EQ(decoded->error()->code(), *c.errorCode);
+        }
+
+        // Ready: it runs again (a cancelled one ends without sending anything).
+        bridge.setOverride(std::nullopt);
+        const std::size_t sent = bridge.requestCount();
+        std::atomic<int> completions{0};
+        ASSERT_TRUE(runToCompletion(decoded, completions));
+        ASSERT_TRUE(runUntilIdle([&] { return bridge.answeredAll(); }));
+        EXPECT_EQ(bridge.requestCount(), sent + (c.cancelled ? 0 : 1));
+        if (c.range) {
+            EXPECT_EQ(bridge.requests().back().header("Range"), c.range);
+        }
+    }
+
+    // An archive without a request decodes to nothing.
+    EXPECT_FALSE(URLConnectionOperation::initWithCoder(NSCoder(Dictionary{{"state", Value(1)}})));
+    EXPECT_FALSE(URLConnectionOperation::initWithCoder(NSCoder(Dictionary{{"request", Value::dictionary({{"URL", Value("not a url")}})}})));
+}
+
+// An HTTP operation that answers the cache question where a test can ask it.
+class CacheAskedOperation final : public HTTPRequestOperation {
+public:
+    using HTTPRequestOperation::HTTPRequestOperation;
+    using URLConnectionOperation::connectionWillCacheResponse;
+
+protected:
+    URLConnectionOperationPtr operationOfSameClass(NSURLRequest request) const override {
+        return std::make_shared<CacheAskedOperation>(std::move(request));
+    }
+};
+
+NSCachedURLResponse proposedCache(const std::string& url) {
+    auto response = std::make_shared<const NSHTTPURLResponse>(*NSURL::URLWithString(url), 200, HTTPHeaderFields{});
+    return NSCachedURLResponse{response, std::make_shared<const Bytes>(Bytes{'o', 'k'}), {}, NSURLCacheStoragePolicy::Allowed};
+}
+
+TEST(URLConnectionOperation, TheCacheHookDecidesWhatACacheWouldKeep) {
+    const std::string url = "http://127.0.0.1:1/page";
+    const NSCachedURLResponse proposal = proposedCache(url);
+    auto connection = NSURLConnection::connectionWithRequest(NSURLRequest(*NSURL::URLWithString(url)), nullptr);
+
+    auto plain = std::make_shared<CacheAskedOperation>(NSURLRequest(*NSURL::URLWithString(url)));
+    const auto kept = plain->connectionWillCacheResponse(*connection, proposal);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->response, proposal.response);
+    EXPECT_EQ(kept->data, proposal.data);
+
+    auto cancelled = std::make_shared<CacheAskedOperation>(NSURLRequest(*NSURL::URLWithString(url)));
+    cancelNow(cancelled);
+    EXPECT_FALSE(cancelled->connectionWillCacheResponse(*connection, proposal));
+
+    // The block's answer, whatever the state.
+    cancelled->setCacheResponseBlock([](NSURLConnection&, const NSCachedURLResponse& cachedResponse) {
+        NSCachedURLResponse memoryOnly = cachedResponse;
+        memoryOnly.storagePolicy = NSURLCacheStoragePolicy::AllowedInMemoryOnly;
+        return std::optional<NSCachedURLResponse>(memoryOnly);
+    });
+    const auto changed = cancelled->connectionWillCacheResponse(*connection, proposal);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->storagePolicy, NSURLCacheStoragePolicy::AllowedInMemoryOnly);
+    plain->setCacheResponseBlock([](NSURLConnection&, const NSCachedURLResponse&) { return std::nullopt; });
+    EXPECT_FALSE(plain->connectionWillCacheResponse(*connection, proposal));
+}
+
+TEST(URLConnectionOperation, ACopyIsANewOperationOfTheSameClassWithTheHooksOnly) {
+    FakeBridge bridge;
+    auto original = std::make_shared<CacheAskedOperation>(bridgePost(bridge.bridgeURL(), logOnCall));
+    std::atomic<int> uploads{0}, downloads{0}, spaces{0}, challenges{0}, redirects{0}, completions{0};
+    original->setUploadProgressBlock([&](std::int64_t, std::int64_t, std::int64_t) { ++uploads; });
+    original->setDownloadProgressBlock([&](std::int64_t, std::int64_t, std::int64_t) { ++downloads; });
+    original->setAuthenticationAgainstProtectionSpaceBlock([&](NSURLConnection&, const NSURLProtectionSpace&) {
+        ++spaces;
+        return true;
+    });
+    original->setAuthenticationChallengeBlock([&](NSURLConnection&, NSURLAuthenticationChallenge& challenge) {
+        ++challenges;
+        challenge.useCredential(NSURLCredential::credentialWithUser("admin", "secret"));
+    });
+    original->setRedirectResponseBlock([&](NSURLConnection&, const NSURLRequest& request, const NSURLResponsePtr&) {
+        ++redirects;
+        return std::optional<NSURLRequest>(request);
+    });
+    original->setCacheResponseBlock([](NSURLConnection&, const NSCachedURLResponse&) { return std::nullopt; });
+    original->setCredential(NSURLCredential::credentialWithUser("someone", "else"));
+    original->setUserInfo(Dictionary{{"mine", Value(true)}});
+    original->setCompletionBlock([&] { ++completions; });
+    original->setShouldUseCredentialStorage(false);
+    original->setOutputStream(NSOutputStream::outputStreamToMemory());
+
+    const URLConnectionOperationPtr copy = original->copy();
+    auto sameClass = std::dynamic_pointer_cast<CacheAskedOperation>(copy);
+    ASSERT_TRUE(sameClass);
+    EXPECT_NE(copy, original);
+    EXPECT_TRUE(copy->isReady());
+    EXPECT_EQ(copy->request().URL(), original->request().URL());
+    EXPECT_EQ(copy->request().HTTPBody(), original->request().HTTPBody());
+    EXPECT_FALSE(copy->credential());
+    EXPECT_TRUE(copy->userInfo().empty());
+    EXPECT_FALSE(copy->completionBlock());
+    EXPECT_TRUE(copy->shouldUseCredentialStorage());
+    EXPECT_NE(copy->outputStream(), original->outputStream());
+    auto connection = NSURLConnection::connectionWithRequest(copy->request(), nullptr);
+    EXPECT_FALSE(sameClass->connectionWillCacheResponse(*connection, proposedCache(bridge.bridgeURL())));
+
+    // A redirect, then a password asked for: each hook of the copy hears of it.
+    bridge.setOverride(Override{.status = 307, .body = "", .headers = {{"Location", "/api/Bridge?again"}}, .times = 1});
+    std::atomic<int> copyCompletions{0};
+    ASSERT_TRUE(runToCompletion(copy, copyCompletions));
+    ASSERT_FALSE(copy->error()) << copy->error()->description();
+    EXPECT_EQ(redirects.load(), 1);
+    bridge.setOverride(Override{.status = 401, .headers = {{"WWW-Authenticate", R"(Basic realm="copy")"}}, .times = 1});
+    const auto second = original->copy();
+    copyCompletions = 0;
+    ASSERT_TRUE(runToCompletion(second, copyCompletions));
+    ASSERT_FALSE(second->error()) << second->error()->description();
+    EXPECT_EQ(spaces.load(), 1);
+    EXPECT_EQ(challenges.load(), 1);
+    EXPECT_EQ(bridge.requests().back().header("Authorization"), "Basic YWRtaW46c2VjcmV0");
+    ASSERT_TRUE(runUntil([&] { return downloads.load() >= 2 && uploads.load() >= 2; }));
+    EXPECT_EQ(completions.load(), 0);
+}
+
+// What answers a server's password challenge when the operation has no challenge block.
+TEST(URLConnectionOperation, APasswordComesFromTheURLThenTheStoreThenTheOperationsCredential) {
+    struct Case {
+        const char* name;
+        std::string userInfo;  // before the host in the URL: "user:password@", "user@" or ""
+        std::vector<NSURLCredential> stored;
+        std::optional<std::string> defaultUser;
+        std::optional<NSURLCredential> credential;
+        std::optional<std::string> sent;  // the last request's Authorization; std::nullopt: the 401 stands
+    };
+    const auto kept = [](const std::string& user, const std::string& password) {
+        return NSURLCredential::credentialWithUser(user, password, NSURLCredentialPersistence::ForSession);
+    };
+    const std::string ann = "Basic YW5uOmFubnMtcGFzc3dvcmQ=";  // ann:anns-password
+    const std::string bob = "Basic Ym9iOmJvYnMtcGFzc3dvcmQ=";  // bob:bobs-password
+    const std::string url = "Basic dXJsOmluLXRoZS11cmw=";      // url:in-the-url
+    const std::string own = "Basic b3duOm93bnMtcGFzc3dvcmQ=";  // own:owns-password
+    const std::vector<Case> cases = {
+        {"user and password in the URL", "url:in-the-url@", {kept("ann", "anns-password")}, "ann", kept("own", "owns-password"), url},
+        {"user in the URL, kept for them", "bob@", {kept("ann", "anns-password"), kept("bob", "bobs-password")}, "ann", std::nullopt, bob},
+        {"user in the URL, nothing kept for them", "carl@", {kept("ann", "anns-password")}, "ann", kept("own", "owns-password"), own},
+        {"no user: the store's default", "", {kept("ann", "anns-password"), kept("bob", "bobs-password")}, "bob", kept("own", "owns-password"), bob},
+        {"no default: the operation's own", "", {kept("ann", "anns-password")}, std::nullopt, kept("own", "owns-password"), own},
+        {"nothing", "", {}, std::nullopt, std::nullopt, std::nullopt},
+    };
+    auto& store = NSURLCredentialStorage::sharedCredentialStorage();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeBridge bridge;
+        bridge.setOverride(Override{.status = 401, .headers = {{"WWW-Authenticate", R"(Basic realm="Stelvane")"}}, .times = 1});
+        const NSURLProtectionSpace space{"127.0.0.1", bridge.port(), "http", NSURLAuthenticationMethodHTTPBasic, "Stelvane"};
+        for (const auto& credential : c.stored) {
+            if (c.defaultUser == credential.user) store.setDefaultCredential(credential, space);
+            else store.setCredential(credential, space);
+        }
+        const std::string address = "http://" + c.userInfo + "127.0.0.1:" + std::to_string(bridge.port()) + "/api/Bridge";
+        auto operation = std::make_shared<HTTPRequestOperation>(bridgePost(address, logOnCall));
+        operation->setCredential(c.credential);
+        std::atomic<int> completions{0};
+        ASSERT_TRUE(runToCompletion(operation, completions));
+        if (c.sent) {
+            ASSERT_FALSE(operation->error()) << operation->error()->description();
+            ASSERT_EQ(bridge.requestCount(), 2u);
+            EXPECT_EQ(bridge.requests().back().header("Authorization"), c.sent);
+        } else {
+            ASSERT_TRUE(operation->error());
+            EXPECT_EQ(operation->HTTPResponse()->statusCode(), 401);
+            EXPECT_EQ(bridge.requestCount(), 1u);
+        }
+        for (const auto& credential : c.stored) store.removeCredential(credential, space);
+    }
+}
+
+TEST(URLConnectionOperation, TheConnectionKeepsAPasswordTheServerTookOnlyWhenTheOperationLetsItUseTheStore) {
+    auto& store = NSURLCredentialStorage::sharedCredentialStorage();
+    for (const bool useStore : {true, false}) {
+        SCOPED_TRACE(useStore);
+        FakeBridge bridge;
+        bridge.setOverride(Override{.status = 401, .headers = {{"WWW-Authenticate", R"(Basic realm="Stelvane")"}}, .times = 1});
+        const NSURLProtectionSpace space{"127.0.0.1", bridge.port(), "http", NSURLAuthenticationMethodHTTPBasic, "Stelvane"};
+        auto operation = std::make_shared<HTTPRequestOperation>(bridgePost(bridge.bridgeURL(), logOnCall));
+        EXPECT_TRUE(operation->shouldUseCredentialStorage());
+        operation->setShouldUseCredentialStorage(useStore);
+        const auto credential = NSURLCredential::credentialWithUser("admin", "secret", NSURLCredentialPersistence::ForSession);
+        operation->setCredential(credential);
+        std::atomic<int> completions{0};
+        ASSERT_TRUE(runToCompletion(operation, completions));
+        ASSERT_FALSE(operation->error()) << operation->error()->description();
+        EXPECT_EQ(store.credentialsForProtectionSpace(space).count("admin"), useStore ? 1u : 0u);
+        store.removeCredential(credential, space);
+    }
 }
 
 }  // namespace

@@ -14,8 +14,9 @@ header has one library. Targets declared at the top own no folder, nor does a li
 files all lie elsewhere (a precompiled header's anchor, made in the build tree).
 
 A library's header is what its users include: it may include the library itself and what
-the library exports (its public links, and theirs, transitively). Its sources, and its
-precompiled header, may include what it links publicly or privately, and what those export.
+the library exports (its public links, and theirs, transitively), but not what the library
+links privately, even when a public link exports that too. Its sources, and its precompiled
+header, may include what it links publicly or privately, and what those export.
 Test programs may share each other's header-only fixtures; the libraries those use they must
 link themselves. Files of two libraries may not include each other round a cycle.
 
@@ -159,14 +160,14 @@ class Project:
                             self.precompiled.add(relative)
                 elif fields[0] in ("link", "usage"):
                     self.raw[fields[0], fields[1]].append(fields[2])
-        self.links, self.public = defaultdict(list), defaultdict(list)
+        self.links, self.public, self.private = defaultdict(list), defaultdict(list), defaultdict(set)
         for name in self.kind:
             for linked, _ in self.read(name, "link"):
                 self.links[name].append(linked)
             for linked, link_only in self.read(name, "usage"):
                 self.links[name].append(linked)
-                if not link_only:
-                    self.public[name].append(linked)
+                (self.private[name].add if link_only else self.public[name].append)(linked)
+            self.private[name] -= set(self.public[name])
         self.libraries, self.programs = self.claims()
         self._exported, self._linked = {}, {}
 
@@ -246,9 +247,10 @@ class Project:
         return self._exported[name]
 
     def allowed(self, name, public_header):
-        """What a file of the target may include: a public header only what the target exports."""
+        """What a file of the target may include. A header only what the target exports, and
+        not what the target says it links privately though a public link exports it too."""
         if public_header:
-            return self.exported(name)
+            return self.exported(name) - self.private[name]
         if name not in self._linked:
             self._linked[name] = {name}.union(*(self.exported(linked) for linked in self.links[name]))
         return self._linked[name]

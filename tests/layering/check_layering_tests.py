@@ -9,12 +9,13 @@ import unittest
 
 CHECKER = sys.argv.pop(1) if len(sys.argv) > 1 else None
 
-# A tree of three layers and a test program. foundation exports platform_base to its users but
-# keeps platform_secret to itself; platform_view sits above platform_base in the same folder,
-# and toolkit_parts, in a folder of toolkit/, below toolkit. Above them the writers of reports
-# read a report through a header-only protocol library of its own folder; the screens, a
-# controller with a private link, and the application, a library with its program beside it.
-# The precompiled headers belong to targets with no folder of their own.
+# A tree of three layers and a test program. foundation exports platform_base and support_regex
+# to its users but keeps platform_secret to itself; platform_view sits above platform_base in
+# the same folder, and toolkit_parts, in a folder of toolkit/, below toolkit. Above them the
+# writers of reports read a report through a header-only protocol library of its own folder;
+# then the screens, a controller that links support_regex privately (foundation exports it to
+# the controller as well), and the application, a library with its program beside it. The
+# precompiled headers belong to targets with no folder of their own.
 FILES = {
     "platform/base/Base.h": "#pragma once\n#include <string>\n",
     "platform/base/Base.cpp": '#include "platform/base/Base.h"\n',
@@ -68,8 +69,8 @@ TARGETS = [
     ("platform_view", "STATIC_LIBRARY", "platform/view", ["View.cpp"], ["platform_base"], ["platform_base"]),
     ("support_regex", "STATIC_LIBRARY", "support/regex", ["Regex.cpp"], [], []),
     ("foundation", "STATIC_LIBRARY", "foundation", ["Core.cpp"],
-     ["platform_base", "platform_secret", "Threads::Threads"],
-     ["platform_base", "$<LINK_ONLY:platform_secret>"]),
+     ["platform_base", "support_regex", "platform_secret", "Threads::Threads"],
+     ["platform_base", "support_regex", "$<LINK_ONLY:platform_secret>"]),
     ("toolkit_parts", "STATIC_LIBRARY", "toolkit/parts", ["Part.cpp"], ["foundation"], ["foundation"]),
     ("toolkit", "STATIC_LIBRARY", "toolkit", ["Widget.cpp"], ["foundation", "toolkit_parts"], ["foundation"]),
     ("reports_xls", "STATIC_LIBRARY", "reports/xls", ["Sheet.cpp"], ["foundation"], ["foundation"]),
@@ -285,9 +286,9 @@ class LayeringCheck(unittest.TestCase):
              append("cmake/pch/library.h", '#include "foundation/Core.h"\n'), None, (),
              'cmake/pch/library.h:2: includes "foundation/Core.h" from foundation/ (foundation), '
              'which library_pch does not link'),
-            ("a program's file includes what the library beside it keeps private",
-             append("app/main.cpp", '#include "support/regex/Regex.h"\n'), None, (),
-             'app/main.cpp:2: includes "support/regex/Regex.h" from support/regex/ (support_regex), '
+            ("a program's file includes what its libraries keep private",
+             append("app/main.cpp", '#include "platform/secret/Secret.h"\n'), None, (),
+             'app/main.cpp:2: includes "platform/secret/Secret.h" from platform/secret/ (platform_secret), '
              'which stelvane does not link'),
         ]
         self.assert_faults(cases)

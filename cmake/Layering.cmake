@@ -1,4 +1,4 @@
-# The layering check. A folder may include only the folders of the libraries its target links:
+# The layering check. A file may include only the files of the libraries its target links:
 # what it links directly, and what those export in turn (their DEPENDS, not their PRIVATE
 # links). Every target of the project is found after configuring, so a new folder with its own
 # CMakeLists.txt is checked from its first build.
@@ -6,7 +6,16 @@
 # A new library says what it uses in one place, its link line:
 #   stelvane_library(screens DEPENDS toolkit foundation platform_ui PRIVATE support_colour)
 # DEPENDS is what its headers use (users of screens may include those folders too), PRIVATE
-# what only its .cpp files use. A test program may include what its LIBS link.
+# what only its .cpp files use: a header of screens that includes support/colour is reported.
+# A test program may include what its LIBS link.
+#
+# Each C++ file of the tree belongs to a target: the library of its folder (or of the nearest
+# folder above with one), the programs of a test, bench or fuzz folder, or the target that
+# lists it. A file that belongs to none is reported, and so is an include of it; a folder holds
+# one library at most (a program may sit beside it). Files of two libraries that include each
+# other round a cycle are reported. A link written as a generator expression is read for the
+# library it names, whatever its condition; one naming it in a way the check cannot read (a
+# property, a name pieced together) is reported.
 #
 # Links themselves must go down the layers (STELVANE_LAYERS, lowest first): a library in
 # foundation/ that links a library in screens/ is reported too, so an upward include cannot be
@@ -20,6 +29,7 @@
 #   layers <folder>...
 #   target <name> <type> <folder>
 #   source <name> <file>
+#   precompiled <name> <file>   a header the target precompiles into its own files
 #   link   <name> <library>     linked directly, publicly or not
 #   usage  <name> <library>     exported to whoever links <name>
 function(stelvane_write_layering_map)
@@ -34,7 +44,7 @@ function(stelvane_write_layering_map)
     get_target_property(folder ${target} SOURCE_DIR)
     file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${folder})
     string(APPEND lines "target\t${target}\t${type}\t${folder}\n")
-    foreach(property SOURCES LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+    foreach(property SOURCES PRECOMPILE_HEADERS LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
       if(type STREQUAL "INTERFACE_LIBRARY" AND NOT property STREQUAL "INTERFACE_LINK_LIBRARIES")
         continue()
       endif()
@@ -43,13 +53,15 @@ function(stelvane_write_layering_map)
         continue()
       endif()
       set(kind source)
-      if(property STREQUAL "LINK_LIBRARIES")
+      if(property STREQUAL "PRECOMPILE_HEADERS")
+        set(kind precompiled)
+      elseif(property STREQUAL "LINK_LIBRARIES")
         set(kind link)
       elseif(property STREQUAL "INTERFACE_LINK_LIBRARIES")
         set(kind usage)
       endif()
       foreach(value ${values})
-        if(kind STREQUAL "source" AND NOT IS_ABSOLUTE "${value}" AND NOT value MATCHES "^\\$<")
+        if(kind MATCHES "^(source|precompiled)$" AND NOT IS_ABSOLUTE "${value}" AND NOT value MATCHES "^[$<]")
           set(value "${PROJECT_SOURCE_DIR}/${folder}/${value}")
         endif()
         string(APPEND lines "${kind}\t${target}\t${value}\n")

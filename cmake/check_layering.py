@@ -1,17 +1,30 @@
 #!/usr/bin/python3
-"""Fails on any #include of a folder that the including folder's target does not link, and on
-any link up the layers or round a cycle.
+"""Fails on any #include of a file whose library the including file's target does not link, on
+any file that belongs to no target, and on any link up the layers or round a cycle.
 
 Usage: check_layering.py <build>/layering/targets.txt <source root>
 
-The map is written by cmake/Layering.cmake. A folder belongs to the targets declared in it;
-a file in a folder without targets belongs to the nearest folder above that has some. A
-target may include the folders of its own sources, of the targets it links, and of whatever
-those export (their public links), transitively.
+The map is written by cmake/Layering.cmake.
+
+Every C++ file of the tree belongs to a target. A file a target lists (its sources, its
+precompiled header) belongs to that target. Any other file belongs to the library of its
+folder, or of the nearest folder above that has one; in a folder of programs only (tests,
+benchmarks, fuzz targets), to those programs. A folder holds one library at most, so that a
+header has one library. Targets declared at the top own no folder, nor does a library whose
+files all lie elsewhere (a precompiled header's anchor, made in the build tree).
+
+A library's header is what its users include: it may include the library itself and what
+the library exports (its public links, and theirs, transitively), but not what the library
+links privately, even when a public link exports that too. Its sources, and its precompiled
+header, may include what it links publicly or privately, and what those export.
+Test programs may share each other's header-only fixtures; the libraries those use they must
+link themselves. Files of two libraries may not include each other round a cycle.
 
 Links go down the layers: a library takes the place of the longest entry of the map's order
 that is its folder or a folder above it, and may link only libraries of that place or below.
-A library placed nowhere is refused, and so is any cycle of links, within one place too.
+A library placed nowhere is refused, and so is any cycle of links, within one place too. A
+link written as a generator expression is read for the libraries it may name (whatever its
+condition), or refused when it names them in a way this check cannot read.
 """
 
 import os
@@ -24,14 +37,99 @@ HEADER_EXTENSIONS = (".h", ".hpp", ".hh", ".inc", ".ipp")
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*([<"])([^">]+)[">]', re.M)
 # Above every layer: test programs, benchmarks and fuzz targets may link anything.
 UNLAYERED = ("tests", "bench", "fuzz")
+LIBRARY_KINDS = ("STATIC_LIBRARY", "SHARED_LIBRARY", "OBJECT_LIBRARY", "INTERFACE_LIBRARY")
+# Generator expressions that pass their value on as the library linked.
+PASSING = ("BUILD_INTERFACE", "BUILD_LOCAL_INTERFACE", "INSTALL_INTERFACE", "TARGET_NAME_IF_EXISTS",
+           "COMPILE_ONLY", "DEVICE_LINK", "HOST_LINK")
 
 
-def unwrap(library):
-    """The target named by a link entry, or None for one made by a generator expression."""
-    match = re.fullmatch(r"\$<LINK_ONLY:(.+)>", library)
-    if match:
-        return match.group(1)
-    return None if library.startswith("$<") else library
+class Unreadable(Exception):
+    pass
+
+
+def split_outside_expressions(text, separator):
+    """The text cut at each separator that lies outside every $<...>."""
+    parts, depth, start, at = [], 0, 0, 0
+    while at < len(text):
+        if text.startswith("$<", at):
+            depth += 1
+            at += 2
+            continue
+        if text[at] == ">" and depth:
+            depth -= 1
+        elif text[at] == separator and not depth:
+            parts.append(text[start:at])
+            start = at + 1
+        at += 1
+    if depth:
+        raise Unreadable("a $< is never closed")
+    parts.append(text[start:])
+    return parts
+
+
+def one_expression(item):
+    """The head and value (None without a colon) of the $<head:value> that is the whole item."""
+    depth, at, closed = 0, 0, None
+    while at < len(item) and closed is None:
+        if item.startswith("$<", at):
+            depth += 1
+            at += 1
+        elif item[at] == ">" and depth:
+            depth -= 1
+            closed = at if not depth else None
+        elif not depth:
+            break
+        at += 1
+    if closed != len(item) - 1:
+        raise Unreadable(f"{item} is not one library")
+    head, *value = split_outside_expressions(item[2:-1], ":")
+    return head, item[len(head) + 3:-1] if value else None
+
+
+def read_link(text, link_only=False):
+    """(library, link only) for each library a link entry may name, whatever its conditions."""
+    found = []
+    for item in split_outside_expressions(text, ";"):
+        if "$<" not in item and ">" not in item:
+            if item:
+                found.append((item, link_only))
+            continue
+        head, value = one_expression(item)
+        if value is None:
+            raise Unreadable(f"{item} names no library")
+        if head == "0":
+            continue
+        if head == "1" or head.startswith("$<"):
+            # A condition: its value counts as linked, as it is in some build.
+            found += read_link(value, link_only)
+        elif head == "LINK_ONLY":
+            found += read_link(value, True)
+        elif head in PASSING:
+            found += read_link(value, link_only)
+        elif head == "IF":
+            branches = split_outside_expressions(value, ",")
+            if len(branches) != 3:
+                raise Unreadable(f"{item} has not two branches")
+            found += read_link(branches[1], link_only) + read_link(branches[2], link_only)
+        elif head in ("LINK_LIBRARY", "LINK_GROUP"):
+            for library in split_outside_expressions(value, ",")[1:]:
+                found += read_link(library, link_only)
+        else:
+            raise Unreadable(f"$<{head}:...> gives no library by name")
+    return found
+
+
+def rejoined(entries):
+    """The entries of a list property, with generator expressions cut at their ';' made whole."""
+    whole, pending = [], None
+    for entry in entries:
+        pending = entry if pending is None else pending + ";" + entry
+        if pending.count("$<") <= pending.count(">"):
+            whole.append(pending)
+            pending = None
+    if pending is not None:
+        whole.append(pending)
+    return whole
 
 
 class Project:
@@ -40,9 +138,11 @@ class Project:
         self.layers = []
         self.kind = {}
         self.folder = {}
-        self.sources = defaultdict(set)
-        self.links = defaultdict(list)
-        self.usage = defaultdict(list)
+        self.listed = defaultdict(set)       # file -> targets that list it
+        self.precompiled = set()
+        self.raw = defaultdict(list)         # (link or usage, target) -> entries
+        self.link_faults = []
+        self._build_tree = {}
         with open(map_path, encoding="utf-8") as lines:
             for line in lines:
                 fields = line.rstrip("\n").split("\t")
@@ -52,55 +152,108 @@ class Project:
                     _, name, kind, folder = fields
                     self.kind[name] = kind
                     self.folder[name] = "" if folder == "." else folder
-                elif fields[0] == "source":
-                    path = os.path.realpath(fields[2])
-                    if path.startswith(self.root + os.sep):
-                        self.sources[fields[1]].add(os.path.relpath(path, self.root))
-                elif fields[0] == "link":
-                    self.links[fields[1]].append(fields[2])
-                elif fields[0] == "usage" and not fields[2].startswith("$<LINK_ONLY:"):
-                    self.usage[fields[1]].append(fields[2])
-        # Targets declared at the top (shared precompiled headers) own no folder.
-        self.owners = defaultdict(list)
-        for name, folder in self.folder.items():
-            if folder:
-                self.owners[folder].append(name)
-        self._exported = {}
+                elif fields[0] in ("source", "precompiled"):
+                    relative = self.relative(fields[2])
+                    if relative is not None and not self.in_build_tree(relative):
+                        self.listed[relative].add(fields[1])
+                        if fields[0] == "precompiled":
+                            self.precompiled.add(relative)
+                elif fields[0] in ("link", "usage"):
+                    self.raw[fields[0], fields[1]].append(fields[2])
+        self.links, self.public, self.private = defaultdict(list), defaultdict(list), defaultdict(set)
+        for name in self.kind:
+            for linked, _ in self.read(name, "link"):
+                self.links[name].append(linked)
+            for linked, link_only in self.read(name, "usage"):
+                self.links[name].append(linked)
+                (self.private[name].add if link_only else self.public[name].append)(linked)
+            self.private[name] -= set(self.public[name])
+        self.libraries, self.programs = self.claims()
+        self._exported, self._linked = {}, {}
 
-    def targets_of(self, names):
-        return [name for name in (unwrap(entry) for entry in names) if name in self.kind]
+    def relative(self, path):
+        """The path from the root of a file in the tree; None for others (and for expressions)."""
+        if not os.path.isabs(path):
+            return None
+        path = os.path.realpath(path)
+        return os.path.relpath(path, self.root) if path.startswith(self.root + os.sep) else None
+
+    def in_build_tree(self, relative):
+        folder = os.path.dirname(relative)
+        if folder not in self._build_tree:
+            self._build_tree[folder] = bool(folder) and (
+                os.path.isfile(os.path.join(self.root, folder, "CMakeCache.txt"))
+                or self.in_build_tree(folder))
+        return self._build_tree[folder]
+
+    def read(self, name, kind):
+        """The project's targets among a target's link or usage entries, with whether link only."""
+        found = []
+        for entry in rejoined(self.raw[kind, name]):
+            try:
+                found += [(library, only) for library, only in read_link(entry) if library in self.kind]
+            except Unreadable as reason:
+                self.link_faults.append(f"{self.folder[name] or '.'}/CMakeLists.txt: {name} links "
+                                        f"{entry}, which names its library in a way this check cannot "
+                                        f"read ({reason}); name the library, under a condition if need be")
+        return found
+
+    def claims(self):
+        """Folder -> its libraries, and folder -> its programs."""
+        files_of = defaultdict(list)
+        for relative, names in self.listed.items():
+            for name in names:
+                files_of[name].append(relative)
+        libraries, programs = defaultdict(list), defaultdict(list)
+        for name in sorted(self.kind):
+            folder = self.folder[name]
+            inside = [f for f in files_of[name] if f.startswith(folder + "/")]
+            if not folder or (files_of[name] and not inside):
+                continue
+            (programs if self.kind[name] == "EXECUTABLE" else libraries)[folder].append(name)
+        return libraries, programs
+
+    def owner_folder(self, relative):
+        """The nearest folder at or above the file's own that holds a target, if any."""
+        folder = os.path.dirname(relative)
+        while folder:
+            if folder in self.libraries or folder in self.programs:
+                return folder
+            folder = os.path.dirname(folder)
+        return None
+
+    def owners(self, relative):
+        """The targets a file belongs to, and whether it belongs to every one (not just any)."""
+        if relative in self.listed:
+            return sorted(self.listed[relative]), True
+        folder = self.owner_folder(relative)
+        if folder is None:
+            return [], True
+        if folder in self.libraries:
+            return self.libraries[folder], True
+        return self.programs[folder], False
+
+    def is_library(self, name):
+        return self.kind[name] in LIBRARY_KINDS
 
     def exported(self, name):
         """The targets whose headers a user of `name` may include: itself and its public links."""
         if name not in self._exported:
             self._exported[name] = {name}
             found = {name}
-            for used in self.targets_of(self.usage[name]):
+            for used in self.public[name]:
                 found |= self.exported(used)
             self._exported[name] = found
         return self._exported[name]
 
-    def allowed_folders(self, name):
-        direct = self.targets_of(self.links[name]) + self.targets_of(self.usage[name])
-        allowed = {name}
-        for linked in direct:
-            allowed |= self.exported(linked)
-        folders = {self.folder[target] for target in allowed}
-        folders |= {os.path.dirname(source) for source in self.sources[name]}
-        return folders
-
-    def owner_folder(self, relative_path):
-        """The nearest folder at or above the file's own that declares targets."""
-        folder = os.path.dirname(relative_path)
-        while True:
-            if folder in self.owners:
-                return folder
-            if not folder:
-                return None
-            folder = os.path.dirname(folder)
-
-    def only_programs(self, folder):
-        return all(self.kind[name] == "EXECUTABLE" for name in self.owners[folder])
+    def allowed(self, name, public_header):
+        """What a file of the target may include. A header only what the target exports, and
+        not what the target says it links privately though a public link exports it too."""
+        if public_header:
+            return self.exported(name) - self.private[name]
+        if name not in self._linked:
+            self._linked[name] = {name}.union(*(self.exported(linked) for linked in self.links[name]))
+        return self._linked[name]
 
     def layer(self, name):
         """The index of the library's place in the order; None for a target of the top folder."""
@@ -131,75 +284,76 @@ def included_files(path, root):
                 break
 
 
-def files_in(project, folder):
-    """The C++ files of a folder, down to (not into) subfolders that declare targets."""
-    for directory, children, files in os.walk(os.path.join(project.root, folder)):
-        relative = os.path.relpath(directory, project.root)
-        relative = "" if relative == "." else relative
-        if relative != folder and relative in project.owners:
-            children[:] = []
-            continue
-        children[:] = [child for child in children
-                       if not os.path.isfile(os.path.join(directory, child, "CMakeCache.txt"))]
+def tree_files(root):
+    """Every C++ file of the tree, outside build trees and hidden folders."""
+    for directory, children, files in os.walk(root):
+        children[:] = sorted(child for child in children if not child.startswith(".")
+                             and not os.path.isfile(os.path.join(directory, child, "CMakeCache.txt")))
+        relative = os.path.relpath(directory, root)
         for name in sorted(files):
             if name.endswith(SOURCE_EXTENSIONS + HEADER_EXTENSIONS):
-                yield os.path.join(relative, name)
+                yield os.path.normpath(os.path.join(relative, name))
 
 
-def include_faults(project):
-    compiled_by = defaultdict(list)
-    for name, sources in project.sources.items():
-        for source in sources:
-            compiled_by[source].append(name)
-    allowed = {name: project.allowed_folders(name) for name in project.kind}
+def include_fault(project, users, every, public, owners):
+    """Why the file's targets may not include a file of `owners`; None when they may."""
+    libraries = [owner for owner in owners if project.is_library(owner)]
+    if not libraries:
+        # A program's own files; test programs' shared fixtures are let through by the caller.
+        return None if any(user in owners for user in users) else "which only those programs may include"
+
+    def fits(user, only_public):
+        allowed = project.allowed(user, only_public and project.is_library(user))
+        return all(owner in allowed for owner in libraries)
+
+    fit = [fits(user, public) for user in users]
+    if all(fit) if every else any(fit):
+        return None
+    refused = [user for user, ok in zip(users, fit) if not ok]
+    if public and all(project.is_library(user) and fits(user, False) for user in refused):
+        return (f"which {', '.join(refused)} links only privately; a library's headers may include "
+                f"only what it links publicly (DEPENDS)")
+    return f"which {', '.join(refused)} does not link"
+
+
+def include_faults(project, crossings):
+    """Faults of each file and its includes; fills crossings with the includes between libraries."""
     faults = []
-    for folder in sorted(project.owners):
-        for relative in files_in(project, folder):
-            # A compiled file must suit every program it is compiled into; a header, any one
-            # target of its folder.
-            # Test programs share header-only fixtures; their libraries still must be linked.
-            in_tests = relative.split("/")[0] in UNLAYERED
-            users = compiled_by.get(relative)
-            every = bool(users)
-            users = users or project.owners[folder]
-            for line, written, target_file in included_files(os.path.join(project.root, relative), project.root):
-                owner = project.owner_folder(target_file)
-                if owner is None or (in_tests and project.only_programs(owner)):
-                    continue
-                fits = [owner in allowed[user] for user in users]
-                if all(fits) if every else any(fits):
-                    continue
-                refused = ", ".join(user for user, fit in zip(users, fits) if not fit)
-                faults.append(f"{relative}:{line}: includes \"{written}\" from {owner}/ "
-                              f"({', '.join(project.owners[owner])}), which {refused} does not link")
+    for relative in tree_files(project.root):
+        users, every = project.owners(relative)
+        if not users:
+            faults.append(f"{relative}: belongs to no target; move it into the folder of the library "
+                          f"or program that uses it")
+            continue
+        in_tests = relative.split("/")[0] in UNLAYERED
+        # A library's headers are what its users include; a precompiled one only its own files.
+        public = relative.endswith(HEADER_EXTENSIONS) and relative not in project.precompiled
+        for line, written, target_file in included_files(os.path.join(project.root, relative), project.root):
+            if project.in_build_tree(target_file):
+                continue
+            owners, _ = project.owners(target_file)
+            if not owners:
+                faults.append(f"{relative}:{line}: includes \"{written}\", which belongs to no target")
+                continue
+            if set(owners) <= set(users):
+                continue
+            for user in users:
+                if project.is_library(user) and user not in owners:
+                    for owner in owners:
+                        if project.is_library(owner):
+                            crossings[user, owner].append(f"{relative}:{line} includes \"{written}\"")
+            if in_tests and not any(project.is_library(owner) for owner in owners):
+                continue
+            why = include_fault(project, users, every, public, owners)
+            if why:
+                folder = project.folder[owners[0]] or os.path.dirname(target_file)
+                faults.append(f"{relative}:{line}: includes \"{written}\" from {folder}/ "
+                              f"({', '.join(owners)}), {why}")
     return faults
 
 
-def linked_targets(project, name):
-    return project.targets_of(project.links[name] + project.usage[name])
-
-
-def link_faults(project):
-    faults = []
-    for name in sorted(project.kind):
-        own = project.layer(name)
-        if own is None:
-            continue
-        if own < 0:
-            faults.append(f"{project.folder[name]}/CMakeLists.txt: {name} has no place in the "
-                          f"layers; list {project.folder[name]} among them")
-            continue
-        for linked in linked_targets(project, name):
-            theirs = project.layer(linked)
-            if theirs is not None and theirs > own:
-                faults.append(f"{project.folder[name]}/CMakeLists.txt: {name} links {linked} "
-                              f"from {project.folder[linked]}/, a higher layer")
-    return sorted(set(faults))
-
-
-def cycle_faults(project):
-    """One fault per set of targets whose links go round, showing the shortest way round."""
-    edges = {name: sorted(set(linked_targets(project, name))) for name in project.kind}
+def rings(edges):
+    """For each set of nodes whose edges go round, the shortest way round from its first node."""
     # Tarjan's strongly connected components.
     index, low, stack, on_stack, groups = {}, {}, [], set(), []
 
@@ -207,7 +361,7 @@ def cycle_faults(project):
         index[name] = low[name] = len(index)
         stack.append(name)
         on_stack.add(name)
-        for linked in edges[name]:
+        for linked in edges.get(name, ()):
             if linked not in index:
                 connect(linked)
                 low[name] = min(low[name], low[linked])
@@ -223,20 +377,20 @@ def cycle_faults(project):
                     break
             groups.append(group)
 
-    for name in sorted(project.kind):
+    for name in sorted(edges):
         if name not in index:
             connect(name)
-    faults = []
+    found = []
     for group in groups:
         first = min(group)
-        if len(group) == 1 and first not in edges[first]:
+        if len(group) == 1 and first not in edges.get(first, ()):
             continue
-        # The shortest way from the first target back to itself, within the group.
+        # The shortest way from the first node back to itself, within the group.
         came_from, frontier = {}, [first]
         while first not in came_from:
             following = []
             for name in frontier:
-                for linked in edges[name]:
+                for linked in edges.get(name, ()):
                     if linked in group and linked not in came_from:
                         came_from[linked] = name
                         following.append(linked)
@@ -245,9 +399,52 @@ def cycle_faults(project):
         while len(ring) == 1 or ring[-1] != first:
             ring.append(came_from[ring[-1]])
         ring.reverse()
-        faults.append(f"{project.folder[first] or '.'}/CMakeLists.txt: links go round in a cycle: "
-                      f"{' -> '.join(ring)}")
+        found.append(ring)
+    return found
+
+
+def include_cycle_faults(project, crossings):
+    """One fault per set of libraries whose files include each other round a cycle."""
+    edges = defaultdict(list)
+    for user, owner in sorted(crossings):
+        edges[user].append(owner)
+    faults = []
+    for ring in rings(edges):
+        steps = "; ".join(crossings[ring[at], ring[at + 1]][0] for at in range(len(ring) - 1))
+        faults.append(f"{project.folder[ring[0]] or '.'}/: includes go round in a cycle: "
+                      f"{' -> '.join(ring)} ({steps})")
     return sorted(faults)
+
+
+def folder_faults(project):
+    return [f"{folder}/CMakeLists.txt: {' and '.join(names)} share {folder}/; give each library "
+            f"a folder of its own, so that each header has one library"
+            for folder, names in sorted(project.libraries.items()) if len(names) > 1]
+
+
+def link_faults(project):
+    faults = list(project.link_faults)
+    for name in sorted(project.kind):
+        own = project.layer(name)
+        if own is None:
+            continue
+        if own < 0:
+            faults.append(f"{project.folder[name]}/CMakeLists.txt: {name} has no place in the "
+                          f"layers; list {project.folder[name]} among them")
+            continue
+        for linked in project.links[name]:
+            theirs = project.layer(linked)
+            if theirs is not None and theirs > own:
+                faults.append(f"{project.folder[name]}/CMakeLists.txt: {name} links {linked} "
+                              f"from {project.folder[linked]}/, a higher layer")
+    return sorted(set(faults))
+
+
+def cycle_faults(project):
+    """One fault per set of targets whose links go round, showing the shortest way round."""
+    edges = {name: sorted(set(project.links[name])) for name in project.kind}
+    return sorted(f"{project.folder[ring[0]] or '.'}/CMakeLists.txt: links go round in a cycle: "
+                  f"{' -> '.join(ring)}" for ring in rings(edges))
 
 
 def main():
@@ -255,14 +452,18 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     project = Project(sys.argv[1], sys.argv[2])
-    faults = link_faults(project) + cycle_faults(project) + include_faults(project)
+    crossings = defaultdict(list)
+    includes = include_faults(project, crossings)
+    faults = (folder_faults(project) + link_faults(project) + cycle_faults(project) + includes
+              + include_cycle_faults(project, crossings))
     for fault in faults:
         print(fault, file=sys.stderr)
     if faults:
         print(f"{len(faults)} layering faults; layers, lowest first: {' '.join(project.layers)}",
               file=sys.stderr)
         return 1
-    print(f"Layering holds for {len(project.kind)} targets in {len(project.owners)} folders")
+    folders = set(project.libraries) | set(project.programs)
+    print(f"Layering holds for {len(project.kind)} targets in {len(folders)} folders")
     return 0
 
 

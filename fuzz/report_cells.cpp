@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "reports/export/ReportProtocol.h"
+#include "reports/exportprotocol/ReportProtocol.h"
 #include "reports/mustache/MustacheTemplate.h"
 #include "reports/pdf/PdfExport.h"
 #include "reports/pdf/PdfReportGenerator.h"

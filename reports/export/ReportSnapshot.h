@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/foundation/Value.h"
-#include "reports/export/ReportProtocol.h"
+#include "reports/exportprotocol/ReportProtocol.h"
 
 class ReportSnapshot;
 using ReportSnapshotPtr = std::shared_ptr<ReportSnapshot>;

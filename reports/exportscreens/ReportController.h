@@ -30,7 +30,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/ui/UIAlertView.h"
 #include "reports/export/ExportCode.h"
-#include "reports/export/ReportProtocol.h"
+#include "reports/exportprotocol/ReportProtocol.h"
 #include "reports/export/ReportSnapshot.h"
 #include "reports/export/XlsExport.h"
 #include "reports/exportscreens/ExportGridScreen.h"

@@ -21,7 +21,7 @@
 
 #include "bridge/ResponseTable.h"
 #include "platform/foundation/Value.h"
-#include "reports/export/ReportProtocol.h"
+#include "reports/exportprotocol/ReportProtocol.h"
 
 class BaseDataController;
 

@@ -24,7 +24,7 @@
 #include "foundation/Theme.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/Value.h"
-#include "reports/export/ReportProtocol.h"
+#include "reports/exportprotocol/ReportProtocol.h"
 #include "reports/pdf/PdfReportGenerator.h"
 
 class PdfExport final : public PdfReportGeneratorDataSource, public std::enable_shared_from_this<PdfExport> {

@@ -9,9 +9,13 @@ import unittest
 
 CHECKER = sys.argv.pop(1) if len(sys.argv) > 1 else None
 
-# A tree of three layers and a test program. foundation exports platform_base to its users but
-# keeps platform_secret to itself; platform_view sits above platform_base in the same folder,
-# and toolkit_parts, in a folder of toolkit/, below toolkit.
+# A tree of three layers and a test program. foundation exports platform_base and support_regex
+# to its users but keeps platform_secret to itself; platform_view sits above platform_base in
+# the same folder, and toolkit_parts, in a folder of toolkit/, below toolkit. Above them the
+# writers of reports read a report through a header-only protocol library of its own folder;
+# then the screens, a controller that links support_regex privately (foundation exports it to
+# the controller as well), and the application, a library with its program beside it. The
+# precompiled headers belong to targets with no folder of their own.
 FILES = {
     "platform/base/Base.h": "#pragma once\n#include <string>\n",
     "platform/base/Base.cpp": '#include "platform/base/Base.h"\n',
@@ -19,12 +23,36 @@ FILES = {
     "platform/secret/Secret.cpp": '#include "Secret.h"\n',
     "platform/view/View.h": '#pragma once\n#include "platform/base/Base.h"\n',
     "platform/view/View.cpp": '#include "platform/view/View.h"\n',
+    "support/regex/Regex.h": "#pragma once\n",
+    "support/regex/Regex.cpp": '#include "support/regex/Regex.h"\n',
     "foundation/Core.h": '#pragma once\n#include "platform/base/Base.h"\n',
     "foundation/Core.cpp": '#include "foundation/Core.h"\n#include "platform/secret/Secret.h"\n',
     "toolkit/Widget.h": '#pragma once\n#include "foundation/Core.h"\n',
     "toolkit/Widget.cpp": '#include "toolkit/Widget.h"\n#include "platform/base/Base.h"\n',
     "toolkit/parts/Part.h": '#pragma once\n#include "foundation/Core.h"\n',
     "toolkit/parts/Part.cpp": '#include "toolkit/parts/Part.h"\n',
+    "reports/xls/Sheet.h": '#pragma once\n#include "foundation/Core.h"\n',
+    "reports/xls/Sheet.cpp": '#include "reports/xls/Sheet.h"\n',
+    "reports/csv/Csv.cpp": '#include "foundation/Core.h"\n',
+    "reports/exportprotocol/ReportProtocol.h": '#pragma once\n#include "platform/base/Base.h"\n',
+    "reports/export/XlsExport.h":
+        '#pragma once\n#include "reports/exportprotocol/ReportProtocol.h"\n#include "reports/xls/Sheet.h"\n',
+    "reports/export/XlsExport.cpp": '#include "reports/export/XlsExport.h"\n',
+    "reports/pdf/PdfExport.h": '#pragma once\n#include "reports/exportprotocol/ReportProtocol.h"\n',
+    "reports/pdf/PdfExport.cpp": '#include "reports/pdf/PdfExport.h"\n',
+    "screens/List.h": '#pragma once\n#include "toolkit/Widget.h"\n',
+    "screens/List.cpp": '#include "screens/List.h"\n',
+    "Controller/VisualStudio/Solution.h": '#pragma once\n#include "screens/List.h"\n',
+    "Controller/VisualStudio/Solution.cpp":
+        '#include "Controller/VisualStudio/Solution.h"\n#include "support/regex/Regex.h"\n',
+    "app/App.h": "#pragma once\n",
+    "app/App.cpp": '#include "app/App.h"\n#include "Controller/VisualStudio/Solution.h"\n'
+                   '#include "reports/export/XlsExport.h"\n#include "reports/pdf/PdfExport.h"\n',
+    "app/main.cpp": '#include "app/App.h"\n',
+    "cmake/pch/library.h": "#include <string>\n",
+    "cmake/pch/test.h": '#include <string>\n#include "platform/base/Base.h"\n',
+    "build/CMakeCache.txt": "",
+    "build/tests/support/test_pch.cpp": "// The anchor of a precompiled header.\n",
     "tests/support/Driver.h": "#pragma once\n",
     "tests/support/Driver.cpp": '#include "Driver.h"\n',
     "tests/foundation/Fixture.h": "#pragma once\n",
@@ -32,23 +60,44 @@ FILES = {
     "tests/toolkit/WidgetTests.cpp": '#include "tests/foundation/Fixture.h"\n#include "toolkit/Widget.h"\n',
 }
 
+# (name, type, folder, sources (from the folder, or from the root when they start with /),
+#  links, usage). A private link is in the usage as $<LINK_ONLY:...>, as CMake writes it.
 TARGETS = [
+    ("library_pch", "OBJECT_LIBRARY", ".", ["/build/pch/library_pch.cpp"], [], []),
     ("platform_base", "STATIC_LIBRARY", "platform/base", ["Base.cpp"], [], []),
     ("platform_secret", "STATIC_LIBRARY", "platform/secret", ["Secret.cpp"], [], []),
     ("platform_view", "STATIC_LIBRARY", "platform/view", ["View.cpp"], ["platform_base"], ["platform_base"]),
+    ("support_regex", "STATIC_LIBRARY", "support/regex", ["Regex.cpp"], [], []),
     ("foundation", "STATIC_LIBRARY", "foundation", ["Core.cpp"],
-     ["platform_base", "platform_secret", "Threads::Threads"],
-     ["platform_base", "$<LINK_ONLY:platform_secret>"]),
+     ["platform_base", "support_regex", "platform_secret", "Threads::Threads"],
+     ["platform_base", "support_regex", "$<LINK_ONLY:platform_secret>"]),
     ("toolkit_parts", "STATIC_LIBRARY", "toolkit/parts", ["Part.cpp"], ["foundation"], ["foundation"]),
     ("toolkit", "STATIC_LIBRARY", "toolkit", ["Widget.cpp"], ["foundation", "toolkit_parts"], ["foundation"]),
-    ("test_support", "STATIC_LIBRARY", "tests/support", ["Driver.cpp"], [], []),
+    ("reports_xls", "STATIC_LIBRARY", "reports/xls", ["Sheet.cpp"], ["foundation"], ["foundation"]),
+    ("reports_csv", "STATIC_LIBRARY", "reports/csv", ["Csv.cpp"], ["foundation"], ["$<LINK_ONLY:foundation>"]),
+    ("reports_export_protocol", "INTERFACE_LIBRARY", "reports/exportprotocol", [], [], ["platform_base"]),
+    ("reports_export", "STATIC_LIBRARY", "reports/export", ["XlsExport.cpp"],
+     ["reports_export_protocol", "reports_xls"], ["reports_export_protocol", "reports_xls"]),
+    ("reports_pdf", "STATIC_LIBRARY", "reports/pdf", ["PdfExport.cpp"],
+     ["reports_export_protocol"], ["reports_export_protocol"]),
+    ("screens", "STATIC_LIBRARY", "screens", ["List.cpp"], ["toolkit"], ["toolkit"]),
+    ("controller_visualstudio", "STATIC_LIBRARY", "Controller/VisualStudio", ["Solution.cpp"],
+     ["screens", "support_regex"], ["screens", "$<LINK_ONLY:support_regex>"]),
+    ("app", "STATIC_LIBRARY", "app", ["App.cpp"], ["controller_visualstudio", "reports_export", "reports_pdf"],
+     ["controller_visualstudio", "reports_export", "reports_pdf"]),
+    ("stelvane", "EXECUTABLE", "app", ["main.cpp"], ["app"], []),
+    ("test_support", "STATIC_LIBRARY", "tests/support", ["Driver.cpp"], ["platform_base"], ["platform_base"]),
+    ("test_pch", "OBJECT_LIBRARY", "tests/support", ["/build/tests/support/test_pch.cpp"], ["test_support"],
+     ["$<LINK_ONLY:test_support>"]),
     ("test_foundation", "EXECUTABLE", "tests/foundation", ["CoreTests.cpp"], ["foundation"], []),
     ("test_toolkit", "EXECUTABLE", "tests/toolkit", ["WidgetTests.cpp"], ["toolkit"], []),
 ]
+PRECOMPILED = [("library_pch", "cmake/pch/library.h"), ("test_pch", "cmake/pch/test.h")]
 
 # Lowest first: the writers in reports/export sit below the screens, their screen side above.
-LAYERS = ["platform/base", "platform/secret", "platform/view", "foundation", "toolkit/parts", "toolkit",
-          "reports/export", "screens", "reports/exportscreens"]
+LAYERS = ["platform/base", "platform/secret", "platform/view", "support/regex", "foundation", "toolkit/parts",
+          "toolkit", "reports/xls", "reports/csv", "reports/exportprotocol", "reports/export", "reports/pdf",
+          "screens", "forms", "reports/exportscreens", "Controller/VisualStudio", "app"]
 
 
 def append(relative, text):
@@ -65,8 +114,22 @@ def both(*edits):
 
 def retarget(name, **changes):
     def apply(targets):
-        return [(t[0], t[1], t[2], t[3], changes.get("links", t[4]), changes.get("usage", t[5]))
-                if t[0] == name else t for t in targets]
+        return [(t[0], t[1], changes.get("folder", t[2]), t[3], changes.get("links", t[4]),
+                 changes.get("usage", t[5])) if t[0] == name else t for t in targets]
+    return apply
+
+
+def protocol_in(folder):
+    """ReportProtocol.h and its library moved to the folder, the includes of it following."""
+    def apply(root):
+        old = "reports/exportprotocol/ReportProtocol.h"
+        os.makedirs(os.path.join(root, folder), exist_ok=True)
+        os.rename(os.path.join(root, old), os.path.join(root, folder, "ReportProtocol.h"))
+        for user in ("reports/export/XlsExport.h", "reports/pdf/PdfExport.h"):
+            with open(os.path.join(root, user)) as text:
+                moved = text.read().replace(old, f"{folder}/ReportProtocol.h")
+            with open(os.path.join(root, user), "w") as out:
+                out.write(moved)
     return apply
 
 
@@ -85,7 +148,10 @@ class LayeringCheck(unittest.TestCase):
             lines = ["\t".join(["layers"] + LAYERS)]
             for name, kind, folder, sources, links, usage in targets:
                 lines.append(f"target\t{name}\t{kind}\t{folder}")
-                lines += [f"source\t{name}\t{root}/{folder}/{source}" for source in sources]
+                lines += [f"source\t{name}\t{root}{source}" if source.startswith("/")
+                          else f"source\t{name}\t{root}/{folder}/{source}" for source in sources]
+                lines += [f"precompiled\t{name}\t{root}/{header}" for owner, header in PRECOMPILED
+                          if owner == name]
                 lines += [f"link\t{name}\t{link}" for link in links]
                 lines += [f"usage\t{name}\t{used}" for used in usage]
             map_path = os.path.join(root, "targets.txt")
@@ -95,12 +161,20 @@ class LayeringCheck(unittest.TestCase):
                                     capture_output=True, text=True)
             return result.returncode, result.stderr
 
+    def assert_faults(self, cases):
+        for description, edit_files, edit_targets, extra, expected in cases:
+            with self.subTest(description):
+                code, errors = self.run_check(edit_files, edit_targets, extra)
+                self.assertEqual(code, 1, errors)
+                for fault in [expected] if isinstance(expected, str) else expected:
+                    self.assertIn(fault, errors)
+
     def test_the_tree_as_laid_holds(self):
         code, errors = self.run_check()
         self.assertEqual((code, errors), (0, ""))
 
     def test_each_fault_is_named_by_file_and_line(self):
-        new_screens = [("screens", "STATIC_LIBRARY", "screens", ["List.cpp"], ["toolkit"], ["toolkit"])]
+        new_forms = [("forms", "STATIC_LIBRARY", "forms", ["Form.cpp"], ["screens"], ["screens"])]
         cases = [
             ("upward include from the lowest layer",
              append("platform/base/Base.cpp", '#include "foundation/Core.h"\n'), None, (),
@@ -122,8 +196,8 @@ class LayeringCheck(unittest.TestCase):
              None, retarget("foundation", links=["platform_base", "toolkit"]), (),
              "foundation/CMakeLists.txt: foundation links toolkit from toolkit/, a higher layer"),
             ("a new folder is checked with nothing declared but its target",
-             append("screens/List.cpp", '#include "platform/secret/Secret.h"\n'), None, new_screens,
-             'screens/List.cpp:1: includes "platform/secret/Secret.h"'),
+             append("forms/Form.cpp", '#include "platform/secret/Secret.h"\n'), None, new_forms,
+             'forms/Form.cpp:1: includes "platform/secret/Secret.h"'),
             ("a link up to a higher library of the same top folder, its header included",
              append("platform/base/Base.cpp", '#include "platform/view/View.h"\n'),
              retarget("platform_base", links=["platform_view"]), (),
@@ -144,19 +218,105 @@ class LayeringCheck(unittest.TestCase):
              None, None, [("webserver", "STATIC_LIBRARY", "webserver", [], ["foundation"], [])],
              "webserver/CMakeLists.txt: webserver has no place in the layers"),
             ("writers placed below the screens, in a folder beside the screens' side of them",
-             None, None, new_screens + [
-                 ("reports_export", "STATIC_LIBRARY", "reports/export", [], ["foundation", "screens"], []),
-                 ("reports_exportscreens", "STATIC_LIBRARY", "reports/exportscreens", [], ["reports_export"], [])],
+             None, retarget("reports_export", links=["reports_export_protocol", "reports_xls", "screens"]),
+             [("reports_exportscreens", "STATIC_LIBRARY", "reports/exportscreens", [], ["reports_export"], [])],
              "reports/export/CMakeLists.txt: reports_export links screens from screens/, a higher layer"),
             ("a source folder whose name starts like a build tree's",
              append("foundation/builders/Steps.h", '#include "toolkit/Widget.h"\n'), None, (),
              'foundation/builders/Steps.h:1: includes "toolkit/Widget.h"'),
         ]
-        for description, edit_files, edit_targets, extra, expected in cases:
-            with self.subTest(description):
-                code, errors = self.run_check(edit_files, edit_targets, extra)
-                self.assertEqual(code, 1)
-                self.assertIn(expected, errors)
+        self.assert_faults(cases)
+
+    def test_every_file_belongs_to_one_library_whose_links_it_keeps_to(self):
+        shared_folder = protocol_in("reports/export")
+        shared_targets = retarget("reports_export_protocol", folder="reports/export")
+        cases = [
+            ("a writer includes a writer it does not link, beside the protocol it links",
+             append("reports/pdf/PdfExport.cpp", '#include "reports/export/XlsExport.h"\n'), None, (),
+             'reports/pdf/PdfExport.cpp:2: includes "reports/export/XlsExport.h" from reports/export/ '
+             '(reports_export), which reports_pdf does not link'),
+            ("two libraries in one folder, so that one's header passes as the other's",
+             both(shared_folder, append("reports/pdf/PdfExport.cpp", '#include "reports/export/XlsExport.h"\n')),
+             shared_targets, (),
+             ("reports/export/CMakeLists.txt: reports_export and reports_export_protocol share reports/export/",
+              'reports/pdf/PdfExport.cpp:2: includes "reports/export/XlsExport.h" from reports/export/ '
+              '(reports_export, reports_export_protocol), which reports_pdf does not link')),
+            ("a header-only library's header includes what it does not link",
+             append("reports/exportprotocol/ReportProtocol.h", '#include "reports/xls/Sheet.h"\n'), None, (),
+             'reports/exportprotocol/ReportProtocol.h:3: includes "reports/xls/Sheet.h" from reports/xls/ '
+             '(reports_xls), which reports_export_protocol does not link'),
+            ("the same, its folder shared with a library that links it",
+             both(shared_folder, append("reports/export/ReportProtocol.h", '#include "reports/xls/Sheet.h"\n')),
+             shared_targets, (),
+             'reports/export/ReportProtocol.h:3: includes "reports/xls/Sheet.h" from reports/xls/ '
+             '(reports_xls), which reports_export_protocol does not link'),
+            ("headers of two libraries including each other",
+             append("reports/exportprotocol/ReportProtocol.h", '#include "reports/export/XlsExport.h"\n'),
+             None, (),
+             'reports/export/: includes go round in a cycle: reports_export -> reports_export_protocol -> '
+             'reports_export (reports/export/XlsExport.h:2 includes "reports/exportprotocol/ReportProtocol.h"; '
+             'reports/exportprotocol/ReportProtocol.h:3 includes "reports/export/XlsExport.h")'),
+            ("the same with links that allow it",
+             append("reports/exportprotocol/ReportProtocol.h", '#include "reports/export/XlsExport.h"\n'),
+             retarget("reports_export_protocol", usage=["platform_base", "reports_export"]), (),
+             "includes go round in a cycle: reports_export -> reports_export_protocol -> reports_export"),
+            ("a header in a folder with no target, included from the lowest layer",
+             both(append("Controller/Shared.h", '#pragma once\n#include "app/App.h"\n'),
+                  append("platform/base/Base.cpp", '#include "Controller/Shared.h"\n')), None, (),
+             ("Controller/Shared.h: belongs to no target",
+              'platform/base/Base.cpp:2: includes "Controller/Shared.h", which belongs to no target')),
+            ("a header above the writers' folders, included by one of them",
+             both(append("reports/Common.h", '#pragma once\n#include "screens/List.h"\n'
+                                             '#include "Controller/VisualStudio/Solution.h"\n'),
+                  append("reports/csv/Csv.cpp", '#include "reports/Common.h"\n')), None, (),
+             ("reports/Common.h: belongs to no target",
+              'reports/csv/Csv.cpp:2: includes "reports/Common.h", which belongs to no target')),
+            ("a source that no target's folder holds",
+             append("tools/Generate.cpp", '#include "foundation/Core.h"\n'), None, (),
+             "tools/Generate.cpp: belongs to no target"),
+            ("a library's header includes its private link",
+             append("Controller/VisualStudio/Solution.h", '#include "support/regex/Regex.h"\n'), None, (),
+             'Controller/VisualStudio/Solution.h:3: includes "support/regex/Regex.h" from support/regex/ '
+             '(support_regex), which controller_visualstudio links only privately'),
+            ("a header nothing includes yet is its library's too",
+             append("foundation/Secrets.h", '#pragma once\n#include "platform/secret/Secret.h"\n'), None, (),
+             'foundation/Secrets.h:2: includes "platform/secret/Secret.h" from platform/secret/ '
+             '(platform_secret), which foundation links only privately'),
+            ("a precompiled header includes what its target does not link",
+             append("cmake/pch/library.h", '#include "foundation/Core.h"\n'), None, (),
+             'cmake/pch/library.h:2: includes "foundation/Core.h" from foundation/ (foundation), '
+             'which library_pch does not link'),
+            ("a program's file includes what its libraries keep private",
+             append("app/main.cpp", '#include "platform/secret/Secret.h"\n'), None, (),
+             'app/main.cpp:2: includes "platform/secret/Secret.h" from platform/secret/ (platform_secret), '
+             'which stelvane does not link'),
+        ]
+        self.assert_faults(cases)
+
+    def test_a_link_written_as_a_generator_expression_is_read_or_refused(self):
+        toolkit_links = ["foundation", "toolkit_parts"]
+        up = "toolkit/CMakeLists.txt: toolkit links screens from screens/, a higher layer"
+        refused = "toolkit/CMakeLists.txt: toolkit links {}, which names its library in a way this check cannot read"
+        cases = [
+            ("a condition", None, retarget("toolkit", links=toolkit_links + ["$<$<BOOL:1>:screens>"]), (),
+             (up, "links go round in a cycle: screens -> toolkit -> screens")),
+            ("a private one, under a condition", None,
+             retarget("toolkit", usage=["foundation", "$<LINK_ONLY:$<$<CONFIG:Debug>:screens>>"]), (), up),
+            ("a list cut at its ';' as CMake writes it", None,
+             retarget("toolkit", usage=["foundation", "$<$<BOOL:1>:platform_base", "screens>"]), (), up),
+            ("either branch of an if", None,
+             retarget("toolkit", links=toolkit_links + ["$<IF:$<CONFIG:Debug>,foundation,screens>"]), (), up),
+            ("one that passes its value on", None,
+             retarget("toolkit", links=toolkit_links + ["$<BUILD_INTERFACE:screens>"]), (), up),
+            ("a library computed from a property", None,
+             retarget("toolkit", links=toolkit_links + ["$<TARGET_PROPERTY:screens,NAME>"]), (),
+             refused.format("$<TARGET_PROPERTY:screens,NAME>")),
+            ("a name pieced together", None, retarget("toolkit", links=toolkit_links + ["scr$<1:eens>"]), (),
+             refused.format("scr$<1:eens>")),
+            ("one never closed", None, retarget("toolkit", links=toolkit_links + ["$<$<BOOL:1>:screens"]), (),
+             refused.format("$<$<BOOL:1>:screens")),
+        ]
+        self.assert_faults(cases)
 
     def test_what_the_links_allow_passes(self):
         cases = [
@@ -167,10 +327,26 @@ class LayeringCheck(unittest.TestCase):
             ("a build tree inside a source folder",
              both(append("foundation/build-debug/CMakeCache.txt", ""),
                   append("foundation/build-debug/gen/Generated.h", '#include "toolkit/Widget.h"\n'))),
+            ("a library's source includes its private link",
+             append("Controller/VisualStudio/Solution.cpp", '#include "support/regex/Regex.h"\n')),
+            ("a header in a subfolder of a library, within its links",
+             append("foundation/detail/Inline.h", '#include "platform/base/Base.h"\n')),
         ]
         for description, edit_files in cases:
             with self.subTest(description):
                 self.assertEqual(self.run_check(edit_files), (0, ""))
+
+    def test_a_link_under_a_condition_allows_its_includes(self):
+        cases = [
+            ("a condition", ["$<$<CONFIG:Debug>:platform_secret>"]),
+            ("a private one", ["$<LINK_ONLY:$<$<BOOL:1>:platform_secret>>"]),
+            ("a list cut at its ';'", ["$<$<BOOL:1>:platform_base", "platform_secret>"]),
+        ]
+        for description, usage in cases:
+            with self.subTest(description):
+                self.assertEqual(self.run_check(append("toolkit/Widget.cpp", '#include "platform/secret/Secret.h"\n'),
+                                                retarget("toolkit", links=["foundation", "toolkit_parts"],
+                                                         usage=["foundation"] + usage)), (0, ""))
 
     def test_a_library_in_a_subfolder_the_layers_do_not_name_takes_the_place_above_it(self):
         extra = [("foundation_extra", "STATIC_LIBRARY", "foundation/extra", ["Extra.cpp"], ["foundation"], [])]

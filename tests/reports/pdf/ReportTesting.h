@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/foundation/NSError.h"
-#include "reports/export/ReportProtocol.h"
+#include "reports/exportprotocol/ReportProtocol.h"
 #include "reports/pdf/PdfReportGeneratorDelegate.h"
 #include "tests/support/TemporaryDirectory.h"
 

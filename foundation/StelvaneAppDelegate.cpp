@@ -121,8 +121,8 @@ std::string StelvaneAppDelegate::folderFailure(const NSException& exception) con
         return LocalizedStrings::getMessageWithFormat(
             "The folder “%@”, where the saved bridges and servers are kept, could not be made. %@", {Value(folder), why});
     return LocalizedStrings::getMessageWithFormat(
-        "The folder “%@”, where the saved bridges and servers are kept, could not be made: a file of that name is in "
-        "its place.",
+        // One literal: the strings check reads the key as the code writes it.
+        "The folder “%@”, where the saved bridges and servers are kept, could not be made: a file of that name is in its place.",
         {Value(folder)});
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/FileText.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -24,11 +26,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // The text of a C++ string literal's body.
 std::string unescaped(const std::string& body) {
@@ -59,7 +56,7 @@ TEST(BundleStrings, EveryLiteralKeyOfTheCodeIsInTheEnglishTable) {
         for (const auto& entry : fs::recursive_directory_iterator(root)) {
             const std::string extension = entry.path().extension().string();
             if (extension != ".cpp" && extension != ".h") continue;
-            const std::string source = contents(entry.path());
+            const std::string source = fileText(entry.path());
             if ((source.find("getLocalizedString") == std::string::npos &&
                  source.find("getMessageWithFormat") == std::string::npos) ||
                 source.find("localizedStringFromTable") != std::string::npos)

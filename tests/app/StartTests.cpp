@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/FileText.h"
+
 #include <signal.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -71,11 +73,6 @@ pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::st
     return pid;
 }
 
-std::string contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class StartTest : public testing::Test {
 protected:
     // The usual environment of these runs: no launch hold, the service on this machine.
@@ -115,7 +112,7 @@ TEST_F(StartTest, AHeadlessStartDrawsTheFirstScreenOnEachDevice) {
         // Kept for people to look at.
         fs::copy_file(png, snaps / ("first-screen-" + std::string(device) + ".png"), fs::copy_options::overwrite_existing);
         // The launch wrote the version entries and asked the service for the videos.
-        EXPECT_NE(contents(deviceHome / "Library" / "Preferences" / "Stelvane.json").find("\"version\""), std::string::npos);
+        EXPECT_NE(fileText(deviceHome / "Library" / "Preferences" / "Stelvane.json").find("\"version\""), std::string::npos);
     }
     EXPECT_EQ(service.requests(), 2);
     EXPECT_EQ(service.lastPath(), "/process/api/link/videos");
@@ -140,7 +137,7 @@ TEST_F(StartTest, TheDebugPreferenceSendsTheErrorStreamToTheLog) {
     run = start({"--headless", "--home", home().string(), "--script", script.string()}, environment());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.output.find("Nothing like this"), std::string::npos) << run.output;
-    const std::string written = contents(log);
+    const std::string written = fileText(log);
     EXPECT_EQ(written.rfind("earlier run\n", 0), 0u) << written;
     EXPECT_NE(written.find("Nothing like this"), std::string::npos) << written;
 }
@@ -160,14 +157,14 @@ TEST_F(StartTest, AFatalSignalEndsTheProgramAndTheNextLaunchShowsIt) {
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGSEGV);
     const fs::path record = home() / "Library" / "Caches" / "crash.record";
-    EXPECT_EQ(contents(record).rfind("Signal 11\n", 0), 0u) << contents(record);
+    EXPECT_EQ(fileText(record).rfind("Signal 11\n", 0), 0u) << fileText(record);
 
     // The next launch shows what happened (and, with debug on, logs it), then goes on.
     std::ofstream(home() / "Library" / "Preferences" / "Stelvane.json") << R"({"debug": true})";
     const fs::path answering = dir.path() / "answering.txt";
     std::ofstream(answering) << "wait idle\nexpect alert \"Unhandled exception\"\npress alert \"Continue\"\nquit\n";
     const ProgramRun run = start({"--headless", "--home", home().string(), "--script", answering.string()}, environment());
-    const std::string logged = contents(home() / "Documents" / "debug.log");
+    const std::string logged = fileText(home() / "Documents" / "debug.log");
     EXPECT_EQ(run.exitCode, 0) << run.output << logged;
     EXPECT_NE(logged.find("Signal 11 was raised."), std::string::npos) << logged;
     EXPECT_FALSE(fs::exists(record));

@@ -172,12 +172,6 @@ ResponseTablePtr tableOf(std::vector<ResponseColumnPtr> columns) {
     return table;
 }
 
-ScreenDataPtr screenWith(const std::string& id) {
-    auto screen = std::make_shared<ScreenData>();
-    screen->id = id;
-    return screen;
-}
-
 TEST(BaseDataController, ReadsColumnsOfTheRowsSelectedAlongTheChain) {
     // Databases (selected "sales") > Tables (this screen, its own rows).
     auto databasesScreen = screenWith("SCREEN_DATABASES");

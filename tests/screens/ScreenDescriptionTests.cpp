@@ -19,16 +19,10 @@
 #include "screens/ScreenData.h"
 #include "screens/SegueRequest.h"
 #include "tests/foundation/ui/ScreenHome.h"
+#include "tests/screens/ScreenTesting.h"
 #include "tests/support/ui/UIDriver.h"
 
 namespace {
-
-ScreenDataPtr screenWith(const std::string& id, const std::string& toSegue = "") {
-    auto screen = std::make_shared<ScreenData>();
-    screen->id = id;
-    screen->toSegue = toSegue;
-    return screen;
-}
 
 ParentPtr nodeFor(const ScreenDataPtr& screen, const ParentPtr& up = nullptr) {
     auto node = std::make_shared<Parent>();

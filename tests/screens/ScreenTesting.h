@@ -36,6 +36,14 @@
 inline constexpr const char* kTablesType = "Dornvale.Bridge.MySql.Table, Dornvale.Bridge.MySql";
 inline constexpr const char* kAppToken = "b7d3c2a1-0f4e-4b6a-9c85-6e2d1f0a3b47";
 
+// A bare screen description with its id and, when given, its segue.
+inline ScreenDataPtr screenWith(const std::string& id, const std::string& toSegue = "") {
+    auto screen = std::make_shared<ScreenData>();
+    screen->id = id;
+    screen->toSegue = toSegue;
+    return screen;
+}
+
 // A bridge column and a bridge row, as the bridge sends them: cells name their column's Order.
 inline ResponseColumnPtr responseColumn(const char* name, const char* header, std::uint64_t length, std::uint64_t order,
                                         const char* hide = "N") {

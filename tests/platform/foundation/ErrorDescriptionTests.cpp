@@ -9,14 +9,14 @@
 
 namespace {
 
-struct Case {
+struct DescriptionCase {
     const char* what;
     NSError error;
     std::string description;
 };
 
 TEST(ErrorDescription, SaysWhatFailedAndWhyInSentences) {
-    const Case cases[] = {
+    const DescriptionCase cases[] = {
         {"a damaged store, as the store reports it",
          NSError("NSCocoaErrorDomain", 259,
                  Dictionary{{NSLocalizedDescriptionKey,
@@ -48,7 +48,7 @@ TEST(ErrorDescription, SaysWhatFailedAndWhyInSentences) {
         {"a code nobody knows", NSError("StelvaneDomain", 42),
          "The operation couldn\u2019t be completed. (StelvaneDomain error 42.)"},
     };
-    for (const Case& c : cases) {
+    for (const DescriptionCase& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.error.description(), c.description);
         EXPECT_EQ(c.error.description().find("Domain="), std::string::npos);

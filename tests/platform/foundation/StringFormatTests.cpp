@@ -7,14 +7,14 @@
 
 namespace {
 
-struct Case {
+struct FormatCase {
     const char* format;
     std::vector<Value> arguments;
     const char* expected;
 };
 
-void expectAll(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
+void expectAll(const std::vector<FormatCase>& cases) {
+    for (const FormatCase& c : cases) {
         EXPECT_EQ(stringWithFormat(c.format, c.arguments), c.expected) << "format: " << c.format;
     }
 }

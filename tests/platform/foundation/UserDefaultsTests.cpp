@@ -23,10 +23,10 @@ extern char** environ;
 namespace {
 
 NSUserDefaults& defaults() { return NSUserDefaults::standardUserDefaults(); }
-NSFileManager& files() { return NSFileManager::defaultManager(); }
+NSFileManager& fileManager() { return NSFileManager::defaultManager(); }
 
 std::string fileText(const std::string& path) {
-    const auto data = files().contentsAtPath(path);
+    const auto data = fileManager().contentsAtPath(path);
     return data ? std::string(data->begin(), data->end()) : "<missing>";
 }
 
@@ -48,12 +48,12 @@ TEST_F(UserDefaults, RegisteredValuesAnswerUntilSomethingIsStored) {
 
     // Reading and synchronising write nothing.
     EXPECT_TRUE(defaults().synchronize());
-    EXPECT_FALSE(files().fileExistsAtPath(defaults().filePath()));
+    EXPECT_FALSE(fileManager().fileExistsAtPath(defaults().filePath()));
 
     defaults().setInteger(20, "tiles");
     EXPECT_EQ(defaults().integerForKey("tiles"), 20);
     EXPECT_TRUE(defaults().synchronize());
-    EXPECT_TRUE(files().fileExistsAtPath(defaults().filePath()));
+    EXPECT_TRUE(fileManager().fileExistsAtPath(defaults().filePath()));
     struct stat info{};
     ASSERT_EQ(::stat(defaults().filePath().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -216,12 +216,12 @@ TEST_F(UserDefaults, AFailedWriteKeepsTheChangesPending) {
 
 TEST_F(UserDefaults, ACorruptFileIsKeptAsideNotOverwritten) {
     const std::string path = defaults().filePath();
-    ASSERT_TRUE(files().writeString(path, "{\"listenerPort\": 80", false));
+    ASSERT_TRUE(fileManager().writeString(path, "{\"listenerPort\": 80", false));
     NSUserDefaults::resetStandardUserDefaults();
     defaults().registerDefaults(Dictionary{{"listenerPort", 12345}});
     EXPECT_EQ(defaults().integerForKey("listenerPort"), 12345);
 
-    const auto names = files().contentsOfDirectoryAtPath(home() + "/Library/Preferences").value();
+    const auto names = fileManager().contentsOfDirectoryAtPath(home() + "/Library/Preferences").value();
     ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(names[0].rfind("Stelvane.json.corrupt-", 0), 0u) << names[0];
     const std::string aside = home() + "/Library/Preferences/" + names[0];

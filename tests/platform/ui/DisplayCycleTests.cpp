@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/platform/ui/CountingView.h"
+
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/dispatch/TestClock.h"
@@ -14,13 +16,6 @@
 namespace {
 
 // Counts its layout passes and what the window looked like to the presenter.
-class CountingView : public UIView {
-public:
-    using UIView::UIView;
-    void layoutSubviews() override { ++layouts; }
-    int layouts = 0;
-};
-
 class DisplayCycleTest : public ::testing::Test {
 protected:
     void SetUp() override {

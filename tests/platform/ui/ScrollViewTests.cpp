@@ -8,7 +8,7 @@
 
 namespace {
 
-class Recorder : public UIScrollViewDelegate {
+class ScrollRecorder : public UIScrollViewDelegate {
 public:
     std::vector<std::string> calls;
     std::optional<CGPoint> reportedTarget;
@@ -36,7 +36,7 @@ protected:
         driver.setRoot(root);
         scroll = std::make_shared<UIScrollView>(CGRectMake(100, 100, 300, 400));
         scroll->setContentSize({300, 2000});
-        recorder = std::make_shared<Recorder>();
+        recorder = std::make_shared<ScrollRecorder>();
         scroll->setDelegate(recorder);
         root->view()->addSubview(scroll);
     }
@@ -44,7 +44,7 @@ protected:
     UIDriver driver;
     UIViewControllerPtr root;
     std::shared_ptr<UIScrollView> scroll;
-    std::shared_ptr<Recorder> recorder;
+    std::shared_ptr<ScrollRecorder> recorder;
 };
 
 TEST_F(ScrollViewTest, ASlowDragMovesTheContentWithTheFingerAndStopsWhereItIsLifted) {

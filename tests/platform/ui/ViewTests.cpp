@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/platform/ui/CountingView.h"
+
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIView.h"
@@ -131,13 +133,6 @@ TEST(UIView, HitTestingSkipsHiddenTransparentAndInertViewsAndPrefersTheFront) {
     front->addSubview(outside);
     EXPECT_EQ(root->hitTest({120, 120}, nullptr), nullptr);
 }
-
-class CountingView : public UIView {
-public:
-    using UIView::UIView;
-    int layouts = 0;
-    void layoutSubviews() override { ++layouts; }
-};
 
 TEST(UIView, ASystemButtonsTitleFollowsTheTintItInheritsAsItMoves) {
     const UIColor white = UIColor::whiteColor(), red = UIColor::redColor();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/webserver/http/ByteView.h"
+
 #include "webserver/http/ChunkedBodyDecoder.h"
 
 namespace {
@@ -15,17 +17,13 @@ struct Outcome {
     Error error = Error::None;
 };
 
-std::span<const std::uint8_t> bytesOf(std::string_view text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
 Outcome decode(std::string_view input, std::size_t pieceSize, std::uint32_t linesUsed = 1) {
     ChunkedBodyDecoder decoder(linesUsed);
     Outcome outcome;
     const auto collect = [&](std::span<const std::uint8_t> data) { outcome.body.append(data.begin(), data.end()); };
     for (std::size_t at = 0; at < input.size() && !decoder.isDone() && !decoder.hasFailed(); at += pieceSize) {
         const auto piece = input.substr(at, pieceSize);
-        outcome.consumed += decoder.append(bytesOf(piece), collect);
+        outcome.consumed += decoder.append(byteView(piece), collect);
     }
     outcome.done = decoder.isDone();
     outcome.error = decoder.error();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/webserver/http/ByteView.h"
+
 #include "webserver/http/HTTPLog.h"
 #include "webserver/http/MultipartFormDataParser.h"
 #include "webserver/http/NSData+DataDigests.h"
@@ -13,10 +15,6 @@
 namespace {
 
 constexpr std::uint64_t kUTF8 = MultipartMessageHeaderField::kUTF8StringEncoding;
-
-std::span<const std::uint8_t> bytesOf(std::string_view text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
 
 std::string text(std::span<const std::uint8_t> bytes) { return std::string(bytes.begin(), bytes.end()); }
 
@@ -90,7 +88,7 @@ ParseResult parse(const std::string& boundary, std::string_view body, const std:
     std::size_t at = 0;
     for (std::size_t i = 0; at < body.size(); ++i) {
         const std::size_t size = std::min(pieceSizes[i % pieceSizes.size()], body.size() - at);
-        if (!parser->appendData(bytesOf(body.substr(at, size)))) result.accepted = false;
+        if (!parser->appendData(byteView(body.substr(at, size)))) result.accepted = false;
         at += size;
     }
     result.events = recorder->events;
@@ -247,8 +245,8 @@ TEST_F(MultipartFormDataParserTest, AHeaderThatNeverEndsIsRefused) {
 
     // Once refused, the body stays refused.
     auto parser = MultipartFormDataParser::initWithBoundary("b", kUTF8);
-    EXPECT_FALSE(parser->appendData(bytesOf(body)));
-    EXPECT_FALSE(parser->appendData(bytesOf("--b\r\n\r\nmore\r\n--b--")));
+    EXPECT_FALSE(parser->appendData(byteView(body)));
+    EXPECT_FALSE(parser->appendData(byteView("--b\r\n\r\nmore\r\n--b--")));
 }
 
 TEST_F(MultipartFormDataParserTest, NeedsABoundary) {
@@ -357,23 +355,23 @@ TEST_F(MultipartFormDataParserTest, DecodesQuotedPrintableInEitherCase) {
         {"", ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(text(MultipartFormDataParser::decodedDataFromQuotedPrintableData(bytesOf(c.encoded))), c.decoded)
+        EXPECT_EQ(text(MultipartFormDataParser::decodedDataFromQuotedPrintableData(byteView(c.encoded))), c.decoded)
             << c.encoded;
     }
     Log::flushLog();
     EXPECT_TRUE(warnings.empty());
-    EXPECT_EQ(text(MultipartFormDataParser::decodedDataFromQuotedPrintableData(bytesOf("end="))), "end=");
-    EXPECT_EQ(text(MultipartFormDataParser::decodedDataFromQuotedPrintableData(bytesOf("end=4"))), "end=4");
+    EXPECT_EQ(text(MultipartFormDataParser::decodedDataFromQuotedPrintableData(byteView("end="))), "end=");
+    EXPECT_EQ(text(MultipartFormDataParser::decodedDataFromQuotedPrintableData(byteView("end=4"))), "end=4");
     Log::flushLog();
     EXPECT_EQ(warnings, (std::vector<std::string>(2, "MultipartFormDataParser: warning, trailing '=' in quoted printable data")));
 }
 
 TEST_F(MultipartFormDataParserTest, DecodesPartContentByTransferEncoding) {
     using P = MultipartFormDataParser;
-    EXPECT_EQ(text(P::decodedDataFromData(bytesOf("aGVs\r\nbG8="), P::kContentTransferEncodingBase64)), "hello");
-    EXPECT_EQ(text(P::decodedDataFromData(bytesOf("h=C3=A9"), P::kContentTransferEncodingQuotedPrintable)), "h\xc3\xa9");
-    EXPECT_EQ(text(P::decodedDataFromData(bytesOf("h=C3"), P::kContentTransferEncodingBinary)), "h=C3");
-    EXPECT_EQ(text(P::decodedDataFromData(bytesOf("aGVs"), P::kContentTransferEncodingUnknown)), "aGVs");
+    EXPECT_EQ(text(P::decodedDataFromData(byteView("aGVs\r\nbG8="), P::kContentTransferEncodingBase64)), "hello");
+    EXPECT_EQ(text(P::decodedDataFromData(byteView("h=C3=A9"), P::kContentTransferEncodingQuotedPrintable)), "h\xc3\xa9");
+    EXPECT_EQ(text(P::decodedDataFromData(byteView("h=C3"), P::kContentTransferEncodingBinary)), "h=C3");
+    EXPECT_EQ(text(P::decodedDataFromData(byteView("aGVs"), P::kContentTransferEncodingUnknown)), "aGVs");
 }
 
 // The parser hands content over as sent; a delegate decodes a part by the transfer encoding
@@ -415,7 +413,7 @@ TEST_F(MultipartFormDataParserTest, EncodedPartsDecodeToWhatWasSent) {
         auto decoder = std::make_shared<Decoder>();
         parser->setDelegate(decoder);
         for (std::size_t at = 0; at < body.size(); at += pieceSize) {
-            EXPECT_TRUE(parser->appendData(bytesOf(std::string_view(body).substr(at, pieceSize))));
+            EXPECT_TRUE(parser->appendData(byteView(std::string_view(body).substr(at, pieceSize))));
         }
         ASSERT_EQ(decoder->decoded.size(), 2u);
         EXPECT_EQ(decoder->decoded[0], binary);
@@ -442,10 +440,10 @@ TEST_F(MultipartFormDataParserTest, HoldsBackBytesThatCannotBeDecodedYet) {
         {"anything", P::kContentTransferEncodingBinary, 0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(P::numberOfBytesToLeavePendingWithData(bytesOf(c.data), c.data.size(), c.encoding), c.pending)
+        EXPECT_EQ(P::numberOfBytesToLeavePendingWithData(byteView(c.data), c.data.size(), c.encoding), c.pending)
             << c.data;
     }
-    EXPECT_EQ(P::numberOfBytesToLeavePendingWithData(bytesOf("abc=41"), 4, P::kContentTransferEncodingQuotedPrintable), 1u);
+    EXPECT_EQ(P::numberOfBytesToLeavePendingWithData(byteView("abc=41"), 4, P::kContentTransferEncodingQuotedPrintable), 1u);
 }
 
 }  // namespace

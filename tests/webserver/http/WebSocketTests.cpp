@@ -43,7 +43,7 @@ std::string upgradeRequest(const std::string& path, const std::string& extra = "
            extra + "\r\n";
 }
 
-Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
+Bytes ownedBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 // A frame as a client sends it (masked unless told otherwise).
 std::string clientFrame(std::uint8_t opcode, std::string_view payload, bool fin = true, bool masked = true) {
@@ -167,7 +167,7 @@ TEST(WebSocket, RecognisesUpgradesAndComputesTheHandshakeAnswers) {
         {" 99999999999999999999999 ", 0},  // too long to be a number
     };
     for (const auto& [key, number] : keys) EXPECT_EQ(WebSocket::keyNumber(key), number) << key;
-    const Bytes key3 = bytesOf("^n:ds[4U");
+    const Bytes key3 = ownedBytes("^n:ds[4U");
     const Bytes answer = WebSocket::draft76Answer("4 @1  46546xW%0l 1 5", "12998 5 Y3 1  .P00", key3);
     EXPECT_EQ(std::string(answer.begin(), answer.end()), "8jKS'y:G*Co,Wxa-");
 }

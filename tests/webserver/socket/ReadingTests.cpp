@@ -11,11 +11,6 @@
 
 namespace {
 
-struct ScaledTime {
-    explicit ScaledTime(double factor) { TimeScale::setFactor(factor); }
-    ~ScaledTime() { TimeScale::setFactor(1); }
-};
-
 class AsyncSocketReading : public testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {

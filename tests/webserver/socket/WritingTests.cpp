@@ -11,11 +11,6 @@
 
 namespace {
 
-struct ScaledTime {
-    explicit ScaledTime(double factor) { TimeScale::setFactor(factor); }
-    ~ScaledTime() { TimeScale::setFactor(1); }
-};
-
 std::string pattern(std::size_t size) {
     std::string text(size, '\0');
     for (std::size_t i = 0; i < size; ++i) text[i] = char('a' + (i * 7 + i / 4093) % 26);

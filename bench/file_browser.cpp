@@ -4,8 +4,8 @@
 // and lays out the first page of tiles; its peer, measured in the same iterations, is the
 // floor std::filesystem::directory_iterator collecting the names and folder flags: at most 3
 // times the floor (times_peer).
-// Search: the dialog's name search over the 10,000 rows; its floor is containsText over the
-// same names: at most 1.5 times the floor.
+// Search: the dialog's name search over the 10,000 rows; its floor folds the needle once and
+// tests the same names with containsFolded: at most 1.5 times the floor.
 
 #include <filesystem>
 #include <fstream>
@@ -107,12 +107,15 @@ void BM_SearchNames(benchmark::State& state) {
                         kept = dialog.shown();
                     },
                     [&] {
+                        // The needle folded once, as any search over many names would.
+                        const std::u16string needle = foldForComparison(text, comparison);
                         matches = 0;
-                        for (const std::string& name : names) matches += containsText(name, text, comparison);
+                        for (const std::string& name : names) matches += containsFolded(name, needle, comparison);
                         benchmark::DoNotOptimize(matches);
                     });
     if (kept != matches || kept == 0) state.SkipWithError("the search kept other rows than the floor found");
-    state.SetLabel("10000 names; peer: containsText over the same names");
+    state.SetLabel("10000 names; peer: the needle folded once, containsFolded over the same names; goal: at most 1.5x "
+                   "(times_peer)");
 }
 BENCHMARK(BM_SearchNames)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

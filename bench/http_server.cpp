@@ -14,6 +14,7 @@
 // Needs wrk, nginx and strace (scripts/bench-packages.txt) and node; bench/http_server.sh runs it.
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -412,6 +413,21 @@ std::uint64_t residentMemory() {
     return 0;
 }
 
+// Until the server holds `count` connections, for at most `seconds`; a wait that polls rather
+// than spins, so that it takes no processor from the server it waits for.
+bool awaitConnections(const HTTPServerPtr& server, std::size_t count, double seconds,
+                      bool (*reached)(std::size_t held, std::size_t count)) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!reached(server->numberOfHTTPConnections(), count)) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+bool atLeast(std::size_t held, std::size_t count) { return held >= count; }
+bool atMost(std::size_t held, std::size_t count) { return held <= count; }
+
 void BM_IdleConnections(benchmark::State& state) {
     Fixture& fixture = Fixture::shared();
     const std::size_t count = std::size_t(state.range(0));
@@ -419,6 +435,10 @@ void BM_IdleConnections(benchmark::State& state) {
     ::getrlimit(RLIMIT_NOFILE, &limit);
     limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, 2 * count + 256);
     ::setrlimit(RLIMIT_NOFILE, &limit);
+    // What the earlier benchmarks' clients left has gone (a server that kept a connection whose
+    // client has gone would be at fault: reported, not waited for without end).
+    if (!awaitConnections(fixture.server(), 0, 30, atMost))
+        return state.SkipWithError("the server still holds connections whose clients have gone");
     double perConnection = 0;
     for (auto _ : state) {
         const std::uint64_t before = residentMemory();
@@ -427,10 +447,12 @@ void BM_IdleConnections(benchmark::State& state) {
             const int fd = connectToLoopback(fixture.ourPort());
             if (fd != -1) clients.push_back(fd);
         }
-        while (fixture.server()->numberOfHTTPConnections() < clients.size()) std::this_thread::yield();
+        const bool held = awaitConnections(fixture.server(), clients.size(), 60, atLeast);
         perConnection = double(residentMemory() - std::min(before, residentMemory())) / double(clients.size());
         for (int fd : clients) ::close(fd);
-        while (fixture.server()->numberOfHTTPConnections() > 0) std::this_thread::yield();
+        if (!held) return state.SkipWithError("the server did not take every connection in");
+        if (!awaitConnections(fixture.server(), 0, 60, atMost))
+            return state.SkipWithError("the server kept connections whose clients had closed");
     }
     state.counters["rss_bytes_per_connection"] = perConnection;
 }

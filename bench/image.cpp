@@ -1,17 +1,18 @@
 // Image filters on a 1024x768 picture, in megapixels a second: a radius-10 Gaussian blur and
-// a point filter (sepia), next to the same blur done by cairo's pixel engine (pixman's
-// convolution filters, the floor to beat or match) with the same 21-tap weights, both as a
-// full 21x21 kernel and as its separable form.
+// a point filter (sepia). The blur runs as a pass along the rows and one down the columns; its
+// floor, timed in the same iterations, is the same two passes written the bare way (BareBlur):
+// at most 1.5 times the floor (times_peer).
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
-#include <pixman.h>
 
 #include "bench/GrainyPhoto.h"
+#include "bench/PeerTiming.h"
 #include "support/image/ImageFilter.h"
 
 namespace {
@@ -39,13 +40,6 @@ std::vector<double> weights() {
     return w;
 }
 
-void BM_GaussianBlur(benchmark::State& state) {
-    UIImagePtr image = photo();
-    for (auto _ : state) benchmark::DoNotOptimize(gaussianBlur(*image, kRadius));
-    reportRate(state);
-}
-BENCHMARK(BM_GaussianBlur)->Unit(benchmark::kMillisecond);
-
 void BM_PointFilterSepia(benchmark::State& state) {
     UIImagePtr image = photo();
     for (auto _ : state) benchmark::DoNotOptimize(sepia(*image));
@@ -53,49 +47,72 @@ void BM_PointFilterSepia(benchmark::State& state) {
 }
 BENCHMARK(BM_PointFilterSepia)->Unit(benchmark::kMillisecond);
 
-// The floor: pixman composites the picture through a convolution filter into a new surface.
-void pixmanBlur(benchmark::State& state, bool separable) {
-    cairo_surface_t* source = photo()->bitmap().surface();
-    cairo_surface_flush(source);
-    pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight,
-                                                   reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(source)),
-                                                   cairo_image_surface_get_stride(source));
-    std::vector<double> w = weights();
-    const int n = int(w.size());
-    std::vector<pixman_fixed_t> params;
-    if (separable) {
-        params = {pixman_int_to_fixed(n), pixman_int_to_fixed(n), pixman_int_to_fixed(0), pixman_int_to_fixed(0)};
-        for (int pass = 0; pass < 2; ++pass) {
-            for (double v : w) params.push_back(pixman_double_to_fixed(v));
-        }
-    } else {
-        params = {pixman_int_to_fixed(n), pixman_int_to_fixed(n)};
-        for (double a : w) {
-            for (double b : w) params.push_back(pixman_double_to_fixed(a * b));
-        }
+// The floor: the same blur written the bare way, over the picture's own pixels: a pass along
+// each row into a float buffer, then one down the columns into a new surface, the 21 weights in
+// floats, neighbours outside the picture counting as nothing. (pixman's convolution filter, the
+// earlier floor, takes the whole 21x21 kernel at every pixel and so did 20 times the work.)
+class BareBlur {
+public:
+    BareBlur() : across_(std::size_t(kWidth) * kHeight * 4) {
+        for (double w : weights()) weights_.push_back(float(w));
     }
-    pixman_image_set_filter(src, separable ? PIXMAN_FILTER_SEPARABLE_CONVOLUTION : PIXMAN_FILTER_CONVOLUTION,
-                            params.data(), int(params.size()));
-    for (auto _ : state) {
-        cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
-        pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight,
-                                                       reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(out)),
-                                                       cairo_image_surface_get_stride(out));
-        pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
-        cairo_surface_mark_dirty(out);
-        benchmark::DoNotOptimize(cairo_image_surface_get_data(out));
-        pixman_image_unref(dst);
-        cairo_surface_destroy(out);
+
+    cairo_surface_t* blur() {
+        cairo_surface_t* source = photo()->bitmap().surface();
+        cairo_surface_flush(source);
+        const unsigned char* in = cairo_image_surface_get_data(source);
+        const int inStride = cairo_image_surface_get_stride(source);
+        const int n = int(weights_.size()), half = n / 2;
+        for (int y = 0; y < kHeight; ++y) {
+            const unsigned char* row = in + std::ptrdiff_t(y) * inStride;
+            float* out = &across_[std::size_t(y) * kWidth * 4];
+            for (int x = 0; x < kWidth; ++x) {
+                float sum[4] = {0, 0, 0, 0};
+                const int from = std::max(0, x - half), to = std::min(kWidth - 1, x + half);
+                for (int k = from; k <= to; ++k) {
+                    const float w = weights_[std::size_t(k - x + half)];
+                    for (int c = 0; c < 4; ++c) sum[c] += w * float(row[k * 4 + c]);
+                }
+                for (int c = 0; c < 4; ++c) out[x * 4 + c] = sum[c];
+            }
+        }
+        cairo_surface_t* result = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+        unsigned char* data = cairo_image_surface_get_data(result);
+        const int stride = cairo_image_surface_get_stride(result);
+        std::vector<float> sum(std::size_t(kWidth) * 4);
+        for (int y = 0; y < kHeight; ++y) {
+            std::fill(sum.begin(), sum.end(), 0.0f);
+            const int from = std::max(0, y - half), to = std::min(kHeight - 1, y + half);
+            for (int k = from; k <= to; ++k) {
+                const float w = weights_[std::size_t(k - y + half)];
+                const float* row = &across_[std::size_t(k) * kWidth * 4];
+                for (std::size_t i = 0; i < sum.size(); ++i) sum[i] += w * row[i];
+            }
+            unsigned char* out = data + std::ptrdiff_t(y) * stride;
+            for (std::size_t i = 0; i < sum.size(); ++i) out[i] = (unsigned char)std::min(255.0f, sum[i]);
+        }
+        cairo_surface_mark_dirty(result);
+        return result;
     }
-    pixman_image_unref(src);
+
+private:
+    std::vector<float> weights_;
+    std::vector<float> across_;
+};
+
+void BM_GaussianBlur(benchmark::State& state) {
+    UIImagePtr image = photo();
+    BareBlur floor;
+    timeAgainstPeer(state, [&] { benchmark::DoNotOptimize(gaussianBlur(*image, kRadius)); },
+                    [&] {
+                        cairo_surface_t* out = floor.blur();
+                        benchmark::DoNotOptimize(cairo_image_surface_get_data(out));
+                        cairo_surface_destroy(out);
+                    });
     reportRate(state);
+    state.SetLabel("floor: a bare two-pass blur in floats; goal: at most 1.5x (times_peer)");
 }
-
-void BM_CairoPixmanBlurFloor(benchmark::State& state) { pixmanBlur(state, false); }
-BENCHMARK(BM_CairoPixmanBlurFloor)->Unit(benchmark::kMillisecond);
-
-void BM_CairoPixmanSeparableBlurFloor(benchmark::State& state) { pixmanBlur(state, true); }
-BENCHMARK(BM_CairoPixmanSeparableBlurFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GaussianBlur)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

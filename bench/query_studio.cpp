@@ -1,8 +1,10 @@
 // Query Studio's editor with a long script: a 10,000-line script opened into the SQL text
 // view (its text set, the screen laid out and drawn: at most 3 times the floor) and a
 // keyword from the SQL pad inserted at its end while it is being edited (the insertion and
-// the screen drawn again: at most 2 times the floor). The floor is one measurement of the
-// whole script by the text engine (TextLayout::size at the view's width), in the same run.
+// the screen drawn again: at most 2 times the floor). Each floor, timed in the same
+// iterations, does the same work with pango alone: every line of the script measured at the
+// view's width with one layout and the lines in view drawn (opening); the keyword put into
+// the text, its line measured again and the lines in view drawn (inserting).
 //
 // And a reply of 5,000 rows from the fake bridge over loopback to the result grid's first
 // drawn page: Execute pressed in the studio, the reply kept by its tab, Table pressed, the
@@ -12,8 +14,11 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <pango/pangocairo.h>
 
 #include "Controller/MySql/MySqlQueryDataController.h"
 #include "Controller/MySql/MySqlScreenFactory.h"
@@ -21,6 +26,7 @@
 #include "Controller/QueryStudio/QueryStudioClasses.h"
 #include "Controller/QueryStudio/QueryStudioViewController.h"
 #include "bench/MatrixReply.h"
+#include "bench/PeerTiming.h"
 #include "bridge/BridgeCaller.h"
 #include "foundation/StelvaneAppDelegate.h"
 #include "foundation/Theme.h"
@@ -92,23 +98,118 @@ struct Editor {
     }
 };
 
+// The floor: the text view's work done with pango alone. One layout at the view's text width
+// measures every line; the lines in view are drawn into a picture of the screen.
+class BareTextView {
+public:
+    BareTextView() : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1024, 768)), cairo_(cairo_create(surface_)) {
+        // The fonts the application draws with, so that both shape the same glyphs.
+        layout_ = pango_layout_new(TextLayout::pangoContext());
+        PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans");
+        pango_font_description_set_absolute_size(font, kFontSize * PANGO_SCALE);
+        pango_layout_set_font_description(layout_, font);
+        pango_font_description_free(font);
+        pango_layout_set_width(layout_, int(width() * PANGO_SCALE));
+        pango_layout_set_wrap(layout_, PANGO_WRAP_WORD_CHAR);
+    }
+    ~BareTextView() {
+        g_object_unref(layout_);
+        cairo_destroy(cairo_);
+        cairo_surface_destroy(surface_);
+    }
+
+    // The view's width less its left and right text insets.
+    static double width() { return kTextFrame.size.width - 10; }
+
+    void open(const std::string& text) {
+        text_ = text;
+        lines_.clear();
+        std::size_t start = 0;
+        while (true) {
+            const std::size_t end = std::min(text_.find('\n', start), text_.size());
+            lines_.push_back({start, end - start, measure(start, end - start)});
+            if (end == text_.size()) break;
+            start = end + 1;
+        }
+    }
+
+    // The keyword and a blank put in at the end: only the last line is measured again.
+    void appendToLastLine(const std::string& keyword) {
+        text_.append(keyword).append(" ");
+        Line& last = lines_.back();
+        last.length = text_.size() - last.start;
+        last.height = measure(last.start, last.length);
+    }
+
+    // The lines that reach into the view's frame when it shows its text from `top` down.
+    void draw(double top) {
+        cairo_set_source_rgb(cairo_, 1, 1, 1);
+        cairo_paint(cairo_);
+        cairo_set_source_rgb(cairo_, 0, 0, 0);
+        double y = 0;
+        for (const Line& line : lines_) {
+            const double height = double(line.height) / PANGO_SCALE;
+            if (y >= top + kTextFrame.size.height) break;
+            if (y + height > top && line.length > 0) {
+                pango_layout_set_text(layout_, text_.data() + line.start, int(line.length));
+                cairo_move_to(cairo_, kTextFrame.origin.x + 5, kTextFrame.origin.y + y - top);
+                pango_cairo_show_layout(cairo_, layout_);
+            }
+            y += height;
+        }
+        cairo_surface_flush(surface_);
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface_));
+    }
+
+private:
+    struct Line {
+        std::size_t start, length;
+        int height;  // pango units
+    };
+
+    int measure(std::size_t start, std::size_t length) {
+        pango_layout_set_text(layout_, text_.data() + start, int(length));
+        PangoRectangle logical;
+        pango_layout_get_extents(layout_, nullptr, &logical);
+        return logical.height;
+    }
+
+    cairo_surface_t* surface_;
+    cairo_t* cairo_;
+    PangoLayout* layout_ = nullptr;
+    std::string text_;
+    std::vector<Line> lines_;
+};
+
 void BM_OpenScriptIntoTextView(benchmark::State& state) {
     Editor editor;
+    BareTextView bare;
+    double measured = 0, floor = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         // An opened file gets a new tab, with a text view of its own.
         auto query = std::make_shared<UITextView>(kTextFrame);
         query->setFont(UIFont::systemFontOfSize(kFontSize));
         editor.screen->view()->addSubview(query);
         query->setText(script());
         editor.draw();
-        state.PauseTiming();
+        const auto middle = std::chrono::steady_clock::now();
+        bare.open(script());
+        bare.draw(query->contentOffset().y);
+        const auto end = std::chrono::steady_clock::now();
         query->removeFromSuperview();
         query.reset();
-        state.ResumeTiming();
+        const double seconds = std::chrono::duration<double>(middle - start).count();
+        measured += seconds;
+        floor += std::chrono::duration<double>(end - middle).count();
+        state.SetIterationTime(seconds);
     }
-    state.SetLabel("10,000 lines set and drawn in a new text view; goal: at most 3x the floor");
+    state.counters["peer_ms"] = benchmark::Counter(1000 * floor / double(state.iterations()));
+    state.counters["times_peer"] = benchmark::Counter(floor > 0 ? measured / floor : 0);
+    state.SetLabel("10,000 lines set and drawn in a new text view; floor: pango measuring every line and drawing "
+                   "those in view; goal: at most 3x the floor (times_peer)");
 }
-BENCHMARK(BM_OpenScriptIntoTextView)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenScriptIntoTextView)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_InsertKeywordAtEnd(benchmark::State& state) {
     Editor editor;
@@ -116,26 +217,22 @@ void BM_InsertKeywordAtEnd(benchmark::State& state) {
     editor.query->becomeFirstResponder();
     editor.bar->setActiveTextField(editor.query);
     editor.draw();
-    for (auto _ : state) {
-        editor.query->setSelectedRange({utf16Length(editor.query->text()), 0});
-        editor.bar->clickedSql("SELECT");
-        editor.draw();
-    }
-    state.SetLabel("a keyword at the caret at the end, drawn; goal: at most 2x the floor");
+    BareTextView bare;
+    bare.open(script());
+    timeAgainstPeer(state,
+                    [&] {
+                        editor.query->setSelectedRange({utf16Length(editor.query->text()), 0});
+                        editor.bar->clickedSql("SELECT");
+                        editor.draw();
+                    },
+                    [&] {
+                        bare.appendToLastLine("SELECT");
+                        bare.draw(editor.query->contentOffset().y);
+                    });
+    state.SetLabel("a keyword at the caret at the end, drawn; floor: pango measuring its line again and drawing the "
+                   "lines in view; goal: at most 2x the floor (times_peer)");
 }
-BENCHMARK(BM_InsertKeywordAtEnd)->Unit(benchmark::kMillisecond);
-
-void BM_LayoutSizeFloor(benchmark::State& state) {
-    TextStyle style;
-    style.font = {"DejaVu Sans", false, kFontSize};
-    style.lineBreak = LineBreakMode::WordWrap;
-    style.numberOfLines = 0;
-    // The view's width less its left and right text insets.
-    const double width = kTextFrame.size.width - 10;
-    for (auto _ : state) benchmark::DoNotOptimize(TextLayout::size(script(), style, width));
-    state.SetLabel("floor: one TextLayout::size of the whole script");
-}
-BENCHMARK(BM_LayoutSizeFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertKeywordAtEnd)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The result grid ---------------------------------------------------------------------------
 

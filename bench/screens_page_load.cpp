@@ -3,7 +3,8 @@
 // with the screen as delegate and its busy indicator shown and hidden, the reply's rows kept,
 // the grid screen's afterLoad and one layout) next to its floor measured in the same iteration:
 // the bare bridge call of the same reply. Then a search over those rows next to its floor:
-// the platform's containsText on the same cells. Reported: each path's share of its floor.
+// the needle folded once and containsFolded over the same cells. Reported: each path's share
+// of its floor (times_floor) and its goal, at most 1.5 times the floor.
 
 #include <chrono>
 #include <memory>
@@ -120,6 +121,7 @@ void BM_PageIntoScreen(benchmark::State& state) {
         split.add(state, start, middle, end);
     }
     split.report(state);
+    state.SetLabel("5,000 rows into the grid screen; floor: the bare bridge call; goal: at most 1.5x (times_floor)");
 }
 BENCHMARK(BM_PageIntoScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
@@ -144,10 +146,12 @@ void BM_SearchRows(benchmark::State& state) {
         const auto start = Clock::now();
         data->searchData(needle);
         const auto middle = Clock::now();
+        // The needle folded once, as any search over many cells would.
+        const std::u16string folded = foldForComparison(needle, comparison);
         std::size_t found = 0;
         for (const auto& row : cells) {
             for (const std::string& text : row)
-                if (containsText(text, needle, comparison)) {
+                if (containsFolded(text, folded, comparison)) {
                     ++found;
                     break;
                 }
@@ -157,6 +161,8 @@ void BM_SearchRows(benchmark::State& state) {
         split.add(state, start, middle, end);
     }
     split.report(state);
+    state.SetLabel("a search over 5,000 rows; floor: the needle folded once, containsFolded over the cells; goal: at "
+                   "most 1.5x (times_floor)");
 }
 BENCHMARK(BM_SearchRows)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

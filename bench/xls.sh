@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The .xls writer against LibreOffice: both turn the same grid (a header row and N rows of 10
-# text columns) into an .xls file. Ours builds the workbook and writes it (bench_xls, one process
-# per size so its peak memory is that size's); LibreOffice converts the same data from CSV,
-# headless, with a profile that is already set up. Prints seconds (warm median and a cold first
-# run), rows/s, peak memory and the ratios (goal: at least 10).
+# text columns) into an .xls file, each in a process of its own started for it. Ours builds the
+# workbook and writes it (bench_xls, one iteration in a fresh process: every page of memory it
+# touches is paid for, as LibreOffice pays for its own); LibreOffice converts the same data from
+# CSV, headless, with a profile that is already set up. The two take turns, five runs each, so
+# that a change in the machine's load falls on both; the figures are the medians of the whole
+# processes' wall times. Prints seconds, rows/s, peak memory and the ratio (goal: at least 10).
 #
 # Usage: bash bench/xls.sh [build-dir]   (default: build)
 set -euo pipefail
@@ -15,58 +17,53 @@ command -v soffice >/dev/null || { echo "LibreOffice (soffice) is missing: bash 
 
 work="$(mktemp -d /tmp/stelvane-xls-bench-XXXXXX)"
 trap 'rm -rf "$work"' EXIT
-office() {
-  soffice -env:UserInstallation="file://$work/profile" --headless --convert-to xls --outdir "$work/out" "$1" >/dev/null 2>&1
-}
 
-make_csv() {
-  /usr/bin/python3 - "$1" "$2" <<'PY'
-import csv, sys
-rows, path = int(sys.argv[1]), sys.argv[2]
-with open(path, "w", newline="") as f:
-    w = csv.writer(f)
-    w.writerow(["Column %d" % (c + 1) for c in range(10)])
-    for r in range(rows):
-        w.writerow(["Item %d-%d" % (r, c) for c in range(10)])
-PY
-}
+/usr/bin/python3 - "$bench" "$work" <<'PY'
+import csv, json, os, statistics, subprocess, sys, time
+
+bench, work = sys.argv[1], sys.argv[2]
+profile = "-env:UserInstallation=file://%s/profile" % work
+runs = 5
+
+def make_csv(rows, path):
+    with open(path, "w", newline="") as f:
+        w = csv.writer(f)
+        w.writerow(["Column %d" % (c + 1) for c in range(10)])
+        for r in range(rows):
+            w.writerow(["Item %d-%d" % (r, c) for c in range(10)])
+
+def office(path):
+    start = time.monotonic()
+    subprocess.run(["soffice", profile, "--headless", "--convert-to", "xls", "--outdir", work + "/out", path],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+    return time.monotonic() - start
+
+def ours(rows):
+    start = time.monotonic()
+    done = subprocess.run([bench, "--benchmark_filter=BM_XlsBuildAndWrite/%d$" % rows, "--benchmark_min_time=0",
+                           "--benchmark_format=json"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=True)
+    elapsed = time.monotonic() - start
+    result = json.loads(done.stdout)["benchmarks"][0]
+    return elapsed, result["peak_rss_MB"]
 
 # Set the profile up once, outside the timings.
-make_csv 10 "$work/warmup.csv"
-office "$work/warmup.csv"
+make_csv(10, work + "/warmup.csv")
+office(work + "/warmup.csv")
 
-printf "%-7s %8s %8s %12s %9s %14s %7s %7s\n" rows warm_s cold_s rows_per_s peak_MB libreoffice_s ratio cold_ratio
-for rows in 10000 65535; do
-  # Warm: the median of three repetitions. Cold: one iteration in a fresh process, paying for
-  # every page of memory it touches first.
-  json="$("$bench" --benchmark_filter="BM_XlsBuildAndWrite/$rows\$" --benchmark_repetitions=3 \
-    --benchmark_report_aggregates_only=true --benchmark_format=json 2>/dev/null)"
-  read -r ours rate peak < <(/usr/bin/python3 -c '
-import json, sys
-doc = json.loads(sys.stdin.read())
-median = next(b for b in doc["benchmarks"] if b.get("aggregate_name") == "median")
-print(median["real_time"] / 1000.0, median["rows/s"], median["peak_rss_MB"])' <<<"$json")
-  cold="$("$bench" --benchmark_filter="BM_XlsBuildAndWrite/$rows\$" --benchmark_min_time=0 --benchmark_format=json \
-    2>/dev/null | /usr/bin/python3 -c 'import json, sys; print(json.load(sys.stdin)["benchmarks"][0]["real_time"] / 1000.0)')"
-
-  make_csv "$rows" "$work/grid$rows.csv"
-  # Best of three LibreOffice conversions.
-  best="$(/usr/bin/python3 - "$work" "$rows" <<'PY'
-import subprocess, sys, time
-work, rows = sys.argv[1], sys.argv[2]
-command = ["soffice", "-env:UserInstallation=file://%s/profile" % work, "--headless", "--convert-to", "xls",
-           "--outdir", work + "/out", "%s/grid%s.csv" % (work, rows)]
-times = []
-for _ in range(3):
-    start = time.monotonic()
-    subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
-    times.append(time.monotonic() - start)
-print(min(times))
+print("%-7s %9s %12s %9s %14s %7s" % ("rows", "ours_s", "rows_per_s", "peak_MB", "libreoffice_s", "ratio"))
+for rows in (10000, 65535):
+    path = "%s/grid%d.csv" % (work, rows)
+    make_csv(rows, path)
+    mine, theirs, peaks = [], [], []
+    for _ in range(runs):
+        seconds, peak = ours(rows)
+        mine.append(seconds)
+        peaks.append(peak)
+        theirs.append(office(path))
+    if not os.path.getsize("%s/out/grid%d.xls" % (work, rows)):
+        sys.exit("LibreOffice wrote no file")
+    m, t = statistics.median(mine), statistics.median(theirs)
+    print("%-7d %9.3f %12.0f %9.1f %14.3f %7.1f" % (rows, m, rows / m, max(peaks), t, t / m))
+print("medians of %d runs each, taking turns; ratio: LibreOffice's time over ours (goal: at least 10)" % runs)
+print("load average at the end: %.1f on %d processors" % (os.getloadavg()[0], os.cpu_count()))
 PY
-)"
-  [ -s "$work/out/grid$rows.xls" ] || { echo "LibreOffice wrote no file" >&2; exit 1; }
-  /usr/bin/python3 -c 'import sys; rows, ours, cold, rate, peak, office = sys.argv[1:]
-ours, cold, office = float(ours), float(cold), float(office)
-print("%-7s %8.3f %8.3f %12.0f %9.1f %14.3f %7.1f %7.1f" % (rows, ours, cold, float(rate), float(peak), office, office / ours, office / cold))' \
-    "$rows" "$ours" "$cold" "$rate" "$peak" "$best"
-done

@@ -42,7 +42,8 @@ endif()
 # hundred programs against large static libraries. The default one when it is not installed.
 find_program(STELVANE_MOLD mold)
 if(STELVANE_MOLD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  add_link_options(-fuse-ld=mold)
+  set(STELVANE_LINKER_OPTIONS -fuse-ld=mold)
+  add_link_options(${STELVANE_LINKER_OPTIONS})
 endif()
 
 find_package(PkgConfig REQUIRED)

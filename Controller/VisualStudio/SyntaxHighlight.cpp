@@ -110,9 +110,9 @@ NSAttributedString SyntaxHighlight::createAttributedString(const std::string& te
     NSAttributedString coloured(text);
     NSTextAttributes keyword;
     keyword.foregroundColor = colorFromComponents(ColorPalette::blue());
-    for (const NSRange& range : ranges.keywords) coloured.addAttributes(keyword, range);
+    coloured.addAttributes(keyword, ranges.keywords);
     NSTextAttributes comment;
     comment.foregroundColor = colorFromComponents(ColorPalette::officeGreen());
-    for (const NSRange& range : ranges.comments) coloured.addAttributes(comment, range);
+    coloured.addAttributes(comment, ranges.comments);
     return coloured;
 }

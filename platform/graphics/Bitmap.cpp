@@ -4,6 +4,8 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -149,14 +151,70 @@ std::optional<Bitmap> Bitmap::decodePNG(const std::uint8_t* data, std::size_t si
 
 namespace {
 
-png_image writeHeader(int width, int height) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(width);
-    image.height = png_uint_32(height);
-    image.format = PNG_FORMAT_RGBA;
-    return image;
+// Where a PNG goes: a file, or the end of a byte vector.
+struct PNGSink {
+    std::FILE* file = nullptr;
+    Bytes* bytes = nullptr;
+    std::string message;
+};
+
+void appendBytes(png_structp png, png_bytep data, png_size_t length) {
+    Bytes& bytes = *static_cast<PNGSink*>(png_get_io_ptr(png))->bytes;
+    bytes.insert(bytes.end(), data, data + length);
+}
+
+void flushNothing(png_structp) {}
+
+[[noreturn]] void failWrite(png_structp png, png_const_charp message) {
+    static_cast<PNGSink*>(png_get_error_ptr(png))->message = message;
+    png_longjmp(png, 1);
+}
+
+void ignoreWarning(png_structp, png_const_charp) {}
+
+// Straight RGBA, 8 bits a channel, with the sRGB chunk, as libpng's simplified writer puts it;
+// each row converted from cairo's premultiplied pixels just before it is written, so that no
+// copy of the whole picture is made (at a screen's size, its memory and the faults of its pages
+// were a good part of a headless start). Only plain data lives in this frame, which an error's
+// long jump leaves.
+bool writeRows(cairo_surface_t* surface, PNGSink& sink, std::uint8_t* row) {
+    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, failWrite, ignoreWarning);
+    if (!png) {
+        sink.message = "out of memory";
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        if (sink.message.empty()) sink.message = "out of memory";
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        return false;
+    }
+    if (sink.file) png_init_io(png, sink.file);
+    else png_set_write_fn(png, &sink, appendBytes, flushNothing);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* in = data + std::ptrdiff_t(y) * stride;
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t word;
+            std::memcpy(&word, in + x * 4, 4);
+            const RGBA8 p = fromPremultiplied(word);
+            std::uint8_t* out = row + std::ptrdiff_t(x) * 4;
+            out[0] = p.r;
+            out[1] = p.g;
+            out[2] = p.b;
+            out[3] = p.a;
+        }
+        png_write_row(png, row);
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
 }
 
 }  // namespace
@@ -166,14 +224,25 @@ bool Bitmap::writePNG(const std::string& path, std::string* error) const {
         if (error) *error = "empty bitmap";
         return false;
     }
-    std::vector<std::uint8_t> rgba = rgbaBytes();
-    png_image image = writeHeader(width(), height());
-    if (!png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr)) {
-        if (error) *error = path + ": " + image.message;
-        png_image_free(&image);
+    cairo_surface_flush(surface_.get());
+    PNGSink sink;
+    sink.file = std::fopen(path.c_str(), "wb");
+    if (!sink.file) {
+        if (error) *error = path + ": " + std::strerror(errno);
         return false;
     }
-    return true;
+    std::vector<std::uint8_t> row(std::size_t(width()) * 4);
+    bool written = writeRows(surface_.get(), sink, row.data());
+    if (std::fclose(sink.file) != 0 && written) {
+        written = false;
+        sink.message = std::strerror(errno);
+    }
+    if (!written) {
+        // No half-written picture is left behind.
+        std::remove(path.c_str());
+        if (error) *error = path + ": " + sink.message;
+    }
+    return written;
 }
 
 std::optional<Bytes> Bitmap::encodePNG(std::string* error) const {
@@ -181,20 +250,14 @@ std::optional<Bytes> Bitmap::encodePNG(std::string* error) const {
         if (error) *error = "empty bitmap";
         return std::nullopt;
     }
-    std::vector<std::uint8_t> rgba = rgbaBytes();
-    png_image image = writeHeader(width(), height());
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr)) {
-        if (error) *error = image.message;
-        png_image_free(&image);
+    cairo_surface_flush(surface_.get());
+    Bytes out;
+    PNGSink sink;
+    sink.bytes = &out;
+    std::vector<std::uint8_t> row(std::size_t(width()) * 4);
+    if (!writeRows(surface_.get(), sink, row.data())) {
+        if (error) *error = sink.message;
         return std::nullopt;
     }
-    Bytes out(size);
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr)) {
-        if (error) *error = image.message;
-        png_image_free(&image);
-        return std::nullopt;
-    }
-    out.resize(size);
     return out;
 }

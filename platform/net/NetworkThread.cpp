@@ -23,28 +23,38 @@ NetworkThread& NetworkThread::shared() {
 }
 
 NetworkThread::NetworkThread() {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    multi_ = curl_multi_init();
-    // A few connections per host, as the platform keeps: a burst of requests queues instead of
-    // opening a socket each.
-    curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
     std::promise<void> ready;
     auto started = ready.get_future();
     std::thread([this, &ready] {
         runLoop_ = &RunLoop::current();
         id_ = std::this_thread::get_id();
         ready.set_value();
+        // libcurl, and the many libraries it brings, load here (CURLLibrary.h), while the thread
+        // that asked for the first connection goes on. Work posted meanwhile waits in the run
+        // loop, whose blocks run before the first wait.
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        CURLM* multi = curl_multi_init();
+        // A few connections per host, as the platform keeps: a burst of requests queues instead
+        // of opening a socket each.
+        curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
+        multi_.store(multi);
         run();
     }).detach();
     started.wait();
     ProcessEnd::addStop([this](ProcessEnd::Deadline deadline) { return stop(deadline); });
 }
 
+void NetworkThread::wake() {
+    // Before the thread has its multi handle, it has not waited yet: it runs what was posted
+    // before it first does.
+    if (void* multi = multi_.load()) curl_multi_wakeup(multi);
+}
+
 bool NetworkThread::stop(ProcessEnd::Deadline deadline) {
     if (isCurrent()) return true;
     std::unique_lock lock(stopMutex_);
     stopRequested_ = true;
-    curl_multi_wakeup(multi_);
+    wake();
     return parked_.wait_until(lock, deadline, [this] { return isParked_; });
 }
 
@@ -59,16 +69,16 @@ void NetworkThread::parkIfStopped() {
 
 void NetworkThread::perform(std::function<void()> block, std::vector<std::string> modes) {
     runLoop_->performBlock(std::move(modes), PendingWork::counted(PendingWork::Kind::NetworkThreadBlock, std::move(block)));
-    curl_multi_wakeup(multi_);
+    wake();
 }
 
 void NetworkThread::add(const std::shared_ptr<NSURLConnection>& connection, void* easy) {
     active_[easy] = connection;
-    curl_multi_add_handle(multi_, easy);
+    curl_multi_add_handle(multi_.load(), easy);
 }
 
 void NetworkThread::remove(void* easy) {
-    curl_multi_remove_handle(multi_, easy);
+    curl_multi_remove_handle(multi_.load(), easy);
     active_.erase(easy);
 }
 
@@ -77,7 +87,7 @@ void NetworkThread::run() {
         parkIfStopped();
         runPostedBlocks();
         serviceTransfers();
-        curl_multi_poll(multi_, nullptr, 0, waitMilliseconds(), nullptr);
+        curl_multi_poll(multi_.load(), nullptr, 0, waitMilliseconds(), nullptr);
     }
 }
 
@@ -88,10 +98,10 @@ void NetworkThread::runPostedBlocks() {
 
 void NetworkThread::serviceTransfers() {
     int running = 0;
-    curl_multi_perform(multi_, &running);
+    curl_multi_perform(multi_.load(), &running);
 
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+    while (CURLMsg* message = curl_multi_info_read(multi_.load(), &left)) {
         if (message->msg != CURLMSG_DONE) continue;
         const auto found = active_.find(message->easy_handle);
         if (found != active_.end()) found->second->endedWith_ = int(message->data.result);
@@ -118,7 +128,7 @@ void NetworkThread::serviceTransfers() {
 
 int NetworkThread::waitMilliseconds() {
     long curlTimeout = -1;
-    curl_multi_timeout(multi_, &curlTimeout);
+    curl_multi_timeout(multi_.load(), &curlTimeout);
     long wait = curlTimeout < 0 ? longestWaitMilliseconds : std::min<long>(curlTimeout, longestWaitMilliseconds);
     const auto now = std::chrono::steady_clock::now();
     for (const auto& [easy, connection] : active_) {

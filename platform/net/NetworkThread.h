@@ -7,6 +7,7 @@
 // process ends (ProcessEnd.h) it stops between two turns: no connection hears anything more,
 // and what is in flight is left where it is.
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -42,6 +43,8 @@ private:
     // From the ending thread: the network thread runs no more turns.
     bool stop(ProcessEnd::Deadline deadline);
     void parkIfStopped();
+    // Wakes the thread from its wait for transfers, if it waits.
+    void wake();
     void runPostedBlocks();
     void serviceTransfers();
     int waitMilliseconds();
@@ -50,7 +53,8 @@ private:
     void add(const std::shared_ptr<NSURLConnection>& connection, void* easy);
     void remove(void* easy);
 
-    void* multi_;
+    // Set by the thread once libcurl is loaded; read from any thread to wake it.
+    std::atomic<void*> multi_{nullptr};
     RunLoop* runLoop_ = nullptr;
     std::thread::id id_;
     // Network thread only: the connections with a transfer in progress, by their easy handle.

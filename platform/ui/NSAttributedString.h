@@ -4,7 +4,9 @@
 // code units, as the platform's strings do; drawing converts them to UTF-8 bytes.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,8 @@ public:
     // Sets the given attributes over the range (cut to the text); later calls win where
     // ranges overlap.
     void addAttributes(const NSTextAttributes& attributes, NSRange range);
+    // The same attributes over many ranges, as if added one by one in order.
+    void addAttributes(const NSTextAttributes& attributes, std::span<const NSRange> ranges);
     void appendAttributedString(const NSAttributedString& other);
     // Replaces the characters of the range (cut to the text) with plain text, which takes
     // the attributes in force on the character before it (on the first one, at the start).
@@ -47,15 +51,20 @@ public:
     // The runs for TextLayout, in bytes.
     std::vector<TextRun> runs() const;
 
-    friend bool operator==(const NSAttributedString&, const NSAttributedString&) = default;
+    friend bool operator==(const NSAttributedString& a, const NSAttributedString& b);
 
 private:
+    // A span names its attributes by their place in attributes_: colouring thousands of ranges
+    // alike keeps one copy of the attributes, not one a range.
     struct Span {
         NSRange range;
-        NSTextAttributes attributes;
-        friend bool operator==(const Span&, const Span&) = default;
+        std::uint32_t attributes;
     };
+    // The place of attributes equal to these, added when no recent one is.
+    std::uint32_t placeOf(const NSTextAttributes& attributes);
+
     std::string text_;
     std::size_t length_ = 0;
     std::vector<Span> spans_;
+    std::vector<NSTextAttributes> attributes_;
 };

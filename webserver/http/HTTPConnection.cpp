@@ -121,8 +121,22 @@ void HTTPConnection::start() {
     connectionQueue_->async([self = shared_from_this()] {
         if (self->started_) return;
         self->started_ = true;
+        if (self->closedBeforeStart()) return;
         self->startConnection();
     });
+}
+
+// The socket reads from the moment it is accepted, while the server is still taking the
+// connection in: a client that closes at once may have its socket close before this
+// connection is its delegate (the server was told, and had nothing to do) or before the
+// server lists it (its death came first). Either way nothing would ever take it off the
+// server's list, whose count would never come back to zero; it starts here, after it was
+// listed, so the server hears of it now.
+bool HTTPConnection::closedBeforeStart() {
+    if (asyncSocket_ && !asyncSocket_->isDisconnected()) return false;
+    asyncSocket_.reset();
+    die();
+    return true;
 }
 
 void HTTPConnection::stop() {
@@ -167,6 +181,7 @@ void HTTPConnection::refuseConnection() {
     connectionQueue_->async([self = shared_from_this()] {
         if (self->started_) return;
         self->started_ = true;
+        if (self->closedBeforeStart()) return;
         HTTPLogWarn("HTTP Server: Error 503 - Service Unavailable: the server holds as many connections as it may");
         self->writeErrorResponse(503, {{"Connection", "close"}}, kWriteFinalAndClose);
     });

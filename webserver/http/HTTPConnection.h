@@ -185,6 +185,9 @@ protected:
 private:
     // Reading (HTTPConnection.cpp).
     void startConnection();
+    // True, and the server told, when the client went before the connection started: see
+    // HTTPConnection.cpp.
+    bool closedBeforeStart();
     void startReadingRequest();
     void processReceivedBytes();
     void readMoreBytes();

@@ -84,6 +84,45 @@ TEST(NSAttributedString, RangesCountUTF16Units) {
     EXPECT_EQ(text.runs().size(), 2u);
 }
 
+TEST(NSAttributedString, EachRangeKeepsItsOwnAttributesHoweverTheStringWasBuilt) {
+    NSTextAttributes red, blue;
+    red.foregroundColor = UIColor::redColor();
+    blue.foregroundColor = UIColor::blueColor();
+    // The same look, set range by range or appended from a piece that numbered its
+    // attributes otherwise (blue first), is the same string.
+    NSAttributedString whole("abcd");
+    whole.addAttributes(red, {0, 2});
+    whole.addAttributes(blue, {2, 2});
+    NSAttributedString pieces("ab");
+    pieces.addAttributes(red, {0, 2});
+    NSAttributedString second("cd");
+    second.addAttributes(blue, {0, 2});
+    pieces.appendAttributedString(second);
+    EXPECT_EQ(pieces.attributesAtIndex(1).foregroundColor, UIColor::redColor());
+    EXPECT_EQ(pieces.attributesAtIndex(3).foregroundColor, UIColor::blueColor());
+    EXPECT_TRUE(whole == pieces);
+    whole.addAttributes(blue, {0, 1});
+    EXPECT_FALSE(whole == pieces);
+
+    // Many links, each on its own letter, more than are ever compared at once, and given in
+    // bulk: every letter keeps its own.
+    NSAttributedString links(std::string(40, 'x'));
+    std::vector<NSRange> evens;
+    for (std::size_t i = 0; i < 40; i += 2) {
+        NSTextAttributes link;
+        link.link = "https://example.org/" + std::to_string(i % 20);
+        links.addAttributes(link, {i, 1});
+        evens.push_back({i, 1});
+    }
+    links.addAttributes(blue, evens);
+    for (std::size_t i = 0; i < 40; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(links.linkAtIndex(i), i % 2 ? std::nullopt : std::optional<std::string>("https://example.org/" + std::to_string(i % 20)));
+        EXPECT_EQ(links.attributesAtIndex(i).foregroundColor.has_value(), i % 2 == 0);
+    }
+    EXPECT_EQ(links.runs().size(), 40u);
+}
+
 class BundleImages : public ::testing::Test {
 protected:
     void SetUp() override {

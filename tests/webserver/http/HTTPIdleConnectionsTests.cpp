@@ -1,4 +1,6 @@
 #include <cstdio>
+#include <future>
+#include <sys/socket.h>
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -71,6 +73,30 @@ TEST(HTTPIdleConnections, OneClientHoldingEveryPlaceIdleLocksNobodyOut) {
     // The first ones held went, longest idle first.
     for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(held[i]->closesWithoutAnswer(5)) << i;
     EXPECT_TRUE(runUntil([&] { return server.server()->numberOfHTTPConnections() == cap; }));
+}
+
+// A client may go before the server has taken its connection in: the socket accepted for it
+// reads (and closes at the end of the stream) at once, while the server is still making the
+// connection that will be its delegate. Here the server makes it only once the client has seen
+// that close. The connection must still leave the server's list, or the count of connections
+// never comes back to zero and the connection's memory is held for good.
+TEST(HTTPIdleConnections, AClientGoneBeforeItsConnectionStartsIsNotKept) {
+    std::promise<void> clientGone;
+    std::shared_future<void> gone = clientGone.get_future().share();
+    TestServer server(Class<HTTPConnection>::of<HTTPConnection>("HTTPConnection", [gone] {
+        gone.wait();
+        return std::make_shared<HTTPConnection>();
+    }));
+    Client client(server.port());
+    ASSERT_TRUE(client.isConnected());
+    ::shutdown(client.fd(), SHUT_WR);
+    const bool closed = client.closesWithoutAnswer(10);
+    clientGone.set_value();
+    ASSERT_TRUE(closed) << "the accepted socket did not close at the end of the client's stream";
+    // A getter runs on the server's queue: the connection has been taken in once it returns.
+    server.server()->port();
+    EXPECT_TRUE(runUntil([&] { return server.server()->numberOfHTTPConnections() == 0; }))
+        << server.server()->numberOfHTTPConnections() << " connection(s) kept";
 }
 
 TEST(HTTPIdleConnections, MemoryComesBackAfterBurstsOfConnections) {

@@ -23,6 +23,7 @@
 #include "platform/foundation/ErrorLog.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/foundation/StringFormat.h"
+#include "platform/ui/WindowShell.h"
 
 namespace {
 
@@ -313,12 +314,17 @@ void UncaughtExceptionHandler::handleException(const NSException& exception) {
     // The application goes on in here: events, drawing and timers keep running, also after
     // Continue, which closes the alert and leaves this loop running.
     RunLoop& loop = RunLoop::current();
-    // Nothing here answers a request to close: a SIGTERM now ends the program at once.
+    // The main loop no longer runs to answer a request to close: a SIGTERM now ends the
+    // program at once, and closing the window answers the alert as Quit does.
     const bool outer = !crashAlertRunning.exchange(true);
     if (terminationRequested.load()) endByTermination();
     while (!dismissed_)
         for (const std::string& mode : loop.allModes()) {
             loop.runMode(mode, 0.001);
+            if (!dismissed_ && WindowShell::closeRequested()) {
+                logLine("Stelvane: the window was closed while the crash alert was up");
+                dismissed_ = true;
+            }
             if (dismissed_) break;
         }
     if (outer) crashAlertRunning.store(false);

@@ -6,8 +6,9 @@
 // An uncaught exception (escaping a queue, timer or run-loop callout, or reaching
 // std::terminate) shows "Unhandled exception" with the reason and a few stack lines; Quit
 // ends the process with that exception, Continue closes the alert and the application goes
-// on inside the handler (the code that crashed never resumes). At most ten crashes a run are
-// shown; the eleventh ends the process.
+// on inside the handler (the code that crashed never resumes). Closing the window while the
+// handler runs answers Quit. At most ten crashes a run are shown; the eleventh ends the
+// process.
 //
 // A fatal signal (SIGABRT, SIGILL, SIGSEGV, SIGFPE, SIGBUS) may come inside any code, so its
 // handler does only what is safe there: it counts, writes a crash record with write(2),
@@ -56,7 +57,7 @@ public:
     static std::vector<std::string> callStackSymbols();
 
     // On the main thread: logs the exception, shows the crash alert and runs the run loop
-    // (every mode, in turns) until Quit; then puts the default handling back and ends the
+    // (every mode, in turns) until Quit or the window's close; then puts the default handling back and ends the
     // process with the exception, or the signal it stands for.
     [[noreturn]] void handleException(const NSException& exception);
     // Quit (index 0) dismisses; Continue leaves the handler running.

@@ -80,23 +80,34 @@ MultiTabProtocol* MultiTabView::protocol() const { return dynamic_cast<MultiTabP
 
 // Geometry ------------------------------------------------------------------------------------
 
+UIEdgeInsets MultiTabView::sideInsets() const {
+    // The navigation controller places a screen inside the safe area: only a parent view that
+    // actually reaches beside it (one standing at the window's edge) leaves the strip and the
+    // pages an inset to keep. A view not yet placed has none of its own.
+    auto parent = parentController_.lock();
+    if (!parent || !parent->isViewLoaded()) return UIEdgeInsetsZero;
+    const UIEdgeInsets reach = parent->view()->safeAreaInsets();
+    return {0, reach.left, 0, reach.right};
+}
+
 CGRect MultiTabView::stripFrame(double parentWidth) const {
-    const CGPoint safe = DeviceHelper::safeArea();
-    const double width = float(parentWidth - (addButton_ ? stripHeight : 0) - safe.x);
-    return CGRectMake(originalPosition_.x + safe.x, originalPosition_.y + safe.y, width, stripHeight);
+    const UIEdgeInsets side = sideInsets();
+    const double width = float(parentWidth - (addButton_ ? stripHeight : 0) - side.left - side.right);
+    return CGRectMake(originalPosition_.x + side.left, originalPosition_.y + DeviceHelper::safeArea().y, width, stripHeight);
 }
 
 CGRect MultiTabView::addButtonFrame(double parentWidth) const {
-    const CGPoint safe = DeviceHelper::safeArea();
-    return CGRectMake(parentWidth - stripHeight - safe.x, originalPosition_.y + safe.y, stripHeight, stripHeight);
+    return CGRectMake(parentWidth - stripHeight - sideInsets().right, originalPosition_.y + DeviceHelper::safeArea().y, stripHeight,
+                      stripHeight);
 }
 
 CGRect MultiTabView::pageFrame() const {
-    const CGPoint safe = DeviceHelper::safeArea();
+    const UIEdgeInsets side = sideInsets();
     auto parent = parentController_.lock();
     const CGSize size = parent ? parent->view()->bounds().size : CGSizeZero;
     const double top = frame().origin.y + stripHeight;
-    return CGRectMake(safe.x + originalPosition_.x, top, size.width - safe.x, std::max(0.0, size.height - top));
+    return CGRectMake(side.left + originalPosition_.x, top, std::max(0.0, size.width - side.left - side.right),
+                      std::max(0.0, size.height - top));
 }
 
 void MultiTabView::resetContentFrame() {

@@ -48,7 +48,8 @@ public:
     static constexpr std::int64_t closeButtonTag = 200;
     static constexpr std::int64_t addButtonTag = 1;
 
-    // Builds the strip at the position (moved by the window's safe area) on the parent's view,
+    // Builds the strip at the position (moved below the safe area's top, and clear of its sides
+    // where the parent's view reaches beside it) on the parent's view,
     // and the add button when asked. The parent should adopt MultiTabProtocol.
     static MultiTabViewPtr initWithParent(const UIViewControllerPtr& parent, CGPoint position, bool displayAddButton,
                                           bool stickyFirstTab);
@@ -109,6 +110,8 @@ public:
 private:
     std::shared_ptr<MultiTabView> strongSelf() { return std::static_pointer_cast<MultiTabView>(shared_from_this()); }
     MultiTabProtocol* protocol() const;
+    // The left and right parts of the safe area's insets that the parent's view reaches into.
+    UIEdgeInsets sideInsets() const;
     // The frames of the strip, the add button and a tab's view, from the parent's view.
     CGRect stripFrame(double parentWidth) const;
     CGRect addButtonFrame(double parentWidth) const;

@@ -111,11 +111,13 @@ void QueryStudioViewController::orientationChanged() {
 
 void QueryStudioViewController::setScrollViewSize() {
     if (!multiTab_) return;
-    const double inset = DeviceHelper::safeArea().x;
     multiTab_->resetContentFrame();
     UINavigationController* navigation = navigationController();
     const CGSize size = navigation ? navigation->view()->bounds().size : view()->bounds().size;
-    const double width = size.width - inset;
+    // As wide as the pages: the studio's width, less the sides of the safe area it reaches
+    // into (none once the navigation controller has placed it inside).
+    const UIEdgeInsets reach = view()->safeAreaInsets();
+    const double width = view()->bounds().size.width - reach.left - reach.right;
     for (const TabPagePtr& page : multiTab_->tabPages())
         if (QueryStudioContentViewController* tab = controllerOf(page)) {
             tab->view();

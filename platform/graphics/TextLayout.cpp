@@ -111,26 +111,27 @@ PangoLayout* makeLayout(const std::string& text, const TextStyle& style, double 
     }
     if (style.lineBreak != LineBreakMode::CharWrap) pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     if (style.numberOfLines > 0 && width > 0) pango_layout_set_height(layout, -style.numberOfLines);
-    if (!style.runs.empty()) {
-        PangoAttrList* list = pango_attr_list_new();
-        for (const TextRun& run : style.runs) {
-            if (run.start >= text.size()) continue;
-            guint start = guint(run.start), end = guint(std::min(text.size(), run.start + run.length));
-            auto add = [&](PangoAttribute* a) {
-                a->start_index = start;
-                a->end_index = end;
-                pango_attr_list_insert(list, a);
-            };
-            if (run.color) {
-                add(pango_attr_foreground_new(channel(run.color->red), channel(run.color->green), channel(run.color->blue)));
-                add(pango_attr_foreground_alpha_new(channel(run.color->alpha)));
-            }
-            if (run.font) add(pango_attr_font_desc_new(pangoFont(*run.font)));
-            if (run.underline) add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    PangoAttrList* list = pango_attr_list_new();
+    // A word broken for want of room (a token, a path, an address) shows only its own
+    // characters: no hyphen is added at the break.
+    pango_attr_list_insert(list, pango_attr_insert_hyphens_new(FALSE));
+    for (const TextRun& run : style.runs) {
+        if (run.start >= text.size()) continue;
+        guint start = guint(run.start), end = guint(std::min(text.size(), run.start + run.length));
+        auto add = [&](PangoAttribute* a) {
+            a->start_index = start;
+            a->end_index = end;
+            pango_attr_list_insert(list, a);
+        };
+        if (run.color) {
+            add(pango_attr_foreground_new(channel(run.color->red), channel(run.color->green), channel(run.color->blue)));
+            add(pango_attr_foreground_alpha_new(channel(run.color->alpha)));
         }
-        pango_layout_set_attributes(layout, list);
-        pango_attr_list_unref(list);
+        if (run.font) add(pango_attr_font_desc_new(pangoFont(*run.font)));
+        if (run.underline) add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
     }
+    pango_layout_set_attributes(layout, list);
+    pango_attr_list_unref(list);
     return layout;
 }
 

@@ -90,7 +90,8 @@ double UIPickerView::rowHeight(std::int64_t component) {
 CGRect UIPickerView::columnsArea() const {
     const CGRect b = bounds();
     const UIEdgeInsets safe = safeAreaInsets();
-    return CGRectMake(b.origin.x + safe.left, b.origin.y, std::max(0.0, b.size.width - safe.left - safe.right), b.size.height);
+    return CGRectMake(b.origin.x + safe.left, b.origin.y + safe.top, std::max(0.0, b.size.width - safe.left - safe.right),
+                      std::max(0.0, b.size.height - safe.top - safe.bottom));
 }
 
 CGRect UIPickerView::componentRect(std::int64_t component) {
@@ -111,7 +112,7 @@ CGRect UIPickerView::componentRect(std::int64_t component) {
     // Columns that leave room over stand in the middle, as a wheel set is drawn.
     double x = area.origin.x + (flexible ? 0 : std::max(0.0, (area.size.width - fixed) / 2));
     for (std::int64_t c = 0; c < component; ++c) x += widths[std::size_t(c)] > 0 ? widths[std::size_t(c)] : share;
-    return CGRectMake(x, 0, widths[std::size_t(component)] > 0 ? widths[std::size_t(component)] : share, area.size.height);
+    return CGRectMake(x, area.origin.y, widths[std::size_t(component)] > 0 ? widths[std::size_t(component)] : share, area.size.height);
 }
 
 std::int64_t UIPickerView::componentAt(double x) {
@@ -165,7 +166,12 @@ void UIPickerView::drawRect(CGRect) {
     CGContext* c = UIGraphicsGetCurrentContext();
     if (!c) return;
     CGRect b = bounds();
-    double middle = b.size.height / 2;
+    // The wheels turn inside the safe area: rows stay off a notched screen's home indicator.
+    const CGRect area = columnsArea();
+    const double middle = CGRectGetMidY(area);
+    const double half = area.size.height / 2;
+    c->saveGState();
+    c->clipToRect(CGRectMake(b.origin.x, area.origin.y, b.size.width, area.size.height));
     TextStyle style;
     style.font = {"DejaVu Sans", false, 20};
     style.alignment = TextAlignment::Center;
@@ -176,14 +182,14 @@ void UIPickerView::drawRect(CGRect) {
         std::int64_t selected = selectedRowInComponent(component);
         if (selected < 0) continue;
         double offset = component == trackingComponent_ ? trackingOffset_ : 0;
-        int reach = int(std::ceil(middle / h)) + 1;
+        int reach = int(std::ceil(half / h)) + 1;
         for (int k = -reach; k <= reach; ++k) {
             std::int64_t row = selected + k;
             if (row < 0 || row >= numberOfRowsInComponent(component)) continue;
             double top = middle - h / 2 + k * h + offset;
-            if (top + h < 0 || top > b.size.height) continue;
+            if (top + h < area.origin.y || top > CGRectGetMaxY(area)) continue;
             // Rows fade away from the middle, as on a wheel.
-            double distance = std::fabs(top + h / 2 - middle) / std::max(1.0, middle);
+            double distance = std::fabs(top + h / 2 - middle) / std::max(1.0, half);
             double fade = std::max(0.25, 1 - distance * 0.75);
             if (UIViewPtr view = viewForRow(row, component)) {
                 c->saveGState();
@@ -209,6 +215,7 @@ void UIPickerView::drawRect(CGRect) {
         c->fillRect(CGRectMake(0, middle - h / 2, b.size.width, 0.5));
         c->fillRect(CGRectMake(0, middle + h / 2, b.size.width, 0.5));
     }
+    c->restoreGState();
 }
 
 void UIPickerView::touchesBegan(const std::set<UITouch*>& touches, UIEvent*) {
@@ -242,7 +249,7 @@ void UIPickerView::touchesEnded(const std::set<UITouch*>& touches, UIEvent*) {
         to = from - std::int64_t(std::lround(trackingOffset_ / h));
     } else {
         double y = (*touches.begin())->locationInView(this).y;
-        to = from + std::int64_t(std::lround((y - bounds().size.height / 2) / h));
+        to = from + std::int64_t(std::lround((y - CGRectGetMidY(columnsArea())) / h));
     }
     to = std::clamp<std::int64_t>(to, 0, count - 1);
     if (to == from) return;

@@ -64,8 +64,9 @@ public:
     // -1 when the component has no rows.
     std::int64_t selectedRowInComponent(std::int64_t component);
     CGSize rowSizeForComponent(std::int64_t component);
-    // The part of the bounds the columns share: clear of a notched screen's corners. Columns
-    // narrower together than it stand in its middle.
+    // The part of the bounds the columns share: inside the screen's safe area (clear of a
+    // notched screen's corners and of its home indicator). Columns narrower together than it
+    // stand in its middle; the selected rows are level with its middle.
     CGRect columnsArea() const;
     // Where a component's column stands in the view (CGRectZero outside the components).
     CGRect componentRect(std::int64_t component);

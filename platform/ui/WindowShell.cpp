@@ -29,6 +29,8 @@ constexpr auto kAfterKey = std::chrono::milliseconds(500);
 
 // Frames drawn by every shell; the main thread's.
 long framesInProcess = 0;
+// Whether a person asked a window of the process to close; the main thread's.
+bool closeRequestedInProcess = false;
 
 bool somethingMoves() {
     return UIView::runningAnimationCount() > 0 || UIActivityIndicatorView::animatingCount() > 0 ||
@@ -54,13 +56,18 @@ struct WindowShell::Impl {
 
     CGPoint toWindow(int x, int y) const { return {x / scale, y / scale}; }
 
+    void requestClose() {
+        quit = true;
+        closeRequestedInProcess = true;
+    }
+
     void handle(const SDL_Event& e) {
         switch (e.type) {
-        case SDL_QUIT: quit = true; break;
+        case SDL_QUIT: requestClose(); break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) drawnGeneration = 0;
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED) exposed = true;
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) requestClose();
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button != SDL_BUTTON_LEFT) break;
@@ -285,6 +292,8 @@ int WindowShell::framesPresented() const { return impl_->frames; }
 bool WindowShell::exposed() const { return impl_->exposed; }
 
 long WindowShell::framesPresentedInProcess() { return framesInProcess; }
+
+bool WindowShell::closeRequested() { return closeRequestedInProcess; }
 
 Bitmap WindowShell::capture() const {
     SDL_Surface* shown = impl_->sdl ? SDL_GetWindowSurface(impl_->sdl) : nullptr;

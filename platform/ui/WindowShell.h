@@ -48,6 +48,10 @@ public:
     // the display gets to it, draws the window again.
     bool exposed() const;
     static long framesPresentedInProcess();
+    // Whether the person asked a window of the process to close (its close button, the
+    // desktop's quit). A loop that runs in place of the main one (the crash alert's) asks
+    // this to end the program as the main loop would.
+    static bool closeRequested();
     // What the window shows, read back from the display (a null bitmap when it is not open).
     Bitmap capture() const;
 

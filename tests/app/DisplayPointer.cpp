@@ -1,6 +1,7 @@
 #include "tests/app/DisplayPointer.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 bool nudgeDisplayPointer() {
     Display* display = XOpenDisplay(nullptr);
@@ -14,4 +15,45 @@ bool nudgeDisplayPointer() {
     XFlush(display);
     XCloseDisplay(display);
     return true;
+}
+
+namespace {
+
+// The window of that title among the root's children and their children; 0 when none.
+Window windowTitled(Display* display, Window parent, const std::string& title, int depth) {
+    Window root = 0, up = 0, found = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, parent, &root, &up, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) && name) {
+            if (title == name) found = children[i];
+            XFree(name);
+        }
+        if (!found && depth > 0) found = windowTitled(display, children[i], title, depth - 1);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+}  // namespace
+
+bool askWindowToClose(const std::string& title) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    const Window window = windowTitled(display, DefaultRootWindow(display), title, 2);
+    if (window) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &event);
+        XFlush(display);
+    }
+    XCloseDisplay(display);
+    return window != 0;
 }

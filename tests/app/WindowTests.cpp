@@ -4,10 +4,12 @@
 // draws the window and takes its clicks.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -199,6 +201,41 @@ TEST(CrashAlertDeathTest, TheCrashAlertWaitsInARunThatDrawsTheWindowAndTakesItsC
             RunLoop::main().runUntil([&] { return person.clicked; }, waitCeiling());  // Quit ends the process first
         },
         "drawn while the crash alert waited: yes");
+}
+
+// Closing the window while the crash alert is up ends the program, as Quit does: the main
+// loop that would answer the close does not run while the alert's loop does.
+TEST(CrashAlertDeathTest, ClosingTheWindowWhileTheCrashAlertIsUpEndsTheProgram) {
+    ASSERT_TRUE(WindowShell::displayAvailable()) << "run under xvfb-run";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            UIDriver driver;
+            driver.setRoot(std::make_shared<UIViewController>());
+            WindowShell shell(driver.window());
+            shell.open("Stelvane close test", nullptr);
+            // Once the crash alert is on screen, the desktop asks the window to close.
+            bool asked = false;
+            auto desktop = RunLoopObserver::make(RunLoopBeforeWaiting, true, 0, [&](RunLoopObserver&, RunLoopActivity) {
+                auto alerts = UIAlertView::pendingAlerts();
+                if (asked || alerts.empty() || !alerts.front()->isVisible() || UIView::runningAnimationCount() > 0) return;
+                asked = askWindowToClose("Stelvane close test");
+                std::fprintf(stderr, "asked to close: %s\n", asked ? "yes" : "no window");
+            });
+            RunLoop::main().addObserver(desktop, NSRunLoopCommonModes);
+            NSSetUncaughtExceptionHandler(onUncaughtException);
+            DispatchQueue::main()->async([] { NSException::raise("TestException", "raised before the window was closed"); });
+            // The crash alert's loop never returns here: a program still running once the wait
+            // is over says so and leaves as a survivor, which fails the test.
+            std::signal(SIGALRM, [](int) {
+                const char said[] = "still running after the close\n";
+                (void)!::write(2, said, sizeof said - 1);
+                ::_exit(0);
+            });
+            ::alarm(unsigned(waitCeiling()));
+            RunLoop::main().run();
+        },
+        "asked to close: yes");
 }
 
 TEST(UIApplicationMain, AScriptRunsInTheWindowWithItsTapsAsClicks) {

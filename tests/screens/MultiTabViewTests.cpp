@@ -3,10 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/DeviceHelper.h"
 #include "platform/dispatch/TestClock.h"
 #include "platform/ui/UIDevice.h"
+#include "platform/ui/UIGeometry.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UINavigationController.h"
 #include "screens/MultiTabView.h"
 #include "tests/foundation/ui/ScreenHome.h"
 #include "tests/support/ui/UIDriver.h"
@@ -108,10 +109,66 @@ TEST_F(MultiTabViewTest, AnAddedTabIsSelectedAMomentLaterAndShowsItsViewBelowThe
     EXPECT_EQ(caption(0)->text(), "New");
     EXPECT_EQ(page->view()->superview(), host->view());
     const CGRect strip = host->strip->frame();
-    const CGPoint safe = DeviceHelper::safeArea();
-    EXPECT_EQ(strip, CGRectMake(safe.x, safe.y, 1024 - 30 - safe.x, 30));
-    EXPECT_EQ(page->view()->frame(), CGRectMake(safe.x, CGRectGetMaxY(strip), 1024 - safe.x, 768 - CGRectGetMaxY(strip)));
-    EXPECT_EQ(host->strip->addImageButton()->frame(), CGRectMake(1024 - 30 - safe.x, safe.y, 30, 30));
+    // A pad has no safe area to keep clear of.
+    EXPECT_EQ(strip, CGRectMake(0, 0, 1024 - 30, 30));
+    EXPECT_EQ(page->view()->frame(), CGRectMake(0, 30, 1024, 768 - 30));
+    EXPECT_EQ(host->strip->addImageButton()->frame(), CGRectMake(1024 - 30, 0, 30, 30));
+}
+
+// On a notched phone held sideways a screen inside a navigation controller already stands in
+// the safe area: the strip, its add button and the pages take no inset of their own there.
+// A screen at the window's edge keeps them clear of the notch and of the far corner.
+TEST_F(MultiTabViewTest, OnANotchedPhoneHeldSidewaysTheStripAndPagesStandInTheSafeAreaOnce) {
+    struct Case {
+        const char* what;
+        bool inNavigation;
+        bool madeAfterTurning;  // made while the phone is sideways, before the screen is placed
+    };
+    const Case cases[] = {
+        {"a screen at the window's edge", false, false},
+        {"a screen in a navigation controller, made upright and turned", true, false},
+        {"a screen in a navigation controller, opened sideways", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start("iphone-notch");
+        if (c.madeAfterTurning) {
+            UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::LandscapeRight);
+            driver->settle();
+        }
+        if (c.inNavigation) {
+            // The strip is made as a screen makes it while loading, before it is placed.
+            host = std::make_shared<TabHost>();
+            host->strip = MultiTabView::initWithParent(host, CGPointZero, true, true);
+            auto navigation = std::make_shared<UINavigationController>(host);
+            navigation->setNavigationBarHidden(true);
+            driver->setRoot(navigation);
+            for (int i = 0; i < 2; ++i) host->strip->addPage(std::make_shared<UIViewController>(), "T" + std::to_string(i));
+            pass(0.02);
+        } else {
+            makeStrip(2);
+        }
+        if (!c.madeAfterTurning) {
+            UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::LandscapeRight);
+            driver->settle();
+        }
+        host->strip->resetContentFrame();
+        driver->settle();
+        ASSERT_EQ(driver->window().bounds().size.width, 812);
+        auto onScreen = [](UIView* view) { return view->convertRectToView(view->bounds(), nullptr); };
+        const CGRect strip = onScreen(host->strip.get());
+        const CGRect add = onScreen(host->strip->addImageButton().get());
+        const CGRect page = onScreen(host->strip->currentPage()->view());
+        EXPECT_EQ(CGRectGetMinX(strip), 44) << NSStringFromCGRect(strip);
+        EXPECT_EQ(CGRectGetMaxX(strip), CGRectGetMinX(add)) << NSStringFromCGRect(strip) << " " << NSStringFromCGRect(add);
+        EXPECT_EQ(CGRectGetMaxX(add), 812 - 44) << NSStringFromCGRect(add);
+        EXPECT_EQ(CGRectGetMinX(page), 44) << NSStringFromCGRect(page);
+        EXPECT_EQ(CGRectGetMaxX(page), 812 - 44) << NSStringFromCGRect(page);
+        EXPECT_EQ(CGRectGetMinY(page), CGRectGetMaxY(strip));
+        if (c.madeAfterTurning) driver->snap("tabs-notch-opened-sideways.png");
+        UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::Portrait);
+        pages.clear();
+    }
 }
 
 TEST_F(MultiTabViewTest, ClosingATabSelectsItsNeighbourOrKeepsTheSelection) {
@@ -273,9 +330,8 @@ TEST_F(MultiTabViewTest, ARotationKeepsTheSelectedColoursAndFitsTheStripToTheNew
         host->strip->resetContentFrame();
         driver->settle();
         const double width = host->view()->bounds().size.width;
-        const CGPoint safe = DeviceHelper::safeArea();
-        EXPECT_EQ(host->strip->frame().size.width, width - 30 - safe.x);
-        EXPECT_EQ(host->strip->currentPage()->view()->frame().size.width, width - safe.x);
+        EXPECT_EQ(host->strip->frame().size.width, width - 30);
+        EXPECT_EQ(host->strip->currentPage()->view()->frame().size.width, width);
         EXPECT_EQ(colours(), (std::vector<std::string>{"dimmed", "selected", "dimmed"}));
         driver->snap(std::string("tabs-") + device + "-turned.png");
         UIDevice::currentDevice().setOrientation(before);

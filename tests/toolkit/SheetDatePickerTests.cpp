@@ -5,6 +5,7 @@
 
 #include "platform/foundation/NSDateFormatter.h"
 #include "platform/foundation/NSException.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/UIDevice.h"
 #include "tests/toolkit/SheetPickerTesting.h"
@@ -181,27 +182,54 @@ TEST_F(SheetDatePickerTest, MonthsAndDaysAreShownWholeOnPadAndPhone) {
     }
 }
 
-TEST_F(SheetDatePickerTest, OnANotchedPhoneHeldSidewaysEveryWheelStaysClearOfTheCorners) {
-    start("iphone-notch");
-    UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::LandscapeRight);
-    driver->settle();
-    const double screenWidth = driver->window().bounds().size.width;
-    ASSERT_EQ(screenWidth, 812);
-    for (UIDatePickerMode mode : {UIDatePickerMode::Date, UIDatePickerMode::DateAndTime}) {
-        auto picker = SheetDatePicker::initWithTitle("", mode, at("2024-09-25 08:00:00"), caller, "picked:origin:", originValue());
-        picker->showSheetPicker();
+// On a notched phone the wheels turn inside the safe area: clear of the corners held sideways,
+// and clear of the home indicator's strip at the bottom of the screen, which no row reaches
+// into, held either way.
+TEST_F(SheetDatePickerTest, OnANotchedPhoneEveryWheelStaysClearOfTheCornersAndTheHomeIndicator) {
+    struct Case {
+        UIInterfaceOrientation orientation;
+        double side, bottom;  // the safe area's insets
+    };
+    const Case cases[] = {{UIInterfaceOrientation::LandscapeRight, 44, 21}, {UIInterfaceOrientation::Portrait, 0, 34}};
+    for (const Case& c : cases) {
+        const bool sideways = c.orientation == UIInterfaceOrientation::LandscapeRight;
+        SCOPED_TRACE(sideways ? "sideways" : "upright");
+        start("iphone-notch");
+        UIDevice::currentDevice().setOrientation(c.orientation);
         driver->settle();
-        UIPickerView* wheels = wheel(*picker)->pickerView();
-        for (std::int64_t c = 0; c < wheels->numberOfComponents(); ++c) {
-            const CGRect column = wheels->convertRectToView(wheels->componentRect(c), nullptr);
-            EXPECT_GE(CGRectGetMinX(column), 44) << int(mode) << " column " << c;
-            EXPECT_LE(CGRectGetMaxX(column), screenWidth - 44 + 0.5) << int(mode) << " column " << c;
+        const CGSize screen = driver->window().bounds().size;
+        ASSERT_EQ(screen.width, sideways ? 812 : 375);
+        for (UIDatePickerMode mode : {UIDatePickerMode::Date, UIDatePickerMode::DateAndTime}) {
+            auto picker = SheetDatePicker::initWithTitle("", mode, at("2024-09-25 08:00:00"), caller, "picked:origin:", originValue());
+            picker->showSheetPicker();
+            driver->settle();
+            UIPickerView* wheels = wheel(*picker)->pickerView();
+            double left = screen.width, right = 0, top = screen.height;
+            for (std::int64_t column = 0; column < wheels->numberOfComponents(); ++column) {
+                const CGRect shown = wheels->convertRectToView(wheels->componentRect(column), nullptr);
+                EXPECT_GE(CGRectGetMinX(shown), c.side) << int(mode) << " column " << column;
+                EXPECT_LE(CGRectGetMaxX(shown), screen.width - c.side + 0.5) << int(mode) << " column " << column;
+                EXPECT_LE(CGRectGetMaxY(shown), screen.height - c.bottom + 0.5) << int(mode) << " column " << column;
+                left = std::min(left, CGRectGetMinX(shown));
+                right = std::max(right, CGRectGetMaxX(shown));
+                top = std::min(top, CGRectGetMinY(shown));
+            }
+            // What the person sees: the rows' text above the strip, none of it inside.
+            const Bitmap picture = driver->render();
+            auto inked = [&](double from, double to) {
+                int count = 0;
+                for (int y = int(from); y < int(to); ++y)
+                    for (int x = int(left); x < int(right); ++x) count += picture.pixel(x, y).r < 235;  // a faded row is a light grey
+                return count;
+            };
+            EXPECT_GT(inked(top, screen.height - c.bottom), 200) << int(mode) << ": the wheels show rows";
+            EXPECT_EQ(inked(screen.height - c.bottom, screen.height), 0) << int(mode) << ": rows in the home indicator's strip";
+            if (mode == UIDatePickerMode::Date) driver->snap(std::string("picker-date-notch-") + (sideways ? "landscape" : "portrait") + ".png");
+            picker->dismissPicker();
+            driver->settle();
         }
-        if (mode == UIDatePickerMode::Date) driver->snap("picker-date-notch-landscape.png");
-        picker->dismissPicker();
-        driver->settle();
+        UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::Portrait);
     }
-    UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::Portrait);
 }
 
 TEST_F(SheetDatePickerTest, DoneWithoutABlockOrAnAnsweringTargetRaises) {

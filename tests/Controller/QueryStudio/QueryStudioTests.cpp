@@ -484,6 +484,48 @@ TEST_F(QueryStudioTest, ARotationKeepsTheTabAndFitsEveryPageToTheNewWidth) {
     driver->snap("query-studio-portrait-ipad.png");
 }
 
+// The notched phone held sideways: the navigation controller places the studio inside the safe
+// area, so its strip, its pages and their content start 44 points in, past the notch, and end
+// 44 points before the far edge, whether it was opened sideways or turned.
+TEST_F(QueryStudioTest, OnANotchedPhoneHeldSidewaysTheStudioStandsInTheSafeAreaOnce) {
+    for (bool openedSideways : {true, false}) {
+        SCOPED_TRACE(openedSideways ? "opened sideways" : "opened upright, then turned");
+        driver.reset();
+        showTables("iphone-notch");
+        if (openedSideways) {
+            ASSERT_TRUE(driver->runScript("rotate landscape"));
+            later();
+        }
+        auto studio = openStudio();
+        ASSERT_TRUE(studio);
+        ASSERT_TRUE(driver->tapView(studio->multiTab()->addImageButton().get()));
+        later();
+        if (!openedSideways) {
+            ASSERT_TRUE(driver->runScript("rotate landscape"));
+            later();
+        }
+        ASSERT_EQ(driver->window().bounds().size.width, 812);
+        auto onScreen = [](UIView* view) { return view->convertRectToView(view->bounds(), nullptr); };
+        const CGRect strip = onScreen(studio->multiTab().get());
+        const CGRect add = onScreen(studio->multiTab()->addImageButton().get());
+        EXPECT_EQ(CGRectGetMinX(strip), 44) << NSStringFromCGRect(strip);
+        EXPECT_EQ(CGRectGetMaxX(add), 812 - 44) << NSStringFromCGRect(add);
+        for (const TabPagePtr& page : studio->multiTab()->tabPages()) {
+            auto* content = dynamic_cast<QueryStudioContentViewController*>(page->tabpageController().get());
+            EXPECT_EQ(content->scrollView()->contentSize().width, 812 - 88) << page->title();
+        }
+        const CGRect page = onScreen(tab(*studio).view());
+        EXPECT_EQ(CGRectGetMinX(page), 44) << NSStringFromCGRect(page);
+        EXPECT_EQ(CGRectGetMaxX(page), 812 - 44) << NSStringFromCGRect(page);
+        const CGRect execute = onScreen(tab(*studio).executeButton().get());
+        EXPECT_EQ(CGRectGetMaxX(execute), 812 - 44 - 8) << NSStringFromCGRect(execute);
+        const CGRect query = onScreen(tab(*studio).query().get());
+        EXPECT_GE(CGRectGetMinX(query), 44) << NSStringFromCGRect(query);
+        EXPECT_LE(CGRectGetMaxX(query), 812 - 44) << NSStringFromCGRect(query);
+        if (openedSideways) driver->snap("query-studio-notch-opened-sideways.png");
+    }
+}
+
 TEST_F(QueryStudioTest, TurningAPhoneKeepsTheExecutedQuerysResultAndTableButtonInView) {
     auto studio = openStudio("iphone");
     typeQuery(*studio, "SELECT 1");

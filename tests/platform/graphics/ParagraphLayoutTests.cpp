@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 
 #include "platform/graphics/Bitmap.h"
@@ -67,6 +69,40 @@ TEST(ParagraphLayout, MeasuresAndDrawsAsTheWholeTextLaidOutAtOnce) {
             }
         EXPECT_GT(inked, 500);
         EXPECT_EQ(differing, 0);
+    }
+}
+
+// A long unbroken token drawn by the editor's layout and by TextLayout: each line's ink ends
+// where its own characters end, with no hyphen drawn after a break inside the word.
+TEST(ParagraphLayout, AWordBrokenForWantOfRoomIsDrawnWithNothingAddedAtTheBreaks) {
+    const std::string token = "3f6b2e1d8c474a90b1d57e2a9c0f4b68" + std::string(60, 'M') + "c2Vzc2lvbi10b2tlbjpkNDFkOGNk";
+    const TextStyle style = wrapping();
+    ParagraphLayout layout;
+    layout.update(token, style, kWidth);
+    // Where each line starts: the bytes where the caret moves down.
+    std::vector<std::size_t> starts{0};
+    for (std::size_t b = 1; b < token.size(); ++b)
+        if (layout.caretRect(b).origin.y > layout.caretRect(b - 1).origin.y) starts.push_back(b);
+    starts.push_back(token.size());
+    ASSERT_GT(starts.size(), 4u);
+    const int height = int(std::ceil(layout.size().height)) + 4;
+    Bitmap drawn(220, height), whole(220, height);
+    CGContext a(drawn), b(whole);
+    layout.draw(a, {0, 0}, CGRectMake(0, 0, kWidth, height));
+    TextLayout::draw(b, token, CGRectMake(0, 0, kWidth, height), style);
+    for (const Bitmap* bitmap : {&drawn, &whole}) {
+        SCOPED_TRACE(bitmap == &drawn ? "ParagraphLayout" : "TextLayout");
+        for (std::size_t line = 0; line + 1 < starts.size(); ++line) {
+            const std::string own = token.substr(starts[line], starts[line + 1] - starts[line]);
+            const double end = TextLayout::size(own, style).width;
+            const CGRect caret = layout.caretRect(starts[line]);
+            int rightmost = -1;
+            for (int y = int(caret.origin.y) + 1; y < int(CGRectGetMaxY(caret)) - 1; ++y)
+                for (int x = 0; x < 220; ++x)
+                    if (bitmap->pixel(x, y).a > 40) rightmost = std::max(rightmost, x);
+            EXPECT_GE(rightmost, 0) << "line " << line << " \"" << own << "\"";
+            EXPECT_LE(rightmost, end + 1) << "line " << line << " \"" << own << "\" ends at " << end;
+        }
     }
 }
 

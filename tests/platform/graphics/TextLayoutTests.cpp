@@ -5,6 +5,8 @@
 #include <thread>
 #include <vector>
 
+#include <pango/pangocairo.h>
+
 #include "platform/graphics/TextLayout.h"
 
 namespace {
@@ -129,6 +131,52 @@ TEST(TextLayout, FindsTheCharacterUnderAPoint) {
     EXPECT_EQ(*first, 0u);
     EXPECT_EQ(*last, 5u);
     EXPECT_FALSE(TextLayout::byteIndexAt("abcdef", style, 0, {width + 30, 10}));
+}
+
+// A word wider than its box breaks anywhere, and each line shows only the word's own
+// characters: a line is exactly as wide as its characters laid out alone, with no hyphen (or
+// anything else) added at the break.
+TEST(TextLayout, AWordBrokenForWantOfRoomShowsOnlyItsOwnCharacters) {
+    struct Case {
+        const char* what;
+        std::string text;
+        LineBreakMode mode;
+    };
+    const Case cases[] = {
+        {"wide letters", std::string(300, 'M'), LineBreakMode::WordWrap},
+        {"a token", "c2Vzc2lvbi10b2tlbjpkNDFkOGNkOThmMDBiMjA0ZTk4MDA5OThlY2Y4NDI3ZQ3f6b2e1d8c474a90b1d57e2a9c0f4b68",
+         LineBreakMode::WordWrap},
+        {"an address", "https://bridge.example.org:8443/api/v2/InvokeMethodWithAVeryLongNameThatNeverEnds?session=3f6b2e1d8c474a90",
+         LineBreakMode::WordWrap},
+        {"a token with hyphens of its own", "3f6b2e1d-8c47-4a90-b1d5-7e2a9c0f4b68-3f6b2e1d8c474a90b1d57e2a9c0f4b68", LineBreakMode::WordWrap},
+        {"wide letters, broken by character", std::string(300, 'W'), LineBreakMode::CharWrap},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextStyle style;
+        style.font = {"DejaVu Sans", false, 17};
+        style.lineBreak = c.mode;
+        style.numberOfLines = 0;
+        PangoLayout* layout = TextLayout::newLayout(c.text, style, 120);
+        ASSERT_GT(pango_layout_get_line_count(layout), 2);
+        std::size_t shown = 0;
+        for (GSList* item = pango_layout_get_lines_readonly(layout); item; item = item->next) {
+            auto* line = static_cast<PangoLayoutLine*>(item->data);
+            const std::string own = c.text.substr(std::size_t(line->start_index), std::size_t(line->length));
+            shown += own.size();
+            PangoRectangle logical;
+            pango_layout_line_get_extents(line, nullptr, &logical);
+            // Measured unrounded, as the line is.
+            PangoLayout* alone = TextLayout::newLayout(own, style, 0);
+            PangoRectangle aloneLogical;
+            pango_layout_get_extents(alone, nullptr, &aloneLogical);
+            g_object_unref(alone);
+            EXPECT_NEAR(double(logical.width) / PANGO_SCALE, double(aloneLogical.width) / PANGO_SCALE, 0.01) << "the line \"" << own << "\"";
+            EXPECT_LE(double(logical.width) / PANGO_SCALE, 120.01) << "the line \"" << own << "\"";
+        }
+        g_object_unref(layout);
+        EXPECT_EQ(shown, c.text.size());
+    }
 }
 
 }  // namespace

@@ -174,4 +174,26 @@ TEST(AlertLongMessage, ButtonsStayOnScreenAndTheMessageScrollsWholeInTheAlertsWi
     }
 }
 
+// An error carrying a token, a path and an address, each wider than the alert: they break
+// anywhere, and the picture shows only their own characters, with no hyphen at the breaks.
+TEST(AlertLongMessage, ATokenAPathAndAnAddressBreakWithNothingAdded) {
+    const std::string message =
+        "The bridge refused the session c2Vzc2lvbi10b2tlbjpkNDFkOGNkOThmMDBiMjA0ZTk4MDA5OThlY2Y4NDI3ZQ for "
+        "/home/stelvane/Library/Private_Documents/Stelvane_sqlite_backup_20240925T080000Z at "
+        "https://bridge.example.org:8443/api/v2/InvokeMethodWithAVeryLongName?session=3f6b2e1d8c474a90b1d57e2a9c0f4b68";
+    UIDriver driver("iphone");
+    driver.setRoot(std::make_shared<UIViewController>());
+    auto recorder = std::make_shared<Recorder>();
+    auto alert = UIAlertView::initWithTitle("Error", message, recorder, "OK", {});
+    alert->show();
+    driver.settle();
+    UIView* shown = driver.viewWithText(message);
+    ASSERT_TRUE(shown);
+    std::vector<UIScrollView*> scrolling = UIFinder(*alert).viewsOfClass<UIScrollView>();
+    ASSERT_EQ(scrolling.size(), 1u);
+    EXPECT_LE(CGRectGetMaxX(shown->frame()), scrolling.front()->bounds().size.width);
+    driver.snap("alert-long-token-iphone.png");
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+}
+
 }  // namespace

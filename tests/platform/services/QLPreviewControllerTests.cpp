@@ -129,6 +129,15 @@ TEST_F(PreviewFixture, PagesOutOfSightAreReadLaterAndThenLaidOutExactly) {
         y += height + 10;
     }
     EXPECT_NEAR(pages->contentSize().height, y, 1e-6);
+
+    // Scrolled to where the first landscape page begins: the gap above it is the background's,
+    // the page below it white.
+    const CGRect wide = pages->pageRect(3);
+    pages->setContentOffset(CGPointMake(0, wide.origin.y - 100));
+    driver.settle();
+    driver.snap("preview_pdf_mixed_sizes.png");
+    EXPECT_EQ(driver.pixelAt(512, 95), (RGBA8{217, 217, 217, 255}));
+    EXPECT_EQ(driver.pixelAt(512, 105), (RGBA8{255, 255, 255, 255}));
 }
 
 TEST_F(PreviewFixture, ShowsPicturesTextAndPages) {

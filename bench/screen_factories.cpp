@@ -101,12 +101,14 @@ void BM_ScreenRecords(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
     }
     benchmark::DoNotOptimize(imageBytes);
+    const double ratio = floorSeconds > 0 ? oursSeconds / floorSeconds : 0;
     state.SetLabel(std::string(module.application) + ": " + std::to_string(kTiles) + " x " + child + " + " +
-                   std::to_string(ids.size()) + " ids");
+                   std::to_string(ids.size()) + " ids; goal at most 3x the floor, " + (ratio <= 3 ? "met" : "MISSED"));
     state.counters["ns/record"] = benchmark::Counter(1e9 * oursSeconds / double(records * state.iterations()));
     state.counters["floor_ns/record"] =
         benchmark::Counter(1e9 * floorSeconds / double(records * state.iterations()));
-    state.counters["per_floor"] = benchmark::Counter(floorSeconds > 0 ? oursSeconds / floorSeconds : 0);
+    state.counters["per_floor"] = benchmark::Counter(ratio);
+    state.counters["goal"] = 3;
 }
 BENCHMARK(BM_ScreenRecords)->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -1,8 +1,10 @@
 // A 300 KB page loaded, laid out and drawn at 1024 x 768 by the web view, next to the
 // document container alone doing the same on the same surface (the floor): at most 1.2 times.
 // Page 1 of a 50-page PDF shown by the file previewer, next to poppler opening the file and
-// drawing that page directly at the same scale (the floor): at most 1.2 times.
+// drawing that page directly at the same scale (the floor) in the same iterations: at most 1.2
+// times.
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -98,45 +100,70 @@ public:
     }
 };
 
-void BM_PreviewPDFFirstPage(benchmark::State& state) {
-    auto source = std::make_shared<OneFile>();
-    Bitmap bitmap(1024, 768);
-    for (auto _ : state) {
-        auto preview = std::make_shared<QLPreviewController>();
-        preview->setDataSource(source);
-        preview->view()->setFrame(CGRectMake(0, 0, 1024, 768));
-        preview->viewWillAppear(false);
-        preview->view()->layoutIfNeeded();
-        CGContext context(bitmap);
-        preview->view()->renderInContext(context);
-    }
+// Poppler opening the file and drawing page 1 at the preview's scale, on white.
+void popplerFirstPage(const char* uri, Bitmap& bitmap) {
+    PopplerDocument* document = poppler_document_new_from_file(uri, nullptr, nullptr);
+    PopplerPage* first = poppler_document_get_page(document, 0);
+    double width = 0, height = 0;
+    poppler_page_get_size(first, &width, &height);
+    cairo_t* cairo = cairo_create(bitmap.surface());
+    cairo_set_source_rgb(cairo, 1, 1, 1);
+    cairo_paint(cairo);
+    cairo_translate(cairo, 10, 10);
+    cairo_scale(cairo, 1004 / width, 1004 / width);
+    poppler_page_render(first, cairo);
+    cairo_destroy(cairo);
+    g_object_unref(first);
+    g_object_unref(document);
 }
 
-void BM_PopplerFloor(benchmark::State& state) {
+// The previewer from its first appearance to page 1 drawn (the pages out of sight are read
+// on later layout passes), and the floor in the same iterations; half of them put the floor
+// first. Goal: at most 1.2 times the floor (times_floor).
+void BM_PreviewPDFFirstPage(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    auto source = std::make_shared<OneFile>();
     gchar* uri = g_filename_to_uri(fiftyPages().c_str(), nullptr, nullptr);
     Bitmap bitmap(1024, 768);
+    double ours = 0, floor = 0;
+    bool floorFirst = false;
     for (auto _ : state) {
-        PopplerDocument* document = poppler_document_new_from_file(uri, nullptr, nullptr);
-        PopplerPage* first = poppler_document_get_page(document, 0);
-        double width = 0, height = 0;
-        poppler_page_get_size(first, &width, &height);
-        cairo_t* cairo = cairo_create(bitmap.surface());
-        cairo_set_source_rgb(cairo, 1, 1, 1);
-        cairo_paint(cairo);
-        cairo_translate(cairo, 10, 10);
-        cairo_scale(cairo, 1004 / width, 1004 / width);
-        poppler_page_render(first, cairo);
-        cairo_destroy(cairo);
-        g_object_unref(first);
-        g_object_unref(document);
+        auto preview = [&] {
+            const auto start = Clock::now();
+            auto controller = std::make_shared<QLPreviewController>();
+            controller->setDataSource(source);
+            controller->view()->setFrame(CGRectMake(0, 0, 1024, 768));
+            controller->viewWillAppear(false);
+            controller->view()->layoutIfNeeded();
+            CGContext context(bitmap);
+            controller->view()->renderInContext(context);
+            controller.reset();
+            return std::chrono::duration<double>(Clock::now() - start).count();
+        };
+        auto bare = [&] {
+            const auto start = Clock::now();
+            popplerFirstPage(uri, bitmap);
+            return std::chrono::duration<double>(Clock::now() - start).count();
+        };
+        double seconds;
+        if (floorFirst) floor += bare(), seconds = preview();
+        else seconds = preview(), floor += bare();
+        floorFirst = !floorFirst;
+        ours += seconds;
+        state.SetIterationTime(seconds);
     }
     g_free(uri);
+    const double ratio = floor > 0 ? ours / floor : 0;
+    state.counters["floor_ms"] = 1000 * floor / double(state.iterations());
+    state.counters["times_floor"] = ratio;
+    state.counters["goal"] = 1.2;
+    state.SetLabel(std::string("floor: poppler opening the file and drawing page 1; goal at most 1.2x, ") +
+                   (ratio <= 1.2 ? "met" : "MISSED"));
 }
 
 }  // namespace
 
 BENCHMARK(BM_WebViewLoadLayoutDraw)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_DocumentContainerFloor)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(BM_PreviewPDFFirstPage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PopplerFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewPDFFirstPage)->UseManualTime()->MinTime(2)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

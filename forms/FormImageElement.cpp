@@ -11,7 +11,8 @@
 #include "platform/foundation/ErrorLog.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/ui/UIButton.h"
-#include "platform/ui/UIGraphics.h"
+#include "platform/graphics/CGContext.h"
+#include "platform/ui/UIImage.h"
 
 FormImageElement::FormImageElement() : imageMaxLength_(std::numeric_limits<float>::max()) {}
 
@@ -103,11 +104,14 @@ void FormImageElement::reducedImageIfNeeded() {
     if (!(imageMaxLength_ > 0) || longest <= imageMaxLength_) return;
     const float factor = float(imageMaxLength_) / float(longest);
     const CGSize reduced{std::max(1.0, std::round(size.width * factor)), std::max(1.0, std::round(size.height * factor))};
-    UIGraphicsBeginImageContextWithOptions(reduced, false, 1);
-    imageValue_->drawInRect(CGRectMake(0, 0, reduced.width, reduced.height));
-    UIImagePtr picture = UIGraphicsGetImageFromCurrentImageContext();
-    UIGraphicsEndImageContext();
-    setImageValue(std::move(picture));
+    // Drawn straight into the bitmap the new picture keeps: an image context would hand out a
+    // copy of its pixels.
+    Bitmap pixels(int(reduced.width), int(reduced.height));
+    {
+        CGContext context(pixels);
+        imageValue_->drawInRect(context, CGRectMake(0, 0, reduced.width, reduced.height));
+    }
+    setImageValue(std::make_shared<UIImage>(std::move(pixels), 1));
 }
 
 void FormImageElement::fetchValueIntoObject(Value& data) {

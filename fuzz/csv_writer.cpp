@@ -28,7 +28,7 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     if (text.find('\0') != std::string_view::npos || !isValidUTF8(text) || text.starts_with("\xEF\xBB\xBF")) return 0;
-    CSVLines table;
+    std::vector<std::vector<std::string>> table;
     for (std::string_view record : split(text, '\x1E')) {
         std::vector<std::string> fields;
         for (std::string_view field : split(record, '\x1F')) fields.emplace_back(field);
@@ -50,6 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!read) __builtin_trap();
     // Every line ends with a line break, after which one more record begins: one empty field.
     table.push_back({""});
-    if (*read != table) __builtin_trap();
+    if (read->size() != table.size()) __builtin_trap();
+    for (std::size_t line = 0; line < table.size(); ++line)
+        if (!((*read)[line] == table[line])) __builtin_trap();
     return 0;
 }

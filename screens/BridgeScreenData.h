@@ -17,6 +17,13 @@ using BridgeScreenDataPtr = std::shared_ptr<BridgeScreenData>;
 
 class BridgeScreenData : public ScreenData {
 public:
+    BridgeScreenData() = default;
+    BridgeScreenData(const BridgeScreenData&) = default;
+    BridgeScreenData(BridgeScreenData&&) = default;
+    BridgeScreenData& operator=(BridgeScreenData&&) = default;
+    // Writes only the fields that differ, as ScreenData's does.
+    BridgeScreenData& operator=(const BridgeScreenData& other);
+
     // Assembly-qualified bridge service type.
     std::string brigeType;
     // The bridge method that answers the screen's tables; empty: no bridge call.

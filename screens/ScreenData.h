@@ -11,6 +11,8 @@
 // launchers). An action that opens another child or through another segue says so in its own
 // SegueRequest, never here. Empty strings and Nil classes stand for "not set". Main queue only.
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +35,15 @@ inline Class<RowViewContoller> rowViewClass(const char* name) { return Class<Row
 
 class ScreenData : public Object {
 public:
+    ScreenData() = default;
+    ScreenData(const ScreenData&) = default;
+    ScreenData(ScreenData&&) = default;
+    ScreenData& operator=(ScreenData&&) = default;
+    // Writes only the fields that differ: a record the module tables hand out again mostly
+    // holds the values it is given already, and comparing short texts costs less than copying
+    // them.
+    ScreenData& operator=(const ScreenData& other);
+
     // The segue that follows `segue` on a module's chain: the same one.
     static std::string nextSegueFrom(const std::string& segue) { return segue; }
 
@@ -80,6 +91,37 @@ public:
     bool searchbarBookmark = false;
     // The button ids of an optional second toolbar at the top.
     BitManagerPtr topButtonBits;
+
+protected:
+    // `to` made equal to `from`, written only where they differ.
+    static void assignChanged(std::string& to, const std::string& from) {
+        if (!sameText(to, from)) to = from;
+    }
+    static void assignChanged(std::vector<std::string>& to, const std::vector<std::string>& from);
+    static bool sameText(const std::string& a, const std::string& b) {
+        const std::size_t n = a.size();
+        if (n != b.size()) return false;
+        if (n > 32) return std::char_traits<char>::compare(a.data(), b.data(), n) == 0;
+        // A record's texts are short: compared in a few words, the last overlapping the
+        // first, without a call.
+        const char* p = a.data();
+        const char* q = b.data();
+        auto differ = [p, q](std::size_t at, auto width) {
+            decltype(width) x, y;
+            std::memcpy(&x, p + at, sizeof x);
+            std::memcpy(&y, q + at, sizeof y);
+            return std::uint64_t(x ^ y);
+        };
+        if (n >= 8) {
+            std::uint64_t d = differ(0, std::uint64_t()) | differ(n - 8, std::uint64_t());
+            if (n > 16) d |= differ(8, std::uint64_t()) | differ(n - 16, std::uint64_t());
+            return d == 0;
+        }
+        if (n >= 4) return (differ(0, std::uint32_t()) | differ(n - 4, std::uint32_t())) == 0;
+        for (std::size_t i = 0; i < n; ++i)
+            if (p[i] != q[i]) return false;
+        return true;
+    }
 
 private:
     static void reportMissingClass(const std::string& name);

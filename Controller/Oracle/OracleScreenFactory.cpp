@@ -209,6 +209,8 @@ std::shared_ptr<OracleBridgeScreenData> OracleScreenFactory::GetScreen(const std
                                                                        const ParentPtr& parent) {
     static const ModuleScreenTable<OracleBridgeScreenData> table(kRows);
     std::shared_ptr<OracleBridgeScreenData> record = table.GetScreen(screenId, parent);
-    if (screenId == kDependencies || screenId == kReferences) bindToOpeningList(*record, parent);
+    // Views: the lengths are compared first, without a call.
+    const std::string_view id = screenId;
+    if (id == kDependencies || id == kReferences) bindToOpeningList(*record, parent);
     return record;
 }

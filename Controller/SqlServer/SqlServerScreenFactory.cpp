@@ -476,6 +476,6 @@ void bindFunctionToOpeningList(SqlServerBridgeScreenData& record, const ParentPt
 std::shared_ptr<SqlServerBridgeScreenData> SqlServerScreenFactory::GetScreen(const std::string& screenId,
                                                                              const ParentPtr& parent) {
     std::shared_ptr<SqlServerBridgeScreenData> record = table().GetScreen(screenId, parent);
-    if (screenId == kFunctionParameters) bindFunctionToOpeningList(*record, parent);
+    if (std::string_view(screenId) == kFunctionParameters) bindFunctionToOpeningList(*record, parent);
     return record;
 }

@@ -46,17 +46,34 @@ std::shared_ptr<PDFPagesView> PDFPagesView::open(const std::string& path, CGRect
     }
     std::shared_ptr<PDFPagesView> view(new PDFPagesView(frame));
     view->document_ = document;
-    const int pages = poppler_document_get_n_pages(document);
-    for (int i = 0; i < pages; ++i) {
+    view->pageSizes_.assign(std::size_t(std::max(0, poppler_document_get_n_pages(document))), CGSize{612, 792});
+    view->layoutPages();
+    return view;
+}
+
+bool PDFPagesView::measureThrough(int last) {
+    bool changed = false;
+    for (; measuredPages_ <= last && measuredPages_ < pageCount(); ++measuredPages_) {
+        const std::size_t index = std::size_t(measuredPages_);
         CGSize size{612, 792};
-        if (PopplerPage* page = poppler_document_get_page(document, i)) {
+        if (PopplerPage* page = poppler_document_get_page(document_, measuredPages_)) {
             poppler_page_get_size(page, &size.width, &size.height);
             g_object_unref(page);
         }
-        view->pageSizes_.push_back({std::max(1.0, size.width), std::max(1.0, size.height)});
+        size = {std::max(1.0, size.width), std::max(1.0, size.height)};
+        if (size == pageSizes_[index]) continue;
+        // The pages not read yet are guessed to be as large as this one.
+        std::fill(pageSizes_.begin() + std::ptrdiff_t(index), pageSizes_.end(), size);
+        changed = true;
     }
-    view->layoutSubviews();
-    return view;
+    return changed;
+}
+
+int PDFPagesView::lastPageInSight() const {
+    const double bottom = contentOffset().y + bounds().size.height;
+    int last = 0;
+    for (int i = 0; i < pageCount() && pageRect(i).origin.y < bottom; ++i) last = i;
+    return last;
 }
 
 PDFPagesView::PDFPagesView(CGRect frame) : UIScrollView(frame) {
@@ -81,13 +98,27 @@ CGRect PDFPagesView::pageRect(int index) const {
 }
 
 void PDFPagesView::layoutSubviews() {
+    // The first pass of the display reads no more than what it is about to draw.
+    layoutPages(laidOut_ ? pagesPerPass : 0);
+    laidOut_ = true;
+}
+
+void PDFPagesView::layoutPages(int pagesBeyondSight) {
+    // The pages in sight first: reading one may move those after it into sight or out.
+    bool moved = false;
+    while (measuredPages_ <= lastPageInSight() && measuredPages_ < pageCount())
+        moved = measureThrough(lastPageInSight()) || moved;
+    if (pagesBeyondSight > 0) moved = measureThrough(measuredPages_ + pagesBeyondSight - 1) || moved;
+
     const CGRect last = pageRect(pageCount() - 1);
     const CGSize content{bounds().size.width, pageCount() > 0 ? CGRectGetMaxY(last) + kGap : 0};
     if (contentSize() != content) {
         setContentSize(content);
         canvas_->setFrame(CGRectMake(0, 0, content.width, content.height));
-        canvas_->setNeedsDisplay();
+        moved = true;
     }
+    if (moved) canvas_->setNeedsDisplay();
+    if (measuredPages_ < pageCount()) setNeedsLayout();
 }
 
 void PDFPagesView::drawPages(CGRect visible) {

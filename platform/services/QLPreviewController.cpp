@@ -1,7 +1,11 @@
 #include "platform/services/QLPreviewController.h"
 #include "platform/foundation/ASCIICase.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -26,14 +30,28 @@ std::vector<std::string>& recorded() {
 const char* const kTextExtensions[] = {"txt", "text", "csv", "log", "sql", "json", "xml", "md", "ini", "cfg", "conf",
                                        "cs", "c", "h", "cpp", "js", "css", "mustache", "yml", "yaml", "tsv"};
 
-Bytes readFile(const std::string& path, std::size_t limit = std::size_t(-1)) {
+Bytes readFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
+    if (!file) return {};
+    return Bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// The first bytes of the file, at most `limit`; read with one call, as a stream would cost more
+// than the read itself.
+Bytes readStart(const std::string& path, std::size_t limit) {
     Bytes bytes;
-    if (!file) return bytes;
-    if (limit == std::size_t(-1)) return Bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return bytes;
     bytes.resize(limit);
-    file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(limit));
-    bytes.resize(std::size_t(file.gcount()));
+    std::size_t got = 0;
+    while (got < limit) {
+        const ssize_t n = ::read(fd, bytes.data() + got, limit - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += std::size_t(n);
+    }
+    ::close(fd);
+    bytes.resize(got);
     return bytes;
 }
 
@@ -61,7 +79,7 @@ std::vector<std::string> QLPreviewController::previewedURLs() { return recorded(
 void QLPreviewController::clearPreviewedURLs() { recorded().clear(); }
 
 QLPreviewController::PreviewKind QLPreviewController::kindOfFile(const std::string& path) {
-    const Bytes head = readFile(path, 4096);
+    const Bytes head = readStart(path, 4096);
     if (startsWith(head, "%PDF-")) return PreviewKind::PDF;
     if (startsWith(head, "\x89PNG\r\n\x1a\n")) return PreviewKind::Image;
     const std::string extension = lowercased(std::filesystem::path(path).extension().string());

@@ -4,16 +4,21 @@
 
 void CSVAggregator::parserDidBeginDocument(CSVParser&) { lines_.emplace(); }
 
-void CSVAggregator::parserDidBeginLine(CSVParser&, std::uint64_t) { currentLine_.clear(); }
+// A line that a cancelled parse left open is not kept.
+void CSVAggregator::parserDidBeginLine(CSVParser&, std::uint64_t) {
+    if (lines_) lines_->discardOpenLine();
+}
 
 void CSVAggregator::parserDidEndLine(CSVParser&, std::uint64_t) {
-    if (lines_) lines_->push_back(std::move(currentLine_));
-    currentLine_ = {};
-    if (lines_ && !lines_->empty()) currentLine_.reserve(lines_->back().size());
+    if (lines_) lines_->endLine();
 }
 
 void CSVAggregator::parserDidReadField(CSVParser&, std::string_view field, std::int64_t) {
-    currentLine_.emplace_back(field);
+    if (lines_) lines_->appendField(field);
+}
+
+void CSVAggregator::parserDidEndDocument(CSVParser&) {
+    if (lines_) lines_->discardOpenLine();
 }
 
 void CSVAggregator::parserDidFailWithError(CSVParser&, const NSError& error) {

@@ -4,13 +4,10 @@
 // the error and no lines. Comments are ignored.
 
 #include <optional>
-#include <string>
-#include <vector>
 
+#include "reports/csv/CSVLines.h"
 #include "reports/csv/CSVParserDelegate.h"
 #include "platform/foundation/NSError.h"
-
-using CSVLines = std::vector<std::vector<std::string>>;
 
 class CSVAggregator : public CSVParserDelegate {
 public:
@@ -26,10 +23,10 @@ public:
     void parserDidBeginLine(CSVParser& parser, std::uint64_t recordNumber) override;
     void parserDidEndLine(CSVParser& parser, std::uint64_t recordNumber) override;
     void parserDidReadField(CSVParser& parser, std::string_view field, std::int64_t index) override;
+    void parserDidEndDocument(CSVParser& parser) override;
     void parserDidFailWithError(CSVParser& parser, const NSError& error) override;
 
 private:
     std::optional<CSVLines> lines_;
-    std::vector<std::string> currentLine_;
     std::optional<NSError> error_;
 };

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -97,6 +98,29 @@ private:
     std::string contents_;
 };
 
+class BytesOutputStream final : public CSVOutputStream {
+public:
+    explicit BytesOutputStream(std::size_t capacity) {
+        contents_.reserve(capacity);
+        const auto begin = (reinterpret_cast<std::uintptr_t>(contents_.data()) + 4095) & ~std::uintptr_t(4095);
+        const auto end = (reinterpret_cast<std::uintptr_t>(contents_.data()) + capacity) & ~std::uintptr_t(4095);
+        if (capacity >= (1 << 21) && end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+    Bytes takeBytes() override { return std::move(contents_); }
+
+protected:
+    bool openTarget() override { return true; }
+    bool writeTarget(const char* bytes, std::size_t length) override {
+        const auto* first = reinterpret_cast<const std::uint8_t*>(bytes);
+        contents_.insert(contents_.end(), first, first + length);
+        return true;
+    }
+    bool closeTarget() override { return true; }
+
+private:
+    Bytes contents_;
+};
+
 }  // namespace
 
 std::shared_ptr<CSVOutputStream> CSVOutputStream::toFile(std::string path) {
@@ -104,6 +128,10 @@ std::shared_ptr<CSVOutputStream> CSVOutputStream::toFile(std::string path) {
 }
 
 std::shared_ptr<CSVOutputStream> CSVOutputStream::toMemory() { return std::make_shared<MemoryOutputStream>(); }
+
+std::shared_ptr<CSVOutputStream> CSVOutputStream::toBytes(std::size_t capacity) {
+    return std::make_shared<BytesOutputStream>(capacity);
+}
 
 bool CSVOutputStream::open() {
     if (open_ || closed_) return open_;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/foundation/NSError.h"
+#include "platform/foundation/Value.h"
 
 class CSVOutputStream {
 public:
@@ -19,6 +20,9 @@ public:
     static std::shared_ptr<CSVOutputStream> toFile(std::string path);
     // A stream that collects everything in memory (memoryContents()).
     static std::shared_ptr<CSVOutputStream> toMemory();
+    // A stream that collects everything as bytes (takeBytes()), with room for `capacity` of
+    // them made at once.
+    static std::shared_ptr<CSVOutputStream> toBytes(std::size_t capacity);
 
     bool isOpen() const { return open_; }
     // False (and streamError() set) when the stream cannot be opened.
@@ -33,6 +37,9 @@ public:
     virtual const std::string* memoryContents() const { return nullptr; }
     // The bytes written, given away without a copy, for a memory stream; empty for a file.
     virtual std::string takeMemoryContents() { return {}; }
+    // The bytes written, given away without a copy, for a stream made by toBytes; empty for
+    // any other.
+    virtual Bytes takeBytes() { return {}; }
 
 protected:
     virtual bool openTarget() = 0;

@@ -5,13 +5,14 @@
 // empty field where a row has no value. UTF-8 without a byte-order mark, "," between fields,
 // "\n" after every line; fields are quoted as the CSV writer quotes them.
 
-#include <string>
-
-class ReportSnapshot;
+#include "platform/foundation/Value.h"
+#include "reports/export/ReportProtocol.h"
 
 class CsvExport {
 public:
     CsvExport() = delete;
 
-    static std::string toCSV(const ReportSnapshot& report);
+    // Reads the report as a snapshot does (count, columns, then the rows) and writes the
+    // document into one block of memory sized for it beforehand. On the report's queue.
+    static Bytes toCSVData(ReportProtocol& report);
 };

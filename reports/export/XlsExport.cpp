@@ -1,11 +1,7 @@
 #include "reports/export/XlsExport.h"
 
-#include <filesystem>
-
 #include "foundation/LocalizedStrings.h"
-#include "foundation/QuorAppDelegate.h"
 #include "foundation/Strings.h"
-#include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/UTF16.h"
 #include "reports/export/ReportSnapshot.h"
 #include "reports/xls/XlsWorkBook.h"
@@ -22,20 +18,6 @@ bool isCut(const std::string& text) {
 
 // Whether the sheet shows the text otherwise than it is: a U+0000 is written as U+FFFD.
 bool hasNul(const std::string& text) { return text.find('\0') != std::string::npos; }
-
-// Removes the temporary folder with everything in it when the export ends, however it ends.
-class TemporaryFolder {
-public:
-    TemporaryFolder() : path_(QuorAppDelegate::URLForTemporaryFolder()) {}
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 }  // namespace
 
@@ -123,17 +105,9 @@ std::optional<Bytes> XlsExport::toExcelData(const ReportSnapshot& report, NSErro
         }
     }
 
-    TemporaryFolder folder;
-    if (folder.path().empty())
-        return fail(NSError::withDescription(
-            errorDomain, NoTemporaryFolder,
-            LocalizedStrings::getLocalizedString("No temporary folder could be made for the spreadsheet.")));
-    const std::string path = folder.path() + "/" + scratchFileName;
-    if (const std::int32_t code = book.writeFile(path); code != 0)
+    std::optional<Bytes> bytes(std::in_place);
+    if (const std::int32_t code = book.writeData(*bytes); code != 0)
         return fail(NSError::withDescription(writerErrorDomain, code, book.lastError()));
-    NSError readError;
-    std::optional<Bytes> bytes = NSFileManager::defaultManager().contentsAtPath(path, &readError);
-    if (!bytes) return fail(readError);
     if (alteredCells) *alteredCells = altered;
     return bytes;
 }

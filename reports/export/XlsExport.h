@@ -3,8 +3,7 @@
 // The spreadsheet document of a report: one sheet named after the title, the header texts in
 // bold Verdana on row 0, then one row per report row of the values as the grid shows them
 // (an empty text cell where a row has none). Each column is as wide as the grid's, a point
-// counting as a tenth of a character. The workbook is written into a new temporary folder of
-// its own, read back, and the folder removed, whatever happened.
+// counting as a tenth of a character. The workbook is written in memory; no file is made.
 //
 // A sheet holds 65,535 rows under its header and 256 columns: a larger grid is refused
 // before anything is built, with the advice to save it as CSV. A cell holds 32,767
@@ -27,6 +26,7 @@ public:
     static constexpr const char* errorDomain = "ReportExportErrorDomain";
     // The workbook's own failures: writeFile's code, lastError's text.
     static constexpr const char* writerErrorDomain = "XlsWorkBookErrorDomain";
+    // NoTemporaryFolder and Unreadable are no longer given: the workbook is never a file.
     enum ErrorCode : std::int64_t { TooLarge = 1, NoTemporaryFolder = 2, Unreadable = 3 };
 
     static constexpr std::uint64_t maximumRows = 65535;
@@ -34,7 +34,6 @@ public:
     // 255 characters.
     static constexpr std::uint16_t maximumColumnWidth = 65280;
     static constexpr std::size_t maximumCellLength = 32767;
-    static constexpr const char* scratchFileName = "export.xls";
 
     // Cells the sheet shows otherwise than the grid holds them.
     struct AlteredCells {
@@ -43,8 +42,8 @@ public:
         bool any() const { return cut > 0 || withNul > 0; }
     };
 
-    // The workbook's bytes. None when the grid does not fit a sheet, the workbook cannot be
-    // written (writerErrorDomain) or read back; `error` says why. `alteredCells` counts the
+    // The workbook's bytes. None when the grid does not fit a sheet or the workbook cannot be
+    // written (writerErrorDomain); `error` says why. `alteredCells` counts the
     // cells the sheet does not hold as they are.
     static std::optional<Bytes> toExcelData(const ReportSnapshot& report, NSError* error = nullptr,
                                             AlteredCells* alteredCells = nullptr);

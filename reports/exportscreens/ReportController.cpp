@@ -91,8 +91,9 @@ void ReportController::shareButtonHandler(const FileInfoPtr& file) {
     if (ExportCode::document(code) == ExportCode::Document::PDF) lastSelectedFileName_ = name;
 
     // The whole report, now, on the main queue: the grid may replace its rows while the
-    // document is made.
-    report_ = ReportSnapshot::take(*reportDataSource_);
+    // document is made. A CSV document is written from it at once (saveCSV, mailCSV).
+    const bool csv = ExportCode::document(code) == ExportCode::Document::CSV;
+    report_ = csv ? nullptr : ReportSnapshot::take(*reportDataSource_);
 
     switch (code) {
     case ExportCode::SaveCSV: saveCSV(name, false); break;
@@ -105,25 +106,35 @@ void ReportController::shareButtonHandler(const FileInfoPtr& file) {
     }
 }
 
-ReportController::Document ReportController::makeCSV(const ReportSnapshot& report) {
-    const std::string text = CsvExport::toCSV(report);
-    return Document{Bytes(text.begin(), text.end()), std::nullopt, {}};
+ReportController::Work ReportController::csvWork() {
+    auto document = std::make_shared<Document>(Document{CsvExport::toCSVData(*reportDataSource_), std::nullopt, {}});
+    return [document] { return std::move(*document); };
 }
 
-ReportController::Document ReportController::makeXLS(const ReportSnapshot& report) {
-    Document document;
-    NSError error;
-    document.bytes = XlsExport::toExcelData(report, &error, &document.alteredCells);
-    if (!document.bytes) document.error = error;
-    return document;
+ReportController::Work ReportController::xlsWork() const {
+    return [report = report_] {
+        Document document;
+        NSError error;
+        document.bytes = XlsExport::toExcelData(*report, &error, &document.alteredCells);
+        if (!document.bytes) document.error = error;
+        return document;
+    };
 }
+
+void ReportController::mailCSV() {
+    // Read before the document: the title as the grid shows it when the user chose.
+    std::string title = reportDataSource_->reportTitle();
+    mail(csvWork(), ExportCode::Document::CSV, std::move(title));
+}
+
+void ReportController::mailXLS() { mail(xlsWork(), ExportCode::Document::XLS, report_->title()); }
 
 void ReportController::executeBlock(Work work, std::function<void(Document)> done) {
     showHud();
     // `done` holds the controller: it is let go on the main queue, where the controller lives.
     DispatchQueue::global(DispatchQueue::Priority::High)
-        ->async([report = report_, work = std::move(work), done = std::move(done)]() mutable {
-            Document document = work(*report);
+        ->async([work = std::move(work), done = std::move(done)]() mutable {
+            Document document = work();
             DispatchQueue::main()->async([document = std::move(document), done = std::move(done)]() mutable {
                 done(std::move(document));
             });
@@ -143,8 +154,8 @@ void ReportController::save(Work work, const std::string& name, bool iCloud) {
     });
 }
 
-void ReportController::mail(Work work, ExportCode::Document kind) {
-    executeBlock(std::move(work), [self = shared_from_this(), kind, title = report_->title()](Document document) {
+void ReportController::mail(Work work, ExportCode::Document kind, std::string title) {
+    executeBlock(std::move(work), [self = shared_from_this(), kind, title = std::move(title)](Document document) {
         self->hideHud();
         if (!document.bytes) {
             showFailure(document.error);

@@ -6,11 +6,12 @@
 // One controller serves one opening of the menu.
 //
 // The road of one export: the menu's row gives the code (lastClickedButton, ExportCode); a
-// save asks for a file name; then, on the main queue, the report is read whole into a
-// snapshot (count, columns, widths, title, rows). CSV and XLS are made from the snapshot on
-// the global high-priority queue and come back to the main queue to be saved or mailed; the
-// PDF is rendered page by page on the main queue. The grid may load other rows meanwhile:
-// the document is the grid as it was when the user chose.
+// save asks for a file name; then, on the main queue, the report is read whole: the CSV
+// document is written from it there and then (which costs about what copying every cell into
+// a snapshot would), the others read it into a snapshot (count, columns, widths, title, rows).
+// XLS is made from the snapshot on the global high-priority queue; both come back to the main
+// queue to be saved or mailed. The PDF is rendered page by page on the main queue. The grid
+// may load other rows meanwhile: the document is the grid as it was when the user chose.
 //
 // A document that could not be made is never saved or mailed: its error is shown instead,
 // and the busy indicator goes away whatever happened. A grid too large for a spreadsheet is
@@ -95,8 +96,8 @@ public:
     const std::string& lastSelectedFileName() const { return lastSelectedFileName_; }
     void setLastSelectedFileName(std::string name) { lastSelectedFileName_ = std::move(name); }
     const ReportProtocolPtr& reportDataSource() const { return reportDataSource_; }
-    // The report of the running (or last) export: its rowCount, columns, columnWidths and
-    // title as read from the data source.
+    // The snapshot of the running (or last) spreadsheet or PDF export: its rowCount, columns,
+    // columnWidths and title as read from the data source. None for a CSV export.
     const ReportSnapshotPtr& report() const { return report_; }
     // The generator the PDF exports start; the shared one unless replaced.
     void setPdfGenerator(std::shared_ptr<PdfReportGenerator> generator) { pdfGenerator_ = std::move(generator); }
@@ -109,16 +110,18 @@ private:
         std::optional<NSError> error;
         XlsExport::AlteredCells alteredCells;
     };
-    using Work = std::function<Document(const ReportSnapshot& report)>;
+    using Work = std::function<Document()>;
 
-    static Document makeCSV(const ReportSnapshot& report);
-    static Document makeXLS(const ReportSnapshot& report);
-    void saveCSV(const std::string& name, bool iCloud) { save(makeCSV, name, iCloud); }
-    void saveXLS(const std::string& name, bool iCloud) { save(makeXLS, name, iCloud); }
-    void mailCSV() { mail(makeCSV, ExportCode::Document::CSV); }
-    void mailXLS() { mail(makeXLS, ExportCode::Document::XLS); }
+    // The CSV document, written now from the data source; the work hands it over.
+    Work csvWork();
+    // The spreadsheet, built by the work from the snapshot.
+    Work xlsWork() const;
+    void saveCSV(const std::string& name, bool iCloud) { save(csvWork(), name, iCloud); }
+    void saveXLS(const std::string& name, bool iCloud) { save(xlsWork(), name, iCloud); }
+    void mailCSV();
+    void mailXLS();
     void save(Work work, const std::string& name, bool iCloud);
-    void mail(Work work, ExportCode::Document document);
+    void mail(Work work, ExportCode::Document document, std::string title);
     void generatePDF();
     // Shows the busy indicator, runs the work on the global high-priority queue, then `done`
     // with its document on the main queue.

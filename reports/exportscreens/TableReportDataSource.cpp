@@ -73,12 +73,12 @@ const std::vector<std::vector<std::uint64_t>>& TableReportDataSource::columnOrde
     return orders_;
 }
 
-std::vector<const Value*> TableReportDataSource::rowCells(std::uint64_t index) {
-    std::vector<const Value*> found;
+const std::vector<const Value*>& TableReportDataSource::rowCells(std::uint64_t index) {
+    std::vector<const Value*>& found = cells_;
+    found.clear();
     const ResponseTablePtr table = tableDataController_ ? tableDataController_->table() : nullptr;
     if (!hasColumns_ || !table || index >= table->Rows.size() || !table->Rows[index]) return found;
     const std::vector<ResponseRowColumn>& cells = table->Rows[index]->Columns;
-    found.reserve(mustacheColumns_.size());
     for (const std::vector<std::uint64_t>& orders : columnOrders(table)) {
         // The value is the last cell of the last column of that Name that has any; a cell
         // left empty means none.
@@ -95,7 +95,7 @@ std::vector<const Value*> TableReportDataSource::rowCells(std::uint64_t index) {
 
 Dictionary TableReportDataSource::reportRow(std::uint64_t index) {
     Dictionary row;
-    const std::vector<const Value*> cells = rowCells(index);
+    const std::vector<const Value*>& cells = rowCells(index);
     for (std::size_t key = 0; key < cells.size(); ++key)
         if (cells[key]) row.set(mustacheColumns_.at(key).first, *cells[key]);
     return row;
@@ -103,7 +103,7 @@ Dictionary TableReportDataSource::reportRow(std::uint64_t index) {
 
 void TableReportDataSource::reportRowValues(std::uint64_t index, const std::vector<std::string>& keys,
                                             std::vector<Value>& values) {
-    const std::vector<const Value*> cells = rowCells(index);
+    const std::vector<const Value*>& cells = rowCells(index);
     // Copied into place, not assigned over a Nil: an assignment copies a string twice.
     for (std::size_t key = 0; key < keys.size(); ++key)
         values.push_back(key < cells.size() && cells[key] ? *cells[key] : Value());

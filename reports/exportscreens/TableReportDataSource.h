@@ -10,8 +10,8 @@
 // the screen framework through `columnWidths`: the row view's widths, or the ones computed
 // for the data controller when the grid shows no columns.
 //
-// Main queue only, like the data controller. An export reads it once there, through a
-// ReportSnapshot, and never again.
+// Main queue only, like the data controller. An export reads it once there, into a
+// ReportSnapshot or straight into a CSV document, and never again.
 
 #include <cstdint>
 #include <functional>
@@ -59,8 +59,8 @@ private:
     // The exported columns of the current table.
     std::vector<ResponseColumnPtr> exportedColumns() const;
     // The row's cell for each key, in key order; nullptr where it has no value. Empty before
-    // reportColumns or for a row not in the table.
-    std::vector<const Value*> rowCells(std::uint64_t index);
+    // reportColumns or for a row not in the table. Valid until the next call.
+    const std::vector<const Value*>& rowCells(std::uint64_t index);
     // Where each key's value is found in the rows of this table: the Orders of the columns
     // with that key's Name, last column first (a later column's value wins).
     const std::vector<std::vector<std::uint64_t>>& columnOrders(const ResponseTablePtr& table);
@@ -73,4 +73,6 @@ private:
     // columnOrders for the table it was worked out for.
     std::weak_ptr<ResponseTable> ordersTable_;
     std::vector<std::vector<std::uint64_t>> orders_;
+    // rowCells' answer, kept so that reading every row allocates nothing per row.
+    std::vector<const Value*> cells_;
 };

@@ -75,6 +75,10 @@ std::int32_t XlsWorkBook::writeFile(const std::string& path) {
     return aBook->Dump(path);
 }
 
+std::int32_t XlsWorkBook::writeData(std::vector<std::uint8_t>& bytes) {
+    return aBook->DumpToMemory(bytes);
+}
+
 const std::string& XlsWorkBook::lastError() const {
     return aBook->LastError();
 }

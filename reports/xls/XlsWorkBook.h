@@ -55,6 +55,9 @@ public:
     // cells were refused; -101 when a consistency check failed; -4 without memory. lastError()
     // says why.
     std::int32_t writeFile(const std::string& path);
+    // The same document into `bytes`, replacing what they held; the codes of writeFile (but
+    // -1), and `bytes` left empty on failure.
+    std::int32_t writeData(std::vector<std::uint8_t>& bytes);
     const std::string& lastError() const;
 
 private:

@@ -123,7 +123,14 @@ void workbook_t::ResetDump() {
     for (auto& sheet : sheets_) sheet->ResetDump();
 }
 
-std::int32_t workbook_t::Dump(const std::string& path) {
+std::int32_t workbook_t::Dump(const std::string& path) { return Dump(&path, nullptr); }
+
+std::int32_t workbook_t::DumpToMemory(std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
+    return Dump(nullptr, &bytes);
+}
+
+std::int32_t workbook_t::Dump(const std::string* path, std::vector<std::uint8_t>* bytes) {
     if (sheets_.empty()) {
         globals_.SetLastError("The workbook has no sheet.");
         return ERR_GENERAL;
@@ -155,16 +162,26 @@ std::int32_t workbook_t::Dump(const std::string& path) {
         document.AddFile("/Workbook", workbookStream);
         document.AddFile("\x05SummaryInformation", summaryStream);
         document.AddFile("\x05" "DocumentSummaryInformation", docSummaryStream);
-        document.GetBATCount();  // refuses streams too large for the file format before opening
+        // Refuses streams too large for the file format before opening.
+        const COleDoc::BATCount counts = document.GetBATCount();
 
-        if (document.Open(path) != 0) {
-            globals_.SetLastError("Could not open \"" + path + "\" for writing.");
+        if (!path) {
+            opened = true;
+            document.OpenMemory(*bytes, std::size_t(counts.total + 1) * COleDoc::BIG_BLOCK_SIZE);
+            result = document.DumpOleFile();
+            document.Close();
+            if (result != NO_ERRORS) {
+                globals_.SetLastError("Could not write the workbook.");
+                bytes->clear();
+            }
+        } else if (document.Open(*path) != 0) {
+            globals_.SetLastError("Could not open \"" + *path + "\" for writing.");
             result = ERR_FILE;
         } else {
             opened = true;
             result = document.DumpOleFile();
             document.Close();
-            if (result != NO_ERRORS) globals_.SetLastError("Could not write \"" + path + "\".");
+            if (result != NO_ERRORS) globals_.SetLastError("Could not write \"" + *path + "\".");
         }
         // Sheet entries must not keep records of storages that are gone.
         ResetDump();
@@ -179,7 +196,8 @@ std::int32_t workbook_t::Dump(const std::string& path) {
     ResetDump();
     if (opened) {
         document.Close();
-        std::remove(path.c_str());
+        if (path) std::remove(path->c_str());
+        else bytes->clear();
     }
     return result;
 }

@@ -54,6 +54,9 @@ public:
     // cannot be opened or written; ERR_OUT_OF_RANGE when cells were refused; ERR_INCONSISTENT
     // when a consistency check failed; ERR_NO_MEMORY. Only a failed write leaves a file behind.
     std::int32_t Dump(const std::string& path);
+    // The same document written into `bytes` (ERR_FILE cannot happen); on failure `bytes` is
+    // left empty.
+    std::int32_t DumpToMemory(std::vector<std::uint8_t>& bytes);
     // The next record of the workbook stream, or none at its end.
     CUnit* NextRecord(CDataStorage& storage);
 
@@ -69,6 +72,8 @@ private:
     // Why a sheet cannot be named so; empty when it can.
     std::string SheetNameProblem(const str16& name) const;
     void ResetDump();
+    // Dump into the file at `path`, or into `bytes` when there is no path.
+    std::int32_t Dump(const std::string* path, std::vector<std::uint8_t>* bytes);
 
     CGlobalRecords globals_;
     CSummaryInfo summary_;

@@ -175,6 +175,13 @@ TEST(ModuleScreenTables, RecordsShareNothingBetweenCalls) {
             const BitManagerPtr heldButtons = first->buttonBits;
             first->toolbarMethod = "changed:";
             first->searchbarBookmark = true;
+            // Texts of the same length that differ in one character, at either end or inside.
+            if (!first->title.empty()) first->title.back() ^= 1;
+            if (!first->id.empty()) first->id[first->id.size() / 2] ^= 1;
+            if (!first->brigeType.empty()) first->brigeType.front() ^= 1;
+            // The added child taken out again: as many children, each one character off.
+            first->childScreens.pop_back();
+            for (std::string& child : first->childScreens) child.back() ^= 1;
             first.reset();
             second.reset();
             EXPECT_TRUE(released.expired());

@@ -176,6 +176,10 @@ TEST_F(FormImageTest, ScalingDownKeepsTheProportionsAndIgnoresLimitsThatMakeNoSe
         element.setImageValue(std::make_shared<UIImage>(halves(int(c.picture.width), int(c.picture.height))));
         element.reducedImageIfNeeded();
         EXPECT_EQ(pixels(element.imageValue()), c.stored);
+        // The edges are filtered against the picture's own edge pixels, not against nothing.
+        const Bitmap& stored = element.imageValue()->bitmap();
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{stored.width() - 1, stored.height() - 1}})
+            EXPECT_EQ(stored.pixel(x, y).a, 255) << x << "," << y;
     }
 }
 

@@ -1,6 +1,9 @@
 #include "reports/xls/oledoc/COutputFile.h"
 
+#include <cstdint>
 #include <cstring>
+
+#include <sys/mman.h>
 
 COutputFile::~COutputFile() {
     Close();
@@ -20,7 +23,23 @@ int COutputFile::Open(const std::string& path) {
     return 0;
 }
 
+int COutputFile::OpenMemory(std::vector<std::uint8_t>& bytes, std::size_t capacity) {
+    Close();
+    failed_ = false;
+    position_ = 0;
+    bytes.clear();
+    bytes.reserve(capacity);
+    // A large document is backed by large pages where the system allows: filling it then
+    // costs a page fault every 2 MB rather than every 4 KB.
+    const auto begin = (reinterpret_cast<std::uintptr_t>(bytes.data()) + 4095) & ~std::uintptr_t(4095);
+    const auto end = (reinterpret_cast<std::uintptr_t>(bytes.data()) + capacity) & ~std::uintptr_t(4095);
+    if (capacity >= (std::size_t(1) << 21) && end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    memory_ = &bytes;
+    return 0;
+}
+
 int COutputFile::Close() {
+    memory_ = nullptr;
     if (file_) {
         if (std::fclose(file_) != 0) failed_ = true;
         file_ = nullptr;
@@ -30,13 +49,16 @@ int COutputFile::Close() {
 
 std::int64_t COutputFile::Position() const {
     if (failed_) return -1;
-    return file_ ? position_ : 0;
+    return IsOpen() ? position_ : 0;
 }
 
 int COutputFile::Write(const void* bytes, std::size_t count) {
-    if (!file_) return failed_ ? -1 : 0;
+    if (!IsOpen()) return failed_ ? -1 : 0;
     if (failed_) return -1;
-    if (count && std::fwrite(bytes, 1, count, file_) != count) {
+    if (memory_) {
+        const auto* first = static_cast<const std::uint8_t*>(bytes);
+        memory_->insert(memory_->end(), first, first + count);
+    } else if (count && std::fwrite(bytes, 1, count, file_) != count) {
         failed_ = true;
         return -1;
     }

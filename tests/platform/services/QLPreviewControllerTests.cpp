@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <vector>
 
 #include "platform/graphics/PDFContext.h"
 #include "platform/graphics/TextLayout.h"
@@ -17,14 +19,16 @@ namespace {
 
 void write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
-void writePDF(const std::string& path, int pages) {
+// Pages of 612 x 792 points, but those `landscape` gives, of 792 x 612.
+void writePDF(const std::string& path, int pages, const std::vector<int>& landscape = {}) {
     auto data = std::make_shared<Bytes>();
     {
         PDFContext pdf(data, CGRectMake(0, 0, 612, 792));
         TextStyle style;
         style.font.size = 36;
         for (int i = 1; i <= pages; ++i) {
-            pdf.beginPage();
+            if (std::find(landscape.begin(), landscape.end(), i) != landscape.end()) pdf.beginPage(CGRectMake(0, 0, 792, 612));
+            else pdf.beginPage();
             pdf.context().setFillColor({0.2, 0.4, 0.8, 1});
             pdf.context().fillRect(CGRectMake(50, 50, 512, 120));
             TextLayout::draw(pdf.context(), "Page " + std::to_string(i), CGRectMake(60, 250, 400, 50), style);
@@ -96,6 +100,44 @@ TEST_F(PreviewFixture, ShowsThePagesOfAPDFAndRecordsWhatItShowed) {
     // Showing the same item again records nothing new.
     preview->viewWillAppear(false);
     EXPECT_EQ(QLPreviewController::previewedURLs().size(), 1u);
+}
+
+// Only the pages in sight are read when the document opens, the others on the layout passes
+// that follow; once they are read, every page has its own size and place.
+TEST_F(PreviewFixture, PagesOutOfSightAreReadLaterAndThenLaidOutExactly) {
+    std::vector<int> landscape;
+    for (int page = 4; page <= 30; page += 3) landscape.push_back(page);
+    writePDF(path("mixed.pdf"), 30, landscape);
+    auto opened = PDFPagesView::open(path("mixed.pdf"), CGRectMake(0, 0, 1024, 768));
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->pageCount(), 30);
+    EXPECT_EQ(opened->measuredPageCount(), 1) << "page 1 fills the view";
+
+    show(path("mixed.pdf"));
+    auto* pages = dynamic_cast<PDFPagesView*>(preview->previewView());
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->measuredPageCount(), 30);
+    const double width = pages->bounds().size.width - 20;
+    double y = 10;
+    for (int page = 1; page <= 30; ++page) {
+        const bool wide = std::find(landscape.begin(), landscape.end(), page) != landscape.end();
+        const double height = wide ? width * 612 / 792 : width * 792 / 612;
+        const CGRect rect = pages->pageRect(page - 1);
+        EXPECT_NEAR(rect.origin.y, y, 1e-6) << "page " << page;
+        EXPECT_NEAR(rect.size.height, height, 1e-6) << "page " << page;
+        EXPECT_EQ(rect.size.width, width);
+        y += height + 10;
+    }
+    EXPECT_NEAR(pages->contentSize().height, y, 1e-6);
+
+    // Scrolled to where the first landscape page begins: the gap above it is the background's,
+    // the page below it white.
+    const CGRect wide = pages->pageRect(3);
+    pages->setContentOffset(CGPointMake(0, wide.origin.y - 100));
+    driver.settle();
+    driver.snap("preview_pdf_mixed_sizes.png");
+    EXPECT_EQ(driver.pixelAt(512, 95), (RGBA8{217, 217, 217, 255}));
+    EXPECT_EQ(driver.pixelAt(512, 105), (RGBA8{255, 255, 255, 255}));
 }
 
 TEST_F(PreviewFixture, ShowsPicturesTextAndPages) {

@@ -10,13 +10,13 @@
 namespace {
 
 // Fields built from pieces that stress quoting, line breaks and multi-byte text.
-CSVLines randomRows(int count, unsigned seed) {
+std::vector<std::vector<std::string>> randomRows(int count, unsigned seed) {
     static const std::vector<std::string> pieces = {
         "a", "plain", " ", ",", "\"", "\"\"", "\n", "\r\n", "\r", "caf\u00e9", "\u4e2d\u6587", "\U0001F600",
         "\u2028", "#", "\\", "\t", "12", "-3.5", "x y",
     };
     std::mt19937 random(seed);
-    CSVLines rows;
+    std::vector<std::vector<std::string>> rows;
     for (int r = 0; r < count; ++r) {
         std::vector<std::string> row(2 + random() % 6);
         for (auto& field : row) {
@@ -29,7 +29,7 @@ CSVLines randomRows(int count, unsigned seed) {
 }
 
 TEST(CSVRoundTrip, WriterAndParserGiveRandomRowsBackAndPythonAgrees) {
-    const CSVLines rows = randomRows(1000, 20240611);
+    const auto rows = randomRows(1000, 20240611);
     TemporaryDirectory folder;
     const std::string path = folder.string() + "/rows.csv";
     {

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "reports/export/CsvExport.h"
-#include "reports/export/ReportSnapshot.h"
 #include "tests/reports/export/ExportTesting.h"
 
 namespace {
 
-std::string csvOf(ExportGrid& grid) { return CsvExport::toCSV(*ReportSnapshot::take(*grid.source)); }
+std::string csvOf(ExportGrid& grid) {
+    const Bytes bytes = CsvExport::toCSVData(*grid.source);
+    return std::string(bytes.begin(), bytes.end());
+}
 
 TEST(CsvExport, OneLinePerRowEndedByALineFeed) {
     auto grid = ExportGrid::orders({{Value("disk"), Value(12)}});

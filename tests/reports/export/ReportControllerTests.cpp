@@ -78,10 +78,9 @@ TEST_F(ReportControllerTest, ASaveAsksForANameThenSavesTheGridAsItWasChosen) {
     const std::string path = documents() + "/Orders.csv";
     screen->choose("Orders.csv", path);
     EXPECT_EQ(screen->huds, 1);
-    // The grid was read whole at once, on this queue.
-    ASSERT_TRUE(controller->report());
-    EXPECT_EQ(controller->report()->value(0, 0), Value("disk"));
-    // A page load ends while the document is made: the document is still the chosen grid.
+    // The grid was read whole at once, on this queue, into the document itself.
+    EXPECT_FALSE(controller->report());
+    // A page load ends before the document is saved: the document is still the chosen grid.
     grid->dataController->setTable(makeTable({{"Name", "Name", 1}}, {{Value("other")}}));
     ASSERT_TRUE(runUntil([&] { return !screen->saves.empty(); }));
     EXPECT_EQ(screen->huds, 0);
@@ -193,33 +192,38 @@ TEST_F(ReportControllerTest, ACloudSaveHidesTheIndicatorWhenTheCloudIsDone) {
     EXPECT_EQ(screen->huds, 0);
 }
 
+// The grid loads more rows than a sheet holds while the save dialog is open: the
+// spreadsheet cannot be made from the grid as it is when the user chooses the file.
 TEST_F(ReportControllerTest, ADocumentThatCannotBeMadeIsNeitherSavedNorMailed) {
-    // The file the user chose holds an earlier save; the spreadsheet cannot be made.
+    const std::string tooLarge = "This grid has 65536 rows; a spreadsheet holds 65,535. Save it as CSV.";
+    // The file the user chose holds an earlier save.
     const std::string path = documents() + "/Orders.xls";
     std::ofstream(path) << "earlier";
-    const std::string tmp = NSTemporaryDirectory();
-    std::filesystem::remove_all(tmp);
-    std::ofstream(tmp.substr(0, tmp.size() - 1)) << "in the way";
-
     choose(2);
+    grid->dataController->setTable(makeTable({{"Name", "Name", 1}}, GridRows(65536, {Value("x")})));
     screen->choose("Orders.xls", path);
     ASSERT_TRUE(settled());
     EXPECT_TRUE(screen->saves.empty());
     EXPECT_EQ(fileText(path), "earlier");
-    EXPECT_EQ(messages(), std::vector<std::string>{"No temporary folder could be made for the spreadsheet."});
-
-    choose(5);
-    ASSERT_TRUE(settled());
-    EXPECT_TRUE(MFMailComposeViewController::composedMails().empty());
-    EXPECT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages(), std::vector<std::string>{tooLarge});
 
     // To the cloud: nothing saved, and the indicator no cloud completion would hide is gone.
+    grid->dataController->setTable(makeTable({{"Name", "Name", 1}}, {{Value("x")}}));
     controller->setLastClickedButton(ExportCode::CloudXLS);
     controller->shareHandler();
+    grid->dataController->setTable(makeTable({{"Name", "Name", 1}}, GridRows(65536, {Value("x")})));
     screen->choose("Orders.xls", "");
     ASSERT_TRUE(settled());
     EXPECT_TRUE(screen->saves.empty());
-    EXPECT_EQ(screen->hudsShown, 3);
+    EXPECT_EQ(screen->hudsShown, 2);
+    EXPECT_EQ(messages(), (std::vector<std::string>{tooLarge, tooLarge}));
+
+    // A mail is refused at once: it opens no dialog.
+    choose(5);
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(MFMailComposeViewController::composedMails().empty());
+    EXPECT_EQ(messages().size(), 3u);
+    EXPECT_EQ(screen->hudsShown, 2);
 }
 
 TEST_F(ReportControllerTest, GridsTooLargeForASpreadsheetAreRefusedBeforeTheDialog) {

@@ -101,7 +101,7 @@ TEST_F(XlsExportTest, GridsLargerThanASheetAreRefusedBeforeBuilding) {
     EXPECT_TRUE(temporaryEntries().empty());
 }
 
-TEST_F(XlsExportTest, TheScratchFileIsNotNamedAfterTheTitle) {
+TEST_F(XlsExportTest, TitlesThatLookLikePathsMakeNoFiles) {
     for (const char* title : {"a/b", "../x", "..", ""}) {
         SCOPED_TRACE(title);
         ExportGrid grid({{"A", "A", 1}}, {{Value("x")}}, title);
@@ -109,7 +109,7 @@ TEST_F(XlsExportTest, TheScratchFileIsNotNamedAfterTheTitle) {
         const auto xls = exported(grid, &error);
         ASSERT_TRUE(xls) << error.localizedDescription();
         EXPECT_EQ(readXls(*xls)["sheets"][0]["rows"][1][0].asString(), "x");
-        // Nothing was left in or beside the temporary folder.
+        // The workbook is written in memory: nothing in or beside the temporary folder.
         EXPECT_TRUE(temporaryEntries().empty());
         EXPECT_FALSE(std::filesystem::exists(NSTemporaryDirectory() + "x.xls"));
         EXPECT_FALSE(std::filesystem::exists(home() + "/x.xls"));
@@ -154,16 +154,18 @@ TEST_F(XlsExportTest, NulCharactersAreReplacedAndCountedWithTheCutCells) {
     EXPECT_EQ(XlsExport::alteredCellsMessage({0, 1}), "1 cells held NUL characters, which the spreadsheet shows as \"\xEF\xBF\xBD\"; CSV keeps them.");
 }
 
-TEST_F(XlsExportTest, WithoutATemporaryFolderThereIsNoDocument) {
+// The workbook went through a file in a temporary folder: where none could be made, there was
+// no document. It is written in memory now.
+TEST_F(XlsExportTest, WithoutATemporaryFolderTheDocumentIsStillMade) {
     // A file where the temporary folders go: none can be made there.
     const std::string tmp = NSTemporaryDirectory();
     std::filesystem::remove_all(tmp);
     std::ofstream(tmp.substr(0, tmp.size() - 1)) << "in the way";
     auto grid = ExportGrid::orders({{Value("disk"), Value(12)}});
     NSError error;
-    EXPECT_FALSE(exported(*grid, &error));
-    EXPECT_EQ(error.domain(), XlsExport::errorDomain);
-    EXPECT_EQ(error.code(), XlsExport::NoTemporaryFolder);
+    const auto xls = exported(*grid, &error);
+    ASSERT_TRUE(xls) << error.localizedDescription();
+    EXPECT_EQ(readXls(*xls)["sheets"][0]["rows"][1][0].asString(), "disk");
 }
 
 }  // namespace

@@ -37,6 +37,9 @@ TEST(Workbook, WithoutSheetsWritesNothingAndLeavesAnExistingFileAlone) {
     XlsWorkBook book(0);
     EXPECT_EQ(book.writeFile(path), -100);
     EXPECT_EQ(FileBytes(path), ByteVector({'e', 'a', 'r', 'l', 'i', 'e', 'r'}));
+    ByteVector data{'o', 'l', 'd'};
+    EXPECT_EQ(book.writeData(data), -100);
+    EXPECT_TRUE(data.empty());
 }
 
 TEST(Workbook, BoundSheetsHoldEachSheetsStreamPosition) {
@@ -113,6 +116,11 @@ TEST(Workbook, DumpingTwiceWritesTheSameBytes) {
     const ByteVector a = FileBytes(folder.string() + "/a.xls");
     EXPECT_EQ(a, FileBytes(folder.string() + "/b.xls"));
     EXPECT_EQ(a, FileBytes(folder.string() + "/c.xls"));
+    // Written into memory: the same bytes, in the room made for them beforehand.
+    ByteVector data{'o', 'l', 'd'};
+    ASSERT_EQ(second.writeData(data), 0);
+    EXPECT_EQ(data, a);
+    EXPECT_EQ(data.capacity(), data.size());
 }
 
 TEST(Workbook, WindowSettingsReachWindow1) {

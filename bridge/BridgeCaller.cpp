@@ -1,6 +1,5 @@
 #include "bridge/BridgeCaller.h"
 
-#include <mutex>
 #include <tuple>
 #include <utility>
 
@@ -30,8 +29,8 @@ struct SavedBridge {
     bool ssl = false;
 };
 
+// Main queue only.
 struct State {
-    std::mutex mutex;  // guards the fields below: written on the main queue, read by callers anywhere
     std::optional<std::string> token;
     std::optional<std::string> appToken;
     double timeOut = 0;
@@ -51,6 +50,34 @@ struct SynchronousCall {
     DispatchSemaphore delivered;
     BridgeResponsePtr response;
 };
+
+// The synchronous call being made on the main queue for a thread that waits for it; JSONPost
+// takes it once the call goes out. Main queue only.
+std::shared_ptr<SynchronousCall>& waitingCaller() {
+    static std::shared_ptr<SynchronousCall> call;
+    return call;
+}
+
+// The state a call reads belongs to the main queue: a call from another thread is made there
+// while its thread waits, so that what making it raises comes out on that thread; a
+// synchronous one then waits on for its outcome.
+template <class Make>
+BridgeResponsePtr madeOnMainQueue(bool synchronous, Make make) {
+    auto call = synchronous ? std::make_shared<SynchronousCall>() : nullptr;
+    BridgeResponsePtr answered;
+    bool sent = false;
+    DispatchQueue::main()->sync([&] {
+        waitingCaller() = call;
+        struct Clear {
+            ~Clear() { waitingCaller() = nullptr; }
+        } clear;
+        answered = make();
+        sent = call && !waitingCaller();
+    });
+    if (!sent) return answered;
+    call->delivered.wait();
+    return call->response;
+}
 
 class ReleaseWhenDone {
 public:
@@ -109,10 +136,8 @@ BridgeResponsePtr failLocally(const BridgeRequestPtr& request, NSError error) {
     response->error = std::move(error);
     response->bridgeRequest = request;
     writeBridgeDebugLog("not sent: " + describe(request) + ": " + response->error->localizedDescription());
-    DispatchQueue::main()->async([request, response] {
-        guarded([&] {
-            if (auto delegate = request->delegate.lock()) delegate->requestCompleted(response);
-        });
+    DispatchQueue::main()->asyncFor(request->delegate, [response](BridgeCallerProtocol& delegate) {
+        guarded([&] { delegate.requestCompleted(response); });
     });
     return request->synchronous ? response : nullptr;
 }
@@ -216,52 +241,28 @@ std::pair<std::string, std::string> endpointsOf(bool ssl, const Value& server, c
 
 // ----- State -----
 
-std::optional<std::string> BridgeCaller::Token() {
-    std::lock_guard lock(state().mutex);
-    return state().token;
-}
+std::optional<std::string> BridgeCaller::Token() { return state().token; }
 
-void BridgeCaller::setToken(std::optional<std::string> token) {
-    std::lock_guard lock(state().mutex);
-    state().token = std::move(token);
-}
+void BridgeCaller::setToken(std::optional<std::string> token) { state().token = std::move(token); }
 
-std::optional<std::string> BridgeCaller::AppToken() {
-    std::lock_guard lock(state().mutex);
-    return state().appToken;
-}
+std::optional<std::string> BridgeCaller::AppToken() { return state().appToken; }
 
-void BridgeCaller::setAppToken(std::optional<std::string> token) {
-    std::lock_guard lock(state().mutex);
-    state().appToken = std::move(token);
-}
+void BridgeCaller::setAppToken(std::optional<std::string> token) { state().appToken = std::move(token); }
 
-double BridgeCaller::TimeOut() {
-    std::lock_guard lock(state().mutex);
-    return state().timeOut;
-}
+double BridgeCaller::TimeOut() { return state().timeOut; }
 
-std::string BridgeCaller::UrlBridge() {
-    std::lock_guard lock(state().mutex);
-    return state().urlBridge;
-}
+std::string BridgeCaller::UrlBridge() { return state().urlBridge; }
 
-std::string BridgeCaller::UrlBridgeMatrix() {
-    std::lock_guard lock(state().mutex);
-    return state().urlBridgeMatrix;
-}
+std::string BridgeCaller::UrlBridgeMatrix() { return state().urlBridgeMatrix; }
 
 void BridgeCaller::setBridgeUrl(const BridgePtr& bridge) {
     NSParameterAssert(bridge);
     const bool ssl = bridge->ssl().value_or(false);
     const Value server = bridge->server() ? Value(*bridge->server()) : Value();
     const Value port = bridge->port() ? Value(static_cast<long long>(*bridge->port())) : Value();
-    {
-        std::lock_guard lock(state().mutex);
-        std::tie(state().urlBridge, state().urlBridgeMatrix) = endpointsOf(ssl, server, port);
-        state().timeOut = double(bridge->timeout().value_or(0));
-        state().savedBridge = SavedBridge{bridge->server(), bridge->port() ? std::optional<long long>(*bridge->port()) : std::nullopt, ssl};
-    }
+    std::tie(state().urlBridge, state().urlBridgeMatrix) = endpointsOf(ssl, server, port);
+    state().timeOut = double(bridge->timeout().value_or(0));
+    state().savedBridge = SavedBridge{bridge->server(), bridge->port() ? std::optional<long long>(*bridge->port()) : std::nullopt, ssl};
     resetBridgeUrl();
 }
 
@@ -371,11 +372,7 @@ void BridgeCaller::GetVisualStudioToken(const ServerPtr& server, Delegate delega
     const auto token = Token();
     std::string refusal = logOn.parameters(*server, token).refusal;
     if (refusal.empty() && !server->port()) refusal = "The saved server has no port.";
-    SavedBridge bridge;
-    {
-        std::lock_guard lock(state().mutex);
-        bridge = state().savedBridge;
-    }
+    const SavedBridge bridge = state().savedBridge;
     if (refusal.empty() && !bridge.server) refusal = "No bridge is selected: log on to a bridge first.";
     if (!refusal.empty()) {
         ServerLogOn::refuse(visualStudioType, "InitBridgeServer", refusal);
@@ -422,6 +419,11 @@ BridgeResponsePtr BridgeCaller::InvokeSingle(const std::string& type, const std:
 BridgeResponsePtr BridgeCaller::InvokeSingle(std::optional<std::string> token, const std::string& type, const std::string& method,
                                              MutableArray parameters, Delegate delegate, ResponseHandler responseHandler, Value tag,
                                              bool synchronous) {
+    if (!DispatchQueue::isMainThread())
+        return madeOnMainQueue(synchronous, [&] {
+            return InvokeSingle(std::move(token), type, method, std::move(parameters), std::move(delegate), std::move(responseHandler),
+                                std::move(tag), synchronous);
+        });
     auto request = newRequest(BridgeRequest::Single, type, method, parameters, std::move(delegate), std::move(responseHandler),
                               std::move(tag), synchronous);
     if (!insertToken(token, parameters)) return failLocally(request, callError(userAuthenticationRequired, noSessionToken));
@@ -439,6 +441,11 @@ BridgeResponsePtr BridgeCaller::InvokeSingleAt(const std::string& url, const std
 
 BridgeResponsePtr BridgeCaller::InvokeAppSingle(const std::string& type, const std::string& method, MutableArray parameters,
                                                 Delegate delegate, ResponseHandler responseHandler, Value tag, bool synchronous) {
+    if (!DispatchQueue::isMainThread())
+        return madeOnMainQueue(synchronous, [&] {
+            return InvokeAppSingle(type, method, std::move(parameters), std::move(delegate), std::move(responseHandler), std::move(tag),
+                                   synchronous);
+        });
     return InvokeSingle(AppToken(), type, method, std::move(parameters), std::move(delegate), std::move(responseHandler), std::move(tag),
                         synchronous);
 }
@@ -451,6 +458,11 @@ BridgeResponsePtr BridgeCaller::InvokeAppSingle(const std::string& type, const s
 BridgeResponsePtr BridgeCaller::InvokeMatrix(std::optional<std::string> token, const std::string& type, const std::string& Method,
                                              const Dictionary& Parameters, MutableArray ExtraParam, Delegate delegate,
                                              ResponseHandler responseHandler, Value tag, bool synchronous) {
+    if (!DispatchQueue::isMainThread())
+        return madeOnMainQueue(synchronous, [&] {
+            return InvokeMatrix(std::move(token), type, Method, Parameters, std::move(ExtraParam), std::move(delegate),
+                                std::move(responseHandler), std::move(tag), synchronous);
+        });
     auto request = newRequest(BridgeRequest::Matrix, type, Method, ExtraParam, std::move(delegate), std::move(responseHandler),
                               std::move(tag), synchronous);
     request->requestProperties = Parameters;
@@ -461,6 +473,11 @@ BridgeResponsePtr BridgeCaller::InvokeMatrix(std::optional<std::string> token, c
 BridgeResponsePtr BridgeCaller::InvokeAppMatrix(const std::string& type, const std::string& Method, const Dictionary& Parameters,
                                                 MutableArray ExtraParam, Delegate delegate, ResponseHandler responseHandler, Value tag,
                                                 bool synchronous) {
+    if (!DispatchQueue::isMainThread())
+        return madeOnMainQueue(synchronous, [&] {
+            return InvokeAppMatrix(type, Method, Parameters, std::move(ExtraParam), std::move(delegate), std::move(responseHandler),
+                                   std::move(tag), synchronous);
+        });
     return InvokeMatrix(AppToken(), type, Method, Parameters, std::move(ExtraParam), std::move(delegate), std::move(responseHandler),
                         std::move(tag), synchronous);
 }
@@ -472,6 +489,7 @@ BridgeResponsePtr BridgeCaller::InvokeAppMatrix(const std::string& type, const s
 }
 
 BridgeResponsePtr BridgeCaller::Invoke(const BridgeRequestPtr& request) {
+    if (!DispatchQueue::isMainThread()) return madeOnMainQueue(request->synchronous, [&] { return Invoke(request); });
     switch (request->requestType) {
     case BridgeRequest::Single: return invokeSingle(request);
     case BridgeRequest::Matrix: return invokeMatrix(request);
@@ -480,11 +498,13 @@ BridgeResponsePtr BridgeCaller::Invoke(const BridgeRequestPtr& request) {
 }
 
 BridgeResponsePtr BridgeCaller::invokeSingle(const BridgeRequestPtr& request) {
+    if (!DispatchQueue::isMainThread()) return madeOnMainQueue(request->synchronous, [&] { return invokeSingle(request); });
     giveSingleBody(*request);
     return JSONPost(QuorAppDelegate::ApplicationDelegate()->urlBridge(), request);
 }
 
 BridgeResponsePtr BridgeCaller::invokeMatrix(const BridgeRequestPtr& request) {
+    if (!DispatchQueue::isMainThread()) return madeOnMainQueue(request->synchronous, [&] { return invokeMatrix(request); });
     if (!request->matrixRequest) {
         auto body = std::make_shared<MatrixRequest>();
         body->Type = request->bridgeType;
@@ -497,6 +517,7 @@ BridgeResponsePtr BridgeCaller::invokeMatrix(const BridgeRequestPtr& request) {
 }
 
 BridgeResponsePtr BridgeCaller::JSONPost(const std::string& url, const BridgeRequestPtr& request) {
+    if (!DispatchQueue::isMainThread()) return madeOnMainQueue(request->synchronous, [&] { return JSONPost(url, request); });
     Value body;
     if (request->singleRequest) body = Value(request->singleRequest->toDictionary());
     else if (request->matrixRequest) body = Value(request->matrixRequest->toDictionary());
@@ -505,7 +526,7 @@ BridgeResponsePtr BridgeCaller::JSONPost(const std::string& url, const BridgeReq
         NSException::raise(NSInvalidArgumentException, "Invalid type in JSON write: " + serialisingError);
 
     // The outcome is delivered on the main queue, which a waiting main thread would never run.
-    if (request->synchronous && DispatchQueue::isMainThread())
+    if (request->synchronous && !waitingCaller())
         return failLocally(request, callError(cannotLoadFromNetwork,
                                               "A synchronous bridge call cannot be made on the main thread: its reply is delivered there."));
     const auto endpoint = url.empty() ? std::nullopt : NSURL::URLWithString(url);
@@ -519,7 +540,8 @@ BridgeResponsePtr BridgeCaller::JSONPost(const std::string& url, const BridgeReq
     // A matrix reply's rows are read while it is parsed, so that a large one is never held
     // whole as Values.
     auto rows = request->requestType == BridgeRequest::Matrix ? std::make_shared<MatrixRowsReader>() : nullptr;
-    auto call = request->synchronous ? std::make_shared<SynchronousCall>() : nullptr;
+    // Taken: the thread that waits for this call hears of its outcome through it.
+    auto call = request->synchronous ? std::exchange(waitingCaller(), nullptr) : nullptr;
     auto operation = JSONRequestOperation::JSONRequestOperationWithRequest(
         std::move(post),
         [request, rows, call](const NSURLRequest&, const NSHTTPURLResponsePtr&, const Value& JSON) {
@@ -533,18 +555,18 @@ BridgeResponsePtr BridgeCaller::JSONPost(const std::string& url, const BridgeReq
     if (rows) operation->setJSONElementReader(rows);
     if (!sslValidationOn()) acceptAnyCertificate(*operation);
     // Posted before the call starts, so the screen hears of the start before the outcome.
-    DispatchQueue::main()->async([request] {
-        guarded([&] {
-            if (auto delegate = request->delegate.lock()) delegate->requestStarted(request);
-        });
+    DispatchQueue::main()->asyncFor(request->delegate, [request](BridgeCallerProtocol& delegate) {
+        guarded([&] { delegate.requestStarted(request); });
     });
     operation->start();
-    if (!call) return nullptr;
-    call->delivered.wait();
-    return call->response;
+    return nullptr;
 }
 
 void BridgeCaller::SimpleJSONGet(const std::string& url, std::function<void(const Value& JSON)> datareceived) {
+    if (!DispatchQueue::isMainThread()) {
+        DispatchQueue::main()->async([url, datareceived] { SimpleJSONGet(url, datareceived); });
+        return;
+    }
     const auto deliver = [datareceived](const Value& JSON) {
         if (datareceived) guarded([&] { datareceived(JSON); });
     };

@@ -8,13 +8,14 @@
 // main queue too, before the outcome.
 //
 // Class-level state only: the endpoints, the time-out, the session token of the bridge log-on
-// and the token of the last server log-on.
+// and the token of the last server log-on. It belongs to the main queue, as do the log-ons.
 //
-// Calls may be made from any thread. A synchronous call blocks its thread until the main
-// queue has delivered the outcome, then answers the response: with its error after a
-// transport failure, and as far as it was filled after an exception's alert. The main thread
-// would never deliver it: made there, a synchronous call is not sent and answers at once with
-// an error (its screen hears of it as of a failure).
+// Calls may be made from any thread: one from another thread is made on the main queue while
+// its thread waits (what making it raises comes out there). A synchronous call blocks its
+// thread until the main queue has delivered the outcome, then answers the response: with its
+// error after a transport failure, and as far as it was filled after an exception's alert.
+// The main thread would never deliver it: made there, a synchronous call is not sent and
+// answers at once with an error (its screen hears of it as of a failure).
 
 #include <functional>
 #include <memory>

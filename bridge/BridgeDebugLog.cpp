@@ -1,30 +1,20 @@
 #include "bridge/BridgeDebugLog.h"
 
-#include <mutex>
-
 #include "platform/foundation/ErrorLog.h"
 
 namespace {
 
-struct Writer {
-    std::mutex mutex;  // guards write: lines come from the main queue and from callers' threads
-    std::function<void(const std::string&)> write;
-};
-
-Writer& writer() {
-    static Writer* shared = new Writer();
-    return *shared;
+// Main queue only, as every line the bridge client writes.
+std::function<void(const std::string&)>& writer() {
+    static auto* write = new std::function<void(const std::string&)>();
+    return *write;
 }
 
 }  // namespace
 
 void writeBridgeDebugLog(const std::string& line) {
-    std::lock_guard lock(writer().mutex);
-    if (writer().write) writer().write(line);
+    if (writer()) writer()(line);
     else logLine("BridgeCaller: " + line);
 }
 
-void setBridgeDebugLogWriter(std::function<void(const std::string& line)> write) {
-    std::lock_guard lock(writer().mutex);
-    writer().write = std::move(write);
-}
+void setBridgeDebugLogWriter(std::function<void(const std::string& line)> write) { writer() = std::move(write); }

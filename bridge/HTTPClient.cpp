@@ -385,9 +385,7 @@ void HTTPClient::startMonitoringNetworkReachability() {
     if (baseURL_.hostIsNumericAddress()) {
         // No callback comes for an address: the status is worked out now.
         const SCNetworkReachabilityFlags flags = networkReachability_->flags();
-        DispatchQueue::main()->async([weak, flags] {
-            if (auto client = weak.lock()) client->reachabilityChanged(flags, false);
-        });
+        DispatchQueue::main()->asyncFor(weak, [flags](HTTPClient& client) { client.reachabilityChanged(flags, false); });
     }
 }
 

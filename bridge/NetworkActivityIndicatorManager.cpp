@@ -83,9 +83,7 @@ void NetworkActivityIndicatorManager::updateNetworkActivityIndicatorVisibilityDe
     if (!isEnabled()) return;
     std::weak_ptr<NetworkActivityIndicatorManager> weak = weak_from_this();
     if (isNetworkActivityIndicatorVisible()) {
-        DispatchQueue::main()->async([weak] {
-            if (auto self = weak.lock()) self->updateNetworkActivityIndicatorVisibility();
-        });
+        DispatchQueue::main()->asyncFor(weak, [](NetworkActivityIndicatorManager& self) { self.updateNetworkActivityIndicatorVisibility(); });
         return;
     }
     if (timer_) timer_->invalidate();

@@ -10,7 +10,6 @@
 #include "foundation/LocalizedStrings.h"
 #include "foundation/Preferences.h"
 #include "foundation/QuorAppDelegate.h"
-#include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/ErrorLog.h"
 #include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UIApplication.h"
@@ -227,13 +226,7 @@ void FormDialogController::popoverControllerDidDismissPopover(UIPopoverControlle
         child->setPopoverBeingPresented(nullptr);
 }
 
-void FormDialogController::popToPreviousRootElement() {
-    // Callable from any thread; from the main one, sync runs the block at once.
-    std::weak_ptr<FormDialogController> weak = formSelf();
-    DispatchQueue::main()->sync([weak] {
-        if (auto form = weak.lock()) form->popToPreviousRootElementOnMainThread();
-    });
-}
+void FormDialogController::popToPreviousRootElement() { popToPreviousRootElementOnMainThread(); }
 
 void FormDialogController::popToPreviousRootElementOnMainThread() {
     auto keep = formSelf();

@@ -5,8 +5,7 @@
 // root's presentation mode says), keeps the edited row clear of the keyboard, shows and hides
 // rows with animation, and can cover itself with a loading overlay.
 //
-// Main queue only (popToPreviousRootElement may be called from any thread): making one and
-// initWithRoot load no view; loadView does.
+// Main queue only: making one and initWithRoot load no view; loadView does.
 
 #include <functional>
 #include <memory>
@@ -106,8 +105,7 @@ public:
     // The child's popover closed: the table reloads (values edited there show up).
     void popoverControllerDidDismissPopover(UIPopoverController& popover) override;
     using BaseViewController::popoverControllerDidDismissPopover;
-    // Leaves this form. On the main thread it runs at once (a pick list calls it there);
-    // from any other thread it runs on the main thread and waits.
+    // Leaves this form, at once (a pick list calls it).
     void popToPreviousRootElement() override;
     void popToPreviousRootElementOnMainThread();
 

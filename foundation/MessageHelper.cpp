@@ -1,7 +1,5 @@
 #include "foundation/MessageHelper.h"
 
-#include <mutex>
-
 #include "foundation/DebugHelper.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/ShownText.h"
@@ -30,9 +28,7 @@ public:
     }
 };
 
-// Guards installedPresenter(): alerts may be shown from any thread.
-std::mutex presenterMutex;
-
+// Main queue only, as the recorder.
 std::shared_ptr<MessagePresenter>& installedPresenter() {
     static std::shared_ptr<MessagePresenter> presenter;
     return presenter;
@@ -51,6 +47,11 @@ bool showInvalidData() {
 }  // namespace
 
 void MessageHelper::ShowMessage(const std::string& message, bool error) {
+    // The presenter and the recorder belong to the main queue: a message from elsewhere goes there.
+    if (!DispatchQueue::isMainThread()) {
+        DispatchQueue::main()->async([message, error] { ShowMessage(message, error); });
+        return;
+    }
     MessageAlert alert{error ? LocalizedStrings::Error() : LocalizedStrings::Information(), shownText(message), "OK", error};
     presenter()->present(alert);
 }
@@ -119,12 +120,10 @@ bool MessageHelper::ValidateTextStringInDict(const Dictionary& dictionary) {
 }
 
 void MessageHelper::setPresenter(std::shared_ptr<MessagePresenter> presenter) {
-    std::lock_guard lock(presenterMutex);
     installedPresenter() = std::move(presenter);
 }
 
 std::shared_ptr<MessagePresenter> MessageHelper::presenter() {
-    std::lock_guard lock(presenterMutex);
     if (installedPresenter()) return installedPresenter();
     return alertPresenter();
 }

@@ -28,8 +28,8 @@ public:
 
     // An alert with the message, titled "Error" when `error` is true, else "Information", with
     // the one button "OK" and no delegate. One level of ignored touches ends first, so the
-    // user can always close it. Callable from any thread; returns at once (the alert goes up
-    // on the main queue).
+    // user can always close it. Returns at once: the alert goes up on the main queue, and a
+    // message from another thread goes there before it is presented or recorded.
     static void ShowMessage(const std::string& message, bool error);
     // The messages joined with CR LF, as one alert.
     static void ShowMultipleMessage(const std::vector<std::string>& messages, bool error);
@@ -58,10 +58,11 @@ public:
     // other kinds are not examined. On failure shows "Please enter valid data." as an error.
     static bool ValidateTextStringInDict(const Dictionary& dictionary);
 
-    // The presenter alerts go to; nullptr puts the default back, which shows a real alert on
-    // the main queue and keeps a copy in the recorder.
+    // The presenter alerts go to, on the main queue; nullptr puts the default back, which shows
+    // a real alert on the main queue and keeps a copy in the recorder. Main queue only.
     static void setPresenter(std::shared_ptr<MessagePresenter> presenter);
     static std::shared_ptr<MessagePresenter> presenter();
-    // Every alert the default presenter showed (the latest ones), for tests and the log.
+    // Every alert the default presenter showed (the latest ones), for tests and the log. Main
+    // queue only.
     static MessageRecorder& recorder();
 };

@@ -1,11 +1,11 @@
 #pragma once
 
 // A record of the alerts shown: it keeps the latest ones, in order, for whoever reads them
-// (tests, a headless run), and writes a line for each to the error stream.
+// (tests, a headless run), and writes a line for each to the error stream. Main queue only,
+// where alerts are presented.
 
 #include <cstddef>
 #include <deque>
-#include <mutex>
 #include <vector>
 
 #include "foundation/MessagePresenter.h"
@@ -21,7 +21,5 @@ public:
     void clear();
 
 private:
-    // Guards messages_: alerts may come from any thread.
-    mutable std::mutex mutex_;
     std::deque<MessageAlert> messages_;
 };

@@ -211,8 +211,8 @@ void CollectionViewController::requestCompleted(const std::shared_ptr<BridgeResp
     BaseViewController::requestCompleted(response);
     if (response && response->matrixResponse && response->matrixResponse->Success) return;
     std::weak_ptr<CollectionViewController> weak = std::static_pointer_cast<CollectionViewController>(shared_from_this());
-    DispatchQueue::main()->async([weak] {
-        if (auto self = weak.lock(); self && self->pagePicker_) self->displayPageNumber();
+    DispatchQueue::main()->asyncFor(weak, [](CollectionViewController& self) {
+        if (self.pagePicker_) self.displayPageNumber();
     });
 }
 

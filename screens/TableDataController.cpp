@@ -499,15 +499,16 @@ void TableDataController::mailTouched(const Value&) {
         try {
             text = csv->build();
         } catch (const std::exception& failure) {
-            MessageHelper::ShowException(NSException("NSGenericException", failure.what()));
+            // Alerts go up from the main queue, whether or not the screen is still there.
+            DispatchQueue::main()->async([reason = std::string(failure.what())] {
+                MessageHelper::ShowException(NSException("NSGenericException", reason));
+            });
             text.clear();
         }
-        DispatchQueue::main()->async([text = std::move(text), weakController] {
-            auto screen = weakController.lock();
-            if (!screen) return;
-            screen->hideHud();
+        DispatchQueue::main()->asyncFor(weakController, [text = std::move(text)](BaseViewController& screen) {
+            screen.hideHud();
             if (text.empty()) MessageHelper::ShowMessage(LocalizedStrings::NoDataEmail(), false);
-            else MailHelper::sendEmailToWithAttachment(mailRecipient, LocalizedStrings::Result(), text, screen);
+            else MailHelper::sendEmailToWithAttachment(mailRecipient, LocalizedStrings::Result(), text, screen.self());
         });
     });
 }

@@ -23,16 +23,19 @@ void WorkItemLookups::fetch(std::function<void()> ready) {
         if (!kept) lists_[each].reset();
         pending.push_back(each);
     }
-    askNext(std::move(pending), context_, std::move(ready));
+    if (pending.empty()) return ready();
+    // Counted on the main queue, where every outcome arrives.
+    auto outstanding = std::make_shared<std::size_t>(pending.size());
+    for (List each : pending)
+        ask(each, context_, [outstanding, ready] {
+            if (--*outstanding == 0) ready();
+        });
 }
 
-void WorkItemLookups::askNext(std::vector<List> pending, Context context, std::function<void()> ready) {
-    if (pending.empty()) return ready();
+void WorkItemLookups::ask(List which, const Context& context, std::function<void()> answered) {
     static const Lookup lookups[ListCount] = {
         {"WorkItem", "GetWorkItemTypes", true, 0}, {"WorkItem", "GetAssignedTo", false, 0}, {"Server", "GetAreas", true, 0},
         {"Server", "GetIterations", true, 0},      {"WorkItem", "GetStates", true, 2},      {"WorkItem", "GetReasons", true, 3}};
-    const List which = pending.front();
-    pending.erase(pending.begin());
     const Lookup& lookup = lookups[which];
     auto parameters = std::make_shared<Array>(Array{context.collectionId});
     if (lookup.project) parameters->push_back(context.project);
@@ -41,7 +44,7 @@ void WorkItemLookups::askNext(std::vector<List> pending, Context context, std::f
     std::weak_ptr<WorkItemLookups> weak = weak_from_this();
     BridgeLookup::InvokeAppSingle(
         tfsService(lookup.service), lookup.method, parameters, context.delegate, Value(0),
-        [weak, which, pending = std::move(pending), context, ready = std::move(ready)](const BridgeResponsePtr& response) mutable {
+        [weak, which, answered = std::move(answered)](const BridgeResponsePtr& response) {
             auto self = weak.lock();
             if (!self) return;
             const SingleResponsePtr reply = response ? response->singleResponse : nullptr;
@@ -50,6 +53,6 @@ void WorkItemLookups::askNext(std::vector<List> pending, Context context, std::f
                 for (const Value& row : reply->Rows) list.push_back(row.stringValue());
                 self->lists_[which] = std::move(list);
             }
-            self->askNext(std::move(pending), std::move(context), std::move(ready));
+            answered();
         });
 }

@@ -7,8 +7,8 @@
 // an empty list and is asked again by the next form, so that one bad moment does not leave
 // every later form without choices.
 //
-// The lookups go one after another, in the order the form shows them, each an asynchronous
-// call whose outcome starts the next. Main queue only.
+// The lookups are asked together, in the order the form shows them; `ready` follows the last
+// outcome. Main queue only.
 
 #include <array>
 #include <functional>
@@ -53,8 +53,8 @@ private:
     struct Lookup;
 
     std::vector<std::string> list(List which) const { return lists_[which].value_or(std::vector<std::string>{}); }
-    // Asks for the first of `pending`, keeps the answer, then goes on with the rest.
-    void askNext(std::vector<List> pending, Context context, std::function<void()> ready);
+    // Asks for one list; `answered` follows its outcome, once the answer is kept.
+    void ask(List which, const Context& context, std::function<void()> answered);
 
     Context context_;
     std::array<std::optional<std::vector<std::string>>, ListCount> lists_;

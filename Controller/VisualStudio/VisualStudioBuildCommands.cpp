@@ -27,9 +27,7 @@ void VisualStudioBuildCommands::build(bool wholeSolution, const std::string& act
         // tab the workspace has then. This object lives as long as its workspace.
         std::weak_ptr<VisualStudioWorkspace> weak = workspace_.weakWorkspace();
         buildHandler_ = Listener::singleton().addRequestHandler("/buildstatus", [weak, this](const std::string& text) {
-            DispatchQueue::main()->async([weak, this, text] {
-                if (auto workspace = weak.lock()) showBuildStatus(text);
-            });
+            DispatchQueue::main()->asyncFor(weak, [this, text](VisualStudioWorkspace&) { showBuildStatus(text); });
         });
         Listener::singleton().start();
         setupBuildView();

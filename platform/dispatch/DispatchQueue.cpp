@@ -43,6 +43,11 @@ bool DispatchQueue::isMainThread() {
     return isMain;
 }
 
+void DispatchQueue::syncReentrant(const std::function<void()>& block) {
+    if (QueueFrame::isInside(this)) block();
+    else sync(block);
+}
+
 void DispatchQueue::after(double seconds, std::function<void()> block) {
     const auto delay = TimeScale::scaled(seconds);
     if (delay <= std::chrono::steady_clock::duration::zero()) {

@@ -41,6 +41,10 @@ public:
     // already running the caller (directly or further up a chain of syncs) it raises
     // NSInternalInconsistencyException instead of waiting forever.
     virtual void sync(std::function<void()> block) = 0;
+    // Runs the block at once when the calling thread is already running a block of this queue
+    // (directly or further up a chain of syncs), else as sync does: for state that a serial
+    // queue owns, read both from its own blocks and from outside.
+    void syncReentrant(const std::function<void()>& block);
     // Posts the block after a delay in the program's seconds (scaled by TimeScale).
     void after(double seconds, std::function<void()> block);
     // Posts the block holding its owner weakly: it runs with the owner only if the owner is
@@ -49,6 +53,15 @@ public:
     void asyncFor(std::weak_ptr<Owner> owner, Block block) {
         async([owner = std::move(owner), block = std::move(block)]() mutable {
             if (std::shared_ptr<Owner> alive = owner.lock()) block(*alive);
+        });
+    }
+    // The same, with `gone` run instead when the owner is gone by then: for a caller that must
+    // hear the outcome either way.
+    template <class Owner, class Block, class Gone>
+    void asyncFor(std::weak_ptr<Owner> owner, Block block, Gone gone) {
+        async([owner = std::move(owner), block = std::move(block), gone = std::move(gone)]() mutable {
+            if (std::shared_ptr<Owner> alive = owner.lock()) block(*alive);
+            else gone();
         });
     }
 

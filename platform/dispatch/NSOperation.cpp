@@ -113,6 +113,11 @@ std::function<void()> NSOperation::completionBlock() const {
     return completionBlock_;
 }
 
+void NSOperation::setCompletionQueue(std::shared_ptr<DispatchQueue> queue) {
+    std::lock_guard lock(mutex_);
+    completionQueue_ = std::move(queue);
+}
+
 void NSOperation::waitUntilFinished() {
     std::unique_lock lock(mutex_);
     finishedCondition_.wait(lock, [this] { return finishHandled_; });
@@ -158,6 +163,7 @@ void NSOperation::didChangeValueForKey(const std::string& keyPath) {
 
 void NSOperation::finishedAnnounced() {
     std::function<void()> completion;
+    DispatchQueuePtr completionQueue;
     std::vector<std::weak_ptr<NSOperation>> dependents;
     std::shared_ptr<NSOperationQueue> queue;
     {
@@ -165,11 +171,12 @@ void NSOperation::finishedAnnounced() {
         if (finishHandled_) return;
         finishHandled_ = true;
         completion = completionBlock_;
+        completionQueue = completionQueue_ ? completionQueue_ : DispatchQueue::global();
         dependents = dependents_;
         queue = queue_.lock();
     }
     finishedCondition_.notify_all();
-    if (completion) DispatchQueue::global()->async(std::move(completion));
+    if (completion) completionQueue->async(std::move(completion));
     for (const auto& weak : dependents)
         if (auto dependent = weak.lock()) dependent->dependencyFinished();
     if (queue) queue->workQueue()->async([queue, this] { queue->operationFinished(this); });

@@ -7,8 +7,8 @@
 // (isConcurrent) overrides start(), isExecuting() and isFinished(), returns from start() at
 // once and announces its state changes itself with willChangeValueForKey/didChangeValueForKey
 // ("isExecuting", "isFinished", "isReady", "isCancelled"). Once an operation announces that
-// it is finished, its completion block runs once on a global queue, its queue moves on and
-// the operations that depend on it may become ready.
+// it is finished, its completion block runs once on its completion queue (a global queue unless
+// set), its queue moves on and the operations that depend on it may become ready.
 
 #include <condition_variable>
 #include <cstdint>
@@ -20,6 +20,7 @@
 
 #include "platform/foundation/Object.h"
 
+class DispatchQueue;
 class NSOperation;
 class NSOperationQueue;
 using NSOperationPtr = std::shared_ptr<NSOperation>;
@@ -48,6 +49,8 @@ public:
 
     virtual void setCompletionBlock(std::function<void()> block);
     std::function<void()> completionBlock() const;
+    // Where the completion block runs; nullptr puts the global queue back.
+    void setCompletionQueue(std::shared_ptr<DispatchQueue> queue);
 
     // Blocks the calling thread until the operation is finished.
     void waitUntilFinished();
@@ -71,6 +74,7 @@ private:
     bool cancelled_ = false;
     bool finishHandled_ = false;
     std::function<void()> completionBlock_;
+    std::shared_ptr<DispatchQueue> completionQueue_;
     std::vector<NSOperationPtr> dependencies_;
     std::vector<std::weak_ptr<NSOperation>> dependents_;
     std::vector<std::pair<std::uint64_t, Observer>> observers_;

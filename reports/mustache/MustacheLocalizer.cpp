@@ -31,16 +31,16 @@ MustacheLocalizer::MustacheLocalizer(const NSBundle* bundle, std::optional<std::
     : bundle_(bundle ? bundle : &NSBundle::mainBundle()), tableName_(std::move(tableName)) {}
 
 const Dictionary& MustacheLocalizer::namedTable() const {
-    std::call_once(tableLoaded_, [this] {
-        const auto path = bundle_->pathForResource(*tableName_, "json", "Strings");
-        if (!path) return;
-        std::ifstream in(*path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        const Value parsed = Value::fromJSON(text.str());
-        if (parsed.isDictionary()) table_ = parsed.asDictionary();
-    });
-    return table_;
+    if (table_) return *table_;
+    table_.emplace();
+    const auto path = bundle_->pathForResource(*tableName_, "json", "Strings");
+    if (!path) return *table_;
+    std::ifstream in(*path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const Value parsed = Value::fromJSON(text.str());
+    if (parsed.isDictionary()) table_ = parsed.asDictionary();
+    return *table_;
 }
 
 std::string MustacheLocalizer::localizedStringForKey(const std::string& key) const {

@@ -9,10 +9,9 @@
 // other "%" sequence is copied as it stands, so a translation can never read values that do
 // not exist.
 //
-// A localizer keeps state while it renders a section: one localizer must not render two
-// sections at once.
+// A localizer keeps state while it renders a section, and loads its named table on first use:
+// one localizer serves one render at a time.
 
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,6 +51,6 @@ private:
     const NSBundle* bundle_;
     std::optional<std::string> tableName_;
     mutable std::optional<std::vector<std::string>> formatArguments_;
-    mutable std::once_flag tableLoaded_;
-    mutable Dictionary table_;
+    // Read on first use.
+    mutable std::optional<Dictionary> table_;
 };

@@ -297,13 +297,10 @@ void CloudDocumentAccess::deleteDocumentWithName(const std::string& name, ErrorC
             }
             log.detail("[iCloud] The document has been deleted");
             // The delegate has the new list before the caller hears the delete is done.
-            DispatchQueue::main()->async([weak, completion] {
-                auto self = weak.lock();
-                if (!self) return completion ? completion(std::nullopt) : void();
-                self->fileList_->update([completion] {
-                    if (completion) completion(std::nullopt);
-                });
-            });
+            const auto deleted = [completion] {
+                if (completion) completion(std::nullopt);
+            };
+            DispatchQueue::main()->asyncFor(weak, [deleted](CloudDocumentAccess& self) { self.fileList_->update(deleted); }, deleted);
         });
     } catch (const std::exception& exception) {
         logLine(stringWithFormat("[iCloud] Caught exception while deleting file: %@\n\n%s", exception.what(), operation));

@@ -71,11 +71,16 @@ void CloudFileList::update(std::function<void()> after) {
         for (const NSMetadataItemPtr& item : results)
             if (item->isHidden()) names.push_back(item->fileSystemName());
         log.detail("[iCloud] Finished file update with NSMetadataQuery");
-        DispatchQueue::main()->async([weak, files = std::move(files), names = std::move(names), after] {
-            if (auto self = weak.lock())
-                if (auto delegate = self->delegate_.lock()) delegate->cloudFilesDidChange(files, names);
+        const auto done = [after] {
             if (after) after();
-        });
+        };
+        DispatchQueue::main()->asyncFor(
+            weak,
+            [files = std::move(files), names = std::move(names), done](CloudFileList& self) {
+                if (auto delegate = self.delegate_.lock()) delegate->cloudFilesDidChange(files, names);
+                done();
+            },
+            done);
         query->enableUpdates();
     });
 }

@@ -192,6 +192,22 @@ TEST_F(BridgeCallerTest, AnUnknownMatrixPropertyIsRaisedToTheCallerBeforeAnythin
                  NSException);
     // A parameter JSON cannot carry.
     EXPECT_THROW(BridgeCaller::InvokeSingle(mysqlTables, "List", list({Value(std::nan(""))}), {}, nullptr, Value(), false), NSException);
+    // A call from another thread is made on the main queue, but raises on its own thread.
+    std::atomic<int> raised{0};
+    std::atomic<bool> done{false};
+    DispatchQueue::global()->async([&] {
+        for (bool synchronous : {false, true}) {
+            try {
+                BridgeCaller::InvokeMatrix("tok", mysqlTables, "Execute", Dictionary{{"Pagesize", Value(10)}}, list({}), {}, nullptr,
+                                           Value(), synchronous);
+            } catch (const NSException&) {
+                ++raised;
+            }
+        }
+        done = true;
+    });
+    ASSERT_TRUE(runUntil([&] { return done.load(); }));
+    EXPECT_EQ(raised, 2);
     EXPECT_EQ(bridge.requestCount(), 0u);
 }
 

@@ -269,7 +269,7 @@ TEST(FormSorting, RowsWithoutAKeyAreLeftOutWithALogLine) {
     EXPECT_NE(log.find("A row without a key was left out"), std::string::npos);
 }
 
-TEST_F(FormScreenTest, PopToPreviousRootElementRunsAtOnceOnTheMainThreadAndWaitsFromElsewhere) {
+TEST_F(FormScreenTest, PopToPreviousRootElementRunsAtOnce) {
     auto child = label("Details");
     child->addSection(sectionOf({label("Inner")}));
     show(rootOf({sectionOf({child})}), "iphone");
@@ -277,7 +277,7 @@ TEST_F(FormScreenTest, PopToPreviousRootElementRunsAtOnceOnTheMainThreadAndWaits
     driver->settle();
     ASSERT_EQ(navigation->viewControllers().size(), 2u);
     auto sub = std::dynamic_pointer_cast<FormDialogController>(navigation->topViewController());
-    sub->popToPreviousRootElement();  // would wait for itself forever if it posted and waited
+    sub->popToPreviousRootElement();
     driver->settle();
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
 }

@@ -4,8 +4,10 @@
 #include "foundation/MessageHelper.h"
 #include "foundation/Numbers.h"
 #include "foundation/ShownText.h"
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/NSException.h"
 #include "tests/foundation/StoreHome.h"
+#include "tests/support/RunLoopTesting.h"
 
 namespace {
 
@@ -67,6 +69,27 @@ TEST_F(MessageHelperTest, AlertsAreTitledByKindAndClosedWithOK) {
     MessageHelper::setPresenter(nullptr);
     EXPECT_EQ(presenter->alerts.size(), 1u);
     EXPECT_EQ(alerts().size(), 3u);
+}
+
+// Work on a pool thread that fails says so through here: the alert is presented, and
+// recorded, on the main queue that owns them.
+TEST_F(MessageHelperTest, AMessageFromAnotherThreadIsPresentedOnTheMainThread) {
+    class ThreadNotingPresenter : public MessagePresenter {
+    public:
+        void present(const MessageAlert& alert) override {
+            heard.push_back(alert.message + (DispatchQueue::isMainThread() ? " on main" : " elsewhere"));
+        }
+        std::vector<std::string> heard;
+    };
+    auto presenter = std::make_shared<ThreadNotingPresenter>();
+    MessageHelper::setPresenter(presenter);
+    DispatchQueue::global()->async([] {
+        MessageHelper::ShowMessage("from the pool", true);
+        MessageHelper::ShowException(NSException("NSGenericException", "the pool broke"));
+    });
+    ASSERT_TRUE(runUntil([&] { return presenter->heard.size() == 2; }));
+    MessageHelper::setPresenter(nullptr);
+    EXPECT_EQ(presenter->heard, (std::vector<std::string>{"from the pool on main", "the pool broke on main"}));
 }
 
 TEST_F(MessageHelperTest, SeveralMessagesAndExceptionsBecomeOneAlertEach) {

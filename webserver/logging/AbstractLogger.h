@@ -62,6 +62,9 @@ private:
     void runOnLoggerQueueThroughLoggingQueue(const std::function<void()>& block);
     void postThroughLoggingQueue(std::function<void()> change);
 
+    // The queue is named by the virtual loggerName, so it is made on first use rather than in
+    // the constructor; that use may come from any thread (a setting's caller, the facade's
+    // logging queue), hence once.
     std::once_flag queueOnce_;
     DispatchQueuePtr loggerQueue_;
 };

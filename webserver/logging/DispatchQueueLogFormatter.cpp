@@ -48,7 +48,10 @@ NSDateFormatter makeDateFormatter(const std::string& pattern) {
 
 }  // namespace
 
-DispatchQueueLogFormatter::DispatchQueueLogFormatter() { replacements_["com.apple.main-thread"] = "main"; }
+DispatchQueueLogFormatter::DispatchQueueLogFormatter()
+    : threadUnsafeDateFormatter_(std::make_unique<NSDateFormatter>(makeDateFormatter(dateFormatString_))) {
+    replacements_["com.apple.main-thread"] = "main";
+}
 
 std::optional<std::string> DispatchQueueLogFormatter::replacementStringForQueueLabel(const std::string& label) const {
     std::lock_guard guard(lock_);
@@ -73,9 +76,6 @@ std::string DispatchQueueLogFormatter::stringFromDate(Date date) {
         if (!perThread) perThread = std::make_unique<NSDateFormatter>(makeDateFormatter(dateFormatString_));
         return perThread->stringFromDate(date);
     }
-    std::call_once(dateFormatterOnce_, [this] {
-        threadUnsafeDateFormatter_ = std::make_unique<NSDateFormatter>(makeDateFormatter(dateFormatString_));
-    });
     return threadUnsafeDateFormatter_->stringFromDate(date);
 }
 

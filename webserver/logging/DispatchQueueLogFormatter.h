@@ -46,8 +46,8 @@ public:
 private:
     const std::string dateFormatString_ = "yyyy-MM-dd HH:mm:ss:SSS";
     std::atomic<std::int32_t> atomicLoggerCount_{0};  // loggers on their own queues share one formatter
-    std::once_flag dateFormatterOnce_;
-    std::unique_ptr<NSDateFormatter> threadUnsafeDateFormatter_;
+    // Used while the formatter serves one logger, on that logger's queue.
+    const std::unique_ptr<NSDateFormatter> threadUnsafeDateFormatter_;
     mutable std::mutex lock_;  // guards replacements_: read by every logger's queue
     std::map<std::string, std::string> replacements_;
     std::atomic<std::uint64_t> minQueueLength_{0};  // set by callers anywhere, read by every logger's queue

@@ -110,6 +110,36 @@ TEST_F(WorkItems, ListsAreAskedOncePerListStatesAndReasonsForEveryForm) {
     EXPECT_EQ(edited->item->AssignedTo, "Ada Lovelace");
 }
 
+// No list waits for the one before it: all six are out by the time the first answer is back.
+TEST_F(WorkItems, TheLookupsAreAskedTogether) {
+    UIDriver driver("ipad");
+    ChainGridPtr list = workItems(driver);
+    ASSERT_TRUE(list);
+    // The first list is refused a second after it was asked; its alert notes what had been asked by then.
+    bridge.setOverrideFor(tfsType("WorkItem"), "GetWorkItemTypes",
+                          {.delaySeconds = 1, .body = R"({"Success": false, "Message": "TF14045: busy.", "Rows": []})", .times = 1});
+    class NotingPresenter : public MessagePresenter {
+    public:
+        void present(const MessageAlert&) override { note(); }
+        std::function<void()> note;
+    };
+    const char* const lookups[] = {"GetWorkItemTypes", "GetAssignedTo", "GetAreas", "GetIterations", "GetStates", "GetReasons"};
+    std::vector<std::string> askedWhenRefused;
+    auto presenter = std::make_shared<NotingPresenter>();
+    presenter->note = [&] {
+        for (const char* lookup : lookups)
+            if (!sent(lookup).empty()) askedWhenRefused.push_back(lookup);
+    };
+    MessageHelper::setPresenter(presenter);
+    auto added = open(driver, list, "add:");
+    MessageHelper::setPresenter(nullptr);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(askedWhenRefused, std::vector<std::string>(std::begin(lookups), std::end(lookups)));
+    // The refused list is empty; the others arrived.
+    EXPECT_TRUE(added->lookups[0].empty());
+    EXPECT_EQ(added->lookups[5], (std::vector<std::string>{"None", "New", "Fixed"}));
+}
+
 TEST_F(WorkItems, AddAndEditOpenNothingOnOtherLists) {
     UIDriver driver("ipad");
     ChainGridPtr builds = openTile(driver, project(driver), "Builds");

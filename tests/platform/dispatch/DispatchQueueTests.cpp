@@ -82,6 +82,7 @@ TEST(MainQueue, ABlockPostedForAnOwnerRunsOnlyWhileTheOwnerLives) {
     auto gone = std::make_shared<Owner>();
     std::weak_ptr<Owner> goneWatch = gone;
     bool goneRan = false;
+    std::vector<std::string> outcomes;
     std::atomic<bool> posted{false};
     // Posted from another thread: the owner is not held by the queue meanwhile.
     DispatchQueue::global()->async([&, weakKept = std::weak_ptr<Owner>(kept), weakGone = std::weak_ptr<Owner>(gone)] {
@@ -89,13 +90,19 @@ TEST(MainQueue, ABlockPostedForAnOwnerRunsOnlyWhileTheOwnerLives) {
             owner.heard.push_back(DispatchQueue::isMainThread() ? "on main" : "elsewhere");
         });
         DispatchQueue::main()->asyncFor(weakGone, [&goneRan](Owner&) { goneRan = true; });
+        // With a block for the owner gone: exactly one of the two runs.
+        DispatchQueue::main()->asyncFor(
+            weakKept, [](Owner& owner) { owner.heard.push_back("kept"); }, [&outcomes] { outcomes.push_back("kept is gone"); });
+        DispatchQueue::main()->asyncFor(
+            weakGone, [&outcomes](Owner&) { outcomes.push_back("gone is alive"); }, [&outcomes] { outcomes.push_back("gone is gone"); });
         posted = true;
     });
     gone.reset();
-    ASSERT_TRUE(runUntil([&] { return posted.load() && !kept->heard.empty(); }));
-    EXPECT_EQ(kept->heard, std::vector<std::string>{"on main"});
+    ASSERT_TRUE(runUntil([&] { return posted.load() && outcomes.size() == 1; }));
+    EXPECT_EQ(kept->heard, (std::vector<std::string>{"on main", "kept"}));
     EXPECT_TRUE(goneWatch.expired());
     EXPECT_FALSE(goneRan);
+    EXPECT_EQ(outcomes, std::vector<std::string>{"gone is gone"});
 }
 
 TEST(SerialQueue, SyncOntoTheQueueRunningTheCallerRaisesInsteadOfHanging) {
@@ -124,6 +131,28 @@ TEST(SerialQueue, SyncOntoTheQueueRunningTheCallerRaisesInsteadOfHanging) {
     EXPECT_EQ(direct, NSInternalInconsistencyException);
     EXPECT_NE(chained.find("test.first"), std::string::npos) << chained;
     EXPECT_TRUE(otherQueueWorked);
+}
+
+// State a serial queue owns is read the same from its own blocks and from outside: from
+// inside, at once (a plain sync would raise); from outside, in its turn.
+TEST(SerialQueue, AReentrantSyncRunsAtOnceInsideTheQueueAndInTurnFromOutside) {
+    auto owner = DispatchQueue::serial("test.owner");
+    auto other = DispatchQueue::serial("test.other");
+    std::vector<std::string> order;
+    std::atomic<bool> done{false};
+    owner->async([&] {
+        order.push_back("block");
+        owner->syncReentrant([&] { order.push_back("inside"); });
+        other->sync([&] { owner->syncReentrant([&] { order.push_back("through another queue"); }); });
+    });
+    owner->syncReentrant([&] { order.push_back("outside"); });
+    EXPECT_EQ(order, (std::vector<std::string>{"block", "inside", "through another queue", "outside"}));
+    DispatchQueue::global()->async([&] {
+        owner->syncReentrant([&] { order.push_back(DispatchQueue::currentLabel()); });
+        done = true;
+    });
+    ASSERT_TRUE(runUntil([&] { return done.load(); }));
+    EXPECT_EQ(order.back(), "test.owner");
 }
 
 TEST(SerialQueue, SyncWaitsForBlocksPostedBeforeIt) {

@@ -89,6 +89,24 @@ TEST(NSOperation, ACancelledOperationEndsWithoutRunningAndItsCompletionRunsOnce)
     EXPECT_EQ(changes.back(), "isFinished");
 }
 
+// A completion that works on a serial queue goes there directly, not through a global queue.
+TEST(NSOperation, TheCompletionRunsOnItsCompletionQueue) {
+    auto parsing = DispatchQueue::serial("test.parsing");
+    // The main thread's: each completion reports back through the main queue.
+    std::vector<std::string> labels;
+    for (DispatchQueuePtr queue : {DispatchQueuePtr(), parsing}) {
+        auto operation = NSBlockOperation::blockOperationWithBlock([] {});
+        operation->setCompletionQueue(queue);
+        operation->setCompletionBlock([&labels] {
+            DispatchQueue::main()->async([&labels, label = DispatchQueue::currentLabel()] { labels.push_back(label); });
+        });
+        const std::size_t before = labels.size();
+        operation->start();
+        ASSERT_TRUE(runUntil([&] { return labels.size() > before; }));
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{DispatchQueue::global()->label(), "test.parsing"}));
+}
+
 // An operation that returns from start and finishes when told to, as a web view load does.
 class LaterOperation : public NSOperation {
 public:

@@ -24,11 +24,13 @@ protected:
         driver.window().addSubview(label);
         return label;
     }
-    // Whether any pixel of the columns [from, to) of the cell's row has ink.
+    // Whether any pixel of the columns [from, to) of the cell's row has ink. One picture of the
+    // window serves every pixel: drawing it per pixel made this the slowest test of all.
     bool inked(double from, double to) {
+        const Bitmap shot = driver.render();
         for (double x = from; x < to; x += 1)
             for (double y = cellY; y < cellY + cellHeight; y += 1)
-                if (driver.pixelAt(x, y).r < 128) return true;
+                if (shot.pixel(int(x), int(y)).r < 128) return true;
         return false;
     }
     static double widthOf(const std::string& text) {

@@ -1,1 +1,1 @@
-stelvane_bench(chart LIBS reports_charts)
+stelvane_bench(chart LIBS reports_charts SMOKE "BM_LineChart$|BM_SimpleScatterPlot$")

@@ -1,1 +1,1 @@
-stelvane_bench(file_browser LIBS screens)
+stelvane_bench(file_browser LIBS screens SMOKE "BM_SearchNames")

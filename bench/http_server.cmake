@@ -1,1 +1,1 @@
-stelvane_bench(http_server LIBS webserver_listener)
+stelvane_bench(http_server LIBS webserver_listener SMOKE "BM_SystemCallsPerGet|BM_IdleConnections")

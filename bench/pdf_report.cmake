@@ -1,1 +1,1 @@
-stelvane_bench(pdf_report LIBS reports_export reports_pdf)
+stelvane_bench(pdf_report LIBS reports_export reports_pdf SMOKE "BM_PdfExport/")

@@ -1,1 +1,1 @@
-stelvane_bench(xls LIBS reports_xls)
+stelvane_bench(xls LIBS reports_xls SMOKE "BM_XlsBuildAndWrite/10000")

@@ -16,8 +16,12 @@ if(STELVANE_SANITIZE)
   # The libraries, the application and the fuzz replays are instrumented; the test programs' own
   # code is not (stelvane_test): what the sanitizers must watch is the code under test, and
   # instrumenting test code would double its compile time. -O1 keeps the tree quick to build
-  # and still fast enough to run every test and road.
-  add_compile_options(-O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # and still fast enough to run every test and road. Three of UBSan's checks are left out:
+  # they tripled the instrumented code and half again its compile time, for what the address
+  # checks already report (a null dereference) or what this machine does not fault on (an
+  # unaligned access, a pointer sum that wraps).
+  add_compile_options(-O1 -fsanitize=address,undefined -fno-sanitize=alignment,null,pointer-overflow
+                      -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
@@ -170,7 +174,13 @@ function(stelvane_bench name)
   add_dependencies(benchmarks bench_${name})
   target_compile_options(bench_${name} PRIVATE ${STELVANE_WARNINGS})
   target_link_libraries(bench_${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
-  target_precompile_headers(bench_${name} REUSE_FROM library_pch)
+  if(STELVANE_SANITIZE)
+    # Here a benchmark only smokes the instrumented libraries: its own code is test code.
+    target_compile_options(bench_${name} PRIVATE ${STELVANE_TEST_OPTIMIZATION})
+    target_precompile_headers(bench_${name} REUSE_FROM test_pch)
+  else()
+    target_precompile_headers(bench_${name} REUSE_FROM library_pch)
+  endif()
   if(STELVANE_SANITIZE)
     set(arguments --benchmark_min_time=0)
     if(ARG_SMOKE)

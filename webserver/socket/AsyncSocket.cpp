@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include <arpa/inet.h>
-#include <netdb.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -18,19 +17,11 @@
 
 namespace {
 
-constexpr const char* posixErrorDomain = "NSPOSIXErrorDomain";
-constexpr const char* recoverySuggestionKey = "NSLocalizedRecoverySuggestion";
-
 bool isGlobalQueue(const DispatchQueuePtr& queue) {
     for (auto priority : {DispatchQueue::Priority::High, DispatchQueue::Priority::Default, DispatchQueue::Priority::Low,
                           DispatchQueue::Priority::Background})
         if (queue == DispatchQueue::global(priority)) return true;
     return false;
-}
-
-std::string systemErrorText(int code) {
-    char buffer[256];
-    return strerror_r(code, buffer, sizeof buffer);
 }
 
 // The socket address of one side of a descriptor; empty when there is none.
@@ -240,6 +231,51 @@ void AsyncSocket::setUserData(Value userData) {
     });
 }
 
+// ----- Accepting and connecting -----
+
+bool AsyncSocket::acceptOnPort(std::uint16_t port, NSError* errPtr) {
+    return acceptOnInterface(std::nullopt, port, errPtr);
+}
+
+bool AsyncSocket::acceptOnInterface(const std::optional<std::string>& interface, std::uint16_t port, NSError* errPtr) {
+    std::optional<NSError> error;
+    onSocketQueueSync([&] { error = acceptor_.acceptOnInterface(interface, port); });
+    if (error && errPtr) *errPtr = *error;
+    return !error;
+}
+
+bool AsyncSocket::connectToHost(const std::string& host, std::uint16_t onPort, NSError* errPtr) {
+    return connectToHost(host, onPort, std::nullopt, -1, errPtr);
+}
+
+bool AsyncSocket::connectToHost(const std::string& host, std::uint16_t onPort, double withTimeout, NSError* errPtr) {
+    return connectToHost(host, onPort, std::nullopt, withTimeout, errPtr);
+}
+
+bool AsyncSocket::connectToHost(const std::string& host, std::uint16_t onPort,
+                                const std::optional<std::string>& viaInterface, double withTimeout, NSError* errPtr) {
+    std::optional<NSError> error;
+    onSocketQueueSync([&] { error = connector_.connectToHost(host, onPort, viaInterface, withTimeout); });
+    if (error && errPtr) *errPtr = *error;
+    return !error;
+}
+
+bool AsyncSocket::connectToAddress(const Bytes& remoteAddr, NSError* errPtr) {
+    return connectToAddress(remoteAddr, std::nullopt, -1, errPtr);
+}
+
+bool AsyncSocket::connectToAddress(const Bytes& remoteAddr, double withTimeout, NSError* errPtr) {
+    return connectToAddress(remoteAddr, std::nullopt, withTimeout, errPtr);
+}
+
+bool AsyncSocket::connectToAddress(const Bytes& remoteAddr, const std::optional<std::string>& viaInterface,
+                                   double withTimeout, NSError* errPtr) {
+    std::optional<NSError> error;
+    onSocketQueueSync([&] { error = connector_.connectToAddress(remoteAddr, viaInterface, withTimeout); });
+    if (error && errPtr) *errPtr = *error;
+    return !error;
+}
+
 // ----- Closing -----
 
 void AsyncSocket::disconnect() {
@@ -285,24 +321,9 @@ void AsyncSocket::maybeClose() {
     if (shouldClose) closeWithError(std::nullopt);
 }
 
-void AsyncSocket::endConnectTimeout() {
-    if (connectTimer_) {
-        connectTimer_->cancel();
-        connectTimer_ = nullptr;
-    }
-    if (connectSource_) {
-        connectSource_->cancel();
-        connectSource_ = nullptr;
-    }
-    // A result of the attempt that arrives later is stale.
-    ++connectIndex_;
-    connectInterface4_.clear();
-    connectInterface6_.clear();
-}
-
 void AsyncSocket::closeWithError(std::optional<NSError> error) {
     ASYNC_SOCKET_CHECK(isOnSocketQueue(), "Must be dispatched on socketQueue");
-    endConnectTimeout();
+    connector_.endConnectTimeout();
     if (currentRead_) endCurrentRead();
     if (currentWrite_) endCurrentWrite();
     readQueue_.clear();
@@ -317,7 +338,8 @@ void AsyncSocket::closeWithError(std::optional<NSError> error) {
     // Cancelling a source takes its descriptor out of the reactor at once, and no event
     // handler can be running (they run on this queue), so the descriptors close here: once
     // disconnect returns, the port is free again.
-    for (DispatchSourcePtr* source : {&accept4Source_, &accept6Source_, &readSource_, &writeSource_}) {
+    acceptor_.close();
+    for (DispatchSourcePtr* source : {&readSource_, &writeSource_}) {
         if (!*source) continue;
         (*source)->cancel();
         *source = nullptr;
@@ -561,60 +583,3 @@ Bytes AsyncSocket::CRLFData() { return {0x0D, 0x0A}; }
 Bytes AsyncSocket::CRData() { return {0x0D}; }
 Bytes AsyncSocket::LFData() { return {0x0A}; }
 Bytes AsyncSocket::ZeroData() { return {0x00}; }
-
-// ----- Errors -----
-
-NSError AsyncSocket::badConfigError(const std::string& errMsg) {
-    return NSError::withDescription(AsyncSocketErrorDomain, AsyncSocketBadConfigError, errMsg);
-}
-
-NSError AsyncSocket::badParamError(const std::string& errMsg) {
-    return NSError::withDescription(AsyncSocketErrorDomain, AsyncSocketBadParamError, errMsg);
-}
-
-NSError AsyncSocket::connectTimeoutError() {
-    return NSError::withDescription(AsyncSocketErrorDomain, AsyncSocketConnectTimeoutError,
-                                    "Attempt to connect to host timed out");
-}
-
-NSError AsyncSocket::readTimeoutError() {
-    return NSError::withDescription(AsyncSocketErrorDomain, AsyncSocketReadTimeoutError, "Read operation timed out");
-}
-
-NSError AsyncSocket::writeTimeoutError() {
-    return NSError::withDescription(AsyncSocketErrorDomain, AsyncSocketWriteTimeoutError, "Write operation timed out");
-}
-
-NSError AsyncSocket::readMaxedOutError() {
-    return NSError::withDescription(AsyncSocketErrorDomain, AsyncSocketReadMaxedOutError,
-                                    "Read operation reached set maximum length");
-}
-
-NSError AsyncSocket::connectionClosedError() {
-    return NSError::withDescription(AsyncSocketErrorDomain, AsyncSocketClosedError, "Socket closed by remote peer");
-}
-
-NSError AsyncSocket::otherError(const std::string& errMsg) {
-    return NSError::withDescription(AsyncSocketErrorDomain, AsyncSocketOtherError, errMsg);
-}
-
-NSError AsyncSocket::errnoErrorWithReason(const std::string& reason) {
-    const int code = errno;
-    return NSError(posixErrorDomain, code,
-                   Dictionary{{NSLocalizedDescriptionKey, Value(systemErrorText(code))},
-                              {NSLocalizedFailureReasonErrorKey, Value(reason)}});
-}
-
-NSError AsyncSocket::errnoError() {
-    const int code = errno;
-    return NSError::withDescription(posixErrorDomain, code, systemErrorText(code));
-}
-
-NSError AsyncSocket::gaiError(int gai_error) {
-    return NSError::withDescription("kCFStreamErrorDomainNetDB", gai_error, gai_strerror(gai_error));
-}
-
-NSError AsyncSocket::sslError(int ssl_error) {
-    return NSError("kCFStreamErrorDomainSSL", ssl_error,
-                   Dictionary{{recoverySuggestionKey, Value("Error code definition can be found in Apple's SecureTransport.h")}});
-}

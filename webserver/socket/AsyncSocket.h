@@ -36,8 +36,11 @@
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
+#include "webserver/socket/AsyncSocketAcceptor.h"
+#include "webserver/socket/AsyncSocketConnector.h"
 #include "webserver/socket/AsyncSocketDeadline.h"
 #include "webserver/socket/AsyncSocketDelegate.h"
+#include "webserver/socket/AsyncSocketErrors.h"
 #include "webserver/socket/AsyncSocketPreBuffer.h"
 #include "webserver/socket/AsyncSocketTLSSettings.h"
 
@@ -47,21 +50,8 @@ class AsyncSocketStreamPair;
 class SSLContext;
 enum class SSLStatus : std::int32_t;
 
-inline constexpr const char* AsyncSocketErrorDomain = "AsyncSocketErrorDomain";
 // A read or write timeout that never runs out (any negative one does).
 inline constexpr double AsyncSocketNoTimeout = -1;
-
-enum AsyncSocketError : int {
-    AsyncSocketNoError = 0,
-    AsyncSocketBadConfigError,      // a call that the socket's state or configuration does not allow
-    AsyncSocketBadParamError,       // a bad argument (an unknown interface)
-    AsyncSocketConnectTimeoutError,
-    AsyncSocketReadTimeoutError,
-    AsyncSocketWriteTimeoutError,
-    AsyncSocketReadMaxedOutError,   // a terminator read passed its maximum length
-    AsyncSocketClosedError,         // the peer closed the connection
-    AsyncSocketOtherError,
-};
 
 class AsyncSocket : public std::enable_shared_from_this<AsyncSocket> {
 public:
@@ -279,47 +269,12 @@ private:
     // both a delegate and a delegate queue are set.
     void notifyDelegate(std::function<void(AsyncSocketDelegate&, AsyncSocket&)> call);
 
-    // Errors handed to the owner.
-    static NSError badConfigError(const std::string& errMsg);
-    static NSError badParamError(const std::string& errMsg);
-    static NSError connectTimeoutError();
-    static NSError readTimeoutError();
-    static NSError writeTimeoutError();
-    static NSError readMaxedOutError();
-    static NSError connectionClosedError();
-    static NSError otherError(const std::string& errMsg);
-    static NSError errnoErrorWithReason(const std::string& reason);
-    static NSError errnoError();
-    static NSError gaiError(int gai_error);
-    static NSError sslError(int ssl_error);
-
-    // Accepting (AsyncSocketAccepting.cpp).
-    static void getInterfaceAddress4(Bytes* interfaceAddr4Ptr, Bytes* interfaceAddr6Ptr,
-                                     const std::optional<std::string>& interfaceDescription, std::uint16_t port);
-    int createListeningSocket(int domain, const Bytes& interfaceAddr, NSError* errPtr);
-    DispatchSourcePtr makeAcceptSource(int listenFD);
-    bool doAccept(int parentSocketFD);
-    void pauseAccepting(int listenFD);
-
-    // Connecting (AsyncSocketConnecting.cpp).
-    bool preConnectWithInterface(const std::optional<std::string>& interface, NSError* errPtr);
-    static void lookup(const std::weak_ptr<AsyncSocket>& weakSelf, int aConnectIndex, const std::string& host,
-                       std::uint16_t port);
-    void lookupDidSucceed(int aConnectIndex, const Bytes& address4, const Bytes& address6);
-    void lookupDidFail(int aConnectIndex, const NSError& error);
-    bool connectWithAddress4(Bytes address4, Bytes address6, NSError* errPtr);
-    void didConnect(int aConnectIndex);
-    void didNotConnect(int aConnectIndex, const NSError& error);
-    void startConnectTimeout(double timeout);
-    void doConnectTimeout();
-
     // Connections.
     void setupReadAndWriteSourcesForNewlyConnectedSocket(int socketFD);
     void suspendReadSource();
     void resumeReadSource();
     void suspendWriteSource();
     void resumeWriteSource();
-    void endConnectTimeout();
     void closeWithError(std::optional<NSError> error);
     void maybeClose();
 
@@ -377,15 +332,7 @@ private:
     DispatchQueuePtr delegateQueue_;
     int socket4FD_ = -1;
     int socket6FD_ = -1;
-    int connectIndex_ = 0;
-    Bytes connectInterface4_;
-    Bytes connectInterface6_;
     DispatchQueuePtr socketQueue_;
-    DispatchSourcePtr accept4Source_;
-    DispatchSourcePtr accept6Source_;
-    DispatchSourcePtr connectTimer_;
-    // Writability of a descriptor whose connect is under way.
-    DispatchSourcePtr connectSource_;
     DispatchSourcePtr readSource_;
     DispatchSourcePtr writeSource_;
     // Made on first use, dropped at closing.
@@ -418,4 +365,9 @@ private:
     bool writeStepAgain_ = false;
     // Set while the destructor closes: nothing is reported for a socket that is gone.
     bool destroying_ = false;
+
+    friend class AsyncSocketAcceptor;
+    friend class AsyncSocketConnector;
+    AsyncSocketAcceptor acceptor_{*this};
+    AsyncSocketConnector connector_{*this};
 };

@@ -184,7 +184,8 @@ void AsyncSocket::readStep() {
         if (packet->readLength > 0) {
             done = packet->bytesDone == packet->readLength;
         } else if (packet->term) {
-            if (!done && packet->maxLength > 0 && packet->bytesDone >= packet->maxLength) error = readMaxedOutError();
+            if (!done && packet->maxLength > 0 && packet->bytesDone >= packet->maxLength)
+                error = AsyncSocketErrors::readMaxedOutError();
         } else {
             done = packet->maxLength > 0 && packet->bytesDone == packet->maxLength;
         }
@@ -219,7 +220,7 @@ void AsyncSocket::readStep() {
             if (errno == EWOULDBLOCK || errno == EAGAIN)
                 waiting = true;
             else
-                error = errnoErrorWithReason("Error in read() function");
+                error = AsyncSocketErrors::errnoErrorWithReason("Error in read() function");
             socketFDBytesAvailable_ = 0;
         } else if (result == 0) {
             socketEOF = true;
@@ -272,7 +273,7 @@ void AsyncSocket::readStep() {
                     }
                 }
                 if (!done && packet->maxLength > 0 && packet->bytesDone >= packet->maxLength)
-                    error = readMaxedOutError();
+                    error = AsyncSocketErrors::readMaxedOutError();
             } else {
                 ASYNC_SOCKET_CHECK(!readIntoPreBuffer, "Invalid logic");
                 packet->bytesDone += bytesRead;
@@ -356,7 +357,7 @@ void AsyncSocket::doReadTimeoutWithExtension(const std::shared_ptr<AsyncReadPack
         flags_ &= ~Flag::readsPaused;
         doReadData();
     } else {
-        closeWithError(readTimeoutError());
+        closeWithError(AsyncSocketErrors::readTimeoutError());
     }
 }
 
@@ -372,7 +373,7 @@ void AsyncSocket::doReadEOF() {
     if ((flags_ & Flag::startingReadTLS) || (flags_ & Flag::startingWriteTLS)) {
         // A TLS upgrade waiting for its handshake can no longer have one.
         shouldDisconnect = true;
-        error = sslError(-9806);
+        error = AsyncSocketErrors::sslError(-9806);
     } else if (flags_ & Flag::readStreamClosed) {
         shouldDisconnect = false;
     } else if (preBuffer_.availableBytes() > 0) {
@@ -395,8 +396,8 @@ void AsyncSocket::doReadEOF() {
     if (shouldDisconnect) {
         // A session that ended other than by the peer's goodbye says how it ended.
         if (!error && sslErrCode_ != 0 && sslErrCode_ != statusCode(SSLStatus::ClosedGraceful))
-            error = sslError(sslErrCode_);
-        closeWithError(error ? std::move(error) : connectionClosedError());
+            error = AsyncSocketErrors::sslError(sslErrCode_);
+        closeWithError(error ? std::move(error) : AsyncSocketErrors::connectionClosedError());
     } else {
         suspendReadSource();
         // Bytes the session still held are readable now, by a read that waits for them.

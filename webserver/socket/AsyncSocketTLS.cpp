@@ -158,23 +158,24 @@ void AsyncSocket::ssl_startTLS() {
 
     sslContext_ = SSLContext::create(isServer ? SSLProtocolSide::Server : SSLProtocolSide::Client);
     if (!sslContext_) {
-        closeWithError(otherError("Error in SSLCreateContext"));
+        closeWithError(AsyncSocketErrors::otherError("Error in SSLCreateContext"));
         return;
     }
     if (sslContext_->setIOFuncs(&AsyncSocket::SSLReadFunction, &AsyncSocket::SSLWriteFunction) != SSLStatus::Success) {
-        closeWithError(otherError("Error in SSLSetIOFuncs"));
+        closeWithError(AsyncSocketErrors::otherError("Error in SSLSetIOFuncs"));
         return;
     }
     if (sslContext_->setConnection(this) != SSLStatus::Success) {
-        closeWithError(otherError("Error in SSLSetConnection"));
+        closeWithError(AsyncSocketErrors::otherError("Error in SSLSetConnection"));
         return;
     }
     if (const char* failure = applySettings(*sslContext_, settings, false)) {
         // A relaxation key this engine cannot honour is a configuration error, not a crash.
         if (isRelaxationKey(failure))
-            closeWithError(otherError(std::string("Security option unavailable via SecureTransport in iOS - ") + failure));
+            closeWithError(AsyncSocketErrors::otherError(
+                std::string("Security option unavailable via SecureTransport in iOS - ") + failure));
         else
-            closeWithError(otherError(failure));
+            closeWithError(AsyncSocketErrors::otherError(failure));
         return;
     }
 
@@ -199,20 +200,21 @@ void AsyncSocket::cf_startTLS() {
     const auto marker = std::static_pointer_cast<AsyncSpecialPacket>(currentRead_);
     const Dictionary& settings = marker->tlsSettings;
     if (preBuffer_.availableBytes() > 0) {
-        closeWithError(otherError("Invalid TLS transition. Handshake has already been read from socket."));
+        closeWithError(
+            AsyncSocketErrors::otherError("Invalid TLS transition. Handshake has already been read from socket."));
         return;
     }
     flags_ |= Flag::cfStreamTLS;
     if (!createReadAndWriteStream()) {
-        closeWithError(otherError("Error in CFStreamCreatePairWithSocket"));
+        closeWithError(AsyncSocketErrors::otherError("Error in CFStreamCreatePairWithSocket"));
         return;
     }
     if (!streamPair_->setClient(true)) {
-        closeWithError(otherError("Error in CFStreamSetClient"));
+        closeWithError(AsyncSocketErrors::otherError("Error in CFStreamSetClient"));
         return;
     }
     if (!addStreamsToRunLoop()) {
-        closeWithError(otherError("Error in CFStreamScheduleWithRunLoop"));
+        closeWithError(AsyncSocketErrors::otherError("Error in CFStreamScheduleWithRunLoop"));
         return;
     }
     sslContext_ = SSLContext::create(isYes(settings, kCFStreamSSLIsServer) ? SSLProtocolSide::Server
@@ -223,11 +225,11 @@ void AsyncSocket::cf_startTLS() {
                          sslContext_->setConnection(this) == SSLStatus::Success &&
                          applySettings(*sslContext_, settings, true) == nullptr;
     if (!applied) {
-        closeWithError(otherError("Error in CFStreamSetProperty"));
+        closeWithError(AsyncSocketErrors::otherError("Error in CFStreamSetProperty"));
         return;
     }
     if (!openStreams()) {
-        closeWithError(otherError("Error in CFStreamOpen"));
+        closeWithError(AsyncSocketErrors::otherError("Error in CFStreamOpen"));
         return;
     }
     sslPreBuffer_ = std::make_unique<AsyncSocketPreBuffer>(sslPreBufferCapacity);
@@ -253,7 +255,7 @@ void AsyncSocket::ssl_continueSSLHandshake() {
         // over and over. The read function resumes the source when the session wants bytes.
         if (SSL_want_write(sslContext_->ssl())) suspendReadSource();
     } else {
-        closeWithError(sslError(statusCode(status)));
+        closeWithError(AsyncSocketErrors::sslError(statusCode(status)));
     }
 }
 
@@ -392,7 +394,7 @@ void AsyncSocket::readSSLData(std::uint8_t* buffer, std::size_t bytesToRead, std
         *socketEOF = true;
         sslErrCode_ = statusCode(result);
     } else if (result != SSLStatus::Success) {
-        *error = sslError(statusCode(result));
+        *error = AsyncSocketErrors::sslError(statusCode(result));
     }
 }
 
@@ -409,7 +411,7 @@ void AsyncSocket::writeSSLData(const std::uint8_t* buffer, std::size_t bytesToWr
             return;
         }
         if (result != SSLStatus::Success) {
-            *error = sslError(statusCode(result));
+            *error = AsyncSocketErrors::sslError(statusCode(result));
             return;
         }
         *bytesWritten = std::size_t(sslWriteCachedLength_);
@@ -426,7 +428,7 @@ void AsyncSocket::writeSSLData(const std::uint8_t* buffer, std::size_t bytesToWr
             return;
         }
         if (result != SSLStatus::Success) {
-            *error = sslError(statusCode(result));
+            *error = AsyncSocketErrors::sslError(statusCode(result));
             return;
         }
         *bytesWritten += processed;

@@ -125,7 +125,7 @@ void AsyncSocket::writeStep() {
             if (errno == EWOULDBLOCK || errno == EAGAIN)
                 waiting = true;
             else
-                error = errnoErrorWithReason("Error in write() function");
+                error = AsyncSocketErrors::errnoErrorWithReason("Error in write() function");
         } else {
             bytesWritten = std::size_t(result);
         }
@@ -208,6 +208,6 @@ void AsyncSocket::doWriteTimeoutWithExtension(const std::shared_ptr<AsyncWritePa
         flags_ &= ~Flag::writesPaused;
         doWriteData();
     } else {
-        closeWithError(writeTimeoutError());
+        closeWithError(AsyncSocketErrors::writeTimeoutError());
     }
 }

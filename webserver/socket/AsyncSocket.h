@@ -23,7 +23,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,17 +37,16 @@
 #include "platform/foundation/Value.h"
 #include "webserver/socket/AsyncSocketAcceptor.h"
 #include "webserver/socket/AsyncSocketConnector.h"
-#include "webserver/socket/AsyncSocketDeadline.h"
 #include "webserver/socket/AsyncSocketDelegate.h"
 #include "webserver/socket/AsyncSocketErrors.h"
-#include "webserver/socket/AsyncSocketPreBuffer.h"
+#include "webserver/socket/AsyncSocketReader.h"
+#include "webserver/socket/AsyncSocketStreams.h"
+#include "webserver/socket/AsyncSocketTLS.h"
 #include "webserver/socket/AsyncSocketTLSSettings.h"
+#include "webserver/socket/AsyncSocketWriter.h"
 
 class AsyncReadPacket;
-class AsyncWritePacket;
-class AsyncSocketStreamPair;
 class SSLContext;
-enum class SSLStatus : std::int32_t;
 
 // A read or write timeout that never runs out (any negative one does).
 inline constexpr double AsyncSocketNoTimeout = -1;
@@ -232,26 +230,13 @@ private:
     AsyncSocket(std::weak_ptr<AsyncSocketDelegate> delegate, DispatchQueuePtr delegateQueue,
                 DispatchQueuePtr socketQueue);
 
-    // State bits of flags_.
+    // The state bits the parts share; each part keeps its own.
     struct Flag {
         static constexpr std::uint32_t started = 0x1;
         static constexpr std::uint32_t connected = 0x2;
         static constexpr std::uint32_t readsWritesForbidden = 0x4;
-        static constexpr std::uint32_t readsPaused = 0x8;
-        static constexpr std::uint32_t writesPaused = 0x10;
         static constexpr std::uint32_t disconnectAfterReads = 0x20;
         static constexpr std::uint32_t disconnectAfterWrites = 0x40;
-        static constexpr std::uint32_t canAcceptBytes = 0x80;
-        static constexpr std::uint32_t readSourceSuspended = 0x100;
-        static constexpr std::uint32_t writeSourceSuspended = 0x200;
-        static constexpr std::uint32_t tlsQueued = 0x400;
-        static constexpr std::uint32_t startingReadTLS = 0x800;
-        static constexpr std::uint32_t startingWriteTLS = 0x1000;
-        static constexpr std::uint32_t secure = 0x2000;
-        static constexpr std::uint32_t readEOF = 0x4000;
-        static constexpr std::uint32_t readStreamClosed = 0x8000;
-        static constexpr std::uint32_t streamsScheduled = 0x10000;
-        static constexpr std::uint32_t cfStreamTLS = 0x20000;  // the relaxed engine runs TLS
     };
     // Configuration bits of config_; they survive closing.
     struct Config {
@@ -265,66 +250,25 @@ private:
     bool isOnSocketQueue() const;
     void onSocketQueueSync(const std::function<void()>& block);
     void onSocketQueueAsync(std::function<void()> block);
+    // What `read` answers, read on the socket queue.
+    template <class Read>
+    auto readOnSocketQueue(Read read) {
+        decltype(read()) result{};
+        onSocketQueueSync([&] { result = read(); });
+        return result;
+    }
     // Calls the delegate on its queue, with strong references to it and to the socket, when
     // both a delegate and a delegate queue are set.
     void notifyDelegate(std::function<void(AsyncSocketDelegate&, AsyncSocket&)> call);
+    bool hasConfig(std::uint16_t bit);
+    void setConfig(std::uint16_t bit, bool on);
 
-    // Connections.
+    void queueRead(std::shared_ptr<AsyncReadPacket> packet);
+    // The connection's descriptor (a listener may hold both).
+    int connectionFD() const { return socket4FD_ != -1 ? socket4FD_ : socket6FD_; }
     void setupReadAndWriteSourcesForNewlyConnectedSocket(int socketFD);
-    void suspendReadSource();
-    void resumeReadSource();
-    void suspendWriteSource();
-    void resumeWriteSource();
     void closeWithError(std::optional<NSError> error);
     void maybeClose();
-
-    // Reading (AsyncSocketReading.cpp).
-    void queueRead(std::shared_ptr<AsyncReadPacket> packet);
-    void maybeDequeueRead();
-    void doReadData();
-    void readStep();
-    void doReadEOF();
-    void completeCurrentRead();
-    void endCurrentRead();
-    void setupReadTimerWithTimeout(double timeout);
-    void doReadTimeout();
-    void doReadTimeoutWithExtension(const std::shared_ptr<AsyncReadPacket>& packet, double timeoutExtension);
-
-    // Writing (AsyncSocketWriting.cpp).
-    void maybeDequeueWrite();
-    void doWriteData();
-    void writeStep();
-    void completeCurrentWrite();
-    void endCurrentWrite();
-    void setupWriteTimerWithTimeout(double timeout);
-    void doWriteTimeout();
-    void doWriteTimeoutWithExtension(const std::shared_ptr<AsyncWritePacket>& packet, double timeoutExtension);
-
-    // TLS (AsyncSocketTLS.cpp).
-    void maybeStartTLS();
-    void ssl_startTLS();
-    void cf_startTLS();
-    void ssl_continueSSLHandshake();
-    static SSLStatus SSLReadFunction(void* connection, void* data, std::size_t* dataLength);
-    static SSLStatus SSLWriteFunction(void* connection, const void* data, std::size_t* dataLength);
-    SSLStatus sslReadWithBuffer(void* buffer, std::size_t* bufferLength);
-    SSLStatus sslWriteWithBuffer(const void* buffer, std::size_t* bufferLength);
-    // Decrypted bytes, and the encrypted bytes behind them, move into the pre-buffer.
-    void flushSSLBuffers();
-    // What a read could take now: the descriptor's bytes and those the TLS session holds.
-    std::uint64_t estimatedBytesAvailable();
-    // Reads decrypted bytes into the target until it is full or the session has no more.
-    void readSSLData(std::uint8_t* buffer, std::size_t bytesToRead, std::size_t* bytesRead, bool* waiting,
-                     bool* socketEOF, std::optional<NSError>* error);
-    void writeSSLData(const std::uint8_t* buffer, std::size_t bytesToWrite, std::size_t* bytesWritten,
-                      bool* waiting, std::optional<NSError>* error);
-    bool createReadAndWriteStream();
-    bool addStreamsToRunLoop();
-    void removeStreamsFromRunLoop();
-    bool openStreams();
-    // Closing: the stream pair and the TLS session go.
-    void closeStreamsAndSSL();
-    bool enableBackgrounding(bool caveat);
 
     std::uint32_t flags_ = 0;
     std::uint16_t config_ = 0;
@@ -333,41 +277,23 @@ private:
     int socket4FD_ = -1;
     int socket6FD_ = -1;
     DispatchQueuePtr socketQueue_;
-    DispatchSourcePtr readSource_;
-    DispatchSourcePtr writeSource_;
-    // Made on first use, dropped at closing.
-    std::unique_ptr<AsyncSocketDeadline> readDeadline_;
-    std::unique_ptr<AsyncSocketDeadline> writeDeadline_;
-    // Read packets and TLS markers, in request order.
-    std::deque<std::shared_ptr<Object>> readQueue_;
-    std::deque<std::shared_ptr<Object>> writeQueue_;
-    std::shared_ptr<Object> currentRead_;
-    std::shared_ptr<Object> currentWrite_;
-    std::uint64_t socketFDBytesAvailable_ = 0;
-    AsyncSocketPreBuffer preBuffer_;
-    std::unique_ptr<AsyncSocketStreamPair> streamPair_;
-    std::unique_ptr<SSLContext> sslContext_;
-    // Encrypted bytes read ahead for the TLS session.
-    std::unique_ptr<AsyncSocketPreBuffer> sslPreBuffer_;
-    // Bytes the TLS session holds of a write that would have blocked.
-    std::uint64_t sslWriteCachedLength_ = 0;
-    // The TLS status that ended the stream.
-    std::int32_t sslErrCode_ = 0;
     // Its address is the key of the value that marks a target queue as the socket queue.
     const char isOnSocketQueueOrTargetQueueKey_ = 0;
     Value userData_;
-
-    // A read or write step asked for while one runs is run after it, not inside it: queued
-    // requests that complete at once would otherwise nest one step per request.
-    bool inReadStep_ = false;
-    bool readStepAgain_ = false;
-    bool inWriteStep_ = false;
-    bool writeStepAgain_ = false;
     // Set while the destructor closes: nothing is reported for a socket that is gone.
     bool destroying_ = false;
 
+    // The parts, each with its own state; they reach the state above and each other.
     friend class AsyncSocketAcceptor;
     friend class AsyncSocketConnector;
+    friend class AsyncSocketReader;
+    friend class AsyncSocketWriter;
+    friend class AsyncSocketTLS;
+    friend class AsyncSocketStreams;
     AsyncSocketAcceptor acceptor_{*this};
     AsyncSocketConnector connector_{*this};
+    AsyncSocketReader reader_{*this};
+    AsyncSocketWriter writer_{*this};
+    AsyncSocketTLS tls_{*this};
+    AsyncSocketStreams streams_{*this};
 };

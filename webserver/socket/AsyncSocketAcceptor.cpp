@@ -43,8 +43,8 @@ std::optional<NSError> AsyncSocketAcceptor::acceptOnInterface(const std::optiona
     if (sock.flags_ & AsyncSocket::Flag::started)
         return AsyncSocketErrors::badConfigError(
             "Attempting to accept while connected or accepting connections. Disconnect first.");
-    sock.readQueue_.clear();
-    sock.writeQueue_.clear();
+    sock.reader_.dropRequests();
+    sock.writer_.dropRequests();
 
     Bytes interface4;
     Bytes interface6;

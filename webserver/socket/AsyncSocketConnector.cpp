@@ -16,7 +16,6 @@
 #include "webserver/socket/AsyncSocket.h"
 #include "webserver/socket/AsyncSocketAcceptor.h"
 #include "webserver/socket/AsyncSocketChecks.h"
-#include "webserver/socket/AsyncSocketStreamPair.h"
 #include "webserver/socket/SocketAddressBytes.h"
 
 namespace {
@@ -125,8 +124,8 @@ bool AsyncSocketConnector::preConnectWithInterface(const std::optional<std::stri
         connectInterface4_ = std::move(interface4);
         connectInterface6_ = std::move(interface6);
     }
-    socket_.readQueue_.clear();
-    socket_.writeQueue_.clear();
+    socket_.reader_.dropRequests();
+    socket_.writer_.dropRequests();
     return true;
 }
 
@@ -278,22 +277,23 @@ void AsyncSocketConnector::didConnect(int aConnectIndex) {
     const std::uint16_t port = isIPv4 ? sock.connectedPort4() : sock.connectedPort6();
 
     // The stream pair, first half: made and told which events to report.
-    if (!sock.createReadAndWriteStream()) {
+    if (!sock.streams_.createReadAndWriteStream()) {
         sock.closeWithError(AsyncSocketErrors::otherError("Error creating CFStreams"));
         return;
     }
-    if (!sock.streamPair_->setClient(false)) {
+    if (!sock.streams_.setClient(false)) {
         sock.closeWithError(AsyncSocketErrors::otherError("Error in CFStreamSetClient"));
         return;
     }
     // Second half, unless the socket has closed (or begun again) since.
     auto finishStreamSetup = [this, setupIndex] {
         if (connectIndex_ != setupIndex) return;
-        if (!socket_.addStreamsToRunLoop()) {
+        if (!socket_.streams_.addStreamsToRunLoop()) {
             socket_.closeWithError(AsyncSocketErrors::otherError("Error in CFStreamScheduleWithRunLoop"));
             return;
         }
-        if (!socket_.openStreams()) socket_.closeWithError(AsyncSocketErrors::otherError("Error creating CFStreams"));
+        if (!socket_.streams_.openStreams())
+            socket_.closeWithError(AsyncSocketErrors::otherError("Error creating CFStreams"));
     };
     auto delegate = sock.delegate_.lock();
     if (sock.delegateQueue_ && delegate && !sock.destroying_) {
@@ -307,8 +307,8 @@ void AsyncSocketConnector::didConnect(int aConnectIndex) {
     }
     // The descriptor has been non-blocking since it was made.
     sock.setupReadAndWriteSourcesForNewlyConnectedSocket(socketFD);
-    sock.maybeDequeueRead();
-    sock.maybeDequeueWrite();
+    sock.reader_.maybeDequeueRead();
+    sock.writer_.maybeDequeueWrite();
 }
 
 void AsyncSocketConnector::didNotConnect(int aConnectIndex, const NSError& error) {

@@ -20,6 +20,12 @@
 // A connection made outward looks its host up and connects off the socket queue's way: the
 // call answers at once, the outcome arrives as socketDidConnectToHost or socketDidDisconnect.
 // A connection upgrades to TLS (OpenSSL) in the middle of its request queues (startTLS).
+//
+// The work is done by parts that hold their own state, all used on the socket queue only:
+// accepting (AsyncSocketAcceptor), connecting (AsyncSocketConnector), reading and its queue
+// (AsyncSocketReader), writing and its queue (AsyncSocketWriter), TLS (AsyncSocketTLS) and the
+// stream pair (AsyncSocketStreams). The socket itself keeps what they share: the descriptors,
+// the delegate, the configuration and the started and connected state.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,8 @@
 #include "webserver/socket/AsyncSocket.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include <arpa/inet.h>
-#include <netdb.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,14 +10,10 @@
 #include "platform/foundation/NSException.h"
 #include "webserver/socket/AsyncReadPacket.h"
 #include "webserver/socket/AsyncSocketChecks.h"
-#include "webserver/socket/AsyncSocketStreamPair.h"
+#include "webserver/socket/AsyncSpecialPacket.h"
 #include "webserver/socket/AsyncWritePacket.h"
-#include "webserver/socket/SSLContext.h"
 
 namespace {
-
-constexpr const char* posixErrorDomain = "NSPOSIXErrorDomain";
-constexpr const char* recoverySuggestionKey = "NSLocalizedRecoverySuggestion";
 
 bool isGlobalQueue(const DispatchQueuePtr& queue) {
     for (auto priority : {DispatchQueue::Priority::High, DispatchQueue::Priority::Default, DispatchQueue::Priority::Low,
@@ -28,30 +22,13 @@ bool isGlobalQueue(const DispatchQueuePtr& queue) {
     return false;
 }
 
-std::string systemErrorText(int code) {
-    char buffer[256];
-    return strerror_r(code, buffer, sizeof buffer);
-}
-
-// The socket address of one side of a descriptor; empty when there is none.
-Bytes addressOf(int fd, bool peer) {
-    if (fd < 0) return {};
-    sockaddr_storage address{};
-    socklen_t length = sizeof address;
-    const int result = peer ? getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length)
-                            : getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    if (result != 0) return {};
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&address);
-    return Bytes(bytes, bytes + length);
-}
-
 }  // namespace
 
 // ----- Creation -----
 
 AsyncSocket::AsyncSocket(std::weak_ptr<AsyncSocketDelegate> delegate, DispatchQueuePtr delegateQueue,
                          DispatchQueuePtr socketQueue)
-    : delegate_(std::move(delegate)), delegateQueue_(std::move(delegateQueue)), preBuffer_(4096) {
+    : delegate_(std::move(delegate)), delegateQueue_(std::move(delegateQueue)) {
     if (socketQueue) {
         if (isGlobalQueue(socketQueue))
             NSException::raise(NSInternalInconsistencyException,
@@ -119,9 +96,7 @@ void AsyncSocket::notifyDelegate(std::function<void(AsyncSocketDelegate&, AsyncS
 // ----- Delegate and configuration -----
 
 std::shared_ptr<AsyncSocketDelegate> AsyncSocket::delegate() {
-    std::shared_ptr<AsyncSocketDelegate> result;
-    onSocketQueueSync([&] { result = delegate_.lock(); });
-    return result;
+    return readOnSocketQueue([this] { return delegate_.lock(); });
 }
 
 void AsyncSocket::setDelegate(std::weak_ptr<AsyncSocketDelegate> delegate) {
@@ -133,9 +108,7 @@ void AsyncSocket::synchronouslySetDelegate(std::weak_ptr<AsyncSocketDelegate> de
 }
 
 DispatchQueuePtr AsyncSocket::delegateQueue() {
-    DispatchQueuePtr result;
-    onSocketQueueSync([&] { result = delegateQueue_; });
-    return result;
+    return readOnSocketQueue([this] { return delegateQueue_; });
 }
 
 void AsyncSocket::setDelegateQueue(DispatchQueuePtr delegateQueue) {
@@ -168,75 +141,167 @@ void AsyncSocket::synchronouslySetDelegate(std::weak_ptr<AsyncSocketDelegate> de
     });
 }
 
-bool AsyncSocket::isIPv4Enabled() {
-    bool result = false;
-    onSocketQueueSync([&] { result = !(config_ & Config::ipv4Disabled); });
-    return result;
+bool AsyncSocket::hasConfig(std::uint16_t bit) {
+    return readOnSocketQueue([this, bit] { return (config_ & bit) != 0; });
 }
 
-void AsyncSocket::setIPv4Enabled(bool flag) {
-    onSocketQueueAsync([this, flag] {
-        if (flag)
-            config_ &= ~Config::ipv4Disabled;
+void AsyncSocket::setConfig(std::uint16_t bit, bool on) {
+    onSocketQueueAsync([this, bit, on] {
+        if (on)
+            config_ |= bit;
         else
-            config_ |= Config::ipv4Disabled;
+            config_ &= ~bit;
     });
 }
 
-bool AsyncSocket::isIPv6Enabled() {
-    bool result = false;
-    onSocketQueueSync([&] { result = !(config_ & Config::ipv6Disabled); });
-    return result;
-}
-
-void AsyncSocket::setIPv6Enabled(bool flag) {
-    onSocketQueueAsync([this, flag] {
-        if (flag)
-            config_ &= ~Config::ipv6Disabled;
-        else
-            config_ |= Config::ipv6Disabled;
-    });
-}
-
-bool AsyncSocket::isIPv4PreferredOverIPv6() {
-    bool result = false;
-    onSocketQueueSync([&] { result = !(config_ & Config::preferIPv6); });
-    return result;
-}
-
-void AsyncSocket::setPreferIPv4OverIPv6(bool flag) {
-    onSocketQueueAsync([this, flag] {
-        if (flag)
-            config_ &= ~Config::preferIPv6;
-        else
-            config_ |= Config::preferIPv6;
-    });
-}
-
-bool AsyncSocket::autoDisconnectOnClosedReadStream() {
-    bool result = false;
-    onSocketQueueSync([&] { result = !(config_ & Config::allowHalfDuplex); });
-    return result;
-}
-
-void AsyncSocket::setAutoDisconnectOnClosedReadStream(bool flag) {
-    onSocketQueueAsync([this, flag] {
-        if (flag)
-            config_ &= ~Config::allowHalfDuplex;
-        else
-            config_ |= Config::allowHalfDuplex;
-    });
-}
+bool AsyncSocket::isIPv4Enabled() { return !hasConfig(Config::ipv4Disabled); }
+void AsyncSocket::setIPv4Enabled(bool flag) { setConfig(Config::ipv4Disabled, !flag); }
+bool AsyncSocket::isIPv6Enabled() { return !hasConfig(Config::ipv6Disabled); }
+void AsyncSocket::setIPv6Enabled(bool flag) { setConfig(Config::ipv6Disabled, !flag); }
+bool AsyncSocket::isIPv4PreferredOverIPv6() { return !hasConfig(Config::preferIPv6); }
+void AsyncSocket::setPreferIPv4OverIPv6(bool flag) { setConfig(Config::preferIPv6, !flag); }
+bool AsyncSocket::autoDisconnectOnClosedReadStream() { return !hasConfig(Config::allowHalfDuplex); }
+void AsyncSocket::setAutoDisconnectOnClosedReadStream(bool flag) { setConfig(Config::allowHalfDuplex, !flag); }
 
 Value AsyncSocket::userData() {
-    Value result;
-    onSocketQueueSync([&] { result = userData_; });
-    return result;
+    return readOnSocketQueue([this] { return userData_; });
 }
 
 void AsyncSocket::setUserData(Value userData) {
     onSocketQueueAsync([this, userData = std::move(userData)] {
         if (!(userData_ == userData)) userData_ = userData;
+    });
+}
+
+// ----- Accepting and connecting -----
+
+bool AsyncSocket::acceptOnPort(std::uint16_t port, NSError* errPtr) {
+    return acceptOnInterface(std::nullopt, port, errPtr);
+}
+
+bool AsyncSocket::acceptOnInterface(const std::optional<std::string>& interface, std::uint16_t port, NSError* errPtr) {
+    std::optional<NSError> error;
+    onSocketQueueSync([&] { error = acceptor_.acceptOnInterface(interface, port); });
+    if (error && errPtr) *errPtr = *error;
+    return !error;
+}
+
+bool AsyncSocket::connectToHost(const std::string& host, std::uint16_t onPort, NSError* errPtr) {
+    return connectToHost(host, onPort, std::nullopt, -1, errPtr);
+}
+
+bool AsyncSocket::connectToHost(const std::string& host, std::uint16_t onPort, double withTimeout, NSError* errPtr) {
+    return connectToHost(host, onPort, std::nullopt, withTimeout, errPtr);
+}
+
+bool AsyncSocket::connectToHost(const std::string& host, std::uint16_t onPort,
+                                const std::optional<std::string>& viaInterface, double withTimeout, NSError* errPtr) {
+    std::optional<NSError> error;
+    onSocketQueueSync([&] { error = connector_.connectToHost(host, onPort, viaInterface, withTimeout); });
+    if (error && errPtr) *errPtr = *error;
+    return !error;
+}
+
+bool AsyncSocket::connectToAddress(const Bytes& remoteAddr, NSError* errPtr) {
+    return connectToAddress(remoteAddr, std::nullopt, -1, errPtr);
+}
+
+bool AsyncSocket::connectToAddress(const Bytes& remoteAddr, double withTimeout, NSError* errPtr) {
+    return connectToAddress(remoteAddr, std::nullopt, withTimeout, errPtr);
+}
+
+bool AsyncSocket::connectToAddress(const Bytes& remoteAddr, const std::optional<std::string>& viaInterface,
+                                   double withTimeout, NSError* errPtr) {
+    std::optional<NSError> error;
+    onSocketQueueSync([&] { error = connector_.connectToAddress(remoteAddr, viaInterface, withTimeout); });
+    if (error && errPtr) *errPtr = *error;
+    return !error;
+}
+
+// ----- Reading, writing and TLS -----
+
+void AsyncSocket::readDataWithTimeout(double timeout, long tag) { readDataWithTimeout(timeout, nullptr, 0, 0, tag); }
+
+void AsyncSocket::readDataWithTimeout(double timeout, Buffer buffer, std::size_t bufferOffset, long tag) {
+    readDataWithTimeout(timeout, std::move(buffer), bufferOffset, 0, tag);
+}
+
+void AsyncSocket::readDataWithTimeout(double timeout, Buffer buffer, std::size_t bufferOffset, std::size_t maxLength,
+                                      long tag) {
+    if (bufferOffset > (buffer ? buffer->size() : 0)) return;
+    queueRead(
+        std::make_shared<AsyncReadPacket>(std::move(buffer), bufferOffset, maxLength, timeout, 0, std::nullopt, tag));
+}
+
+void AsyncSocket::readDataToLength(std::size_t length, double withTimeout, long tag) {
+    readDataToLength(length, withTimeout, nullptr, 0, tag);
+}
+
+void AsyncSocket::readDataToLength(std::size_t length, double withTimeout, Buffer buffer, std::size_t bufferOffset,
+                                   long tag) {
+    if (length == 0) return;
+    if (bufferOffset > (buffer ? buffer->size() : 0)) return;
+    queueRead(
+        std::make_shared<AsyncReadPacket>(std::move(buffer), bufferOffset, 0, withTimeout, length, std::nullopt, tag));
+}
+
+void AsyncSocket::readDataToData(Bytes data, double withTimeout, long tag) {
+    readDataToData(std::move(data), withTimeout, nullptr, 0, 0, tag);
+}
+
+void AsyncSocket::readDataToData(Bytes data, double withTimeout, Buffer buffer, std::size_t bufferOffset, long tag) {
+    readDataToData(std::move(data), withTimeout, std::move(buffer), bufferOffset, 0, tag);
+}
+
+void AsyncSocket::readDataToData(Bytes data, double withTimeout, std::size_t maxLength, long tag) {
+    readDataToData(std::move(data), withTimeout, nullptr, 0, maxLength, tag);
+}
+
+void AsyncSocket::readDataToData(Bytes data, double withTimeout, Buffer buffer, std::size_t bufferOffset,
+                                 std::size_t maxLength, long tag) {
+    if (data.empty()) return;
+    if (bufferOffset > (buffer ? buffer->size() : 0)) return;
+    if (maxLength > 0 && maxLength < data.size()) return;
+    queueRead(std::make_shared<AsyncReadPacket>(std::move(buffer), bufferOffset, maxLength, withTimeout, 0,
+                                                std::move(data), tag));
+}
+
+void AsyncSocket::queueRead(std::shared_ptr<AsyncReadPacket> packet) {
+    onSocketQueueAsync([this, packet = std::move(packet)] {
+        if (!(flags_ & Flag::started) || (flags_ & Flag::readsWritesForbidden)) return;
+        reader_.append(packet);
+        reader_.maybeDequeueRead();
+    });
+}
+
+float AsyncSocket::progressOfReadReturningTag(long* tagPtr, std::uint64_t* donePtr, std::uint64_t* totalPtr) {
+    return readOnSocketQueue([&] { return reader_.progressOfReadReturningTag(tagPtr, donePtr, totalPtr); });
+}
+
+void AsyncSocket::writeData(std::shared_ptr<const Bytes> data, double withTimeout, long tag) {
+    if (!data || data->empty()) return;
+    auto packet = std::make_shared<AsyncWritePacket>(std::move(data), withTimeout, tag);
+    onSocketQueueAsync([this, packet = std::move(packet)] {
+        if (!(flags_ & Flag::started) || (flags_ & Flag::readsWritesForbidden)) return;
+        writer_.append(packet);
+        writer_.maybeDequeueWrite();
+    });
+}
+
+void AsyncSocket::writeData(Bytes data, double withTimeout, long tag) {
+    if (data.empty()) return;
+    writeData(std::make_shared<const Bytes>(std::move(data)), withTimeout, tag);
+}
+
+float AsyncSocket::progressOfWriteReturningTag(long* tagPtr, std::uint64_t* donePtr, std::uint64_t* totalPtr) {
+    return readOnSocketQueue([&] { return writer_.progressOfWriteReturningTag(tagPtr, donePtr, totalPtr); });
+}
+
+void AsyncSocket::startTLS(Dictionary tlsSettings) {
+    auto marker = std::make_shared<AsyncSpecialPacket>(std::move(tlsSettings));
+    onSocketQueueAsync([this, marker = std::move(marker)] {
+        if (!(flags_ & Flag::started) || tls_.isQueued() || (flags_ & Flag::readsWritesForbidden)) return;
+        tls_.queueUpgrade(marker);
     });
 }
 
@@ -275,59 +340,33 @@ void AsyncSocket::disconnectAfterReadingAndWriting() {
 void AsyncSocket::maybeClose() {
     ASYNC_SOCKET_CHECK(isOnSocketQueue(), "Must be dispatched on socketQueue");
     bool shouldClose = false;
-    if (flags_ & Flag::disconnectAfterReads) {
-        if (readQueue_.empty() && !currentRead_) {
-            shouldClose = !(flags_ & Flag::disconnectAfterWrites) || (writeQueue_.empty() && !currentWrite_);
-        }
-    } else if (flags_ & Flag::disconnectAfterWrites) {
-        shouldClose = writeQueue_.empty() && !currentWrite_;
-    }
+    if (flags_ & Flag::disconnectAfterReads)
+        shouldClose = reader_.isIdle() && (!(flags_ & Flag::disconnectAfterWrites) || writer_.isIdle());
+    else if (flags_ & Flag::disconnectAfterWrites)
+        shouldClose = writer_.isIdle();
     if (shouldClose) closeWithError(std::nullopt);
-}
-
-void AsyncSocket::endConnectTimeout() {
-    if (connectTimer_) {
-        connectTimer_->cancel();
-        connectTimer_ = nullptr;
-    }
-    if (connectSource_) {
-        connectSource_->cancel();
-        connectSource_ = nullptr;
-    }
-    // A result of the attempt that arrives later is stale.
-    ++connectIndex_;
-    connectInterface4_.clear();
-    connectInterface6_.clear();
 }
 
 void AsyncSocket::closeWithError(std::optional<NSError> error) {
     ASYNC_SOCKET_CHECK(isOnSocketQueue(), "Must be dispatched on socketQueue");
-    endConnectTimeout();
-    if (currentRead_) endCurrentRead();
-    if (currentWrite_) endCurrentWrite();
-    readQueue_.clear();
-    writeQueue_.clear();
-    // Their timers go with them, here on the socket queue where they fire.
-    readDeadline_.reset();
-    writeDeadline_.reset();
-    preBuffer_.reset();
+    connector_.endConnectTimeout();
+    reader_.dropRequests();
+    writer_.dropRequests();
+    streams_.close();
     // While the descriptor is still open: the TLS session may say goodbye through it.
-    closeStreamsAndSSL();
+    tls_.close();
 
     // Cancelling a source takes its descriptor out of the reactor at once, and no event
     // handler can be running (they run on this queue), so the descriptors close here: once
     // disconnect returns, the port is free again.
-    for (DispatchSourcePtr* source : {&accept4Source_, &accept6Source_, &readSource_, &writeSource_}) {
-        if (!*source) continue;
-        (*source)->cancel();
-        *source = nullptr;
-    }
+    acceptor_.close();
+    reader_.closeSource();
+    writer_.closeSource();
     if (socket4FD_ != -1) ::close(socket4FD_);
     if (socket6FD_ != -1) ::close(socket6FD_);
     socket4FD_ = socket6FD_ = -1;
 
     const bool wasStarted = flags_ & Flag::started;
-    socketFDBytesAvailable_ = 0;
     flags_ = 0;
     if (wasStarted) {
         notifyDelegate([error = std::move(error)](AsyncSocketDelegate& delegate, AsyncSocket& sock) {
@@ -338,164 +377,66 @@ void AsyncSocket::closeWithError(std::optional<NSError> error) {
 
 // ----- Connected descriptors -----
 
-namespace {
-
-// No bytes counted is end of file only when the peer really closed (or the socket failed);
-// readiness measured after another read emptied the socket says nothing.
-bool peerHasClosed(int socketFD) {
-    char probe;
-    const ssize_t result = ::recv(socketFD, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
-    return result == 0 || (result < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
-}
-
-}  // namespace
-
 void AsyncSocket::setupReadAndWriteSourcesForNewlyConnectedSocket(int socketFD) {
-    readSource_ = DispatchSource::read(socketFD, socketQueue_);
-    writeSource_ = DispatchSource::write(socketFD, socketQueue_);
-    std::weak_ptr<AsyncSocket> weak = weak_from_this();
-    readSource_->setEventHandler([weak, source = readSource_.get(), socketFD] {
-        auto self = weak.lock();
-        if (!self) return;
-        self->socketFDBytesAvailable_ = source->data();
-        if (self->socketFDBytesAvailable_ > 0)
-            self->doReadData();
-        else if (peerHasClosed(socketFD))
-            self->doReadEOF();
-        // Else the readiness was stale: a read queued since took the bytes it announced.
-    });
-    writeSource_->setEventHandler([weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        self->flags_ |= Flag::canAcceptBytes;
-        self->doWriteData();
-    });
-    socketFDBytesAvailable_ = 0;
-    flags_ &= ~Flag::readSourceSuspended;
-    readSource_->resume();
-    // Left suspended until a write needs it.
-    flags_ |= Flag::canAcceptBytes | Flag::writeSourceSuspended;
-}
-
-void AsyncSocket::suspendReadSource() {
-    if (!readSource_ || (flags_ & Flag::readSourceSuspended)) return;
-    readSource_->suspend();
-    flags_ |= Flag::readSourceSuspended;
-}
-
-void AsyncSocket::resumeReadSource() {
-    if (!readSource_ || !(flags_ & Flag::readSourceSuspended)) return;
-    readSource_->resume();
-    flags_ &= ~Flag::readSourceSuspended;
-}
-
-void AsyncSocket::suspendWriteSource() {
-    if (!writeSource_ || (flags_ & Flag::writeSourceSuspended)) return;
-    writeSource_->suspend();
-    flags_ |= Flag::writeSourceSuspended;
-}
-
-void AsyncSocket::resumeWriteSource() {
-    if (!writeSource_ || !(flags_ & Flag::writeSourceSuspended)) return;
-    writeSource_->resume();
-    flags_ &= ~Flag::writeSourceSuspended;
+    reader_.setupReadSource(socketFD);
+    writer_.setupWriteSource(socketFD);
 }
 
 // ----- Status -----
 
 bool AsyncSocket::isDisconnected() {
-    bool result = false;
-    onSocketQueueSync([&] { result = !(flags_ & Flag::started); });
-    return result;
+    return readOnSocketQueue([this] { return !(flags_ & Flag::started); });
 }
 
 bool AsyncSocket::isConnected() {
-    bool result = false;
-    onSocketQueueSync([&] { result = flags_ & Flag::connected; });
-    return result;
+    return readOnSocketQueue([this] { return (flags_ & Flag::connected) != 0; });
 }
 
 std::optional<std::string> AsyncSocket::connectedHost() {
-    std::optional<std::string> result;
-    onSocketQueueSync([&] { result = socket4FD_ != -1 ? connectedHost4() : connectedHost6(); });
-    return result;
+    return readOnSocketQueue([this] { return socket4FD_ != -1 ? connectedHost4() : connectedHost6(); });
 }
 
 std::uint16_t AsyncSocket::connectedPort() {
-    std::uint16_t result = 0;
-    onSocketQueueSync([&] { result = socket4FD_ != -1 ? connectedPort4() : connectedPort6(); });
-    return result;
+    return readOnSocketQueue([this] { return socket4FD_ != -1 ? connectedPort4() : connectedPort6(); });
 }
 
 std::optional<std::string> AsyncSocket::localHost() {
-    std::optional<std::string> result;
-    onSocketQueueSync([&] { result = socket4FD_ != -1 ? localHost4() : localHost6(); });
-    return result;
+    return readOnSocketQueue([this] { return socket4FD_ != -1 ? localHost4() : localHost6(); });
 }
 
 std::uint16_t AsyncSocket::localPort() {
-    std::uint16_t result = 0;
-    onSocketQueueSync([&] { result = socket4FD_ != -1 ? localPort4() : localPort6(); });
-    return result;
-}
-
-std::optional<Bytes> AsyncSocket::connectedAddress() {
-    std::optional<Bytes> result;
-    onSocketQueueSync([&] {
-        Bytes address = addressOf(socket6FD_ != -1 ? socket6FD_ : socket4FD_, true);
-        if (!address.empty()) result = std::move(address);
-    });
-    return result;
-}
-
-std::optional<Bytes> AsyncSocket::localAddress() {
-    std::optional<Bytes> result;
-    onSocketQueueSync([&] {
-        Bytes address = addressOf(socket6FD_ != -1 ? socket6FD_ : socket4FD_, false);
-        if (!address.empty()) result = std::move(address);
-    });
-    return result;
+    return readOnSocketQueue([this] { return socket4FD_ != -1 ? localPort4() : localPort6(); });
 }
 
 bool AsyncSocket::isIPv4() {
-    bool result = false;
-    onSocketQueueSync([&] { result = socket4FD_ != -1; });
-    return result;
+    return readOnSocketQueue([this] { return socket4FD_ != -1; });
 }
 
 bool AsyncSocket::isIPv6() {
-    bool result = false;
-    onSocketQueueSync([&] { result = socket6FD_ != -1; });
-    return result;
+    return readOnSocketQueue([this] { return socket6FD_ != -1; });
 }
 
 bool AsyncSocket::isSecure() {
-    bool result = false;
-    onSocketQueueSync([&] { result = flags_ & Flag::secure; });
-    return result;
+    return readOnSocketQueue([this] { return tls_.isSecure(); });
 }
-
-std::optional<std::string> AsyncSocket::connectedHost4() { return hostFromAddress(addressOf(socket4FD_, true)); }
-std::optional<std::string> AsyncSocket::connectedHost6() { return hostFromAddress(addressOf(socket6FD_, true)); }
-std::uint16_t AsyncSocket::connectedPort4() { return portFromAddress(addressOf(socket4FD_, true)); }
-std::uint16_t AsyncSocket::connectedPort6() { return portFromAddress(addressOf(socket6FD_, true)); }
-std::optional<std::string> AsyncSocket::localHost4() { return hostFromAddress(addressOf(socket4FD_, false)); }
-std::optional<std::string> AsyncSocket::localHost6() { return hostFromAddress(addressOf(socket6FD_, false)); }
-std::uint16_t AsyncSocket::localPort4() { return portFromAddress(addressOf(socket4FD_, false)); }
-std::uint16_t AsyncSocket::localPort6() { return portFromAddress(addressOf(socket6FD_, false)); }
 
 // ----- Advanced -----
 
 void AsyncSocket::performBlock(const std::function<void()>& block) { onSocketQueueSync(block); }
 
-int AsyncSocket::socketFD() {
-    if (!isOnSocketQueue()) return -1;
-    return socket4FD_ != -1 ? socket4FD_ : socket6FD_;
-}
+int AsyncSocket::socketFD() { return isOnSocketQueue() ? connectionFD() : -1; }
 
 int AsyncSocket::socket4FD() { return isOnSocketQueue() ? socket4FD_ : -1; }
 
 int AsyncSocket::socket6FD() { return isOnSocketQueue() ? socket6FD_ : -1; }
+
+SSLContext* AsyncSocket::sslContext() { return isOnSocketQueue() ? tls_.sslContext() : nullptr; }
+
+bool AsyncSocket::enableBackgroundingOnSocket() { return isOnSocketQueue() && streams_.enableBackgrounding(false); }
+
+bool AsyncSocket::enableBackgroundingOnSocketWithCaveat() {
+    return isOnSocketQueue() && streams_.enableBackgrounding(true);
+}
 
 void AsyncSocket::markSocketQueueTargetQueue(const DispatchQueuePtr& socketNewTargetQueue) {
     if (socketNewTargetQueue)
@@ -505,116 +446,4 @@ void AsyncSocket::markSocketQueueTargetQueue(const DispatchQueuePtr& socketNewTa
 
 void AsyncSocket::unmarkSocketQueueTargetQueue(const DispatchQueuePtr& socketOldTargetQueue) {
     if (socketOldTargetQueue) socketOldTargetQueue->setSpecific(&isOnSocketQueueOrTargetQueueKey_, nullptr);
-}
-
-// ----- Class utilities -----
-
-std::string AsyncSocket::hostFromSockaddr4(const sockaddr_in& pSockaddr4) {
-    char text[INET_ADDRSTRLEN] = {};
-    if (!inet_ntop(AF_INET, &pSockaddr4.sin_addr, text, sizeof text)) return {};
-    return text;
-}
-
-std::string AsyncSocket::hostFromSockaddr6(const sockaddr_in6& pSockaddr6) {
-    char text[INET6_ADDRSTRLEN] = {};
-    if (!inet_ntop(AF_INET6, &pSockaddr6.sin6_addr, text, sizeof text)) return {};
-    return text;
-}
-
-std::uint16_t AsyncSocket::portFromSockaddr4(const sockaddr_in& pSockaddr4) { return ntohs(pSockaddr4.sin_port); }
-
-std::uint16_t AsyncSocket::portFromSockaddr6(const sockaddr_in6& pSockaddr6) { return ntohs(pSockaddr6.sin6_port); }
-
-bool AsyncSocket::getHost(std::string* hostPtr, std::uint16_t* portPtr, const Bytes& fromAddress) {
-    if (fromAddress.size() < sizeof(sockaddr_in)) return false;
-    sa_family_t family;
-    std::memcpy(&family, fromAddress.data() + offsetof(sockaddr, sa_family), sizeof family);
-    if (family == AF_INET) {
-        sockaddr_in address;
-        std::memcpy(&address, fromAddress.data(), sizeof address);
-        if (hostPtr) *hostPtr = hostFromSockaddr4(address);
-        if (portPtr) *portPtr = portFromSockaddr4(address);
-        return true;
-    }
-    if (family == AF_INET6 && fromAddress.size() >= sizeof(sockaddr_in6)) {
-        sockaddr_in6 address;
-        std::memcpy(&address, fromAddress.data(), sizeof address);
-        if (hostPtr) *hostPtr = hostFromSockaddr6(address);
-        if (portPtr) *portPtr = portFromSockaddr6(address);
-        return true;
-    }
-    return false;
-}
-
-std::optional<std::string> AsyncSocket::hostFromAddress(const Bytes& address) {
-    std::string host;
-    if (!getHost(&host, nullptr, address)) return std::nullopt;
-    return host;
-}
-
-std::uint16_t AsyncSocket::portFromAddress(const Bytes& address) {
-    std::uint16_t port = 0;
-    return getHost(nullptr, &port, address) ? port : 0;
-}
-
-Bytes AsyncSocket::CRLFData() { return {0x0D, 0x0A}; }
-Bytes AsyncSocket::CRData() { return {0x0D}; }
-Bytes AsyncSocket::LFData() { return {0x0A}; }
-Bytes AsyncSocket::ZeroData() { return {0x00}; }
-
-// ----- Errors -----
-
-NSError AsyncSocket::badConfigError(const std::string& errMsg) {
-    return NSError::withDescription(AsyncSocketErrorDomain, AsyncSocketBadConfigError, errMsg);
-}
-
-NSError AsyncSocket::badParamError(const std::string& errMsg) {
-    return NSError::withDescription(AsyncSocketErrorDomain, AsyncSocketBadParamError, errMsg);
-}
-
-NSError AsyncSocket::connectTimeoutError() {
-    return NSError::withDescription(AsyncSocketErrorDomain, AsyncSocketConnectTimeoutError,
-                                    "Attempt to connect to host timed out");
-}
-
-NSError AsyncSocket::readTimeoutError() {
-    return NSError::withDescription(AsyncSocketErrorDomain, AsyncSocketReadTimeoutError, "Read operation timed out");
-}
-
-NSError AsyncSocket::writeTimeoutError() {
-    return NSError::withDescription(AsyncSocketErrorDomain, AsyncSocketWriteTimeoutError, "Write operation timed out");
-}
-
-NSError AsyncSocket::readMaxedOutError() {
-    return NSError::withDescription(AsyncSocketErrorDomain, AsyncSocketReadMaxedOutError,
-                                    "Read operation reached set maximum length");
-}
-
-NSError AsyncSocket::connectionClosedError() {
-    return NSError::withDescription(AsyncSocketErrorDomain, AsyncSocketClosedError, "Socket closed by remote peer");
-}
-
-NSError AsyncSocket::otherError(const std::string& errMsg) {
-    return NSError::withDescription(AsyncSocketErrorDomain, AsyncSocketOtherError, errMsg);
-}
-
-NSError AsyncSocket::errnoErrorWithReason(const std::string& reason) {
-    const int code = errno;
-    return NSError(posixErrorDomain, code,
-                   Dictionary{{NSLocalizedDescriptionKey, Value(systemErrorText(code))},
-                              {NSLocalizedFailureReasonErrorKey, Value(reason)}});
-}
-
-NSError AsyncSocket::errnoError() {
-    const int code = errno;
-    return NSError::withDescription(posixErrorDomain, code, systemErrorText(code));
-}
-
-NSError AsyncSocket::gaiError(int gai_error) {
-    return NSError::withDescription("kCFStreamErrorDomainNetDB", gai_error, gai_strerror(gai_error));
-}
-
-NSError AsyncSocket::sslError(int ssl_error) {
-    return NSError("kCFStreamErrorDomainSSL", ssl_error,
-                   Dictionary{{recoverySuggestionKey, Value("Error code definition can be found in Apple's SecureTransport.h")}});
 }

@@ -20,10 +20,15 @@
 // A connection made outward looks its host up and connects off the socket queue's way: the
 // call answers at once, the outcome arrives as socketDidConnectToHost or socketDidDisconnect.
 // A connection upgrades to TLS (OpenSSL) in the middle of its request queues (startTLS).
+//
+// The work is done by parts that hold their own state, all used on the socket queue only:
+// accepting (AsyncSocketAcceptor), connecting (AsyncSocketConnector), reading and its queue
+// (AsyncSocketReader), writing and its queue (AsyncSocketWriter), TLS (AsyncSocketTLS) and the
+// stream pair (AsyncSocketStreams). The socket itself keeps what they share: the descriptors,
+// the delegate, the configuration and the started and connected state.
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,32 +41,21 @@
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
-#include "webserver/socket/AsyncSocketDeadline.h"
+#include "webserver/socket/AsyncSocketAcceptor.h"
+#include "webserver/socket/AsyncSocketConnector.h"
 #include "webserver/socket/AsyncSocketDelegate.h"
-#include "webserver/socket/AsyncSocketPreBuffer.h"
+#include "webserver/socket/AsyncSocketErrors.h"
+#include "webserver/socket/AsyncSocketReader.h"
+#include "webserver/socket/AsyncSocketStreams.h"
+#include "webserver/socket/AsyncSocketTLS.h"
 #include "webserver/socket/AsyncSocketTLSSettings.h"
+#include "webserver/socket/AsyncSocketWriter.h"
 
 class AsyncReadPacket;
-class AsyncWritePacket;
-class AsyncSocketStreamPair;
 class SSLContext;
-enum class SSLStatus : std::int32_t;
 
-inline constexpr const char* AsyncSocketErrorDomain = "AsyncSocketErrorDomain";
 // A read or write timeout that never runs out (any negative one does).
 inline constexpr double AsyncSocketNoTimeout = -1;
-
-enum AsyncSocketError : int {
-    AsyncSocketNoError = 0,
-    AsyncSocketBadConfigError,      // a call that the socket's state or configuration does not allow
-    AsyncSocketBadParamError,       // a bad argument (an unknown interface)
-    AsyncSocketConnectTimeoutError,
-    AsyncSocketReadTimeoutError,
-    AsyncSocketWriteTimeoutError,
-    AsyncSocketReadMaxedOutError,   // a terminator read passed its maximum length
-    AsyncSocketClosedError,         // the peer closed the connection
-    AsyncSocketOtherError,
-};
 
 class AsyncSocket : public std::enable_shared_from_this<AsyncSocket> {
 public:
@@ -242,26 +236,13 @@ private:
     AsyncSocket(std::weak_ptr<AsyncSocketDelegate> delegate, DispatchQueuePtr delegateQueue,
                 DispatchQueuePtr socketQueue);
 
-    // State bits of flags_.
+    // The state bits the parts share; each part keeps its own.
     struct Flag {
         static constexpr std::uint32_t started = 0x1;
         static constexpr std::uint32_t connected = 0x2;
         static constexpr std::uint32_t readsWritesForbidden = 0x4;
-        static constexpr std::uint32_t readsPaused = 0x8;
-        static constexpr std::uint32_t writesPaused = 0x10;
         static constexpr std::uint32_t disconnectAfterReads = 0x20;
         static constexpr std::uint32_t disconnectAfterWrites = 0x40;
-        static constexpr std::uint32_t canAcceptBytes = 0x80;
-        static constexpr std::uint32_t readSourceSuspended = 0x100;
-        static constexpr std::uint32_t writeSourceSuspended = 0x200;
-        static constexpr std::uint32_t tlsQueued = 0x400;
-        static constexpr std::uint32_t startingReadTLS = 0x800;
-        static constexpr std::uint32_t startingWriteTLS = 0x1000;
-        static constexpr std::uint32_t secure = 0x2000;
-        static constexpr std::uint32_t readEOF = 0x4000;
-        static constexpr std::uint32_t readStreamClosed = 0x8000;
-        static constexpr std::uint32_t streamsScheduled = 0x10000;
-        static constexpr std::uint32_t cfStreamTLS = 0x20000;  // the relaxed engine runs TLS
     };
     // Configuration bits of config_; they survive closing.
     struct Config {
@@ -275,101 +256,25 @@ private:
     bool isOnSocketQueue() const;
     void onSocketQueueSync(const std::function<void()>& block);
     void onSocketQueueAsync(std::function<void()> block);
+    // What `read` answers, read on the socket queue.
+    template <class Read>
+    auto readOnSocketQueue(Read read) {
+        decltype(read()) result{};
+        onSocketQueueSync([&] { result = read(); });
+        return result;
+    }
     // Calls the delegate on its queue, with strong references to it and to the socket, when
     // both a delegate and a delegate queue are set.
     void notifyDelegate(std::function<void(AsyncSocketDelegate&, AsyncSocket&)> call);
+    bool hasConfig(std::uint16_t bit);
+    void setConfig(std::uint16_t bit, bool on);
 
-    // Errors handed to the owner.
-    static NSError badConfigError(const std::string& errMsg);
-    static NSError badParamError(const std::string& errMsg);
-    static NSError connectTimeoutError();
-    static NSError readTimeoutError();
-    static NSError writeTimeoutError();
-    static NSError readMaxedOutError();
-    static NSError connectionClosedError();
-    static NSError otherError(const std::string& errMsg);
-    static NSError errnoErrorWithReason(const std::string& reason);
-    static NSError errnoError();
-    static NSError gaiError(int gai_error);
-    static NSError sslError(int ssl_error);
-
-    // Accepting (AsyncSocketAccepting.cpp).
-    static void getInterfaceAddress4(Bytes* interfaceAddr4Ptr, Bytes* interfaceAddr6Ptr,
-                                     const std::optional<std::string>& interfaceDescription, std::uint16_t port);
-    int createListeningSocket(int domain, const Bytes& interfaceAddr, NSError* errPtr);
-    DispatchSourcePtr makeAcceptSource(int listenFD);
-    bool doAccept(int parentSocketFD);
-    void pauseAccepting(int listenFD);
-
-    // Connecting (AsyncSocketConnecting.cpp).
-    bool preConnectWithInterface(const std::optional<std::string>& interface, NSError* errPtr);
-    static void lookup(const std::weak_ptr<AsyncSocket>& weakSelf, int aConnectIndex, const std::string& host,
-                       std::uint16_t port);
-    void lookupDidSucceed(int aConnectIndex, const Bytes& address4, const Bytes& address6);
-    void lookupDidFail(int aConnectIndex, const NSError& error);
-    bool connectWithAddress4(Bytes address4, Bytes address6, NSError* errPtr);
-    void didConnect(int aConnectIndex);
-    void didNotConnect(int aConnectIndex, const NSError& error);
-    void startConnectTimeout(double timeout);
-    void doConnectTimeout();
-
-    // Connections.
+    void queueRead(std::shared_ptr<AsyncReadPacket> packet);
+    // The connection's descriptor (a listener may hold both).
+    int connectionFD() const { return socket4FD_ != -1 ? socket4FD_ : socket6FD_; }
     void setupReadAndWriteSourcesForNewlyConnectedSocket(int socketFD);
-    void suspendReadSource();
-    void resumeReadSource();
-    void suspendWriteSource();
-    void resumeWriteSource();
-    void endConnectTimeout();
     void closeWithError(std::optional<NSError> error);
     void maybeClose();
-
-    // Reading (AsyncSocketReading.cpp).
-    void queueRead(std::shared_ptr<AsyncReadPacket> packet);
-    void maybeDequeueRead();
-    void doReadData();
-    void readStep();
-    void doReadEOF();
-    void completeCurrentRead();
-    void endCurrentRead();
-    void setupReadTimerWithTimeout(double timeout);
-    void doReadTimeout();
-    void doReadTimeoutWithExtension(const std::shared_ptr<AsyncReadPacket>& packet, double timeoutExtension);
-
-    // Writing (AsyncSocketWriting.cpp).
-    void maybeDequeueWrite();
-    void doWriteData();
-    void writeStep();
-    void completeCurrentWrite();
-    void endCurrentWrite();
-    void setupWriteTimerWithTimeout(double timeout);
-    void doWriteTimeout();
-    void doWriteTimeoutWithExtension(const std::shared_ptr<AsyncWritePacket>& packet, double timeoutExtension);
-
-    // TLS (AsyncSocketTLS.cpp).
-    void maybeStartTLS();
-    void ssl_startTLS();
-    void cf_startTLS();
-    void ssl_continueSSLHandshake();
-    static SSLStatus SSLReadFunction(void* connection, void* data, std::size_t* dataLength);
-    static SSLStatus SSLWriteFunction(void* connection, const void* data, std::size_t* dataLength);
-    SSLStatus sslReadWithBuffer(void* buffer, std::size_t* bufferLength);
-    SSLStatus sslWriteWithBuffer(const void* buffer, std::size_t* bufferLength);
-    // Decrypted bytes, and the encrypted bytes behind them, move into the pre-buffer.
-    void flushSSLBuffers();
-    // What a read could take now: the descriptor's bytes and those the TLS session holds.
-    std::uint64_t estimatedBytesAvailable();
-    // Reads decrypted bytes into the target until it is full or the session has no more.
-    void readSSLData(std::uint8_t* buffer, std::size_t bytesToRead, std::size_t* bytesRead, bool* waiting,
-                     bool* socketEOF, std::optional<NSError>* error);
-    void writeSSLData(const std::uint8_t* buffer, std::size_t bytesToWrite, std::size_t* bytesWritten,
-                      bool* waiting, std::optional<NSError>* error);
-    bool createReadAndWriteStream();
-    bool addStreamsToRunLoop();
-    void removeStreamsFromRunLoop();
-    bool openStreams();
-    // Closing: the stream pair and the TLS session go.
-    void closeStreamsAndSSL();
-    bool enableBackgrounding(bool caveat);
 
     std::uint32_t flags_ = 0;
     std::uint16_t config_ = 0;
@@ -377,45 +282,24 @@ private:
     DispatchQueuePtr delegateQueue_;
     int socket4FD_ = -1;
     int socket6FD_ = -1;
-    int connectIndex_ = 0;
-    Bytes connectInterface4_;
-    Bytes connectInterface6_;
     DispatchQueuePtr socketQueue_;
-    DispatchSourcePtr accept4Source_;
-    DispatchSourcePtr accept6Source_;
-    DispatchSourcePtr connectTimer_;
-    // Writability of a descriptor whose connect is under way.
-    DispatchSourcePtr connectSource_;
-    DispatchSourcePtr readSource_;
-    DispatchSourcePtr writeSource_;
-    // Made on first use, dropped at closing.
-    std::unique_ptr<AsyncSocketDeadline> readDeadline_;
-    std::unique_ptr<AsyncSocketDeadline> writeDeadline_;
-    // Read packets and TLS markers, in request order.
-    std::deque<std::shared_ptr<Object>> readQueue_;
-    std::deque<std::shared_ptr<Object>> writeQueue_;
-    std::shared_ptr<Object> currentRead_;
-    std::shared_ptr<Object> currentWrite_;
-    std::uint64_t socketFDBytesAvailable_ = 0;
-    AsyncSocketPreBuffer preBuffer_;
-    std::unique_ptr<AsyncSocketStreamPair> streamPair_;
-    std::unique_ptr<SSLContext> sslContext_;
-    // Encrypted bytes read ahead for the TLS session.
-    std::unique_ptr<AsyncSocketPreBuffer> sslPreBuffer_;
-    // Bytes the TLS session holds of a write that would have blocked.
-    std::uint64_t sslWriteCachedLength_ = 0;
-    // The TLS status that ended the stream.
-    std::int32_t sslErrCode_ = 0;
     // Its address is the key of the value that marks a target queue as the socket queue.
     const char isOnSocketQueueOrTargetQueueKey_ = 0;
     Value userData_;
-
-    // A read or write step asked for while one runs is run after it, not inside it: queued
-    // requests that complete at once would otherwise nest one step per request.
-    bool inReadStep_ = false;
-    bool readStepAgain_ = false;
-    bool inWriteStep_ = false;
-    bool writeStepAgain_ = false;
     // Set while the destructor closes: nothing is reported for a socket that is gone.
     bool destroying_ = false;
+
+    // The parts, each with its own state; they reach the state above and each other.
+    friend class AsyncSocketAcceptor;
+    friend class AsyncSocketConnector;
+    friend class AsyncSocketReader;
+    friend class AsyncSocketWriter;
+    friend class AsyncSocketTLS;
+    friend class AsyncSocketStreams;
+    AsyncSocketAcceptor acceptor_{*this};
+    AsyncSocketConnector connector_{*this};
+    AsyncSocketReader reader_{*this};
+    AsyncSocketWriter writer_{*this};
+    AsyncSocketTLS tls_{*this};
+    AsyncSocketStreams streams_{*this};
 };

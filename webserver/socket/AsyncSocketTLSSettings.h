@@ -1,6 +1,7 @@
 #pragma once
 
-// Keys and values of the settings dictionary a socket's TLS upgrade takes (startTLS).
+// Keys and values of the settings dictionary a socket's TLS upgrade takes (startTLS), and how
+// they are applied to the TLS session.
 //
 // - kCFStreamSSLIsServer (bool): this side is the server.
 // - kCFStreamSSLPeerName (text): the name (or address) the peer's certificate must carry.
@@ -14,6 +15,10 @@
 //   AllowsExpiredRoots or AllowsExpiredCertificates YES, ValidatesCertificateChain NO) selects
 //   the relaxed engine, which lets those certificate problems through. Present with any other
 //   value, they are refused: the socket closes with code 8.
+
+#include "platform/foundation/Value.h"
+
+class SSLContext;
 
 inline constexpr const char* kCFStreamSSLIsServer = "kCFStreamSSLIsServer";
 inline constexpr const char* kCFStreamSSLPeerName = "kCFStreamSSLPeerName";
@@ -39,3 +44,12 @@ inline constexpr const char* kSSLProtocol3 = "kSSLProtocol3";
 inline constexpr const char* kTLSProtocol1 = "kTLSProtocol1";
 inline constexpr const char* kTLSProtocol11 = "kTLSProtocol11";
 inline constexpr const char* kTLSProtocol12 = "kTLSProtocol12";
+
+// Whether the setting is there and true.
+bool isTLSSettingYes(const Dictionary& settings, const char* key);
+// Whether the settings ask for less certificate checking: the relaxed engine runs the upgrade.
+bool areTLSSettingsRelaxed(const Dictionary& settings);
+// Applies the settings to a session just made: null, or the failing step's text. The strict
+// engine refuses the relaxation keys (whatever their value), answering the key itself.
+const char* applyTLSSettings(SSLContext& context, const Dictionary& settings, bool relaxed);
+bool isTLSRelaxationKey(const char* text);

@@ -1,5 +1,7 @@
-// Reading: the read requests, the read step that moves bytes from the connection into the
-// current read (directly, or through the pre-buffer), time-outs and the end of the stream.
+#include "webserver/socket/AsyncSocketReader.h"
+
+// The read step moves bytes from the connection into the current read, directly or through the
+// pre-buffer; then come completion, time-outs and the end of the stream.
 
 #include <cerrno>
 #include <cmath>
@@ -7,6 +9,7 @@
 #include <limits>
 
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "webserver/socket/AsyncReadPacket.h"
@@ -15,104 +18,58 @@
 #include "webserver/socket/AsyncSpecialPacket.h"
 #include "webserver/socket/SSLContext.h"
 
-// ----- Requests -----
+namespace {
 
-void AsyncSocket::readDataWithTimeout(double timeout, long tag) { readDataWithTimeout(timeout, nullptr, 0, 0, tag); }
-
-void AsyncSocket::readDataWithTimeout(double timeout, Buffer buffer, std::size_t bufferOffset, long tag) {
-    readDataWithTimeout(timeout, std::move(buffer), bufferOffset, 0, tag);
+// No bytes counted is end of file only when the peer really closed (or the socket failed);
+// readiness measured after another read emptied the socket says nothing.
+bool peerHasClosed(int socketFD) {
+    char probe;
+    const ssize_t result = ::recv(socketFD, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
+    return result == 0 || (result < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
 }
 
-void AsyncSocket::readDataWithTimeout(double timeout, Buffer buffer, std::size_t bufferOffset, std::size_t maxLength,
-                                      long tag) {
-    if (bufferOffset > (buffer ? buffer->size() : 0)) return;
-    queueRead(std::make_shared<AsyncReadPacket>(std::move(buffer), bufferOffset, maxLength, timeout, 0, std::nullopt, tag));
-}
+}  // namespace
 
-void AsyncSocket::readDataToLength(std::size_t length, double withTimeout, long tag) {
-    readDataToLength(length, withTimeout, nullptr, 0, tag);
-}
-
-void AsyncSocket::readDataToLength(std::size_t length, double withTimeout, Buffer buffer, std::size_t bufferOffset,
-                                   long tag) {
-    if (length == 0) return;
-    if (bufferOffset > (buffer ? buffer->size() : 0)) return;
-    queueRead(std::make_shared<AsyncReadPacket>(std::move(buffer), bufferOffset, 0, withTimeout, length, std::nullopt, tag));
-}
-
-void AsyncSocket::readDataToData(Bytes data, double withTimeout, long tag) {
-    readDataToData(std::move(data), withTimeout, nullptr, 0, 0, tag);
-}
-
-void AsyncSocket::readDataToData(Bytes data, double withTimeout, Buffer buffer, std::size_t bufferOffset, long tag) {
-    readDataToData(std::move(data), withTimeout, std::move(buffer), bufferOffset, 0, tag);
-}
-
-void AsyncSocket::readDataToData(Bytes data, double withTimeout, std::size_t maxLength, long tag) {
-    readDataToData(std::move(data), withTimeout, nullptr, 0, maxLength, tag);
-}
-
-void AsyncSocket::readDataToData(Bytes data, double withTimeout, Buffer buffer, std::size_t bufferOffset,
-                                 std::size_t maxLength, long tag) {
-    if (data.empty()) return;
-    if (bufferOffset > (buffer ? buffer->size() : 0)) return;
-    if (maxLength > 0 && maxLength < data.size()) return;
-    queueRead(std::make_shared<AsyncReadPacket>(std::move(buffer), bufferOffset, maxLength, withTimeout, 0,
-                                                std::move(data), tag));
-}
-
-void AsyncSocket::queueRead(std::shared_ptr<AsyncReadPacket> packet) {
-    onSocketQueueAsync([this, packet = std::move(packet)] {
-        if (!(flags_ & Flag::started) || (flags_ & Flag::readsWritesForbidden)) return;
-        readQueue_.push_back(packet);
-        maybeDequeueRead();
-    });
-}
-
-float AsyncSocket::progressOfReadReturningTag(long* tagPtr, std::uint64_t* donePtr, std::uint64_t* totalPtr) {
-    float result = std::numeric_limits<float>::quiet_NaN();
-    onSocketQueueSync([&] {
-        auto packet = std::dynamic_pointer_cast<AsyncReadPacket>(currentRead_);
-        if (tagPtr) *tagPtr = packet ? packet->tag : 0;
-        if (donePtr) *donePtr = packet ? packet->bytesDone : 0;
-        if (totalPtr) *totalPtr = packet ? packet->readLength : 0;
-        if (packet)
-            result = packet->readLength > 0 ? float(packet->bytesDone) / float(packet->readLength) : 1.0f;
-    });
-    return result;
+float AsyncSocketReader::progressOfReadReturningTag(long* tagPtr, std::uint64_t* donePtr,
+                                                    std::uint64_t* totalPtr) const {
+    auto packet = std::dynamic_pointer_cast<AsyncReadPacket>(currentRead_);
+    if (tagPtr) *tagPtr = packet ? packet->tag : 0;
+    if (donePtr) *donePtr = packet ? packet->bytesDone : 0;
+    if (totalPtr) *totalPtr = packet ? packet->readLength : 0;
+    if (!packet) return std::numeric_limits<float>::quiet_NaN();
+    return packet->readLength > 0 ? float(packet->bytesDone) / float(packet->readLength) : 1.0f;
 }
 
 // ----- Dequeuing -----
 
-void AsyncSocket::maybeDequeueRead() {
-    ASYNC_SOCKET_CHECK(isOnSocketQueue(), "Must be dispatched on socketQueue");
-    if (currentRead_ || !(flags_ & Flag::connected)) return;
+void AsyncSocketReader::maybeDequeueRead() {
+    ASYNC_SOCKET_CHECK(socket_.isOnSocketQueue(), "Must be dispatched on socketQueue");
+    if (currentRead_ || !(socket_.flags_ & AsyncSocket::Flag::connected)) return;
     if (!readQueue_.empty()) {
         currentRead_ = std::move(readQueue_.front());
         readQueue_.pop_front();
         if (std::dynamic_pointer_cast<AsyncSpecialPacket>(currentRead_)) {
-            flags_ |= Flag::startingReadTLS;
-            maybeStartTLS();
+            socket_.tls_.readsReachedMarker();
         } else {
             setupReadTimerWithTimeout(static_cast<AsyncReadPacket&>(*currentRead_).timeout);
             doReadData();
         }
-    } else if (flags_ & Flag::disconnectAfterReads) {
-        if (!(flags_ & Flag::disconnectAfterWrites) || (writeQueue_.empty() && !currentWrite_))
-            closeWithError(std::nullopt);
-    } else if (flags_ & Flag::secure) {
+    } else if (socket_.flags_ & AsyncSocket::Flag::disconnectAfterReads) {
+        if (!(socket_.flags_ & AsyncSocket::Flag::disconnectAfterWrites) || socket_.writer_.isIdle())
+            socket_.closeWithError(std::nullopt);
+    } else if (socket_.tls_.isSecure()) {
         // Nobody reads: what the session has decrypted waits in the pre-buffer, and the source
         // keeps watching so that the end of the connection is noticed.
-        flushSSLBuffers();
+        socket_.tls_.flushSSLBuffers();
         if (preBuffer_.availableBytes() == 0) resumeReadSource();
     }
 }
 
-void AsyncSocket::setupReadTimerWithTimeout(double timeout) {
+void AsyncSocketReader::setupReadTimerWithTimeout(double timeout) {
     if (timeout < 0) return;
     if (!readDeadline_) {
-        readDeadline_ = std::make_unique<AsyncSocketDeadline>(socketQueue_, [weak = weak_from_this()] {
-            if (auto self = weak.lock()) self->doReadTimeout();
+        readDeadline_ = std::make_unique<AsyncSocketDeadline>(socket_.socketQueue_, [weak = socket_.weak_from_this()] {
+            if (auto self = weak.lock()) self->reader_.doReadTimeout();
         });
     }
     readDeadline_->set(timeout);
@@ -120,7 +77,7 @@ void AsyncSocket::setupReadTimerWithTimeout(double timeout) {
 
 // ----- The read step -----
 
-void AsyncSocket::doReadData() {
+void AsyncSocketReader::doReadData() {
     if (inReadStep_) {
         readStepAgain_ = true;
         return;
@@ -136,10 +93,11 @@ void AsyncSocket::doReadData() {
     } while (readStepAgain_);
 }
 
-void AsyncSocket::readStep() {
+void AsyncSocketReader::readStep() {
+    AsyncSocketTLS& tls = socket_.tls_;
     auto packet = std::dynamic_pointer_cast<AsyncReadPacket>(currentRead_);
-    if (!currentRead_ || (flags_ & Flag::readsPaused)) {
-        if (flags_ & Flag::secure) flushSSLBuffers();
+    if (!currentRead_ || readsPaused_) {
+        if (tls.isSecure()) tls.flushSSLBuffers();
         // Nobody reads yet: stop the source firing for the bytes that wait.
         if (socketFDBytesAvailable_ > 0) suspendReadSource();
         return;
@@ -151,9 +109,9 @@ void AsyncSocket::readStep() {
         resumeReadSource();
         return;
     }
-    if (flags_ & Flag::startingReadTLS) {
-        if ((flags_ & Flag::startingWriteTLS) && sslContext_)
-            ssl_continueSSLHandshake();
+    if (tls.isStartingRead()) {
+        if (tls.isHandshaking())
+            tls.ssl_continueSSLHandshake();
         else
             suspendReadSource();  // the read side waits at the TLS marker for the write side
         return;
@@ -162,7 +120,7 @@ void AsyncSocket::readStep() {
 
     bool done = false;
     std::optional<NSError> error;
-    bool socketEOF = flags_ & Flag::readEOF;
+    bool socketEOF = readEOF_;
     bool waiting = false;
     bool sessionMayHoldMore = false;
     std::size_t totalBytesReadForCurrentRead = 0;
@@ -184,7 +142,8 @@ void AsyncSocket::readStep() {
         if (packet->readLength > 0) {
             done = packet->bytesDone == packet->readLength;
         } else if (packet->term) {
-            if (!done && packet->maxLength > 0 && packet->bytesDone >= packet->maxLength) error = readMaxedOutError();
+            if (!done && packet->maxLength > 0 && packet->bytesDone >= packet->maxLength)
+                error = AsyncSocketErrors::readMaxedOutError();
         } else {
             done = packet->maxLength > 0 && packet->bytesDone == packet->maxLength;
         }
@@ -209,17 +168,17 @@ void AsyncSocket::readStep() {
             buffer = packet->buffer->data() + packet->startOffset + packet->bytesDone;
         }
 
-        const int socketFD = socket4FD_ != -1 ? socket4FD_ : socket6FD_;
+        const int socketFD = socket_.connectionFD();
         std::size_t bytesRead = 0;
-        if (flags_ & Flag::secure) {
-            readSSLData(buffer, bytesToRead, &bytesRead, &waiting, &socketEOF, &error);
+        if (tls.isSecure()) {
+            tls.readSSLData(buffer, bytesToRead, &bytesRead, &waiting, &socketEOF, &error);
             // The target filled up: the session may hold more than it took.
             sessionMayHoldMore = !waiting && !socketEOF && !error;
         } else if (const ssize_t result = ::read(socketFD, buffer, bytesToRead); result < 0) {
             if (errno == EWOULDBLOCK || errno == EAGAIN)
                 waiting = true;
             else
-                error = errnoErrorWithReason("Error in read() function");
+                error = AsyncSocketErrors::errnoErrorWithReason("Error in read() function");
             socketFDBytesAvailable_ = 0;
         } else if (result == 0) {
             socketEOF = true;
@@ -272,7 +231,7 @@ void AsyncSocket::readStep() {
                     }
                 }
                 if (!done && packet->maxLength > 0 && packet->bytesDone >= packet->maxLength)
-                    error = readMaxedOutError();
+                    error = AsyncSocketErrors::readMaxedOutError();
             } else {
                 ASYNC_SOCKET_CHECK(!readIntoPreBuffer, "Invalid logic");
                 packet->bytesDone += bytesRead;
@@ -289,14 +248,14 @@ void AsyncSocket::readStep() {
         completeCurrentRead();
         if (!error && (!socketEOF || preBuffer_.availableBytes() > 0)) maybeDequeueRead();
     } else if (totalBytesReadForCurrentRead > 0 && (packet->readLength > 0 || packet->term)) {
-        notifyDelegate([length = totalBytesReadForCurrentRead, tag = packet->tag](AsyncSocketDelegate& delegate,
-                                                                                  AsyncSocket& sock) {
+        socket_.notifyDelegate([length = totalBytesReadForCurrentRead, tag = packet->tag](AsyncSocketDelegate& delegate,
+                                                                                          AsyncSocket& sock) {
             delegate.socketDidReadPartialDataOfLength(sock, length, tag);
         });
     }
 
     if (error)
-        closeWithError(std::move(error));
+        socket_.closeWithError(std::move(error));
     else if (socketEOF)
         doReadEOF();
     else if (waiting)
@@ -307,7 +266,7 @@ void AsyncSocket::readStep() {
 
 // ----- Completion -----
 
-void AsyncSocket::completeCurrentRead() {
+void AsyncSocketReader::completeCurrentRead() {
     auto packet = std::static_pointer_cast<AsyncReadPacket>(currentRead_);
     if (packet->bufferOwner) {
         packet->buffer->resize(packet->bytesDone);
@@ -315,7 +274,7 @@ void AsyncSocket::completeCurrentRead() {
         // Cut back what the read lengthened beyond its bytes, never below the caller's length.
         packet->buffer->resize(std::max(packet->originalBufferLength, packet->startOffset + packet->bytesDone));
     }
-    notifyDelegate([packet](AsyncSocketDelegate& delegate, AsyncSocket& sock) {
+    socket_.notifyDelegate([packet](AsyncSocketDelegate& delegate, AsyncSocket& sock) {
         delegate.socketDidReadData(
             sock, std::span<const std::uint8_t>(packet->buffer->data() + packet->startOffset, packet->bytesDone),
             packet->tag);
@@ -323,68 +282,72 @@ void AsyncSocket::completeCurrentRead() {
     endCurrentRead();
 }
 
-void AsyncSocket::endCurrentRead() {
+void AsyncSocketReader::endCurrentRead() {
     if (readDeadline_) readDeadline_->clear();
     currentRead_ = nullptr;
 }
 
 // ----- Time-outs -----
 
-void AsyncSocket::doReadTimeout() {
+void AsyncSocketReader::doReadTimeout() {
     auto packet = std::dynamic_pointer_cast<AsyncReadPacket>(currentRead_);
     if (!packet) return;
     // Nothing more is read until the delegate has answered.
-    flags_ |= Flag::readsPaused;
-    auto delegate = delegate_.lock();
-    if (delegateQueue_ && delegate) {
-        delegateQueue_->async([self = shared_from_this(), delegate, packet, tag = packet->tag,
-                               elapsed = packet->timeout, bytesDone = packet->bytesDone] {
+    readsPaused_ = true;
+    auto delegate = socket_.delegate_.lock();
+    if (socket_.delegateQueue_ && delegate) {
+        socket_.delegateQueue_->async([self = socket_.shared_from_this(), delegate, packet, tag = packet->tag,
+                                       elapsed = packet->timeout, bytesDone = packet->bytesDone] {
             const double extension = delegate->socketShouldTimeoutReadWithTag(*self, tag, elapsed, bytesDone);
-            self->socketQueue_->async([self, packet, extension] { self->doReadTimeoutWithExtension(packet, extension); });
+            self->socketQueue_->async(
+                [self, packet, extension] { self->reader_.doReadTimeoutWithExtension(packet, extension); });
         });
     } else {
         doReadTimeoutWithExtension(packet, 0);
     }
 }
 
-void AsyncSocket::doReadTimeoutWithExtension(const std::shared_ptr<AsyncReadPacket>& packet, double timeoutExtension) {
+void AsyncSocketReader::doReadTimeoutWithExtension(const std::shared_ptr<AsyncReadPacket>& packet,
+                                                   double timeoutExtension) {
     // The answer is for that read only; it may have ended meanwhile.
     if (!packet || currentRead_ != packet) return;
     if (timeoutExtension > 0 && std::isfinite(timeoutExtension)) {
         packet->timeout += timeoutExtension;
         if (readDeadline_) readDeadline_->set(timeoutExtension);
-        flags_ &= ~Flag::readsPaused;
+        readsPaused_ = false;
         doReadData();
     } else {
-        closeWithError(readTimeoutError());
+        socket_.closeWithError(AsyncSocketErrors::readTimeoutError());
     }
 }
 
 // ----- End of the stream -----
 
-void AsyncSocket::doReadEOF() {
-    flags_ |= Flag::readEOF;
+void AsyncSocketReader::doReadEOF() {
+    AsyncSocketTLS& tls = socket_.tls_;
+    readEOF_ = true;
     const std::size_t heldBefore = preBuffer_.availableBytes();
-    if (flags_ & Flag::secure) flushSSLBuffers();
+    if (tls.isSecure()) tls.flushSSLBuffers();
     const bool decryptedMore = preBuffer_.availableBytes() > heldBefore;
     bool shouldDisconnect = false;
     std::optional<NSError> error;
-    if ((flags_ & Flag::startingReadTLS) || (flags_ & Flag::startingWriteTLS)) {
+    if (tls.isStartingRead() || tls.isStartingWrite()) {
         // A TLS upgrade waiting for its handshake can no longer have one.
         shouldDisconnect = true;
-        error = sslError(-9806);
-    } else if (flags_ & Flag::readStreamClosed) {
+        error = AsyncSocketErrors::sslError(-9806);
+    } else if (readStreamClosed_) {
         shouldDisconnect = false;
     } else if (preBuffer_.availableBytes() > 0) {
         // What is left can still be read.
         shouldDisconnect = false;
-    } else if (config_ & Config::allowHalfDuplex) {
+    } else if (socket_.config_ & AsyncSocket::Config::allowHalfDuplex) {
         // Still open for writing unless it failed or both ways are shut; a full send buffer
         // (not writable this instant) is no reason to close.
-        pollfd descriptor{socket4FD_ != -1 ? socket4FD_ : socket6FD_, POLLOUT, 0};
+        pollfd descriptor{socket_.connectionFD(), POLLOUT, 0};
         if (poll(&descriptor, 1, 0) >= 0 && !(descriptor.revents & (POLLERR | POLLHUP))) {
-            flags_ |= Flag::readStreamClosed;
-            notifyDelegate([](AsyncSocketDelegate& delegate, AsyncSocket& sock) { delegate.socketDidCloseReadStream(sock); });
+            readStreamClosed_ = true;
+            socket_.notifyDelegate(
+                [](AsyncSocketDelegate& delegate, AsyncSocket& sock) { delegate.socketDidCloseReadStream(sock); });
         } else {
             shouldDisconnect = true;
         }
@@ -394,12 +357,69 @@ void AsyncSocket::doReadEOF() {
 
     if (shouldDisconnect) {
         // A session that ended other than by the peer's goodbye says how it ended.
-        if (!error && sslErrCode_ != 0 && sslErrCode_ != statusCode(SSLStatus::ClosedGraceful))
-            error = sslError(sslErrCode_);
-        closeWithError(error ? std::move(error) : connectionClosedError());
+        if (!error) error = tls.streamEndError();
+        socket_.closeWithError(error ? std::move(error) : AsyncSocketErrors::connectionClosedError());
     } else {
         suspendReadSource();
         // Bytes the session still held are readable now, by a read that waits for them.
         if (decryptedMore && currentRead_) doReadData();
     }
+}
+
+// ----- The source -----
+
+void AsyncSocketReader::setupReadSource(int socketFD) {
+    readSource_ = DispatchSource::read(socketFD, socket_.socketQueue_);
+    readSource_->setEventHandler([weak = socket_.weak_from_this(), source = readSource_.get(), socketFD] {
+        auto self = weak.lock();
+        if (!self) return;
+        AsyncSocketReader& reader = self->reader_;
+        reader.socketFDBytesAvailable_ = source->data();
+        if (reader.socketFDBytesAvailable_ > 0)
+            reader.doReadData();
+        else if (peerHasClosed(socketFD))
+            reader.doReadEOF();
+        // Else the readiness was stale: a read queued since took the bytes it announced.
+    });
+    socketFDBytesAvailable_ = 0;
+    readSourceSuspended_ = false;
+    readSource_->resume();
+}
+
+void AsyncSocketReader::suspendReadSource() {
+    if (!readSource_ || readSourceSuspended_) return;
+    readSource_->suspend();
+    readSourceSuspended_ = true;
+}
+
+void AsyncSocketReader::resumeReadSource() {
+    if (!readSource_ || !readSourceSuspended_) return;
+    readSource_->resume();
+    readSourceSuspended_ = false;
+}
+
+std::uint64_t AsyncSocketReader::estimatedBytesAvailable() const {
+    return socketFDBytesAvailable_ + socket_.tls_.bytesHeld();
+}
+
+// ----- Closing -----
+
+void AsyncSocketReader::dropRequests() {
+    if (currentRead_) endCurrentRead();
+    readQueue_.clear();
+    // Its timer goes with it, here on the socket queue where it fires.
+    readDeadline_.reset();
+    preBuffer_.reset();
+}
+
+void AsyncSocketReader::closeSource() {
+    if (readSource_) {
+        readSource_->cancel();
+        readSource_ = nullptr;
+    }
+    socketFDBytesAvailable_ = 0;
+    readSourceSuspended_ = false;
+    readsPaused_ = false;
+    readEOF_ = false;
+    readStreamClosed_ = false;
 }

@@ -1,4 +1,4 @@
-// Listening and accepting.
+#include "webserver/socket/AsyncSocketAcceptor.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -27,103 +27,90 @@ std::string addressText(int family, const void* address) {
 
 }  // namespace
 
-bool AsyncSocket::acceptOnPort(std::uint16_t port, NSError* errPtr) { return acceptOnInterface(std::nullopt, port, errPtr); }
+std::optional<NSError> AsyncSocketAcceptor::acceptOnInterface(const std::optional<std::string>& interface,
+                                                              std::uint16_t port) {
+    AsyncSocket& sock = socket_;
+    if (sock.delegate_.expired())
+        return AsyncSocketErrors::badConfigError("Attempting to accept without a delegate. Set a delegate first.");
+    if (!sock.delegateQueue_)
+        return AsyncSocketErrors::badConfigError(
+            "Attempting to accept without a delegate queue. Set a delegate queue first.");
+    const bool ipv4Disabled = sock.config_ & AsyncSocket::Config::ipv4Disabled;
+    const bool ipv6Disabled = sock.config_ & AsyncSocket::Config::ipv6Disabled;
+    if (ipv4Disabled && ipv6Disabled)
+        return AsyncSocketErrors::badConfigError(
+            "Both IPv4 and IPv6 have been disabled. Must enable at least one protocol first.");
+    if (sock.flags_ & AsyncSocket::Flag::started)
+        return AsyncSocketErrors::badConfigError(
+            "Attempting to accept while connected or accepting connections. Disconnect first.");
+    sock.reader_.dropRequests();
+    sock.writer_.dropRequests();
 
-bool AsyncSocket::acceptOnInterface(const std::optional<std::string>& interface, std::uint16_t port, NSError* errPtr) {
-    bool result = false;
-    std::optional<NSError> error;
-    onSocketQueueSync([&] {
-        if (delegate_.expired()) {
-            error = badConfigError("Attempting to accept without a delegate. Set a delegate first.");
-            return;
-        }
-        if (!delegateQueue_) {
-            error = badConfigError("Attempting to accept without a delegate queue. Set a delegate queue first.");
-            return;
-        }
-        const bool ipv4Disabled = config_ & Config::ipv4Disabled;
-        const bool ipv6Disabled = config_ & Config::ipv6Disabled;
-        if (ipv4Disabled && ipv6Disabled) {
-            error = badConfigError("Both IPv4 and IPv6 have been disabled. Must enable at least one protocol first.");
-            return;
-        }
-        if (flags_ & Flag::started) {
-            error = badConfigError("Attempting to accept while connected or accepting connections. Disconnect first.");
-            return;
-        }
-        readQueue_.clear();
-        writeQueue_.clear();
+    Bytes interface4;
+    Bytes interface6;
+    getInterfaceAddress4(&interface4, &interface6, interface, port);
+    if (interface4.empty() && interface6.empty())
+        return AsyncSocketErrors::badParamError(
+            "Unknown interface. Specify valid interface by name (e.g. \"en1\") or IP address.");
+    if (ipv4Disabled && interface6.empty())
+        return AsyncSocketErrors::badParamError("IPv4 has been disabled and specified interface doesn't support IPv6.");
+    if (ipv6Disabled && interface4.empty())
+        return AsyncSocketErrors::badParamError("IPv6 has been disabled and specified interface doesn't support IPv4.");
+    const bool enableIPv4 = !ipv4Disabled && !interface4.empty();
+    const bool enableIPv6 = !ipv6Disabled && !interface6.empty();
 
-        Bytes interface4;
-        Bytes interface6;
-        getInterfaceAddress4(&interface4, &interface6, interface, port);
-        if (interface4.empty() && interface6.empty()) {
-            error = badParamError(
-                "Unknown interface. Specify valid interface by name (e.g. \"en1\") or IP address.");
-            return;
+    // With port 0 the IPv6 listener takes the port the system chose for IPv4. Another program
+    // may hold that port on IPv6 already: then the system is asked again.
+    const int attempts = enableIPv4 && enableIPv6 && port == 0 ? 8 : 1;
+    NSError failure;
+    for (int attempt = 1;; ++attempt) {
+        if (enableIPv4) {
+            sock.socket4FD_ = createListeningSocket(AF_INET, interface4, &failure);
+            if (sock.socket4FD_ == -1) return failure;
         }
-        if (ipv4Disabled && interface6.empty()) {
-            error = badParamError("IPv4 has been disabled and specified interface doesn't support IPv6.");
-            return;
-        }
-        if (ipv6Disabled && interface4.empty()) {
-            error = badParamError("IPv6 has been disabled and specified interface doesn't support IPv4.");
-            return;
-        }
-        const bool enableIPv4 = !ipv4Disabled && !interface4.empty();
-        const bool enableIPv6 = !ipv6Disabled && !interface6.empty();
-
-        // With port 0 the IPv6 listener takes the port the system chose for IPv4. Another
-        // program may hold that port on IPv6 already: then the system is asked again.
-        const int attempts = enableIPv4 && enableIPv6 && port == 0 ? 8 : 1;
-        NSError failure;
-        for (int attempt = 1;; ++attempt) {
-            if (enableIPv4) {
-                socket4FD_ = createListeningSocket(AF_INET, interface4, &failure);
-                if (socket4FD_ == -1) {
-                    error = failure;
-                    return;
-                }
+        if (enableIPv6) {
+            if (enableIPv4 && port == 0) {
+                sockaddr_in6 address6;
+                std::memcpy(&address6, interface6.data(), sizeof address6);
+                address6.sin6_port = htons(sock.localPort4());
+                interface6 = addressBytes(address6);
             }
-            if (enableIPv6) {
-                if (enableIPv4 && port == 0) {
-                    sockaddr_in6 address6;
-                    std::memcpy(&address6, interface6.data(), sizeof address6);
-                    address6.sin6_port = htons(localPort4());
-                    interface6 = addressBytes(address6);
+            sock.socket6FD_ = createListeningSocket(AF_INET6, interface6, &failure);
+            const bool posixFailure = failure.domain() == "NSPOSIXErrorDomain";
+            // A host without IPv6 at all still listens on IPv4 when that was not ruled out.
+            if (sock.socket6FD_ == -1 && !(posixFailure && failure.code() == EAFNOSUPPORT && sock.socket4FD_ != -1)) {
+                if (sock.socket4FD_ != -1) {
+                    ::close(sock.socket4FD_);
+                    sock.socket4FD_ = -1;
                 }
-                socket6FD_ = createListeningSocket(AF_INET6, interface6, &failure);
-                const bool posixFailure = failure.domain() == "NSPOSIXErrorDomain";
-                // A host without IPv6 at all still listens on IPv4 when that was not ruled out.
-                if (socket6FD_ == -1 && !(posixFailure && failure.code() == EAFNOSUPPORT && socket4FD_ != -1)) {
-                    if (socket4FD_ != -1) {
-                        ::close(socket4FD_);
-                        socket4FD_ = -1;
-                    }
-                    if (attempt < attempts && posixFailure && failure.code() == EADDRINUSE) continue;
-                    error = failure;
-                    return;
-                }
+                if (attempt < attempts && posixFailure && failure.code() == EADDRINUSE) continue;
+                return failure;
             }
-            break;
         }
-        if (socket4FD_ != -1) accept4Source_ = makeAcceptSource(socket4FD_);
-        if (socket6FD_ != -1) accept6Source_ = makeAcceptSource(socket6FD_);
-        flags_ |= Flag::started;
-        result = true;
-    });
-    if (error && errPtr) *errPtr = *error;
-    return result;
+        break;
+    }
+    if (sock.socket4FD_ != -1) accept4Source_ = makeAcceptSource(sock.socket4FD_);
+    if (sock.socket6FD_ != -1) accept6Source_ = makeAcceptSource(sock.socket6FD_);
+    sock.flags_ |= AsyncSocket::Flag::started;
+    return std::nullopt;
 }
 
-int AsyncSocket::createListeningSocket(int domain, const Bytes& interfaceAddr, NSError* errPtr) {
+void AsyncSocketAcceptor::close() {
+    for (DispatchSourcePtr* source : {&accept4Source_, &accept6Source_}) {
+        if (!*source) continue;
+        (*source)->cancel();
+        *source = nullptr;
+    }
+}
+
+int AsyncSocketAcceptor::createListeningSocket(int domain, const Bytes& interfaceAddr, NSError* errPtr) {
     const int fd = ::socket(domain, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd == -1) {
-        *errPtr = errnoErrorWithReason("Error in socket() function");
+        *errPtr = AsyncSocketErrors::errnoErrorWithReason("Error in socket() function");
         return -1;
     }
     auto fail = [&](const char* reason) {
-        *errPtr = errnoErrorWithReason(reason);  // before close() can change errno
+        *errPtr = AsyncSocketErrors::errnoErrorWithReason(reason);  // before close() can change errno
         ::close(fd);
         return -1;
     };
@@ -142,25 +129,25 @@ int AsyncSocket::createListeningSocket(int domain, const Bytes& interfaceAddr, N
     return fd;
 }
 
-DispatchSourcePtr AsyncSocket::makeAcceptSource(int listenFD) {
-    auto source = DispatchSource::read(listenFD, socketQueue_);
-    source->setEventHandler([weak = weak_from_this(), listenFD, raw = source.get()] {
+DispatchSourcePtr AsyncSocketAcceptor::makeAcceptSource(int listenFD) {
+    auto source = DispatchSource::read(listenFD, socket_.socketQueue_);
+    source->setEventHandler([weak = socket_.weak_from_this(), listenFD, raw = source.get()] {
         auto self = weak.lock();
         if (!self) return;
         // As many as the system reports waiting (bounded by the backlog); the source fires
         // again for any left.
         const unsigned long pending = std::clamp<unsigned long>(raw->data(), 1, listenBacklog);
         unsigned long accepted = 0;
-        while (self->doAccept(listenFD) && ++accepted < pending) {
+        while (self->acceptor_.doAccept(listenFD) && ++accepted < pending) {
         }
     });
     source->resume();
     return source;
 }
 
-bool AsyncSocket::doAccept(int parentSocketFD) {
-    ASYNC_SOCKET_CHECK(isOnSocketQueue(), "Must be dispatched on socketQueue");
-    const bool fromIPv4 = parentSocketFD == socket4FD_;
+bool AsyncSocketAcceptor::doAccept(int parentSocketFD) {
+    ASYNC_SOCKET_CHECK(socket_.isOnSocketQueue(), "Must be dispatched on socketQueue");
+    const bool fromIPv4 = parentSocketFD == socket_.socket4FD_;
     sockaddr_storage address{};
     socklen_t length = fromIPv4 ? sizeof(sockaddr_in) : sizeof(sockaddr_in6);
     const int childSocketFD =
@@ -172,23 +159,24 @@ bool AsyncSocket::doAccept(int parentSocketFD) {
     const auto* addressBytes = reinterpret_cast<const std::uint8_t*>(&address);
     Bytes peerAddress(addressBytes, addressBytes + length);
 
-    if (!delegateQueue_) {
+    const DispatchQueuePtr& delegateQueue = socket_.delegateQueue_;
+    if (!delegateQueue) {
         ::close(childSocketFD);
         return true;
     }
-    auto delegate = delegate_.lock();
-    delegateQueue_->async([self = shared_from_this(), delegate, delegateQueue = delegateQueue_, childSocketFD,
-                           fromIPv4, peerAddress = std::move(peerAddress)] {
+    auto delegate = socket_.delegate_.lock();
+    delegateQueue->async([self = socket_.shared_from_this(), delegate, delegateQueue, childSocketFD, fromIPv4,
+                          peerAddress = std::move(peerAddress)] {
         DispatchQueuePtr childSocketQueue;
         if (delegate) childSocketQueue = delegate->newSocketQueueForConnectionFromAddress(peerAddress, *self);
-        AsyncSocketPtr acceptedSocket = initWithDelegate(delegate, delegateQueue, childSocketQueue);
+        AsyncSocketPtr acceptedSocket = AsyncSocket::initWithDelegate(delegate, delegateQueue, childSocketQueue);
         // Nobody else sees the new socket yet: its fields are set here, before anything is
         // posted to its queue.
         if (fromIPv4)
             acceptedSocket->socket4FD_ = childSocketFD;
         else
             acceptedSocket->socket6FD_ = childSocketFD;
-        acceptedSocket->flags_ = Flag::started | Flag::connected;
+        acceptedSocket->flags_ = AsyncSocket::Flag::started | AsyncSocket::Flag::connected;
         // Queued before the delegate sees the socket, so the requests it makes come after.
         acceptedSocket->socketQueue_->async([acceptedSocket, childSocketFD] {
             acceptedSocket->setupReadAndWriteSourcesForNewlyConnectedSocket(childSocketFD);
@@ -200,15 +188,16 @@ bool AsyncSocket::doAccept(int parentSocketFD) {
 
 // Out of descriptors or memory, the waiting connection stays waiting and the listener stays
 // readable: rather than spin on it, the listener rests a moment.
-void AsyncSocket::pauseAccepting(int listenFD) {
-    DispatchSourcePtr source = listenFD == socket4FD_ ? accept4Source_ : accept6Source_;
+void AsyncSocketAcceptor::pauseAccepting(int listenFD) {
+    DispatchSourcePtr source = listenFD == socket_.socket4FD_ ? accept4Source_ : accept6Source_;
     if (!source) return;
     source->suspend();
-    socketQueue_->after(acceptPause, [source] { source->resume(); });
+    socket_.socketQueue_->after(acceptPause, [source] { source->resume(); });
 }
 
-void AsyncSocket::getInterfaceAddress4(Bytes* interfaceAddr4Ptr, Bytes* interfaceAddr6Ptr,
-                                       const std::optional<std::string>& interfaceDescription, std::uint16_t port) {
+void AsyncSocketAcceptor::getInterfaceAddress4(Bytes* interfaceAddr4Ptr, Bytes* interfaceAddr6Ptr,
+                                               const std::optional<std::string>& interfaceDescription,
+                                               std::uint16_t port) {
     std::optional<std::string> interface;
     if (interfaceDescription) {
         in6_addr probe;

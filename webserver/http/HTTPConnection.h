@@ -26,6 +26,7 @@
 #include "platform/foundation/Value.h"
 #include "webserver/http/ByteRange.h"
 #include "webserver/http/HTTPConfig.h"
+#include "webserver/http/HTTPCredentialCheck.h"
 #include "webserver/http/HTTPMessage.h"
 #include "webserver/http/HTTPRequestReader.h"
 #include "webserver/http/HTTPResponse.h"
@@ -247,8 +248,5 @@ private:
     std::uint64_t requestBytesReceived_ = 0;
     SteadyClock::time_point idleSince_;
 
-    // Digest: the server nonce this connection last accepted and the highest nonce count
-    // accepted with it.
-    std::string nonce_;
-    std::int64_t lastNC_ = 0;
+    HTTPCredentialCheck credentials_;
 };

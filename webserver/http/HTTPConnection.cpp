@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr double kErrorWriteTimeout = 30;
+constexpr double kInterimWriteTimeout = 30;
 constexpr std::uint64_t kChunkedBodyLength = ~std::uint64_t(0);
 // Files up to this length are read at once, on the connection queue.
 constexpr std::uint64_t kSmallFileLength = 65536;
@@ -107,7 +107,6 @@ HTTPConnection::~HTTPConnection() {
         asyncSocket_->setDelegate(std::weak_ptr<AsyncSocketDelegate>(), nullptr);
         asyncSocket_->disconnect();
     }
-    if (httpResponse_) httpResponse_->connectionDidClose();
 }
 
 void HTTPConnection::initWithAsyncSocket(AsyncSocketPtr socket, HTTPConfigPtr configuration) {
@@ -172,8 +171,7 @@ void HTTPConnection::startConnection() {
 
 void HTTPConnection::die() {
     auto self = shared_from_this();
-    if (httpResponse_) httpResponse_->connectionDidClose();
-    httpResponse_.reset();
+    sender_.connectionDidClose();
     NSNotificationCenter::defaultCenter().postNotificationName(HTTPConnectionDidDieNotification, self);
 }
 
@@ -183,7 +181,7 @@ void HTTPConnection::refuseConnection() {
         self->started_ = true;
         if (self->closedBeforeStart()) return;
         HTTPLogWarn("HTTP Server: Error 503 - Service Unavailable: the server holds as many connections as it may");
-        self->writeErrorResponse(503, {{"Connection", "close"}}, kWriteFinalAndClose);
+        self->sender_.writeErrorResponse(503, {{"Connection", "close"}}, kWriteFinalAndClose);
     });
 }
 
@@ -205,6 +203,8 @@ void HTTPConnection::socketDidCloseReadStream(AsyncSocket&) {
     // under way goes out first (readMoreBytes closes after it).
     if (awaitingBytes_ && asyncSocket_) asyncSocket_->disconnect();
 }
+
+void HTTPConnection::socketDidWriteDataWithTag(AsyncSocket&, long tag) { sender_.socketDidWrite(tag); }
 
 void HTTPConnection::socketDidDisconnect(AsyncSocket&, const std::optional<NSError>&) {
     asyncSocket_.reset();
@@ -391,7 +391,6 @@ std::optional<Dictionary> HTTPConnection::parseGetParams() const {
 void HTTPConnection::startReadingRequest() {
     NSAssert(!request_, "Request not properly released in finishBody");
     request_ = HTTPMessage::emptyRequest();
-    sentResponseHeaders_ = false;
     reader_.beginRequest();
     const auto now = SteadyClock::now();
     idleSince_ = now;
@@ -555,7 +554,7 @@ void HTTPConnection::sendContinueIfExpected() {
         const std::string_view text = "HTTP/1.1 100 Continue\r\n\r\n";
         return std::make_shared<const Bytes>(text.begin(), text.end());
     }();
-    asyncSocket_->writeData(interim, kErrorWriteTimeout, kWriteInterim);
+    asyncSocket_->writeData(interim, kInterimWriteTimeout, kWriteInterim);
 }
 
 void HTTPConnection::replyToHTTPRequest() {
@@ -578,64 +577,12 @@ void HTTPConnection::replyToHTTPRequest() {
         handOverToWebSocket(webSocket);
         return;
     }
-    httpResponse_ = httpResponseForMethod(request_->method(), uri);
-    if (!httpResponse_) {
+    auto response = httpResponseForMethod(request_->method(), uri);
+    if (!response) {
         handleResourceNotFound();
         return;
     }
-    sendResponseHeadersAndBody();
-}
-
-// ----- Error answers -----
-
-void HTTPConnection::writeErrorResponse(int status, const std::vector<std::pair<std::string, std::string>>& headers,
-                                        long tag) {
-    auto response = HTTPMessage::response(status, std::nullopt, kCFHTTPVersion1_1);
-    response.setHeaderField("Content-Length", "0");
-    for (const auto& [name, value] : headers) response.setHeaderField(name, value);
-    Bytes data = preprocessErrorResponse(response);
-    if (asyncSocket_) asyncSocket_->writeData(std::move(data), kErrorWriteTimeout, tag);
-}
-
-void HTTPConnection::handleVersionNotSupported(const std::string& version) {
-    HTTPLogWarn("HTTP Server: Error 505 - Version Not Supported: " + version + " (" + requestURI().value_or("") + ")");
-    writeErrorResponse(505, {}, kWriteFinal);
-}
-
-void HTTPConnection::handleInvalidRequest(std::span<const std::uint8_t>) {
-    HTTPLogWarn("HTTP Server: Error 400 - Bad Request (" + requestURI().value_or("") + ")");
-    writeErrorResponse(400, {{"Connection", "close"}}, kWriteFinalAndClose);
-}
-
-void HTTPConnection::handleUnknownMethod(const std::string& method) {
-    const std::string uri = requestURI().value_or("");
-    HTTPLogWarn("HTTP Server: Error 405 - Method Not Allowed: " + method + " (" + uri + ")");
-    // The methods the path does take, as far as the hook tells for the common ones.
-    std::string allowed;
-    for (const char* candidate : {"GET", "HEAD", "POST", "PUT", "DELETE", "PATCH", "OPTIONS"}) {
-        if (!supportsMethod(candidate, uri)) continue;
-        if (!allowed.empty()) allowed += ", ";
-        allowed += candidate;
-    }
-    writeErrorResponse(405, {{"Allow", allowed}, {"Connection", "close"}}, kWriteFinalAndClose);
-}
-
-void HTTPConnection::handleResourceNotFound() { writeErrorResponse(404, {}, kWriteFinal); }
-
-void HTTPConnection::handleRequestBodyTooLarge() {
-    HTTPLogWarn("HTTP Server: Error 413 - Request Entity Too Large (" + requestURI().value_or("") + ")");
-    writeErrorResponse(413, {{"Connection", "close"}}, kWriteFinalAndClose);
-}
-
-void HTTPConnection::handleAuthenticationFailed() {
-    auto challenge = HTTPMessage::response(401, std::nullopt, kCFHTTPVersion1_1);
-    if (useDigestAccessAuthentication()) {
-        addDigestAuthChallenge(challenge);
-    } else {
-        addBasicAuthChallenge(challenge);
-    }
-    writeErrorResponse(401, {{"WWW-Authenticate", challenge.headerField("WWW-Authenticate").value_or("")}},
-                       kWriteFinal);
+    sender_.send(std::move(response));
 }
 
 void HTTPConnection::handOverToWebSocket(const WebSocketPtr& webSocket) {
@@ -648,4 +595,32 @@ void HTTPConnection::handOverToWebSocket(const WebSocketPtr& webSocket) {
     webSocket->start();
     asyncSocket_.reset();
     die();
+}
+
+// ----- Responses -----
+
+void HTTPConnection::responseHasAvailableData(const HTTPResponsePtr& sender) {
+    connectionQueue_->async([self = shared_from_this(), weakSender = std::weak_ptr<HTTPResponse>(sender)] {
+        self->sender_.responseHasAvailableData(weakSender.lock());
+    });
+}
+
+void HTTPConnection::responseDidAbort(const HTTPResponsePtr& sender) {
+    connectionQueue_->async([self = shared_from_this(), weakSender = std::weak_ptr<HTTPResponse>(sender)] {
+        self->sender_.responseDidAbort(weakSender.lock());
+    });
+}
+
+bool HTTPConnection::shouldDie() {
+    if (!request_) return true;
+    const std::string version = request_->version();
+    const auto connection = request_->headerField("Connection");
+    if (version == kCFHTTPVersion1_1) return connection && equalsIgnoringCase(*connection, "close");
+    if (version == kCFHTTPVersion1_0) return !(connection && equalsIgnoringCase(*connection, "Keep-Alive"));
+    return false;
+}
+
+void HTTPConnection::finishResponse() {
+    request_.reset();
+    sender_.release();
 }

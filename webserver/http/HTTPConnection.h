@@ -15,7 +15,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
@@ -24,12 +23,12 @@
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/Value.h"
-#include "webserver/http/ByteRange.h"
 #include "webserver/http/HTTPConfig.h"
 #include "webserver/http/HTTPCredentialCheck.h"
 #include "webserver/http/HTTPMessage.h"
 #include "webserver/http/HTTPRequestReader.h"
 #include "webserver/http/HTTPResponse.h"
+#include "webserver/http/HTTPResponseSender.h"
 #include "webserver/socket/AsyncSocket.h"
 
 class HTTPConnection;
@@ -156,10 +155,8 @@ public:
     // "Thu, 10 Dec 2026 05:30:25 GMT"
     static std::string dateAsString(Date date);
     // Body bytes handed to the socket and not yet written.
-    std::uint64_t writeQueueSize() const { return writeQueueSize_; }
+    std::uint64_t writeQueueSize() const { return sender_.writeQueueSize(); }
 
-    // "bytes 0-99/1000"
-    static std::string contentRangeText(ByteRange range, std::uint64_t contentLength);
     // The size line of a chunk: lower-case hexadecimal without leading zeros, CR LF.
     static Bytes chunkedTransferSizeLineForLength(std::uint64_t length);
     static Bytes chunkedTransferFooter();
@@ -184,6 +181,8 @@ protected:
     void socketDidDisconnect(AsyncSocket& sock, const std::optional<NSError>& error) override;
 
 private:
+    friend class HTTPResponseSender;
+
     // Reading (HTTPConnection.cpp).
     void startConnection();
     // True, and the server told, when the client went before the connection started: see
@@ -200,20 +199,6 @@ private:
     // The request target's path, percent-decoded, without "." or ".." segments; none (and a
     // warning) when it cannot be decoded or holds a NUL.
     std::optional<std::string> relativePathForURI(const std::string& path);
-    void writeErrorResponse(int status, const std::vector<std::pair<std::string, std::string>>& headers, long tag);
-
-    // Sending (HTTPConnectionSending.cpp).
-    void sendResponseHeadersAndBody();
-    void continueSendingStandardResponseBody();
-    void continueSendingSingleRangeResponseBody();
-    void continueSendingMultiRangeResponseBody();
-    void writeStandardPortion(const std::shared_ptr<const Bytes>& data, std::optional<Bytes> header);
-    void writeHeaderAndPortion(Bytes header, const std::shared_ptr<const Bytes>& data, long tag);
-    void recordPortion(std::uint64_t size);
-    void popPortion();
-    HTTPMessage newUniRangeResponse(std::uint64_t contentLength);
-    HTTPMessage newMultiRangeResponse(std::uint64_t contentLength);
-    void responseDidFinishWriting(bool close);
 
     DispatchQueuePtr connectionQueue_;
     AsyncSocketPtr asyncSocket_;
@@ -221,16 +206,8 @@ private:
     bool started_ = false;
     std::optional<HTTPMessage> request_;
     HTTPRequestReader reader_;
-    bool sentResponseHeaders_ = false;
-    HTTPResponsePtr httpResponse_;
-    std::optional<std::vector<ByteRange>> ranges_;
-    std::vector<Bytes> ranges_headers_;
-    std::string ranges_boundry_;
-    std::size_t rangeIndex_ = 0;
     std::uint64_t requestContentLength_ = 0;
     std::uint64_t requestContentLengthReceived_ = 0;
-    std::deque<std::uint64_t> responseDataSizes_;
-    std::uint64_t writeQueueSize_ = 0;
 
     // Deadlines of the request being read (wall clock): its header as a whole, its current
     // header line, its body as a whole.
@@ -249,4 +226,5 @@ private:
     SteadyClock::time_point idleSince_;
 
     HTTPCredentialCheck credentials_;
+    HTTPResponseSender sender_{*this};
 };

@@ -12,6 +12,11 @@
 //
 // Sockets and responses reach it through the callbacks at the end; start, stop and the two
 // response calls may be made from any thread.
+//
+// The work is done by its parts, each holding its own state: HTTPRequestReceiver (reading and
+// dispatching requests, with HTTPRequestBody for bodies and HTTPCredentialCheck for
+// credentials) and HTTPResponseSender (answers, keep-alive). The connection is their face and
+// the socket's delegate.
 
 #include <chrono>
 #include <cstdint>
@@ -24,9 +29,8 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/Value.h"
 #include "webserver/http/HTTPConfig.h"
-#include "webserver/http/HTTPCredentialCheck.h"
 #include "webserver/http/HTTPMessage.h"
-#include "webserver/http/HTTPRequestReader.h"
+#include "webserver/http/HTTPRequestReceiver.h"
 #include "webserver/http/HTTPResponse.h"
 #include "webserver/http/HTTPResponseSender.h"
 #include "webserver/socket/AsyncSocket.h"
@@ -142,7 +146,7 @@ public:
     // The connection's socket, for a WebSocket to take over in webSocketForURI.
     const AsyncSocketPtr& asyncSocket() const { return asyncSocket_; }
     // The request being read or answered; none between requests.
-    HTTPMessage* request() { return request_ ? &*request_ : nullptr; }
+    HTTPMessage* request() { return receiver_.request(); }
 
     // ----- Sending (the response's side) -----
 
@@ -181,50 +185,18 @@ protected:
     void socketDidDisconnect(AsyncSocket& sock, const std::optional<NSError>& error) override;
 
 private:
+    friend class HTTPRequestReceiver;
     friend class HTTPResponseSender;
 
-    // Reading (HTTPConnection.cpp).
     void startConnection();
     // True, and the server told, when the client went before the connection started: see
     // HTTPConnection.cpp.
     bool closedBeforeStart();
-    void startReadingRequest();
-    void processReceivedBytes();
-    void readMoreBytes();
-    void headerDidComplete();
-    void sendContinueIfExpected();
-    void replyToHTTPRequest();
-    void handOverToWebSocket(const WebSocketPtr& webSocket);
-    std::optional<DocumentRoot::OpenFile> openFileForURI(const std::string& path);
-    // The request target's path, percent-decoded, without "." or ".." segments; none (and a
-    // warning) when it cannot be decoded or holds a NUL.
-    std::optional<std::string> relativePathForURI(const std::string& path);
 
     DispatchQueuePtr connectionQueue_;
     AsyncSocketPtr asyncSocket_;
     HTTPConfigPtr config_;
     bool started_ = false;
-    std::optional<HTTPMessage> request_;
-    HTTPRequestReader reader_;
-    std::uint64_t requestContentLength_ = 0;
-    std::uint64_t requestContentLengthReceived_ = 0;
-
-    // Deadlines of the request being read (wall clock): its header as a whole, its current
-    // header line, its body as a whole.
-    using SteadyClock = std::chrono::steady_clock;
-    SteadyClock::time_point headerDeadline_;
-    SteadyClock::time_point lineDeadline_;
-    SteadyClock::time_point bodyDeadline_;
-    std::uint32_t linesSeen_ = 0;
-
-    // A read is asked for and nothing has come since.
-    bool awaitingBytes_ = false;
-    // The client ended its side: answer what was asked, then close.
-    bool inputEnded_ = false;
-    // Bytes of the request being read so far, and since when the connection waits for it.
-    std::uint64_t requestBytesReceived_ = 0;
-    SteadyClock::time_point idleSince_;
-
-    HTTPCredentialCheck credentials_;
     HTTPResponseSender sender_{*this};
+    HTTPRequestReceiver receiver_{*this};
 };

@@ -27,6 +27,10 @@ NonceStore& nonceStore() {
 
 }  // namespace
 
+bool HTTPConnection::isPasswordProtected(const std::string&) { return false; }
+
+bool HTTPConnection::isAuthenticated() { return receiver_.isAuthenticated(); }
+
 bool HTTPConnection::useDigestAccessAuthentication() { return true; }
 
 std::string HTTPConnection::realm() { return "webserver@stelvane.local"; }
@@ -62,5 +66,3 @@ bool HTTPConnection::hasRecentNonce(const std::string& nonce) {
     store.queue->sync([&] { found = std::find(store.recent.begin(), store.recent.end(), nonce) != store.recent.end(); });
     return found;
 }
-
-bool HTTPConnection::isAuthenticated() { return request_ && credentials_.isAuthenticated(*request_, *this); }

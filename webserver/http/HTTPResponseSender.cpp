@@ -290,5 +290,5 @@ void HTTPResponseSender::responseDidFinishWriting(bool close) {
         if (const auto& socket = connection_.asyncSocket()) socket->disconnect();
         return;
     }
-    if (connection_.asyncSocket()) connection_.startReadingRequest();
+    if (connection_.asyncSocket()) connection_.receiver_.startReadingRequest();
 }

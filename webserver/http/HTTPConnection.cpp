@@ -1,9 +1,5 @@
 #include "webserver/http/HTTPConnection.h"
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/net/PercentEncoding.h"
 #include "webserver/http/HTTPConnectionTags.h"
@@ -13,78 +9,33 @@
 
 // ----- Life of the connection -----
 
-HTTPConnection::~HTTPConnection() {
-    if (asyncSocket_) {
-        asyncSocket_->setDelegate(std::weak_ptr<AsyncSocketDelegate>(), nullptr);
-        asyncSocket_->disconnect();
-    }
-}
-
 void HTTPConnection::initWithAsyncSocket(AsyncSocketPtr socket, HTTPConfigPtr configuration) {
-    config_ = configuration ? std::move(configuration) : HTTPConfig::initWithServer({}, std::nullopt);
-    connectionQueue_ = config_->queue() ? config_->queue() : DispatchQueue::serial("HTTPConnection");
-    asyncSocket_ = std::move(socket);
-    asyncSocket_->setDelegate(weak_from_this(), connectionQueue_);
+    socket_.attach(std::move(socket), std::move(configuration), weak_from_this());
 }
 
 void HTTPConnection::start() {
-    connectionQueue_->async([self = shared_from_this()] {
-        if (self->started_) return;
-        self->started_ = true;
-        if (self->closedBeforeStart()) return;
-        self->startConnection();
+    connectionQueue()->async([self = shared_from_this()] {
+        switch (self->socket_.start()) {
+        case HTTPConnectionSocket::Start::AlreadyStarted: return;
+        case HTTPConnectionSocket::Start::Closed: self->die(); return;
+        case HTTPConnectionSocket::Start::Ready: break;
+        }
+        self->socket_.serve(self->isSecureServer() ? self->sslIdentityAndCertificates() : Array());
+        self->receiver_.startReadingRequest();
     });
-}
-
-// The socket reads from the moment it is accepted, while the server is still taking the
-// connection in: a client that closes at once may have its socket close before this
-// connection is its delegate (the server was told, and had nothing to do) or before the
-// server lists it (its death came first). Either way nothing would ever take it off the
-// server's list, whose count would never come back to zero; it starts here, after it was
-// listed, so the server hears of it now.
-bool HTTPConnection::closedBeforeStart() {
-    if (asyncSocket_ && !asyncSocket_->isDisconnected()) return false;
-    asyncSocket_.reset();
-    die();
-    return true;
 }
 
 void HTTPConnection::stop() {
-    connectionQueue_->async([self = shared_from_this()] {
-        if (self->asyncSocket_) self->asyncSocket_->disconnect();
-    });
-}
-
-void HTTPConnection::startConnection() {
-    if (!asyncSocket_) return;
-    if (isSecureServer()) {
-        const Array certificates = sslIdentityAndCertificates();
-        if (!certificates.empty()) {
-            Dictionary settings;
-            settings.set("kCFStreamSSLIsServer", true);
-            settings.set("kCFStreamSSLCertificates", Value(certificates));
-            settings.set("kCFStreamSSLLevel", "kCFStreamSocketSecurityLevelNegotiatedSSL");
-            asyncSocket_->startTLS(std::move(settings));
-        }
-    }
-    // A client may end its side once its request is out and still wait for the answer: the
-    // end of the input closes the connection only when no answer is due (socketDidCloseReadStream).
-    asyncSocket_->setAutoDisconnectOnClosedReadStream(false);
-    // A header and its body portion are written separately: without this a small second
-    // write would wait for the client's delayed acknowledgement.
-    asyncSocket_->performBlock([socket = asyncSocket_.get()] {
-        const int fd = socket->socketFD();
-        const int on = 1;
-        if (fd != -1) ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    });
-    receiver_.startReadingRequest();
+    connectionQueue()->async([self = shared_from_this()] { self->socket_.disconnect(); });
 }
 
 void HTTPConnection::refuseConnection() {
-    connectionQueue_->async([self = shared_from_this()] {
-        if (self->started_) return;
-        self->started_ = true;
-        if (self->closedBeforeStart()) return;
+    connectionQueue()->async([self = shared_from_this()] {
+        switch (self->socket_.start()) {
+        case HTTPConnectionSocket::Start::AlreadyStarted: return;
+        case HTTPConnectionSocket::Start::Closed: self->die(); return;
+        case HTTPConnectionSocket::Start::Ready: break;
+        }
         HTTPLogWarn("HTTP Server: Error 503 - Service Unavailable: the server holds as many connections as it may");
         self->sender_.writeErrorResponse(503, {{"Connection", "close"}}, kWriteFinalAndClose);
     });
@@ -113,7 +64,7 @@ void HTTPConnection::socketDidWriteDataWithTag(AsyncSocket&, long tag) { sender_
 void HTTPConnection::socketDidCloseReadStream(AsyncSocket&) { receiver_.socketDidCloseReadStream(); }
 
 void HTTPConnection::socketDidDisconnect(AsyncSocket&, const std::optional<NSError>&) {
-    asyncSocket_.reset();
+    socket_.release();
     die();
 }
 
@@ -183,13 +134,13 @@ std::optional<Dictionary> HTTPConnection::parseGetParams() const {
 // ----- Responses -----
 
 void HTTPConnection::responseHasAvailableData(const HTTPResponsePtr& sender) {
-    connectionQueue_->async([self = shared_from_this(), weakSender = std::weak_ptr<HTTPResponse>(sender)] {
+    connectionQueue()->async([self = shared_from_this(), weakSender = std::weak_ptr<HTTPResponse>(sender)] {
         self->sender_.responseHasAvailableData(weakSender.lock());
     });
 }
 
 void HTTPConnection::responseDidAbort(const HTTPResponsePtr& sender) {
-    connectionQueue_->async([self = shared_from_this(), weakSender = std::weak_ptr<HTTPResponse>(sender)] {
+    connectionQueue()->async([self = shared_from_this(), weakSender = std::weak_ptr<HTTPResponse>(sender)] {
         self->sender_.responseDidAbort(weakSender.lock());
     });
 }

@@ -13,10 +13,10 @@
 // Sockets and responses reach it through the callbacks at the end; start, stop and the two
 // response calls may be made from any thread.
 //
-// The work is done by its parts, each holding its own state: HTTPRequestReceiver (reading and
-// dispatching requests, with HTTPRequestBody for bodies and HTTPCredentialCheck for
-// credentials) and HTTPResponseSender (answers, keep-alive). The connection is their face and
-// the socket's delegate.
+// The work is done by its parts, each holding its own state: HTTPConnectionSocket (the
+// socket's life), HTTPRequestReceiver (reading and dispatching requests, with HTTPRequestBody
+// for bodies and HTTPCredentialCheck for credentials) and HTTPResponseSender (answers,
+// keep-alive). The connection is their face and the socket's delegate.
 
 #include <chrono>
 #include <cstdint>
@@ -29,6 +29,7 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/Value.h"
 #include "webserver/http/HTTPConfig.h"
+#include "webserver/http/HTTPConnectionSocket.h"
 #include "webserver/http/HTTPMessage.h"
 #include "webserver/http/HTTPRequestReceiver.h"
 #include "webserver/http/HTTPResponse.h"
@@ -45,11 +46,6 @@ inline constexpr const char* HTTPConnectionDidDieNotification = "HTTPConnectionD
 
 class HTTPConnection : public AsyncSocketDelegate, public std::enable_shared_from_this<HTTPConnection> {
 public:
-    HTTPConnection() = default;
-    ~HTTPConnection() override;
-    HTTPConnection(const HTTPConnection&) = delete;
-    HTTPConnection& operator=(const HTTPConnection&) = delete;
-
     // Takes the accepted socket and becomes its delegate on the connection queue (the
     // configuration's queue, or a new one, "HTTPConnection"). Called once, before start.
     void initWithAsyncSocket(AsyncSocketPtr socket, HTTPConfigPtr configuration);
@@ -66,8 +62,8 @@ public:
     // On the connection queue: closes the connection when it is idle (as above), at once.
     bool closeIfIdle();
 
-    const DispatchQueuePtr& connectionQueue() const { return connectionQueue_; }
-    const HTTPConfigPtr& config() const { return config_; }
+    const DispatchQueuePtr& connectionQueue() const { return socket_.queue(); }
+    const HTTPConfigPtr& config() const { return socket_.config(); }
 
     // ----- Hooks (base behaviour in the comments) -----
 
@@ -144,7 +140,7 @@ public:
     // parseParams of the request's query, once its header is complete; none otherwise.
     std::optional<Dictionary> parseGetParams() const;
     // The connection's socket, for a WebSocket to take over in webSocketForURI.
-    const AsyncSocketPtr& asyncSocket() const { return asyncSocket_; }
+    const AsyncSocketPtr& asyncSocket() const { return socket_.socket(); }
     // The request being read or answered; none between requests.
     HTTPMessage* request() { return receiver_.request(); }
 
@@ -188,15 +184,8 @@ private:
     friend class HTTPRequestReceiver;
     friend class HTTPResponseSender;
 
-    void startConnection();
-    // True, and the server told, when the client went before the connection started: see
-    // HTTPConnection.cpp.
-    bool closedBeforeStart();
-
-    DispatchQueuePtr connectionQueue_;
-    AsyncSocketPtr asyncSocket_;
-    HTTPConfigPtr config_;
-    bool started_ = false;
+    // Destroyed in the reverse order: the socket is closed before the response hears of it.
     HTTPResponseSender sender_{*this};
     HTTPRequestReceiver receiver_{*this};
+    HTTPConnectionSocket socket_;
 };

@@ -50,7 +50,7 @@ void HTTPRequestReceiver::socketDidCloseReadStream() {
     inputEnded_ = true;
     // Waiting for bytes that cannot come: nothing more will be answered. Otherwise the answer
     // under way goes out first (readMoreBytes closes after it).
-    if (awaitingBytes_ && connection_.asyncSocket_) connection_.asyncSocket_->disconnect();
+    if (awaitingBytes_) connection_.socket_.disconnect();
 }
 
 std::optional<std::chrono::steady_clock::time_point> HTTPRequestReceiver::idleSince() const {
@@ -61,7 +61,7 @@ std::optional<std::chrono::steady_clock::time_point> HTTPRequestReceiver::idleSi
 bool HTTPRequestReceiver::closeIfIdle() {
     if (!idleSince()) return false;
     awaitingBytes_ = false;
-    connection_.asyncSocket_->disconnect();
+    connection_.socket_.disconnect();
     return true;
 }
 
@@ -113,7 +113,7 @@ void HTTPRequestReceiver::requestDidFail() {
     case HTTPRequestReader::Failure::LimitExceeded:
     case HTTPRequestReader::Failure::None:
         // Treated as an attack: no answer.
-        if (connection_.asyncSocket_) connection_.asyncSocket_->disconnect();
+        connection_.socket_.disconnect();
         break;
     }
 }
@@ -203,6 +203,6 @@ void HTTPRequestReceiver::handOverToWebSocket(const WebSocketPtr& webSocket) {
     const auto& config = connection_.config();
     if (auto server = config ? config->server() : nullptr) server->addWebSocket(webSocket);
     webSocket->start();
-    connection_.asyncSocket_.reset();
+    connection_.socket_.release();
     connection_.die();
 }

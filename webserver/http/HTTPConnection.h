@@ -12,10 +12,14 @@
 //
 // Sockets and responses reach it through the callbacks at the end; start, stop and the two
 // response calls may be made from any thread.
+//
+// The work is done by its parts, each holding its own state: HTTPConnectionSocket (the
+// socket's life), HTTPRequestReceiver (reading and dispatching requests, with HTTPRequestBody
+// for bodies and HTTPCredentialCheck for credentials) and HTTPResponseSender (answers,
+// keep-alive). The connection is their face and the socket's delegate.
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
@@ -24,11 +28,12 @@
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/Value.h"
-#include "webserver/http/ByteRange.h"
 #include "webserver/http/HTTPConfig.h"
+#include "webserver/http/HTTPConnectionSocket.h"
 #include "webserver/http/HTTPMessage.h"
-#include "webserver/http/HTTPRequestReader.h"
+#include "webserver/http/HTTPRequestReceiver.h"
 #include "webserver/http/HTTPResponse.h"
+#include "webserver/http/HTTPResponseSender.h"
 #include "webserver/socket/AsyncSocket.h"
 
 class HTTPConnection;
@@ -41,11 +46,6 @@ inline constexpr const char* HTTPConnectionDidDieNotification = "HTTPConnectionD
 
 class HTTPConnection : public AsyncSocketDelegate, public std::enable_shared_from_this<HTTPConnection> {
 public:
-    HTTPConnection() = default;
-    ~HTTPConnection() override;
-    HTTPConnection(const HTTPConnection&) = delete;
-    HTTPConnection& operator=(const HTTPConnection&) = delete;
-
     // Takes the accepted socket and becomes its delegate on the connection queue (the
     // configuration's queue, or a new one, "HTTPConnection"). Called once, before start.
     void initWithAsyncSocket(AsyncSocketPtr socket, HTTPConfigPtr configuration);
@@ -62,8 +62,8 @@ public:
     // On the connection queue: closes the connection when it is idle (as above), at once.
     bool closeIfIdle();
 
-    const DispatchQueuePtr& connectionQueue() const { return connectionQueue_; }
-    const HTTPConfigPtr& config() const { return config_; }
+    const DispatchQueuePtr& connectionQueue() const { return socket_.queue(); }
+    const HTTPConfigPtr& config() const { return socket_.config(); }
 
     // ----- Hooks (base behaviour in the comments) -----
 
@@ -140,9 +140,9 @@ public:
     // parseParams of the request's query, once its header is complete; none otherwise.
     std::optional<Dictionary> parseGetParams() const;
     // The connection's socket, for a WebSocket to take over in webSocketForURI.
-    const AsyncSocketPtr& asyncSocket() const { return asyncSocket_; }
+    const AsyncSocketPtr& asyncSocket() const { return socket_.socket(); }
     // The request being read or answered; none between requests.
-    HTTPMessage* request() { return request_ ? &*request_ : nullptr; }
+    HTTPMessage* request() { return receiver_.request(); }
 
     // ----- Sending (the response's side) -----
 
@@ -155,10 +155,8 @@ public:
     // "Thu, 10 Dec 2026 05:30:25 GMT"
     static std::string dateAsString(Date date);
     // Body bytes handed to the socket and not yet written.
-    std::uint64_t writeQueueSize() const { return writeQueueSize_; }
+    std::uint64_t writeQueueSize() const { return sender_.writeQueueSize(); }
 
-    // "bytes 0-99/1000"
-    static std::string contentRangeText(ByteRange range, std::uint64_t contentLength);
     // The size line of a chunk: lower-case hexadecimal without leading zeros, CR LF.
     static Bytes chunkedTransferSizeLineForLength(std::uint64_t length);
     static Bytes chunkedTransferFooter();
@@ -183,72 +181,11 @@ protected:
     void socketDidDisconnect(AsyncSocket& sock, const std::optional<NSError>& error) override;
 
 private:
-    // Reading (HTTPConnection.cpp).
-    void startConnection();
-    // True, and the server told, when the client went before the connection started: see
-    // HTTPConnection.cpp.
-    bool closedBeforeStart();
-    void startReadingRequest();
-    void processReceivedBytes();
-    void readMoreBytes();
-    void headerDidComplete();
-    void sendContinueIfExpected();
-    void replyToHTTPRequest();
-    void handOverToWebSocket(const WebSocketPtr& webSocket);
-    std::optional<DocumentRoot::OpenFile> openFileForURI(const std::string& path);
-    // The request target's path, percent-decoded, without "." or ".." segments; none (and a
-    // warning) when it cannot be decoded or holds a NUL.
-    std::optional<std::string> relativePathForURI(const std::string& path);
-    void writeErrorResponse(int status, const std::vector<std::pair<std::string, std::string>>& headers, long tag);
+    friend class HTTPRequestReceiver;
+    friend class HTTPResponseSender;
 
-    // Sending (HTTPConnectionSending.cpp).
-    void sendResponseHeadersAndBody();
-    void continueSendingStandardResponseBody();
-    void continueSendingSingleRangeResponseBody();
-    void continueSendingMultiRangeResponseBody();
-    void writeStandardPortion(const std::shared_ptr<const Bytes>& data, std::optional<Bytes> header);
-    void writeHeaderAndPortion(Bytes header, const std::shared_ptr<const Bytes>& data, long tag);
-    void recordPortion(std::uint64_t size);
-    void popPortion();
-    HTTPMessage newUniRangeResponse(std::uint64_t contentLength);
-    HTTPMessage newMultiRangeResponse(std::uint64_t contentLength);
-    void responseDidFinishWriting(bool close);
-
-    DispatchQueuePtr connectionQueue_;
-    AsyncSocketPtr asyncSocket_;
-    HTTPConfigPtr config_;
-    bool started_ = false;
-    std::optional<HTTPMessage> request_;
-    HTTPRequestReader reader_;
-    bool sentResponseHeaders_ = false;
-    HTTPResponsePtr httpResponse_;
-    std::optional<std::vector<ByteRange>> ranges_;
-    std::vector<Bytes> ranges_headers_;
-    std::string ranges_boundry_;
-    std::size_t rangeIndex_ = 0;
-    std::uint64_t requestContentLength_ = 0;
-    std::uint64_t requestContentLengthReceived_ = 0;
-    std::deque<std::uint64_t> responseDataSizes_;
-    std::uint64_t writeQueueSize_ = 0;
-
-    // Deadlines of the request being read (wall clock): its header as a whole, its current
-    // header line, its body as a whole.
-    using SteadyClock = std::chrono::steady_clock;
-    SteadyClock::time_point headerDeadline_;
-    SteadyClock::time_point lineDeadline_;
-    SteadyClock::time_point bodyDeadline_;
-    std::uint32_t linesSeen_ = 0;
-
-    // A read is asked for and nothing has come since.
-    bool awaitingBytes_ = false;
-    // The client ended its side: answer what was asked, then close.
-    bool inputEnded_ = false;
-    // Bytes of the request being read so far, and since when the connection waits for it.
-    std::uint64_t requestBytesReceived_ = 0;
-    SteadyClock::time_point idleSince_;
-
-    // Digest: the server nonce this connection last accepted and the highest nonce count
-    // accepted with it.
-    std::string nonce_;
-    std::int64_t lastNC_ = 0;
+    // Destroyed in the reverse order: the socket is closed before the response hears of it.
+    HTTPResponseSender sender_{*this};
+    HTTPRequestReceiver receiver_{*this};
+    HTTPConnectionSocket socket_;
 };

@@ -1,5 +1,5 @@
-// The authentication side of HTTPConnection: challenges, server nonces and the checks of
-// Basic and Digest credentials.
+// The authentication hooks of HTTPConnection: challenges and the process's server nonces. The
+// checks of Basic and Digest credentials are HTTPCredentialCheck's.
 
 #include "webserver/http/HTTPConnection.h"
 
@@ -7,9 +7,6 @@
 #include <deque>
 
 #include "platform/foundation/NSUUID.h"
-#include "platform/foundation/UTF8.h"
-#include "webserver/http/HTTPAuthenticationRequest.h"
-#include "webserver/http/NSData+DataDigests.h"
 
 namespace {
 
@@ -28,30 +25,11 @@ NonceStore& nonceStore() {
     return *store;
 }
 
-std::string md5Hex(const std::string& text) { return hexStringValue(md5Digest(text)); }
-
-// Compares without stopping at the first difference, so timing tells nothing of the answer.
-bool equalInConstantTime(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    unsigned char diff = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diff == 0;
-}
-
-// A nonce count: 1 to 16 hexadecimal digits, either case.
-std::optional<std::int64_t> parseNonceCount(const std::string& text) {
-    if (text.empty() || text.size() > 16) return std::nullopt;
-    std::uint64_t value = 0;
-    for (char c : text) {
-        const int digit = hexDigitValue(static_cast<unsigned char>(c));
-        if (digit < 0) return std::nullopt;
-        value = value << 4 | static_cast<std::uint64_t>(digit);
-    }
-    if (value > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
-    return static_cast<std::int64_t>(value);
-}
-
 }  // namespace
+
+bool HTTPConnection::isPasswordProtected(const std::string&) { return false; }
+
+bool HTTPConnection::isAuthenticated() { return receiver_.isAuthenticated(); }
 
 bool HTTPConnection::useDigestAccessAuthentication() { return true; }
 
@@ -87,47 +65,4 @@ bool HTTPConnection::hasRecentNonce(const std::string& nonce) {
     bool found = false;
     store.queue->sync([&] { found = std::find(store.recent.begin(), store.recent.end(), nonce) != store.recent.end(); });
     return found;
-}
-
-bool HTTPConnection::isAuthenticated() {
-    if (!request_) return false;
-    const HTTPAuthenticationRequest auth(*request_);
-
-    if (!useDigestAccessAuthentication()) {
-        if (!auth.isBasic()) return false;
-        const Bytes decoded = base64Decoded(auth.base64Credentials());
-        if (!isValidUTF8(decoded)) return false;
-        const std::string credentials(decoded.begin(), decoded.end());
-        const auto colon = credentials.find(':');
-        if (colon == std::string::npos) return false;
-        const auto password = passwordForUser(credentials.substr(0, colon));
-        return password && equalInConstantTime(*password, std::string_view(credentials).substr(colon + 1));
-    }
-
-    if (!auth.isDigest() || !auth.username()) return false;
-    const auto password = passwordForUser(*auth.username());
-    if (!password) return false;
-    if (!auth.uri() || *auth.uri() != request_->url()) return false;
-    // A client cannot choose the realm its answer is computed in.
-    if (!auth.realm() || *auth.realm() != realm()) return false;
-    if (!auth.nonce() || !auth.nc() || !auth.cnonce() || !auth.response() || !auth.qop()) return false;
-    if (*auth.qop() != "auth") return false;
-    const auto nc = parseNonceCount(*auth.nc());
-    if (!nc) return false;
-
-    const bool newNonce = *auth.nonce() != nonce_;
-    if (newNonce && !hasRecentNonce(*auth.nonce())) return false;
-    if (!newNonce && *nc <= lastNC_) return false;  // a replayed count
-
-    const std::string ha1 = md5Hex(*auth.username() + ":" + *auth.realm() + ":" + *password);
-    const std::string ha2 = md5Hex(request_->method() + ":" + *auth.uri());
-    const std::string expected = md5Hex(ha1 + ":" + *auth.nonce() + ":" + *auth.nc() + ":" + *auth.cnonce() + ":" +
-                                        *auth.qop() + ":" + ha2);
-    if (!equalInConstantTime(expected, *auth.response())) return false;
-
-    // Only a request that proved the password moves the nonce and its count on, so a wrong
-    // guess cannot use up or reset a client's counts.
-    nonce_ = *auth.nonce();
-    lastNC_ = *nc;
-    return true;
 }

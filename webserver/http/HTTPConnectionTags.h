@@ -1,7 +1,7 @@
 #pragma once
 
 // The tags a connection gives its socket's reads and writes, so that the completion it hears
-// says which step finished. One list for the connection's files: a tag means one thing.
+// says which step finished. One list for the connection and its parts: a tag means one thing.
 
 enum HTTPReadTag : long {
     kReadHeader = 10,

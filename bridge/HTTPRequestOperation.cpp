@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "bridge/AcceptedSet.h"
 #include "bridge/ResponseBodyStream.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/net/NSURLError.h"
@@ -17,24 +18,21 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-// Class-level answers replaced at run time.
-struct HTTPAcceptance {
-    std::mutex mutex;  // guards the fields below: replaced from any queue, read by operations on the network thread
-    std::optional<std::set<int>> statusCodes;
-    bool statusCodesReplaced = false;
-    std::optional<std::set<std::string>> contentTypes;
-    bool contentTypesReplaced = false;
-};
-
-HTTPAcceptance& httpAcceptance() {
-    static HTTPAcceptance* shared = new HTTPAcceptance();
-    return *shared;
-}
-
 std::set<int> defaultStatusCodes() {
     std::set<int> codes;
     for (int code = 200; code < 300; ++code) codes.insert(code);
     return codes;
+}
+
+AcceptedSet<int>& acceptedStatusCodes() {
+    static auto* shared = new AcceptedSet<int>(defaultStatusCodes());
+    return *shared;
+}
+
+// Every type until narrowed.
+AcceptedSet<std::string>& acceptedContentTypes() {
+    static auto* shared = new AcceptedSet<std::string>(std::nullopt);
+    return *shared;
 }
 
 }  // namespace
@@ -55,33 +53,13 @@ std::optional<std::set<std::string>> parseMediaTypeList(const std::optional<std:
     return types;
 }
 
-std::optional<std::set<int>> HTTPRequestOperation::acceptableStatusCodes() {
-    std::lock_guard lock(httpAcceptance().mutex);
-    return httpAcceptance().statusCodesReplaced ? httpAcceptance().statusCodes : std::optional<std::set<int>>(defaultStatusCodes());
-}
+std::optional<std::set<int>> HTTPRequestOperation::acceptableStatusCodes() { return acceptedStatusCodes().get(); }
 
-void HTTPRequestOperation::addAcceptableStatusCodes(const std::set<int>& codes) {
-    auto current = acceptableStatusCodes();
-    std::set<int> merged = current.value_or(std::set<int>());
-    merged.insert(codes.begin(), codes.end());
-    std::lock_guard lock(httpAcceptance().mutex);
-    httpAcceptance().statusCodes = std::move(merged);
-    httpAcceptance().statusCodesReplaced = true;
-}
+void HTTPRequestOperation::addAcceptableStatusCodes(const std::set<int>& codes) { acceptedStatusCodes().widen(codes); }
 
-std::optional<std::set<std::string>> HTTPRequestOperation::acceptableContentTypes() {
-    std::lock_guard lock(httpAcceptance().mutex);
-    return httpAcceptance().contentTypes;
-}
+std::optional<std::set<std::string>> HTTPRequestOperation::acceptableContentTypes() { return acceptedContentTypes().get(); }
 
-void HTTPRequestOperation::addAcceptableContentTypes(const std::set<std::string>& types) {
-    auto current = acceptableContentTypes();
-    std::set<std::string> merged = current.value_or(std::set<std::string>());
-    merged.insert(types.begin(), types.end());
-    std::lock_guard lock(httpAcceptance().mutex);
-    httpAcceptance().contentTypes = std::move(merged);
-    httpAcceptance().contentTypesReplaced = true;
-}
+void HTTPRequestOperation::addAcceptableContentTypes(const std::set<std::string>& types) { acceptedContentTypes().widen(types); }
 
 NSHTTPURLResponsePtr HTTPRequestOperation::HTTPResponse() const {
     return std::dynamic_pointer_cast<const NSHTTPURLResponse>(response());

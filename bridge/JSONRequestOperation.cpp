@@ -1,16 +1,12 @@
 #include "bridge/JSONRequestOperation.h"
 
+#include "bridge/AcceptableContentTypes.h"
 #include "platform/foundation/UTF8.h"
 
 namespace {
 
-struct JSONAcceptance {
-    std::mutex mutex;  // guards types: replaced from any queue, read by operations on the network thread
-    std::optional<std::set<std::string>> types = std::set<std::string>{"application/json", "text/json", "text/javascript"};
-};
-
-JSONAcceptance& jsonAcceptance() {
-    static JSONAcceptance* shared = new JSONAcceptance();
+AcceptableContentTypes& jsonAcceptance() {
+    static auto* shared = new AcceptableContentTypes({"application/json", "text/json", "text/javascript"}, {"json"});
     return *shared;
 }
 
@@ -30,27 +26,11 @@ JSONRequestOperationPtr JSONRequestOperation::JSONRequestOperationWithRequest(NS
     return operation;
 }
 
-std::optional<std::set<std::string>> JSONRequestOperation::acceptableContentTypes() {
-    std::lock_guard lock(jsonAcceptance().mutex);
-    return jsonAcceptance().types;
-}
+std::optional<std::set<std::string>> JSONRequestOperation::acceptableContentTypes() { return jsonAcceptance().types(); }
 
-void JSONRequestOperation::addAcceptableContentTypes(const std::set<std::string>& types) {
-    std::lock_guard lock(jsonAcceptance().mutex);
-    std::set<std::string> merged = jsonAcceptance().types.value_or(std::set<std::string>());
-    merged.insert(types.begin(), types.end());
-    jsonAcceptance().types = std::move(merged);
-}
+void JSONRequestOperation::addAcceptableContentTypes(const std::set<std::string>& types) { jsonAcceptance().add(types); }
 
-bool JSONRequestOperation::canProcessRequest(const NSURLRequest& request) {
-    if (request.URL().pathExtension() == "json") return true;
-    const auto accepted = parseMediaTypeList(request.valueForHTTPHeaderField("Accept"));
-    const auto types = acceptableContentTypes();
-    if (!accepted || !types) return false;
-    for (const auto& type : *accepted)
-        if (types->count(type)) return true;
-    return false;
-}
+bool JSONRequestOperation::canProcessRequest(const NSURLRequest& request) { return jsonAcceptance().canProcessRequest(request); }
 
 std::uint64_t JSONRequestOperation::JSONReadingOptions() const { return readingOptions_.load(); }
 

@@ -172,7 +172,7 @@ ResponseTablePtr tableOf(std::vector<ResponseColumnPtr> columns) {
     return table;
 }
 
-ScreenDataPtr screenWith(const std::string& id) {
+ScreenDataPtr screenNamed(const std::string& id) {
     auto screen = std::make_shared<ScreenData>();
     screen->id = id;
     return screen;
@@ -180,10 +180,10 @@ ScreenDataPtr screenWith(const std::string& id) {
 
 TEST(BaseDataController, ReadsColumnsOfTheRowsSelectedAlongTheChain) {
     // Databases (selected "sales") > Tables (this screen, its own rows).
-    auto databasesScreen = screenWith("SCREEN_DATABASES");
+    auto databasesScreen = screenNamed("SCREEN_DATABASES");
     auto databases = std::make_shared<BaseDataController>();
     databases->setTable(tableOf({column("Id", 1), column("Database", 2)}));
-    auto emptyScreen = screenWith("SCREEN_EMPTY");
+    auto emptyScreen = screenNamed("SCREEN_EMPTY");
     auto databasesNode = std::make_shared<Parent>();
     databasesNode->setScreen(databasesScreen);
     databasesNode->setDataController(databases);
@@ -192,7 +192,7 @@ TEST(BaseDataController, ReadsColumnsOfTheRowsSelectedAlongTheChain) {
     emptyNode->setScreen(emptyScreen);
     emptyNode->setParent(databasesNode);
     // A node for the grid's own screen further up: never read while the grid is that screen.
-    auto tablesScreen = screenWith("SCREEN_TABLES");
+    auto tablesScreen = screenNamed("SCREEN_TABLES");
     auto olderTablesNode = std::make_shared<Parent>();
     olderTablesNode->setScreen(tablesScreen);
     olderTablesNode->setDataController(databases);

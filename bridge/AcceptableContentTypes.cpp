@@ -2,16 +2,6 @@
 
 #include "bridge/HTTPRequestOperation.h"
 
-std::set<std::string> AcceptableContentTypes::types() const {
-    std::lock_guard lock(mutex_);
-    return types_;
-}
-
-void AcceptableContentTypes::add(const std::set<std::string>& types) {
-    std::lock_guard lock(mutex_);
-    types_.insert(types.begin(), types.end());
-}
-
 bool AcceptableContentTypes::canProcessRequest(const NSURLRequest& request) const {
     if (pathExtensions_.count(request.URL().pathExtension())) return true;
     const auto accepted = parseMediaTypeList(request.valueForHTTPHeaderField("Accept"));

@@ -3,7 +3,8 @@
 // Background running time asked of the application for an operation. A stand-in for the
 // application object's beginBackgroundTaskWithExpirationHandler / endBackgroundTask until the
 // UI layer provides them: it hands out identifiers and keeps the expiration handlers, and tests
-// end the allowed time with expireAll (the system's doing on the phone).
+// end the allowed time with expireAll (the system's doing on the phone). Main queue only, but
+// for endBackgroundTask, which an operation let go of elsewhere posts there.
 
 #include <cstdint>
 #include <functional>

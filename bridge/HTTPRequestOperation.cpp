@@ -2,10 +2,10 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <mutex>
 #include <vector>
 
-#include "bridge/ResponseBodyStream.h"
+#include "bridge/AcceptedSet.h"
+#include "platform/net/ResponseBodyStream.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/net/NSURLError.h"
 
@@ -17,24 +17,49 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-// Class-level answers replaced at run time.
-struct HTTPAcceptance {
-    std::mutex mutex;  // guards the fields below: replaced from any queue, read by operations on the network thread
-    std::optional<std::set<int>> statusCodes;
-    bool statusCodesReplaced = false;
-    std::optional<std::set<std::string>> contentTypes;
-    bool contentTypesReplaced = false;
-};
-
-HTTPAcceptance& httpAcceptance() {
-    static HTTPAcceptance* shared = new HTTPAcceptance();
-    return *shared;
-}
-
 std::set<int> defaultStatusCodes() {
     std::set<int> codes;
     for (int code = 200; code < 300; ++code) codes.insert(code);
     return codes;
+}
+
+AcceptedSet<int>& acceptedStatusCodes() {
+    static auto* shared = new AcceptedSet<int>(defaultStatusCodes());
+    return *shared;
+}
+
+// Every type until narrowed.
+AcceptedSet<std::string>& acceptedContentTypes() {
+    static auto* shared = new AcceptedSet<std::string>(std::nullopt);
+    return *shared;
+}
+
+// A 206 reply's "Content-Range: bytes first-last/complete": where its body starts in the whole
+// and the whole's length (unknown for "*"); std::nullopt for any other reply.
+std::optional<std::pair<std::int64_t, std::int64_t>> contentRangeOf(const NSHTTPURLResponsePtr& http) {
+    if (!http || http->statusCode() != 206) return std::nullopt;
+    std::int64_t offset = 0;
+    std::int64_t total = NSURLResponseUnknownLength;
+    const std::string range = http->valueForHTTPHeaderField("Content-Range").value_or("");
+    if (range.rfind("bytes", 0) == 0) {
+        std::vector<std::string> parts;
+        std::string part;
+        for (char c : range) {
+            if (c == ' ' || c == '-' || c == '/') {
+                if (!part.empty()) parts.push_back(part);
+                part.clear();
+            } else {
+                part += c;
+            }
+        }
+        if (!part.empty()) parts.push_back(part);
+        if (parts.size() == 4) {
+            offset = std::atoll(parts[1].c_str());
+            total = std::atoll(parts[2].c_str());
+            if (total == 0) total = NSURLResponseUnknownLength;
+        }
+    }
+    return std::pair(std::max<std::int64_t>(offset, 0), total);
 }
 
 }  // namespace
@@ -55,33 +80,13 @@ std::optional<std::set<std::string>> parseMediaTypeList(const std::optional<std:
     return types;
 }
 
-std::optional<std::set<int>> HTTPRequestOperation::acceptableStatusCodes() {
-    std::lock_guard lock(httpAcceptance().mutex);
-    return httpAcceptance().statusCodesReplaced ? httpAcceptance().statusCodes : std::optional<std::set<int>>(defaultStatusCodes());
-}
+std::optional<std::set<int>> HTTPRequestOperation::acceptableStatusCodes() { return acceptedStatusCodes().get(); }
 
-void HTTPRequestOperation::addAcceptableStatusCodes(const std::set<int>& codes) {
-    auto current = acceptableStatusCodes();
-    std::set<int> merged = current.value_or(std::set<int>());
-    merged.insert(codes.begin(), codes.end());
-    std::lock_guard lock(httpAcceptance().mutex);
-    httpAcceptance().statusCodes = std::move(merged);
-    httpAcceptance().statusCodesReplaced = true;
-}
+void HTTPRequestOperation::addAcceptableStatusCodes(const std::set<int>& codes) { acceptedStatusCodes().widen(codes); }
 
-std::optional<std::set<std::string>> HTTPRequestOperation::acceptableContentTypes() {
-    std::lock_guard lock(httpAcceptance().mutex);
-    return httpAcceptance().contentTypes;
-}
+std::optional<std::set<std::string>> HTTPRequestOperation::acceptableContentTypes() { return acceptedContentTypes().get(); }
 
-void HTTPRequestOperation::addAcceptableContentTypes(const std::set<std::string>& types) {
-    auto current = acceptableContentTypes();
-    std::set<std::string> merged = current.value_or(std::set<std::string>());
-    merged.insert(types.begin(), types.end());
-    std::lock_guard lock(httpAcceptance().mutex);
-    httpAcceptance().contentTypes = std::move(merged);
-    httpAcceptance().contentTypesReplaced = true;
-}
+void HTTPRequestOperation::addAcceptableContentTypes(const std::set<std::string>& types) { acceptedContentTypes().widen(types); }
 
 NSHTTPURLResponsePtr HTTPRequestOperation::HTTPResponse() const {
     return std::dynamic_pointer_cast<const NSHTTPURLResponse>(response());
@@ -136,26 +141,24 @@ Dictionary HTTPRequestOperation::acceptanceErrorUserInfo(const std::string& desc
 }
 
 std::optional<NSError> HTTPRequestOperation::error() const {
-    std::lock_guard guard(lock());
-    if (!HTTPError_ && response() && (!hasAcceptableStatusCode() || !hasAcceptableContentType())) {
-        if (!hasAcceptableStatusCode()) {
-            const auto http = HTTPResponse();
-            const int code = http ? http->statusCode() : 200;
-            const std::string description = stringWithFormat(
-                "Expected status code in (%@), got %d", statusCodesText(classAcceptableStatusCodes().value_or(std::set<int>())), code);
-            HTTPError_ = NSError(NetClientErrorDomain, NSURLErrorBadServerResponse, acceptanceErrorUserInfo(description));
-        } else {
-            const auto data = responseData();
-            if (data && !data->empty()) {
-                const std::string description =
-                    stringWithFormat("Expected content type %@, got %@",
-                                     contentTypesText(classAcceptableContentTypes().value_or(std::set<std::string>())),
-                                     response()->MIMEType() ? Value(*response()->MIMEType()) : Value());
-                HTTPError_ = NSError(NetClientErrorDomain, NSURLErrorCannotDecodeContentData, acceptanceErrorUserInfo(description));
-            }
+    const NSURLResponsePtr reply = response();
+    if (reply && !hasAcceptableStatusCode()) {
+        const auto http = HTTPResponse();
+        const int code = http ? http->statusCode() : 200;
+        const std::string description = stringWithFormat(
+            "Expected status code in (%@), got %d", statusCodesText(classAcceptableStatusCodes().value_or(std::set<int>())), code);
+        return NSError(NetClientErrorDomain, NSURLErrorBadServerResponse, acceptanceErrorUserInfo(description));
+    }
+    if (reply && !hasAcceptableContentType()) {
+        const auto data = responseData();
+        if (data && !data->empty()) {
+            const std::string description =
+                stringWithFormat("Expected content type %@, got %@",
+                                 contentTypesText(classAcceptableContentTypes().value_or(std::set<std::string>())),
+                                 reply->MIMEType() ? Value(*reply->MIMEType()) : Value());
+            return NSError(NetClientErrorDomain, NSURLErrorCannotDecodeContentData, acceptanceErrorUserInfo(description));
         }
     }
-    if (HTTPError_) return HTTPError_;
     return URLConnectionOperation::error();
 }
 
@@ -169,74 +172,36 @@ bool HTTPRequestOperation::readsTextAsLatin1() const {
     return type.substr(0, type.find('/')) == "text";
 }
 
-std::optional<std::string> HTTPRequestOperation::responseString() const {
-    std::lock_guard guard(lock());
-    if (!HTTPResponseString_ && readsTextAsLatin1()) {
-        if (const auto data = responseData()) HTTPResponseString_ = stringFromBytes(*data, NSISOLatin1StringEncoding);
-    }
-    if (HTTPResponseString_) return HTTPResponseString_;
-    return URLConnectionOperation::responseString();
-}
-
 NSStringEncoding HTTPRequestOperation::responseTextEncoding() const {
-    std::lock_guard guard(lock());
     return readsTextAsLatin1() ? NSISOLatin1StringEncoding : responseStringEncoding();
 }
 
 std::int64_t HTTPRequestOperation::totalContentLength() const {
-    std::lock_guard guard(lock());
-    return totalContentLength_;
+    const NSURLResponsePtr reply = response();
+    if (const auto range = contentRangeOf(HTTPResponse())) return range->second;
+    return reply ? reply->expectedContentLength() : NSURLResponseUnknownLength;
 }
 
 std::int64_t HTTPRequestOperation::offsetContentLength() const {
-    std::lock_guard guard(lock());
-    return offsetContentLength_;
+    const auto range = contentRangeOf(HTTPResponse());
+    return range ? range->first : 0;
 }
 
 void HTTPRequestOperation::connectionDidReceiveResponse(NSURLConnection&, const NSURLResponsePtr& response) {
     setResponse(response);
-    std::int64_t total = response->expectedContentLength();
-    std::int64_t offset = 0;
-    const auto http = std::dynamic_pointer_cast<const NSHTTPURLResponse>(response);
+    // A part of the whole (206) continues the same stream; any other reply starts it over.
     const NSOutputStreamPtr stream = outputStream();
-    if (http && http->statusCode() == 206) {
-        // "bytes first-last/complete": continue the same stream from `first`.
-        const std::string range = http->valueForHTTPHeaderField("Content-Range").value_or("");
-        if (range.rfind("bytes", 0) == 0) {
-            std::vector<std::string> parts;
-            std::string part;
-            for (char c : range) {
-                if (c == ' ' || c == '-' || c == '/') {
-                    if (!part.empty()) parts.push_back(part);
-                    part.clear();
-                } else {
-                    part += c;
-                }
-            }
-            if (!part.empty()) parts.push_back(part);
-            if (parts.size() == 4) {
-                offset = std::atoll(parts[1].c_str());
-                total = std::atoll(parts[2].c_str());
-                if (total == 0) total = NSURLResponseUnknownLength;
-            }
-        }
-    } else if (stream) {
+    if (!contentRangeOf(std::dynamic_pointer_cast<const NSHTTPURLResponse>(response)) && stream) {
         if (stream->fileCurrentOffset()) {
             stream->setFileCurrentOffset(0);
         } else if (stream->lengthWrittenToMemory() > 0) {
             replaceOutputStream(std::make_shared<ResponseBodyStream>());
         }
     }
-    {
-        std::lock_guard guard(lock());
-        offsetContentLength_ = std::max<std::int64_t>(offset, 0);
-        totalContentLength_ = total;
-    }
     openOutputStream(response);
 }
 
 void HTTPRequestOperation::pause() {
-    std::lock_guard guard(lock());
     const NSOutputStreamPtr stream = outputStream();
     std::uint64_t received = 0;
     if (stream) received = stream->fileCurrentOffset() ? std::uint64_t(*stream->fileCurrentOffset()) : stream->lengthWrittenToMemory();
@@ -248,25 +213,13 @@ void HTTPRequestOperation::pause() {
     URLConnectionOperation::pause();
 }
 
-DispatchQueuePtr HTTPRequestOperation::successCallbackQueue() const {
-    std::lock_guard guard(lock());
-    return successCallbackQueue_;
-}
+DispatchQueuePtr HTTPRequestOperation::successCallbackQueue() const { return successCallbackQueue_.load(); }
 
-void HTTPRequestOperation::setSuccessCallbackQueue(DispatchQueuePtr queue) {
-    std::lock_guard guard(lock());
-    if (queue != successCallbackQueue_) successCallbackQueue_ = std::move(queue);
-}
+void HTTPRequestOperation::setSuccessCallbackQueue(DispatchQueuePtr queue) { successCallbackQueue_.store(std::move(queue)); }
 
-DispatchQueuePtr HTTPRequestOperation::failureCallbackQueue() const {
-    std::lock_guard guard(lock());
-    return failureCallbackQueue_;
-}
+DispatchQueuePtr HTTPRequestOperation::failureCallbackQueue() const { return failureCallbackQueue_.load(); }
 
-void HTTPRequestOperation::setFailureCallbackQueue(DispatchQueuePtr queue) {
-    std::lock_guard guard(lock());
-    if (queue != failureCallbackQueue_) failureCallbackQueue_ = std::move(queue);
-}
+void HTTPRequestOperation::setFailureCallbackQueue(DispatchQueuePtr queue) { failureCallbackQueue_.store(std::move(queue)); }
 
 DispatchQueuePtr HTTPRequestOperation::successQueueOrMain() const {
     auto queue = successCallbackQueue();

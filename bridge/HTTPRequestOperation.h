@@ -5,6 +5,7 @@
 // text, resuming a paused download with a byte range, and a completion split into a success
 // and a failure callback, delivered on the main queue unless other queues are set.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,12 +50,14 @@ public:
     NSHTTPURLResponsePtr HTTPResponse() const;
     bool hasAcceptableStatusCode() const;
     bool hasAcceptableContentType() const;
-    // The acceptance error (built on first read), else the transport or cancellation error.
+    // The acceptance error, worked out from the response when asked, else the transport or
+    // cancellation error.
     std::optional<NSError> error() const override;
     // A text/* reply without a charset reads as ISO Latin-1; any other as the base reads it.
-    std::optional<std::string> responseString() const override;
     NSStringEncoding responseTextEncoding() const override;
 
+    // The whole's length and where this reply's body starts in it: from a 206 reply's
+    // Content-Range, else the expected length (-1 unknown) and 0.
     std::int64_t totalContentLength() const;
     std::int64_t offsetContentLength() const;
 
@@ -93,10 +96,6 @@ private:
     // A text/* reply without a charset.
     bool readsTextAsLatin1() const;
 
-    mutable std::optional<NSError> HTTPError_;
-    mutable std::optional<std::string> HTTPResponseString_;
-    std::int64_t totalContentLength_ = NSURLResponseUnknownLength;
-    std::int64_t offsetContentLength_ = 0;
-    DispatchQueuePtr successCallbackQueue_;
-    DispatchQueuePtr failureCallbackQueue_;
+    std::atomic<DispatchQueuePtr> successCallbackQueue_;  // set by callers, read by the completion on its own queue
+    std::atomic<DispatchQueuePtr> failureCallbackQueue_;  // set by callers, read by the completion on its own queue
 };

@@ -56,7 +56,12 @@ void ImageRequestOperation::addAcceptableContentTypes(const std::set<std::string
 bool ImageRequestOperation::canProcessRequest(const NSURLRequest& request) { return imageAcceptance().canProcessRequest(request); }
 
 UIImagePtr ImageRequestOperation::responseImage() const {
-    std::lock_guard lock(imageMutex_);
+    UIImagePtr image;
+    processingQueue()->syncReentrant([&] { image = decodedImage(); });
+    return image;
+}
+
+UIImagePtr ImageRequestOperation::decodedImage() const {
     if (responseImage_ || !isFinished()) return responseImage_;
     const auto data = responseData();
     if (!data || data->empty()) return nullptr;
@@ -65,20 +70,23 @@ UIImagePtr ImageRequestOperation::responseImage() const {
 }
 
 double ImageRequestOperation::imageScale() const {
-    std::lock_guard lock(imageMutex_);
-    return imageScale_;
+    double scale = 0;
+    processingQueue()->syncReentrant([&] { scale = imageScale_; });
+    return scale;
 }
 
 void ImageRequestOperation::setImageScale(double scale) {
-    std::lock_guard lock(imageMutex_);
-    if (scale == imageScale_) return;
-    imageScale_ = scale;
-    responseImage_ = nullptr;
+    processingQueue()->async([operation = std::static_pointer_cast<ImageRequestOperation>(self()), scale] {
+        if (scale == operation->imageScale_) return;
+        operation->imageScale_ = scale;
+        operation->responseImage_ = nullptr;
+    });
 }
 
 DispatchQueuePtr ImageRequestOperation::processingQueue() {
-    static const DispatchQueuePtr queue = DispatchQueue::serial("com.stelvane.networking.image-request.processing");
-    return queue;
+    // Never destroyed: completions and accessors reach it from the pool while the process exits.
+    static const DispatchQueuePtr* queue = new DispatchQueuePtr(DispatchQueue::serial("com.stelvane.networking.image-request.processing"));
+    return *queue;
 }
 
 void ImageRequestOperation::setCompletionBlockWithSuccess(Success success, Failure failure) {
@@ -91,17 +99,17 @@ void ImageRequestOperation::setCompletionBlockWithSuccess(Success success, Failu
 
 void ImageRequestOperation::setCompletionBlockWithSuccess(ImageSuccess success, Failure failure) {
     std::weak_ptr<ImageRequestOperation> weak = std::static_pointer_cast<ImageRequestOperation>(self());
+    // The reply goes straight to the queue that decodes it.
+    setCompletionQueue(processingQueue());
     setCompletionBlock([weak, success = std::move(success), failure = std::move(failure)] {
         auto operation = weak.lock();
         if (!operation) return;
-        processingQueue()->async([operation, success, failure] {
-            if (auto error = operation->error()) {
-                if (failure) operation->failureQueueOrMain()->async([operation, failure, error] { failure(operation, *error); });
-                return;
-            }
-            if (!success) return;
-            UIImagePtr image = operation->responseImage();
-            operation->successQueueOrMain()->async([operation, success, image] { success(operation, image); });
-        });
+        if (auto error = operation->error()) {
+            if (failure) operation->failureQueueOrMain()->async([operation, failure, error] { failure(operation, *error); });
+            return;
+        }
+        if (!success) return;
+        UIImagePtr image = operation->responseImage();
+        operation->successQueueOrMain()->async([operation, success, image] { success(operation, image); });
     });
 }

@@ -2,11 +2,11 @@
 
 // An HTTP request operation for pictures: accepts the image media types, decodes the body once
 // on the image processing queue (PNG; other bytes give no image) at the operation's scale, and
-// hands the image to the main queue.
+// hands the image to the main queue. The image and its scale belong to that queue, where the
+// completion runs too: an accessor called from elsewhere waits for it, a setter is posted to it.
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -58,7 +58,10 @@ protected:
     std::optional<std::set<std::string>> classAcceptableContentTypes() const override { return acceptableContentTypes(); }
 
 private:
-    mutable std::mutex imageMutex_;  // guards the two fields below: decoded on the processing queue, read by callers on theirs
+    // On the processing queue.
+    UIImagePtr decodedImage() const;
+
+    // Processing queue only.
     mutable UIImagePtr responseImage_;
     double imageScale_;
 };

@@ -1,16 +1,12 @@
 #include "bridge/JSONRequestOperation.h"
 
+#include "bridge/AcceptableContentTypes.h"
 #include "platform/foundation/UTF8.h"
 
 namespace {
 
-struct JSONAcceptance {
-    std::mutex mutex;  // guards types: replaced from any queue, read by operations on the network thread
-    std::optional<std::set<std::string>> types = std::set<std::string>{"application/json", "text/json", "text/javascript"};
-};
-
-JSONAcceptance& jsonAcceptance() {
-    static JSONAcceptance* shared = new JSONAcceptance();
+AcceptableContentTypes& jsonAcceptance() {
+    static auto* shared = new AcceptableContentTypes({"application/json", "text/json", "text/javascript"}, {"json"});
     return *shared;
 }
 
@@ -30,39 +26,37 @@ JSONRequestOperationPtr JSONRequestOperation::JSONRequestOperationWithRequest(NS
     return operation;
 }
 
-std::optional<std::set<std::string>> JSONRequestOperation::acceptableContentTypes() {
-    std::lock_guard lock(jsonAcceptance().mutex);
-    return jsonAcceptance().types;
+std::optional<std::set<std::string>> JSONRequestOperation::acceptableContentTypes() { return jsonAcceptance().types(); }
+
+void JSONRequestOperation::addAcceptableContentTypes(const std::set<std::string>& types) { jsonAcceptance().add(types); }
+
+bool JSONRequestOperation::canProcessRequest(const NSURLRequest& request) { return jsonAcceptance().canProcessRequest(request); }
+
+std::uint64_t JSONRequestOperation::JSONReadingOptions() const {
+    std::uint64_t options = 0;
+    processingQueue()->syncReentrant([&] { options = readingOptions_; });
+    return options;
 }
 
-void JSONRequestOperation::addAcceptableContentTypes(const std::set<std::string>& types) {
-    std::lock_guard lock(jsonAcceptance().mutex);
-    std::set<std::string> merged = jsonAcceptance().types.value_or(std::set<std::string>());
-    merged.insert(types.begin(), types.end());
-    jsonAcceptance().types = std::move(merged);
+void JSONRequestOperation::setJSONReadingOptions(std::uint64_t options) {
+    processingQueue()->async([operation = std::static_pointer_cast<JSONRequestOperation>(self()), options] {
+        operation->readingOptions_ = options;
+    });
 }
-
-bool JSONRequestOperation::canProcessRequest(const NSURLRequest& request) {
-    if (request.URL().pathExtension() == "json") return true;
-    const auto accepted = parseMediaTypeList(request.valueForHTTPHeaderField("Accept"));
-    const auto types = acceptableContentTypes();
-    if (!accepted || !types) return false;
-    for (const auto& type : *accepted)
-        if (types->count(type)) return true;
-    return false;
-}
-
-std::uint64_t JSONRequestOperation::JSONReadingOptions() const { return readingOptions_.load(); }
-
-void JSONRequestOperation::setJSONReadingOptions(std::uint64_t options) { readingOptions_.store(options); }
 
 void JSONRequestOperation::setJSONElementReader(std::shared_ptr<JSONElementReader> reader) {
-    std::lock_guard lock(JSONMutex_);
-    elementReader_ = std::move(reader);
+    processingQueue()->async([operation = std::static_pointer_cast<JSONRequestOperation>(self()), reader = std::move(reader)] {
+        operation->elementReader_ = reader;
+    });
 }
 
 Value JSONRequestOperation::responseJSON() const {
-    std::lock_guard lock(JSONMutex_);
+    Value JSON;
+    processingQueue()->syncReentrant([&] { JSON = parsedJSON(); });
+    return JSON;
+}
+
+Value JSONRequestOperation::parsedJSON() const {
     if (JSONParsed_ || !isFinished()) return responseJSON_;
     const auto data = responseData();
     if (!data || data->empty()) return responseJSON_;
@@ -90,7 +84,7 @@ Value JSONRequestOperation::responseJSON() const {
     Value parsed = elementReader_ ? elementReader_->read(*text, &parseError) : Value::fromJSON(*text, &parseError);
     if (parsed.isNil()) {
         JSONError_ = parseError;
-    } else if (!(JSONReadingOptions() & NSJSONReadingAllowFragments) && !parsed.isArray() && !parsed.isDictionary()) {
+    } else if (!(readingOptions_ & NSJSONReadingAllowFragments) && !parsed.isArray() && !parsed.isDictionary()) {
         JSONError_ = NSError("NSCocoaErrorDomain", 3840,
                              Dictionary{{NSLocalizedDescriptionKey,
                                          Value("JSON text did not start with array or object and option to allow fragments not set.")}});
@@ -102,8 +96,9 @@ Value JSONRequestOperation::responseJSON() const {
 }
 
 std::optional<NSError> JSONRequestOperation::JSONError() const {
-    std::lock_guard lock(JSONMutex_);
-    return JSONError_;
+    std::optional<NSError> error;
+    processingQueue()->syncReentrant([&] { error = JSONError_; });
+    return error;
 }
 
 std::optional<NSError> JSONRequestOperation::error() const {
@@ -120,6 +115,8 @@ DispatchQueuePtr JSONRequestOperation::processingQueue() {
 
 void JSONRequestOperation::setCompletionBlockWithSuccess(Success success, Failure failure) {
     std::weak_ptr<JSONRequestOperation> weak = std::static_pointer_cast<JSONRequestOperation>(self());
+    // The reply goes straight to the queue that parses it.
+    setCompletionQueue(processingQueue());
     setCompletionBlock([weak, success = std::move(success), failure = std::move(failure)] {
         auto operation = weak.lock();
         if (!operation) return;
@@ -127,13 +124,11 @@ void JSONRequestOperation::setCompletionBlockWithSuccess(Success success, Failur
             if (failure) operation->failureQueueOrMain()->async([operation, failure] { failure(operation, *operation->error()); });
             return;
         }
-        processingQueue()->async([operation, success, failure] {
-            const Value JSON = operation->responseJSON();
-            if (operation->JSONError()) {
-                if (failure) operation->failureQueueOrMain()->async([operation, failure] { failure(operation, *operation->error()); });
-            } else if (success) {
-                operation->successQueueOrMain()->async([operation, success, JSON] { success(operation, JSON); });
-            }
-        });
+        const Value JSON = operation->responseJSON();
+        if (operation->JSONError()) {
+            if (failure) operation->failureQueueOrMain()->async([operation, failure] { failure(operation, *operation->error()); });
+        } else if (success) {
+            operation->successQueueOrMain()->async([operation, success, JSON] { success(operation, JSON); });
+        }
     });
 }

@@ -3,10 +3,12 @@
 // An HTTP request operation for JSON replies: it accepts "application/json", "text/json" and
 // "text/javascript", parses the body on one serial queue shared by all JSON operations, and
 // hands the parsed Value (Nil for an empty body) or the error to the main queue.
+//
+// What parsing reads and leaves belongs to that processing queue, where the completion runs
+// too: an accessor called from elsewhere waits for the queue, a setter is posted to it.
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -65,10 +67,13 @@ protected:
     std::optional<std::set<std::string>> classAcceptableContentTypes() const override { return acceptableContentTypes(); }
 
 private:
-    mutable std::mutex JSONMutex_;  // guards the four fields below: parsed on the processing queue, read by callers on theirs
+    // On the processing queue.
+    Value parsedJSON() const;
+
+    // Processing queue only.
     mutable bool JSONParsed_ = false;
     mutable Value responseJSON_;
     mutable std::optional<NSError> JSONError_;
-    std::shared_ptr<JSONElementReader> elementReader_;  // guarded by JSONMutex_
-    std::atomic<std::uint64_t> readingOptions_{0};  // set by the caller, read on the processing queue
+    std::shared_ptr<JSONElementReader> elementReader_;
+    std::uint64_t readingOptions_ = 0;
 };

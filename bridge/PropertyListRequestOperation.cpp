@@ -33,28 +33,47 @@ void PropertyListRequestOperation::addAcceptableContentTypes(const std::set<std:
 
 bool PropertyListRequestOperation::canProcessRequest(const NSURLRequest& request) { return propertyListAcceptance().canProcessRequest(request); }
 
+std::uint64_t PropertyListRequestOperation::propertyListReadOptions() const {
+    std::uint64_t options = 0;
+    processingQueue()->syncReentrant([&] { options = readOptions_; });
+    return options;
+}
+
+void PropertyListRequestOperation::setPropertyListReadOptions(std::uint64_t options) {
+    processingQueue()->async([operation = std::static_pointer_cast<PropertyListRequestOperation>(self()), options] {
+        operation->readOptions_ = options;
+    });
+}
+
 Value PropertyListRequestOperation::responsePropertyList() const {
-    std::lock_guard lock(mutex_);
+    Value propertyList;
+    processingQueue()->syncReentrant([&] { propertyList = parsedPropertyList(); });
+    return propertyList;
+}
+
+Value PropertyListRequestOperation::parsedPropertyList() const {
     if (parsed_ || !isFinished()) return responsePropertyList_;
     const auto data = responseData();
     if (!data || data->empty()) return responsePropertyList_;
     parsed_ = true;
     NSError parseError;
     std::uint64_t format = 0;
-    responsePropertyList_ = PropertyListSerialization::propertyListWithData(*data, propertyListReadOptions(), &format, &parseError);
+    responsePropertyList_ = PropertyListSerialization::propertyListWithData(*data, readOptions_, &format, &parseError);
     format_ = format;
     if (responsePropertyList_.isNil()) propertyListError_ = parseError;
     return responsePropertyList_;
 }
 
 std::uint64_t PropertyListRequestOperation::propertyListFormat() const {
-    std::lock_guard lock(mutex_);
-    return format_;
+    std::uint64_t format = 0;
+    processingQueue()->syncReentrant([&] { format = format_; });
+    return format;
 }
 
 std::optional<NSError> PropertyListRequestOperation::propertyListError() const {
-    std::lock_guard lock(mutex_);
-    return propertyListError_;
+    std::optional<NSError> error;
+    processingQueue()->syncReentrant([&] { error = propertyListError_; });
+    return error;
 }
 
 std::optional<NSError> PropertyListRequestOperation::error() const {
@@ -63,12 +82,15 @@ std::optional<NSError> PropertyListRequestOperation::error() const {
 }
 
 DispatchQueuePtr PropertyListRequestOperation::processingQueue() {
-    static const DispatchQueuePtr queue = DispatchQueue::serial("com.stelvane.networking.property-list-request.processing");
-    return queue;
+    // Never destroyed: completions and accessors reach it from the pool while the process exits.
+    static const DispatchQueuePtr* queue = new DispatchQueuePtr(DispatchQueue::serial("com.stelvane.networking.property-list-request.processing"));
+    return *queue;
 }
 
 void PropertyListRequestOperation::setCompletionBlockWithSuccess(Success success, Failure failure) {
     std::weak_ptr<PropertyListRequestOperation> weak = std::static_pointer_cast<PropertyListRequestOperation>(self());
+    // The reply goes straight to the queue that parses it.
+    setCompletionQueue(processingQueue());
     setCompletionBlock([weak, success = std::move(success), failure = std::move(failure)] {
         auto operation = weak.lock();
         if (!operation) return;
@@ -76,13 +98,11 @@ void PropertyListRequestOperation::setCompletionBlockWithSuccess(Success success
             if (failure) operation->failureQueueOrMain()->async([operation, failure, error] { failure(operation, *error); });
             return;
         }
-        processingQueue()->async([operation, success, failure] {
-            const Value propertyList = operation->responsePropertyList();
-            if (auto error = operation->propertyListError()) {
-                if (failure) operation->failureQueueOrMain()->async([operation, failure, error] { failure(operation, *error); });
-            } else if (success) {
-                operation->successQueueOrMain()->async([operation, success, propertyList] { success(operation, propertyList); });
-            }
-        });
+        const Value propertyList = operation->responsePropertyList();
+        if (auto error = operation->propertyListError()) {
+            if (failure) operation->failureQueueOrMain()->async([operation, failure, error] { failure(operation, *error); });
+        } else if (success) {
+            operation->successQueueOrMain()->async([operation, success, propertyList] { success(operation, propertyList); });
+        }
     });
 }

@@ -2,11 +2,12 @@
 
 // An HTTP request operation for property-list replies ("application/x-plist"): the body is
 // parsed once on the property-list processing queue and the value handed to the main queue.
+// What parsing reads and leaves belongs to that queue, where the completion runs too: an
+// accessor called from elsewhere waits for it, a setter is posted to it.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -33,8 +34,8 @@ public:
 
     // Parsed once the operation is finished; Nil for an empty body or one that does not parse.
     Value responsePropertyList() const;
-    std::uint64_t propertyListReadOptions() const { return readOptions_.load(); }
-    void setPropertyListReadOptions(std::uint64_t options) { readOptions_.store(options); }
+    std::uint64_t propertyListReadOptions() const;
+    void setPropertyListReadOptions(std::uint64_t options);
     // The format the parser found; 0 before a parse.
     std::uint64_t propertyListFormat() const;
     std::optional<NSError> propertyListError() const;
@@ -52,10 +53,13 @@ protected:
     std::optional<std::set<std::string>> classAcceptableContentTypes() const override { return acceptableContentTypes(); }
 
 private:
-    mutable std::mutex mutex_;  // guards the four fields below: parsed on the processing queue, read by callers on theirs
+    // On the processing queue.
+    Value parsedPropertyList() const;
+
+    // Processing queue only.
     mutable bool parsed_ = false;
     mutable Value responsePropertyList_;
     mutable std::uint64_t format_ = 0;
     mutable std::optional<NSError> propertyListError_;
-    std::atomic<std::uint64_t> readOptions_{0};  // set by the caller, read on the processing queue
+    std::uint64_t readOptions_ = 0;
 };

@@ -32,7 +32,12 @@ void XMLRequestOperation::addAcceptableContentTypes(const std::set<std::string>&
 bool XMLRequestOperation::canProcessRequest(const NSURLRequest& request) { return xmlAcceptance().canProcessRequest(request); }
 
 XMLParserPtr XMLRequestOperation::responseXMLParser() const {
-    std::lock_guard lock(mutex_);
+    XMLParserPtr parser;
+    processingQueue()->syncReentrant([&] { parser = madeXMLParser(); });
+    return parser;
+}
+
+XMLParserPtr XMLRequestOperation::madeXMLParser() const {
     if (responseXMLParser_ || !isFinished()) return responseXMLParser_;
     const auto data = responseData();
     if (data && !data->empty()) responseXMLParser_ = std::make_shared<XMLParser>(*data);
@@ -40,13 +45,15 @@ XMLParserPtr XMLRequestOperation::responseXMLParser() const {
 }
 
 std::optional<NSError> XMLRequestOperation::XMLError() const {
-    std::lock_guard lock(mutex_);
-    return XMLError_;
+    std::optional<NSError> error;
+    processingQueue()->syncReentrant([&] { error = XMLError_; });
+    return error;
 }
 
 void XMLRequestOperation::setXMLError(std::optional<NSError> error) {
-    std::lock_guard lock(mutex_);
-    XMLError_ = std::move(error);
+    processingQueue()->async([operation = std::static_pointer_cast<XMLRequestOperation>(self()), error = std::move(error)] {
+        operation->XMLError_ = error;
+    });
 }
 
 std::optional<NSError> XMLRequestOperation::error() const {
@@ -56,13 +63,15 @@ std::optional<NSError> XMLRequestOperation::error() const {
 
 void XMLRequestOperation::cancel() {
     HTTPRequestOperation::cancel();
-    std::lock_guard lock(mutex_);
-    if (responseXMLParser_) responseXMLParser_->setDelegate({});
+    processingQueue()->syncReentrant([this] {
+        if (responseXMLParser_) responseXMLParser_->setDelegate({});
+    });
 }
 
 DispatchQueuePtr XMLRequestOperation::processingQueue() {
-    static const DispatchQueuePtr queue = DispatchQueue::serial("com.stelvane.networking.xml-request.processing");
-    return queue;
+    // Never destroyed: completions and accessors reach it from the pool while the process exits.
+    static const DispatchQueuePtr* queue = new DispatchQueuePtr(DispatchQueue::serial("com.stelvane.networking.xml-request.processing"));
+    return *queue;
 }
 
 void XMLRequestOperation::setCompletionBlockWithSuccess(Success success, Failure failure) {
@@ -75,16 +84,16 @@ void XMLRequestOperation::setCompletionBlockWithSuccess(Success success, Failure
 
 void XMLRequestOperation::setCompletionBlockWithSuccess(ParserSuccess success, Failure failure) {
     std::weak_ptr<XMLRequestOperation> weak = std::static_pointer_cast<XMLRequestOperation>(self());
+    // The reply goes straight to the queue that makes its parser.
+    setCompletionQueue(processingQueue());
     setCompletionBlock([weak, success = std::move(success), failure = std::move(failure)] {
         auto operation = weak.lock();
         if (!operation) return;
-        processingQueue()->async([operation, success, failure] {
-            XMLParserPtr parser = operation->responseXMLParser();
-            if (auto error = operation->error()) {
-                if (failure) operation->failureQueueOrMain()->async([operation, failure, error] { failure(operation, *error); });
-            } else if (success) {
-                operation->successQueueOrMain()->async([operation, success, parser] { success(operation, parser); });
-            }
-        });
+        XMLParserPtr parser = operation->responseXMLParser();
+        if (auto error = operation->error()) {
+            if (failure) operation->failureQueueOrMain()->async([operation, failure, error] { failure(operation, *error); });
+        } else if (success) {
+            operation->successQueueOrMain()->async([operation, success, parser] { success(operation, parser); });
+        }
     });
 }

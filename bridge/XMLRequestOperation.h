@@ -2,10 +2,11 @@
 
 // An HTTP request operation for XML replies ("application/xml", "text/xml"): hands over an
 // event-driven parser over the body, not yet run; the receiver sets its delegate and parses.
+// The parser and the XML error belong to the XML processing queue, where the completion runs
+// too: an accessor called from elsewhere waits for it, a setter is posted to it.
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -52,7 +53,10 @@ protected:
     std::optional<std::set<std::string>> classAcceptableContentTypes() const override { return acceptableContentTypes(); }
 
 private:
-    mutable std::mutex mutex_;  // guards the two fields below: made on the processing queue, read by callers on theirs
+    // On the processing queue.
+    XMLParserPtr madeXMLParser() const;
+
+    // Processing queue only.
     mutable XMLParserPtr responseXMLParser_;
     std::optional<NSError> XMLError_;
 };

@@ -58,10 +58,8 @@ public:
         } catch (const NSException& exception) {
             MessageHelper::ShowMessage(exception.reason(), true);
         }
-        std::weak_ptr<ReplyTable> weak = std::static_pointer_cast<ReplyTable>(shared_from_this());
-        DispatchQueue::main()->async([weak, response] {
-            if (auto self = weak.lock()) self->receivePage(response);
-        });
+        DispatchQueue::main()->asyncFor(std::weak_ptr<ReplyTable>(std::static_pointer_cast<ReplyTable>(shared_from_this())),
+                                        [response](ReplyTable& self) { self.receivePage(response); });
         return true;
     }
 };

@@ -29,6 +29,29 @@ TEST(JSONRequestOperation, AReplyOfTheBridgeArrivesParsedOnTheMainQueue) {
     EXPECT_EQ(outcome.JSON["Rows"][0], Value("4c1f7e0a-9d55-4d8e-8a43-2f0b1c6e9a11"));
 }
 
+// Notes on which queue the completion judges the reply; read once the outcome is on the main
+// queue, which the completion posted it to.
+class QueueNotingOperation final : public JSONRequestOperation {
+public:
+    using JSONRequestOperation::JSONRequestOperation;
+    std::optional<NSError> error() const override {
+        if (!DispatchQueue::isMainThread() && judgedOn.empty()) judgedOn = DispatchQueue::currentLabel();
+        return JSONRequestOperation::error();
+    }
+    mutable std::string judgedOn;
+};
+
+// A reply goes from the network thread straight to the queue that parses it.
+TEST(JSONRequestOperation, TheReplyIsJudgedAndParsedOnTheProcessingQueue) {
+    FakeBridge bridge;
+    auto operation = std::make_shared<QueueNotingOperation>(bridgePost(bridge.bridgeURL(), logOnCall));
+    bool succeeded = false;
+    operation->setCompletionBlockWithSuccess([&](const HTTPRequestOperationPtr&, const Value&) { succeeded = true; }, nullptr);
+    operation->start();
+    ASSERT_TRUE(runUntil([&] { return succeeded; }));
+    EXPECT_EQ(operation->judgedOn, JSONRequestOperation::processingQueue()->label());
+}
+
 TEST(JSONRequestOperation, ReplyBodiesThatAreNotJSONObjectsEndAsTheUserExpects) {
     struct Case {
         const char* name;

@@ -9,13 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "bridge/HTTPRequestOperation.h"
-#include "bridge/ResponseBodyStream.h"
-#include "bridge/URLConnectionOperation.h"
 #include "bridge/JSONRequestOperation.h"
+#include "bridge/URLConnectionOperation.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/net/NSURLCredentialStorage.h"
 #include "platform/net/NSURLError.h"
 #include "platform/net/NetworkThread.h"
+#include "platform/net/ResponseBodyStream.h"
 #include "tests/bridge/Outcome.h"
 #include "tests/support/TemporaryDirectory.h"
 

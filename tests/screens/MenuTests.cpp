@@ -147,4 +147,28 @@ TEST_F(Menus, AScreenShowsNoMenuWithoutEntries) {
     EXPECT_EQ(grid->popupController()->contentSize(), (CGSize{120, 120}));
 }
 
+// A menu that closes on a choice closes itself once the handler ran, but leaves alone the popup
+// the handler opened in its place (the settings menu's entry showing the preferences form).
+TEST_F(Menus, AChoiceClosesTheMenuButNotThePopupItsHandlerOpened) {
+    UIDriver driver("ipad");
+    TileData::tiles = numberedTiles(2);
+    auto grid = showMain(driver, tileScreen());
+    auto form = std::make_shared<UIViewController>();
+    auto opensForm = [&](MenuItem&) { grid->showPopupController(form, {200, 200}, PopoverArrowDirectionNone, nullptr, true); };
+
+    grid->showMenuPopup({MenuItem::initWithText("Plain", "add"), MenuItem::initWithText("Form", "edit", opensForm)}, 4, true);
+    driver.settle();
+    ASSERT_TRUE(driver.tap("Form"));
+    driver.settle();
+    ASSERT_TRUE(grid->popupController());
+    EXPECT_EQ(grid->popupController()->viewController(), form.get());
+
+    grid->showMenuPopup({MenuItem::initWithText("Plain", "add"), MenuItem::initWithText("Form", "edit", opensForm)}, 4, true);
+    driver.settle();
+    ASSERT_TRUE(driver.tap("Plain"));
+    driver.settle();
+    EXPECT_FALSE(grid->popupController());
+    EXPECT_FALSE(driver.viewWithText("Form"));
+}
+
 }  // namespace

@@ -1,4 +1,4 @@
-#include "bridge/ResponseBodyStream.h"
+#include "platform/net/ResponseBodyStream.h"
 
 #include <algorithm>
 #include <cerrno>

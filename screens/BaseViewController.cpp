@@ -291,17 +291,16 @@ void BaseViewController::ShowDetail(const Value& object, const Class<DetailForm>
     }
     std::weak_ptr<BaseViewController> weak = baseSelf();
     form->fetchLookups([weak, form, formController, object, title, push] {
-        // Shown a turn later: a form opened from a popup menu must wait for the menu's own
-        // dismissal to finish, or the menu takes the form down with it.
-        DispatchQueue::main()->asyncFor(weak, [form, formController, object, title, push](BaseViewController& self) {
-            try {
-                form->createForm(title);
-            } catch (...) {
-                MessageHelper::ShowMessage(reasonOf(std::current_exception()), true);
-                return;
-            }
-            self.presentForm(form, formController, object, push);
-        });
+        // The screen may have gone while the lookups were out.
+        const BaseViewControllerPtr self = weak.lock();
+        if (!self) return;
+        try {
+            form->createForm(title);
+        } catch (...) {
+            MessageHelper::ShowMessage(reasonOf(std::current_exception()), true);
+            return;
+        }
+        self->presentForm(form, formController, object, push);
     });
 }
 

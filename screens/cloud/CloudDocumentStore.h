@@ -80,6 +80,7 @@ public:
     void setVerboseLogging(bool on) { log_->verbose = on; }
     bool verboseAvailabilityLogging() const { return verboseAvailabilityLogging_; }
     void setVerboseAvailabilityLogging(bool on) { verboseAvailabilityLogging_ = on; }
+    // A screen's save, which hears only of an error.
     void saveAndCloseDocumentWithName(const std::string& name, const Bytes& content, Completion completion) override;
 
     // What follows is done by the parts and described there.

@@ -4,6 +4,7 @@
 #include "forms/FormEmptyListElement.h"
 #include "forms/FormLoadingElement.h"
 #include "platform/foundation/KeyValueCoding.h"
+#include "platform/foundation/NSException.h"
 #include "platform/foundation/StringFormat.h"
 
 namespace {
@@ -31,8 +32,9 @@ std::optional<Value> iteratedCollection(const std::string& bind, const Value& da
         Value value;
         try {
             value = path == "self" ? data : valueForKeyPath(data, trimmedPart(path));
-        } catch (...) {
-            value = Value();
+        } catch (const NSException& exception) {
+            // Data that does not answer the path has no collection there.
+            if (exception.name() != NSUndefinedKeyException) throw;
         }
         found = value.isNil() ? std::nullopt : std::optional<Value>(value);
     }

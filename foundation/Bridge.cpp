@@ -1,10 +1,6 @@
 #include "foundation/Bridge.h"
 
-#include <cstdio>
-
-#include "foundation/MessageHelper.h"
 #include "foundation/NSManagedObjectContext+Operations.h"
-#include "foundation/QuorAppDelegate.h"
 
 Bridge::Bridge() : NSManagedObject(entityDescription()) {}
 
@@ -35,22 +31,11 @@ BridgePtr Bridge::Add() {
 
 NSFetchRequest Bridge::GetFetchRequest() { return NSFetchRequest("Bridge"); }
 
-std::int64_t Bridge::Count() {
-    auto context = currentContext();
-    if (!context) return 0;
-    NSError error;
-    auto count = context->countForFetchRequest(GetFetchRequest(), &error);
-    if (!count) MessageHelper::throwIfError(error);
-    return std::int64_t(count.value_or(0));
-}
+std::int64_t Bridge::Count() { return countOrRaise(GetFetchRequest()); }
 
-bool Bridge::Save() { return QuorAppDelegate::ApplicationDelegate()->saveContext(); }
+bool Bridge::Save() { return commit(); }
 
-bool Bridge::Delete(const BridgePtr& bridge) {
-    if (!bridge) return false;
-    if (auto context = currentContext()) context->deleteObject(bridge);
-    return bridge->Save();
-}
+bool Bridge::Delete(const BridgePtr& bridge) { return deleteAndCommit(bridge); }
 
 void Bridge::setId(std::optional<std::int64_t> value) { setAttributeValue(Id, value ? Value(static_cast<long long>(*value)) : Value()); }
 void Bridge::setServer(std::optional<std::string> value) { setAttributeValue(ServerName, value ? Value(*value) : Value()); }

@@ -1,5 +1,6 @@
 #include "foundation/NSManagedObjectContext+Operations.h"
 
+#include "foundation/MessageHelper.h"
 #include "foundation/QuorAppDelegate.h"
 #include "platform/foundation/ErrorLog.h"
 #include "platform/store/NSPersistentStoreCoordinator.h"
@@ -100,3 +101,18 @@ void insertEntity(const NSManagedObjectPtr& record) {
 void rollback() { QuorAppDelegate::ApplicationDelegate()->rollbackContext(); }
 
 bool commit() { return QuorAppDelegate::ApplicationDelegate()->saveContext(); }
+
+std::int64_t countOrRaise(const NSFetchRequest& request) {
+    auto context = currentContext();
+    if (!context) return 0;
+    NSError error;
+    auto count = context->countForFetchRequest(request, &error);
+    if (!count) MessageHelper::throwIfError(error);
+    return std::int64_t(count.value_or(0));
+}
+
+bool deleteAndCommit(const NSManagedObjectPtr& record) {
+    if (!record) return false;
+    if (auto context = currentContext()) context->deleteObject(record);
+    return commit();
+}

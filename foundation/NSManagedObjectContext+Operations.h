@@ -54,6 +54,12 @@ void rollback();
 // The application delegate's saveContext.
 bool commit();
 
+// The request's count, unsaved inserts included (0 without a context); an error raises
+// "STVException" with its description.
+std::int64_t countOrRaise(const NSFetchRequest& request);
+// Deletes the record from the context and saves; false for no record or a failed save.
+bool deleteAndCommit(const NSManagedObjectPtr& record);
+
 // The records a request finds, as objects of their class, after dropping every unsaved change
 // (the list screens reload this way); an error is logged and gives an empty list.
 template <class T>

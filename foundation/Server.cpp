@@ -1,10 +1,6 @@
 #include "foundation/Server.h"
 
-#include <cstdio>
-
-#include "foundation/MessageHelper.h"
 #include "foundation/NSManagedObjectContext+Operations.h"
-#include "foundation/QuorAppDelegate.h"
 #include "platform/store/NSPredicate.h"
 
 namespace {
@@ -39,9 +35,7 @@ std::vector<ServerPtr> Server::GetServer(std::int64_t type) {
 }
 
 ServerPtr Server::Add() {
-    auto server = insertNumberedRecord<Server>("Server", [] { return Count(); });
-    if (!server) return nullptr;
-    return server;
+    return insertNumberedRecord<Server>("Server", [] { return Count(); });
 }
 
 NSFetchRequest Server::GetFetchRequest() { return NSFetchRequest("Server"); }
@@ -52,22 +46,11 @@ NSFetchRequest Server::GetFetchRequest(std::int64_t type) {
     return request;
 }
 
-std::int64_t Server::Count() {
-    auto context = currentContext();
-    if (!context) return 0;
-    NSError error;
-    auto count = context->countForFetchRequest(GetFetchRequest(), &error);
-    if (!count) MessageHelper::throwIfError(error);
-    return std::int64_t(count.value_or(0));
-}
+std::int64_t Server::Count() { return countOrRaise(GetFetchRequest()); }
 
-bool Server::Save() { return QuorAppDelegate::ApplicationDelegate()->saveContext(); }
+bool Server::Save() { return commit(); }
 
-bool Server::Delete(const ServerPtr& server) {
-    if (!server) return false;
-    if (auto context = currentContext()) context->deleteObject(server);
-    return server->Save();
-}
+bool Server::Delete(const ServerPtr& server) { return deleteAndCommit(server); }
 
 std::function<bool(const Server&)> Server::searchBlock(const std::string& text) {
     auto predicate = NSPredicate::predicateWithFormat("SELF contains[cd] %@", {Value(text)});

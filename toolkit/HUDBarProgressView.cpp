@@ -2,34 +2,19 @@
 
 #include <cmath>
 
-#include "platform/foundation/NSAssert.h"
 #include "platform/ui/UIGraphics.h"
 #include "toolkit/PathPen.h"
+
 HUDBarProgressView::HUDBarProgressView() : HUDBarProgressView(CGRectMake(0, 0, 120, 20)) {}
 
-HUDBarProgressView::HUDBarProgressView(CGRect frame) : UIView(frame) {
-    setBackgroundColor(UIColor::clearColor());
-    setOpaque(false);
-}
-
-void HUDBarProgressView::setProgress(float progress) {
-    if (progress == progress_) return;
-    progress_ = progress;
-    setNeedsDisplay();
-}
+HUDBarProgressView::HUDBarProgressView(CGRect frame) : HUDProgressView(frame) {}
 
 void HUDBarProgressView::setProgressColor(const std::optional<UIColor>& color) {
-    NSAssert(color.has_value(), "The color should not be nil.");
-    if (*color == progressColor_) return;
-    progressColor_ = *color;
-    setNeedsDisplay();
+    setDrawingColor(progressColor_, color);
 }
 
 void HUDBarProgressView::setProgressRemainingColor(const std::optional<UIColor>& color) {
-    NSAssert(color.has_value(), "The color should not be nil.");
-    if (*color == progressRemainingColor_) return;
-    progressRemainingColor_ = *color;
-    setNeedsDisplay();
+    setDrawingColor(progressRemainingColor_, color);
 }
 
 void HUDBarProgressView::drawRect(CGRect rect) {
@@ -44,27 +29,24 @@ void HUDBarProgressView::drawRect(CGRect rect) {
     // The outline.
     const double r = h / 2 - 2;
     PathPen pen{*context};
-    context->beginPath();
-    pen.moveTo(2, h / 2);
-    pen.arcTo(2, 2, r + 2, 2, r);
-    pen.arcTo(w - 2, 2, w - 2, h / 2, r);
-    pen.arcTo(w - 2, h - 2, w - r - 2, h - 2, r);
-    pen.arcTo(2, h - 2, 2, h / 2, r);
-    context->closePath();
+    const auto outline = [&] {
+        context->beginPath();
+        pen.moveTo(2, h / 2);
+        pen.arcTo(2, 2, r + 2, 2, r);
+        pen.arcTo(w - 2, 2, w - 2, h / 2, r);
+        pen.arcTo(w - 2, h - 2, w - r - 2, h - 2, r);
+        pen.arcTo(2, h - 2, 2, h / 2, r);
+        context->closePath();
+    };
+    outline();
     context->fillPath();
-    context->beginPath();
-    pen.moveTo(2, h / 2);
-    pen.arcTo(2, 2, r + 2, 2, r);
-    pen.arcTo(w - 2, 2, w - 2, h / 2, r);
-    pen.arcTo(w - 2, h - 2, w - r - 2, h - 2, r);
-    pen.arcTo(2, h - 2, 2, h / 2, r);
-    context->closePath();
+    outline();
     if (lineColor_) context->strokePath();
 
     // The fill, as a top and a bottom half.
     context->setFillColor(progressColor_.cgColor());
     const double q = r - 2;
-    const double amount = progress_ * w;
+    const double amount = progress() * w;
     if (amount > 0) {
         for (int half = 0; half < 2; ++half) {
             const bool top = half == 0;

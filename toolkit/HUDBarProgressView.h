@@ -4,9 +4,9 @@
 
 #include <optional>
 
-#include "platform/ui/UIView.h"
+#include "toolkit/HUDProgressView.h"
 
-class HUDBarProgressView : public UIView {
+class HUDBarProgressView : public HUDProgressView {
 public:
     HUDBarProgressView();
     explicit HUDBarProgressView(CGRect frame);
@@ -14,8 +14,6 @@ public:
     std::string className() const override { return "HUDBarProgressView"; }
     CGSize intrinsicContentSize() const { return {120, 10}; }
 
-    float progress() const { return progress_; }
-    void setProgress(float progress);
     std::optional<UIColor> lineColor() const { return lineColor_; }
     void setLineColor(std::optional<UIColor> color) { lineColor_ = std::move(color); }
     UIColor progressColor() const { return progressColor_; }
@@ -27,7 +25,6 @@ public:
     void drawRect(CGRect rect) override;
 
 private:
-    float progress_ = 0;
     std::optional<UIColor> lineColor_ = UIColor::whiteColor();
     UIColor progressColor_ = UIColor::whiteColor();
     UIColor progressRemainingColor_ = UIColor::clearColor();

@@ -2,34 +2,18 @@
 
 #include <cmath>
 
-#include "platform/foundation/NSAssert.h"
 #include "platform/ui/UIGraphics.h"
 
 HUDRoundProgressView::HUDRoundProgressView() : HUDRoundProgressView(CGRectMake(0, 0, 37, 37)) {}
 
-HUDRoundProgressView::HUDRoundProgressView(CGRect frame) : UIView(frame) {
-    setBackgroundColor(UIColor::clearColor());
-    setOpaque(false);
-}
-
-void HUDRoundProgressView::setProgress(float progress) {
-    if (progress == progress_) return;
-    progress_ = progress;
-    setNeedsDisplay();
-}
+HUDRoundProgressView::HUDRoundProgressView(CGRect frame) : HUDProgressView(frame) {}
 
 void HUDRoundProgressView::setProgressTintColor(const std::optional<UIColor>& color) {
-    NSAssert(color.has_value(), "The color should not be nil.");
-    if (*color == progressTintColor_) return;
-    progressTintColor_ = *color;
-    setNeedsDisplay();
+    setDrawingColor(progressTintColor_, color);
 }
 
 void HUDRoundProgressView::setBackgroundTintColor(const std::optional<UIColor>& color) {
-    NSAssert(color.has_value(), "The color should not be nil.");
-    if (*color == backgroundTintColor_) return;
-    backgroundTintColor_ = *color;
-    setNeedsDisplay();
+    setDrawingColor(backgroundTintColor_, color);
 }
 
 void HUDRoundProgressView::drawRect(CGRect rect) {
@@ -38,7 +22,7 @@ void HUDRoundProgressView::drawRect(CGRect rect) {
     const CGRect b = bounds();
     const double cx = CGRectGetMidX(b), cy = CGRectGetMidY(b);
     const double start = -M_PI / 2;
-    const double end = progress_ * 2 * M_PI + start;
+    const double end = progress() * 2 * M_PI + start;
     context->saveGState();
     if (annular_) {
         const double radius = (b.size.width - 2) / 2;

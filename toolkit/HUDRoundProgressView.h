@@ -5,9 +5,9 @@
 
 #include <optional>
 
-#include "platform/ui/UIView.h"
+#include "toolkit/HUDProgressView.h"
 
-class HUDRoundProgressView : public UIView {
+class HUDRoundProgressView : public HUDProgressView {
 public:
     HUDRoundProgressView();
     explicit HUDRoundProgressView(CGRect frame);
@@ -15,8 +15,6 @@ public:
     std::string className() const override { return "HUDRoundProgressView"; }
     CGSize intrinsicContentSize() const { return {37, 37}; }
 
-    float progress() const { return progress_; }
-    void setProgress(float progress);
     UIColor progressTintColor() const { return progressTintColor_; }
     // nil is a caller's error.
     void setProgressTintColor(const std::optional<UIColor>& color);
@@ -28,7 +26,6 @@ public:
     void drawRect(CGRect rect) override;
 
 private:
-    float progress_ = 0;
     UIColor progressTintColor_ = UIColor::colorWithWhite(1, 1);
     UIColor backgroundTintColor_ = UIColor::colorWithWhite(1, 0.1);
     bool annular_ = false;

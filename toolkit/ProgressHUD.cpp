@@ -35,8 +35,7 @@ bool isVisibleMember(const UIView* view) {
 }
 
 void passProgress(UIView* view, float progress) {
-    if (auto* round = dynamic_cast<HUDRoundProgressView*>(view)) round->setProgress(progress);
-    else if (auto* bar = dynamic_cast<HUDBarProgressView*>(view)) bar->setProgress(progress);
+    if (auto* progressView = dynamic_cast<HUDProgressView*>(view)) progressView->setProgress(progress);
 }
 
 // Seconds of the program's time since a moment of it (timers run on the scaled clock).

@@ -6,12 +6,11 @@
 //
 // Safe to share between threads: the ICU formatter inside is used under a lock.
 
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/FormatterState.h"
 #include "platform/foundation/NSLocale.h"
 #include "platform/foundation/NSTimeZone.h"
 #include "platform/foundation/Value.h"
@@ -57,14 +56,8 @@ private:
         NSLocale locale;
         NSTimeZone timeZone;
     };
+    // The ICU formatter the settings make.
     struct Engine;
 
-    Settings settingsCopy() const;
-    // Builds the ICU formatter when the settings changed; called with mutex_ held.
-    Engine* engine() const;
-
-    // Guards settings_ and the ICU formatter, which may not be used by two threads at once.
-    mutable std::mutex mutex_;
-    Settings settings_;
-    mutable std::unique_ptr<Engine> engine_;
+    FormatterState<Settings, Engine> state_;
 };

@@ -52,139 +52,113 @@ constexpr int kMostFractionDigits = 340;
 }  // namespace
 
 struct NSNumberFormatter::Engine {
+    explicit Engine(const Settings& settings);
     std::unique_ptr<icu::DecimalFormat> format;  // null only when ICU has no data at all
 };
 
-NSNumberFormatter::NSNumberFormatter() : settings_(NSNumberFormatterStyle::NoStyle, NSLocale::currentLocale()) {}
-
-NSNumberFormatter::NSNumberFormatter(const NSNumberFormatter& other) : settings_(other.settingsCopy()) {}
-
-NSNumberFormatter& NSNumberFormatter::operator=(const NSNumberFormatter& other) {
-    if (this == &other) return *this;
-    Settings copy = other.settingsCopy();
-    std::lock_guard lock(mutex_);
-    settings_ = std::move(copy);
-    engine_.reset();
-    return *this;
-}
-
-NSNumberFormatter::~NSNumberFormatter() = default;
-
-NSNumberFormatter::Settings NSNumberFormatter::settingsCopy() const {
-    std::lock_guard lock(mutex_);
-    return settings_;
-}
-
-template <class F>
-void NSNumberFormatter::change(F&& edit) {
-    std::lock_guard lock(mutex_);
-    edit(settings_);
-    engine_.reset();
-}
-
-NSNumberFormatter::Engine& NSNumberFormatter::engine() const {
-    if (engine_) return *engine_;
-    engine_ = std::make_unique<Engine>();
-    const Settings& s = settings_;
+NSNumberFormatter::Engine::Engine(const Settings& s) {
     const icu::Locale locale(s.locale.localeIdentifier().c_str());
-    auto format = makeFormat(s.style, locale);
-    if (!format) return *engine_;
+    auto made = makeFormat(s.style, locale);
+    if (!made) return;
 
-    UErrorCode status = U_ZERO_ERROR;
     if (s.positivePattern || s.negativePattern) {
         icu::UnicodeString current;
-        format->toPattern(current);
+        made->toPattern(current);
         const std::string positive = s.positivePattern ? *s.positivePattern : splitPattern(utf8(current)).first;
         const std::string pattern = s.negativePattern ? positive + ";" + *s.negativePattern : positive;
         // A pattern ICU cannot read leaves the style's own in place.
         UErrorCode patternStatus = U_ZERO_ERROR;
-        auto trial = std::unique_ptr<icu::DecimalFormat>(format->clone());
+        auto trial = std::unique_ptr<icu::DecimalFormat>(made->clone());
         trial->applyPattern(unicode(pattern), patternStatus);
-        if (U_SUCCESS(patternStatus)) format = std::move(trial);
+        if (U_SUCCESS(patternStatus)) made = std::move(trial);
     }
     if (s.groupingSeparator || s.currencySymbol) {
-        icu::DecimalFormatSymbols symbols(*format->getDecimalFormatSymbols());
+        icu::DecimalFormatSymbols symbols(*made->getDecimalFormatSymbols());
         if (s.groupingSeparator) {
             symbols.setSymbol(icu::DecimalFormatSymbols::kGroupingSeparatorSymbol, unicode(*s.groupingSeparator));
             symbols.setSymbol(icu::DecimalFormatSymbols::kMonetaryGroupingSeparatorSymbol, unicode(*s.groupingSeparator));
         }
         if (s.currencySymbol) symbols.setSymbol(icu::DecimalFormatSymbols::kCurrencySymbol, unicode(*s.currencySymbol));
-        format->setDecimalFormatSymbols(symbols);
+        made->setDecimalFormatSymbols(symbols);
     }
-    if (s.usesGrouping) format->setGroupingUsed(*s.usesGrouping);
-    if (s.groupingSize) format->setGroupingSize(*s.groupingSize);
-    if (s.minimumFractionDigits) format->setMinimumFractionDigits(*s.minimumFractionDigits);
-    if (s.maximumFractionDigits) format->setMaximumFractionDigits(*s.maximumFractionDigits);
-    if (s.roundingMode) format->setRoundingMode(icu::DecimalFormat::ERoundingMode(int(*s.roundingMode)));
-    (void)status;
-    engine_->format = std::move(format);
-    return *engine_;
+    if (s.usesGrouping) made->setGroupingUsed(*s.usesGrouping);
+    if (s.groupingSize) made->setGroupingSize(*s.groupingSize);
+    if (s.minimumFractionDigits) made->setMinimumFractionDigits(*s.minimumFractionDigits);
+    if (s.maximumFractionDigits) made->setMaximumFractionDigits(*s.maximumFractionDigits);
+    if (s.roundingMode) made->setRoundingMode(icu::DecimalFormat::ERoundingMode(int(*s.roundingMode)));
+    format = std::move(made);
 }
 
+NSNumberFormatter::NSNumberFormatter() : state_(Settings(NSNumberFormatterStyle::NoStyle, NSLocale::currentLocale())) {}
+
+NSNumberFormatter::NSNumberFormatter(const NSNumberFormatter& other) = default;
+
+NSNumberFormatter& NSNumberFormatter::operator=(const NSNumberFormatter& other) = default;
+
+NSNumberFormatter::~NSNumberFormatter() = default;
+
 NSNumberFormatterStyle NSNumberFormatter::numberStyle() const {
-    std::lock_guard lock(mutex_);
-    return settings_.style;
+    return state_.read([](const Settings& s) { return s.style; });
 }
 
 void NSNumberFormatter::setNumberStyle(NSNumberFormatterStyle style) {
-    change([&](Settings& s) { s = Settings(style, s.locale); });
+    state_.change([&](Settings& s) { s = Settings(style, s.locale); });
 }
 
 NSLocale NSNumberFormatter::locale() const {
-    std::lock_guard lock(mutex_);
-    return settings_.locale;
+    return state_.read([](const Settings& s) { return s.locale; });
 }
 
 void NSNumberFormatter::setLocale(NSLocale locale) {
-    change([&](Settings& s) { s.locale = std::move(locale); });
+    state_.change([&](Settings& s) { s.locale = std::move(locale); });
 }
 
 bool NSNumberFormatter::usesGroupingSeparator() const {
-    std::lock_guard lock(mutex_);
-    const Engine& e = engine();
-    return e.format && e.format->isGroupingUsed();
+    return state_.use([&](const Engine& e) -> bool {
+        return e.format && e.format->isGroupingUsed();
+    });
 }
 
 void NSNumberFormatter::setUsesGroupingSeparator(bool uses) {
-    change([&](Settings& s) { s.usesGrouping = uses; });
+    state_.change([&](Settings& s) { s.usesGrouping = uses; });
 }
 
 std::string NSNumberFormatter::groupingSeparator() const {
-    std::lock_guard lock(mutex_);
-    const Engine& e = engine();
-    if (!e.format) return "";
-    return utf8(e.format->getDecimalFormatSymbols()->getSymbol(icu::DecimalFormatSymbols::kGroupingSeparatorSymbol));
+    return state_.use([&](const Engine& e) -> std::string {
+        if (!e.format) return "";
+        return utf8(e.format->getDecimalFormatSymbols()->getSymbol(icu::DecimalFormatSymbols::kGroupingSeparatorSymbol));
+    });
 }
 
 void NSNumberFormatter::setGroupingSeparator(std::string separator) {
-    change([&](Settings& s) { s.groupingSeparator = std::move(separator); });
+    state_.change([&](Settings& s) { s.groupingSeparator = std::move(separator); });
 }
 
 int NSNumberFormatter::groupingSize() const {
-    std::lock_guard lock(mutex_);
-    const Engine& e = engine();
-    return e.format ? e.format->getGroupingSize() : 0;
+    return state_.use([&](const Engine& e) -> int {
+        return e.format ? e.format->getGroupingSize() : 0;
+    });
 }
 
 void NSNumberFormatter::setGroupingSize(int size) {
-    change([&](Settings& s) { s.groupingSize = std::clamp(size, 0, 100); });
+    state_.change([&](Settings& s) { s.groupingSize = std::clamp(size, 0, 100); });
 }
 
 std::string NSNumberFormatter::decimalSeparator() const {
-    std::lock_guard lock(mutex_);
-    const Engine& e = engine();
-    if (!e.format) return "";
-    return utf8(e.format->getDecimalFormatSymbols()->getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol));
+    return state_.use([&](const Engine& e) -> std::string {
+        if (!e.format) return "";
+        return utf8(e.format->getDecimalFormatSymbols()->getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol));
+    });
 }
 
 int NSNumberFormatter::minimumFractionDigits() const {
-    std::lock_guard lock(mutex_);
-    const Engine& e = engine();
-    return e.format ? e.format->getMinimumFractionDigits() : 0;
+    return state_.use([&](const Engine& e) -> int {
+        return e.format ? e.format->getMinimumFractionDigits() : 0;
+    });
 }
 
 void NSNumberFormatter::setMinimumFractionDigits(int digits) {
-    change([&](Settings& s) {
+    state_.change([&](Settings& s) {
         s.minimumFractionDigits = std::clamp(digits, 0, kMostFractionDigits);
         if (s.maximumFractionDigits && *s.maximumFractionDigits < *s.minimumFractionDigits)
             s.maximumFractionDigits = s.minimumFractionDigits;
@@ -192,13 +166,13 @@ void NSNumberFormatter::setMinimumFractionDigits(int digits) {
 }
 
 int NSNumberFormatter::maximumFractionDigits() const {
-    std::lock_guard lock(mutex_);
-    const Engine& e = engine();
-    return e.format ? e.format->getMaximumFractionDigits() : 0;
+    return state_.use([&](const Engine& e) -> int {
+        return e.format ? e.format->getMaximumFractionDigits() : 0;
+    });
 }
 
 void NSNumberFormatter::setMaximumFractionDigits(int digits) {
-    change([&](Settings& s) {
+    state_.change([&](Settings& s) {
         s.maximumFractionDigits = std::clamp(digits, 0, kMostFractionDigits);
         if (s.minimumFractionDigits && *s.minimumFractionDigits > *s.maximumFractionDigits)
             s.minimumFractionDigits = s.maximumFractionDigits;
@@ -206,39 +180,39 @@ void NSNumberFormatter::setMaximumFractionDigits(int digits) {
 }
 
 NSNumberFormatterRoundingMode NSNumberFormatter::roundingMode() const {
-    std::lock_guard lock(mutex_);
-    const Engine& e = engine();
-    return e.format ? NSNumberFormatterRoundingMode(int(e.format->getRoundingMode()))
-                    : NSNumberFormatterRoundingMode::RoundHalfEven;
+    return state_.use([&](const Engine& e) -> NSNumberFormatterRoundingMode {
+        return e.format ? NSNumberFormatterRoundingMode(int(e.format->getRoundingMode()))
+                        : NSNumberFormatterRoundingMode::RoundHalfEven;
+    });
 }
 
 void NSNumberFormatter::setRoundingMode(NSNumberFormatterRoundingMode mode) {
-    change([&](Settings& s) { s.roundingMode = mode; });
+    state_.change([&](Settings& s) { s.roundingMode = mode; });
 }
 
 std::string NSNumberFormatter::currencySymbol() const {
-    std::lock_guard lock(mutex_);
-    const Engine& e = engine();
-    if (!e.format) return "";
-    return utf8(e.format->getDecimalFormatSymbols()->getSymbol(icu::DecimalFormatSymbols::kCurrencySymbol));
+    return state_.use([&](const Engine& e) -> std::string {
+        if (!e.format) return "";
+        return utf8(e.format->getDecimalFormatSymbols()->getSymbol(icu::DecimalFormatSymbols::kCurrencySymbol));
+    });
 }
 
 void NSNumberFormatter::setCurrencySymbol(std::string symbol) {
-    change([&](Settings& s) { s.currencySymbol = std::move(symbol); });
+    state_.change([&](Settings& s) { s.currencySymbol = std::move(symbol); });
 }
 
 std::string NSNumberFormatter::positiveFormat() const {
-    std::lock_guard lock(mutex_);
-    const Engine& e = engine();
-    if (!e.format) return "";
-    icu::UnicodeString pattern;
-    e.format->toPattern(pattern);
-    return splitPattern(utf8(pattern)).first;
+    return state_.use([&](const Engine& e) -> std::string {
+        if (!e.format) return "";
+        icu::UnicodeString pattern;
+        e.format->toPattern(pattern);
+        return splitPattern(utf8(pattern)).first;
+    });
 }
 
 void NSNumberFormatter::setPositiveFormat(std::string pattern) {
     if (!readablePattern(pattern)) return;
-    change([&](Settings& s) {
+    state_.change([&](Settings& s) {
         s.positivePattern = std::move(pattern);
         // The pattern says how many digits and how they group.
         s.minimumFractionDigits.reset();
@@ -249,58 +223,58 @@ void NSNumberFormatter::setPositiveFormat(std::string pattern) {
 }
 
 std::string NSNumberFormatter::negativeFormat() const {
-    std::lock_guard lock(mutex_);
-    const Engine& e = engine();
-    if (!e.format) return "";
-    icu::UnicodeString pattern;
-    e.format->toPattern(pattern);
-    auto [positive, negative] = splitPattern(utf8(pattern));
-    return negative.empty() ? "-" + positive : negative;
+    return state_.use([&](const Engine& e) -> std::string {
+        if (!e.format) return "";
+        icu::UnicodeString pattern;
+        e.format->toPattern(pattern);
+        auto [positive, negative] = splitPattern(utf8(pattern));
+        return negative.empty() ? "-" + positive : negative;
+    });
 }
 
 void NSNumberFormatter::setNegativeFormat(std::string pattern) {
     if (!readablePattern(pattern)) return;
-    change([&](Settings& s) { s.negativePattern = std::move(pattern); });
+    state_.change([&](Settings& s) { s.negativePattern = std::move(pattern); });
 }
 
 std::string NSNumberFormatter::stringFromNumber(const Value& number) const {
-    std::lock_guard lock(mutex_);
-    const Engine& e = engine();
-    if (!e.format) return number.stringValue();
-    icu::UnicodeString text;
-    UErrorCode status = U_ZERO_ERROR;
-    if (number.isInteger()) {
-        e.format->format(icu::Formattable(int64_t(number.asInteger())), text, status);
-    } else if (number.isUnsigned()) {
-        const std::string digits = std::to_string(number.asUnsigned());
-        e.format->format(icu::Formattable(icu::StringPiece(digits), status), text, status);
-    } else {
-        e.format->format(number.doubleValue(), text);
-    }
-    return U_FAILURE(status) ? std::string() : utf8(text);
+    return state_.use([&](const Engine& e) -> std::string {
+        if (!e.format) return number.stringValue();
+        icu::UnicodeString text;
+        UErrorCode status = U_ZERO_ERROR;
+        if (number.isInteger()) {
+            e.format->format(icu::Formattable(int64_t(number.asInteger())), text, status);
+        } else if (number.isUnsigned()) {
+            const std::string digits = std::to_string(number.asUnsigned());
+            e.format->format(icu::Formattable(icu::StringPiece(digits), status), text, status);
+        } else {
+            e.format->format(number.doubleValue(), text);
+        }
+        return U_FAILURE(status) ? std::string() : utf8(text);
+    });
 }
 
 std::optional<Value> NSNumberFormatter::numberFromString(std::string_view text) const {
     // No number's text is anywhere near a megabyte; longer input is refused before ICU sees it.
     if (text.empty() || text.size() > (1u << 20)) return std::nullopt;
-    std::lock_guard lock(mutex_);
-    const Engine& e = engine();
-    if (!e.format) return std::nullopt;
-    const icu::UnicodeString input = unicode(text);
-    icu::Formattable result;
-    icu::ParsePosition position(0);
-    e.format->parse(input, result, position);
-    if (position.getErrorIndex() >= 0 || position.getIndex() != input.length()) return std::nullopt;
-    UErrorCode status = U_ZERO_ERROR;
-    switch (result.getType()) {
-    case icu::Formattable::kLong: return Value(std::int64_t(result.getLong()));
-    case icu::Formattable::kInt64: return Value(std::int64_t(result.getInt64()));
-    default: {
-        const double value = result.getDouble(status);
-        if (U_FAILURE(status)) return std::nullopt;
-        return Value(value);
-    }
-    }
+    return state_.use([&](const Engine& e) -> std::optional<Value> {
+        if (!e.format) return std::nullopt;
+        const icu::UnicodeString input = unicode(text);
+        icu::Formattable result;
+        icu::ParsePosition position(0);
+        e.format->parse(input, result, position);
+        if (position.getErrorIndex() >= 0 || position.getIndex() != input.length()) return std::nullopt;
+        UErrorCode status = U_ZERO_ERROR;
+        switch (result.getType()) {
+        case icu::Formattable::kLong: return Value(std::int64_t(result.getLong()));
+        case icu::Formattable::kInt64: return Value(std::int64_t(result.getInt64()));
+        default: {
+            const double value = result.getDouble(status);
+            if (U_FAILURE(status)) return std::nullopt;
+            return Value(value);
+        }
+        }
+    });
 }
 
 std::string NSNumberFormatter::localizedStringFromNumber(const Value& number, NSNumberFormatterStyle style) {

@@ -8,12 +8,11 @@
 // Safe to share between threads: the ICU formatter inside is used under a lock.
 
 #include <cstdint>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/FormatterState.h"
 #include "platform/foundation/NSLocale.h"
 #include "platform/foundation/Value.h"
 
@@ -94,16 +93,8 @@ private:
         std::optional<std::string> positivePattern;
         std::optional<std::string> negativePattern;
     };
+    // The ICU formatter the settings make.
     struct Engine;
 
-    Settings settingsCopy() const;
-    // Builds the ICU formatter when the settings changed; called with mutex_ held.
-    Engine& engine() const;
-    template <class F>
-    void change(F&& edit);
-
-    // Guards settings_ and the ICU formatter, which may not be used by two threads at once.
-    mutable std::mutex mutex_;
-    Settings settings_;
-    mutable std::unique_ptr<Engine> engine_;
+    FormatterState<Settings, Engine> state_;
 };

@@ -254,16 +254,6 @@ void WindowShell::setWindow(UIWindow& window) {
 
 bool WindowShell::isOpen() const { return impl_->sdl != nullptr && !impl_->quit; }
 
-bool WindowShell::pumpEvents(double waitSeconds) {
-    if (!impl_->sdl) return false;
-    SDL_Event event;
-    int waitMs = somethingMoves() ? std::min(16, int(waitSeconds * 1000)) : int(waitSeconds * 1000);
-    if (waitMs > 0 && SDL_WaitEventTimeout(&event, waitMs)) impl_->handle(event);
-    impl_->handleWaiting();
-    impl_->drawIfNeeded();
-    return !impl_->quit;
-}
-
 void WindowShell::present() { impl_->present(); }
 
 void WindowShell::click(CGPoint point) {

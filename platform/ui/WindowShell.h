@@ -31,9 +31,6 @@ public:
     // False (with the reason) when no window can be opened.
     bool open(const std::string& title, std::string* error);
     bool isOpen() const;
-    // Outside the run loop: waits for input at most the given time, handles what came, then
-    // draws when needed; false once the person closed the window.
-    bool pumpEvents(double waitSeconds = 0);
     // Draws now.
     void present();
     // A click as the display would send it: down and up at a window point, through the

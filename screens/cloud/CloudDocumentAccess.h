@@ -41,11 +41,18 @@ public:
                         std::shared_ptr<const CloudStoreLog> log);
     ~CloudDocumentAccess();
 
+    // Writes the bytes under the name, replacing a file that is there, and closes the document.
     void saveAndCloseDocumentWithName(const std::string& name, const Bytes& content, DocumentCompletion completion);
+    // Creates the file when it is new; for an existing one records the change and completes at
+    // once, leaving the writing to the document's own saving.
     void saveChangesToDocumentWithName(const std::string& name, const Bytes& content, DocumentCompletion completion);
+    // Opens the document; a missing name is created empty.
     void retrieveCloudDocumentWithName(const std::string& name, DocumentCompletion completion);
+    // An unopened document for the name, or nullptr.
     CloudDocumentPtr retrieveCloudDocumentObjectWithName(const std::string& name);
+    // Calls the completion before returning.
     void documentStateForFile(const std::string& name, const StateCompletion& completion);
+    // The selector runs on every state change of a document of that file, until stopped.
     bool monitorDocumentStateForFile(const std::string& name, const void* target,
                                      std::function<void(const NSNotification&)> selector);
     bool stopMonitoringDocumentStateChangesForFile(const std::string& name, const void* target);
@@ -55,9 +62,13 @@ public:
     std::optional<Date> fileModifiedDate(const std::string& name);
     std::optional<Date> fileCreatedDate(const std::string& name);
     std::optional<std::vector<NSURL>> getListOfCloudFiles();
+    // After a delete the delegate has the new list before the completion runs. The completion
+    // may be empty.
     void deleteDocumentWithName(const std::string& name, ErrorCompletion completion);
     void shareDocumentWithName(const std::string& name, ShareCompletion completion);
+    // The previewer's fetch: the opened document, or nullptr after an alert saying why.
     void retrieveDocuemnt(const std::string& name, std::function<void(CloudDocumentPtr document)> handler);
+    // The browser's delete: an error is shown as an alert, then given to the handler (may be empty).
     void deleteDocument(const std::string& name, ErrorCompletion handler);
 
 private:

@@ -84,10 +84,10 @@ bool CloudDocumentStore::checkCloudAvailability() {
     if (!token) {
         if (verboseAvailabilityLogging_) {
             logLine(stringWithFormat("iCloud is not available. iCloud may be unavailable for a number of reasons:\n"
-                                 "\u2022 The device has not yet been configured with an iCloud account, or the Documents & Data "
-                                 "option is disabled\n"
-                                 "\u2022 Your app, %@, does not have properly configured entitlements",
-                                 NSBundle::mainBundle().objectForInfoDictionaryKey("CFBundleName")) +
+                                     "\u2022 The device has not yet been configured with an iCloud account, "
+                                     "or the Documents & Data option is disabled\n"
+                                     "\u2022 Your app, %@, does not have properly configured entitlements",
+                                     NSBundle::mainBundle().objectForInfoDictionaryKey("CFBundleName")) +
                 "\nGo to " + QuorAppDelegate::getUrl("Products/Stelvane/QuickStart.aspx") +
                 " for more information on setting up iCloud");
         } else {
@@ -95,7 +95,7 @@ bool CloudDocumentStore::checkCloudAvailability() {
         }
     } else if (verboseAvailabilityLogging_) {
         logLine(stringWithFormat("iCloud is available. Ubiquity URL: %@\nUbiquity Token: %@",
-                             folder_->containerURL() ? Value(folder_->containerURL()->absoluteString()) : Value(), *token));
+                                 folder_->containerURL() ? Value(folder_->containerURL()->absoluteString()) : Value(), *token));
     }
     if (auto delegate = delegate_.lock())
         delegate->cloudAvailabilityDidChangeToState(token.has_value(), token, folder_->containerURL());
@@ -103,52 +103,57 @@ bool CloudDocumentStore::checkCloudAvailability() {
 }
 
 bool CloudDocumentStore::quickCloudCheck() const { return CloudDocumentsFolder::isAccountSignedIn(); }
-                                         
-                                         // ----- Container and file list -----
-                                         
-                                         bool CloudDocumentStore::checkCloudUbiquityContainer() { return ubiquitousContainerURL().has_value(); }
-                                         
-                                         std::optional<NSURL> CloudDocumentStore::ubiquitousContainerURL() { return folder_->lookUpContainer(); }
-                                         
-                                         std::optional<NSURL> CloudDocumentStore::ubiquitousDocumentsDirectoryURL() { return folder_->documentsDirectoryURL(); }
-                                         
-                                         void CloudDocumentStore::setDelegate(std::weak_ptr<CloudDocumentStoreDelegate> delegate) {
+
+// ----- Delegate and a screen's save -----
+
+void CloudDocumentStore::setDelegate(std::weak_ptr<CloudDocumentStoreDelegate> delegate) {
     delegate_ = delegate;
     fileList_->setDelegate(delegate);
     sync_->setDelegate(std::move(delegate));
 }
 
-void CloudDocumentStore::enumerateCloudDocuments() { fileList_->start(); }
-                                                 
-                                                 void CloudDocumentStore::startUpdate(const NSNotification&) { updateFiles(); }
-                                                 
-                                                 void CloudDocumentStore::updateFiles() { fileList_->update(nullptr); }
-                                                 
-                                                 const NSMetadataQueryPtr& CloudDocumentStore::query() const { return fileList_->query(); }
-                                                 
-                                                 const std::vector<std::string>& CloudDocumentStore::previousQueryResults() const { return fileList_->previousQueryResults(); }
-                                                 
-                                                 void CloudDocumentStore::setPreviousQueryResults(std::vector<std::string> results) {
-    fileList_->setPreviousQueryResults(std::move(results));
-}
-
-const std::vector<std::string>& CloudDocumentStore::fileList() const { return fileList_->fileList(); }
-                                                             
-                                                             void CloudDocumentStore::setFileList(std::vector<std::string> fileList) { fileList_->setFileList(std::move(fileList)); }
-                                                             
-                                                             const std::string& CloudDocumentStore::fileExtension() const { return fileList_->fileExtension(); }
-                                                             
-                                                             // ----- Documents -----
-                                                             
-                                                             void CloudDocumentStore::saveAndCloseDocumentWithName(const std::string& name, const Bytes& content,
-                                                             DocumentCompletion completion) {
-    documents_->saveAndCloseDocumentWithName(name, content, std::move(completion));
-}
-
+// Hears only of an error.
 void CloudDocumentStore::saveAndCloseDocumentWithName(const std::string& name, const Bytes& content, Completion completion) {
     saveAndCloseDocumentWithName(name, content, [completion](CloudDocumentPtr, const Bytes&, const std::optional<NSError>& error) {
         if (completion) completion(error);
     });
+}
+
+// ----- Container -----
+
+bool CloudDocumentStore::checkCloudUbiquityContainer() { return ubiquitousContainerURL().has_value(); }
+
+std::optional<NSURL> CloudDocumentStore::ubiquitousContainerURL() { return folder_->lookUpContainer(); }
+
+std::optional<NSURL> CloudDocumentStore::ubiquitousDocumentsDirectoryURL() { return folder_->documentsDirectoryURL(); }
+
+// ----- File list -----
+
+void CloudDocumentStore::enumerateCloudDocuments() { fileList_->start(); }
+
+void CloudDocumentStore::startUpdate(const NSNotification&) { updateFiles(); }
+
+void CloudDocumentStore::updateFiles() { fileList_->update(nullptr); }
+
+const NSMetadataQueryPtr& CloudDocumentStore::query() const { return fileList_->query(); }
+
+const std::vector<std::string>& CloudDocumentStore::previousQueryResults() const { return fileList_->previousQueryResults(); }
+
+void CloudDocumentStore::setPreviousQueryResults(std::vector<std::string> results) {
+    fileList_->setPreviousQueryResults(std::move(results));
+}
+
+const std::vector<std::string>& CloudDocumentStore::fileList() const { return fileList_->fileList(); }
+
+void CloudDocumentStore::setFileList(std::vector<std::string> fileList) { fileList_->setFileList(std::move(fileList)); }
+
+const std::string& CloudDocumentStore::fileExtension() const { return fileList_->fileExtension(); }
+
+// ----- Documents -----
+
+void CloudDocumentStore::saveAndCloseDocumentWithName(const std::string& name, const Bytes& content,
+                                                      DocumentCompletion completion) {
+    documents_->saveAndCloseDocumentWithName(name, content, std::move(completion));
 }
 
 void CloudDocumentStore::saveChangesToDocumentWithName(const std::string& name, const Bytes& content,
@@ -178,16 +183,16 @@ bool CloudDocumentStore::stopMonitoringDocumentStateChangesForFile(const std::st
 }
 
 bool CloudDocumentStore::doesFileExistInCloud(const std::string& name) { return documents_->doesFileExistInCloud(name); }
-                                              
-                                              std::optional<std::uint64_t> CloudDocumentStore::fileSize(const std::string& name) { return documents_->fileSize(name); }
-                                              
-                                              std::optional<Date> CloudDocumentStore::fileModifiedDate(const std::string& name) { return documents_->fileModifiedDate(name); }
-                                              
-                                              std::optional<Date> CloudDocumentStore::fileCreatedDate(const std::string& name) { return documents_->fileCreatedDate(name); }
-                                              
-                                              std::optional<std::vector<NSURL>> CloudDocumentStore::getListOfCloudFiles() { return documents_->getListOfCloudFiles(); }
-                                              
-                                              void CloudDocumentStore::deleteDocumentWithName(const std::string& name, ErrorCompletion completion) {
+
+std::optional<std::uint64_t> CloudDocumentStore::fileSize(const std::string& name) { return documents_->fileSize(name); }
+
+std::optional<Date> CloudDocumentStore::fileModifiedDate(const std::string& name) { return documents_->fileModifiedDate(name); }
+
+std::optional<Date> CloudDocumentStore::fileCreatedDate(const std::string& name) { return documents_->fileCreatedDate(name); }
+
+std::optional<std::vector<NSURL>> CloudDocumentStore::getListOfCloudFiles() { return documents_->getListOfCloudFiles(); }
+
+void CloudDocumentStore::deleteDocumentWithName(const std::string& name, ErrorCompletion completion) {
     documents_->deleteDocumentWithName(name, std::move(completion));
 }
 
@@ -203,7 +208,7 @@ void CloudDocumentStore::deleteDocument(const std::string& name, ErrorCompletion
     documents_->deleteDocument(name, std::move(handler));
 }
 
-// ----- Local and cloud -----
+// ----- Local and cloud: the names in conflict are the file list's previous query results -----
 
 void CloudDocumentStore::uploadLocalOfflineDocumentsWithRepeatingHandler(FileHandler repeatingHandler,
                                                                          std::function<void()> completion) {

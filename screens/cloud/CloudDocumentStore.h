@@ -61,8 +61,6 @@ public:
     using ShareCompletion = CloudDocumentAccess::ShareCompletion;
     using FileHandler = CloudDocumentSync::FileHandler;
 
-    // ----- Availability, container and file list -----
-
     // The one store of the process, made on first use.
     static CloudDocumentStorePtr sharedCloud();
     // A new store, set up: container lookup, availability check, identity observer, query.
@@ -75,47 +73,40 @@ public:
     // Reports to the delegate and answers whether an account is signed in.
     bool checkCloudAvailability();
     bool quickCloudCheck() const;
-    // Starts a container lookup; answers whether a container URL was known before it.
-    bool checkCloudUbiquityContainer();
-    // Starts a container lookup; answers the URL known before it.
-    std::optional<NSURL> ubiquitousContainerURL();
-    // The container's "Documents" folder, made when missing; none while no container URL is
-    // known, or when something that is not a folder is in its place (left untouched).
-    std::optional<NSURL> ubiquitousDocumentsDirectoryURL();
-    void enumerateCloudDocuments();
-    void startUpdate(const NSNotification& notification);
-    // Sends the delegate the current file list (on the main queue); nothing while signed out.
-    void updateFiles();
-
-    const NSMetadataQueryPtr& query() const;
-    const std::vector<std::string>& previousQueryResults() const;
-    void setPreviousQueryResults(std::vector<std::string> results);
-    const std::vector<std::string>& fileList() const;
-    void setFileList(std::vector<std::string> fileList);
     std::weak_ptr<CloudDocumentStoreDelegate> delegate() const { return delegate_; }
+    // The file list and the moves between local and cloud tell the delegate too.
     void setDelegate(std::weak_ptr<CloudDocumentStoreDelegate> delegate);
     bool verboseLogging() const { return log_->verbose; }
     void setVerboseLogging(bool on) { log_->verbose = on; }
     bool verboseAvailabilityLogging() const { return verboseAvailabilityLogging_; }
     void setVerboseAvailabilityLogging(bool on) { verboseAvailabilityLogging_ = on; }
+    // A screen's save, which hears only of an error.
+    void saveAndCloseDocumentWithName(const std::string& name, const Bytes& content, Completion completion) override;
+
+    // What follows is done by the parts and described there.
+
+    // CloudDocumentsFolder; the container check answers whether a URL was known before the lookup.
+    bool checkCloudUbiquityContainer();
+    std::optional<NSURL> ubiquitousContainerURL();
+    std::optional<NSURL> ubiquitousDocumentsDirectoryURL();
+
+    // CloudFileList.
+    void enumerateCloudDocuments();
+    void startUpdate(const NSNotification& notification);
+    void updateFiles();
+    const NSMetadataQueryPtr& query() const;
+    const std::vector<std::string>& previousQueryResults() const;
+    void setPreviousQueryResults(std::vector<std::string> results);
+    const std::vector<std::string>& fileList() const;
+    void setFileList(std::vector<std::string> fileList);
     const std::string& fileExtension() const;
 
-    // ----- Documents -----
-
-    // Writes the bytes under the name, replacing a file that is there, and closes the document.
+    // CloudDocumentAccess.
     void saveAndCloseDocumentWithName(const std::string& name, const Bytes& content, DocumentCompletion completion);
-    // The same for a screen's save, which hears only of an error.
-    void saveAndCloseDocumentWithName(const std::string& name, const Bytes& content, Completion completion) override;
-    // Creates the file when it is new; for an existing one records the change and completes at
-    // once, leaving the writing to the document's own saving.
     void saveChangesToDocumentWithName(const std::string& name, const Bytes& content, DocumentCompletion completion);
-    // Opens the document; a missing name is created empty.
     void retrieveCloudDocumentWithName(const std::string& name, DocumentCompletion completion);
-    // An unopened document for the name, or nullptr.
     CloudDocumentPtr retrieveCloudDocumentObjectWithName(const std::string& name);
-    // Calls the completion before returning.
     void documentStateForFile(const std::string& name, const StateCompletion& completion);
-    // The selector runs on every state change of a document of that file, until stopped.
     bool monitorDocumentStateForFile(const std::string& name, const void* target,
                                      std::function<void(const NSNotification&)> selector);
     bool stopMonitoringDocumentStateChangesForFile(const std::string& name, const void* target);
@@ -124,27 +115,17 @@ public:
     std::optional<Date> fileModifiedDate(const std::string& name);
     std::optional<Date> fileCreatedDate(const std::string& name);
     std::optional<std::vector<NSURL>> getListOfCloudFiles();
-    // After a delete the delegate has the new list before the completion runs. The completion
-    // may be empty.
     void deleteDocumentWithName(const std::string& name, ErrorCompletion completion);
     void shareDocumentWithName(const std::string& name, ShareCompletion completion);
-    // The previewer's fetch: the opened document, or nullptr after an alert saying why.
     void retrieveDocuemnt(const std::string& name, std::function<void(CloudDocumentPtr document)> handler);
-    // The browser's delete: an error is shown as an alert, then given to the handler (may be empty).
     void deleteDocument(const std::string& name, ErrorCompletion handler);
 
-    // ----- Local and cloud: upload, eviction, conflicts, versions, rename, duplicate -----
-
-    // Moves every local document into the cloud. The handler hears of each file (hidden ones
-    // with code 520); signed out it hears once, with an empty name and code 401. The
-    // completion (may be empty) comes after every handler call.
+    // CloudDocumentSync, with the previous query results as the names in conflict.
     void uploadLocalOfflineDocumentsWithRepeatingHandler(FileHandler repeatingHandler, std::function<void()> completion);
     void uploadLocalDocumentToCloudWithName(const std::string& name, ErrorCompletion completion);
     void evictCloudDocumentWithName(const std::string& name, ErrorCompletion completion);
-    // The current version followed by the others; none for a missing file.
     std::optional<std::vector<NSFileVersionPtr>> findUnresolvedConflictingVersionsOfFile(const std::string& name);
     void resolveConflictForFile(const std::string& name, const NSFileVersionPtr& selectedVersion);
-    // Never replaces a file: a taken new name completes with code 512. Completions may be empty.
     void renameOriginalDocument(const std::string& name, const std::string& newName, ErrorCompletion completion);
     void duplicateOriginalDocument(const std::string& name, const std::string& newName, ErrorCompletion completion);
 

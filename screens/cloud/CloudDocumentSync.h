@@ -35,13 +35,18 @@ public:
     // Hears of the conflicts the store could not settle.
     void setDelegate(std::weak_ptr<CloudDocumentStoreDelegate> delegate) { delegate_ = std::move(delegate); }
 
+    // Moves every local document into the cloud. The handler hears of each file (hidden ones
+    // with code 520); signed out it hears once, with an empty name and code 401. The
+    // completion (may be empty) comes after every handler call.
     void uploadLocalOfflineDocumentsWithRepeatingHandler(const std::vector<std::string>& conflicts, FileHandler repeatingHandler,
                                                          std::function<void()> completion);
     void uploadLocalDocumentToCloudWithName(const std::string& name, const std::vector<std::string>& conflicts,
                                             ErrorCompletion completion);
     void evictCloudDocumentWithName(const std::string& name, const std::vector<std::string>& conflicts, ErrorCompletion completion);
+    // The current version followed by the others; none for a missing file.
     std::optional<std::vector<NSFileVersionPtr>> findUnresolvedConflictingVersionsOfFile(const std::string& name);
     void resolveConflictForFile(const std::string& name, const NSFileVersionPtr& selectedVersion);
+    // Neither replaces a file: a taken new name completes with code 512. Completions may be empty.
     void renameOriginalDocument(const std::string& name, const std::string& newName, ErrorCompletion completion);
     void duplicateOriginalDocument(const std::string& name, const std::string& newName, ErrorCompletion completion);
 

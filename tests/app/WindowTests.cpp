@@ -76,12 +76,11 @@ TEST(WindowShell, ClicksReachButtonsAndAnIdleWindowIsNotRedrawn) {
     std::string error;
     ASSERT_TRUE(shell.open("Stelvane test", &error)) << error;
     // A loaded display shows the window late, and its exposure draws it again.
-    for (int wait = 0; wait < 400 && !shell.exposed(); ++wait) shell.pumpEvents(0.05);
-    ASSERT_TRUE(shell.exposed());
-    shell.pumpEvents(0.05);
+    ASSERT_TRUE(runUntil([&] { return shell.exposed(); }));
+    ASSERT_TRUE(RunLoop::main().runUntilIdle(10));
     int frames = shell.framesPresented();
-    shell.pumpEvents(0.05);
-    RunLoop::main().runMode(NSDefaultRunLoopMode, 0.05);
+    // What is measured is an idle loop's drawing: it runs for a fixed moment.
+    RunLoop::main().runMode(NSDefaultRunLoopMode, 0.1);
     EXPECT_EQ(shell.framesPresented(), frames) << "nothing changed, nothing drawn";
     shell.click({200, 125});
     EXPECT_EQ(taps, 1);

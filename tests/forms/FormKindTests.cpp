@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+
 #include "forms/FormBadgeElement.h"
 #include "forms/FormBadgeTableCell.h"
 #include "forms/FormBooleanElement.h"
@@ -16,6 +19,7 @@
 #include "forms/FormSelectSection.h"
 #include "forms/FormTextElement.h"
 #include "platform/foundation/KeyValueCoding.h"
+#include "platform/foundation/NSException.h"
 #include "platform/ui/UISwitch.h"
 #include "tests/forms/FormScreenTesting.h"
 #include "tests/forms/FormTesting.h"
@@ -162,6 +166,47 @@ TEST(FormDynamicSections, TheLoadingRowGivesWayToTheBoundRowsOrTheEmptyMessage) 
     EXPECT_EQ(std::static_pointer_cast<FormLabelElement>(section->elements()[0])->title(), "Alpha");
     section->bindToObject(Value(Dictionary{}));
     EXPECT_TRUE(section->elements().empty());
+}
+
+// Rows that read as empty once, then fail as told: the section's second look at its bound
+// collection meets the failure.
+class RowsFailingOnTheSecondRead : public Object {
+public:
+    explicit RowsFailingOnTheSecondRead(std::function<void()> fail) : fail_(std::move(fail)) {}
+    Value valueForKey(const std::string& key) const override {
+        if (key == "rows" && reads_++ > 0) fail_();
+        return Value(Array{});
+    }
+
+private:
+    std::function<void()> fail_;
+    mutable int reads_ = 0;
+};
+
+TEST(FormDynamicSections, OnlyDataThatDoesNotAnswerThePathCountsAsNoCollection) {
+    registerFormClasses();
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        bool reachesTheCaller;
+    };
+    const Case cases[] = {
+        {"an unknown key", [] { NSException::raise(NSUndefinedKeyException, "no rows"); }, false},
+        {"another exception", [] { NSException::raise(NSInvalidArgumentException, "broken rows"); }, true},
+        {"a standard exception", [] { throw std::runtime_error("broken rows"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto section = std::make_shared<FormDynamicDataSection>();
+        section->setBind("iterate:rows");
+        const Value data(std::make_shared<RowsFailingOnTheSecondRead>(c.fail));
+        if (c.reachesTheCaller) {
+            EXPECT_ANY_THROW(section->bindToObject(data));
+        } else {
+            EXPECT_NO_THROW(section->bindToObject(data));
+            EXPECT_TRUE(section->elements().empty()) << "no collection, no empty row";
+        }
+    }
 }
 
 TEST_F(FormScreenTest, ASliderReportsItsMovesAndFetchesAFloat) {

@@ -12,6 +12,8 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "platform/graphics/ShapedText.h"
+
 namespace {
 
 // The fonts of the DejaVu core package. Nothing else is loaded, so no machine's font setup
@@ -253,7 +255,29 @@ void TextLayout::setScaledFont(cairo_t* cairo, cairo_scaled_font_t* font) {
         keepScaledFont(cairo_get_scaled_font(cairo));
 }
 
+namespace {
+
+bool hasMissingGlyphs(PangoLayout* layout) {
+    for (GSList* line = pango_layout_get_lines_readonly(layout); line; line = line->next)
+        for (GSList* item = static_cast<PangoLayoutLine*>(line->data)->runs; item; item = item->next) {
+            const PangoGlyphString* glyphs = static_cast<PangoGlyphItem*>(item->data)->glyphs;
+            for (int i = 0; i < glyphs->num_glyphs; ++i)
+                if (glyphs->glyphs[i].glyph & PANGO_GLYPH_UNKNOWN_FLAG) return true;
+        }
+    return false;
+}
+
+}  // namespace
+
 void TextLayout::showLayout(cairo_t* cairo, PangoLayout* layout) {
+    // pango draws a missing character's box with glyphs that stand for the digits of its
+    // code: a PDF's text would hold those instead of the character.
+    if (cairo_surface_get_type(cairo_get_target(cairo)) == CAIRO_SURFACE_TYPE_PDF && hasMissingGlyphs(layout)) {
+        double x = 0, y = 0;
+        cairo_get_current_point(cairo, &x, &y);
+        ShapedText(layout).draw(cairo, x, y);
+        return;
+    }
     // Set and kept before pango draws: cairo takes up the same fonts for the same target.
     for (GSList* line = pango_layout_get_lines_readonly(layout); line; line = line->next)
         for (GSList* item = static_cast<PangoLayoutLine*>(line->data)->runs; item; item = item->next)

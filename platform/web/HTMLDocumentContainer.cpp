@@ -115,6 +115,7 @@ void HTMLDocumentContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tc
     if (!font || !text || !*text) return;
     HTMLFont& face = *fontOf(font);
     const double top = pos.bottom() - face.metrics().height;
+    if (!showsLine(pos.top(), pos.bottom())) return;
     if (clips_.empty() && !face.decoration()) {
         // Unclipped plain text changes only the colour, which every drawing sets for itself: a
         // page's many words skip saving and restoring the context's state.
@@ -126,6 +127,21 @@ void HTMLDocumentContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tc
     cairo_t* cairo = begin(hdc);
     face.draw(cairo, text, pos.x, top, colorOf(color));
     end(cairo);
+}
+
+void HTMLDocumentContainer::drawShapedLine(litehtml::uint_ptr hdc, const ShapedText& text, std::size_t line, double x,
+                                           double baseline, litehtml::uint_ptr font, const litehtml::web_color& color) {
+    const bool plain = clips_.empty() && !(font && fontOf(font)->decoration());
+    // As for plain words: nothing but the colour changes.
+    cairo_t* cairo = plain ? reinterpret_cast<CGContext*>(hdc)->cairo() : begin(hdc);
+    setSource(cairo, color);
+    text.drawLine(cairo, line, x, baseline);
+    if (font && fontOf(font)->decoration()) {
+        const HTMLFont& face = *fontOf(font);
+        face.decorate(cairo, x, baseline - face.metrics().ascent, text.lines().at(line).width);
+    }
+    if (plain) cairo_new_path(cairo);
+    else end(cairo);
 }
 
 int HTMLDocumentContainer::pt_to_px(int pt) const { return int(std::lround(pt * 96.0 / 72.0)); }
@@ -377,7 +393,7 @@ std::shared_ptr<litehtml::element> HTMLDocumentContainer::create_element(const l
     if (!tag_name) return nullptr;
     if (litehtml::t_strcasecmp(tag_name, "iframe") == 0) return std::make_shared<HTMLFrameElement>(doc, *this);
     if (litehtml::t_strcasecmp(tag_name, "td") == 0 || litehtml::t_strcasecmp(tag_name, "th") == 0)
-        return std::make_shared<HTMLTableCell>(doc);
+        return std::make_shared<HTMLTableCell>(doc, *this);
     return nullptr;
 }
 

@@ -16,6 +16,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/CGContext.h"
+#include "platform/graphics/ShapedText.h"
 #include "platform/net/NSURL.h"
 
 class HTMLDocumentContainer final : public litehtml::document_container {
@@ -41,6 +42,16 @@ public:
     void setViewport(int width, int height) { viewportWidth_ = width; viewportHeight_ = height; }
     // Told of a tapped link, with its resolved URL.
     void setAnchorHandler(std::function<void(const std::string&)> handler) { anchorHandler_ = std::move(handler); }
+
+    // The band of the page being drawn (page coordinates), none for all of it: a line of text
+    // is drawn only where it reaches into the band, so that a page cut between lines holds
+    // each line once.
+    void setDrawnBand(std::optional<litehtml::position> band) { drawnBand_ = band; }
+    bool showsLine(int top, int bottom) const { return !drawnBand_ || (top < drawnBand_->bottom() && bottom > drawnBand_->top()); }
+    // Draws line i of a cell's text, starting at x on the baseline, in the element's font's
+    // decorations and the colour, within the clips set by the engine.
+    void drawShapedLine(litehtml::uint_ptr hdc, const ShapedText& text, std::size_t line, double x, double baseline,
+                        litehtml::uint_ptr font, const litehtml::web_color& color);
 
     // Draws an <iframe>'s box content: its address, in the element's font.
     void drawFrameAddress(litehtml::uint_ptr hdc, const std::string& address, litehtml::uint_ptr font,
@@ -92,6 +103,7 @@ private:
     std::vector<std::string> requestedImages_;
     std::unordered_map<std::string, Bitmap> images_;
     std::vector<Clip> clips_;
+    std::optional<litehtml::position> drawnBand_;
     int viewportWidth_ = 1024;
     int viewportHeight_ = 768;
     std::function<void(const std::string&)> anchorHandler_;

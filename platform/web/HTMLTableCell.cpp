@@ -1,5 +1,7 @@
 #include "platform/web/HTMLTableCell.h"
 
+#include "platform/web/HTMLCellText.h"
+
 #include <string>
 #include <unordered_map>
 
@@ -32,4 +34,18 @@ void HTMLTableCell::add_style(const litehtml::tstring& style, const litehtml::ts
         found = parsed.emplace(std::move(key), std::move(block)).first;
     }
     m_style.combine(found->second);
+}
+
+void HTMLTableCell::parse_styles(bool is_reparse) {
+    litehtml::el_td::parse_styles(is_reparse);
+    if (paragraph_ || m_children.empty()) return;
+    std::string text;
+    if (!HTMLCellText::textOf(m_children, text)) return;
+    // The words, spaces and breaks give way to one paragraph of their text.
+    for (const litehtml::element::ptr& child : m_children) child->parent(nullptr);
+    m_children.clear();
+    auto paragraph = std::make_shared<HTMLCellText>(get_document(), container_, std::move(text));
+    appendChild(paragraph);
+    paragraph->parse_styles(is_reparse);
+    paragraph_ = true;
 }

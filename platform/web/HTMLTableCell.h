@@ -5,16 +5,26 @@
 // report's page has hundreds of cells matching the same two or three rules; the parsed block
 // is remembered and merged into the cell's style instead, which gives the cell the same style.
 // A block naming CSS variables is parsed for each cell, as its values depend on the cell.
+//
+// A cell holding nothing but text lays it out as one paragraph (HTMLCellText).
 
 #include <litehtml/litehtml.h>
 #include <litehtml/el_td.h>
 
+class HTMLDocumentContainer;
+
 class HTMLTableCell final : public litehtml::el_td {
 public:
-    explicit HTMLTableCell(const std::shared_ptr<litehtml::document>& document) : litehtml::el_td(document) {}
+    HTMLTableCell(const std::shared_ptr<litehtml::document>& document, HTMLDocumentContainer& container)
+        : litehtml::el_td(document), container_(container) {}
 
     void add_style(const litehtml::tstring& style, const litehtml::tstring& baseurl) override;
+    void parse_styles(bool is_reparse = false) override;
 
     // Parsing every block for every cell, as the engine does alone (a test compares the two).
     static void setRemembersDeclarations(bool remembers);
+
+private:
+    HTMLDocumentContainer& container_;
+    bool paragraph_ = false;
 };

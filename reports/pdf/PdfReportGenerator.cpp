@@ -273,10 +273,12 @@ void PdfReportGenerator::internalRenderPage() {
         searchPage(renderer, pages);
         return;
     }
+    contentFormatter_->setRepeatedHeadHeight(placed->head);
     placePage(pages, *placed, [&](std::optional<double> cutBelow) {
         if (cutBelow) {
             const double room = contentFormatter_->rectForPageAtIndex(contentFormatter_->startPage()).size.height;
             contentFormatter_->setPerPageContentInsets(UIEdgeInsetsMake(0, 0, std::max(0.0, room - *cutBelow), 0));
+            contentFormatter_->setCutsBetweenLines(false);
             renderer.addPagesToPdfContext(1);
         } else {
             renderer.addPagesToPdfContext();

@@ -14,6 +14,7 @@ std::optional<PdfReportPlacement> PdfReportPlacement::of(UIViewPrintFormatter& c
     const double room = content.rectForPageAtIndex(content.startPage()).size.height;
     PdfReportPlacement placed;
     placed.laidOut = items.size();
+    placed.head = std::max(0.0, CGRectGetMinY(items.front()));
     while (placed.fitting < items.size() && CGRectGetMaxY(items[placed.fitting]) <= room) {
         placed.end = CGRectGetMaxY(items[placed.fitting]);
         ++placed.fitting;
@@ -46,9 +47,11 @@ PdfReportPageLayout PdfReportPageLayout::make(const PdfReportPageSections& secti
     if (page.pages < 1) return page;
     page.placement = PdfReportPlacement::of(*contentFormatter, itemClass);
     if (!page.placement || page.placement->firstOverflows(page.pages)) return page;
+    contentFormatter->setRepeatedHeadHeight(page.placement->head);
     if (page.placement->cutsPage(page.pages)) {
         const double room = contentFormatter->rectForPageAtIndex(contentFormatter->startPage()).size.height;
         contentFormatter->setPerPageContentInsets(UIEdgeInsetsMake(0, 0, std::max(0.0, room - page.placement->end), 0));
+        contentFormatter->setCutsBetweenLines(false);
         page.pageLimit = 1;
     }
     renderer->prepareSections();

@@ -20,11 +20,14 @@
 #include "reports/pdf/PdfReportPageRenderer.h"
 
 // Where a page's marked items end: how many were laid out, how many of them end within the
-// content area, and where the last of those ends.
+// content area, and where the last of those ends; and where the first starts.
 struct PdfReportPlacement {
     std::uint64_t laidOut = 0;
     std::uint64_t fitting = 0;
     double end = 0;
+    // Where the first item starts: what is above it (a table's header row) shows again above
+    // the rest of an item that goes on over more pages.
+    double head = 0;
 
     // From the content's layout; none when the content marks no item (class `itemClass`).
     static std::optional<PdfReportPlacement> of(UIViewPrintFormatter& content, const std::string& itemClass);

@@ -109,6 +109,53 @@ ShapedText::ShapedText(PangoLayout* layout) {
     pango_layout_iter_free(iter);
 }
 
+std::optional<ShapedText> ShapedText::simpleLine(PangoFont* font, std::string_view text, double maxWidth) {
+    if (!font || !PANGO_IS_CAIRO_FONT(font) || text.empty() || text.size() > 4096) return std::nullopt;
+    for (char c : text)
+        if (c < 0x20 || c > 0x7E) return std::nullopt;
+    thread_local hb_buffer_t* buffer = hb_buffer_create();  // one a thread, for the thread's life
+    hb_buffer_clear_contents(buffer);
+    hb_buffer_add_utf8(buffer, text.data(), int(text.size()), 0, int(text.size()));
+    hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
+    hb_buffer_set_script(buffer, HB_SCRIPT_LATIN);
+    // The language pango shapes in.
+    thread_local const hb_language_t language = hb_language_from_string(pango_language_to_string(pango_language_get_default()), -1);
+    hb_buffer_set_language(buffer, language);
+    hb_shape(pango_font_get_hb_font(font), buffer, nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+    Run run;
+    run.font = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
+    if (!run.font) return std::nullopt;
+    int x = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        // A character the font lacks takes pango's way.
+        if (infos[i].codepoint == 0) return std::nullopt;
+        run.glyphs.push_back({infos[i].codepoint, x + positions[i].x_offset, -positions[i].y_offset});
+        x += positions[i].x_advance;
+        if (i == 0 || infos[i].cluster != infos[i - 1].cluster) run.clusters.push_back({0, 0});
+        ++run.clusters.back().glyphs;
+    }
+    if (maxWidth > 0 && points(x) > maxWidth) return std::nullopt;
+    // Each cluster's bytes run to the next cluster's start.
+    for (std::size_t c = 0, g = 0; c < run.clusters.size(); g += std::size_t(run.clusters[c].glyphs), ++c) {
+        const std::size_t next = g + std::size_t(run.clusters[c].glyphs);
+        const unsigned end = next < count ? infos[next].cluster : unsigned(text.size());
+        run.clusters[c].bytes = int(end - infos[g].cluster);
+    }
+    TextLayout::keepScaledFont(run.font);
+    run.text = std::string(text);
+    PangoFontMetrics* metrics = pango_font_get_metrics(font, nullptr);
+    const double ascent = points(pango_font_metrics_get_ascent(metrics)), descent = points(pango_font_metrics_get_descent(metrics));
+    pango_font_metrics_unref(metrics);
+    ShapedText shaped;
+    shaped.lines_.push_back({0, ascent + descent, ascent, 0, points(x)});
+    shaped.shaped_.push_back({});
+    shaped.shaped_.back().runs.push_back(std::move(run));
+    return shaped;
+}
+
 void ShapedText::shapeLine(PangoLayoutLine* line, const char* text) {
     ShapedLine shaped;
     int runX = 0;

@@ -14,12 +14,14 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/graphics/CGContext.h"
 
 typedef struct _PangoLayout PangoLayout;
 typedef struct _PangoLayoutLine PangoLayoutLine;
+typedef struct _PangoFont PangoFont;
 typedef struct _cairo cairo_t;
 typedef struct _cairo_scaled_font cairo_scaled_font_t;
 
@@ -35,6 +37,11 @@ public:
 
     ShapedText() = default;
     explicit ShapedText(PangoLayout* layout);
+    // Printable ASCII text (a grid's usual cell) on one line in one font, shaped directly as
+    // pango shapes it without laying out a paragraph around it; none when the text is not
+    // such text or is wider than `maxWidth` (0 or less: any width). The line's box is the
+    // font's ascent and descent high. On the thread whose font map made the font.
+    static std::optional<ShapedText> simpleLine(PangoFont* font, std::string_view text, double maxWidth);
 
     const std::vector<Line>& lines() const { return lines_; }
     // Some character of the text is missing from every font.

@@ -12,6 +12,7 @@
 
 #include "platform/web/HTMLDocumentContainer.h"
 #include "platform/web/HTMLFont.h"
+#include "platform/web/HTMLTableCell.h"
 
 namespace {
 
@@ -46,16 +47,11 @@ std::string collapsedKeepingLines(std::string_view text) {
     }
 }
 
-bool wrapsAnywhere(const char* value) {
-    return value && (std::strcmp(value, "anywhere") == 0 || std::strcmp(value, "break-word") == 0);
-}
-
 }  // namespace
 
-HTMLCellText::HTMLCellText(const std::shared_ptr<litehtml::document>& document, HTMLDocumentContainer& container, std::string text)
-    : litehtml::html_tag(document), container_(container), text_(std::move(text)) {
-    set_tagName("cell-text");
-}
+HTMLCellText::HTMLCellText(const std::shared_ptr<litehtml::document>& document, HTMLDocumentContainer& container,
+                           const HTMLTableCell& cell, std::string text)
+    : litehtml::element(document), container_(container), cell_(cell), text_(std::move(text)) {}
 
 bool HTMLCellText::textOf(const litehtml::elements_vector& children, std::string& text) {
     for (const litehtml::element::ptr& child : children) {
@@ -66,15 +62,20 @@ bool HTMLCellText::textOf(const litehtml::elements_vector& children, std::string
     return true;
 }
 
-void HTMLCellText::parse_styles(bool is_reparse) {
-    // A block inside the cell, whatever restyling the document does.
-    m_style.add_property("display", "block", nullptr, false, this);
-    litehtml::html_tag::parse_styles(is_reparse);
+void HTMLCellText::setText(std::string text) {
+    text_ = std::move(text);
+    shaped_.reset();
+    contentWidth_ = 0;
+    laidOutWidth_ = -2;
+}
+
+void HTMLCellText::parse_styles(bool) {
+    // The cell's style may have changed.
     laidOutWidth_ = -2;
 }
 
 std::string HTMLCellText::shownText() const {
-    switch (m_white_space) {
+    switch (cell_.whiteSpace()) {
     case litehtml::white_space_pre:
     case litehtml::white_space_pre_wrap: return text_;
     case litehtml::white_space_pre_line: return collapsedKeepingLines(text_);
@@ -82,25 +83,31 @@ std::string HTMLCellText::shownText() const {
     }
 }
 
-bool HTMLCellText::wraps() const { return m_white_space != litehtml::white_space_pre && m_white_space != litehtml::white_space_nowrap; }
+bool HTMLCellText::wraps() const {
+    return cell_.whiteSpace() != litehtml::white_space_pre && cell_.whiteSpace() != litehtml::white_space_nowrap;
+}
 
 void HTMLCellText::layOut(int width) {
     laidOutWidth_ = width;
     shaped_.reset();
     contentWidth_ = 0;
     const std::string shown = shownText();
-    auto* font = reinterpret_cast<HTMLFont*>(m_font);
+    auto* font = reinterpret_cast<HTMLFont*>(cell_.font());
     if (shown.empty() || !font) return;
+    // A plain line that fits, as most cells of a grid are, is shaped alone.
+    if (std::optional<ShapedText> line = ShapedText::simpleLine(font->pangoFont(), shown, width)) {
+        shaped_ = std::make_unique<const ShapedText>(std::move(*line));
+        contentWidth_ = int(std::ceil(shaped_->lines()[0].width - 1e-6));
+        return;
+    }
     PangoLayout* layout = font->newLayout(shown);
     // The cell's direction is left to right: a right-to-left run is reversed within it, and the
     // lines start at the left.
     pango_layout_set_auto_dir(layout, FALSE);
     if (width >= 0) {
         pango_layout_set_width(layout, width * PANGO_SCALE);
-        const bool anywhere = wrapsAnywhere(get_style_property("overflow-wrap", true, nullptr)) ||
-                              wrapsAnywhere(get_style_property("word-wrap", true, nullptr));
-        pango_layout_set_wrap(layout, anywhere ? PANGO_WRAP_WORD_CHAR : PANGO_WRAP_WORD);
-        if (m_text_align == litehtml::text_align_justify) pango_layout_set_justify(layout, TRUE);
+        pango_layout_set_wrap(layout, cell_.wrapsAnywhere() ? PANGO_WRAP_WORD_CHAR : PANGO_WRAP_WORD);
+        if (cell_.textAlign() == litehtml::text_align_justify) pango_layout_set_justify(layout, TRUE);
     }
     shaped_ = std::make_unique<const ShapedText>(layout);
     g_object_unref(layout);
@@ -117,36 +124,41 @@ int HTMLCellText::render(int x, int y, int max_width, bool) {
     m_pos.x = x + content_margins_left();
     m_pos.y = y + content_margins_top();
     m_pos.width = contentWidth_;
-    m_pos.height = lineCount() * m_line_height;
+    m_pos.height = lineCount() * cell_.line_height();
     return contentWidth_ + content_margins_left() + content_margins_right();
 }
 
-int HTMLCellText::get_base_line() { return (m_line_height - m_font_metrics.height) / 2 + m_font_metrics.ascent; }
+int HTMLCellText::get_base_line() {
+    const litehtml::font_metrics& metrics = cell_.fontMetrics();
+    return (cell_.line_height() - metrics.height) / 2 + metrics.ascent;
+}
 
 void HTMLCellText::get_text(litehtml::tstring& text) { text += text_; }
 
 void HTMLCellText::draw(litehtml::uint_ptr hdc, int x, int y, const litehtml::position* clip) {
-    if (!shaped_ || !m_font) return;
+    if (!shaped_ || !cell_.font()) return;
     litehtml::position pos = m_pos;
     pos.x += x;
     pos.y += y;
     // Aligned within the cell's content box.
-    const litehtml::element::ptr cell = parent();
-    const int room = std::max(contentWidth_, cell ? cell->get_position().width - m_pos.x : contentWidth_);
-    const double share = m_text_align == litehtml::text_align_right ? 1 : m_text_align == litehtml::text_align_center ? 0.5 : 0;
-    const double ascent = (m_line_height - m_font_metrics.height) / 2.0 + m_font_metrics.ascent;
-    const litehtml::web_color color = get_color("color", true, litehtml::web_color(0, 0, 0));
+    const int room = std::max(contentWidth_, cell_.get_placement().width - m_pos.x);
+    const litehtml::text_align align = cell_.textAlign();
+    const double share = align == litehtml::text_align_right ? 1 : align == litehtml::text_align_center ? 0.5 : 0;
+    const int lineHeight = cell_.line_height();
+    const litehtml::font_metrics& metrics = cell_.fontMetrics();
+    const double ascent = (lineHeight - metrics.height) / 2.0 + metrics.ascent;
     const std::vector<ShapedText::Line>& lines = shaped_->lines();
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const int top = pos.y + int(i) * m_line_height;
-        if (clip && (top >= clip->bottom() || top + m_line_height <= clip->top())) continue;
-        if (!container_.showsLine(top, top + m_line_height)) continue;
+        const int top = pos.y + int(i) * lineHeight;
+        if (clip && (top >= clip->bottom() || top + lineHeight <= clip->top())) continue;
+        if (!container_.showsLine(top, top + lineHeight)) continue;
         const double left = pos.x + lines[i].left + std::floor((room - lines[i].width) * share);
-        container_.drawShapedLine(hdc, *shaped_, i, left, top + ascent, m_font, color);
+        container_.drawShapedLine(hdc, *shaped_, i, left, top + ascent, cell_.font(), cell_.color());
     }
 }
 
 void HTMLCellText::lineBands(std::vector<std::pair<int, int>>& bands) const {
     const litehtml::position placed = get_placement();
-    for (int i = 0; i < lineCount(); ++i) bands.emplace_back(placed.y + i * m_line_height, placed.y + (i + 1) * m_line_height);
+    const int lineHeight = cell_.line_height();
+    for (int i = 0; i < lineCount(); ++i) bands.emplace_back(placed.y + i * lineHeight, placed.y + (i + 1) * lineHeight);
 }

@@ -8,8 +8,8 @@
 // the cell's "white-space" says, and drawn from its shaped glyphs, so that the text layer of
 // a PDF holds the text itself. Lines are the cell's line height apart.
 //
-// A block of its own inside the cell; the cell's font, colour, alignment and white space are
-// its own by inheritance.
+// A block of its own inside the cell, styled by nothing but the cell: the cell's font, line
+// height, colour, alignment, white space and wrapping are its.
 
 #include <litehtml/litehtml.h>
 
@@ -20,16 +20,23 @@
 #include "platform/graphics/ShapedText.h"
 
 class HTMLDocumentContainer;
+class HTMLTableCell;
 
-class HTMLCellText final : public litehtml::html_tag {
+class HTMLCellText final : public litehtml::element {
 public:
-    HTMLCellText(const std::shared_ptr<litehtml::document>& document, HTMLDocumentContainer& container, std::string text);
+    HTMLCellText(const std::shared_ptr<litehtml::document>& document, HTMLDocumentContainer& container, const HTMLTableCell& cell,
+                 std::string text);
 
     // The text of the cell's children when they are all text (words, spaces, line breaks and
     // comments); false otherwise.
     static bool textOf(const litehtml::elements_vector& children, std::string& text);
 
+    const std::string& text() const { return text_; }
+    // A new text, laid out at the next layout.
+    void setText(std::string text);
+
     void parse_styles(bool is_reparse = false) override;
+    litehtml::style_display get_display() const override { return litehtml::display_block; }
     int render(int x, int y, int max_width, bool second_pass = false) override;
     void draw(litehtml::uint_ptr hdc, int x, int y, const litehtml::position* clip) override;
     void get_text(litehtml::tstring& text) override;
@@ -47,6 +54,7 @@ private:
     int lineCount() const { return shaped_ ? int(shaped_->lines().size()) : 0; }
 
     HTMLDocumentContainer& container_;
+    const HTMLTableCell& cell_;
     std::string text_;
     std::unique_ptr<const ShapedText> shaped_;
     int laidOutWidth_ = -2;  // the width laid out for; -1 without wrapping

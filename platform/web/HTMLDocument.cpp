@@ -133,6 +133,7 @@ void HTMLDocument::draw(CGContext& context, CGRect band, CGPoint origin) {
     const litehtml::position clip(left, top, int(std::ceil(CGRectGetMaxX(band))) - left, int(std::ceil(CGRectGetMaxY(band))) - top);
     engine_->container.setDrawnBand(clip);
     engine_->document->draw(reinterpret_cast<litehtml::uint_ptr>(&context), 0, 0, &clip);
+    engine_->container.flush();
     engine_->container.setDrawnBand(std::nullopt);
     context.restoreGState();
 }
@@ -180,6 +181,39 @@ double HTMLDocument::pageBreak(double top, double bottom) {
             }
     }
     return end >= highest ? end : bottom;
+}
+
+namespace {
+
+void collectCellTexts(const litehtml::element::ptr& element, std::vector<HTMLCellText*>& cells) {
+    if (auto* paragraph = dynamic_cast<HTMLCellText*>(element.get())) {
+        cells.push_back(paragraph);
+        return;
+    }
+    for (std::size_t i = 0; i < element->get_children_count(); ++i)
+        if (const litehtml::element::ptr child = element->get_child(int(i))) collectCellTexts(child, cells);
+}
+
+}  // namespace
+
+std::vector<std::string> HTMLDocument::cellTexts() const {
+    std::vector<HTMLCellText*> cells;
+    if (engine_->document && engine_->document->root()) collectCellTexts(engine_->document->root(), cells);
+    std::vector<std::string> texts;
+    for (const HTMLCellText* cell : cells) texts.push_back(cell->text());
+    return texts;
+}
+
+bool HTMLDocument::setCellTexts(std::vector<std::string> texts) {
+    std::vector<HTMLCellText*> cells;
+    if (engine_->document && engine_->document->root()) collectCellTexts(engine_->document->root(), cells);
+    if (cells.size() != texts.size()) return false;
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        if (cells[i]->text() != texts[i]) {
+            cells[i]->setText(std::move(texts[i]));
+            needsLayout_ = true;
+        }
+    return true;
 }
 
 std::vector<CGRect> HTMLDocument::elementRects(const std::string& selector) {

@@ -9,7 +9,8 @@
 // room). loadImagesFromURLProtocols does that at once for the schemes of registered URL
 // protocols (the report's local images); nothing here touches the network.
 //
-// A document is used on the thread that made it: its fonts are that thread's (TextLayout).
+// A document is used by one thread at a time: its fonts measure and draw with the calling
+// thread's font map (HTMLFont, TextLayout).
 
 #include <memory>
 #include <optional>
@@ -73,6 +74,12 @@ public:
 
     // The resolved URL of the link a tap at the point (in page coordinates) would follow.
     std::optional<std::string> linkAt(CGPoint point);
+
+    // The texts of the cells that hold nothing but text (see HTMLCellText), in document order.
+    std::vector<std::string> cellTexts() const;
+    // Gives those cells new texts, as many as they are; false, changing nothing, when the
+    // count differs. The next layout lays them out.
+    bool setCellTexts(std::vector<std::string> texts);
 
     // The text with "<", ">", "&" and '"' written as character references, for a page.
     static std::string escaped(const std::string& text);

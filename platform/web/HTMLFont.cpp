@@ -55,23 +55,40 @@ HTMLFont::HTMLFont(const std::string& families, int size, int weight, bool itali
     layout_ = pango_layout_new(context);
     pango_layout_set_font_description(layout_, description);
 
-    PangoFontMetrics* metrics = pango_context_get_metrics(context, description, nullptr);
-    const double ascent = double(pango_font_metrics_get_ascent(metrics)) / PANGO_SCALE;
-    const double descent = double(pango_font_metrics_get_descent(metrics)) / PANGO_SCALE;
-    underlinePosition_ = -double(pango_font_metrics_get_underline_position(metrics)) / PANGO_SCALE;
-    underlineThickness_ = std::max(1.0, double(pango_font_metrics_get_underline_thickness(metrics)) / PANGO_SCALE);
-    strikethroughPosition_ = -double(pango_font_metrics_get_strikethrough_position(metrics)) / PANGO_SCALE;
-    pango_font_metrics_unref(metrics);
     description_ = description;
-
-    metrics_.ascent = int(std::ceil(ascent));
-    metrics_.descent = int(std::ceil(descent));
-    metrics_.height = metrics_.ascent + metrics_.descent;
-    pango_layout_set_text(layout_, "x", 1);
-    PangoRectangle ink;
-    pango_layout_get_pixel_extents(layout_, &ink, nullptr);
-    metrics_.xHeight = std::max(1, ink.height);
-    baseline_ = double(pango_layout_get_baseline(layout_)) / PANGO_SCALE;
+    // Measured once a thread: every page's documents make the same few fonts.
+    struct Measured {
+        Metrics metrics;
+        double baseline, underlinePosition, underlineThickness, strikethroughPosition;
+    };
+    using Key = std::tuple<std::string, int, int, bool>;
+    thread_local std::map<Key, Measured> measured;
+    const Key key{family_, size_, weight_, italic_};
+    auto found = measured.find(key);
+    if (found == measured.end()) {
+        Measured made{};
+        PangoFontMetrics* metrics = pango_context_get_metrics(context, description, nullptr);
+        const double ascent = double(pango_font_metrics_get_ascent(metrics)) / PANGO_SCALE;
+        const double descent = double(pango_font_metrics_get_descent(metrics)) / PANGO_SCALE;
+        made.underlinePosition = -double(pango_font_metrics_get_underline_position(metrics)) / PANGO_SCALE;
+        made.underlineThickness = std::max(1.0, double(pango_font_metrics_get_underline_thickness(metrics)) / PANGO_SCALE);
+        made.strikethroughPosition = -double(pango_font_metrics_get_strikethrough_position(metrics)) / PANGO_SCALE;
+        pango_font_metrics_unref(metrics);
+        made.metrics.ascent = int(std::ceil(ascent));
+        made.metrics.descent = int(std::ceil(descent));
+        made.metrics.height = made.metrics.ascent + made.metrics.descent;
+        pango_layout_set_text(layout_, "x", 1);
+        PangoRectangle ink;
+        pango_layout_get_pixel_extents(layout_, &ink, nullptr);
+        made.metrics.xHeight = std::max(1, ink.height);
+        made.baseline = double(pango_layout_get_baseline(layout_)) / PANGO_SCALE;
+        found = measured.emplace(key, made).first;
+    }
+    metrics_ = found->second.metrics;
+    baseline_ = found->second.baseline;
+    underlinePosition_ = found->second.underlinePosition;
+    underlineThickness_ = found->second.underlineThickness;
+    strikethroughPosition_ = found->second.strikethroughPosition;
 }
 
 HTMLFont::~HTMLFont() {
@@ -105,7 +122,7 @@ const HTMLFont::Word* HTMLFont::word(const std::string& text) {
 
 bool HTMLFont::drawsGlyphs(cairo_t* cairo, const Word& word) {
     if (!word.shaped) return false;
-    return !word.shaped->hasMissingGlyphs() || cairo_surface_get_type(cairo_get_target(cairo)) == CAIRO_SURFACE_TYPE_PDF;
+    return !word.shaped->hasMissingGlyphs() || TextLayout::keepsText(cairo);
 }
 
 HTMLFont& HTMLFont::standIn() const {
@@ -160,6 +177,14 @@ void HTMLFont::decorate(cairo_t* cairo, double x, double top, double width) cons
     if (decoration_ & Underline) line(baseline + underlinePosition_ + underlineThickness_ / 2);
     if (decoration_ & LineThrough) line(baseline + strikethroughPosition_);
     if (decoration_ & Overline) line(top + underlineThickness_ / 2);
+}
+
+PangoFont* HTMLFont::pangoFont() const {
+    using Key = std::tuple<std::string, int, int, bool>;
+    thread_local std::map<Key, PangoFont*> fonts;  // referenced for the thread's life
+    PangoFont*& font = fonts[Key{family_, size_, weight_, italic_}];
+    if (!font) font = pango_context_load_font(TextLayout::pangoContext(), description_);
+    return font;
 }
 
 PangoLayout* HTMLFont::newLayout(const std::string& text) const {

@@ -20,6 +20,7 @@
 
 typedef struct _PangoLayout PangoLayout;
 typedef struct _PangoFontDescription PangoFontDescription;
+typedef struct _PangoFont PangoFont;
 
 class HTMLFont {
 public:
@@ -50,6 +51,8 @@ public:
     // A layout of the text in this font from the calling thread's context, for a paragraph
     // laid out by the caller; unref it.
     PangoLayout* newLayout(const std::string& text) const;
+    // The font itself in the calling thread's font map, kept for the thread's life.
+    PangoFont* pangoFont() const;
 
     // The DejaVu face for a CSS family list.
     static std::string family(const std::string& families);
@@ -74,9 +77,9 @@ private:
     // The word's width, and its glyphs while there is room for them, remembered when short
     // and while there is room; nullptr otherwise. On the font's own thread only.
     const Word* word(const std::string& text);
-    // Draws the glyphs where they may stand for the word: always in a PDF, whose text layer
-    // takes the characters themselves; elsewhere unless a character is missing from every
-    // font, which pango draws in its own way.
+    // Draws the glyphs where they may stand for the word: always where text is kept (a PDF),
+    // whose text layer takes the characters themselves; elsewhere unless a character is
+    // missing from every font, which pango draws in its own way.
     static bool drawsGlyphs(cairo_t* cairo, const Word& word);
     // The calling thread's font like this one, for another thread's drawing.
     HTMLFont& standIn() const;

@@ -2,6 +2,7 @@
 
 #include "platform/web/HTMLCellText.h"
 
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -36,16 +37,25 @@ void HTMLTableCell::add_style(const litehtml::tstring& style, const litehtml::ts
     m_style.combine(found->second);
 }
 
+namespace {
+
+bool anywhere(const char* value) {
+    return value && (std::strcmp(value, "anywhere") == 0 || std::strcmp(value, "break-word") == 0);
+}
+
+}  // namespace
+
 void HTMLTableCell::parse_styles(bool is_reparse) {
-    litehtml::el_td::parse_styles(is_reparse);
-    if (paragraph_ || m_children.empty()) return;
+    // The words, spaces and breaks of a cell of text alone give way to one paragraph of their
+    // text before they are styled, which would measure every word.
     std::string text;
-    if (!HTMLCellText::textOf(m_children, text)) return;
-    // The words, spaces and breaks give way to one paragraph of their text.
-    for (const litehtml::element::ptr& child : m_children) child->parent(nullptr);
-    m_children.clear();
-    auto paragraph = std::make_shared<HTMLCellText>(get_document(), container_, std::move(text));
-    appendChild(paragraph);
-    paragraph->parse_styles(is_reparse);
-    paragraph_ = true;
+    if (!paragraph_ && !m_children.empty() && HTMLCellText::textOf(m_children, text)) {
+        for (const litehtml::element::ptr& child : m_children) child->parent(nullptr);
+        m_children.clear();
+        appendChild(std::make_shared<HTMLCellText>(get_document(), container_, *this, std::move(text)));
+        paragraph_ = true;
+    }
+    litehtml::el_td::parse_styles(is_reparse);
+    color_ = get_color("color", true, litehtml::web_color(0, 0, 0));
+    wrapsAnywhere_ = anywhere(get_style_property("overflow-wrap", true, nullptr)) || anywhere(get_style_property("word-wrap", true, nullptr));
 }

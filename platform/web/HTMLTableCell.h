@@ -21,10 +21,22 @@ public:
     void add_style(const litehtml::tstring& style, const litehtml::tstring& baseurl) override;
     void parse_styles(bool is_reparse = false) override;
 
+    // The cell's computed style, for its paragraph.
+    litehtml::white_space whiteSpace() const { return m_white_space; }
+    litehtml::text_align textAlign() const { return m_text_align; }
+    litehtml::uint_ptr font() const { return m_font; }
+    const litehtml::font_metrics& fontMetrics() const { return m_font_metrics; }
+    const litehtml::web_color& color() const { return color_; }
+    // "overflow-wrap" (or "word-wrap") "anywhere" or "break-word": a word too wide for the
+    // cell breaks inside.
+    bool wrapsAnywhere() const { return wrapsAnywhere_; }
+
     // Parsing every block for every cell, as the engine does alone (a test compares the two).
     static void setRemembersDeclarations(bool remembers);
 
 private:
     HTMLDocumentContainer& container_;
     bool paragraph_ = false;
+    litehtml::web_color color_;
+    bool wrapsAnywhere_ = false;
 };

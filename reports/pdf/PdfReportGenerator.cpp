@@ -12,6 +12,7 @@
 #include "reports/mustache/Mustache.h"
 #include "reports/mustache/MustacheTag.h"
 #include "reports/mustache/MustacheTemplate.h"
+#include "platform/web/HTMLDocumentCache.h"
 #include "reports/pdf/PdfReportFakeRenderer.h"
 #include "reports/pdf/PdfReportPageRenderer.h"
 
@@ -159,8 +160,10 @@ void PdfReportGenerator::createPage(std::uint64_t pageIndex) {
             fail(error);
             return;
         }
-        // The next pages, guessed to hold as many items as the last one did.
-        for (std::uint64_t ahead = 1; lastHeld_ > 0 && ahead <= kPagesAhead; ++ahead) {
+        // The next pages, guessed to hold as many items as the last one did; a few at first,
+        // so that the pages after them find documents to serve again (HTMLDocumentCache).
+        const std::uint64_t window = std::min<std::uint64_t>(kPagesAhead, key.page);
+        for (std::uint64_t ahead = 1; lastHeld_ > 0 && ahead <= window; ++ahead) {
             const PageKey next{key.page + ahead, key.offset + ahead * lastHeld_, key.count};
             if (next.offset >= currentReportTotalItems_ || !layOutAhead(next, nullptr)) break;
         }
@@ -275,6 +278,7 @@ void PdfReportGenerator::internalRenderPage() {
     }
     contentFormatter_->setRepeatedHeadHeight(placed->head);
     placePage(pages, *placed, [&](std::optional<double> cutBelow) {
+        played_.clear();
         if (cutBelow) {
             const double room = contentFormatter_->rectForPageAtIndex(contentFormatter_->startPage()).size.height;
             contentFormatter_->setPerPageContentInsets(UIEdgeInsetsMake(0, 0, std::max(0.0, room - *cutBelow), 0));
@@ -294,6 +298,7 @@ void PdfReportGenerator::searchPage(PdfReportPageRenderer& renderer, int pages) 
     }
     // An item that alone overflows a page goes on as many PDF pages as it takes.
     if (pages >= 2 || currentMinItemsSinglePage_ == currentNumberOfItems_) {
+        played_.clear();
         renderer.addPagesToPdfContext();
         commitPage();
         return;
@@ -432,14 +437,22 @@ void PdfReportGenerator::addLaidOutPage(const PageKey& key, const PdfReportPageL
         fail(NSError::withDescription(kErrorDomain, NoRoom, "The page header and footer leave no room for the rows."));
         return;
     }
-    // The layout cut the page where the placement says.
+    // The layout cut the page where the placement says, and drew its PDF pages.
     placePage(layout.pages, *layout.placement, [&](std::optional<double>) {
-        if (layout.renderer) layout.renderer->addPagesToPdfContext(layout.pageLimit);
+        for (const std::shared_ptr<RecordedDrawing>& page : layout.recorded) {
+            UIGraphicsBeginPDFPage();
+            // Beginning a page wrote the one before: its recording is done with.
+            played_.clear();
+            if (CGContext* context = UIGraphicsGetCurrentContext()) page->playInto(*context);
+            played_.push_back(page);
+        }
     });
 }
 
 void PdfReportGenerator::stopLayingOutAhead() {
     layingOutAhead_ = false;
+    // The documents kept for the pages to come are done with.
+    HTMLDocumentCache::clear();
     // What is still being laid out belongs to no report now.
     ++report_;
     layingOut_.clear();
@@ -453,6 +466,7 @@ void PdfReportGenerator::stopLayingOutAhead() {
 void PdfReportGenerator::closePdfContext() {
     if (!isRendering()) return;
     UIGraphicsEndPDFContext();
+    played_.clear();
     stopLayingOutAhead();
     const std::shared_ptr<Bytes> data = std::move(currentReportData_);
     currentReportData_ = nullptr;
@@ -464,6 +478,7 @@ void PdfReportGenerator::closePdfContext() {
 void PdfReportGenerator::fail(const NSError& error) {
     if (!isRendering()) return;
     UIGraphicsEndPDFContext();
+    played_.clear();
     stopLayingOutAhead();
     currentReportData_ = nullptr;
     template_ = nullptr;

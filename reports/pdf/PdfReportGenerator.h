@@ -22,10 +22,12 @@
 //
 // Pages of a template that marks its items are laid out ahead, on other threads, from what
 // the pages before them held (rows of a grid are much alike): a bounded window of the pages to
-// come, each its three documents laid out. The main thread renders the template for them and
-// draws the laid-out pages into the PDF in order; a page whose rows the guess missed is laid
-// out when it comes. A page whose sections refer to images, and a template that marks no
-// item, take the web views instead, one page after another.
+// come (growing over the first pages), each its three documents laid out (documents of earlier
+// pages serving again, see HTMLDocumentCache) and its PDF pages drawn into recordings. The main
+// thread renders the template for them and plays the recorded pages into the PDF in order; a
+// page whose rows the guess missed is laid out when it comes. A page whose sections refer to
+// images, and a template that marks no item, take the web views instead, one page after
+// another.
 //
 // One report at a time; every step but the laying out ahead runs on the main thread as an
 // operation of the main operation queue, and the section loads hold the queue until their web
@@ -44,6 +46,7 @@
 #include "platform/dispatch/NSOperationQueue.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/Object.h"
+#include "platform/graphics/RecordedDrawing.h"
 #include "platform/web/UIViewPrintFormatter.h"
 #include "reports/pdf/PdfReportGeneratorDataSource.h"
 #include "reports/pdf/PdfReportGeneratorDelegate.h"
@@ -183,4 +186,7 @@ private:
     std::set<PageKey> layingOut_;
     std::map<PageKey, std::shared_ptr<const PdfReportPageLayout>> laidOut_;
     std::optional<PageKey> awaited_;
+    // The recordings played into the PDF page being made, kept (and freed here) until the
+    // document writes the page.
+    std::vector<std::shared_ptr<RecordedDrawing>> played_;
 };

@@ -70,8 +70,8 @@ struct Out {
 };
 
 // The documents given back, most recent first, those out, and how often the markups of
-// recent pages were asked for: a page asked for once (a footer with its page number) is not
-// worth keeping.
+// recent pages were asked for: a page asked for once (a footer with its page number) is the
+// first not worth keeping.
 struct Documents {
     std::mutex mutex;  // guards the rest, which the threads laying out pages share
     std::list<Kept> kept;
@@ -186,10 +186,21 @@ void HTMLDocumentCache::giveBack(HTMLDocumentPtr document) {
         const bool same = out.document.lock() == document;
         // Held elsewhere too, it cannot be changed for another page.
         if (!same || document.use_count() != 1) return;
-        const auto asked = all.asked.find(out.hash);
-        if (asked == all.asked.end() || asked->second < 2) return;
         all.kept.push_front(Kept{out.hash, std::move(out.skeleton), std::move(out.baseURL), std::move(document)});
-        while (all.kept.size() > kKept) dropped.splice(dropped.begin(), all.kept, std::prev(all.kept.end()));
+        // Over the count, the oldest of a markup asked for once goes first (a footer with its
+        // page number), else the oldest.
+        while (all.kept.size() > kKept) {
+            auto last = std::prev(all.kept.end());
+            for (auto it = last;; --it) {
+                const auto asked = all.asked.find(it->hash);
+                if (asked == all.asked.end() || asked->second < 2) {
+                    last = it;
+                    break;
+                }
+                if (it == all.kept.begin()) break;
+            }
+            dropped.splice(dropped.begin(), all.kept, last);
+        }
     }
 }
 void HTMLDocumentCache::clear() {

@@ -11,8 +11,8 @@
 // was split into, so a page the split misreads is never reused.
 //
 // Shared by the threads: a document is used by one thread at a time, whichever (its fonts
-// measure and draw on any thread, see HTMLFont), and the cache keeps a few given back whose
-// markup was asked for more than once.
+// measure and draw on any thread, see HTMLFont), and the cache keeps a few given back: over
+// their count, those of a markup asked for once go first.
 
 #include <memory>
 #include <optional>

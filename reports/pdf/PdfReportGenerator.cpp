@@ -161,8 +161,10 @@ void PdfReportGenerator::createPage(std::uint64_t pageIndex) {
             return;
         }
         // The next pages, guessed to hold as many items as the last one did; a few at first,
-        // so that the pages after them find documents to serve again (HTMLDocumentCache).
-        const std::uint64_t window = std::min<std::uint64_t>(kPagesAhead, key.page);
+        // so that the pages after them find documents to serve again (HTMLDocumentCache). The
+        // first page holds the document's header and fewer items: the guesses start from the
+        // second.
+        const std::uint64_t window = key.page < 3 ? 0 : std::min<std::uint64_t>(kPagesAhead, key.page - 1);
         for (std::uint64_t ahead = 1; lastHeld_ > 0 && ahead <= window; ++ahead) {
             const PageKey next{key.page + ahead, key.offset + ahead * lastHeld_, key.count};
             if (next.offset >= currentReportTotalItems_ || !layOutAhead(next, nullptr)) break;
@@ -335,8 +337,11 @@ void PdfReportGenerator::placePage(int pages, const PdfReportPlacement& placed, 
     }
     lastHeld_ = held;
     // Rows of a grid are much alike: the next page is tried with a little more than this one
-    // held, which shows where it overflows without laying out the most a page may take.
-    currentNumberOfItems_ = std::min(currentMaxItemsSinglePage_, held + held / 8 + 1);
+    // held, which shows where it overflows without laying out the most a page may take. A
+    // count that showed it here, by a few, stays: the pages laid out ahead with it serve, and
+    // so do the documents of their markup.
+    const bool showedIt = tried > held && tried >= held + held / 16 + 1 && tried <= held + held / 4 + 2;
+    currentNumberOfItems_ = std::min(currentMaxItemsSinglePage_, showedIt ? tried : held + held / 8 + 1);
 }
 
 void PdfReportGenerator::retryPage() {

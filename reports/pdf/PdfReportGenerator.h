@@ -21,9 +21,11 @@
 // stays for templates without marked items.
 //
 // Pages of a template that marks its items are laid out ahead, on other threads, from what
-// the pages before them held (rows of a grid are much alike): a bounded window of the pages to
-// come (growing over the first pages), each its three documents laid out (documents of earlier
-// pages serving again, see HTMLDocumentCache) and its PDF pages drawn into recordings. The main
+// the pages before them held (rows of a grid are much alike; the first page, which holds the
+// document's header, is not guessed from): a bounded window of the pages to come (growing
+// over the first pages), each trying the same count, its three documents laid out (documents
+// of earlier pages serving again, see HTMLDocumentCache) and its PDF pages drawn into
+// recordings. The main
 // thread renders the template for them and plays the recorded pages into the PDF in order; a
 // page whose rows the guess missed is laid out when it comes. A page whose sections refer to
 // images, and a template that marks no item, take the web views instead, one page after

@@ -49,14 +49,11 @@ TEST(HTMLDocumentCache, APageAlikeButForItsCellsGetsTheDocumentMadeBeforeWithIts
     HTMLDocumentCache::clear();
     const std::string first = rowsPage({"alpha", "beta &amp; co", "gamma"});
     const std::string second = rowsPage({"delta", "a much longer text that wraps over lines", "zeta"});
-    // Asked for once, a page is not worth keeping.
-    HTMLDocumentPtr once = HTMLDocumentCache::take(first, kCachedPage);
-    std::weak_ptr<HTMLDocument> dropped = once;
-    HTMLDocumentCache::giveBack(std::move(once));
-    EXPECT_TRUE(dropped.expired());
-    HTMLDocumentPtr again = HTMLDocumentCache::take(first, kCachedPage);
-    std::weak_ptr<HTMLDocument> kept = again;
-    HTMLDocumentCache::giveBack(std::move(again));
+    // The first page of a markup serves the next: a report's second page made its documents
+    // anew when the first was dropped for having been asked for once.
+    HTMLDocumentPtr made = HTMLDocumentCache::take(first, kCachedPage);
+    std::weak_ptr<HTMLDocument> kept = made;
+    HTMLDocumentCache::giveBack(std::move(made));
     ASSERT_FALSE(kept.expired());
     HTMLDocumentPtr reused = HTMLDocumentCache::take(second, kCachedPage);
     EXPECT_EQ(reused, kept.lock());
@@ -72,6 +69,28 @@ TEST(HTMLDocumentCache, APageAlikeButForItsCellsGetsTheDocumentMadeBeforeWithIts
     EXPECT_NE(HTMLDocumentCache::take(second, kCachedPage), held);
     HTMLDocumentCache::giveBack(std::move(held));
     EXPECT_NE(HTMLDocumentCache::take(rowsPage({"one", "two"}), kCachedPage).get(), nullptr);
+    HTMLDocumentCache::clear();
+}
+
+// Over the count kept, the documents of a markup asked for once (a footer with its page
+// number) go first, the oldest first; one asked for again stays, however old.
+TEST(HTMLDocumentCache, DocumentsAskedForOnceGoFirst) {
+    HTMLDocumentCache::clear();
+    const std::string rows = rowsPage({"one", "two"});
+    HTMLDocumentCache::giveBack(HTMLDocumentCache::take(rows, kCachedPage));
+    HTMLDocumentPtr again = HTMLDocumentCache::take(rowsPage({"three", "four"}), kCachedPage);
+    std::weak_ptr<HTMLDocument> alike = again;
+    HTMLDocumentCache::giveBack(std::move(again));
+    std::vector<std::weak_ptr<HTMLDocument>> footers;
+    for (std::size_t page = 1; page <= HTMLDocumentCache::kKept; ++page) {
+        HTMLDocumentPtr footer =
+            HTMLDocumentCache::take("<body><div class='footer'>Page " + std::to_string(page) + "</div></body>", kCachedPage);
+        footers.push_back(footer);
+        HTMLDocumentCache::giveBack(std::move(footer));
+    }
+    EXPECT_FALSE(alike.expired());
+    EXPECT_TRUE(footers.front().expired());
+    for (std::size_t page = 2; page <= footers.size(); ++page) EXPECT_FALSE(footers[page - 1].expired()) << "page " << page;
     HTMLDocumentCache::clear();
 }
 

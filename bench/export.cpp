@@ -197,9 +197,11 @@ void BM_PythonCsvWriter(benchmark::State& state) {
 BENCHMARK(BM_PythonCsvWriter)->Arg(65535)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The grid screen as the export meets it after the tap on Save: the bytes written atomically to
-// the chosen path, as the grid screen writes them; no dialog, alert or indicator to draw.
+// the chosen path and synced to the disk, as the grid screen writes them, or (not durable) just
+// written; no dialog, alert or indicator to draw.
 class SavingScreen final : public ExportGridScreen {
 public:
+    explicit SavingScreen(bool durable) : durable_(durable) {}
     UIViewControllerPtr exportViewController() override { return nullptr; }
     void showExportMenu(const ExportMenu&, std::function<void(std::size_t)>) override {}
     void dismissPopup() override {}
@@ -207,12 +209,15 @@ public:
                          std::function<void(const FileInfoPtr&)>) override {}
     void saveFile(const std::string& name, const Bytes& data, bool, std::weak_ptr<UIAlertViewDelegate>,
                   std::function<void()>) override {
-        written = NSFileManager::defaultManager().writeData(name, data, true, nullptr);
+        written = NSFileManager::defaultManager().writeData(name, data, durable_, nullptr);
         saved = true;
     }
     std::function<void()> showHud() override { return {}; }
     bool saved = false;
     bool written = false;
+
+private:
+    bool durable_;
 };
 
 // The bare CSV writer on the same rows, texts made beforehand, into a file.
@@ -227,26 +232,41 @@ void bareCsv(int rows, const std::string& path) {
     writer->closeStream();
 }
 
-// The file's data on the disk, as the screens' atomic save leaves it.
-void syncToDisk(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+void syncPath(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
 }
 
+// The file written under a temporary name put on the disk as the screens' atomic save puts its
+// own: the file synced, renamed to its name, and its folder synced.
+void renameOnDisk(const std::string& temporary, const std::string& path) {
+    syncPath(temporary, 0);
+    std::filesystem::rename(temporary, path);
+    syncPath(std::filesystem::path(path).parent_path().string(), O_DIRECTORY);
+}
+
 // From the tap on Save (the dialog handing the chosen file to the export) to the file on disk:
 // the report read whole on the main queue, the document made on the global queue, saved back
-// on the main queue. Beside it, in the same iterations, the bare writer on the same rows, its
-// file synced to the disk as the screens' save syncs its own (counters peer_ms and
-// times_peer; the goal is at most 1.3).
+// on the main queue. Beside it, in the same iterations, the bare writer on the same rows
+// (counters peer_ms and times_peer; the goal is at most 1.3).
+// - synced:1, the save as the screens make it: on both sides the file written under another
+//   name, synced to the disk, renamed, and its folder synced. On a busy machine the syncs wait
+//   for whatever else the disk is flushing (runs of the same save took from 0.66 to 11 times
+//   what the writer took), which is neither side's work.
+// - synced:0, the same without the syncs on either side: the work of the save alone.
+// Both start warm: the first saves of a process take several times what the next take (every
+// page of the report, the document and the file's cache is memory the process touches for
+// the first time), and a run of one or two timed iterations counted them.
 void BM_SaveThroughTheScreens(benchmark::State& state) {
     const bool xls = state.range(0) == 1;
     const int rows = int(state.range(1));
+    const bool synced = state.range(2) == 1;
     Grid& grid = gridOf(rows);
     const std::string path = (workFolder() / (xls ? "grid.xls" : "grid.csv")).string();
     const std::string barePath = (workFolder() / (xls ? "bare.xls" : "bare.csv")).string();
-    auto screen = std::make_shared<SavingScreen>();
+    auto screen = std::make_shared<SavingScreen>(synced);
     auto controller = std::make_shared<ReportController>(screen, grid.source);
     controller->setLastClickedButton(xls ? ExportCode::SaveXLS : ExportCode::SaveCSV);
     const auto file = std::make_shared<FileInfo>(std::filesystem::path(path).filename().string(), false, nullptr, path);
@@ -258,9 +278,10 @@ void BM_SaveThroughTheScreens(benchmark::State& state) {
             while (!screen->saved) RunLoop::main().runMode(NSDefaultRunLoopMode, 0.001);
         },
         [&] {
-            if (xls) bareXls(rows, barePath);
-            else bareCsv(rows, barePath);
-            syncToDisk(barePath);
+            const std::string written = synced ? barePath + ".new" : barePath;
+            if (xls) bareXls(rows, written);
+            else bareCsv(rows, written);
+            if (synced) renameOnDisk(written, barePath);
         });
     if (!screen->written) {
         state.SkipWithError("the save wrote no file");
@@ -270,9 +291,13 @@ void BM_SaveThroughTheScreens(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * rows);
 }
 BENCHMARK(BM_SaveThroughTheScreens)
-    ->ArgNames({"xls", "rows"})
-    ->Args({0, 65535})
-    ->Args({1, 65535})
+    ->ArgNames({"xls", "rows", "synced"})
+    ->Args({0, 65535, 1})
+    ->Args({0, 65535, 0})
+    ->Args({1, 65535, 1})
+    ->Args({1, 65535, 0})
+    ->MinWarmUpTime(1)
+    ->MinTime(2)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 

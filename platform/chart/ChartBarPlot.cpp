@@ -87,12 +87,14 @@ std::optional<CGPoint> ChartBarPlot::labelCenter(std::size_t index, const ChartX
         }
         return lift;
     };
-    // Sideways: inside the plot-area frame, which a long turned label would pass, and by up to
-    // half the bar's width where that spares the label a climb (a corner over a neighbour).
+    // Sideways: inside the plot-area frame, which a long turned label would pass, and right of
+    // the plot area's left edge, where the y axis's labels and title stand; and by up to half
+    // the bar's width where that spares the label a climb (a corner over a neighbour).
     double left = -INFINITY, right = INFINITY;
     if (const ChartXYGraph* owner = graph()) {
         const CGRect inside = owner->plotAreaFrameRect();
-        left = CGRectGetMinX(inside) + box.width / 2;
+        const CGRect area = space.plotAreaBounds();
+        left = (area.size.width > 0 ? std::max(CGRectGetMinX(inside), CGRectGetMinX(area)) : CGRectGetMinX(inside)) + box.width / 2;
         right = std::max(left, CGRectGetMaxX(inside) - box.width / 2);
     }
     double x = std::clamp(placed.x, left, right), lift = liftAt(x);

@@ -39,10 +39,10 @@ public:
     std::optional<CGRect> barRect(std::size_t index, const ChartXYPlotSpace& space);
     // The centre of bar i's turned label: its box just beyond the bar's tip at the offset
     // (centred over the bar when level; rising from over the bar's middle when turned),
-    // moved sideways into the plot-area frame, then raised (or for a bar below the base,
-    // lowered) clear of any other bar its box would cross, as a long label turned over its
-    // neighbours would; the bars at `scale` of their height (growing). None without a bar or
-    // a label.
+    // moved sideways into the plot-area frame and right of the plot area's left edge (the y
+    // axis's labels), then raised (or for a bar below the base, lowered) clear of any other
+    // bar its box would cross, as a long label turned over its neighbours would; the bars at
+    // `scale` of their height (growing). None without a bar or a label.
     std::optional<CGPoint> labelCenter(std::size_t index, const ChartXYPlotSpace& space, double scale = 1);
 
     std::optional<ChartPlotRange> plotRangeForCoordinate(ChartCoordinate coordinate) override;

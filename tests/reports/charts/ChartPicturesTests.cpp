@@ -242,8 +242,10 @@ double lowestBetween(const std::vector<CGPoint>& corners, double x0, double x1) 
 
 }  // namespace
 
-// With long class names, a bar's turned label crossed the taller bar beside it: each label
-// stands clear of every other bar, and whole inside the chart, on a phone and a tablet.
+// With long class names, a bar's turned label crossed the taller bar beside it, and on a phone
+// the first bar's label, moved clear of it, crossed the y axis's numbers: each label stands
+// clear of every other bar and right of the y axis's labels, and whole inside the chart, on a
+// phone and a tablet.
 TEST(ChartPictures, DrillDownLabelsStandClearOfTheOtherBars) {
     auto longNames = describe("Failed", {{"Dornvale.Bridge.Tests.Connections", 34},
                                          {"Dornvale.Bridge.Tests.TableBrowsing", 61},
@@ -261,10 +263,15 @@ TEST(ChartPictures, DrillDownLabelsStandClearOfTheOtherBars) {
         ASSERT_TRUE(bars);
         ASSERT_EQ(bars->drawnLabelFrames().size(), chart->count());
         const CGRect frameRect = graph->plotAreaFrameRect();
+        double numbersEnd = -INFINITY;
+        for (const auto& number : graph->axisSet()->yAxis().tickLabelPlacements(*graph->defaultPlotSpace(), graph->plotAreaRect()))
+            numbersEnd = std::max(numbersEnd, CGRectGetMaxX(number.frame()));
+        ASSERT_TRUE(std::isfinite(numbersEnd));
         for (const auto& [index, label] : bars->drawnLabelFrames()) {
             EXPECT_TRUE(inside(frameRect, label)) << index;
             // The turned text's box, over no bar: above the tip of each bar it passes over.
             const std::vector<CGPoint> box = turnedBox(*bars->cachedDataLabel(index), label, bars->labelRotation());
+            for (const CGPoint& corner : box) EXPECT_GE(corner.x, numbersEnd - 0.5) << "label " << index << " crosses the y axis's numbers";
             for (std::size_t other = 0; other < chart->count(); ++other) {
                 const auto bar = bars->barRect(other, *graph->defaultPlotSpace());
                 ASSERT_TRUE(bar);

@@ -2,12 +2,7 @@
 
 #include "platform/foundation/NSBundle.h"
 #include "reports/pdf/NSURLWebViewProtocol.h"
-
-namespace {
-
-constexpr const char* kErrorDomain = "PdfReportErrorDomain";
-
-}  // namespace
+#include "reports/pdf/PdfReportError.h"
 
 PdfReportRenderHtmlOperation::PdfReportRenderHtmlOperation(std::string htmlContent, std::int64_t andSectionType)
     : htmlSource_(std::move(htmlContent)), htmlSectionType_(andSectionType), renderingWebView_(std::make_shared<WKWebView>()) {
@@ -35,7 +30,8 @@ void PdfReportRenderHtmlOperation::start() {
     std::weak_ptr<PdfReportRenderHtmlOperation> weak = self;
     timeout_ = NSTimer::scheduledTimerWithTimeInterval(kLoadTimeout, false, [weak](NSTimer&) {
         if (auto operation = weak.lock())
-            operation->fail(NSError::withDescription(kErrorDomain, 2, "A section of the report did not finish loading."));
+            operation->fail(NSError::withDescription(PdfReportError::kDomain, PdfReportError::SectionTimeout,
+                                                     "A section of the report did not finish loading."));
     });
     renderingWebView_->loadHTMLString(htmlSource_, baseURL());
 }

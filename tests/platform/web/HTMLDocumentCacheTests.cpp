@@ -23,7 +23,7 @@ std::string rowsPage(const std::vector<std::string>& cells) {
     return html + "</table><div>page footer</div></body>";
 }
 
-Bitmap drawn(HTMLDocument& document) {
+Bitmap drawnWhole(HTMLDocument& document) {
     const CGSize size = document.layout(300, 400);
     Bitmap bitmap(300, int(size.height) + 1);
     CGContext context(bitmap);
@@ -62,7 +62,7 @@ TEST(HTMLDocumentCache, APageAlikeButForItsCellsGetsTheDocumentMadeBeforeWithIts
     HTMLDocument fresh(second, kCachedPage);
     EXPECT_EQ(reused->layout(300, 400), fresh.layout(300, 400));
     EXPECT_EQ(reused->elementRects(".reportItem"), fresh.elementRects(".reportItem"));
-    EXPECT_TRUE(drawn(*reused).rgbaBytes() == drawn(fresh).rgbaBytes());
+    EXPECT_TRUE(drawnWhole(*reused).rgbaBytes() == drawnWhole(fresh).rgbaBytes());
     // Held elsewhere when given back, it is not kept; another markup gets a document of its own.
     HTMLDocumentPtr held = reused;
     HTMLDocumentCache::giveBack(std::move(reused));
@@ -103,15 +103,15 @@ TEST(HTMLDocumentCache, ADocumentServesPagesOnAnyThread) {
     HTMLDocumentCache::giveBack(HTMLDocumentCache::take(page, kCachedPage));
     HTMLDocumentPtr made = HTMLDocumentCache::take(page, kCachedPage);
     const HTMLDocument* address = made.get();
-    std::thread([&] { drawn(*made); }).join();
+    std::thread([&] { drawnWhole(*made); }).join();
     HTMLDocumentCache::giveBack(std::move(made));
     std::vector<std::uint8_t> elsewhere, fresh;
     std::thread([&] {
         HTMLDocumentPtr reused = HTMLDocumentCache::take(next, kCachedPage);
         EXPECT_EQ(reused.get(), address);
-        elsewhere = drawn(*reused).rgbaBytes();
+        elsewhere = drawnWhole(*reused).rgbaBytes();
         HTMLDocument made(next, kCachedPage);
-        fresh = drawn(made).rgbaBytes();
+        fresh = drawnWhole(made).rgbaBytes();
     }).join();
     EXPECT_TRUE(elsewhere == fresh);
     HTMLDocumentCache::clear();

@@ -15,12 +15,12 @@ PdfReportRenderHtmlOperation::~PdfReportRenderHtmlOperation() {
 
 NSURL PdfReportRenderHtmlOperation::baseURL() { return NSURL::fileURLWithPath(NSBundle::mainBundle().resourcePath(), true); }
 
-bool PdfReportRenderHtmlOperation::isExecuting() const { return executing_.load(); }
+bool PdfReportRenderHtmlOperation::isExecuting() const { return executing_; }
 
-bool PdfReportRenderHtmlOperation::isFinished() const { return finished_.load(); }
+bool PdfReportRenderHtmlOperation::isFinished() const { return finished_; }
 
 void PdfReportRenderHtmlOperation::start() {
-    if (finished_.load() || executing_.load()) return;
+    if (finished_ || executing_) return;
     willChangeValueForKey("isExecuting");
     executing_ = true;
     didChangeValueForKey("isExecuting");
@@ -37,7 +37,7 @@ void PdfReportRenderHtmlOperation::start() {
 }
 
 void PdfReportRenderHtmlOperation::webViewDidFinishNavigation(WKWebView& webView, const WKNavigationPtr&) {
-    if (finished_.load()) return;
+    if (finished_) return;
     webView.setNavigationDelegate({});
     if (auto delegate = delegate_.lock()) delegate->didFinishLoadingSection(htmlSectionType_, webView.viewPrintFormatter());
     finish();
@@ -50,7 +50,7 @@ void PdfReportRenderHtmlOperation::webViewDidFailProvisionalNavigation(WKWebView
 }
 
 void PdfReportRenderHtmlOperation::fail(const NSError& error) {
-    if (finished_.load()) return;
+    if (finished_) return;
     renderingWebView_->setNavigationDelegate({});
     renderingWebView_->stopLoading();
     if (auto delegate = delegate_.lock()) delegate->didFailLoadingSection(htmlSectionType_, error);

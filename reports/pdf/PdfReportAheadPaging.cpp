@@ -25,7 +25,7 @@ struct ArrivingLayout {
 }  // namespace
 
 PdfReportAheadPaging::PdfReportAheadPaging(PdfReportPagingHost& host, NSOperationQueuePtr renderingQueue)
-    : host_(host), renderingQueue_(std::move(renderingQueue)) {}
+    : host_(host), renderingQueue_(std::move(renderingQueue)), firstPages_(DispatchQueue::serial("Report pages")) {}
 
 void PdfReportAheadPaging::layOutPage(const PdfReportPageRequest& request) {
     const std::shared_ptr<PdfReportAheadPaging> self = shared_from_this();  // the host may end it
@@ -62,7 +62,11 @@ bool PdfReportAheadPaging::layOutAhead(const PdfReportPageKey& key, NSError* err
     if (!sections) return false;
     layingOut_.insert(key);
     std::weak_ptr<PdfReportAheadPaging> weak = weak_from_this();
-    DispatchQueue::global()->async([weak, key, sections = std::move(*sections)] {
+    // A thread's first page costs several of its next (its fonts, its documents): the first
+    // pages are laid out one after another, so that a short report pays for one thread; the
+    // pages of a long one after them spread over the pool.
+    const DispatchQueuePtr& queue = key.page <= kOneByOnePages ? firstPages_ : DispatchQueue::global();
+    queue->async([weak, key, sections = std::move(*sections)] {
         auto arriving = std::make_shared<ArrivingLayout>();
         arriving->layout = std::make_shared<const PdfReportPageLayout>(PdfReportPageLayout::make(sections, kItemClass));
         DispatchQueue::main()->asyncFor(weak, [key, arriving](PdfReportAheadPaging& paging) {

@@ -4,7 +4,8 @@
 // what the pages before them held (rows of a grid are much alike; the first page, which holds
 // the document's header, is not guessed from): besides the page asked for, a window of the
 // pages after it (growing over the first pages, at most kPagesAhead), each trying the same
-// count. Each page's three documents are laid out there (documents of earlier pages serving
+// count; the first kOneByOnePages one after another, the rest on the pool's threads at once.
+// Each page's three documents are laid out there (documents of earlier pages serving
 // again, see HTMLDocumentCache) and its PDF pages drawn into recordings (PdfReportPageLayout);
 // the host renders their sections from the template here, on the main queue. The page asked
 // for is handed to the host as soon as it is laid out, on the rendering queue, and adding it
@@ -13,12 +14,14 @@
 // the web views.
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <vector>
 
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/NSOperationQueue.h"
 #include "platform/foundation/NSError.h"
 #include "platform/graphics/RecordedDrawing.h"
@@ -30,6 +33,8 @@ class PdfReportAheadPaging final : public PdfReportPaging, public std::enable_sh
 public:
     // The most pages laid out ahead at once.
     static constexpr std::size_t kPagesAhead = 8;
+    // The first pages, laid out one after another on one queue.
+    static constexpr std::uint64_t kOneByOnePages = 64;
 
     PdfReportAheadPaging(PdfReportPagingHost& host, NSOperationQueuePtr renderingQueue);
 
@@ -45,6 +50,8 @@ private:
 
     PdfReportPagingHost& host_;
     NSOperationQueuePtr renderingQueue_;
+    // Where the first pages are laid out.
+    DispatchQueuePtr firstPages_;
     bool ended_ = false;
     std::optional<PdfReportPageKey> asked_;
     std::set<PdfReportPageKey> layingOut_;

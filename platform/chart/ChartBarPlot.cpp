@@ -1,8 +1,10 @@
 #include "platform/chart/ChartBarPlot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
+#include "platform/chart/ChartXYGraph.h"
 #include "platform/chart/ChartXYPlotSpace.h"
 
 std::optional<ChartPlotRange> ChartBarPlot::plotRangeEnclosingBars() {
@@ -19,17 +21,94 @@ std::optional<ChartPlotRange> ChartBarPlot::plotRangeForCoordinate(ChartCoordina
     return tips;
 }
 
-ChartPlotRange ChartBarPlot::yRangeHoldingLabels(ChartPlotRange range, double height) {
-    double length = range.length;
-    for (std::size_t i = 0, n = numberOfRecords(); i < n; ++i) {
-        double rise = cachedNumber(1, i) - range.location;
-        ChartTextLayerPtr label = cachedDataLabel(i);
-        if (!label || !(rise > 0) || !std::isfinite(rise)) continue;
-        // The label's box stands on the tip at the offset: tip + box within the height.
-        double room = labelOffset() + label->rotatedSize(labelRotation()).height;
-        if (room < height) length = std::max(length, rise * height / (height - room));
+ChartPlotRange ChartBarPlot::yRangeHoldingLabels(ChartPlotRange range, const ChartXYPlotSpace& space) {
+    const double given = range.length;
+    ChartXYPlotSpace probe = space;
+    probe.setDelegate({});
+    const CGRect area = probe.plotAreaBounds();
+    if (!(area.size.height > 0)) return range;
+    // Longer ranges shorten the bars and so the lifts over them: a few rounds settle it.
+    for (int round = 0; round < 8; ++round) {
+        probe.setYRange(range);
+        double length = range.length;
+        for (std::size_t i = 0, n = numberOfRecords(); i < n; ++i) {
+            const std::optional<CGPoint> center = labelCenter(i, probe);
+            if (!center) continue;
+            const CGRect frame = cachedDataLabel(i)->frameAtPoint(*center, {0.5, 0.5}, labelRotation());
+            // How far above the area the label reaches, and how high the bar stands in it.
+            const double over = CGRectGetMinY(area) - CGRectGetMinY(frame);
+            const double rise = CGRectGetMaxY(area) - probe.viewCoordinateForPlotValue(cachedNumber(1, i), ChartCoordinate::Y);
+            // The bar shrinks with a longer range, its label keeps its size: by rise / (rise -
+            // over) the label's top comes down to the area's.
+            if (over > 1e-6 && rise > over) length = std::max(length, range.length * rise / (rise - over));
+        }
+        if (!(length > range.length + 1e-9) || !std::isfinite(length)) break;
+        // Labels that cannot stand in four times the values' room go over the top instead.
+        range.length = std::min(length, given * 4);
     }
-    return {range.location, length};
+    return range;
+}
+
+std::optional<CGPoint> ChartBarPlot::labelCenter(std::size_t index, const ChartXYPlotSpace& space, double scale) {
+    const std::optional<CGRect> full = barRect(index, space);
+    const ChartTextLayerPtr label = cachedDataLabel(index);
+    if (!full || !label) return std::nullopt;
+    const double base = space.viewCoordinateForPlotValue(baseValue_, ChartCoordinate::Y);
+    auto grown = [&](CGRect bar) {
+        bar.origin.y = base + (bar.origin.y - base) * scale;
+        bar.size.height *= scale;
+        return bar;
+    };
+    const CGRect bar = grown(*full);
+    const bool up = cachedNumber(1, index) >= baseValue_;
+    const double rotation = labelRotation();
+    const CGSize box = label->rotatedSize(rotation);
+    // The box centred over the bar, just beyond its tip.
+    const CGPoint placed{CGRectGetMidX(bar), up ? CGRectGetMinY(bar) - labelOffset() - box.height / 2
+                                                : CGRectGetMaxY(bar) + labelOffset() + box.height / 2};
+    // How far it must go from the base for its turned outline to clear every other bar, with
+    // its centre at x: moving away from the base only takes it further from them.
+    constexpr double kGap = 2;
+    std::vector<CGRect> others;
+    for (std::size_t other = 0, n = numberOfRecords(); other < n; ++other)
+        if (other != index)
+            if (const std::optional<CGRect> otherBar = barRect(other, space)) others.push_back(grown(*otherBar));
+    auto liftAt = [&](double x) {
+        const std::array<CGPoint, 4> corners = label->cornersAtPoint({x, placed.y}, {0.5, 0.5}, rotation);
+        double lift = 0;
+        for (const CGRect& other : others) {
+            if (up) {
+                const std::optional<double> lowest = ChartTextLayer::lowestBetween(corners, CGRectGetMinX(other), CGRectGetMaxX(other));
+                if (lowest && *lowest > CGRectGetMinY(other) - kGap) lift = std::max(lift, *lowest - CGRectGetMinY(other) + kGap);
+            } else {
+                const std::optional<double> highest = ChartTextLayer::highestBetween(corners, CGRectGetMinX(other), CGRectGetMaxX(other));
+                if (highest && *highest < CGRectGetMaxY(other) + kGap) lift = std::max(lift, CGRectGetMaxY(other) + kGap - *highest);
+            }
+        }
+        return lift;
+    };
+    // Sideways: inside the plot-area frame, which a long turned label would pass, and right of
+    // the plot area's left edge, where the y axis's labels and title stand; and by up to half
+    // the bar's width where that spares the label a climb (a corner over a neighbour).
+    double left = -INFINITY, right = INFINITY;
+    if (const ChartXYGraph* owner = graph()) {
+        const CGRect inside = owner->plotAreaFrameRect();
+        const CGRect area = space.plotAreaBounds();
+        left = (area.size.width > 0 ? std::max(CGRectGetMinX(inside), CGRectGetMinX(area)) : CGRectGetMinX(inside)) + box.width / 2;
+        right = std::max(left, CGRectGetMaxX(inside) - box.width / 2);
+    }
+    double x = std::clamp(placed.x, left, right), lift = liftAt(x);
+    const double from = x;
+    for (double move = 1; move <= bar.size.width / 2 && lift > 0; move += 1)
+        for (double candidate : {from - move, from + move}) {
+            if (candidate < left || candidate > right) continue;
+            const double needed = liftAt(candidate);
+            if (needed < lift - 0.5) {
+                lift = needed;
+                x = candidate;
+            }
+        }
+    return CGPoint{x, placed.y + (up ? -lift : lift)};
 }
 
 std::optional<CGRect> ChartBarPlot::barRect(std::size_t index, const ChartXYPlotSpace& space) {
@@ -98,21 +177,10 @@ void ChartBarPlot::didLoadData(ChartPlotDataSource* source, std::size_t count) {
 void ChartBarPlot::drawLabelsInContext(CGContext& context, const ChartXYPlotSpace& space) {
     beginDrawingLabels();
     if (isHidden()) return;
-    double scale = std::clamp(presentationValue("transform.scale.y", 1), 0.0, 1.0);
-    double base = space.viewCoordinateForPlotValue(baseValue_, ChartCoordinate::Y);
-    for (std::size_t i = 0, n = numberOfRecords(); i < n; ++i) {
-        auto full = barRect(i, space);
-        if (!full || !cachedDataLabel(i)) continue;
-        bool up = cachedNumber(1, i) >= baseValue_;
-        double tipY = up ? full->origin.y : full->origin.y + full->size.height;
-        tipY = base + (tipY - base) * scale;
-        // The turned label's box just beyond the tip, at the offset.
-        double r = labelRotation();
-        double half = cachedDataLabel(i)->rotatedSize(r).height / 2;
-        CGPoint at{CGRectGetMidX(*full), up ? tipY - labelOffset() - half : tipY + labelOffset() + half};
-        CGPoint anchor{0.5, 0.5};
-        drawDataLabel(context, i, at, anchor, r);
-    }
+    const double scale = std::clamp(presentationValue("transform.scale.y", 1), 0.0, 1.0);
+    for (std::size_t i = 0, n = numberOfRecords(); i < n; ++i)
+        if (const std::optional<CGPoint> center = labelCenter(i, space, scale))
+            drawDataLabel(context, i, *center, {0.5, 0.5}, labelRotation());
 }
 
 bool ChartBarPlot::handleTapOnParts(CGPoint point, const ChartXYPlotSpace& space) {

@@ -32,10 +32,18 @@ public:
     // From the left edge of the first bar to the right edge of the last; none without bars.
     std::optional<ChartPlotRange> plotRangeEnclosingBars();
     // The range from the given one's location, long enough that the label above each bar
-    // stays inside a plot area of that height (points): the given range when it already does.
-    ChartPlotRange yRangeHoldingLabels(ChartPlotRange range, double plotAreaHeight);
+    // (where labelCenter puts it) stays inside the plot area of the space, whose x range is
+    // set: the given range when it already does.
+    ChartPlotRange yRangeHoldingLabels(ChartPlotRange range, const ChartXYPlotSpace& space);
     // Bar i as drawn at full height, in the graph's coordinates (none for a gap).
     std::optional<CGRect> barRect(std::size_t index, const ChartXYPlotSpace& space);
+    // The centre of bar i's turned label: its box just beyond the bar's tip at the offset
+    // (centred over the bar when level; rising from over the bar's middle when turned),
+    // moved sideways into the plot-area frame and right of the plot area's left edge (the y
+    // axis's labels), then raised (or for a bar below the base, lowered) clear of any other
+    // bar its box would cross, as a long label turned over its neighbours would; the bars at
+    // `scale` of their height (growing). None without a bar or a label.
+    std::optional<CGPoint> labelCenter(std::size_t index, const ChartXYPlotSpace& space, double scale = 1);
 
     std::optional<ChartPlotRange> plotRangeForCoordinate(ChartCoordinate coordinate) override;
     void drawInContext(CGContext& context, const ChartXYPlotSpace& space) override;

@@ -1,5 +1,8 @@
 #include "platform/chart/ChartTextLayer.h"
 
+#include <algorithm>
+#include <vector>
+
 ChartTextLayer::ChartTextLayer(std::string text, ChartTextStyle style) : text_(std::move(text)), style_(std::move(style)) {}
 
 void ChartTextLayer::setText(std::string text) {
@@ -47,4 +50,40 @@ CGRect ChartTextLayer::frameAtPoint(CGPoint position, CGPoint anchor, double rot
 CGSize ChartTextLayer::rotatedSize(double rotation) const {
     if (rotation == 0) return sizeThatFits();
     return frameAtPoint({0, 0}, {0.5, 0.5}, rotation).size;
+}
+
+std::array<CGPoint, 4> ChartTextLayer::cornersAtPoint(CGPoint position, CGPoint anchor, double rotation) const {
+    const CGSize size = sizeThatFits();
+    const CGAffineTransform t = placement(position, anchor, rotation);
+    return {CGPointApplyAffineTransform({0, 0}, t), CGPointApplyAffineTransform({size.width, 0}, t),
+            CGPointApplyAffineTransform({size.width, size.height}, t), CGPointApplyAffineTransform({0, size.height}, t)};
+}
+
+namespace {
+
+// The y of the box's outline where it lies between x0 and x1: its corners there and where its
+// sides cross x0 and x1.
+std::vector<double> outlineBetween(const std::array<CGPoint, 4>& corners, double x0, double x1) {
+    std::vector<double> ys;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const CGPoint a = corners[i], b = corners[(i + 1) % corners.size()];
+        if (a.x >= x0 && a.x <= x1) ys.push_back(a.y);
+        for (double x : {x0, x1})
+            if ((a.x - x) * (b.x - x) < 0) ys.push_back(a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x));
+    }
+    return ys;
+}
+
+}  // namespace
+
+std::optional<double> ChartTextLayer::lowestBetween(const std::array<CGPoint, 4>& corners, double x0, double x1) {
+    const std::vector<double> ys = outlineBetween(corners, x0, x1);
+    if (ys.empty()) return std::nullopt;
+    return *std::max_element(ys.begin(), ys.end());
+}
+
+std::optional<double> ChartTextLayer::highestBetween(const std::array<CGPoint, 4>& corners, double x0, double x1) {
+    const std::vector<double> ys = outlineBetween(corners, x0, x1);
+    if (ys.empty()) return std::nullopt;
+    return *std::min_element(ys.begin(), ys.end());
 }

@@ -3,6 +3,7 @@
 // A text in a text style, with an optional background fill and paddings around the text:
 // data labels, annotations, axis labels and the graph title are drawn as these.
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +42,13 @@ public:
     CGSize rotatedSize(double rotation) const;
     // The bounding box on screen of what drawAtPoint draws.
     CGRect frameAtPoint(CGPoint position, CGPoint anchor, double rotation) const;
+    // The corners on screen of the turned box drawAtPoint draws, in order round it.
+    std::array<CGPoint, 4> cornersAtPoint(CGPoint position, CGPoint anchor, double rotation) const;
+    // The lowest point on screen (largest y) of the turned box between x0 and x1; none when
+    // it does not reach between them.
+    static std::optional<double> lowestBetween(const std::array<CGPoint, 4>& corners, double x0, double x1);
+    // The highest (smallest y), likewise.
+    static std::optional<double> highestBetween(const std::array<CGPoint, 4>& corners, double x0, double x1);
 
 private:
     CGAffineTransform placement(CGPoint position, CGPoint anchor, double rotation) const;

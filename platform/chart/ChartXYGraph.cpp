@@ -1,6 +1,8 @@
 #include "platform/chart/ChartXYGraph.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "platform/chart/ChartPDFData.h"
 #include "platform/graphics/Bitmap.h"
@@ -65,10 +67,73 @@ void ChartXYGraph::setNeedsDisplay() {
 CGRect ChartXYGraph::plotAreaFrameRect() const { return UIEdgeInsetsInsetRect(bounds_, padding_); }
 
 CGRect ChartXYGraph::plotAreaRect() const {
-    return UIEdgeInsetsInsetRect(plotAreaFrameRect(), plotAreaFrame_.paddings());
+    layout();
+    return area_;
 }
 
-void ChartXYGraph::layout() const { plotSpace_->setPlotAreaBounds(plotAreaRect()); }
+namespace {
+
+// What the texts of an axis depend on besides the plot area.
+void describeAxis(std::string& out, const ChartXYAxis& axis) {
+    char text[160];
+    std::snprintf(text, sizeof text, "|%d %g %g %g %g %d %zu %d %g %g|", int(axis.labelingPolicy()), axis.labelRotation(),
+                  axis.labelOffset(), axis.titleOffset(), axis.majorIntervalLength(), axis.labelFormatter().value_or(-1),
+                  axis.axisLabels().size(), axis.preferredNumberOfMajorTicks(), axis.labelTextStyle().fontSize,
+                  axis.titleTextStyle().fontSize);
+    out += text;
+    out += axis.title();
+    if (axis.visibleRange()) {
+        std::snprintf(text, sizeof text, "|%.17g %.17g", axis.visibleRange()->location, axis.visibleRange()->length);
+        out += text;
+    }
+}
+
+}  // namespace
+
+void ChartXYGraph::layout() const {
+    const CGRect area = UIEdgeInsetsInsetRect(plotAreaFrameRect(), plotAreaFrame_.paddings());
+    std::string from;
+    char text[256];
+    std::snprintf(text, sizeof text, "%.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g", area.origin.x, area.origin.y,
+                  area.size.width, area.size.height, bounds_.size.width, bounds_.size.height, plotSpace_->xRange().location,
+                  plotSpace_->xRange().length, plotSpace_->yRange().location, plotSpace_->yRange().length);
+    from = text;
+    if (axisSet_) {
+        describeAxis(from, axisSet_->xAxis());
+        describeAxis(from, axisSet_->yAxis());
+    }
+    if (from != laidOutFrom_) {
+        laidOutFrom_ = std::move(from);
+        area_ = areaHoldingAxisTexts(area);
+    }
+    plotSpace_->setPlotAreaBounds(area_);
+}
+
+CGRect ChartXYGraph::areaHoldingAxisTexts(CGRect area) const {
+    plotSpace_->setPlotAreaBounds(area);
+    if (!axisSet_) return area;
+    const CGRect given = area;
+    // Moving the area's edges moves the texts along with the axes: a few rounds settle it.
+    for (int round = 0; round < 4; ++round) {
+        CGRect reach = CGRectZero;
+        for (const ChartXYAxis* axis : {&axisSet_->xAxis(), &axisSet_->yAxis()}) {
+            for (const auto& label : axis->tickLabelPlacements(*plotSpace_, area)) reach = CGRectUnion(reach, label.frame());
+            if (auto title = axis->titlePlacement(*plotSpace_, area)) reach = CGRectUnion(reach, title->frame());
+        }
+        if (CGRectIsEmpty(reach)) break;
+        const double left = std::max(0.0, CGRectGetMinX(bounds_) - CGRectGetMinX(reach));
+        const double right = std::max(0.0, CGRectGetMaxX(reach) - CGRectGetMaxX(bounds_));
+        const double top = std::max(0.0, CGRectGetMinY(bounds_) - CGRectGetMinY(reach));
+        const double bottom = std::max(0.0, CGRectGetMaxY(reach) - CGRectGetMaxY(bounds_));
+        if (left + right + top + bottom < 0.5) break;
+        CGRect smaller = UIEdgeInsetsInsetRect(area, UIEdgeInsets{std::ceil(top), std::ceil(left), std::ceil(bottom), std::ceil(right)});
+        // The data keeps at least half the room the paddings gave it.
+        if (smaller.size.width < given.size.width / 2 || smaller.size.height < given.size.height / 2) break;
+        area = smaller;
+        plotSpace_->setPlotAreaBounds(area);
+    }
+    return area;
+}
 
 CGPoint ChartXYGraph::convertPointToPlotArea(CGPoint point) {
     layout();

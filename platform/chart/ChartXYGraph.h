@@ -88,7 +88,9 @@ public:
     void applyTheme(const ChartThemePtr& theme);
     void reloadData();
 
-    // The plot-area frame and the plot area in the graph's coordinates.
+    // The plot-area frame and the plot area in the graph's coordinates. The plot area is the
+    // frame less its paddings, and less what the axes' labels and titles would otherwise
+    // reach past the graph's edges.
     CGRect plotAreaFrameRect() const;
     CGRect plotAreaRect() const;
     // A graph point in the plot area's coordinates (origin at its top left).
@@ -116,6 +118,8 @@ private:
     friend class ChartGraphHostingView;
     explicit ChartXYGraph(CGRect frame);
     void layout() const;
+    // The plot area shrunk until the axes' labels and titles stay inside the bounds.
+    CGRect areaHoldingAxisTexts(CGRect area) const;
     CGPoint anchorPoint(CGRect rect, ChartRectAnchor anchor) const;
 
     CGRect bounds_;
@@ -135,4 +139,7 @@ private:
     CGRect titleFrame_;
     CGRect legendFrame_;
     UIView* host_ = nullptr;
+    // The plot area as last laid out, and what it was laid out from.
+    mutable CGRect area_;
+    mutable std::string laidOutFrom_;
 };

@@ -12,6 +12,8 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "platform/graphics/ShapedText.h"
+
 namespace {
 
 // The fonts of the DejaVu core package. Nothing else is loaded, so no machine's font setup
@@ -24,22 +26,30 @@ const char* const kFontFiles[] = {"DejaVuSans.ttf",          "DejaVuSans-Bold.tt
                                   "DejaVuSans-Oblique.ttf",  "DejaVuSans-BoldOblique.ttf",   "DejaVuSansMono-Oblique.ttf",
                                   "DejaVuSansMono-BoldOblique.ttf", "DejaVuSerif-Italic.ttf", "DejaVuSerif-BoldItalic.ttf"};
 
+// The fonts, read once for every thread: fontconfig's configuration is safe to share once
+// made, and reading the font files is most of what a thread's first text costs.
+FcConfig* fontConfig() {
+    static FcConfig* const config = [] {
+        FcConfig* made = FcConfigCreate();  // lives for the process
+        const char* folder = std::getenv("STELVANE_FONT_DIR");
+        std::string dir = folder && *folder ? folder : kFontFolder;
+        for (const char* file : kFontFiles) {
+            std::string path = dir + "/" + file;
+            if (std::filesystem::exists(path)) FcConfigAppFontAddFile(made, reinterpret_cast<const FcChar8*>(path.c_str()));
+        }
+        return made;
+    }();
+    return config;
+}
+
 // One thread's font map and context.
 struct FontSetup {
     PangoFontMap* map = nullptr;
     PangoContext* context = nullptr;
 
     FontSetup() {
-        FcConfig* config = FcConfigCreate();
-        const char* folder = std::getenv("STELVANE_FONT_DIR");
-        std::string dir = folder && *folder ? folder : kFontFolder;
-        for (const char* file : kFontFiles) {
-            std::string path = dir + "/" + file;
-            if (std::filesystem::exists(path)) FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str()));
-        }
         map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
-        FcConfigDestroy(config);
+        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), fontConfig());
         pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72);
         context = pango_font_map_create_context(map);
         cairo_font_options_t* options = cairo_font_options_create();
@@ -254,7 +264,29 @@ void TextLayout::setScaledFont(cairo_t* cairo, cairo_scaled_font_t* font) {
         keepScaledFont(cairo_get_scaled_font(cairo));
 }
 
+namespace {
+
+bool hasMissingGlyphs(PangoLayout* layout) {
+    for (GSList* line = pango_layout_get_lines_readonly(layout); line; line = line->next)
+        for (GSList* item = static_cast<PangoLayoutLine*>(line->data)->runs; item; item = item->next) {
+            const PangoGlyphString* glyphs = static_cast<PangoGlyphItem*>(item->data)->glyphs;
+            for (int i = 0; i < glyphs->num_glyphs; ++i)
+                if (glyphs->glyphs[i].glyph & PANGO_GLYPH_UNKNOWN_FLAG) return true;
+        }
+    return false;
+}
+
+}  // namespace
+
 void TextLayout::showLayout(cairo_t* cairo, PangoLayout* layout) {
+    // pango draws a missing character's box with glyphs that stand for the digits of its
+    // code: a PDF's text would hold those instead of the character.
+    if (keepsText(cairo) && hasMissingGlyphs(layout)) {
+        double x = 0, y = 0;
+        cairo_get_current_point(cairo, &x, &y);
+        ShapedText(layout).draw(cairo, x, y);
+        return;
+    }
     // Set and kept before pango draws: cairo takes up the same fonts for the same target.
     for (GSList* line = pango_layout_get_lines_readonly(layout); line; line = line->next)
         for (GSList* item = static_cast<PangoLayoutLine*>(line->data)->runs; item; item = item->next)
@@ -264,6 +296,11 @@ void TextLayout::showLayout(cairo_t* cairo, PangoLayout* layout) {
                     setScaledFont(cairo, scaled);
                 }
     pango_cairo_show_layout(cairo, layout);
+}
+
+bool TextLayout::keepsText(cairo_t* cairo) {
+    const cairo_surface_type_t type = cairo_surface_get_type(cairo_get_target(cairo));
+    return type == CAIRO_SURFACE_TYPE_PDF || type == CAIRO_SURFACE_TYPE_RECORDING;
 }
 
 PangoContext* TextLayout::pangoContext() { return setup().context; }

@@ -88,4 +88,7 @@ public:
     // Draws the layout at the current point as pango does, keeping the fonts it draws with:
     // every drawing of a pango layout goes through here.
     static void showLayout(cairo_t* cairo, PangoLayout* layout);
+    // The context draws into something that keeps text as text (a PDF, or a recording that may
+    // become one), where what a glyph stands for is kept with it.
+    static bool keepsText(cairo_t* cairo);
 };

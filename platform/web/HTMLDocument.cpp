@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <litehtml/el_text.h>
+
 #include "platform/net/NSURLProtocol.h"
+#include "platform/web/HTMLCellText.h"
 #include "platform/web/HTMLDefaultStyle.h"
 #include "platform/web/HTMLDocumentContainer.h"
 #include "platform/web/HTMLNestingLimit.h"
@@ -101,6 +104,7 @@ CGSize HTMLDocument::layout(double width, double viewportHeight) {
     layoutWidth_ = w;
     viewportHeight_ = viewportHeight;
     needsLayout_ = false;
+    lines_.reset();
     if (!engine_->document) {
         contentSize_ = {w, 0};
         return contentSize_;
@@ -125,10 +129,91 @@ void HTMLDocument::draw(CGContext& context, CGRect band, CGPoint origin) {
     context.saveGState();
     context.translate(origin.x - band.origin.x, origin.y - band.origin.y);
     context.clipToRect(band);
-    litehtml::position clip(int(std::floor(band.origin.x)), int(std::floor(band.origin.y)), int(std::ceil(band.size.width)) + 1,
-                            int(std::ceil(band.size.height)) + 1);
+    const int left = int(std::floor(band.origin.x)), top = int(std::floor(band.origin.y));
+    const litehtml::position clip(left, top, int(std::ceil(CGRectGetMaxX(band))) - left, int(std::ceil(CGRectGetMaxY(band))) - top);
+    engine_->container.setDrawnBand(clip);
     engine_->document->draw(reinterpret_cast<litehtml::uint_ptr>(&context), 0, 0, &clip);
+    engine_->container.flush();
+    engine_->container.setDrawnBand(std::nullopt);
     context.restoreGState();
+}
+
+namespace {
+
+// The tops and bottoms of the lines of text under the element, in page coordinates.
+void collectLines(const litehtml::element::ptr& element, std::vector<std::pair<int, int>>& lines) {
+    if (const auto* paragraph = dynamic_cast<const HTMLCellText*>(element.get())) {
+        paragraph->lineBands(lines);
+        return;
+    }
+    if (const auto* text = dynamic_cast<const litehtml::el_text*>(element.get())) {
+        if (!text->is_white_space()) {
+            const litehtml::position placed = element->get_placement();
+            if (placed.height > 0) lines.emplace_back(placed.top(), placed.bottom());
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < element->get_children_count(); ++i)
+        if (const litehtml::element::ptr child = element->get_child(int(i))) collectLines(child, lines);
+}
+
+}  // namespace
+
+double HTMLDocument::pageBreak(double top, double bottom) {
+    relayoutIfNeeded();
+    if (!engine_->document || !engine_->document->root() || bottom <= top) return bottom;
+    if (!lines_) {
+        lines_.emplace();
+        collectLines(engine_->document->root(), *lines_);
+    }
+    const std::vector<std::pair<int, int>>& lines = *lines_;
+    double end = bottom;
+    // Moving the end up to a cut line's top may cut another line that starts higher. Lines
+    // that overlap all the way up (text running out of boxes too small for it) leave no place
+    // between lines: the page is cut at the bottom then.
+    const double highest = top + (bottom - top) / 2;
+    for (bool moved = true; moved && end >= highest;) {
+        moved = false;
+        for (const auto& [lineTop, lineBottom] : lines)
+            if (lineTop > top && lineTop < end && lineBottom > end) {
+                end = lineTop;
+                moved = true;
+            }
+    }
+    return end >= highest ? end : bottom;
+}
+
+namespace {
+
+void collectCellTexts(const litehtml::element::ptr& element, std::vector<HTMLCellText*>& cells) {
+    if (auto* paragraph = dynamic_cast<HTMLCellText*>(element.get())) {
+        cells.push_back(paragraph);
+        return;
+    }
+    for (std::size_t i = 0; i < element->get_children_count(); ++i)
+        if (const litehtml::element::ptr child = element->get_child(int(i))) collectCellTexts(child, cells);
+}
+
+}  // namespace
+
+std::vector<std::string> HTMLDocument::cellTexts() const {
+    std::vector<HTMLCellText*> cells;
+    if (engine_->document && engine_->document->root()) collectCellTexts(engine_->document->root(), cells);
+    std::vector<std::string> texts;
+    for (const HTMLCellText* cell : cells) texts.push_back(cell->text());
+    return texts;
+}
+
+bool HTMLDocument::setCellTexts(std::vector<std::string> texts) {
+    std::vector<HTMLCellText*> cells;
+    if (engine_->document && engine_->document->root()) collectCellTexts(engine_->document->root(), cells);
+    if (cells.size() != texts.size()) return false;
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        if (cells[i]->text() != texts[i]) {
+            cells[i]->setText(std::move(texts[i]));
+            needsLayout_ = true;
+        }
+    return true;
 }
 
 std::vector<CGRect> HTMLDocument::elementRects(const std::string& selector) {

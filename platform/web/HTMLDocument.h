@@ -9,11 +9,13 @@
 // room). loadImagesFromURLProtocols does that at once for the schemes of registered URL
 // protocols (the report's local images); nothing here touches the network.
 //
-// A document is used on the thread that made it: its fonts are that thread's (TextLayout).
+// A document is used by one thread at a time: its fonts measure and draw with the calling
+// thread's font map (HTMLFont, TextLayout).
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics/Bitmap.h"
@@ -56,8 +58,14 @@ public:
     double layoutWidth() const { return layoutWidth_; }
 
     // Draws the band of the laid-out page with its top left corner at `origin`, clipped to
-    // the band's size. Lays out at the last width first when something changed.
+    // the band's size: of its text, the lines that reach into the band. Lays out at the last
+    // width first when something changed.
     void draw(CGContext& context, CGRect band, CGPoint origin = CGPointZero);
+
+    // Where a page whose band starts at `top` ends, at most at `bottom` (page coordinates): at
+    // `bottom`, or above it where no line of text would be cut, at the top of the line it
+    // would cut; `bottom` when the nearest such place is in the band's upper half.
+    double pageBreak(double top, double bottom);
 
     // The border boxes of the elements a CSS selector matches, in document order and page
     // coordinates, as laid out (last width); a table row's is the union of its cells'. Empty
@@ -66,6 +74,12 @@ public:
 
     // The resolved URL of the link a tap at the point (in page coordinates) would follow.
     std::optional<std::string> linkAt(CGPoint point);
+
+    // The texts of the cells that hold nothing but text (see HTMLCellText), in document order.
+    std::vector<std::string> cellTexts() const;
+    // Gives those cells new texts, as many as they are; false, changing nothing, when the
+    // count differs. The next layout lays them out.
+    bool setCellTexts(std::vector<std::string> texts);
 
     // The text with "<", ">", "&" and '"' written as character references, for a page.
     static std::string escaped(const std::string& text);
@@ -79,4 +93,6 @@ private:
     double layoutWidth_ = 0;
     double viewportHeight_ = 0;
     bool needsLayout_ = true;
+    // The tops and bottoms of the laid-out lines of text, gathered when a page break asks.
+    std::optional<std::vector<std::pair<int, int>>> lines_;
 };

@@ -115,16 +115,27 @@ void HTMLDocumentContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tc
     if (!font || !text || !*text) return;
     HTMLFont& face = *fontOf(font);
     const double top = pos.bottom() - face.metrics().height;
-    if (clips_.empty() && !face.decoration()) {
-        // Unclipped plain text changes only the colour, which every drawing sets for itself: a
-        // page's many words skip saving and restoring the context's state.
-        cairo_t* cairo = reinterpret_cast<CGContext*>(hdc)->cairo();
-        face.draw(cairo, text, pos.x, top, colorOf(color));
-        cairo_new_path(cairo);
+    if (!showsLine(pos.top(), pos.bottom())) return;
+    if (!face.decoration() && batch(hdc, Text{&face, text, double(pos.x), top, nullptr, 0, 0, colorOf(color)})) return;
+    cairo_t* cairo = begin(hdc);
+    face.draw(cairo, text, pos.x, top, colorOf(color));
+    end(cairo);
+}
+
+void HTMLDocumentContainer::drawShapedLine(litehtml::uint_ptr hdc, const ShapedText& text, std::size_t line, double x,
+                                           double baseline, litehtml::uint_ptr font, const litehtml::web_color& color) {
+    const bool decorated = font && fontOf(font)->decoration();
+    if (!decorated && batch(hdc, Text{nullptr, {}, 0, 0, &text, line, baseline, colorOf(color)})) {
+        batch_.texts.back().x = x;
         return;
     }
     cairo_t* cairo = begin(hdc);
-    face.draw(cairo, text, pos.x, top, colorOf(color));
+    setSource(cairo, color);
+    text.drawLine(cairo, line, x, baseline);
+    if (decorated) {
+        const HTMLFont& face = *fontOf(font);
+        face.decorate(cairo, x, baseline - face.metrics().ascent, text.lines().at(line).width);
+    }
     end(cairo);
 }
 
@@ -205,6 +216,9 @@ void HTMLDocumentContainer::get_image_size(const litehtml::tchar_t* src, const l
 }
 
 void HTMLDocumentContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) {
+    if (bg.image.empty() && !hasRadius(bg.border_radius) &&
+        (bg.color.alpha == 0 || batch(hdc, bg.color, 0, intersection(bg.border_box, bg.clip_box))))
+        return;
     cairo_t* cairo = begin(hdc);
     if (bg.image.empty() && !hasRadius(bg.border_radius)) {
         // A plain colour in a square box: one rectangle filled, without clipping to it (a
@@ -256,16 +270,28 @@ void HTMLDocumentContainer::draw_background(litehtml::uint_ptr hdc, const liteht
 
 void HTMLDocumentContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders,
                                          const litehtml::position& box, bool root) {
-    cairo_t* cairo = begin(hdc);
     auto visible = [](const litehtml::border& b) {
         return b.width > 0 && b.style != litehtml::border_style_none && b.style != litehtml::border_style_hidden;
     };
+    if (!visible(borders.top) && !visible(borders.right) && !visible(borders.bottom) && !visible(borders.left)) return;
     const bool same = borders.left.width == borders.top.width && borders.top.width == borders.right.width &&
                       borders.right.width == borders.bottom.width && borders.left.style == borders.top.style &&
                       borders.top.style == borders.right.style && borders.right.style == borders.bottom.style;
+    // Four solid sides alike, in a square box: one ring (a table's every cell draws four sides).
+    const litehtml::border_style style = borders.top.style;
+    const bool solid = style != litehtml::border_style_dotted && style != litehtml::border_style_dashed &&
+                       style != litehtml::border_style_inset && style != litehtml::border_style_outset &&
+                       style != litehtml::border_style_groove && style != litehtml::border_style_ridge;
+    const bool ring = same && solid && visible(borders.top) && !hasRadius(borders.radius) &&
+                      sameColor(borders.top.color, borders.right.color) && sameColor(borders.top.color, borders.bottom.color) &&
+                      sameColor(borders.top.color, borders.left.color);
+    const double w = borders.top.width;
+    const bool stroked = box.width > 2 * w && box.height > 2 * w;
+    if (ring && batch(hdc, borders.top.color, stroked ? w : 0, box)) return;
+    cairo_t* cairo = begin(hdc);
     if (same && visible(borders.top) && hasRadius(borders.radius)) {
         // One stroke around the rounded box, in the top's colour.
-        const double w = borders.top.width;
+
         setSource(cairo, borders.top.color);
         cairo_set_line_width(cairo, w);
         cairo_save(cairo);
@@ -277,17 +303,9 @@ void HTMLDocumentContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml:
         end(cairo);
         return;
     }
-    // Four solid sides alike: one ring, the box less its inside, in one fill (a table's every
-    // cell draws four sides).
-    const litehtml::border_style style = borders.top.style;
-    const bool solid = style != litehtml::border_style_dotted && style != litehtml::border_style_dashed &&
-                       style != litehtml::border_style_inset && style != litehtml::border_style_outset &&
-                       style != litehtml::border_style_groove && style != litehtml::border_style_ridge;
-    if (same && solid && visible(borders.top) && sameColor(borders.top.color, borders.right.color) &&
-        sameColor(borders.top.color, borders.bottom.color) && sameColor(borders.top.color, borders.left.color)) {
-        const double w = borders.top.width;
+    if (ring) {
         setSource(cairo, borders.top.color);
-        if (box.width > 2 * w && box.height > 2 * w) {
+        if (stroked) {
             // The ring is the stroke of the box's middle line with square corners: one
             // rectangle to write instead of two.
             cairo_set_line_width(cairo, w);
@@ -360,10 +378,12 @@ void HTMLDocumentContainer::on_anchor_click(const litehtml::tchar_t* url, const 
 }
 
 void HTMLDocumentContainer::set_clip(const litehtml::position& pos, const litehtml::border_radiuses& radius, bool, bool) {
+    flush();
     clips_.push_back({pos, radius});
 }
 
 void HTMLDocumentContainer::del_clip() {
+    flush();
     if (!clips_.empty()) clips_.pop_back();
 }
 
@@ -377,7 +397,7 @@ std::shared_ptr<litehtml::element> HTMLDocumentContainer::create_element(const l
     if (!tag_name) return nullptr;
     if (litehtml::t_strcasecmp(tag_name, "iframe") == 0) return std::make_shared<HTMLFrameElement>(doc, *this);
     if (litehtml::t_strcasecmp(tag_name, "td") == 0 || litehtml::t_strcasecmp(tag_name, "th") == 0)
-        return std::make_shared<HTMLTableCell>(doc);
+        return std::make_shared<HTMLTableCell>(doc, *this);
     return nullptr;
 }
 
@@ -400,7 +420,69 @@ void HTMLDocumentContainer::get_language(litehtml::tstring& language, litehtml::
 
 // Drawing state -------------------------------------------------------------------------------
 
+bool HTMLDocumentContainer::batch(litehtml::uint_ptr hdc, const litehtml::web_color& color, double lineWidth,
+                                  const litehtml::position& box) {
+    if (!clips_.empty()) return false;
+    const bool stroke = lineWidth > 0;
+    const std::optional<litehtml::web_color>& current = stroke ? batch_.strokeColor : batch_.fillColor;
+    if (batch_.hdc != hdc || (current && !sameColor(*current, color)) || (stroke && batch_.strokeColor && batch_.lineWidth != lineWidth))
+        flush();
+    batch_.hdc = hdc;
+    if (stroke) {
+        batch_.strokeColor = color;
+        batch_.lineWidth = lineWidth;
+        batch_.strokes.push_back(box);
+    } else {
+        batch_.fillColor = color;
+        batch_.fills.push_back(box);
+    }
+    return true;
+}
+
+bool HTMLDocumentContainer::batch(litehtml::uint_ptr hdc, Text text) {
+    if (!clips_.empty()) return false;
+    if (batch_.hdc != hdc) flush();
+    batch_.hdc = hdc;
+    batch_.texts.push_back(std::move(text));
+    return true;
+}
+
+void HTMLDocumentContainer::flush() {
+    if (!batch_.hdc) return;
+    cairo_t* cairo = reinterpret_cast<CGContext*>(batch_.hdc)->cairo();
+    cairo_save(cairo);
+    if (!batch_.fills.empty()) {
+        setSource(cairo, *batch_.fillColor);
+        for (const litehtml::position& box : batch_.fills) cairo_rectangle(cairo, box.x, box.y, box.width, box.height);
+        cairo_fill(cairo);
+    }
+    if (!batch_.strokes.empty()) {
+        // Each ring as the stroke of its box's middle line, with square corners.
+        const double w = batch_.lineWidth;
+        setSource(cairo, *batch_.strokeColor);
+        cairo_set_line_width(cairo, w);
+        cairo_set_line_join(cairo, CAIRO_LINE_JOIN_MITER);
+        cairo_set_dash(cairo, nullptr, 0, 0);
+        for (const litehtml::position& box : batch_.strokes)
+            cairo_rectangle(cairo, box.x + w / 2, box.y + w / 2, box.width - w, box.height - w);
+        cairo_stroke(cairo);
+    }
+    cairo_restore(cairo);
+    // Text sets nothing but its colour, which every drawing sets for itself.
+    for (const Text& text : batch_.texts) {
+        if (text.font) {
+            text.font->draw(cairo, text.word, text.x, text.top, text.color);
+        } else {
+            cairo_set_source_rgba(cairo, text.color.red, text.color.green, text.color.blue, text.color.alpha);
+            text.shaped->drawLine(cairo, text.line, text.x, text.baseline);
+        }
+    }
+    cairo_new_path(cairo);
+    batch_ = Batch();
+}
+
 cairo_t* HTMLDocumentContainer::begin(litehtml::uint_ptr hdc) {
+    flush();
     cairo_t* cairo = reinterpret_cast<CGContext*>(hdc)->cairo();
     cairo_save(cairo);
     for (const Clip& clip : clips_) {

@@ -16,7 +16,10 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/CGContext.h"
+#include "platform/graphics/ShapedText.h"
 #include "platform/net/NSURL.h"
+
+class HTMLFont;
 
 class HTMLDocumentContainer final : public litehtml::document_container {
 public:
@@ -41,6 +44,19 @@ public:
     void setViewport(int width, int height) { viewportWidth_ = width; viewportHeight_ = height; }
     // Told of a tapped link, with its resolved URL.
     void setAnchorHandler(std::function<void(const std::string&)> handler) { anchorHandler_ = std::move(handler); }
+
+    // The band of the page being drawn (page coordinates), none for all of it: a line of text
+    // is drawn only where it reaches into the band, so that a page cut between lines holds
+    // each line once.
+    void setDrawnBand(std::optional<litehtml::position> band) { drawnBand_ = band; }
+    bool showsLine(int top, int bottom) const { return !drawnBand_ || (top < drawnBand_->bottom() && bottom > drawnBand_->top()); }
+    // Draws what waits to be drawn (see Batch); drawing a page ends with it.
+    void flush();
+
+    // Draws line i of a cell's text, starting at x on the baseline, in the element's font's
+    // decorations and the colour, within the clips set by the engine.
+    void drawShapedLine(litehtml::uint_ptr hdc, const ShapedText& text, std::size_t line, double x, double baseline,
+                        litehtml::uint_ptr font, const litehtml::web_color& color);
 
     // Draws an <iframe>'s box content: its address, in the element's font.
     void drawFrameAddress(litehtml::uint_ptr hdc, const std::string& address, litehtml::uint_ptr font,
@@ -82,7 +98,34 @@ private:
         litehtml::position box;
         litehtml::border_radiuses radius;
     };
-    // Saves the context's state and applies the clips set by the engine; paired with end().
+    // What the engine draws unclipped one thing after another (a table's cells, each its
+    // ground, border and text): rectangles of one colour filled, rectangles of one colour and
+    // width stroked, and plain text, drawn when something else is to be drawn: the fills as
+    // one path, the strokes as another, then the text. So every ground lies under every
+    // border and every text, as a page's grounds and borders are painted before its text, and
+    // the document written has a few long runs of drawing instead of many short ones.
+    struct Text {
+        HTMLFont* font = nullptr;         // a word of the font,
+        std::string word;
+        double x = 0, top = 0;
+        const ShapedText* shaped = nullptr;  // or a line of a cell's text
+        std::size_t line = 0;
+        double baseline = 0;
+        CGColor color;
+    };
+    struct Batch {
+        litehtml::uint_ptr hdc = 0;
+        std::optional<litehtml::web_color> fillColor, strokeColor;
+        double lineWidth = 0;
+        std::vector<litehtml::position> fills, strokes;
+        std::vector<Text> texts;
+    };
+    // Joins text to the batch; false when it cannot wait (clipped or decorated).
+    bool batch(litehtml::uint_ptr hdc, Text text);
+    // Whether the rectangle joins the batch (a fill when the width is 0), else nothing.
+    bool batch(litehtml::uint_ptr hdc, const litehtml::web_color& color, double lineWidth, const litehtml::position& box);
+    // Saves the context's state and applies the clips set by the engine, what waits drawn
+    // first; paired with end().
     cairo_t* begin(litehtml::uint_ptr hdc);
     void end(cairo_t* cairo);
     const Bitmap* image(const std::string& src, const std::string& base) const;
@@ -92,6 +135,8 @@ private:
     std::vector<std::string> requestedImages_;
     std::unordered_map<std::string, Bitmap> images_;
     std::vector<Clip> clips_;
+    std::optional<litehtml::position> drawnBand_;
+    Batch batch_;
     int viewportWidth_ = 1024;
     int viewportHeight_ = 768;
     std::function<void(const std::string&)> anchorHandler_;

@@ -55,29 +55,45 @@ HTMLFont::HTMLFont(const std::string& families, int size, int weight, bool itali
     layout_ = pango_layout_new(context);
     pango_layout_set_font_description(layout_, description);
 
-    PangoFontMetrics* metrics = pango_context_get_metrics(context, description, nullptr);
-    const double ascent = double(pango_font_metrics_get_ascent(metrics)) / PANGO_SCALE;
-    const double descent = double(pango_font_metrics_get_descent(metrics)) / PANGO_SCALE;
-    underlinePosition_ = -double(pango_font_metrics_get_underline_position(metrics)) / PANGO_SCALE;
-    underlineThickness_ = std::max(1.0, double(pango_font_metrics_get_underline_thickness(metrics)) / PANGO_SCALE);
-    strikethroughPosition_ = -double(pango_font_metrics_get_strikethrough_position(metrics)) / PANGO_SCALE;
-    pango_font_metrics_unref(metrics);
-    pango_font_description_free(description);
-
-    metrics_.ascent = int(std::ceil(ascent));
-    metrics_.descent = int(std::ceil(descent));
-    metrics_.height = metrics_.ascent + metrics_.descent;
-    pango_layout_set_text(layout_, "x", 1);
-    PangoRectangle ink;
-    pango_layout_get_pixel_extents(layout_, &ink, nullptr);
-    metrics_.xHeight = std::max(1, ink.height);
-    baseline_ = double(pango_layout_get_baseline(layout_)) / PANGO_SCALE;
+    description_ = description;
+    // Measured once a thread: every page's documents make the same few fonts.
+    struct Measured {
+        Metrics metrics;
+        double baseline, underlinePosition, underlineThickness, strikethroughPosition;
+    };
+    using Key = std::tuple<std::string, int, int, bool>;
+    thread_local std::map<Key, Measured> measured;
+    const Key key{family_, size_, weight_, italic_};
+    auto found = measured.find(key);
+    if (found == measured.end()) {
+        Measured made{};
+        PangoFontMetrics* metrics = pango_context_get_metrics(context, description, nullptr);
+        const double ascent = double(pango_font_metrics_get_ascent(metrics)) / PANGO_SCALE;
+        const double descent = double(pango_font_metrics_get_descent(metrics)) / PANGO_SCALE;
+        made.underlinePosition = -double(pango_font_metrics_get_underline_position(metrics)) / PANGO_SCALE;
+        made.underlineThickness = std::max(1.0, double(pango_font_metrics_get_underline_thickness(metrics)) / PANGO_SCALE);
+        made.strikethroughPosition = -double(pango_font_metrics_get_strikethrough_position(metrics)) / PANGO_SCALE;
+        pango_font_metrics_unref(metrics);
+        made.metrics.ascent = int(std::ceil(ascent));
+        made.metrics.descent = int(std::ceil(descent));
+        made.metrics.height = made.metrics.ascent + made.metrics.descent;
+        pango_layout_set_text(layout_, "x", 1);
+        PangoRectangle ink;
+        pango_layout_get_pixel_extents(layout_, &ink, nullptr);
+        made.metrics.xHeight = std::max(1, ink.height);
+        made.baseline = double(pango_layout_get_baseline(layout_)) / PANGO_SCALE;
+        found = measured.emplace(key, made).first;
+    }
+    metrics_ = found->second.metrics;
+    baseline_ = found->second.baseline;
+    underlinePosition_ = found->second.underlinePosition;
+    underlineThickness_ = found->second.underlineThickness;
+    strikethroughPosition_ = found->second.strikethroughPosition;
 }
 
 HTMLFont::~HTMLFont() {
-    for (auto& [text, word] : words_)
-        if (word.layout) g_object_unref(word.layout);
     g_object_unref(layout_);
+    pango_font_description_free(description_);
 }
 
 namespace {
@@ -94,74 +110,19 @@ const HTMLFont::Word* HTMLFont::word(const std::string& text) {
     if (text.size() > kRememberedLength) return nullptr;
     if (auto found = words_.find(text); found != words_.end()) return &found->second;
     if (words_.size() >= kRememberedWords) return nullptr;
-    if (laidOut_ >= kLaidOutWords) {
-        pango_layout_set_text(layout_, text.data(), int(text.size()));
-        return &words_.emplace(text, Word{nullptr, widthOf(layout_), {}, nullptr, 0}).first->second;
+    pango_layout_set_text(layout_, text.data(), int(text.size()));
+    Word word{widthOf(layout_), nullptr};
+    // The glyphs are kept for drawing the word.
+    if (laidOut_ < kLaidOutWords) {
+        word.shaped = std::make_unique<const ShapedText>(layout_);
+        ++laidOut_;
     }
-    // A layout of its own keeps the word shaped for drawing it.
-    PangoLayout* layout = pango_layout_copy(layout_);
-    pango_layout_set_text(layout, text.data(), int(text.size()));
-    ++laidOut_;
-    return &words_.emplace(text, laidOutWord(layout)).first->second;
+    return &words_.emplace(text, std::move(word)).first->second;
 }
 
-HTMLFont::Word HTMLFont::laidOutWord(PangoLayout* layout) {
-    Word word{layout, widthOf(layout), {}, nullptr, pango_layout_get_baseline(layout)};
-    if (pango_layout_get_line_count(layout) != 1) return word;
-    word.line = pango_layout_get_line_readonly(layout, 0);
-    std::vector<cairo_scaled_font_t*> fonts;
-    for (GSList* item = word.line->runs; item; item = item->next) {
-        const auto* run = static_cast<PangoGlyphItem*>(item->data);
-        PangoFont* font = run->item->analysis.font;
-        if (run->item->analysis.level % 2 != 0 || !font || !PANGO_IS_CAIRO_FONT(font)) return word;
-        for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
-            const PangoGlyph glyph = run->glyphs->glyphs[i].glyph;
-            if (glyph == PANGO_GLYPH_EMPTY || (glyph & PANGO_GLYPH_UNKNOWN_FLAG)) return word;
-        }
-        cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
-        if (!scaled) return word;
-        TextLayout::keepScaledFont(scaled);
-        fonts.push_back(scaled);
-    }
-    word.fonts = std::move(fonts);
-    return word;
-}
-
-// As pango draws a line of left-to-right runs into a target that keeps text: each run's glyphs
-// with its text and clusters, from the line's start.
-void HTMLFont::drawGlyphs(cairo_t* cairo, const Word& word, double x, double y) {
-    // pango starts from the current point, which cairo keeps in fixed point.
-    cairo_move_to(cairo, x, y);
-    cairo_get_current_point(cairo, &x, &y);
-    // Only what the layout holds is read: its font map belongs to the thread that made it.
-    const char* text = pango_layout_get_text(word.layout);
-    thread_local std::vector<cairo_glyph_t> glyphs;
-    thread_local std::vector<cairo_text_cluster_t> clusters;
-    const double baseY = y + double(word.baseline) / PANGO_SCALE;
-    int runX = 0;
-    std::size_t index = 0;
-    for (GSList* item = word.line->runs; item; item = item->next, ++index) {
-        auto* run = static_cast<PangoGlyphItem*>(item->data);
-        const PangoGlyphString* shaped = run->glyphs;
-        const double baseX = x + double(runX) / PANGO_SCALE;
-        glyphs.clear();
-        int position = 0;
-        for (int i = 0; i < shaped->num_glyphs; ++i) {
-            const PangoGlyphInfo& info = shaped->glyphs[i];
-            const double gx = baseX + double(position + info.geometry.x_offset) / PANGO_SCALE;
-            const double gy = info.geometry.y_offset == 0 ? baseY : baseY + double(info.geometry.y_offset) / PANGO_SCALE;
-            glyphs.push_back({info.glyph, gx, gy});
-            position += info.geometry.width;
-        }
-        clusters.clear();
-        PangoGlyphItemIter iter;
-        for (bool more = pango_glyph_item_iter_init_start(&iter, run, text); more; more = pango_glyph_item_iter_next_cluster(&iter))
-            clusters.push_back({iter.end_index - iter.start_index, iter.end_glyph - iter.start_glyph});
-        TextLayout::setScaledFont(cairo, word.fonts[index]);
-        cairo_show_text_glyphs(cairo, text + run->item->offset, run->item->length, glyphs.data(), int(glyphs.size()),
-                               clusters.data(), int(clusters.size()), cairo_text_cluster_flags_t(0));
-        runX += position;
-    }
+bool HTMLFont::drawsGlyphs(cairo_t* cairo, const Word& word) {
+    if (!word.shaped) return false;
+    return !word.shaped->hasMissingGlyphs() || TextLayout::keepsText(cairo);
 }
 
 HTMLFont& HTMLFont::standIn() const {
@@ -186,7 +147,7 @@ void HTMLFont::draw(cairo_t* cairo, const std::string& text, double x, double to
     const Word* remembered = nullptr;
     if (own) {
         remembered = word(text);
-    } else if (const auto found = words_.find(text); found != words_.end() && !found->second.fonts.empty()) {
+    } else if (const auto found = words_.find(text); found != words_.end() && drawsGlyphs(cairo, found->second)) {
         remembered = &found->second;
     } else {
         standIn().draw(cairo, text, x, top, color);
@@ -194,16 +155,19 @@ void HTMLFont::draw(cairo_t* cairo, const std::string& text, double x, double to
     }
     const double baseline = top + metrics_.ascent;
     cairo_set_source_rgba(cairo, color.red, color.green, color.blue, color.alpha);
-    if (remembered && !remembered->fonts.empty()) {
-        drawGlyphs(cairo, *remembered, x, baseline - baseline_);
+    if (remembered && drawsGlyphs(cairo, *remembered)) {
+        remembered->shaped->draw(cairo, x, baseline - baseline_);
     } else {
-        PangoLayout* layout = remembered && remembered->layout ? remembered->layout : layout_;
-        if (layout == layout_) pango_layout_set_text(layout_, text.data(), int(text.size()));
+        pango_layout_set_text(layout_, text.data(), int(text.size()));
         cairo_move_to(cairo, x, baseline - baseline_);
-        TextLayout::showLayout(cairo, layout);
+        TextLayout::showLayout(cairo, layout_);
     }
+    if (decoration_) decorate(cairo, x, top, remembered ? remembered->width : this->width(text));
+}
+
+void HTMLFont::decorate(cairo_t* cairo, double x, double top, double width) const {
     if (!decoration_) return;
-    const double width = remembered ? remembered->width : this->width(text);
+    const double baseline = top + metrics_.ascent;
     cairo_set_line_width(cairo, underlineThickness_);
     auto line = [&](double y) {
         cairo_move_to(cairo, x, y);
@@ -213,4 +177,20 @@ void HTMLFont::draw(cairo_t* cairo, const std::string& text, double x, double to
     if (decoration_ & Underline) line(baseline + underlinePosition_ + underlineThickness_ / 2);
     if (decoration_ & LineThrough) line(baseline + strikethroughPosition_);
     if (decoration_ & Overline) line(top + underlineThickness_ / 2);
+}
+
+PangoFont* HTMLFont::pangoFont() const {
+    using Key = std::tuple<std::string, int, int, bool>;
+    thread_local std::map<Key, PangoFont*> fonts;  // referenced for the thread's life
+    PangoFont*& font = fonts[Key{family_, size_, weight_, italic_}];
+    if (!font) font = pango_context_load_font(TextLayout::pangoContext(), description_);
+    return font;
+}
+
+PangoLayout* HTMLFont::newLayout(const std::string& text) const {
+    // The description is read alone, from any thread; the layout is the calling thread's.
+    PangoLayout* layout = pango_layout_new(TextLayout::pangoContext());
+    pango_layout_set_font_description(layout, description_);
+    pango_layout_set_text(layout, text.data(), int(text.size()));
+    return layout;
 }

@@ -9,16 +9,18 @@
 // drawn into the document on the main thread. The other thread draws the remembered words'
 // glyphs as they were shaped, and lays out any other word with a font of its own.
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/graphics/CGContext.h"
+#include "platform/graphics/ShapedText.h"
 
 typedef struct _PangoLayout PangoLayout;
-typedef struct _PangoLayoutLine PangoLayoutLine;
-typedef struct _cairo_scaled_font cairo_scaled_font_t;
+typedef struct _PangoFontDescription PangoFontDescription;
+typedef struct _PangoFont PangoFont;
 
 class HTMLFont {
 public:
@@ -43,6 +45,14 @@ public:
     int width(const std::string& text);
     // The text on one line whose box (metrics().height high) starts at (x, top).
     void draw(cairo_t* cairo, const std::string& text, double x, double top, const CGColor& color);
+    // The font's decorations along a line of text `width` long whose box starts at (x, top),
+    // in the context's source.
+    void decorate(cairo_t* cairo, double x, double top, double width) const;
+    // A layout of the text in this font from the calling thread's context, for a paragraph
+    // laid out by the caller; unref it.
+    PangoLayout* newLayout(const std::string& text) const;
+    // The font itself in the calling thread's font map, kept for the thread's life.
+    PangoFont* pangoFont() const;
 
     // The DejaVu face for a CSS family list.
     static std::string family(const std::string& families);
@@ -60,26 +70,22 @@ private:
     double underlineThickness_ = 1;
     double strikethroughPosition_ = 0;
     struct Word {
-        PangoLayout* layout = nullptr;  // owned
         int width = 0;
-        // The cairo font of each run of the layout's one line, in order, and where the line's
-        // baseline lies below the layout's top. No fonts when its glyphs cannot be drawn by
-        // themselves (more lines, right-to-left runs, characters the fonts lack): pango draws
-        // the layout then.
-        std::vector<cairo_scaled_font_t*> fonts;
-        PangoLayoutLine* line = nullptr;  // the layout's
-        int baseline = 0;                 // in pango units
+        // Its glyphs, while there is room for them.
+        std::unique_ptr<const ShapedText> shaped;
     };
-    // The word's width, and its own layout while there is room for one, remembered when short
+    // The word's width, and its glyphs while there is room for them, remembered when short
     // and while there is room; nullptr otherwise. On the font's own thread only.
     const Word* word(const std::string& text);
-    static Word laidOutWord(PangoLayout* layout);
-    // The word's glyphs, the layout's top left at (x, y).
-    static void drawGlyphs(cairo_t* cairo, const Word& word, double x, double y);
+    // Draws the glyphs where they may stand for the word: always where text is kept (a PDF),
+    // whose text layer takes the characters themselves; elsewhere unless a character is
+    // missing from every font, which pango draws in its own way.
+    static bool drawsGlyphs(cairo_t* cairo, const Word& word);
     // The calling thread's font like this one, for another thread's drawing.
     HTMLFont& standIn() const;
 
     PangoLayout* layout_ = nullptr;
+    PangoFontDescription* description_ = nullptr;
     std::unordered_map<std::string, Word> words_;
     std::size_t laidOut_ = 0;
 };

@@ -1,5 +1,8 @@
 #include "platform/web/HTMLTableCell.h"
 
+#include "platform/web/HTMLCellText.h"
+
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -32,4 +35,27 @@ void HTMLTableCell::add_style(const litehtml::tstring& style, const litehtml::ts
         found = parsed.emplace(std::move(key), std::move(block)).first;
     }
     m_style.combine(found->second);
+}
+
+namespace {
+
+bool anywhere(const char* value) {
+    return value && (std::strcmp(value, "anywhere") == 0 || std::strcmp(value, "break-word") == 0);
+}
+
+}  // namespace
+
+void HTMLTableCell::parse_styles(bool is_reparse) {
+    // The words, spaces and breaks of a cell of text alone give way to one paragraph of their
+    // text before they are styled, which would measure every word.
+    std::string text;
+    if (!paragraph_ && !m_children.empty() && HTMLCellText::textOf(m_children, text)) {
+        for (const litehtml::element::ptr& child : m_children) child->parent(nullptr);
+        m_children.clear();
+        appendChild(std::make_shared<HTMLCellText>(get_document(), container_, *this, std::move(text)));
+        paragraph_ = true;
+    }
+    litehtml::el_td::parse_styles(is_reparse);
+    color_ = get_color("color", true, litehtml::web_color(0, 0, 0));
+    wrapsAnywhere_ = anywhere(get_style_property("overflow-wrap", true, nullptr)) || anywhere(get_style_property("word-wrap", true, nullptr));
 }

@@ -73,8 +73,9 @@ void ColoredBarChart::renderInLayer(ChartGraphHostingView& hostingView, const Ch
     ChartPlotRange xRange = bars->plotRangeEnclosingBars().value_or(ChartPlotRange{0, 1});
     xRange.expandRangeByFactor(1.05);
     space->setXRange(xRange);
-    // Taller where the label of a tall bar would stand over the top: a phone cut it off.
-    space->setYRange(bars->yRangeHoldingLabels(yRangeForValues(plotNumbers_), graph->plotAreaRect().size.height));
+    // Taller where the label of a tall bar would stand over the top (a phone cut it off), with
+    // the labels raised clear of their neighbours.
+    space->setYRange(bars->yRangeHoldingLabels(yRangeForValues(plotNumbers_), *space));
 }
 
 std::optional<std::vector<double>> ColoredBarChart::numbersForPlot(ChartPlot&, int field, std::size_t first,

@@ -72,12 +72,11 @@ std::optional<std::string> PdfExport::htmlTemplate(NSError* error) const {
 
 std::string PdfExport::htmlTemplate(const std::string& pageTemplate) const {
     std::string header, row;
-    const ReportCellMarkup cells(fontSize());
     std::size_t i = 0;
     for (const auto& [key, headerText] : columns_) {
         const double width = pageColumnWidths_[i++];
         const std::string style = "style=\"width:" + formatted("%f", width) + "px;\">";
-        header += "<th " + style + "\r\n" + withoutBraces(cells.markup(headerText.stringValue(), width)) + " \r\n</th>\r\n";
+        header += "<th " + style + "\r\n" + withoutBraces(ReportCellMarkup::markup(headerText.stringValue())) + " \r\n</th>\r\n";
         // The header's cells set the columns' widths. A row's cells, repeated on every page,
         // carry no style to parse and no line break between them to make a text node of. Their
         // white space is their text's (the cells keep it), so nothing is added inside.
@@ -138,13 +137,12 @@ Value PdfExport::reportsGenerator(PdfReportGenerator&, const std::string&, const
     Array rows;
     const std::uint64_t end = std::min(offset + std::min(itemsCount, rowCount_), rowCount_);
     if (offset < end) rows.reserve(std::size_t(end - offset));
-    const ReportCellMarkup cells(fontSize());
     for (std::uint64_t index = offset; index < end; ++index) {
         const Dictionary texts = reportDataSource_ ? reportDataSource_->reportRowFormatted(index) : Dictionary();
         Dictionary row;
         for (std::size_t column = 0; column < keys_.size(); ++column)
             if (const Value* text = texts.find(keys_[column]))
-                row.set(keys_[column], Value(cells.markup(text->stringValue(), pageColumnWidths_[column])));
+                row.set(keys_[column], Value(ReportCellMarkup::markup(text->stringValue())));
         // Every second row of the grid is shaded.
         row.set(kAlternateKey, Value(index % 2 == 1));
         rows.push_back(Value(std::move(row)));

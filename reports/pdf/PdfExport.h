@@ -10,10 +10,11 @@
 //
 // Header texts are written into the template escaped for the page, and so that no template
 // tag can be made of them. Each row's cells reach the template as markup (ReportCellMarkup):
-// escaped, their white space kept, a run too wide for its column broken inside it; every
-// second row of the grid carries "alternate" for its shade. Columns wider together than the page's printable width are scaled
-// down in proportion, with the type, so that no column is cut off. A grid without rows still
-// gets one page, with its title and header row.
+// escaped, their white space kept (the template's cells wrap it, and words too wide for them,
+// inside their columns); every second row of the grid carries "alternate" for its shade.
+// Columns wider together than the page's printable width are scaled down in proportion, with
+// the type, so that no column is cut off. A grid without rows still gets one page, with its
+// title and header row.
 
 #include <cstdint>
 #include <memory>

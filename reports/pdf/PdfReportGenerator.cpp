@@ -5,19 +5,16 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/NSException.h"
 #include "platform/ui/UIGraphics.h"
 #include "platform/ui/UIGraphicsPDF.h"
 #include "reports/mustache/Mustache.h"
 #include "reports/mustache/MustacheTag.h"
 #include "reports/mustache/MustacheTemplate.h"
-#include "reports/pdf/PdfReportFakeRenderer.h"
-#include "reports/pdf/PdfReportPageRenderer.h"
+#include "reports/pdf/PdfReportAheadPaging.h"
+#include "reports/pdf/PdfReportRenderHtmlOperation.h"
 
 namespace {
-
-enum ErrorCode { Busy = 1, SectionTimeout = 2, NoItemsPerPage = 3, NoRoom = 4, NoLayout = 5 };
 
 // Each rendered section is enclosed in comments naming it, so the page can be cut into its
 // parts by what the template says, not by searching for the sections' texts (which the
@@ -80,11 +77,12 @@ void PdfReportGenerator::createReportWithName1(const std::string& name, const st
                                                std::weak_ptr<PdfReportGeneratorDelegate> delegate, NSError* error,
                                                double width) {
     if (isRendering()) {
-        if (error) *error = NSError::withDescription(kErrorDomain, Busy, kBusyMessage);
+        if (error) *error = NSError::withDescription(kErrorDomain, PdfReportError::Busy, kBusyMessage);
         return;
     }
     if (itemsPerPage == 0) {
-        if (error) *error = NSError::withDescription(kErrorDomain, NoItemsPerPage, "A report needs at least one item per page.");
+        if (error)
+            *error = NSError::withDescription(kErrorDomain, PdfReportError::NoItemsPerPage, "A report needs at least one item per page.");
         return;
     }
     NSError compileError;
@@ -108,12 +106,14 @@ void PdfReportGenerator::createReportWithName1(const std::string& name, const st
     currentSuccessSinglePage_ = false;
     remainingItems_ = 0;
     passes_ = 0;
-    ++report_;
-    layingOutAhead_ = !pageCounter_;
     lastHeld_ = 0;
-    layingOut_.clear();
-    laidOut_.clear();
-    awaited_.reset();
+    // A page counter stands in for the layout, which laying out ahead reads.
+    if (pageCounter_) {
+        useWebViews();
+    } else {
+        webViews_ = nullptr;
+        paging_ = std::make_shared<PdfReportAheadPaging>(host(), renderingQueue_);
+    }
     enqueue([](PdfReportGenerator& generator) { generator.createPage(0); });
 }
 
@@ -144,54 +144,13 @@ void PdfReportGenerator::createPage(std::uint64_t pageIndex) {
         return;
     }
     currentReportPage_ = pageIndex + 1;
-    if (layingOutAhead_) {
-        const PageKey key{currentReportPage_, remainingItems_, currentNumberOfItems_};
-        // Pages behind this one, and guesses that missed it, are never used.
-        for (auto entry = laidOut_.begin(); entry != laidOut_.end();)
-            if (entry->first.page < key.page || entry->first.offset < key.offset) {
-                release(std::move(entry->second));
-                entry = laidOut_.erase(entry);
-            } else {
-                ++entry;
-            }
-        NSError error;
-        if (!layOutAhead(key, &error)) {
-            fail(error);
-            return;
-        }
-        // The next pages, guessed to hold as many items as the last one did.
-        for (std::uint64_t ahead = 1; lastHeld_ > 0 && ahead <= kPagesAhead; ++ahead) {
-            const PageKey next{key.page + ahead, key.offset + ahead * lastHeld_, key.count};
-            if (next.offset >= currentReportTotalItems_ || !layOutAhead(next, nullptr)) break;
-        }
-        if (laidOut_.count(key)) placeLaidOutPage(key);
-        else awaited_ = key;
-        return;
-    }
-    renderedTags_.clear();
-    headerFormatter_ = contentFormatter_ = footerFormatter_ = nullptr;
-    sectionError_.reset();
+    paging_->layOutPage({{currentReportPage_, remainingItems_, currentNumberOfItems_}, lastHeld_, currentReportTotalItems_});
+}
 
-    NSError error;
-    const std::optional<std::string> page = template_->renderObject(Value(shared_from_this()), &error);
-    if (!page) {
-        fail(error);
-        return;
-    }
-    const std::string header = withoutSections(*page, {"pageContent", "pageFooter"});
-    contentDocument_ = withoutSections(*page, {"documentHeader", "pageHeader", "pageFooter"});
-    const std::string footer = withoutSections(*page, {"documentHeader", "pageHeader", "pageContent"});
+void PdfReportGenerator::renderPage() { internalRenderPage(); }
 
-    headerOperation_ = std::make_shared<PdfReportRenderHtmlOperation>(header, 0);
-    contentOperation_ = std::make_shared<PdfReportRenderHtmlOperation>(contentDocument_, 1);
-    footerOperation_ = std::make_shared<PdfReportRenderHtmlOperation>(footer, 2);
-    const std::shared_ptr<PdfReportGenerator> generator = self();
-    for (const auto& operation : {headerOperation_, contentOperation_, footerOperation_}) operation->setDelegate(generator);
-    std::weak_ptr<PdfReportGenerator> weak = generator;
-    auto render = NSBlockOperation::blockOperationWithBlock([weak] {
-        if (auto generator = weak.lock()) generator->renderPage();
-    });
-    renderingQueue_->addOperations({headerOperation_, contentOperation_, footerOperation_, render}, false);
+void PdfReportGenerator::internalRenderPage() {
+    if (isRendering() && webViews_) webViews_->renderPage();
 }
 
 Value PdfReportGenerator::valueForKey(const std::string& key) const {
@@ -227,64 +186,75 @@ Value PdfReportGenerator::reportsGenerator(PdfReportGenerator& generator, const 
         });
 }
 
-void PdfReportGenerator::didFinishLoadingSection(std::int64_t sectionType, const UIViewPrintFormatterPtr& withPrintFormatter) {
-    switch (sectionType) {
-    case 0: headerFormatter_ = withPrintFormatter; break;
-    case 1: contentFormatter_ = withPrintFormatter; break;
-    case 2: footerFormatter_ = withPrintFormatter; break;
-    default: NSException::raise("Invalid Section Type", "Section Type: " + std::to_string(sectionType) + " is invalid");
+std::optional<PdfReportPageSections> PdfReportGenerator::renderSections(const PdfReportPageKey& key, NSError* error) {
+    // The template reads the page, offset and count from the generator while it renders.
+    const auto page = std::exchange(currentReportPage_, key.page);
+    const auto offset = std::exchange(remainingItems_, key.offset);
+    const auto count = std::exchange(currentNumberOfItems_, key.count);
+    renderedTags_.clear();
+    NSError renderError;
+    const std::optional<std::string> rendered = template_->renderObject(Value(shared_from_this()), &renderError);
+    currentReportPage_ = page;
+    remainingItems_ = offset;
+    currentNumberOfItems_ = count;
+    if (!rendered) {
+        if (error) *error = renderError;
+        return std::nullopt;
     }
+    PdfReportPageSections sections;
+    sections.header = withoutSections(*rendered, {"pageContent", "pageFooter"});
+    sections.content = withoutSections(*rendered, {"documentHeader", "pageHeader", "pageFooter"});
+    sections.footer = withoutSections(*rendered, {"documentHeader", "pageHeader", "pageContent"});
+    sections.baseURL = PdfReportRenderHtmlOperation::baseURL();
+    sections.pageRect = UIGraphicsGetPDFContextBounds();
+    return sections;
+}
+
+void PdfReportGenerator::didFinishLoadingSection(std::int64_t sectionType, const UIViewPrintFormatterPtr& withPrintFormatter) {
+    if (sectionType < 0 || sectionType > 2)
+        NSException::raise("Invalid Section Type", "Section Type: " + std::to_string(sectionType) + " is invalid");
+    if (webViews_) webViews_->sectionLoaded(sectionType, withPrintFormatter);
 }
 
 void PdfReportGenerator::didFailLoadingSection(std::int64_t, const NSError& error) {
-    if (!sectionError_) sectionError_ = error;
+    if (webViews_) webViews_->sectionFailed(error);
 }
 
-void PdfReportGenerator::renderPage() { internalRenderPage(); }
+// Deciding the page --------------------------------------------------------------------------
 
-void PdfReportGenerator::internalRenderPage() {
+void PdfReportGenerator::pageLaidOut(const PdfReportLaidOutPage& page) {
     if (!isRendering()) return;
     ++passes_;
-    if (sectionError_) {
-        fail(*sectionError_);
+    if (page.pages < 1) {
+        fail(PdfReportError::noRoom());
         return;
     }
-    if (!headerFormatter_ || !contentFormatter_ || !footerFormatter_) {
-        fail(NSError::withDescription(kErrorDomain, NoLayout, "A page of the report could not be laid out."));
-        return;
-    }
-    PdfReportFakeRenderer headerMeasure;
-    headerMeasure.addPrintFormatter(headerFormatter_, 0);
-    const double headerHeight = double(headerMeasure.contentHeight());
-    PdfReportFakeRenderer footerMeasure;
-    footerMeasure.addPrintFormatter(footerFormatter_, 0);
-    const double footerHeight = double(footerMeasure.contentHeight());
-    PdfReportPageRenderer renderer(headerFormatter_, headerHeight, contentFormatter_, footerFormatter_, footerHeight);
-    const int pages = pageCounter_ ? pageCounter_(renderer, contentDocument_) : renderer.numberOfPages();
-    if (pages < 1) {
-        fail(NSError::withDescription(kErrorDomain, NoRoom, "The page header and footer leave no room for the rows."));
-        return;
-    }
-
-    // Placement reads the real layout, which a page counter stands in for.
-    const std::optional<PdfReportPlacement> placed =
-        pageCounter_ ? std::nullopt : PdfReportPlacement::of(*contentFormatter_, kItemClass);
-    if (!placed) {
-        searchPage(renderer, pages);
-        return;
-    }
-    placePage(pages, *placed, [&](std::optional<double> cutBelow) {
-        if (cutBelow) {
-            const double room = contentFormatter_->rectForPageAtIndex(contentFormatter_->startPage()).size.height;
-            contentFormatter_->setPerPageContentInsets(UIEdgeInsetsMake(0, 0, std::max(0.0, room - *cutBelow), 0));
-            renderer.addPagesToPdfContext(1);
-        } else {
-            renderer.addPagesToPdfContext();
-        }
-    });
+    if (page.placement) placePage(page.pages, *page.placement, page.add);
+    else searchPage(page.pages, page.add);
 }
 
-void PdfReportGenerator::searchPage(PdfReportPageRenderer& renderer, int pages) {
+void PdfReportGenerator::pagingFailed(const NSError& error) { fail(error); }
+
+void PdfReportGenerator::pageNeedsWebViews(const PdfReportPageKey& key) {
+    if (!isRendering()) return;
+    useWebViews();
+    createPage(key.page - 1);
+}
+
+void PdfReportGenerator::useWebViews() {
+    endPaging();
+    const std::weak_ptr<PdfReportRenderHtmlOperationDelegate> sectionDelegate = self();
+    webViews_ = std::make_shared<PdfReportWebViewPaging>(host(), renderingQueue_, sectionDelegate, pageCounter_);
+    paging_ = webViews_;
+}
+
+void PdfReportGenerator::endPaging() {
+    if (paging_) paging_->end();
+    paging_ = nullptr;
+    webViews_ = nullptr;
+}
+
+void PdfReportGenerator::searchPage(int pages, const AddPage& addPage) {
     if (pages >= 2 && currentNumberOfItems_ > 1) {
         currentNumberOfItems_ = currentSuccessSinglePage_ ? currentNumberOfItems_ - 1 : currentNumberOfItems_ / 2;
         retryPage();
@@ -292,7 +262,7 @@ void PdfReportGenerator::searchPage(PdfReportPageRenderer& renderer, int pages) 
     }
     // An item that alone overflows a page goes on as many PDF pages as it takes.
     if (pages >= 2 || currentMinItemsSinglePage_ == currentNumberOfItems_) {
-        renderer.addPagesToPdfContext();
+        addPage(std::nullopt);
         commitPage();
         return;
     }
@@ -328,8 +298,11 @@ void PdfReportGenerator::placePage(int pages, const PdfReportPlacement& placed, 
     }
     lastHeld_ = held;
     // Rows of a grid are much alike: the next page is tried with a little more than this one
-    // held, which shows where it overflows without laying out the most a page may take.
-    currentNumberOfItems_ = std::min(currentMaxItemsSinglePage_, held + held / 8 + 1);
+    // held, which shows where it overflows without laying out the most a page may take. A
+    // count that showed it here, by a few, stays: the pages laid out ahead with it serve, and
+    // so do the documents of their markup.
+    const bool showedIt = tried > held && tried >= held + held / 16 + 1 && tried <= held + held / 4 + 2;
+    currentNumberOfItems_ = std::min(currentMaxItemsSinglePage_, showedIt ? tried : held + held / 8 + 1);
 }
 
 void PdfReportGenerator::retryPage() {
@@ -345,126 +318,23 @@ void PdfReportGenerator::commitPage() {
     enqueue([next](PdfReportGenerator& generator) { generator.createPage(next); });
 }
 
-// Laying out ahead ----------------------------------------------------------------------------
-
-std::optional<PdfReportPageSections> PdfReportGenerator::renderSections(const PageKey& key, NSError* error) {
-    // The template reads the page, offset and count from the generator while it renders.
-    const auto page = std::exchange(currentReportPage_, key.page);
-    const auto offset = std::exchange(remainingItems_, key.offset);
-    const auto count = std::exchange(currentNumberOfItems_, key.count);
-    renderedTags_.clear();
-    NSError renderError;
-    const std::optional<std::string> rendered = template_->renderObject(Value(shared_from_this()), &renderError);
-    currentReportPage_ = page;
-    remainingItems_ = offset;
-    currentNumberOfItems_ = count;
-    if (!rendered) {
-        if (error) *error = renderError;
-        return std::nullopt;
-    }
-    PdfReportPageSections sections;
-    sections.header = withoutSections(*rendered, {"pageContent", "pageFooter"});
-    sections.content = withoutSections(*rendered, {"documentHeader", "pageHeader", "pageFooter"});
-    sections.footer = withoutSections(*rendered, {"documentHeader", "pageHeader", "pageContent"});
-    sections.baseURL = PdfReportRenderHtmlOperation::baseURL();
-    sections.pageRect = UIGraphicsGetPDFContextBounds();
-    return sections;
-}
-
-bool PdfReportGenerator::layOutAhead(const PageKey& key, NSError* error) {
-    if (laidOut_.count(key) || layingOut_.count(key)) return true;
-    std::optional<PdfReportPageSections> sections = renderSections(key, error);
-    if (!sections) return false;
-    layingOut_.insert(key);
-    std::weak_ptr<PdfReportGenerator> weak = self();
-    DispatchQueue::global()->async([weak, report = report_, key, sections = std::move(*sections)] {
-        auto layout = std::make_shared<const PdfReportPageLayout>(PdfReportPageLayout::make(sections, kItemClass));
-        DispatchQueue::main()->async([weak, report, key, layout = std::move(layout)]() mutable {
-            if (auto generator = weak.lock()) generator->pageLaidOut(report, key, std::move(layout));
-        });
-    });
-    return true;
-}
-
-void PdfReportGenerator::pageLaidOut(std::uint64_t report, const PageKey& key, std::shared_ptr<const PdfReportPageLayout> layout) {
-    if (report != report_ || !isRendering() || !layingOutAhead_) {
-        release(std::move(layout));
-        return;
-    }
-    layingOut_.erase(key);
-    if (key.page < currentReportPage_ || key.offset < remainingItems_) {
-        release(std::move(layout));
-        return;
-    }
-    laidOut_[key] = std::move(layout);
-    if (awaited_ == key) {
-        awaited_.reset();
-        enqueue([key](PdfReportGenerator& generator) { generator.placeLaidOutPage(key); });
-    }
-}
-
-void PdfReportGenerator::placeLaidOutPage(const PageKey& key) {
-    if (!isRendering() || !layingOutAhead_) return;
-    const auto found = laidOut_.find(key);
-    if (found == laidOut_.end()) return;
-    std::shared_ptr<const PdfReportPageLayout> layout = std::move(found->second);
-    laidOut_.erase(found);
-    addLaidOutPage(key, *layout);
-    release(std::move(layout));
-}
-
-void PdfReportGenerator::release(std::shared_ptr<const PdfReportPageLayout> layout) {
-    // Freeing a page's documents costs about a third of what drawing the page costs here:
-    // another thread does it.
-    if (layout) DispatchQueue::global()->async([layout = std::move(layout)]() mutable { layout.reset(); });
-}
-
-void PdfReportGenerator::addLaidOutPage(const PageKey& key, const PdfReportPageLayout& layout) {
-    if (!layout.laidOut || (layout.pages >= 1 && !layout.placement)) {
-        stopLayingOutAhead();
-        createPage(key.page - 1);
-        return;
-    }
-    ++passes_;
-    if (layout.pages < 1) {
-        fail(NSError::withDescription(kErrorDomain, NoRoom, "The page header and footer leave no room for the rows."));
-        return;
-    }
-    // The layout cut the page where the placement says.
-    placePage(layout.pages, *layout.placement, [&](std::optional<double>) {
-        if (layout.renderer) layout.renderer->addPagesToPdfContext(layout.pageLimit);
-    });
-}
-
-void PdfReportGenerator::stopLayingOutAhead() {
-    layingOutAhead_ = false;
-    // What is still being laid out belongs to no report now.
-    ++report_;
-    layingOut_.clear();
-    for (auto& [key, layout] : laidOut_) release(std::move(layout));
-    laidOut_.clear();
-    awaited_.reset();
-}
-
 // Ending ---------------------------------------------------------------------------------------
 
 void PdfReportGenerator::closePdfContext() {
     if (!isRendering()) return;
     UIGraphicsEndPDFContext();
-    stopLayingOutAhead();
+    endPaging();
     const std::shared_ptr<Bytes> data = std::move(currentReportData_);
     currentReportData_ = nullptr;
     template_ = nullptr;
-    headerFormatter_ = contentFormatter_ = footerFormatter_ = nullptr;
     if (auto delegate = delegate_.lock()) delegate->reportsGenerator(*this, *data);
 }
 
 void PdfReportGenerator::fail(const NSError& error) {
     if (!isRendering()) return;
     UIGraphicsEndPDFContext();
-    stopLayingOutAhead();
+    endPaging();
     currentReportData_ = nullptr;
     template_ = nullptr;
-    headerFormatter_ = contentFormatter_ = footerFormatter_ = nullptr;
     if (auto delegate = delegate_.lock()) delegate->reportsGenerator(*this, error);
 }

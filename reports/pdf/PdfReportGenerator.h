@@ -1,43 +1,31 @@
 #pragma once
 
 // Turns a Mustache page template and a stream of items into a paginated PDF held in memory.
-// For every page it renders the whole template, cuts the result into a header, a content and
-// a footer document, has a web view lay out each, and searches for the largest number of
-// items whose content fits on one PDF page before it commits the page: the full items per
-// page first; when they do not fit, halving until a count fits, then growing by one while it
-// fits. An item too tall for a page alone goes on as many PDF pages as it needs.
+// Page after page it decides how many items the page holds, and a paging lays each page it
+// tries out (PdfReportPaging): for a template that marks its items (class "reportItem"), the
+// pages laid out ahead on other threads (PdfReportAheadPaging), until a page refers to images;
+// the web views otherwise (PdfReportWebViewPaging).
+//
+// With marked items a page holds those that end within its content area, cut below the last
+// of them (what follows the items, such as a table's closing border, shows where the last
+// item of the report ends), and the next page tries a little more than this one held. A count
+// tried that fits while more items are left is tried again with the items per page, unless it
+// was that already. Without marked items, the halving search: the full items per page first;
+// when they do not fit, halving until a count fits, then growing by one while it fits. An item
+// too tall for a page alone goes on as many PDF pages as it needs.
 //
 // The template's sections "documentHeader" (page 1 only), "pageHeader", "pageContent" and
 // "pageFooter" say which part of the page a text belongs to; "pageNumber" renders the page
 // number from 1. Every other key is asked of the data source.
 //
-// A template that gives each item's element the class "reportItem" (kItemClass) lets a page
-// be placed from one layout instead: when the items tried do not fit, the page holds those
-// that end within its content area, drawn from that same layout and cut below the last of
-// them (what follows the items, such as a table's closing border, shows where the last item
-// of the report ends). The next page is tried with a little more than this one held, so a
-// page costs about one layout of its own rows. A count tried that fits while more items are
-// left is tried again with the items per page, unless it was that already. The halving search
-// stays for templates without marked items.
-//
-// Pages of a template that marks its items are laid out ahead, on other threads, from what
-// the pages before them held (rows of a grid are much alike): a bounded window of the pages to
-// come, each its three documents laid out. The main thread renders the template for them and
-// draws the laid-out pages into the PDF in order; a page whose rows the guess missed is laid
-// out when it comes. A page whose sections refer to images, and a template that marks no
-// item, take the web views instead, one page after another.
-//
-// One report at a time; every step but the laying out ahead runs on the main thread as an
-// operation of the main operation queue, and the section loads hold the queue until their web
-// views finish.
+// One report at a time, on the main queue; its steps run as operations of the main operation
+// queue.
 
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -45,25 +33,23 @@
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/Object.h"
 #include "platform/web/UIViewPrintFormatter.h"
+#include "reports/pdf/PdfReportError.h"
 #include "reports/pdf/PdfReportGeneratorDataSource.h"
 #include "reports/pdf/PdfReportGeneratorDelegate.h"
-#include "reports/pdf/PdfReportPageLayout.h"
-#include "reports/pdf/PdfReportRenderHtmlOperation.h"
+#include "reports/pdf/PdfReportPagingHost.h"
+#include "reports/pdf/PdfReportRenderHtmlOperationDelegate.h"
+#include "reports/pdf/PdfReportWebViewPaging.h"
 
 class MustacheTemplate;
-class PdfReportPageRenderer;
 
 class PdfReportGenerator final : public Object,
                                  public PdfReportGeneratorDataSource,
-                                 public PdfReportRenderHtmlOperationDelegate {
+                                 public PdfReportRenderHtmlOperationDelegate,
+                                 private PdfReportPagingHost {
 public:
-    static constexpr const char* kErrorDomain = "PdfReportErrorDomain";
+    static constexpr const char* kErrorDomain = PdfReportError::kDomain;
     // Starting a report while another renders.
     static constexpr const char* kBusyMessage = "A report is already being generated.";
-    // The class of the element that holds one item in the content of a page.
-    static constexpr const char* kItemClass = "reportItem";
-    // The most pages laid out ahead at once.
-    static constexpr std::size_t kPagesAhead = 8;
 
     static std::shared_ptr<PdfReportGenerator> sharedGenerator();
     // "documentHeader", "pageHeader", "pageContent", "pageFooter", "pageNumber".
@@ -87,7 +73,8 @@ public:
 
     bool isRendering() const { return currentReportData_ != nullptr; }
 
-    // The steps of a page, each run as an operation of the rendering queue.
+    // The steps of a page, each run as an operation of the rendering queue: the page of the
+    // index tried; and, for the web views, the page measured once its sections have loaded.
     void createPage(std::uint64_t pageIndex);
     void renderPage();
     void internalRenderPage();
@@ -97,7 +84,8 @@ public:
     Value valueForKey(const std::string& key) const override;
     Value reportsGenerator(PdfReportGenerator& generator, const std::string& dataForReport, const std::string& withTag,
                            std::uint64_t forPage, std::uint64_t offset, std::uint64_t itemsCount) override;
-    // Raises "Invalid Section Type" for a type other than 0, 1 and 2.
+    // The web views' section loads. Raises "Invalid Section Type" for a type other than 0, 1
+    // and 2.
     void didFinishLoadingSection(std::int64_t sectionType, const UIViewPrintFormatterPtr& withPrintFormatter) override;
     void didFailLoadingSection(std::int64_t sectionType, const NSError& error) override;
 
@@ -107,45 +95,36 @@ public:
     void setDelegate(std::weak_ptr<PdfReportGeneratorDelegate> delegate) { delegate_ = std::move(delegate); }
     const NSOperationQueuePtr& renderingQueue() const { return renderingQueue_; }
 
-    // How many PDF pages the page's content takes under its header and footer: the page
-    // renderer's count unless replaced (tests measure with a fake).
-    using PageCounter = std::function<int(PdfReportPageRenderer& renderer, const std::string& contentDocument)>;
-    void setPageCounter(PageCounter counter) { pageCounter_ = std::move(counter); }
+    // Replaces the count of PDF pages a page's content takes: the reports started after it go
+    // through the web views and search their pages count by count (tests measure with a fake).
+    void setPageCounter(PdfReportWebViewPaging::PageCounter counter) { pageCounter_ = std::move(counter); }
     // Layout passes of the report so far: one per count tried.
     std::uint64_t passes() const { return passes_; }
 
 private:
     std::shared_ptr<PdfReportGenerator> self();
     void enqueue(std::function<void(PdfReportGenerator&)> step);
+
+    // What the pagings may ask of the generator.
+    PdfReportPagingHost& host() { return *this; }
+    std::optional<PdfReportPageSections> renderSections(const PdfReportPageKey& key, NSError* error) override;
+    void pageLaidOut(const PdfReportLaidOutPage& page) override;
+    void pagingFailed(const NSError& error) override;
+    void pageNeedsWebViews(const PdfReportPageKey& key) override;
+
     // The page's decision from its layout: the halving search, or the placement of marked
-    // items. `addPage` adds the page to the document: cut below the items that fit when told
-    // where, whole otherwise.
+    // items.
     using AddPage = std::function<void(std::optional<double> cutBelow)>;
-    void searchPage(PdfReportPageRenderer& renderer, int pages);
+    void searchPage(int pages, const AddPage& addPage);
     void placePage(int pages, const PdfReportPlacement& placement, const AddPage& addPage);
     void retryPage();
     // Goes on with the next page from the items per page, the page just added.
     void commitPage();
 
-    // Pages laid out ahead: which page, from which item, with how many items tried.
-    struct PageKey {
-        std::uint64_t page = 0;
-        std::uint64_t offset = 0;
-        std::uint64_t count = 0;
-        friend auto operator<=>(const PageKey&, const PageKey&) = default;
-    };
-    // The page's three sections from the template, for the page, offset and count of the key.
-    std::optional<PdfReportPageSections> renderSections(const PageKey& key, NSError* error);
-    // Starts laying out the page of the key on another thread, unless it is under way or done.
-    bool layOutAhead(const PageKey& key, NSError* error);
-    void pageLaidOut(std::uint64_t report, const PageKey& key, std::shared_ptr<const PdfReportPageLayout> layout);
-    // The current page, laid out ahead: placed and added, or handed to the web views.
-    void placeLaidOutPage(const PageKey& key);
-    void addLaidOutPage(const PageKey& key, const PdfReportPageLayout& layout);
-    // Frees the layout on another thread.
-    static void release(std::shared_ptr<const PdfReportPageLayout> layout);
     // From now on every page of this report goes through the web views.
-    void stopLayingOutAhead();
+    void useWebViews();
+    // The paging of the report is done with.
+    void endPaging();
     // Ends the report without a document and tells the delegate why.
     void fail(const NSError& error);
 
@@ -162,25 +141,14 @@ private:
     std::shared_ptr<MustacheTemplate> template_;
     // Filled by the section renderings while the template renders (a lookup, so const).
     mutable std::map<std::string, std::string> renderedTags_;
-    std::string contentDocument_;
-    UIViewPrintFormatterPtr headerFormatter_;
-    UIViewPrintFormatterPtr contentFormatter_;
-    UIViewPrintFormatterPtr footerFormatter_;
-    std::shared_ptr<PdfReportRenderHtmlOperation> headerOperation_;
-    std::shared_ptr<PdfReportRenderHtmlOperation> contentOperation_;
-    std::shared_ptr<PdfReportRenderHtmlOperation> footerOperation_;
-    std::optional<NSError> sectionError_;
     std::weak_ptr<PdfReportGeneratorDataSource> dataSource_;
     std::weak_ptr<PdfReportGeneratorDelegate> delegate_;
     NSOperationQueuePtr renderingQueue_;
-    PageCounter pageCounter_;
+    PdfReportWebViewPaging::PageCounter pageCounter_;
     std::uint64_t passes_ = 0;
-    // Laying out ahead: on for a report unless a page counter stands in for the layout.
-    bool layingOutAhead_ = false;
-    // Numbers the reports, so that a page laid out for an earlier one is dropped.
-    std::uint64_t report_ = 0;
+    // The items the last page placed held, which the pages after it are guessed from.
     std::uint64_t lastHeld_ = 0;
-    std::set<PageKey> layingOut_;
-    std::map<PageKey, std::shared_ptr<const PdfReportPageLayout>> laidOut_;
-    std::optional<PageKey> awaited_;
+    // How the report's pages are laid out; the web views' paging also where they are.
+    std::shared_ptr<PdfReportPaging> paging_;
+    std::shared_ptr<PdfReportWebViewPaging> webViews_;
 };

@@ -1,8 +1,10 @@
 #include "reports/pdf/PdfReportPageLayout.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/web/HTMLDocument.h"
+#include "platform/web/HTMLDocumentCache.h"
 #include "reports/pdf/PdfReportFakeRenderer.h"
 #include "reports/pdf/PdfReportPageRenderer.h"
 
@@ -14,6 +16,7 @@ std::optional<PdfReportPlacement> PdfReportPlacement::of(UIViewPrintFormatter& c
     const double room = content.rectForPageAtIndex(content.startPage()).size.height;
     PdfReportPlacement placed;
     placed.laidOut = items.size();
+    placed.head = std::max(0.0, CGRectGetMinY(items.front()));
     while (placed.fitting < items.size() && CGRectGetMaxY(items[placed.fitting]) <= room) {
         placed.end = CGRectGetMaxY(items[placed.fitting]);
         ++placed.fitting;
@@ -21,13 +24,13 @@ std::optional<PdfReportPlacement> PdfReportPlacement::of(UIViewPrintFormatter& c
     return placed;
 }
 
-PdfReportPageLayout PdfReportPageLayout::make(const PdfReportPageSections& sections, const std::string& itemClass) {
-    PdfReportPageLayout page;
-    auto header = std::make_shared<HTMLDocument>(sections.header, sections.baseURL);
-    auto content = std::make_shared<HTMLDocument>(sections.content, sections.baseURL);
-    auto footer = std::make_shared<HTMLDocument>(sections.footer, sections.baseURL);
+namespace {
+
+// The page laid out from its three documents, its PDF pages recorded.
+void layOut(PdfReportPageLayout& page, const PdfReportPageSections& sections, const std::string& itemClass,
+            const HTMLDocumentPtr& header, const HTMLDocumentPtr& content, const HTMLDocumentPtr& footer) {
     for (const auto& document : {header, content, footer})
-        if (!document->imageURLs().empty()) return page;
+        if (!document->imageURLs().empty()) return;
     page.laidOut = true;
 
     auto headerFormatter = std::make_shared<UIViewPrintFormatter>(header);
@@ -40,18 +43,33 @@ PdfReportPageLayout PdfReportPageLayout::make(const PdfReportPageSections& secti
     PdfReportFakeRenderer footerMeasure(width);
     footerMeasure.addPrintFormatter(footerFormatter, 0);
     const double footerHeight = double(footerMeasure.contentHeight());
-    auto renderer = std::make_shared<PdfReportPageRenderer>(headerFormatter, headerHeight, contentFormatter, footerFormatter,
-                                                            footerHeight, sections.pageRect);
-    page.pages = renderer->numberOfPages();
-    if (page.pages < 1) return page;
+    PdfReportPageRenderer renderer(headerFormatter, headerHeight, contentFormatter, footerFormatter, footerHeight, sections.pageRect);
+    page.pages = renderer.numberOfPages();
+    if (page.pages < 1) return;
     page.placement = PdfReportPlacement::of(*contentFormatter, itemClass);
-    if (!page.placement || page.placement->firstOverflows(page.pages)) return page;
+    if (!page.placement || page.placement->firstOverflows(page.pages)) return;
+    contentFormatter->setRepeatedHeadHeight(page.placement->head);
+    int pageLimit = std::numeric_limits<int>::max();
     if (page.placement->cutsPage(page.pages)) {
         const double room = contentFormatter->rectForPageAtIndex(contentFormatter->startPage()).size.height;
         contentFormatter->setPerPageContentInsets(UIEdgeInsetsMake(0, 0, std::max(0.0, room - page.placement->end), 0));
-        page.pageLimit = 1;
+        contentFormatter->setCutsBetweenLines(false);
+        pageLimit = 1;
     }
-    renderer->prepareSections();
-    page.renderer = std::move(renderer);
+    page.recorded = renderer.recordPages(pageLimit);
+}
+
+}  // namespace
+
+PdfReportPageLayout PdfReportPageLayout::make(const PdfReportPageSections& sections, const std::string& itemClass) {
+    PdfReportPageLayout page;
+    // Pages of a report are alike: this thread's documents of earlier pages serve again.
+    HTMLDocumentPtr header = HTMLDocumentCache::take(sections.header, sections.baseURL);
+    HTMLDocumentPtr content = HTMLDocumentCache::take(sections.content, sections.baseURL);
+    HTMLDocumentPtr footer = HTMLDocumentCache::take(sections.footer, sections.baseURL);
+    layOut(page, sections, itemClass, header, content, footer);
+    HTMLDocumentCache::giveBack(std::move(header));
+    HTMLDocumentCache::giveBack(std::move(content));
+    HTMLDocumentCache::giveBack(std::move(footer));
     return page;
 }

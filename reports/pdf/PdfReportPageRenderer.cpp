@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/UIGraphics.h"
 #include "platform/ui/UIGraphicsPDF.h"
 
 PdfReportPageRenderer::PdfReportPageRenderer() : pageRect_(UIGraphicsGetPDFContextBounds()) {}
@@ -30,10 +31,19 @@ void PdfReportPageRenderer::addPagesToPdfContext(int pageLimit) {
     }
 }
 
-void PdfReportPageRenderer::prepareSections() {
+std::vector<std::shared_ptr<RecordedDrawing>> PdfReportPageRenderer::recordPages(int pageLimit) {
     prepareForDrawingPages({0, 1});
-    if (headerPrintFormatter_) headerRenderer().prepareForDrawingPages({0, 1});
-    if (footerPrintFormatter_) footerRenderer(footerRect()).prepareForDrawingPages({0, 1});
+    const int pages = std::min(numberOfPages(), pageLimit);
+    std::vector<std::shared_ptr<RecordedDrawing>> recorded;
+    for (int i = 0; i < pages; ++i) {
+        auto page = std::make_shared<RecordedDrawing>(pageRect_.size);
+        page->context().translate(-pageRect_.origin.x, -pageRect_.origin.y);
+        UIGraphicsPushContext(page->context());
+        drawPageAtIndex(i, pageRect_);
+        UIGraphicsPopContext();
+        recorded.push_back(std::move(page));
+    }
+    return recorded;
 }
 
 PdfReportPageRenderer PdfReportPageRenderer::headerRenderer() const {

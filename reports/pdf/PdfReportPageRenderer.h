@@ -5,6 +5,10 @@
 // document's first page at the bottom, 20 points in from every edge.
 
 #include <limits>
+#include <memory>
+#include <vector>
+
+#include "platform/graphics/RecordedDrawing.h"
 
 #include "platform/web/UIPrintPageRenderer.h"
 
@@ -27,9 +31,8 @@ public:
 
     // Begins a PDF page for every page the content takes (at most `pageLimit`) and draws it.
     void addPagesToPdfContext(int pageLimit = std::numeric_limits<int>::max());
-    // Lays out the three sections as drawing the pages does, so that drawing them later (on
-    // another thread) lays out nothing again.
-    void prepareSections();
+    // The same pages drawn into recordings, to be played into the PDF document elsewhere.
+    std::vector<std::shared_ptr<RecordedDrawing>> recordPages(int pageLimit = std::numeric_limits<int>::max());
 
     void drawHeaderForPageAtIndex(int pageIndex, CGRect headerRect) override;
     void drawFooterForPageAtIndex(int pageIndex, CGRect footerRect) override;

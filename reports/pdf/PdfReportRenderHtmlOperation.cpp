@@ -2,12 +2,7 @@
 
 #include "platform/foundation/NSBundle.h"
 #include "reports/pdf/NSURLWebViewProtocol.h"
-
-namespace {
-
-constexpr const char* kErrorDomain = "PdfReportErrorDomain";
-
-}  // namespace
+#include "reports/pdf/PdfReportError.h"
 
 PdfReportRenderHtmlOperation::PdfReportRenderHtmlOperation(std::string htmlContent, std::int64_t andSectionType)
     : htmlSource_(std::move(htmlContent)), htmlSectionType_(andSectionType), renderingWebView_(std::make_shared<WKWebView>()) {
@@ -20,12 +15,12 @@ PdfReportRenderHtmlOperation::~PdfReportRenderHtmlOperation() {
 
 NSURL PdfReportRenderHtmlOperation::baseURL() { return NSURL::fileURLWithPath(NSBundle::mainBundle().resourcePath(), true); }
 
-bool PdfReportRenderHtmlOperation::isExecuting() const { return executing_.load(); }
+bool PdfReportRenderHtmlOperation::isExecuting() const { return executing_; }
 
-bool PdfReportRenderHtmlOperation::isFinished() const { return finished_.load(); }
+bool PdfReportRenderHtmlOperation::isFinished() const { return finished_; }
 
 void PdfReportRenderHtmlOperation::start() {
-    if (finished_.load() || executing_.load()) return;
+    if (finished_ || executing_) return;
     willChangeValueForKey("isExecuting");
     executing_ = true;
     didChangeValueForKey("isExecuting");
@@ -35,13 +30,14 @@ void PdfReportRenderHtmlOperation::start() {
     std::weak_ptr<PdfReportRenderHtmlOperation> weak = self;
     timeout_ = NSTimer::scheduledTimerWithTimeInterval(kLoadTimeout, false, [weak](NSTimer&) {
         if (auto operation = weak.lock())
-            operation->fail(NSError::withDescription(kErrorDomain, 2, "A section of the report did not finish loading."));
+            operation->fail(NSError::withDescription(PdfReportError::kDomain, PdfReportError::SectionTimeout,
+                                                     "A section of the report did not finish loading."));
     });
     renderingWebView_->loadHTMLString(htmlSource_, baseURL());
 }
 
 void PdfReportRenderHtmlOperation::webViewDidFinishNavigation(WKWebView& webView, const WKNavigationPtr&) {
-    if (finished_.load()) return;
+    if (finished_) return;
     webView.setNavigationDelegate({});
     if (auto delegate = delegate_.lock()) delegate->didFinishLoadingSection(htmlSectionType_, webView.viewPrintFormatter());
     finish();
@@ -54,7 +50,7 @@ void PdfReportRenderHtmlOperation::webViewDidFailProvisionalNavigation(WKWebView
 }
 
 void PdfReportRenderHtmlOperation::fail(const NSError& error) {
-    if (finished_.load()) return;
+    if (finished_) return;
     renderingWebView_->setNavigationDelegate({});
     renderingWebView_->stopLoading();
     if (auto delegate = delegate_.lock()) delegate->didFailLoadingSection(htmlSectionType_, error);

@@ -7,7 +7,6 @@
 // kLoadTimeout seconds, is reported as a failure and finishes the operation all the same, so
 // the queue never stalls.
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -56,6 +55,7 @@ private:
     WKWebViewPtr renderingWebView_;
     std::weak_ptr<PdfReportRenderHtmlOperationDelegate> delegate_;
     NSTimerPtr timeout_;
-    std::atomic<bool> executing_{false};  // written on the main thread, read by the operation queue on another
-    std::atomic<bool> finished_{false};  // written on the main thread, read by the operation queue on another
+    // Its queue is the main operation queue: read and written on the main thread only.
+    bool executing_ = false;
+    bool finished_ = false;
 };

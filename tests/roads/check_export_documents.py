@@ -3,10 +3,14 @@
 (T.xls, T.csv, T.pdf in the folder DOCUMENTS) with readers of their own (xlrd, the csv module,
 pdftotext and pdfinfo) and compares them with the first N rows of the fixture
 tests/fixtures/bridge/export-cases.json: the page the grid held, whose notes hold 28 kinds of
-awkward text. Every cell of every column is compared: exactly in the CSV; in the XLS with a NUL
-shown as U+FFFD; in the PDF column by column (words placed under each header, on every page)
-as the cell shows its text: line ends as breaks, tabs as spaces, NUL and control characters as
-U+FFFD, and leading spaces kept. Prints what differs; fails then."""
+awkward text and whose middle column "Awkward" more: runs of spaces and tabs wider than the
+column, leading and trailing; right-to-left sentences among Latin words and digits; characters
+no font on the machine has; a cell taller than a page. Every cell of every column is compared:
+exactly in the CSV; in the XLS with a NUL shown as U+FFFD; in the PDF column by column (words
+placed under each header, found on every page, read top to bottom and left to right) as the
+cell shows its text: line ends as breaks, tabs as spaces, NUL and control characters as U+FFFD,
+leading spaces kept, right-to-left words in the order they stand on the line, the characters
+themselves where they are drawn as boxes, and every line once. Prints what differs; fails then."""
 import argparse
 import csv
 import html
@@ -16,6 +20,7 @@ import os
 import re
 import subprocess
 import sys
+import unicodedata
 
 import xlrd
 
@@ -106,13 +111,52 @@ def shown(text):
     return "".join(out)
 
 
+def direction(token):
+    """R for a word holding right-to-left letters, L for one holding left-to-right ones, None
+    for digits, marks and the like."""
+    kinds = [unicodedata.bidirectional(char) for char in token]
+    if any(kind in ("R", "AL") for kind in kinds):
+        return "R"
+    return "L" if "L" in kinds else None
+
+
+def visual(line):
+    """A line of a left-to-right cell in the order its characters stand on the page: each run of
+    right-to-left words, with the numbers between them, in reverse, the letters of its words
+    read from the right and its numbers kept as they are."""
+    tokens = re.findall(r"\S+|\s+", line)
+    out, index = [], 0
+    while index < len(tokens):
+        if direction(tokens[index]) != "R":
+            out.append(tokens[index])
+            index += 1
+            continue
+        end = index
+        for later in range(index, len(tokens)):
+            kind = direction(tokens[later])
+            if kind == "L":
+                break
+            if kind == "R":
+                end = later
+        run = tokens[index:end + 1]
+        out.extend(token[::-1] if direction(token) == "R" else token for token in reversed(run))
+        index = end + 1
+    return "".join(out)
+
+
+def on_page(text):
+    """The cell's text as the page shows it, in the order of its characters on the lines."""
+    return "\n".join(visual(line) for line in shown(text).split("\n"))
+
+
 def pdf_words(path):
-    """Each page's words as pdftotext places them: (x, y, text)."""
+    """Each page's width and its words as pdftotext places them: (x, y, height, text)."""
     xml = subprocess.run(["pdftotext", "-bbox", path, "-"], capture_output=True, text=True, check=True).stdout
     pages = []
-    for page in re.findall(r"<page [^>]*>(.*?)</page>", xml, re.S):
-        words = re.findall(r'<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>', page)
-        pages.append([(float(x), float(y), html.unescape(word)) for x, y, word in words])
+    for width, page in re.findall(r'<page width="([0-9.]+)"[^>]*>(.*?)</page>', xml, re.S):
+        words = re.findall(r'<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">([^<]*)</word>', page)
+        pages.append((float(width), [(float(x), float(y), float(bottom) - float(y), html.unescape(word))
+                                     for x, y, bottom, word in words]))
     return pages
 
 
@@ -124,27 +168,44 @@ def check_pdf(path, title, headers, body):
     if title not in subprocess.run(["pdftotext", path, "-"], capture_output=True, text=True, check=True).stdout:
         fault("%s lacks its title %r" % (path, title))
     # Column by column: the words under each header, on every page, below the header row and
-    # above the page's footer, read top to bottom.
+    # above the page's footer, read top to bottom; each word with its place in its column and
+    # the column's width on its page.
     columns = [[] for _ in headers]
-    header_lefts = []
-    for number, words in enumerate(pdf_words(path), 1):
+    first_lefts = None
+    space = 2  # the width of a space in the cells, from the height of their words
+    for number, (width, words) in enumerate(pdf_words(path), 1):
         lefts = []
         for header in headers:
-            placed = [word for word in words if word[2] == header and word[0] > (lefts[-1][0] if lefts else -1)]
+            placed = [word for word in words if word[3] == header and word[0] > (lefts[-1][0] if lefts else -1)]
             if not placed:
                 fault("%s page %d lacks the column %r" % (path, number, header))
-                return
+                break
             lefts.append(placed[0])
-        header_lefts = [x for x, _, _ in lefts]
-        top = max(y for _, y, _ in lefts) + 1
-        footer = max((y for _, y, word in words if word == "Page"), default=1e9) - 1
-        for x, y, word in sorted(words, key=lambda w: (w[1], w[0])):
+        if len(lefts) < len(headers):
+            continue
+        # The grid gives each column its width: white space in a cell moves no column.
+        header_lefts = [x for x, _, _, _ in lefts]
+        first_lefts = first_lefts or header_lefts
+        if any(abs(a - b) > 1 for a, b in zip(header_lefts, first_lefts)):
+            fault("%s page %d: the columns start at %s, on the first page at %s" % (
+                path, number, " ".join("%.0f" % x for x in header_lefts), " ".join("%.0f" % x for x in first_lefts)))
+        # The last column ends where the table ends: as far from the page's right edge as the
+        # first starts from its left.
+        edges = header_lefts + [width - header_lefts[0]]
+        top = max(y for _, y, _, _ in lefts) + 1
+        footer = max((y for _, y, _, word in words if word == "Page"), default=1e9) - 1
+        for x, y, height, word in sorted(words, key=lambda w: (w[1], w[0])):
             if top < y < footer:
-                column = max(i for i, (left, _, _) in enumerate(lefts) if i == 0 or x >= left - 2)
-                columns[column].append((number, y, x, word))
+                column = max(i for i, left in enumerate(header_lefts) if i == 0 or x >= left - 2)
+                columns[column].append((number, x - edges[column], edges[column + 1] - edges[column], word))
+                # A line that goes on over a page is not cut by the footer's rule.
+                if y + height > footer - 1:
+                    fault("%s page %d: %r is cut by the footer" % (path, number, word))
+                # DejaVu Sans: a line of words is 1.164 of the size high, a space 0.318 wide.
+                space = height / 1.164 * 0.318
     for index, header in enumerate(headers):
         got = squeezed("".join(word for *_, word in columns[index]))
-        wanted = "".join(squeezed(shown(row[index])) for row in body)
+        wanted = "".join(squeezed(on_page(row[index])) for row in body)
         if got != wanted:
             at = next((i for i, (a, b) in enumerate(zip(got, wanted)) if a != b), min(len(got), len(wanted)))
             fault("%s column %r differs at character %d: %r, expected %r" % (path, header, at, got[at:at + 40], wanted[at:at + 40]))
@@ -153,7 +214,7 @@ def check_pdf(path, title, headers, body):
         # edge (the header's), or right of it by the cell's leading spaces.
         words = iter(columns[index])
         for row in body:
-            text = shown(row[index])
+            text = on_page(row[index])
             need, first = len(squeezed(text)), None
             while need > 0:
                 word = next(words)
@@ -165,9 +226,11 @@ def check_pdf(path, title, headers, body):
             if first is None:
                 continue
             spaces = len(text.split("\n")[0]) - len(text.split("\n")[0].lstrip(" "))
-            indent = first[2] - header_lefts[index]
-            if (spaces == 0 and abs(indent) > 1.5) or (spaces > 0 and indent < 2 * spaces):
-                fault("%s column %r: %r starts %.1f points in, with %d leading spaces" % (path, header, text, indent, spaces))
+            _, indent, width, _ = first
+            # Leading spaces wider than the column wrap inside it, before the first word.
+            wraps = space * spaces > width - 10
+            if (spaces == 0 and abs(indent) > 1.5) or (0 < spaces and not wraps and indent < 0.9 * space * spaces):
+                fault("%s column %r: %r starts %.1f points in, with %d leading spaces" % (path, header, text[:40], indent, spaces))
 
 
 def main():

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/graphics/PDFContext.h"
 #include "platform/graphics/TextLayout.h"
@@ -51,6 +53,30 @@ TEST(PDFContext, WritesPagesOfTheirOwnSizesThatIndependentReadersAccept) {
     const std::string fonts = commandOutput("pdffonts '" + path + "'");
     EXPECT_NE(fonts.find("DejaVuSans"), std::string::npos) << fonts;
     EXPECT_NE(fonts.find(" yes "), std::string::npos) << "embedded: " << fonts;
+}
+
+// A character no font has is drawn as a box with its code; the text of the page holds the
+// character, not the code's digits. Text of both directions reads back whole.
+TEST(PDFContext, TextKeepsCharactersThatAreDrawnAsBoxes) {
+    const std::vector<std::string> lines{"Mood \xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD fine", "\xE6\xBC\xA2\xE5\xAD\x97 kanji",
+                                         "caf\xC3\xA9 \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7"};
+    auto data = std::make_shared<Bytes>();
+    {
+        PDFContext pdf(data, CGRectMake(0, 0, 400, 300));
+        pdf.beginPage();
+        TextStyle style;
+        style.font.size = 14;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            TextLayout::draw(pdf.context(), lines[i], CGRectMake(20, 20 + 30 * double(i), 360, 30), style);
+    }
+    TemporaryDirectory folder;
+    std::string text = commandOutput("pdftotext '" + writeFile(folder, *data) + "' -");
+    // pdftotext marks the right-to-left runs it finds.
+    for (const char* mark : {"\xE2\x80\xAB", "\xE2\x80\xAC"})
+        for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark)) text.erase(at, 3);
+    for (const std::string& line : lines) EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+    EXPECT_EQ(text.find("01F"), std::string::npos) << text;
+    EXPECT_EQ(text.find("6F"), std::string::npos) << text;
 }
 
 TEST(PDFContext, ADocumentWithoutPagesIsAValidEmptyDocument) {

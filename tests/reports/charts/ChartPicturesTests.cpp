@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/chart/ChartAnimation.h"
 #include "platform/dispatch/TestClock.h"
 #include "reports/charts/LineChart.h"
@@ -168,5 +170,115 @@ TEST(ChartPictures, PiesLabelOnlyTheSlicesTheyDraw) {
             EXPECT_EQ(pie->emptyPieLabel()->text(), "No data");
             driver.snap(std::string("chart-") + (simple ? "simple-pie-" : "pie-") + c.name + "-ipad.png");
         }
+    }
+}
+
+namespace {
+
+// A line chart of six-digit values over days with long names: the widest labels a phone gets.
+ChartInfoPtr bigNumbers() {
+    const char* days[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Saturday and Sunday"};
+    const double sales[] = {125000, 480250, 312400, 998765, 754321};
+    std::vector<Point> points;
+    for (int i = 0; i < 5; ++i) points.push_back({days[i], sales[i], ChartXYAxis::formatNumber(sales[i], 0), i});
+    auto info = describe("Sales", points, kChartStocksTheme);
+    info->setXtitle("Day of the week");
+    info->setYtitle("Sales (EUR)");
+    return info;
+}
+
+}  // namespace
+
+// Six-digit ticks cut the y axis's title at the left edge of a phone, and the last day's name
+// stood past the right edge: the plot area gives way until every label and title of both
+// axes is inside the chart.
+TEST(ChartPictures, AxisLabelsAndTitlesStayInsideThePhonesChart) {
+    for (const char* device : {"iphone", "ipad"}) {
+        SCOPED_TRACE(device);
+        UIDriver driver(device);
+        auto chart = std::make_shared<LineChart>(bigNumbers());
+        showChart(driver, chart, false);
+        const auto& graph = chart->graph();
+        const CGRect area = graph->plotAreaRect();
+        for (const ChartXYAxis* axis : {&graph->axisSet()->xAxis(), &graph->axisSet()->yAxis()}) {
+            const auto labels = axis->tickLabelPlacements(*graph->defaultPlotSpace(), area);
+            ASSERT_FALSE(labels.empty());
+            for (const auto& label : labels) EXPECT_TRUE(inside(graph->bounds(), label.frame())) << label.layer->text();
+            const auto title = axis->titlePlacement(*graph->defaultPlotSpace(), area);
+            ASSERT_TRUE(title);
+            EXPECT_TRUE(inside(graph->bounds(), title->frame())) << title->layer->text();
+            for (const auto& label : labels)
+                EXPECT_FALSE(CGRectIntersectsRect(title->frame(), label.frame())) << title->layer->text() << " over " << label.layer->text();
+        }
+        driver.snap(std::string("chart-line-big-numbers-") + device + ".png");
+    }
+}
+
+namespace {
+
+// The corners of a label's turned box drawn about the centre of its frame.
+std::vector<CGPoint> turnedBox(const ChartTextLayer& label, CGRect frame, double rotation) {
+    const CGSize size = label.sizeThatFits();
+    std::vector<CGPoint> corners;
+    for (const CGPoint& corner : {CGPoint{-size.width / 2, -size.height / 2}, CGPoint{size.width / 2, -size.height / 2},
+                                  CGPoint{size.width / 2, size.height / 2}, CGPoint{-size.width / 2, size.height / 2}})
+        // Counter-clockwise on a screen whose y points down.
+        corners.push_back({CGRectGetMidX(frame) + corner.x * std::cos(rotation) + corner.y * std::sin(rotation),
+                           CGRectGetMidY(frame) - corner.x * std::sin(rotation) + corner.y * std::cos(rotation)});
+    return corners;
+}
+
+// The lowest point (largest y) of the box's outline between x0 and x1; -infinity when none.
+double lowestBetween(const std::vector<CGPoint>& corners, double x0, double x1) {
+    double lowest = -INFINITY;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const CGPoint a = corners[i], b = corners[(i + 1) % corners.size()];
+        if (a.x >= x0 && a.x <= x1) lowest = std::max(lowest, a.y);
+        for (double x : {x0, x1})
+            if ((a.x - x) * (b.x - x) < 0) lowest = std::max(lowest, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x));
+    }
+    return lowest;
+}
+
+}  // namespace
+
+// With long class names, a bar's turned label crossed the taller bar beside it, and on a phone
+// the first bar's label, moved clear of it, crossed the y axis's numbers: each label stands
+// clear of every other bar and right of the y axis's labels, and whole inside the chart, on a
+// phone and a tablet.
+TEST(ChartPictures, DrillDownLabelsStandClearOfTheOtherBars) {
+    auto longNames = describe("Failed", {{"Dornvale.Bridge.Tests.Connections", 34},
+                                         {"Dornvale.Bridge.Tests.TableBrowsing", 61},
+                                         {"Dornvale.Bridge.Tests.Export", 12},
+                                         {"Dornvale.Bridge.Tests.Services", 47},
+                                         {"Dornvale.Bridge.Tests.QueryStudio", 5}});
+    longNames->setYtitle("%");
+    for (const char* device : {"iphone", "ipad"}) {
+        SCOPED_TRACE(device);
+        UIDriver driver(device);
+        auto chart = std::make_shared<ColoredBarChart>(longNames);
+        showChart(driver, chart, false);
+        const auto& graph = chart->graph();
+        const auto bars = std::dynamic_pointer_cast<ChartBarPlot>(graph->plotWithIdentifier("Bar Plot 1"));
+        ASSERT_TRUE(bars);
+        ASSERT_EQ(bars->drawnLabelFrames().size(), chart->count());
+        const CGRect frameRect = graph->plotAreaFrameRect();
+        double numbersEnd = -INFINITY;
+        for (const auto& number : graph->axisSet()->yAxis().tickLabelPlacements(*graph->defaultPlotSpace(), graph->plotAreaRect()))
+            numbersEnd = std::max(numbersEnd, CGRectGetMaxX(number.frame()));
+        ASSERT_TRUE(std::isfinite(numbersEnd));
+        for (const auto& [index, label] : bars->drawnLabelFrames()) {
+            EXPECT_TRUE(inside(frameRect, label)) << index;
+            // The turned text's box, over no bar: above the tip of each bar it passes over.
+            const std::vector<CGPoint> box = turnedBox(*bars->cachedDataLabel(index), label, bars->labelRotation());
+            for (const CGPoint& corner : box) EXPECT_GE(corner.x, numbersEnd - 0.5) << "label " << index << " crosses the y axis's numbers";
+            for (std::size_t other = 0; other < chart->count(); ++other) {
+                const auto bar = bars->barRect(other, *graph->defaultPlotSpace());
+                ASSERT_TRUE(bar);
+                const double lowest = lowestBetween(box, CGRectGetMinX(*bar), CGRectGetMaxX(*bar));
+                EXPECT_LE(lowest, CGRectGetMinY(*bar) + 0.5) << "label " << index << " crosses bar " << other;
+            }
+        }
+        driver.snap(std::string("chart-colored-bar-long-names-") + device + ".png");
     }
 }

@@ -192,6 +192,32 @@ TEST(PagePlacement, PagesLaidOutAheadAreThePagesTheWebViewsMake) {
     EXPECT_FALSE(run.generator->isRendering());
 }
 
+// Pages are laid out ahead from guesses of where they start and how many items they try. The
+// first page holds the document's header, and fewer items: guessed from it, the next pages
+// started too early and were laid out for nothing, and a count that changed by one with each
+// page's fill missed the pages laid out with the one before. Items alike, each page is laid
+// out once, and all but the first two try the same count.
+TEST(PagePlacement, EveryPageIsLaidOutOnceWhenItemsAreAlike) {
+    const std::string marked = std::regex_replace(std::string(kItemsTemplate), std::regex("class=\"item\""), "class=\"reportItem\"");
+    const std::string tallTitle = std::regex_replace(marked, std::regex("<h1>"), "<h1 style=\"height:95px\">");
+    for (const std::string& page : {marked, tallTitle}) {
+        ReportRun run(3000, 100, 13);
+        run.start(3000, 100, 0, 0, page);
+        ASSERT_TRUE(run.finish());
+        ASSERT_TRUE(run.finished->pdf);
+        TemporaryDirectory folder;
+        const std::size_t pages = pdfPages(writePDF(*run.finished->pdf, folder)).size();
+        ASSERT_GT(pages, 20u);
+        std::vector<std::uint64_t> counts;
+        for (const auto& request : run.source->requests)
+            if (request.page > 2) counts.push_back(request.count);
+        // A guess past the last page may be laid out besides.
+        EXPECT_LE(run.source->requests.size(), pages + 1);
+        ASSERT_FALSE(counts.empty());
+        EXPECT_EQ(std::count(counts.begin(), counts.end(), counts.front()), std::ptrdiff_t(counts.size()));
+    }
+}
+
 TEST(PageSearch, PageSizesFollowTheWidthAndOrientation) {
     struct Case {
         double width;

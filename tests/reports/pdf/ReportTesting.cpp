@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "platform/foundation/NSPathUtilities.h"
 #include "tests/support/CommandOutput.h"
@@ -71,4 +72,24 @@ int occurrences(const std::string& text, const std::string& part) {
     int count = 0;
     for (std::size_t at = text.find(part); !part.empty() && at != std::string::npos; at = text.find(part, at + part.size())) ++count;
     return count;
+}
+
+std::vector<PageWord> pageWords(const std::string& path) {
+    std::vector<PageWord> words;
+    const std::string xml = commandOutput("pdftotext -bbox '" + path + "' - 2>/dev/null");
+    const std::regex item("<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+    static const std::pair<const char*, const char*> references[] = {{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
+    int page = 0;
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), item); it != std::sregex_iterator(); ++it) {
+        if (!(*it)[1].matched) {
+            ++page;
+            continue;
+        }
+        std::string text = (*it)[5];
+        for (const auto& [reference, character] : references)
+            for (std::size_t at = text.find(reference); at != std::string::npos; at = text.find(reference, at + 1))
+                text.replace(at, std::string(reference).size(), character);
+        words.push_back({page, std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4]), text});
+    }
+    return words;
 }

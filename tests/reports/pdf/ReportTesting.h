@@ -62,3 +62,11 @@ std::string writePDF(const Bytes& pdf, const TemporaryDirectory& folder, const s
 std::vector<std::string> pdfPages(const std::string& path);
 // Occurrences of the text in another.
 int occurrences(const std::string& text, const std::string& part);
+
+// A word as pdftotext -bbox places it on its page (from 1), in points from the page's top left.
+struct PageWord {
+    int page;
+    double left, top, right, bottom;
+    std::string text;
+};
+std::vector<PageWord> pageWords(const std::string& path);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 
 #include "platform/graphics/TextLayout.h"
 
@@ -113,7 +114,10 @@ std::optional<ShapedText> ShapedText::simpleLine(PangoFont* font, std::string_vi
     if (!font || !PANGO_IS_CAIRO_FONT(font) || text.empty() || text.size() > 4096) return std::nullopt;
     for (char c : text)
         if (c < 0x20 || c > 0x7E) return std::nullopt;
-    thread_local hb_buffer_t* buffer = hb_buffer_create();  // one a thread, for the thread's life
+    // One a thread, for the thread's life, given back when the thread ends.
+    thread_local const std::unique_ptr<hb_buffer_t, decltype(&hb_buffer_destroy)> owned(hb_buffer_create(),
+                                                                                       &hb_buffer_destroy);
+    hb_buffer_t* const buffer = owned.get();
     hb_buffer_clear_contents(buffer);
     hb_buffer_add_utf8(buffer, text.data(), int(text.size()), 0, int(text.size()));
     hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);

@@ -82,17 +82,15 @@ void SCNetworkReachability::unscheduleFromMainRunLoop() {
 }
 
 void SCNetworkReachability::report() {
-    std::weak_ptr<SCNetworkReachability> weak = weak_from_this();
-    DispatchQueue::main()->async([weak] {
-        auto self = weak.lock();
-        if (!self || !self->callback_) return;
+    DispatchQueue::main()->asyncFor(weak_from_this(), [](SCNetworkReachability& self) {
+        if (!self.callback_) return;
         bool stillScheduled;
         {
             std::lock_guard lock(reachabilityRegistry().mutex);
             const auto& scheduled = reachabilityRegistry().scheduled;
-            stillScheduled = std::any_of(scheduled.begin(), scheduled.end(), [&](const auto& w) { return w.lock() == self; });
+            stillScheduled = std::any_of(scheduled.begin(), scheduled.end(), [&](const auto& w) { return w.lock().get() == &self; });
         }
-        if (stillScheduled) self->callback_(self->flags());
+        if (stillScheduled) self.callback_(self.flags());
     });
 }
 

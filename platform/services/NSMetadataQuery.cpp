@@ -291,10 +291,8 @@ bool NSMetadataQuery::rescanLocked() {
 }
 
 void NSMetadataQuery::post(const char* name) {
-    std::weak_ptr<NSMetadataQuery> weak = weak_from_this();
-    DispatchQueue::main()->async([weak, name] {
-        auto self = weak.lock();
-        if (!self || !self->isStarted()) return;
-        NSNotificationCenter::defaultCenter().postNotificationName(name, self);
+    DispatchQueue::main()->asyncFor(weak_from_this(), [name](NSMetadataQuery& self) {
+        if (!self.isStarted()) return;
+        NSNotificationCenter::defaultCenter().postNotificationName(name, self.shared_from_this());
     });
 }

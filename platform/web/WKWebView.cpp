@@ -155,14 +155,13 @@ void WKWebView::stopLoading() { loading_ = nullptr; }
 WKNavigationPtr WKWebView::start(std::shared_ptr<Load> load) {
     load->navigation = std::make_shared<WKNavigation>(nextNavigation_++);
     loading_ = load;
-    DispatchQueue::main()->async([weak = weakSelf(), load] {
-        auto self = weak.lock();
-        if (!self || self->loading_ != load) return;
-        if (auto delegate = self->navigationDelegate_.lock())
-            delegate->webViewDidStartProvisionalNavigation(*self, load->navigation);
-        if (self->loading_ != load) return;
-        if (load->html) self->commit(load, *load->html, load->baseURL);
-        else self->fetchPage(load);
+    DispatchQueue::main()->asyncFor(weakSelf(), [load](WKWebView& self) {
+        if (self.loading_ != load) return;
+        if (auto delegate = self.navigationDelegate_.lock())
+            delegate->webViewDidStartProvisionalNavigation(self, load->navigation);
+        if (self.loading_ != load) return;
+        if (load->html) self.commit(load, *load->html, load->baseURL);
+        else self.fetchPage(load);
     });
     return load->navigation;
 }

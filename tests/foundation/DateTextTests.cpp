@@ -79,6 +79,14 @@ TEST_F(DateTexts, DisplayTextsFollowTheLocaleAndZone) {
     EXPECT_EQ(getYearString(date), "2024");
     EXPECT_EQ(FormatDate(date, "dd.MM.yyyy HH:mm"), "05.03.2024 15:30");
     EXPECT_EQ(Formatter::FormatDate(date), "2024-03-05");
+
+    // Another locale and zone later in the same process.
+    NSLocale::setCurrentLocale(NSLocale("de_DE"));
+    NSTimeZone::setDefaultTimeZone(NSTimeZone::timeZoneWithName("America/New_York"));
+    EXPECT_EQ(getDateString(date), "05.03.2024");
+    EXPECT_EQ(getDateTimeString(date), "05.03.2024, 09:30");
+    EXPECT_EQ(getTimeString(date), "09:30:25");
+    EXPECT_EQ(getMonthYearString(date), "M\u00e4rz 2024");
 }
 
 TEST_F(DateTexts, DatesAreReadOnlyFromTextThatMatchesThePatternWhole) {

@@ -78,6 +78,8 @@ TEST(WindowShell, ClicksReachButtonsAndAnIdleWindowIsNotRedrawn) {
     // A loaded display shows the window late, and its exposure draws it again.
     for (int wait = 0; wait < 400 && !shell.exposed(); ++wait) shell.pumpEvents(0.05);
     ASSERT_TRUE(shell.exposed());
+    // Nothing else is moving (an earlier window's alert fading out, say).
+    ASSERT_TRUE(runUntilIdle());
     shell.pumpEvents(0.05);
     int frames = shell.framesPresented();
     shell.pumpEvents(0.05);
@@ -176,6 +178,8 @@ TEST(WindowShell, ANestedRunOfTheMainLoopDrawsTheWindowAndTakesItsClicks) {
     ASSERT_TRUE(runUntil([&] { return returned; }));
     EXPECT_EQ(answer->index, 1) << "the click reached the alert's button";
     EXPECT_GT(person.framesWhenAnswering, framesBefore) << "the alert was drawn while it waited";
+    // The answered alert fades out: a later test's window would draw its frames.
+    EXPECT_TRUE(runUntilIdle()) << "the alert did not go";
 }
 
 TEST(CrashAlertDeathTest, TheCrashAlertWaitsInARunThatDrawsTheWindowAndTakesItsClicks) {

@@ -19,6 +19,14 @@ NSDateFormatter patterned(std::string pattern) {
     return formatter;
 }
 
+// The kept formatter, first brought to the current locale and default zone: they may have
+// changed since it was made.
+const NSDateFormatter& current(NSDateFormatter& formatter) {
+    if (NSLocale locale = NSLocale::currentLocale(); formatter.locale() != locale) formatter.setLocale(std::move(locale));
+    if (NSTimeZone zone = NSTimeZone::defaultTimeZone(); formatter.timeZone() != zone) formatter.setTimeZone(std::move(zone));
+    return formatter;
+}
+
 bool isSupportedUnit(unsigned unit) {
     switch (unit) {
     case NSCalendarUnitYear:
@@ -63,29 +71,28 @@ Date getOnlyTime(Date date) {
 }
 
 std::string getDateString(Date date) {
-    static const NSDateFormatter formatter = styled(NSDateFormatterStyle::MediumStyle, NSDateFormatterStyle::NoStyle);
-    return formatter.stringFromDate(date);
+    static NSDateFormatter formatter = styled(NSDateFormatterStyle::MediumStyle, NSDateFormatterStyle::NoStyle);
+    return current(formatter).stringFromDate(date);
 }
 
 std::string getDateTimeString(Date date) {
-    static const NSDateFormatter formatter =
-        styled(NSDateFormatterStyle::MediumStyle, NSDateFormatterStyle::ShortStyle);
-    return formatter.stringFromDate(date);
+    static NSDateFormatter formatter = styled(NSDateFormatterStyle::MediumStyle, NSDateFormatterStyle::ShortStyle);
+    return current(formatter).stringFromDate(date);
 }
 
 std::string getTimeString(Date date) {
-    static const NSDateFormatter formatter = styled(NSDateFormatterStyle::NoStyle, NSDateFormatterStyle::MediumStyle);
-    return formatter.stringFromDate(date);
+    static NSDateFormatter formatter = styled(NSDateFormatterStyle::NoStyle, NSDateFormatterStyle::MediumStyle);
+    return current(formatter).stringFromDate(date);
 }
 
 std::string getMonthYearString(Date date) {
-    static const NSDateFormatter formatter = patterned("MMM yyyy");
-    return formatter.stringFromDate(date);
+    static NSDateFormatter formatter = patterned("MMM yyyy");
+    return current(formatter).stringFromDate(date);
 }
 
 std::string getYearString(Date date) {
-    static const NSDateFormatter formatter = patterned("yyyy");
-    return formatter.stringFromDate(date);
+    static NSDateFormatter formatter = patterned("yyyy");
+    return current(formatter).stringFromDate(date);
 }
 
 std::optional<Date> convertFromString(std::string_view text) {

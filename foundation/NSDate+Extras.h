@@ -29,8 +29,8 @@ Date getOnlyDate(Date date);
 // not given).
 Date getOnlyTime(Date date);
 
-// The texts below and convertFromString use one formatter each, made on first use (in the
-// locale and time zone of that moment) and kept for the process.
+// The texts below and convertFromString use one formatter each, made on first use and kept
+// for the process; the texts are in the current locale and default zone of each call.
 // Medium date, no time.
 std::string getDateString(Date date);
 // Medium date, short time.

@@ -175,6 +175,8 @@ TEST(WindowShell, ANestedRunOfTheMainLoopDrawsTheWindowAndTakesItsClicks) {
     ASSERT_TRUE(runUntil([&] { return returned; }));
     EXPECT_EQ(answer->index, 1) << "the click reached the alert's button";
     EXPECT_GT(person.framesWhenAnswering, framesBefore) << "the alert was drawn while it waited";
+    // The answered alert fades out: a later test's window would draw its frames.
+    EXPECT_TRUE(runUntilIdle()) << "the alert did not go";
 }
 
 TEST(CrashAlertDeathTest, TheCrashAlertWaitsInARunThatDrawsTheWindowAndTakesItsClicks) {

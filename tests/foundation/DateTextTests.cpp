@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <utility>
-
 #include "foundation/Formatter.h"
 #include "foundation/NSDate+Extras.h"
 #include "platform/foundation/NSLocale.h"
@@ -26,27 +21,6 @@ protected:
 
     static Date local(const char* text) { return Formatter::DateForString(text).value(); }
     static std::string text(Date date) { return FormatDate(date, "yyyy-MM-dd HH:mm:ss"); }
-
-    // How many display texts of one date differ from the expected ones, each said on stderr.
-    static int wrongDisplayTexts() {
-        const Date date = ConvertFromUnixTime(1709649025);  // 2024-03-05 14:30:25 UTC
-        const std::pair<std::string, const char*> texts[] = {
-            {getDateString(date), "Mar 5, 2024"},
-            {getDateTimeString(date), "Mar 5, 2024, 3:30\u202fPM"},
-            {getTimeString(date), "3:30:25\u202fPM"},
-            {getMonthYearString(date), "Mar 2024"},
-            {getYearString(date), "2024"},
-            {FormatDate(date, "dd.MM.yyyy HH:mm"), "05.03.2024 15:30"},
-            {Formatter::FormatDate(date), "2024-03-05"},
-        };
-        int wrong = 0;
-        for (const auto& [shown, expected] : texts) {
-            if (shown == expected) continue;
-            std::fprintf(stderr, "\"%s\" instead of \"%s\"\n", shown.c_str(), expected);
-            ++wrong;
-        }
-        return wrong;
-    }
 };
 
 TEST_F(DateTexts, AddingCalendarUnitsKeepsTheWallClockTime) {
@@ -96,12 +70,23 @@ TEST_F(DateTexts, UnixTimeCountsSecondsFrom1970InUTC) {
     EXPECT_DOUBLE_EQ(ConvertToUnixTime(ConvertFromUnixTime(1709649025.25)), 1709649025.25);
 }
 
-// The display texts' formatters are made on first use and kept for the process, with the
-// locale and zone of that moment; another test of this program may have made them already, so
-// they are looked at in a process of their own.
 TEST_F(DateTexts, DisplayTextsFollowTheLocaleAndZone) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(std::exit(wrongDisplayTexts()), testing::ExitedWithCode(0), "");
+    const Date date = ConvertFromUnixTime(1709649025);  // 2024-03-05 14:30:25 UTC
+    EXPECT_EQ(getDateString(date), "Mar 5, 2024");
+    EXPECT_EQ(getDateTimeString(date), "Mar 5, 2024, 3:30\u202fPM");
+    EXPECT_EQ(getTimeString(date), "3:30:25\u202fPM");
+    EXPECT_EQ(getMonthYearString(date), "Mar 2024");
+    EXPECT_EQ(getYearString(date), "2024");
+    EXPECT_EQ(FormatDate(date, "dd.MM.yyyy HH:mm"), "05.03.2024 15:30");
+    EXPECT_EQ(Formatter::FormatDate(date), "2024-03-05");
+
+    // Another locale and zone later in the same process.
+    NSLocale::setCurrentLocale(NSLocale("de_DE"));
+    NSTimeZone::setDefaultTimeZone(NSTimeZone::timeZoneWithName("America/New_York"));
+    EXPECT_EQ(getDateString(date), "05.03.2024");
+    EXPECT_EQ(getDateTimeString(date), "05.03.2024, 09:30");
+    EXPECT_EQ(getTimeString(date), "09:30:25");
+    EXPECT_EQ(getMonthYearString(date), "M\u00e4rz 2024");
 }
 
 TEST_F(DateTexts, DatesAreReadOnlyFromTextThatMatchesThePatternWhole) {

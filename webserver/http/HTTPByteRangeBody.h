@@ -28,8 +28,12 @@ public:
     // The range being sent, and its part header in a multipart body.
     const ByteRange& range() const { return ranges_[rangeIndex_]; }
     const Bytes& partHeader() const { return ranges_headers_[rangeIndex_]; }
-    // On to the next range; false after the last.
-    bool nextRange() { return ++rangeIndex_ < ranges_.size(); }
+    // On to the next range; false after the last, which stays the range.
+    bool nextRange() {
+        if (rangeIndex_ + 1 == ranges_.size()) return false;
+        ++rangeIndex_;
+        return true;
+    }
     Bytes closingBoundary() const;
 
     // "bytes 0-99/1000"

@@ -34,6 +34,7 @@ HTTPResponseSender::~HTTPResponseSender() {
 void HTTPResponseSender::send(HTTPResponsePtr response) {
     httpResponse_ = std::move(response);
     sentResponseHeaders_ = false;
+    sentLastBytes_ = false;
     sendResponseHeadersAndBody();
 }
 
@@ -89,7 +90,7 @@ void HTTPResponseSender::sendResponseHeadersAndBody() {
     Bytes header = connection_.preprocessResponse(*response);
     sentResponseHeaders_ = true;
     if (request->method() == "HEAD" || isZeroLengthResponse) {
-        socket->writeData(std::move(header), kHeaderWriteTimeout, kWriteFinal);
+        write(std::move(header), kHeaderWriteTimeout, kWriteFinal);
         return;
     }
 
@@ -98,29 +99,38 @@ void HTTPResponseSender::sendResponseHeadersAndBody() {
     } else if (const auto data = readPortion(kMaximumPortion)) {
         writeStandardPortion(data, std::move(header));
     } else {
-        socket->writeData(std::move(header), kHeaderWriteTimeout, kWriteHeader);
-        if (isChunked && httpResponse_->isDone()) socket->writeData(lastChunk(), kHeaderWriteTimeout, kWriteFinal);
+        write(std::move(header), kHeaderWriteTimeout, kWriteHeader);
+        if (isChunked && httpResponse_->isDone()) write(lastChunk(), kHeaderWriteTimeout, kWriteFinal);
     }
 }
 
 void HTTPResponseSender::sendFirstRangesPortion(Bytes header) {
-    const auto& socket = connection_.asyncSocket();
     const ByteRange range = ranges_->range();
     if (ranges_->isSingle()) {
         httpResponse_->setOffset(range.location);
         if (const auto data = readPortion(std::min(range.length, kMaximumPortion))) {
             writeHeaderAndPortion(std::move(header), data, data->size() == range.length ? kWriteFinal : kWriteRangeBody);
         } else {
-            socket->writeData(std::move(header), kHeaderWriteTimeout, kWriteHeader);
+            write(std::move(header), kHeaderWriteTimeout, kWriteHeader);
         }
         return;
     }
-    socket->writeData(std::move(header), kHeaderWriteTimeout, kWriteHeader);
-    socket->writeData(ranges_->partHeader(), kHeaderWriteTimeout, kWriteHeader);
+    write(std::move(header), kHeaderWriteTimeout, kWriteHeader);
+    write(ranges_->partHeader(), kHeaderWriteTimeout, kWriteHeader);
     httpResponse_->setOffset(range.location);
     if (const auto data = readPortion(std::min(range.length, kMaximumPortion))) {
-        socket->writeData(data, AsyncSocketNoTimeout, kWriteRangesBody);
+        write(data, AsyncSocketNoTimeout, kWriteRangesBody);
     }
+}
+
+void HTTPResponseSender::write(Bytes data, double timeout, long tag) {
+    if (tag == kWriteFinal) sentLastBytes_ = true;
+    connection_.asyncSocket()->writeData(std::move(data), timeout, tag);
+}
+
+void HTTPResponseSender::write(std::shared_ptr<const Bytes> data, double timeout, long tag) {
+    if (tag == kWriteFinal) sentLastBytes_ = true;
+    connection_.asyncSocket()->writeData(std::move(data), timeout, tag);
 }
 
 std::shared_ptr<const Bytes> HTTPResponseSender::readPortion(std::uint64_t length) {
@@ -131,27 +141,24 @@ std::shared_ptr<const Bytes> HTTPResponseSender::readPortion(std::uint64_t lengt
 }
 
 void HTTPResponseSender::writeHeaderAndPortion(Bytes header, const std::shared_ptr<const Bytes>& data, long tag) {
-    const auto& socket = connection_.asyncSocket();
     if (data->size() <= kHeaderMergeLimit) {
         header.insert(header.end(), data->begin(), data->end());
-        socket->writeData(std::move(header), kHeaderWriteTimeout, tag);
+        write(std::move(header), kHeaderWriteTimeout, tag);
         return;
     }
-    socket->writeData(std::move(header), kHeaderWriteTimeout, kWriteHeader);
-    socket->writeData(data, AsyncSocketNoTimeout, tag);
+    write(std::move(header), kHeaderWriteTimeout, kWriteHeader);
+    write(data, AsyncSocketNoTimeout, tag);
 }
 
 void HTTPResponseSender::writeStandardPortion(const std::shared_ptr<const Bytes>& data, std::optional<Bytes> header) {
-    const auto& socket = connection_.asyncSocket();
     if (httpResponse_->isChunked()) {
-        if (header) socket->writeData(std::move(*header), kHeaderWriteTimeout, kWriteHeader);
-        socket->writeData(HTTPConnection::chunkedTransferSizeLineForLength(data->size()), kHeaderWriteTimeout,
-                          kWriteChunkSize);
-        socket->writeData(data, AsyncSocketNoTimeout, kWriteChunkData);
+        if (header) write(std::move(*header), kHeaderWriteTimeout, kWriteHeader);
+        write(HTTPConnection::chunkedTransferSizeLineForLength(data->size()), kHeaderWriteTimeout, kWriteChunkSize);
+        write(data, AsyncSocketNoTimeout, kWriteChunkData);
         if (httpResponse_->isDone()) {
-            socket->writeData(HTTPConnection::chunkedTransferFooter(), kHeaderWriteTimeout, kWriteFinal);
+            write(HTTPConnection::chunkedTransferFooter(), kHeaderWriteTimeout, kWriteFinal);
         } else {
-            socket->writeData(bytesOf("\r\n"), kHeaderWriteTimeout, kWriteChunkEnd);
+            write(bytesOf("\r\n"), kHeaderWriteTimeout, kWriteChunkEnd);
         }
         return;
     }
@@ -159,7 +166,7 @@ void HTTPResponseSender::writeStandardPortion(const std::shared_ptr<const Bytes>
     if (header) {
         writeHeaderAndPortion(std::move(*header), data, tag);
     } else {
-        socket->writeData(data, AsyncSocketNoTimeout, tag);
+        write(data, AsyncSocketNoTimeout, tag);
     }
 }
 
@@ -176,50 +183,48 @@ void HTTPResponseSender::continueSending() {
 }
 
 void HTTPResponseSender::continueSendingStandardResponseBody() {
-    const auto& socket = connection_.asyncSocket();
-    if (!httpResponse_ || !socket || writeQueue_.size() >= kMaximumPortion) return;
+    // Once the answer's last bytes are queued, a response saying it has data changes nothing.
+    if (!httpResponse_ || !connection_.asyncSocket() || sentLastBytes_ || writeQueue_.size() >= kMaximumPortion) return;
     if (const auto data = readPortion(kMaximumPortion - writeQueue_.size())) {
         writeStandardPortion(data, std::nullopt);
     } else if (httpResponse_->isChunked() && httpResponse_->isDone()) {
         // The last portion was empty: end the body after the chunk already out.
-        socket->writeData(lastChunk(), kHeaderWriteTimeout, kWriteFinal);
+        write(lastChunk(), kHeaderWriteTimeout, kWriteFinal);
     }
 }
 
 void HTTPResponseSender::continueSendingSingleRangeResponseBody() {
-    const auto& socket = connection_.asyncSocket();
-    if (!httpResponse_ || !socket || writeQueue_.size() >= kMaximumPortion) return;
+    if (!httpResponse_ || !connection_.asyncSocket() || sentLastBytes_ || writeQueue_.size() >= kMaximumPortion) return;
     const ByteRange range = ranges_->range();
     const std::uint64_t offset = httpResponse_->offset();
     if (offset >= range.end()) return;
     const std::uint64_t left = range.end() - offset;
     if (const auto data = readPortion(std::min(left, kMaximumPortion - writeQueue_.size()))) {
-        socket->writeData(data, AsyncSocketNoTimeout, data->size() == left ? kWriteFinal : kWriteRangeBody);
+        write(data, AsyncSocketNoTimeout, data->size() == left ? kWriteFinal : kWriteRangeBody);
     }
 }
 
 void HTTPResponseSender::continueSendingMultiRangeResponseBody() {
-    const auto& socket = connection_.asyncSocket();
-    if (!httpResponse_ || !socket || writeQueue_.size() >= kMaximumPortion) return;
+    if (!httpResponse_ || !connection_.asyncSocket() || sentLastBytes_ || writeQueue_.size() >= kMaximumPortion) return;
     const std::uint64_t room = kMaximumPortion - writeQueue_.size();
     const ByteRange range = ranges_->range();
     const std::uint64_t offset = httpResponse_->offset();
     if (offset < range.end()) {
         if (const auto data = readPortion(std::min(range.end() - offset, room))) {
-            socket->writeData(data, AsyncSocketNoTimeout, kWriteRangesBody);
+            write(data, AsyncSocketNoTimeout, kWriteRangesBody);
         }
         return;
     }
     if (ranges_->nextRange()) {
-        socket->writeData(ranges_->partHeader(), kHeaderWriteTimeout, kWriteHeader);
+        write(ranges_->partHeader(), kHeaderWriteTimeout, kWriteHeader);
         const ByteRange next = ranges_->range();
         httpResponse_->setOffset(next.location);
         if (const auto data = readPortion(std::min(next.length, room))) {
-            socket->writeData(data, AsyncSocketNoTimeout, kWriteRangesBody);
+            write(data, AsyncSocketNoTimeout, kWriteRangesBody);
         }
         return;
     }
-    socket->writeData(ranges_->closingBoundary(), kHeaderWriteTimeout, kWriteFinal);
+    write(ranges_->closingBoundary(), kHeaderWriteTimeout, kWriteFinal);
 }
 
 // ----- Asynchronous responses -----

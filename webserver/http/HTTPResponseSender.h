@@ -56,6 +56,9 @@ private:
     void continueSendingMultiRangeResponseBody();
     // Pulls at most `length` bytes from the response and counts them in the write queue.
     std::shared_ptr<const Bytes> readPortion(std::uint64_t length);
+    // The answer's bytes go to the socket through these; its last write (kWriteFinal) ends it.
+    void write(Bytes data, double timeout, long tag);
+    void write(std::shared_ptr<const Bytes> data, double timeout, long tag);
     void writeStandardPortion(const std::shared_ptr<const Bytes>& data, std::optional<Bytes> header);
     void writeHeaderAndPortion(Bytes header, const std::shared_ptr<const Bytes>& data, long tag);
     void responseDidFinishWriting(bool close);
@@ -63,6 +66,7 @@ private:
     HTTPConnection& connection_;
     HTTPResponsePtr httpResponse_;
     bool sentResponseHeaders_ = false;
+    bool sentLastBytes_ = false;
     std::optional<HTTPByteRangeBody> ranges_;
     HTTPWriteQueue writeQueue_;
 };

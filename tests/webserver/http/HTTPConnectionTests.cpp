@@ -7,6 +7,7 @@
 #include "tests/support/RunLoopTesting.h"
 #include "tests/webserver/http/ServerTesting.h"
 #include "tests/webserver/http/TestConnections.h"
+#include "webserver/http/HTTPDataResponse.h"
 
 namespace {
 
@@ -95,6 +96,84 @@ TEST(HTTPConnection, SendsSeveralRangesAsAMultipartBodyInByteOrder) {
                                  "\r\n--" + boundary + "\r\nContent-Range: bytes 20-29/1000\r\n\r\n" + data.substr(20, 10) +
                                  "\r\n--" + boundary + "--\r\n";
     EXPECT_EQ(reply->body, expected);
+}
+
+// Data.bin's bytes (plain or chunked) that, with every portion it hands out, tells its
+// connection it has data although nothing new has come: an asynchronous response may call at
+// any moment, after its last range or chunk was sent included.
+class NudgingResponse : public HTTPDataResponse {
+public:
+    NudgingResponse(std::weak_ptr<HTTPConnection> connection, bool chunked)
+        : HTTPDataResponse(dataBytes()), connection_(std::move(connection)), chunked_(chunked) {}
+    bool isChunked() override { return chunked_; }
+    std::shared_ptr<const Bytes> readDataOfLength(std::uint64_t length) override {
+        auto data = HTTPDataResponse::readDataOfLength(length);
+        if (const auto connection = connection_.lock()) connection->responseHasAvailableData(shared_from_this());
+        return data;
+    }
+
+private:
+    static Bytes dataBytes() {
+        const std::string data = TestServer::dataFile();
+        return Bytes(data.begin(), data.end());
+    }
+    std::weak_ptr<HTTPConnection> connection_;
+    bool chunked_;
+};
+
+class NudgingConnection : public HTTPConnection {
+public:
+    HTTPResponsePtr httpResponseForMethod(const std::string& method, const std::string& path) override {
+        if (path == "/nudging" || path == "/nudging-chunked")
+            return std::make_shared<NudgingResponse>(weak_from_this(), path == "/nudging-chunked");
+        return HTTPConnection::httpResponseForMethod(method, path);
+    }
+};
+
+TEST(HTTPConnection, AResponseSayingItHasDataWhenNothingIsNewChangesNoAnswer) {
+    TestServer server(Class<HTTPConnection>::of<NudgingConnection>());
+    const std::string data = TestServer::dataFile();
+    struct Case {
+        const char* path;
+        const char* range;
+        int status;
+        std::vector<std::pair<std::size_t, std::size_t>> parts;  // location, length; none: whole
+    };
+    const Case cases[] = {
+        {"/nudging", nullptr, 200, {}},
+        {"/nudging-chunked", nullptr, 200, {}},
+        {"/nudging", "bytes=100-199", 206, {{100, 100}}},
+        {"/nudging", "bytes=20-29, 0-9", 206, {{0, 10}, {20, 10}}},
+        {"/nudging", "bytes=0-0,500-509,990-", 206, {{0, 1}, {500, 10}, {990, 10}}},
+    };
+    Client client(server.port());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + (c.range ? c.range : "whole"));
+        ASSERT_TRUE(client.send(getMessage(c.path, c.range ? std::string("Range: ") + c.range + "\r\n" : "")));
+        const auto reply = client.readReply();
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, c.status);
+        std::string expected;
+        if (c.parts.empty()) expected = data;
+        if (c.parts.size() == 1) expected = data.substr(c.parts[0].first, c.parts[0].second);
+        if (c.parts.size() > 1) {
+            const std::string type = reply->header("Content-Type").value_or("");
+            const std::string boundary = type.substr(type.find('=') + 1);
+            for (const auto& [location, length] : c.parts) {
+                expected += "\r\n--" + boundary + "\r\nContent-Range: " +
+                            HTTPByteRangeBody::contentRangeText({location, length}, data.size()) + "\r\n\r\n" +
+                            data.substr(location, length);
+            }
+            expected += "\r\n--" + boundary + "--\r\n";
+        }
+        EXPECT_EQ(reply->body, expected);
+        // Nothing more came after the answer: the next one follows it directly.
+        ASSERT_TRUE(client.send(getMessage("/index.html")));
+        const auto next = client.readReply();
+        ASSERT_TRUE(next) << "the answer to the next request does not follow";
+        EXPECT_EQ(next->status, 200);
+        EXPECT_EQ(next->body, "<h1>root</h1>");
+    }
 }
 
 TEST(HTTPConnection, StreamsLargeFilesAndRangesWholeInPortions) {

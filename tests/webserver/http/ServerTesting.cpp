@@ -14,6 +14,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include "tests/support/RunLoopTesting.h"
 #include "webserver/http/HTTPLog.h"
 
 namespace {
@@ -61,7 +64,15 @@ TestServer::TestServer(Class<HTTPConnection> connectionClass, HTTPLimits limits)
     port_ = server_->listeningPort();
 }
 
-TestServer::~TestServer() { server_->stop(); }
+TestServer::~TestServer() {
+    // Every connection and its socket run on the server's connection queue and hold it: once the
+    // queue is gone, so are they. A later test's measures (memory, descriptors) then do not count
+    // this server's connections still closing.
+    const std::weak_ptr<DispatchQueue> connectionQueue = server_->config()->queue();
+    server_->stop();
+    server_.reset();
+    EXPECT_TRUE(runUntil([&] { return connectionQueue.expired(); })) << "the server's connections outlive it";
+}
 
 std::string TestServer::url(const std::string& path, bool ipv6) const {
     return std::string("http://") + (ipv6 ? "[::1]" : "127.0.0.1") + ":" + std::to_string(port_) + path;

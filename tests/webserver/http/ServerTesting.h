@@ -21,6 +21,7 @@
 //   index.html    "<h1>root</h1>"
 //   docs/index.htm "<p>docs</p>"
 //   empty.txt     nothing
+// Its end stops the server and waits until every connection it took in is gone.
 class TestServer {
 public:
     explicit TestServer(Class<HTTPConnection> connectionClass = Class<HTTPConnection>::of<HTTPConnection>(),

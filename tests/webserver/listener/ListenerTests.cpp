@@ -1,6 +1,9 @@
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 #include <net/if.h>
@@ -10,11 +13,14 @@
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/NSException.h"
+#include "platform/foundation/NSUserDefaults.h"
 #include "tests/platform/foundation/FreshHome.h"
 #include "tests/support/RunLoopTesting.h"
 #include "tests/webserver/http/ServerTesting.h"
 #include "webserver/listener/BuildHTTPConnection.h"
 #include "webserver/listener/Listener.h"
+
+extern char** environ;
 
 namespace {
 
@@ -51,18 +57,69 @@ struct BuildView {
     }
 };
 
+// The Listener is made once per process: a test leaves it stopped, without a handler that
+// points into the test's own objects.
 class ListenerTest : public FreshHome {
 protected:
     void TearDown() override {
         Listener::singleton().stop();
+        Listener::singleton().addRequestHandler("/buildstatus", nullptr);
         FreshHome::TearDown();
     }
 };
 
+// Run by the test below in a new process, whose Listener is made here; skipped otherwise.
+TEST(ListenerChild, TakesItsPortFromThePreferenceAtFirstUse) {
+    const char* expected = std::getenv("STELVANE_LISTENER_CHILD_PORT");
+    if (!expected) GTEST_SKIP() << "runs only as a child of another test";
+    EXPECT_EQ(Listener::singleton().listenerPort(), std::atoi(expected));
+}
+
+TEST_F(ListenerTest, TakesItsPortFromThePreferenceAtFirstUse) {
+    struct Case {
+        std::optional<Value> stored;
+        int port;
+    };
+    const Case cases[] = {
+        {std::nullopt, 12345},
+        {Value(23456), 23456},
+        {Value(0), 12345},
+        {Value(70000), 12345},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.port);
+        NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
+        if (c.stored)
+            defaults.setObject(*c.stored, "listenerPort");
+        else
+            defaults.removeObjectForKey("listenerPort");
+        ASSERT_TRUE(defaults.synchronize());
+
+        // A process of its own: this one's Listener was made by whichever test ran first.
+        std::vector<std::string> environment;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            if (entry.rfind("STELVANE_HOME=", 0) != 0 && entry.rfind("GTEST_", 0) != 0) environment.push_back(entry);
+        }
+        environment.push_back("STELVANE_HOME=" + home());
+        environment.push_back("STELVANE_LISTENER_CHILD_PORT=" + std::to_string(c.port));
+        std::vector<char*> envp;
+        for (auto& entry : environment) envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        std::string program = "/proc/self/exe";
+        std::string filter = "--gtest_filter=ListenerChild.TakesItsPortFromThePreferenceAtFirstUse";
+        char* argv[] = {program.data(), filter.data(), nullptr};
+        pid_t child = 0;
+        ASSERT_EQ(::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the new process's Listener has another port";
+    }
+}
+
 TEST_F(ListenerTest, HandsPostedTextToTheHandlerAndAnswersReceived) {
     BuildView view;
     Listener& listener = Listener::singleton();
-    EXPECT_EQ(listener.listenerPort(), 12345);
     listener.addRequestHandler("/buildstatus", view.handler());
     const std::uint16_t port = freePort();
     listener.start(port);

@@ -77,6 +77,9 @@ TEST(AsyncSocketAccepting, InterfacesAreNamedAsTheSystemNamesThem) {
         const int client6 = connectTo("::1", port);
         EXPECT_EQ(client4 != -1, c.ipv4);
         EXPECT_EQ(client6 != -1, c.ipv6);
+        // Taken in whole: no handover is left queued, holding its descriptor, for a later test.
+        const std::size_t connected = std::size_t(client4 != -1) + std::size_t(client6 != -1);
+        EXPECT_TRUE(runUntil([&] { return listener.recorder->accepted.size() == connected; }));
         if (client4 != -1) ::close(client4);
         if (client6 != -1) ::close(client6);
         // Bound to loopback only, never to every address.
@@ -260,6 +263,9 @@ struct DescriptorsExhausted {
 };
 
 TEST(AsyncSocketAccepting, OutOfDescriptorsTheListenerRestsAndLaterAcceptsWhatWaited) {
+    // Whatever is still queued from before runs now, not while descriptors are short: a socket
+    // it frees then would let the listener accept.
+    ASSERT_TRUE(runUntilIdle());
     Listener listener;
     ASSERT_TRUE(listener.listen("127.0.0.1"));
     // The clients' descriptors exist before the process runs out.

@@ -6,7 +6,7 @@
 // "\n" after every line; fields are quoted as the CSV writer quotes them.
 
 #include "platform/foundation/Value.h"
-#include "reports/export/ReportProtocol.h"
+#include "reports/exportprotocol/ReportProtocol.h"
 
 class CsvExport {
 public:

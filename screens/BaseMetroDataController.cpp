@@ -11,5 +11,5 @@ void BaseMetroDataController::loadData(const ParentPtr& parent) {
 void BaseMetroDataController::searchData(const std::string& text) {
     // An empty text ends the search.
     if (text.empty()) TableDataController::searchData(text);
-    else filterRows(text, getMenuSearchBlock(text));
+    else filterRows(getMenuSearchBlock(text));
 }

@@ -115,7 +115,7 @@ void BridgeDataController::searchData(const std::string& text) {
         TableDataController::searchData(text);
         return;
     }
-    filterRows(text, [needle = foldForComparison(text, caseAndDiacriticInsensitive)](const Value& row) {
+    filterRows([needle = foldForComparison(text, caseAndDiacriticInsensitive)](const Value& row) {
         auto bridge = row.asObjectOf<Bridge>();
         return bridge && containsFolded(bridge->server().value_or(""), needle, caseAndDiacriticInsensitive);
     });

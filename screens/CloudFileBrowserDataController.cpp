@@ -72,7 +72,7 @@ void CloudFileBrowserDataController::searchData(const std::string& text) {
         TableDataController::searchData(text);
         return;
     }
-    filterRows(text, [needle = foldForComparison(text, caseAndDiacriticInsensitive)](const Value& row) {
+    filterRows([needle = foldForComparison(text, caseAndDiacriticInsensitive)](const Value& row) {
         return row.isString() && containsFolded(row.asString(), needle, caseAndDiacriticInsensitive);
     });
 }

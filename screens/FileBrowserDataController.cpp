@@ -93,7 +93,7 @@ void FileBrowserDataController::searchData(const std::string& text) {
         TableDataController::searchData(text);
         return;
     }
-    filterRows(text, [needle = foldForComparison(text, caseAndDiacriticInsensitive)](const Value& row) {
+    filterRows([needle = foldForComparison(text, caseAndDiacriticInsensitive)](const Value& row) {
         auto file = row.asObjectOf<FileInfo>();
         return file && containsFolded(file->name(), needle, caseAndDiacriticInsensitive);
     });

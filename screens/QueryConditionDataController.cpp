@@ -128,7 +128,7 @@ void QueryConditionDataController::searchData(const std::string& text) {
         TableDataController::searchData(text);
         return;
     }
-    filterRows(text, [needle = foldForComparison(text, caseAndDiacriticInsensitive)](const Value& row) {
+    filterRows([needle = foldForComparison(text, caseAndDiacriticInsensitive)](const Value& row) {
         const Value header = row.isObject() ? row.asObject()->valueForKey("Header") : Value();
         return header.isString() && containsFolded(header.asString(), needle, caseAndDiacriticInsensitive);
     });

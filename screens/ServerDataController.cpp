@@ -28,7 +28,7 @@ void ServerDataController::searchData(const std::string& text) {
         TableDataController::searchData(text);
         return;
     }
-    filterRows(text, [matches = Server::searchBlock(text)](const Value& row) {
+    filterRows([matches = Server::searchBlock(text)](const Value& row) {
         auto server = row.asObjectOf<Server>();
         return server && matches(*server);
     });

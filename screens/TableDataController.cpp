@@ -238,14 +238,14 @@ void TableDataController::didSelectItem(HorizontalPickerView&, std::int64_t inde
 
 void TableDataController::searchData(const std::string& text) {
     if (!text.empty()) {
-        filterRows(text, getTableSearchBlock(text));
+        filterRows(getTableSearchBlock(text));
         return;
     }
     search_.end();
     if (auto grid = mainGridViewController()) grid->refreshGrid();
 }
 
-void TableDataController::filterRows(const std::string&, SearchBlock block) {
+void TableDataController::filterRows(SearchBlock block) {
     search_.start(std::move(block));
     if (auto grid = mainGridViewController()) grid->refreshGrid();
 }

@@ -93,7 +93,7 @@ public:
     // columns too, numbers by their text); an empty text ends the search.
     void searchData(const std::string& text) override;
     // Searches the rows with the block; it stays applied to the rows of later pages.
-    void filterRows(const std::string& text, SearchBlock block);
+    void filterRows(SearchBlock block);
     static SearchBlock getTableSearchBlock(const std::string& text) { return RowSearch::anyCellContains(text); }
     static SearchBlock getMenuSearchBlock(const std::string& text) { return RowSearch::tileTextContains(text); }
 

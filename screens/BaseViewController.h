@@ -22,16 +22,14 @@
 #include "platform/services/MFMailComposeViewController.h"
 #include "platform/ui/UIAlertView.h"
 #include "screens/BaseDataController.h"
-#include "screens/CloudStoreProtocol.h"
 #include "screens/HudProtocol.h"
 #include "screens/KeyboardBarProtocol.h"
 #include "screens/Parent.h"
+#include "screens/ScreenBusyIndicator.h"
 #include "screens/ScreenData.h"
+#include "screens/ScreenPopups.h"
 #include "screens/ToolBar.h"
-#include "toolkit/PopoverController.h"
-#include "toolkit/ProgressHUD.h"
 #include "toolkit/QuorPreviewCaller.h"
-#include "toolkit/SimplePopupViewController.h"
 
 class DetailForm;
 class FileBrowserProtocol;
@@ -42,11 +40,7 @@ using BaseViewControllerPtr = std::shared_ptr<BaseViewController>;
 class BaseViewController : public OrietnationViewController,
                            public BridgeCallerProtocol,
                            public HudProtocol,
-                           public ProgressHUDDelegate,
-                           public PopoverControllerDelegate,
-                           public SimplePopoverControllerDelegate,
                            public MFMailComposeViewControllerDelegate,
-                           public CloudStoreProtocol,
                            public QuorPreviewCaller {
 public:
     // The tags of the "Successfully Saved." alert that offers to open the file: a local file,
@@ -125,9 +119,9 @@ public:
     void showHud() override { requestStarted(nullptr); }
     void hideHud() override { requestCompleted(nullptr); }
     void forceHideHud() override;
-    std::uint64_t hudCount() const { return hudCount_; }
+    std::uint64_t hudCount() const { return busy_.count(); }
     // The indicator while hudCount is above 0.
-    const ProgressHUDPtr& HUD() const { return HUD_; }
+    const ProgressHUDPtr& HUD() const { return busy_.HUD(); }
 
     // ----- Popovers and popups -----
 
@@ -140,10 +134,11 @@ public:
                                    bool withBorder);
     // Closes the popover, then the popup, whichever is open.
     virtual void dismissPopup();
-    const PopoverControllerPtr& popupController() const { return popupController_; }
-    const SimplePopupViewControllerPtr& simplepopupController() const { return simplepopupController_; }
-    void popoverControllerDidDismissPopover(PopoverController& popover) override;
-    void SimplePopoverControllerDidDismissPopover(SimplePopupViewController& popup) override;
+    // The open popover and popup; each goes when it closes.
+    PopoverControllerPtr popupController() const { return popups_->popover(); }
+    SimplePopupViewControllerPtr simplepopupController() const { return popups_->popup(); }
+    // The done button of a popover shown here was tapped; the popover closes next.
+    virtual void closebuttonClicked(PopoverController& popover) {}
 
     // ----- Forms -----
 
@@ -187,8 +182,8 @@ public:
     // Whether the view sits in the navigation bar (the top toolbar) rather than the bottom.
     bool isButtonInTopBar(const UIView& view);
     // Forwarded to the data controller when it listens.
-    void cloudStoreLoaded() override;
-    void cloudStoreUnloaded() override;
+    void cloudStoreLoaded();
+    void cloudStoreUnloaded();
     void mailComposeControllerDidFinishWithResult(MFMailComposeViewController& controller, MFMailComposeResult result,
                                                   const std::optional<NSError>& error) override;
 
@@ -205,9 +200,6 @@ private:
                            std::weak_ptr<FileBrowserProtocol> delegate);
     void presentForm(const std::shared_ptr<DetailForm>& form, const UIViewControllerPtr& formController, const Value& object,
                      bool push);
-    void startBusy();
-    void endBusy();
-    void enableBars(bool enabled);
     void showToolbarAgain();
 
     ScreenDataPtr screen_;
@@ -216,13 +208,10 @@ private:
     ToolBarPtr toolBar_;
     KeyboardBarProtocolPtr keyboardBar_;
     ToolBarPtr toptoolBar_;
-    ProgressHUDPtr HUD_;
-    std::uint64_t hudCount_ = 0;
-    // The navigation controller whose bars the indicator holds, until it ends.
-    std::weak_ptr<UIViewController> busyNavigation_;
+    ScreenBusyIndicator busy_;
     bool refresh_ = false;
-    PopoverControllerPtr popupController_;
-    SimplePopupViewControllerPtr simplepopupController_;
+    // Shared only so that the boxes can tell it when they close.
+    std::shared_ptr<ScreenPopups> popups_ = std::make_shared<ScreenPopups>();
     std::weak_ptr<UIViewController> callingViewController_;
     bool popFromQuorPreview_ = false;
     // The dialog of the bridge host's and the local files, and the cloud's.

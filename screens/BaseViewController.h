@@ -5,7 +5,8 @@
 // controller the description names and the toolbars, hands each child screen its node on a
 // segue, counts the screen's outstanding bridge calls behind one busy indicator, shows
 // popovers and popups, opens add and edit forms, launches the file dialogs, saves files
-// locally or to the cloud, and pops back to a screen by id.
+// locally or to the cloud, and pops back to a screen by id. Its data controller sees it only
+// as a DataControllerHost.
 //
 // Main queue only: the bridge caller tells a screen of its calls there too.
 
@@ -16,13 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "bridge/BridgeCallerProtocol.h"
 #include "foundation/OrietnationViewController.h"
 #include "platform/foundation/Class.h"
 #include "platform/services/MFMailComposeViewController.h"
 #include "platform/ui/UIAlertView.h"
 #include "screens/BaseDataController.h"
-#include "screens/HudProtocol.h"
+#include "screens/DataControllerHost.h"
 #include "screens/KeyboardBarProtocol.h"
 #include "screens/Parent.h"
 #include "screens/ScreenBusyIndicator.h"
@@ -38,8 +38,7 @@ class BaseViewController;
 using BaseViewControllerPtr = std::shared_ptr<BaseViewController>;
 
 class BaseViewController : public OrietnationViewController,
-                           public BridgeCallerProtocol,
-                           public HudProtocol,
+                           public DataControllerHost,
                            public MFMailComposeViewControllerDelegate,
                            public QuorPreviewCaller {
 public:
@@ -55,10 +54,10 @@ public:
     // ----- What the screen is -----
 
     // The screen's description; set before the view loads.
-    const ScreenDataPtr& screen() const { return screen_; }
+    const ScreenDataPtr& screen() const override { return screen_; }
     void setScreen(ScreenDataPtr screen) { screen_ = std::move(screen); }
     // The node of the screen that opened this one; it keeps the chain above alive.
-    const ParentPtr& parent() const { return parent_; }
+    const ParentPtr& parent() const override { return parent_; }
     void setParent(ParentPtr parent) { parent_ = std::move(parent); }
     // Made from the description when the view loads.
     const BaseDataControllerPtr& dataController() const { return dataController_; }
@@ -66,7 +65,7 @@ public:
     // Only for a description with top buttons.
     const ToolBarPtr& toptoolBar() const { return toptoolBar_; }
     // The rows must be loaded again when the screen next appears.
-    bool refresh() const { return refresh_; }
+    bool refresh() const override { return refresh_; }
     void setRefresh(bool refresh) { refresh_ = refresh; }
     // The screen that opened this one; not owned.
     UIViewControllerPtr callingViewController() const { return callingViewController_.lock(); }
@@ -103,13 +102,13 @@ public:
     void prepareForSegue(UIStoryboardSegue& segue, const Value& sender) override;
     // Pops to the nearest screen of that id on the navigation stack, looking down from the
     // top; to the first screen when it is this one's own id or on no screen of the stack.
-    void poptoscreen(const std::string& screenId);
+    void poptoscreen(const std::string& screenId) override;
     // False while another screen is pushed right over this one; else whether this controller
     // has left its navigation stack.
     bool disappearedOnPop() const;
     // Whether the controller is on the navigation stack of the screen on display.
     bool isInNavigationStack(const UIViewController* controller) const;
-    virtual void refreshView() { refresh_ = true; }
+    void refreshView() override { refresh_ = true; }
 
     // ----- Busy indicator -----
 
@@ -129,11 +128,11 @@ public:
     // delegate) pointing from the view, or with none from the view's centre at the top.
     // Arrow directions: 1 up, 2 down, 4 left, 8 right, 16 none.
     void showPopupController(const UIViewControllerPtr& controller, CGSize contentSize, unsigned arrowDirection,
-                             UIView* fromView, bool doneButton, std::int32_t tint = 2, bool border = true);
+                             UIView* fromView, bool doneButton, std::int32_t tint = 2, bool border = true) override;
     void showSimplePopupcontroller(const UIViewControllerPtr& controller, CGSize contentSize, CGPoint fromPoint,
                                    bool withBorder);
     // Closes the popover, then the popup, whichever is open.
-    virtual void dismissPopup();
+    void dismissPopup() override;
     // The open popover and popup; each goes when it closes.
     PopoverControllerPtr popupController() const { return popups_->popover(); }
     SimplePopupViewControllerPtr simplepopupController() const { return popups_->popup(); }
@@ -148,7 +147,7 @@ public:
     // done button. The form becomes the data controller's lastDetailViewController. A form
     // that cannot be built shows its error instead.
     void ShowDetail(const Value& object, const Class<DetailForm>& detailType, const std::optional<std::string>& title,
-                    bool push = false);
+                    bool push = false) override;
 
     // ----- File dialogs -----
 
@@ -156,7 +155,8 @@ public:
     // dialog made earlier for the same tree, mode and type is shown again, else a new one of
     // the "FileBrowserViewController" scene. Pushed on iPhone, a 400 x 800 popup elsewhere.
     void showFileBrowser(bool saveDialog, const std::string& defaultFileName, const std::string& type,
-                         const std::string& startupdir, const std::string& title, std::weak_ptr<FileBrowserProtocol> delegate);
+                         const std::string& startupdir, const std::string& title,
+                         std::weak_ptr<FileBrowserProtocol> delegate) override;
     void showLocalFileBrowser(bool saveDialog, const std::string& defaultFileName, const std::string& type,
                               const std::string& startupdir, const std::string& title,
                               std::weak_ptr<FileBrowserProtocol> delegate);
@@ -180,7 +180,7 @@ public:
     // ----- Other -----
 
     // Whether the view sits in the navigation bar (the top toolbar) rather than the bottom.
-    bool isButtonInTopBar(const UIView& view);
+    bool isButtonInTopBar(const UIView& view) override;
     // Forwarded to the data controller when it listens.
     void cloudStoreLoaded();
     void cloudStoreUnloaded();

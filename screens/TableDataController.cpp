@@ -340,6 +340,7 @@ void TableDataController::tapOnDisclosure(std::uint64_t) {
             callHook(*this, bridgeChild->selectMethod);
             return;
         }
+        request->keepBuilt(node, childId, child);
         source->performSegueWithIdentifier(request->segue, Value(request));
     };
     SegueRequest::openShowingFailure([&] {

@@ -117,15 +117,18 @@ public:
     void showHideSearchBar() override { asked.push_back("showHideSearchBar"); }
     void showScreen(const std::string& screenId, const std::string& segue) override { asked.push_back("showScreen " + screenId); }
     // As the grid host does: the child's node carries the selected row, and the child is the
-    // one the sender's request names (a menu: the tapped tile's own screen).
+    // one the sender's request names (a menu: the tapped tile's own screen), both taken as the
+    // data controller built them when it did.
     void prepareForSegue(UIStoryboardSegue& segue, const Value& sender) override {
         auto destination = std::dynamic_pointer_cast<BaseViewController>(segue.destinationViewController());
         if (!destination) return;
-        ParentPtr node = createParent();
-        const std::string childId = SegueRequest::carriedBy(sender, screen().get())->childScreenUnder(*node);
+        SegueRequestPtr request = SegueRequest::carriedBy(sender, screen().get());
+        ParentPtr node = request->builtNode() ? request->builtNode() : createParent();
+        const std::string childId = request->childScreenUnder(*node);
         destination->setParent(node);
         destination->setCallingViewController(self());
-        destination->setScreen(QuorAppDelegate::ApplicationDelegate()->GetScreen(childId, node));
+        ScreenDataPtr child = request->builtChild(childId);
+        destination->setScreen(child ? child : QuorAppDelegate::ApplicationDelegate()->GetScreen(childId, node));
     }
 
     // Each visible row's shown cells, or a tile's text.

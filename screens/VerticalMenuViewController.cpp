@@ -158,6 +158,11 @@ void VerticalMenuViewController::didSelectItemAtIndexPath(UICollectionView&, con
     MenuItemPtr item = menuItems_[std::size_t(indexPath.item())];
     if (item->menuItemHandler) item->menuItemHandler(*item);
     std::shared_ptr<Object> closer = menuBar_.lock();
-    if (auto bar = std::dynamic_pointer_cast<MenuBarView>(closer)) bar->dismissPopup();
-    else if (auto screen = std::dynamic_pointer_cast<BaseViewController>(closer)) screen->dismissPopup();
+    if (auto bar = std::dynamic_pointer_cast<MenuBarView>(closer)) {
+        bar->dismissPopup();
+    } else if (auto screen = std::dynamic_pointer_cast<BaseViewController>(closer)) {
+        // A handler that opened a popover of its own (a form) has closed this menu's already.
+        PopoverControllerPtr shown = screen->popupController();
+        if (!shown || shown->viewController() == this) screen->dismissPopup();
+    }
 }

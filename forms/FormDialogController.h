@@ -104,7 +104,6 @@ public:
     void dismissModalViewController();
     // The child's popover closed: the table reloads (values edited there show up).
     void popoverControllerDidDismissPopover(UIPopoverController& popover) override;
-    using BaseViewController::popoverControllerDidDismissPopover;
     // Leaves this form, at once (a pick list calls it).
     void popToPreviousRootElement() override;
     void popToPreviousRootElementOnMainThread();

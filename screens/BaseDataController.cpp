@@ -5,7 +5,7 @@
 #include "bridge/ResponseRow.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIViewController.h"
-#include "screens/BaseViewController.h"
+#include "screens/DataControllerHost.h"
 #include "screens/GridViewControllerProtocol.h"
 #include "screens/Parent.h"
 #include "screens/ScreenData.h"
@@ -86,6 +86,14 @@ void BaseDataController::toolbarAction(const ToolbarHook& hook, const Value& sen
             navigation->popToRootViewControllerAnimated(true);
 }
 
+std::shared_ptr<DataControllerHost> BaseDataController::host() const {
+    return std::dynamic_pointer_cast<DataControllerHost>(viewController());
+}
+
+std::shared_ptr<GridViewControllerProtocol> BaseDataController::mainGridViewController() const {
+    return std::dynamic_pointer_cast<GridViewControllerProtocol>(viewController());
+}
+
 Value BaseDataController::getRowData(std::uint64_t index) const {
     const Array& active = activeRows();
     return index < active.size() ? active[index] : Value();
@@ -101,9 +109,9 @@ Value BaseDataController::getColumnValueInScreen(const Value& screenIdValue, con
     const std::string screenId = screenIdValue.stringValue();
     Value row;
     ResponseTablePtr rowTable;
-    auto controller = std::dynamic_pointer_cast<BaseViewController>(viewController());
-    auto grid = std::dynamic_pointer_cast<GridViewControllerProtocol>(controller);
-    if (ScreenDataPtr gridScreen = grid ? controller->screen() : nullptr; gridScreen && gridScreen->id == screenId) {
+    auto controller = host();
+    auto grid = mainGridViewController();
+    if (ScreenDataPtr gridScreen = grid && controller ? controller->screen() : nullptr; gridScreen && gridScreen->id == screenId) {
         const std::int64_t selected = grid->selectedRow();
         if (selected < 0) return Value();
         row = getRowData(std::uint64_t(selected));

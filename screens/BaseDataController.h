@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bridge/Filter.h"
@@ -35,7 +36,9 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/UIAlertView.h"
+#include "screens/DataControllerHost.h"
 #include "screens/DataControllerPtotocol.h"
+#include "screens/GridViewControllerProtocol.h"
 #include "toolkit/HorizontalPickerView.h"
 #include "toolkit/ProgressHUD.h"
 
@@ -124,9 +127,16 @@ public:
     // The code of the last toolbar action; 0: none.
     std::uint64_t lastClickedButton() const { return lastClickedButton_; }
     void setLastClickedButton(std::uint64_t code) { lastClickedButton_ = code; }
-    // The screen's view controller; not owned.
+    // The code of the action the rows just loaded follow, handed to the grid once: the next
+    // load follows no action until another button is tapped.
+    std::uint64_t takeLastClickedButton() { return std::exchange(lastClickedButton_, 0); }
+    // The screen's view controller, for its segues and navigation stack; not owned.
     std::shared_ptr<UIViewController> viewController() const { return viewController_.lock(); }
     void setViewController(const std::shared_ptr<UIViewController>& controller) { viewController_ = controller; }
+    // The screen as far as a data controller may ask of it, and its grid part; nullptr once it
+    // has gone, and the grid part on a screen that is not a grid.
+    std::shared_ptr<DataControllerHost> host() const;
+    std::shared_ptr<GridViewControllerProtocol> mainGridViewController() const;
     // The add or edit form opened last for this screen; not owned.
     std::shared_ptr<DetailForm> lastDetailViewController() const { return lastDetailViewController_.lock(); }
     void setLastDetailViewController(const std::shared_ptr<DetailForm>& form) { lastDetailViewController_ = form; }

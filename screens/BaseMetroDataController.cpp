@@ -1,9 +1,9 @@
 #include "screens/BaseMetroDataController.h"
 
-#include "screens/BaseViewController.h"
+#include "platform/ui/UIViewController.h"
 
 void BaseMetroDataController::loadData(const ParentPtr& parent) {
-    auto controller = screenViewController();
+    auto controller = host();
     ScreenDataPtr screen = controller ? controller->screen() : nullptr;
     if (screen && !screen->childScreens.empty()) replaceRows(buildContentMenu(screen->childScreens, parent));
 }
@@ -11,5 +11,5 @@ void BaseMetroDataController::loadData(const ParentPtr& parent) {
 void BaseMetroDataController::searchData(const std::string& text) {
     // An empty text ends the search.
     if (text.empty()) TableDataController::searchData(text);
-    else filterRows(text, getMenuSearchBlock(text));
+    else filterRows(getMenuSearchBlock(text));
 }

@@ -16,6 +16,7 @@
 #include "platform/ui/UIStoryboard.h"
 #include "platform/ui/UIStoryboardSegue.h"
 #include "screens/BridgeScreenFactory.h"
+#include "screens/CloudStoreProtocol.h"
 #include "screens/cloud/CloudDocumentSaving.h"
 #include "screens/DetailForm.h"
 #include "screens/FileBrowserDialog.h"
@@ -64,8 +65,6 @@ struct BaseViewController::FileDialogSlot {
 // ----- Life cycle -----
 
 BaseViewController::~BaseViewController() {
-    // A screen that goes while busy gives the bars back.
-    if (hudCount_ > 0) enableBars(true);
     // No field may keep showing the bar of a screen that is gone.
     if (keyboardBar_) keyboardBar_->clearTextFields();
 }
@@ -77,7 +76,6 @@ void BaseViewController::loadView() {
 }
 
 void BaseViewController::initProperties() {
-    hudCount_ = 0;
     dataController_ = screen_ ? screen_->createDataController() : std::make_shared<BaseDataController>();
     dataController_->setViewController(self());
     toolBar_ = ToolBar::initWithDelgate(dataController_);
@@ -196,47 +194,15 @@ bool BaseViewController::isInNavigationStack(const UIViewController* controller)
 
 // ----- Busy indicator -----
 
-void BaseViewController::requestStarted(const std::shared_ptr<BridgeRequest>&) { startBusy(); }
+void BaseViewController::requestStarted(const std::shared_ptr<BridgeRequest>&) { busy_.start(*this); }
 
 void BaseViewController::requestCompleted(const std::shared_ptr<BridgeResponse>& response) {
-    endBusy();
+    busy_.end();
     // An unreachable bridge is told, not raised: the screen stays usable.
     if (response && response->error) MessageHelper::ShowError(response->error);
 }
 
-void BaseViewController::forceHideHud() {
-    if (hudCount_ == 0) return;
-    hudCount_ = 1;
-    endBusy();
-}
-
-void BaseViewController::startBusy() {
-    if (hudCount_ == 0) {
-        HUD_ = ProgressHUD::showHUDAddedTo(view(), true);
-        if (auto style = currentStyle()) HUD_->setContentColor(style->imageColor());
-        HUD_->bezelView()->setColor(UIColor::clearColor());
-        HUD_->bezelView()->setStyle(0);
-        UINavigationController* navigation = navigationController();
-        busyNavigation_ = navigation ? navigation->self() : nullptr;
-        enableBars(false);
-    }
-    ++hudCount_;
-}
-
-void BaseViewController::endBusy() {
-    if (hudCount_ == 0 || --hudCount_ > 0) return;
-    enableBars(true);
-    if (HUD_) HUD_->hideAnimated(true);
-    HUD_ = nullptr;
-}
-
-void BaseViewController::enableBars(bool enabled) {
-    // The bars of the stack the screen was on when it became busy, wherever it is now.
-    auto navigation = std::dynamic_pointer_cast<UINavigationController>(busyNavigation_.lock());
-    if (!navigation) return;
-    navigation->navigationBar()->setUserInteractionEnabled(enabled);
-    navigation->toolbar()->setUserInteractionEnabled(enabled);
-}
+void BaseViewController::forceHideHud() { busy_.endAll(); }
 
 // ----- Popovers and popups -----
 
@@ -244,39 +210,29 @@ void BaseViewController::showPopupController(const UIViewControllerPtr& controll
                                              unsigned arrowDirection, UIView* fromView, bool doneButton, std::int32_t tint,
                                              bool border) {
     dismissPopup();
-    popupController_ = PopoverController::initWithViewController(controller, baseSelf(), doneButton);
-    popupController_->setBorder(border);
-    popupController_->setContentSize(contentSize);
-    popupController_->setArrowDirection(arrowDirection);
-    popupController_->setTint(tint);
-    if (fromView) popupController_->presentPopoverFromView(fromView);
+    std::weak_ptr<BaseViewController> weak = baseSelf();
+    PopoverControllerPtr popover = popups_->makePopover(controller, doneButton, [weak](PopoverController& tapped) {
+        if (auto self = weak.lock()) self->closebuttonClicked(tapped);
+    });
+    popover->setBorder(border);
+    popover->setContentSize(contentSize);
+    popover->setArrowDirection(arrowDirection);
+    popover->setTint(tint);
+    if (fromView) popover->presentPopoverFromView(fromView);
     else {
         // Centred over this screen, which may itself sit in a popup (the filter screen's form).
         UIView* container = view()->superview();
         const CGPoint centre = container ? container->convertPointToView(view()->center(), nullptr) : view()->center();
-        popupController_->presentPopoverFromPoint(CGPoint{centre.x, 20});
+        popover->presentPopoverFromPoint(CGPoint{centre.x, 20});
     }
 }
 
 void BaseViewController::showSimplePopupcontroller(const UIViewControllerPtr& controller, CGSize contentSize,
                                                    CGPoint fromPoint, bool withBorder) {
-    simplepopupController_ = SimplePopupViewController::initWithViewController(controller, contentSize, withBorder);
-    simplepopupController_->setDelegate(baseSelf());
-    simplepopupController_->presentPopoverFromPoint(fromPoint);
+    popups_->makePopup(controller, contentSize, withBorder)->presentPopoverFromPoint(fromPoint);
 }
 
-void BaseViewController::dismissPopup() {
-    if (PopoverControllerPtr popover = std::move(popupController_)) popover->dismissPopoverAnimated(true);
-    if (SimplePopupViewControllerPtr popup = std::move(simplepopupController_)) popup->dismissPopoverAnimated(true);
-}
-
-void BaseViewController::popoverControllerDidDismissPopover(PopoverController& popover) {
-    if (popupController_.get() == &popover) popupController_.reset();
-}
-
-void BaseViewController::SimplePopoverControllerDidDismissPopover(SimplePopupViewController& popup) {
-    if (simplepopupController_.get() == &popup) simplepopupController_.reset();
-}
+void BaseViewController::dismissPopup() { popups_->dismiss(); }
 
 // ----- Forms -----
 

@@ -5,7 +5,8 @@
 // controller the description names and the toolbars, hands each child screen its node on a
 // segue, counts the screen's outstanding bridge calls behind one busy indicator, shows
 // popovers and popups, opens add and edit forms, launches the file dialogs, saves files
-// locally or to the cloud, and pops back to a screen by id.
+// locally or to the cloud, and pops back to a screen by id. Its data controller sees it only
+// as a DataControllerHost.
 //
 // Main queue only: the bridge caller tells a screen of its calls there too.
 
@@ -16,22 +17,19 @@
 #include <string>
 #include <vector>
 
-#include "bridge/BridgeCallerProtocol.h"
 #include "foundation/OrietnationViewController.h"
 #include "platform/foundation/Class.h"
 #include "platform/services/MFMailComposeViewController.h"
 #include "platform/ui/UIAlertView.h"
 #include "screens/BaseDataController.h"
-#include "screens/CloudStoreProtocol.h"
-#include "screens/HudProtocol.h"
+#include "screens/DataControllerHost.h"
 #include "screens/KeyboardBarProtocol.h"
 #include "screens/Parent.h"
+#include "screens/ScreenBusyIndicator.h"
 #include "screens/ScreenData.h"
+#include "screens/ScreenPopups.h"
 #include "screens/ToolBar.h"
-#include "toolkit/PopoverController.h"
-#include "toolkit/ProgressHUD.h"
 #include "toolkit/QuorPreviewCaller.h"
-#include "toolkit/SimplePopupViewController.h"
 
 class DetailForm;
 class FileBrowserProtocol;
@@ -40,13 +38,8 @@ class BaseViewController;
 using BaseViewControllerPtr = std::shared_ptr<BaseViewController>;
 
 class BaseViewController : public OrietnationViewController,
-                           public BridgeCallerProtocol,
-                           public HudProtocol,
-                           public ProgressHUDDelegate,
-                           public PopoverControllerDelegate,
-                           public SimplePopoverControllerDelegate,
+                           public DataControllerHost,
                            public MFMailComposeViewControllerDelegate,
-                           public CloudStoreProtocol,
                            public QuorPreviewCaller {
 public:
     // The tags of the "Successfully Saved." alert that offers to open the file: a local file,
@@ -61,10 +54,10 @@ public:
     // ----- What the screen is -----
 
     // The screen's description; set before the view loads.
-    const ScreenDataPtr& screen() const { return screen_; }
+    const ScreenDataPtr& screen() const override { return screen_; }
     void setScreen(ScreenDataPtr screen) { screen_ = std::move(screen); }
     // The node of the screen that opened this one; it keeps the chain above alive.
-    const ParentPtr& parent() const { return parent_; }
+    const ParentPtr& parent() const override { return parent_; }
     void setParent(ParentPtr parent) { parent_ = std::move(parent); }
     // Made from the description when the view loads.
     const BaseDataControllerPtr& dataController() const { return dataController_; }
@@ -72,7 +65,7 @@ public:
     // Only for a description with top buttons.
     const ToolBarPtr& toptoolBar() const { return toptoolBar_; }
     // The rows must be loaded again when the screen next appears.
-    bool refresh() const { return refresh_; }
+    bool refresh() const override { return refresh_; }
     void setRefresh(bool refresh) { refresh_ = refresh; }
     // The screen that opened this one; not owned.
     UIViewControllerPtr callingViewController() const { return callingViewController_.lock(); }
@@ -109,13 +102,13 @@ public:
     void prepareForSegue(UIStoryboardSegue& segue, const Value& sender) override;
     // Pops to the nearest screen of that id on the navigation stack, looking down from the
     // top; to the first screen when it is this one's own id or on no screen of the stack.
-    void poptoscreen(const std::string& screenId);
+    void poptoscreen(const std::string& screenId) override;
     // False while another screen is pushed right over this one; else whether this controller
     // has left its navigation stack.
     bool disappearedOnPop() const;
     // Whether the controller is on the navigation stack of the screen on display.
     bool isInNavigationStack(const UIViewController* controller) const;
-    virtual void refreshView() { refresh_ = true; }
+    void refreshView() override { refresh_ = true; }
 
     // ----- Busy indicator -----
 
@@ -125,9 +118,9 @@ public:
     void showHud() override { requestStarted(nullptr); }
     void hideHud() override { requestCompleted(nullptr); }
     void forceHideHud() override;
-    std::uint64_t hudCount() const { return hudCount_; }
+    std::uint64_t hudCount() const { return busy_.count(); }
     // The indicator while hudCount is above 0.
-    const ProgressHUDPtr& HUD() const { return HUD_; }
+    const ProgressHUDPtr& HUD() const { return busy_.HUD(); }
 
     // ----- Popovers and popups -----
 
@@ -135,15 +128,16 @@ public:
     // delegate) pointing from the view, or with none from the view's centre at the top.
     // Arrow directions: 1 up, 2 down, 4 left, 8 right, 16 none.
     void showPopupController(const UIViewControllerPtr& controller, CGSize contentSize, unsigned arrowDirection,
-                             UIView* fromView, bool doneButton, std::int32_t tint = 2, bool border = true);
+                             UIView* fromView, bool doneButton, std::int32_t tint = 2, bool border = true) override;
     void showSimplePopupcontroller(const UIViewControllerPtr& controller, CGSize contentSize, CGPoint fromPoint,
                                    bool withBorder);
     // Closes the popover, then the popup, whichever is open.
-    virtual void dismissPopup();
-    const PopoverControllerPtr& popupController() const { return popupController_; }
-    const SimplePopupViewControllerPtr& simplepopupController() const { return simplepopupController_; }
-    void popoverControllerDidDismissPopover(PopoverController& popover) override;
-    void SimplePopoverControllerDidDismissPopover(SimplePopupViewController& popup) override;
+    void dismissPopup() override;
+    // The open popover and popup; each goes when it closes.
+    PopoverControllerPtr popupController() const { return popups_->popover(); }
+    SimplePopupViewControllerPtr simplepopupController() const { return popups_->popup(); }
+    // The done button of a popover shown here was tapped; the popover closes next.
+    virtual void closebuttonClicked(PopoverController& popover) {}
 
     // ----- Forms -----
 
@@ -153,7 +147,7 @@ public:
     // done button. The form becomes the data controller's lastDetailViewController. A form
     // that cannot be built shows its error instead.
     void ShowDetail(const Value& object, const Class<DetailForm>& detailType, const std::optional<std::string>& title,
-                    bool push = false);
+                    bool push = false) override;
 
     // ----- File dialogs -----
 
@@ -161,7 +155,8 @@ public:
     // dialog made earlier for the same tree, mode and type is shown again, else a new one of
     // the "FileBrowserViewController" scene. Pushed on iPhone, a 400 x 800 popup elsewhere.
     void showFileBrowser(bool saveDialog, const std::string& defaultFileName, const std::string& type,
-                         const std::string& startupdir, const std::string& title, std::weak_ptr<FileBrowserProtocol> delegate);
+                         const std::string& startupdir, const std::string& title,
+                         std::weak_ptr<FileBrowserProtocol> delegate) override;
     void showLocalFileBrowser(bool saveDialog, const std::string& defaultFileName, const std::string& type,
                               const std::string& startupdir, const std::string& title,
                               std::weak_ptr<FileBrowserProtocol> delegate);
@@ -185,10 +180,10 @@ public:
     // ----- Other -----
 
     // Whether the view sits in the navigation bar (the top toolbar) rather than the bottom.
-    bool isButtonInTopBar(const UIView& view);
+    bool isButtonInTopBar(const UIView& view) override;
     // Forwarded to the data controller when it listens.
-    void cloudStoreLoaded() override;
-    void cloudStoreUnloaded() override;
+    void cloudStoreLoaded();
+    void cloudStoreUnloaded();
     void mailComposeControllerDidFinishWithResult(MFMailComposeViewController& controller, MFMailComposeResult result,
                                                   const std::optional<NSError>& error) override;
 
@@ -205,9 +200,6 @@ private:
                            std::weak_ptr<FileBrowserProtocol> delegate);
     void presentForm(const std::shared_ptr<DetailForm>& form, const UIViewControllerPtr& formController, const Value& object,
                      bool push);
-    void startBusy();
-    void endBusy();
-    void enableBars(bool enabled);
     void showToolbarAgain();
 
     ScreenDataPtr screen_;
@@ -216,13 +208,10 @@ private:
     ToolBarPtr toolBar_;
     KeyboardBarProtocolPtr keyboardBar_;
     ToolBarPtr toptoolBar_;
-    ProgressHUDPtr HUD_;
-    std::uint64_t hudCount_ = 0;
-    // The navigation controller whose bars the indicator holds, until it ends.
-    std::weak_ptr<UIViewController> busyNavigation_;
+    ScreenBusyIndicator busy_;
     bool refresh_ = false;
-    PopoverControllerPtr popupController_;
-    SimplePopupViewControllerPtr simplepopupController_;
+    // Shared only so that the boxes can tell it when they close.
+    std::shared_ptr<ScreenPopups> popups_ = std::make_shared<ScreenPopups>();
     std::weak_ptr<UIViewController> callingViewController_;
     bool popFromQuorPreview_ = false;
     // The dialog of the bridge host's and the local files, and the cloud's.

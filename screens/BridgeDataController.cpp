@@ -15,9 +15,10 @@
 #include "platform/net/NSURL.h"
 #include "platform/store/StringSearch.h"
 #include "platform/ui/UINavigationController.h"
-#include "screens/MainCollectionViewController.h"
+#include "screens/MenuItem.h"
 #include "screens/ScreenConstants.h"
 #include "screens/SegueRequest.h"
+#include "toolkit/PopoverView.h"
 #include "toolkit/QuorPreviewController.h"
 #include "toolkit/WebBrowserController.h"
 #include "toolkit/YoutubeViewController.h"
@@ -115,7 +116,7 @@ void BridgeDataController::searchData(const std::string& text) {
         TableDataController::searchData(text);
         return;
     }
-    filterRows(text, [needle = foldForComparison(text, caseAndDiacriticInsensitive)](const Value& row) {
+    filterRows([needle = foldForComparison(text, caseAndDiacriticInsensitive)](const Value& row) {
         auto bridge = row.asObjectOf<Bridge>();
         return bridge && containsFolded(bridge->server().value_or(""), needle, caseAndDiacriticInsensitive);
     });
@@ -133,7 +134,7 @@ void BridgeDataController::addRow() {
     }
     if (!bridge) return;
     Util::initObjectWithEmptyString(*bridge);
-    if (auto grid = gridScreen()) grid->ShowDetail(Value(bridge));
+    if (auto grid = mainGridViewController()) grid->ShowDetail(Value(bridge));
 }
 
 void BridgeDataController::beforeEdit(const Value& row) {
@@ -184,7 +185,7 @@ void BridgeDataController::getToken(const Value& row) {
     auto bridge = row.asObjectOf<Bridge>();
     if (!bridge) return;
     std::weak_ptr<BridgeDataController> weak = bridgeSelf();
-    auto delegate = std::dynamic_pointer_cast<BridgeCallerProtocol>(viewController());
+    std::weak_ptr<BridgeCallerProtocol> delegate = host();
     // A refusal was shown by the bridge client, a failure by the grid: the list stays.
     BridgeCaller::GetToken(bridge, delegate, [weak](const BridgeResponsePtr& response) {
         if (!response || !response->singleResponse || !response->singleResponse->Success) return;
@@ -212,31 +213,33 @@ std::vector<MenuItemPtr> BridgeDataController::helpMenu() {
 std::vector<MenuItemPtr> BridgeDataController::settingsMenu() {
     return {menuItem(LocalizedStrings::Preferences(),
                      [](BridgeDataController& self) {
-                         auto grid = self.gridScreen();
-                         if (!grid || !grid->screen()) return;
+                         // The bridge list's own form: only its grid shows it.
+                         auto screen = self.host();
+                         if (!screen || !screen->screen() || !self.mainGridViewController()) return;
                          const Value preferences(QuorAppDelegate::ApplicationDelegate()->currentPreferences());
                          SegueRequest::openShowingFailure([&] {
-                             grid->ShowDetail(preferences, Class<DetailForm>::named("PreferencesDetailViewController"), std::nullopt);
+                             screen->ShowDetail(preferences, Class<DetailForm>::named("PreferencesDetailViewController"), std::nullopt);
                          });
                      }),
             menuItem(LocalizedStrings::getLocalizedString("FIle Browser"), [](BridgeDataController& self) {
-                auto grid = self.gridScreen();
-                if (grid && grid->screen()) grid->showScreen(SCREEN_GENERAL_LOCAL_FILE_BROWSER_ID, grid->screen()->toSegue);
+                auto screen = self.host();
+                auto grid = self.mainGridViewController();
+                if (grid && screen && screen->screen()) grid->showScreen(SCREEN_GENERAL_LOCAL_FILE_BROWSER_ID, screen->screen()->toSegue);
             })};
 }
 
 void BridgeDataController::helpTouched(const Value&) {
-    if (auto grid = gridScreen()) grid->showMenuPopup(helpMenu(), helpButton, true);
+    if (auto grid = mainGridViewController()) grid->showMenuPopup(helpMenu(), helpButton, true);
 }
 
 void BridgeDataController::settingsTouched(const Value&) {
-    if (auto grid = gridScreen()) grid->showMenuPopup(settingsMenu(), settingsButton, true);
+    if (auto grid = mainGridViewController()) grid->showMenuPopup(settingsMenu(), settingsButton, true);
 }
 
 void BridgeDataController::videoTouched(const Value&) {
     std::vector<MenuItemPtr> items = linkVideos();
     if (items.empty()) items = defaultVideos();
-    if (auto grid = gridScreen()) grid->showMenuPopup(std::move(items), videoButton, true);
+    if (auto grid = mainGridViewController()) grid->showMenuPopup(std::move(items), videoButton, true);
 }
 
 void BridgeDataController::quickstartTouched(const Value&) {
@@ -244,17 +247,18 @@ void BridgeDataController::quickstartTouched(const Value&) {
 }
 
 void BridgeDataController::showUrl(const std::string& address, const std::string&) {
-    auto grid = gridScreen();
-    UINavigationController* navigation = grid ? grid->navigationController() : nullptr;
+    auto screen = mainGridViewController() ? viewController() : nullptr;
+    UINavigationController* navigation = screen ? screen->navigationController() : nullptr;
     if (navigation) navigation->pushViewController(WebBrowserController::initWithAddress(address), true);
 }
 
 void BridgeDataController::showLocalHelp() {
-    auto grid = gridScreen();
-    if (!grid) return;
-    grid->dismissPopup();
+    auto screen = host();
+    auto source = viewController();
+    if (!screen || !source || !mainGridViewController()) return;
+    screen->dismissPopup();
     std::optional<std::string> guide = NSBundle::mainBundle().pathForResource("StelvaneUserGuide", "pdf");
-    QuorPreviewController::createPreviewController(guide ? std::optional<NSURL>(NSURL::fileURLWithPath(*guide)) : std::nullopt, grid);
+    QuorPreviewController::createPreviewController(guide ? std::optional<NSURL>(NSURL::fileURLWithPath(*guide)) : std::nullopt, source);
 }
 
 void BridgeDataController::showVideo(const std::string& address) {
@@ -265,10 +269,10 @@ void BridgeDataController::showVideo(const std::string& address) {
 }
 
 void BridgeDataController::showpopupAfterDely(const std::string& address) {
-    auto grid = gridScreen();
-    if (!grid) return;
+    auto screen = host();
+    if (!screen || !mainGridViewController()) return;
     const CGSize size = YoutubeViewController::getHDSize();
-    grid->showPopupController(YoutubeViewController::initWithUrl(address, "Stelvane", size), {size.width + 20, size.height + 51},
+    screen->showPopupController(YoutubeViewController::initWithUrl(address, "Stelvane", size), {size.width + 20, size.height + 51},
                               PopoverArrowDirectionNone, nullptr, true);
 }
 

@@ -72,7 +72,7 @@ void CloudFileBrowserDataController::searchData(const std::string& text) {
         TableDataController::searchData(text);
         return;
     }
-    filterRows(text, [needle = foldForComparison(text, caseAndDiacriticInsensitive)](const Value& row) {
+    filterRows([needle = foldForComparison(text, caseAndDiacriticInsensitive)](const Value& row) {
         return row.isString() && containsFolded(row.asString(), needle, caseAndDiacriticInsensitive);
     });
 }
@@ -85,11 +85,11 @@ bool CloudFileBrowserDataController::deleteRow() {
     const std::int64_t selected = grid ? grid->selectedRow() : -1;
     const std::string name = selected >= 0 ? nameAt(std::uint64_t(selected)) : std::string();
     if (!store || name.empty()) return false;
-    auto screen = gridScreen();
+    auto screen = grid ? host() : nullptr;
     if (screen) screen->showHud();
     std::weak_ptr<CloudFileBrowserDataController> weak =
         std::static_pointer_cast<CloudFileBrowserDataController>(shared_from_this());
-    std::weak_ptr<MainCollectionViewController> weakScreen = screen;
+    std::weak_ptr<DataControllerHost> weakScreen = screen;
     // The store deletes off the main queue, shows an error itself and answers exactly once on
     // the main queue, signed out too, so the indicator always goes.
     store->deleteDocument(name, [weak, weakScreen](const std::optional<NSError>&) {

@@ -123,15 +123,13 @@ std::int64_t CollectionViewController::rowCount() const {
 }
 
 void CollectionViewController::afterLoad() {
-    const BaseDataControllerPtr& data = dataController();
-    const std::uint64_t button = data->lastClickedButton();
+    const std::uint64_t button = dataController()->takeLastClickedButton();
     // The added row is the last one; a removed one leaves nothing selected.
     if (button == 1) selectedRow_ = rowCount() - 1;
     if (button == 3) selectedRow_ = -1;
     if (selectedRow_ >= rowCount()) selectedRow_ = -1;
     rowViewContoller_->clear();
     refreshGrid();
-    data->setLastClickedButton(0);
     setRefresh(false);
     displayPageNumber();
 }

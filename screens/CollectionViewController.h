@@ -66,12 +66,12 @@ public:
     void internalSelectRow() { selectRow(selectedRow_); }
     // Replaces the row view with a new one of that class and rebuilds the grid, keeping the
     // selected row.
-    void changeRowViewController(const Class<RowViewContoller>& rowView);
+    void changeRowViewController(const Class<RowViewContoller>& rowView) override;
     void clearHeaders();
     void orientationChanged() override;
     // The rectangle below the search bar, clear of a notch on the left.
     virtual CGRect gridviewContentSize();
-    void showHideSearchBar();
+    void showHideSearchBar() override;
     // The page picker of a paged screen (button 7 and no top toolbar).
     void displayPageNumber();
     // A page asked for that did not come (an error, a refused or unreadable reply) turns the

@@ -47,7 +47,7 @@ FileInfoPtr FileBrowserDataController::selectedFile() const {
 }
 
 FileInfoPtr FileBrowserDataController::shownFolder() const {
-    auto controller = screenViewController();
+    auto controller = host();
     const ParentPtr node = controller ? controller->parent() : nullptr;
     if (auto folder = node ? node->data().asObjectOf<FileInfo>() : nullptr) return folder;
     return FileManager::getHomeDirectory();
@@ -93,7 +93,7 @@ void FileBrowserDataController::searchData(const std::string& text) {
         TableDataController::searchData(text);
         return;
     }
-    filterRows(text, [needle = foldForComparison(text, caseAndDiacriticInsensitive)](const Value& row) {
+    filterRows([needle = foldForComparison(text, caseAndDiacriticInsensitive)](const Value& row) {
         auto file = row.asObjectOf<FileInfo>();
         return file && containsFolded(file->name(), needle, caseAndDiacriticInsensitive);
     });
@@ -110,7 +110,7 @@ void FileBrowserDataController::tapOnDisclosure(std::uint64_t) {
     }
     auto dialog = fileBrowserViewController();
     if (!dialog) return;
-    FileBrowserViewController::pushLevel(*dialog, SCREEN_FILE_BROWSER, [&](FileBrowserViewController& level) {
+    FileBrowserViewController::pushLevel(*dialog, dialog->createParent(), SCREEN_FILE_BROWSER, [&](FileBrowserViewController& level) {
         level.setTitle(file->name());
         level.setSaveDialog(dialog->saveDialog());
         level.setFileBrowserDelegate(dialog->fileBrowserDelegate());
@@ -166,7 +166,7 @@ void FileBrowserDataController::saveTouched(const Value&) {
 // ----- Folders -----
 
 void FileBrowserDataController::addRow() {
-    auto grid = gridScreen();
+    auto grid = mainGridViewController();
     if (!grid) return;
     grid->ShowDetail(Value(std::make_shared<FileInfo>("", true, shownFolder(), "")));
 }

@@ -108,12 +108,11 @@ CGRect FileBrowserViewController::gridviewContentSize() {
 
 void FileBrowserViewController::afterLoad() {
     const BaseDataControllerPtr& data = dataController();
-    const std::uint64_t button = data->lastClickedButton();
+    const std::uint64_t button = data->takeLastClickedButton();
     if (button == 1 || button == 3) setSelectedRow(-1);
     if (selectedRow() >= std::int64_t(data->count())) setSelectedRow(-1);
     rowViewContoller()->clear();
     refreshGrid();
-    data->setLastClickedButton(0);
     setRefresh(false);
     displayPageNumber();
 }
@@ -122,7 +121,8 @@ void FileBrowserViewController::saveButtonTouch() {
     if (dataController()) performSelector(*dataController(), "saveTouched:", Value());
 }
 
-FileBrowserViewControllerPtr FileBrowserViewController::pushLevel(MainCollectionViewController& grid, const std::string& screenId,
+FileBrowserViewControllerPtr FileBrowserViewController::pushLevel(UIViewController& grid, const ParentPtr& node,
+                                                                  const std::string& screenId,
                                                                   const std::function<void(FileBrowserViewController&)>& configure) {
     UIStoryboardPtr board = grid.storyboard() ? grid.storyboard() : UIStoryboard::mainStoryboard();
     FileBrowserViewControllerPtr level;
@@ -136,7 +136,6 @@ FileBrowserViewControllerPtr FileBrowserViewController::pushLevel(MainCollection
         MessageHelper::ShowMessage("Not a file dialog: FileBrowserViewController", true);
         return nullptr;
     }
-    ParentPtr node = grid.createParent();
     level->setParent(node);
     level->setScreen(BridgeScreenFactory::GetScreen(screenId, node));
     level->setCallingViewController(grid.self());

@@ -44,11 +44,11 @@ public:
     // The Save button: the data controller's "saveTouched:".
     void saveButtonTouch();
 
-    // Opens the grid's selected row as a further level: a new dialog from the grid's interface
-    // resource, on the grid's node for that row and the screen of that id, set up by
+    // Opens a grid's selected row as a further level: a new dialog from the grid's interface
+    // resource, on the grid's node for that row (`node`) and the screen of that id, set up by
     // `configure`, pushed on the grid's navigation controller. nullptr, after telling the user,
     // when the scene cannot be made.
-    static FileBrowserViewControllerPtr pushLevel(MainCollectionViewController& grid, const std::string& screenId,
+    static FileBrowserViewControllerPtr pushLevel(UIViewController& grid, const ParentPtr& node, const std::string& screenId,
                                                   const std::function<void(FileBrowserViewController&)>& configure);
 
     // The name row: its container, the caption, the field and the button.

@@ -1,11 +1,12 @@
 #include "screens/GeneralCloudFileBrowserController.h"
 
-#include "screens/MainCollectionViewController.h"
+#include "platform/ui/UIViewController.h"
 #include "toolkit/QuorPreviewController.h"
 
 void GeneralCloudFileBrowserController::tapOnDisclosure(std::uint64_t row) {
     const std::string name = nameAt(row);
-    auto grid = gridScreen();
-    if (name.empty() || !grid) return;
-    QuorPreviewController::createPreviewController(name, true, grid);
+    // Previewed from the grid screen only.
+    auto source = mainGridViewController() ? viewController() : nullptr;
+    if (name.empty() || !source) return;
+    QuorPreviewController::createPreviewController(name, true, source);
 }

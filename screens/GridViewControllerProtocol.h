@@ -1,20 +1,28 @@
 #pragma once
 
-// What a data controller asks of the grid screen that shows its rows, beyond what every
-// screen controller offers (its description, Parent node and refresh flag: BaseViewController).
-// The grid host adopts it; the data controller reaches it through its view controller.
+// What a data controller may ask of the grid screen that shows its rows, beyond what every
+// screen offers it (DataControllerHost): the selection and the page size, a node for a child,
+// redrawing after a load, the grid's own form and row detail, its menus and search bar, the
+// other row view, and a child screen of any id. The grid screen adopts it.
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/foundation/Class.h"
+#include "platform/foundation/Value.h"
 
+class MenuItem;
 class Parent;
+class ResponseRow;
 class RowViewContoller;
 
 class GridViewControllerProtocol {
 public:
     virtual ~GridViewControllerProtocol() = default;
+
+    // ----- Rows -----
 
     // The selected row of the data controller's current rows; -1 when none is.
     virtual std::int64_t selectedRow() const = 0;
@@ -29,4 +37,21 @@ public:
     virtual void afterLoad() = 0;
     // Redraws the rows as they are.
     virtual void refreshGrid() = 0;
+    // Replaces the row view with one of that class, keeping the selected row.
+    virtual void changeRowViewController(const Class<RowViewContoller>& rowView) = 0;
+
+    // ----- What it may be asked -----
+
+    // The screen's add and edit form for the object (a new one, or the selected row).
+    virtual void ShowDetail(const Value& object) = 0;
+    // The read-only detail of a response row.
+    virtual void ShowRowDetail(const std::shared_ptr<ResponseRow>& row) = 0;
+    // A menu of the entries in a popup from the toolbar button of that id.
+    virtual void showMenuPopup(std::vector<std::shared_ptr<MenuItem>> items, std::int64_t buttonId,
+                               bool closesOnChoice = false) = 0;
+    virtual void showPagerPopup() = 0;
+    virtual void showAddEditDeletePopup() = 0;
+    virtual void showHideSearchBar() = 0;
+    // Opens that screen as this one's child through the segue.
+    virtual void showScreen(const std::string& screenId, const std::string& segue) = 0;
 };

@@ -1,6 +1,6 @@
 #include "screens/HomeDataController.h"
 
-#include "screens/BaseViewController.h"
+#include "platform/ui/UIViewController.h"
 #include "screens/ScreenConstants.h"
 
 const std::vector<std::string>& HomeDataController::productScreens() {
@@ -12,7 +12,7 @@ const std::vector<std::string>& HomeDataController::productScreens() {
 }
 
 void HomeDataController::loadData(const ParentPtr& parent) {
-    if (auto controller = screenViewController(); controller && controller->screen())
+    if (auto controller = host(); controller && controller->screen())
         controller->screen()->childScreens = productScreens();
     MetroDataController::loadData(parent);
 }

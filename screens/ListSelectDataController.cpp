@@ -34,5 +34,5 @@ void ListSelectDataController::searchData(const std::string& text) {
         TableDataController::searchData(text);
         return;
     }
-    filterRows(text, getMenuSearchBlock(text));
+    filterRows(getMenuSearchBlock(text));
 }

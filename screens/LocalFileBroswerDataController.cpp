@@ -7,12 +7,13 @@
 void LocalFileBroswerDataController::tapOnDisclosure(std::uint64_t) {
     FileInfoPtr file = selectedFile();
     // The first level is a plain grid screen: the browser is opened like any other screen.
-    auto grid = gridScreen();
-    if (!file || !grid) return;
+    auto grid = mainGridViewController();
+    auto source = viewController();
+    if (!file || !grid || !source) return;
     if (!file->isDir()) {
-        QuorPreviewController::createPreviewController(file->fullName(), false, grid);
+        QuorPreviewController::createPreviewController(file->fullName(), false, source);
         return;
     }
-    FileBrowserViewController::pushLevel(*grid, SCREEN_GENERAL_LOCAL_FILE_BROWSER_ID,
+    FileBrowserViewController::pushLevel(*source, grid->createParent(), SCREEN_GENERAL_LOCAL_FILE_BROWSER_ID,
                                          [&](FileBrowserViewController& level) { level.setTitle(file->name()); });
 }

@@ -6,6 +6,7 @@
 #include "foundation/NSManagedObjectContext+Operations.h"
 #include "foundation/QuorAppDelegate.h"
 #include "foundation/Theme.h"
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/ActionTable.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/StringFormat.h"
@@ -51,7 +52,14 @@ void MainCollectionViewController::initProperties() {
 void MainCollectionViewController::loadData() {
     showHud();
     dataController()->loadData(parent());
-    hideHud();
+    if (!dataController()->isAsyncLoad()) {
+        hideHud();
+        return;
+    }
+    // The load sent a request, whose start the bridge caller has posted already: hidden after
+    // that start, the indicator stays up from here to the reply, shown once.
+    DispatchQueue::main()->asyncFor(std::weak_ptr<MainCollectionViewController>(mainSelf()),
+                                    [](MainCollectionViewController& grid) { grid.hideHud(); });
 }
 
 void MainCollectionViewController::afterLoad() {
@@ -76,12 +84,15 @@ ParentPtr MainCollectionViewController::createParent() {
 void MainCollectionViewController::prepareForSegue(UIStoryboardSegue& segue, const Value& sender) {
     auto destination = std::dynamic_pointer_cast<BaseViewController>(segue.destinationViewController());
     if (!destination) return;
-    ParentPtr node = createParent();
+    SegueRequestPtr request = SegueRequest::carriedBy(sender, screen().get());
+    // Built once per opening: by the data controller when it had to look at the child first.
+    ParentPtr node = request->builtNode() ? request->builtNode() : createParent();
     destination->setParent(node);
-    std::string childId = SegueRequest::carriedBy(sender, screen().get())->childScreenUnder(*node);
+    std::string childId = request->childScreenUnder(*node);
     if (segue.identifier() == SEGUE_QUERY) childId = SCREEN_QUERY_DATABASE;
     else if (segue.identifier() == SEGUE_QUERY_STUDIO) childId = SCREEN_QUERY_STUDIO;
-    destination->setScreen(application()->GetScreen(childId, node));
+    ScreenDataPtr child = request->builtChild(childId);
+    destination->setScreen(child ? child : application()->GetScreen(childId, node));
     destination->setCallingViewController(self());
 }
 

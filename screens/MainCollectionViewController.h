@@ -53,7 +53,7 @@ public:
     // SegueRequest names (a menu: the tapped tile's), the query screens for their own segues.
     void prepareForSegue(UIStoryboardSegue& segue, const Value& sender) override;
     // Opens that screen as this one's child through the segue.
-    void showScreen(const std::string& screenId, const std::string& segue);
+    void showScreen(const std::string& screenId, const std::string& segue) override;
     // The filter ("InQuery") or sort ("Sort") screen: a popup on a pad, else a child screen
     // through the segue (the parent node's nextSegue when none is given).
     void showPopup(const std::string& kind, const std::optional<std::string>& segue = std::nullopt);
@@ -64,14 +64,14 @@ public:
 
     // Nothing when a one-page table would only load again; else the page from the start.
     void navigatePage(const std::string& paging);
-    void showPagerPopup();
-    void showAddEditDeletePopup();
+    void showPagerPopup() override;
+    void showAddEditDeletePopup() override;
     // 1 add, 2 edit, 3 delete, after closing the menu.
     void AddEditDeleteAction(std::int64_t type);
     // A menu of the entries in a popup from the toolbar button; a menu without entries is
     // not shown. With closesOnChoice, choosing an entry closes the popup after its handler ran
     // (a handler that opens a popup of its own closes this one itself).
-    void showMenuPopup(std::vector<MenuItemPtr> items, std::int64_t buttonId, bool closesOnChoice = false);
+    void showMenuPopup(std::vector<MenuItemPtr> items, std::int64_t buttonId, bool closesOnChoice = false) override;
 
     // ----- The table picker -----
 
@@ -86,8 +86,8 @@ public:
     using BaseViewController::ShowDetail;
     // The screen's add and edit form for the object (a new one, or the selected row); nothing
     // without a form class.
-    void ShowDetail(const Value& object);
-    void ShowRowDetail(const ResponseRowPtr& row);
+    void ShowDetail(const Value& object) override;
+    void ShowRowDetail(const ResponseRowPtr& row) override;
     // The done button of a popover: an add or edit form closed this way keeps nothing.
     void closebuttonClicked(PopoverController& popover) override;
 

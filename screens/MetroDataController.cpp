@@ -1,14 +1,16 @@
 #include "screens/MetroDataController.h"
 
 #include "bridge/BridgeCaller.h"
-#include "screens/BaseViewController.h"
+#include "platform/ui/UIViewController.h"
 #include "screens/ScreenConstants.h"
+#include "screens/ScreenData.h"
 #include "screens/SegueRequest.h"
 
 void MetroDataController::tapOnDisclosure(std::uint64_t) {
-    auto controller = screenViewController();
+    auto controller = host();
+    auto source = viewController();
     ScreenDataPtr screen = controller ? controller->screen() : nullptr;
-    if (!screen) return;
+    if (!screen || !source) return;
     if (screen->id == SCREEN_HOME) BridgeCaller::resetBridgeUrl();
-    SegueRequest::of(screen.get())->performFrom(*controller);
+    SegueRequest::of(screen.get())->performFrom(*source);
 }

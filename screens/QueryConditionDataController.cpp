@@ -31,7 +31,7 @@ const ActionTable& QueryConditionDataController::classActions() {
 }
 
 BaseDataControllerPtr QueryConditionDataController::opener() const {
-    auto screen = screenViewController();
+    auto screen = host();
     ParentPtr node = screen ? screen->parent() : nullptr;
     return node ? node->dataController() : nullptr;
 }
@@ -61,11 +61,11 @@ void QueryConditionDataController::addRow() {
     std::shared_ptr<Object> condition = newCondition();
     Util::initObjectWithEmptyString(*condition);
     adding_ = Value(condition);
-    if (auto grid = std::dynamic_pointer_cast<MainCollectionViewController>(viewController())) grid->ShowDetail(adding_);
+    if (auto grid = mainGridViewController()) grid->ShowDetail(adding_);
 }
 
 void QueryConditionDataController::editRow() {
-    auto grid = std::dynamic_pointer_cast<MainCollectionViewController>(viewController());
+    auto grid = mainGridViewController();
     if (!grid || grid->selectedRow() < 0) return;
     const Value original = getRowData(std::uint64_t(grid->selectedRow()));
     if (!original.isObject()) return;
@@ -128,22 +128,24 @@ void QueryConditionDataController::searchData(const std::string& text) {
         TableDataController::searchData(text);
         return;
     }
-    filterRows(text, [needle = foldForComparison(text, caseAndDiacriticInsensitive)](const Value& row) {
+    filterRows([needle = foldForComparison(text, caseAndDiacriticInsensitive)](const Value& row) {
         const Value header = row.isObject() ? row.asObject()->valueForKey("Header") : Value();
         return header.isString() && containsFolded(header.asString(), needle, caseAndDiacriticInsensitive);
     });
 }
 
 void QueryConditionDataController::searchTouched(const Value&) {
-    auto screen = screenViewController();
-    auto openerGrid = screen ? std::dynamic_pointer_cast<MainCollectionViewController>(screen->callingViewController()) : nullptr;
-    if (!openerGrid) return;
-    openerGrid->dataController()->setQueryChanged(true);
+    auto source = viewController();
+    // The grid whose query this list edits, which opened it.
+    BaseDataControllerPtr edited = opener();
+    auto openerGrid = edited ? std::dynamic_pointer_cast<MainCollectionViewController>(edited->viewController()) : nullptr;
+    if (!openerGrid || !source) return;
+    edited->setQueryChanged(true);
     openerGrid->navigatePage(PAGE_FIRST);
     if (DeviceHelper::isIPAD()) {
         openerGrid->dismissPopup();
-    } else if (UINavigationController* navigation = screen->navigationController()) {
-        if (navigation->topViewController() == screen) navigation->popViewControllerAnimated(true);
+    } else if (UINavigationController* navigation = source->navigationController()) {
+        if (navigation->topViewController() == source) navigation->popViewControllerAnimated(true);
     }
 }
 

@@ -88,7 +88,7 @@ std::optional<RemoteFileBrowserDataController::Entry> RemoteFileBrowserDataContr
 }
 
 std::optional<RemoteFileBrowserDataController::Entry> RemoteFileBrowserDataController::shownFolder() const {
-    auto controller = screenViewController();
+    auto controller = host();
     const ParentPtr node = controller ? controller->parent() : nullptr;
     BaseDataControllerPtr owner = node ? node->dataController() : nullptr;
     if (isFirstLevel() || !owner) {
@@ -100,7 +100,7 @@ std::optional<RemoteFileBrowserDataController::Entry> RemoteFileBrowserDataContr
 }
 
 bool RemoteFileBrowserDataController::isFirstLevel() const {
-    auto controller = screenViewController();
+    auto controller = viewController();
     UINavigationController* navigation = controller ? controller->navigationController() : nullptr;
     if (!navigation) return true;
     const auto& stack = navigation->viewControllers();
@@ -115,7 +115,7 @@ Value RemoteFileBrowserDataController::fileBrowserParameters() {
     auto dialog = fileBrowserViewController();
     std::string folder = dialog ? dialog->startupDir() : std::string();
     if (!isFirstLevel()) {
-        auto controller = screenViewController();
+        auto controller = host();
         const ParentPtr node = controller ? controller->parent() : nullptr;
         BaseDataControllerPtr owner = node ? node->dataController() : nullptr;
         auto row = node ? node->data().asObjectOf<ResponseRow>() : nullptr;
@@ -155,7 +155,7 @@ void RemoteFileBrowserDataController::tapOnDisclosure(std::uint64_t) {
     auto dialog = fileBrowserViewController();
     if (!dialog) return;
     const std::string typed = dialog->fileNameText();
-    auto level = FileBrowserViewController::pushLevel(*dialog, SCREEN_REMOTE_FILE_BROWSER, [&](FileBrowserViewController& next) {
+    auto level = FileBrowserViewController::pushLevel(*dialog, dialog->createParent(), SCREEN_REMOTE_FILE_BROWSER, [&](FileBrowserViewController& next) {
         next.setSaveDialog(dialog->saveDialog());
         next.setType(dialog->type());
         next.setFileBrowserDelegate(dialog->fileBrowserDelegate());
@@ -198,13 +198,13 @@ void RemoteFileBrowserDataController::homeTouched(const Value&) {
 
 void RemoteFileBrowserDataController::addRow() {
     if (!shownFolder()) return;
-    if (auto grid = gridScreen())
+    if (auto grid = mainGridViewController())
         grid->ShowDetail(Value(std::make_shared<FileInfo>("", true, nullptr, "")));
 }
 
 void RemoteFileBrowserDataController::editRow() {
     std::optional<Entry> entry = selectedEntry();
-    auto grid = screenViewController();
+    auto grid = host();
     if (!entry || !grid) return;
     grid->ShowDetail(Value(std::make_shared<FileInfo>(entry->name, !entry->isFile, nullptr, entry->path)),
                      Class<DetailForm>::named("DirectoryDetailViewController"), LocalizedStrings::getLocalizedString("Rename Item"));
@@ -234,7 +234,7 @@ void RemoteFileBrowserDataController::renameItem(const FileInfoPtr& item, const 
 bool RemoteFileBrowserDataController::deleteRow() {
     std::optional<Entry> entry = selectedEntry();
     if (!entry) return false;
-    std::weak_ptr<BaseViewController> screen = screenViewController();
+    std::weak_ptr<DataControllerHost> screen = host();
     sendFileCall("Delete", {Value(entry->path), fileFlag(entry->isFile)}, [screen] {
         if (auto strong = screen.lock()) strong->refreshView();
     });
@@ -243,7 +243,7 @@ bool RemoteFileBrowserDataController::deleteRow() {
 
 void RemoteFileBrowserDataController::sendFileCall(const std::string& method, Array parameters, std::function<void()> done) {
     BridgeCaller::InvokeAppSingle(
-        fileManagerType, method, std::make_shared<Array>(std::move(parameters)), screenViewController(),
+        fileManagerType, method, std::make_shared<Array>(std::move(parameters)), host(),
         [done = std::move(done)](const BridgeResponsePtr& reply) {
             // A failure was told by the bridge client; nothing changes.
             SingleResponsePtr answer = reply ? reply->singleResponse : nullptr;

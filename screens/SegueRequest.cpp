@@ -40,6 +40,16 @@ bool SegueRequest::openShowingFailure(const std::function<void()>& open) {
     return false;
 }
 
+void SegueRequest::keepBuilt(std::shared_ptr<Parent> node, std::string childId, std::shared_ptr<ScreenData> child) {
+    builtNode_ = std::move(node);
+    builtChildId_ = std::move(childId);
+    builtChild_ = std::move(child);
+}
+
+std::shared_ptr<ScreenData> SegueRequest::builtChild(const std::string& childId) const {
+    return builtChild_ && childId == builtChildId_ ? builtChild_ : nullptr;
+}
+
 std::string SegueRequest::childScreenUnder(const Parent& node) const {
     if (!contentIsMenu) return childScreen;
     auto tile = node.data().asObjectOf<MenuGridData>();

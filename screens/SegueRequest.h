@@ -39,10 +39,24 @@ public:
     // childScreen.
     std::string childScreenUnder(const Parent& node) const;
 
+    // What the opener built to decide on the opening: the node the child gets and the child's
+    // description for that id. The screen performing the segue takes them rather than building
+    // them again.
+    void keepBuilt(std::shared_ptr<Parent> node, std::string childId, std::shared_ptr<ScreenData> child);
+    // The node built for the child; nullptr when none was.
+    const std::shared_ptr<Parent>& builtNode() const { return builtNode_; }
+    // The description built for that id; nullptr when none was, or one for another id.
+    std::shared_ptr<ScreenData> builtChild(const std::string& childId) const;
+
     // The id of the screen the segue opens; empty: none.
     std::string childScreen;
     // The identifier of the segue performed.
     std::string segue;
     // The source's rows are tiles of screens.
     bool contentIsMenu = false;
+
+private:
+    std::shared_ptr<Parent> builtNode_;
+    std::string builtChildId_;
+    std::shared_ptr<ScreenData> builtChild_;
 };

@@ -3,18 +3,20 @@
 #include "foundation/MessageHelper.h"
 #include "foundation/Server.h"
 #include "foundation/Util.h"
-#include "screens/BaseViewController.h"
+#include "platform/ui/UIViewController.h"
+#include "screens/ScreenData.h"
 #include "screens/SegueRequest.h"
 
 void ServerDataController::tapOnDisclosure(std::uint64_t row) { getToken(getRowData(row)); }
 
 void ServerDataController::gotoNextScreen(const std::optional<std::string>& childScreen) {
-    auto controller = screenViewController();
+    auto controller = host();
+    auto source = viewController();
     ScreenDataPtr screen = controller ? controller->screen() : nullptr;
-    if (!screen) return;
+    if (!screen || !source) return;
     auto request = SegueRequest::of(screen.get());
     if (childScreen) request->childScreen = *childScreen;
-    request->performFrom(*controller);
+    request->performFrom(*source);
 }
 
 bool ServerDataController::deleteRow() {
@@ -28,7 +30,7 @@ void ServerDataController::searchData(const std::string& text) {
         TableDataController::searchData(text);
         return;
     }
-    filterRows(text, [matches = Server::searchBlock(text)](const Value& row) {
+    filterRows([matches = Server::searchBlock(text)](const Value& row) {
         auto server = row.asObjectOf<Server>();
         return server && matches(*server);
     });

@@ -11,11 +11,12 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/store/NSManagedObject.h"
-#include "screens/BaseViewController.h"
+#include "platform/ui/UIViewController.h"
 #include "screens/BridgeScreenData.h"
+#include "screens/DataControllerHost.h"
 #include "screens/GenericRowViewController.h"
 #include "screens/GridViewControllerProtocol.h"
-#include "screens/MainCollectionViewController.h"
+#include "screens/MenuItem.h"
 #include "screens/ScreenConstants.h"
 #include "screens/SegueRequest.h"
 #include "screens/TableCsvText.h"
@@ -88,33 +89,21 @@ const ActionTable& TableDataController::classActions() {
     return table;
 }
 
-std::shared_ptr<GridViewControllerProtocol> TableDataController::mainGridViewController() const {
-    return std::dynamic_pointer_cast<GridViewControllerProtocol>(viewController());
-}
-
-std::shared_ptr<BaseViewController> TableDataController::screenViewController() const {
-    return std::dynamic_pointer_cast<BaseViewController>(viewController());
-}
-
-std::shared_ptr<MainCollectionViewController> TableDataController::gridScreen() const {
-    return std::dynamic_pointer_cast<MainCollectionViewController>(viewController());
-}
-
 std::shared_ptr<BridgeScreenData> TableDataController::bridgeScreen() const {
-    auto controller = screenViewController();
-    return controller ? std::dynamic_pointer_cast<BridgeScreenData>(controller->screen()) : nullptr;
+    auto screen = host();
+    return screen ? std::dynamic_pointer_cast<BridgeScreenData>(screen->screen()) : nullptr;
 }
 
 bool TableDataController::gridRefresh() const {
-    auto controller = screenViewController();
-    return controller && controller->refresh();
+    auto screen = host();
+    return screen && screen->refresh();
 }
 
 // ----- Loading -----
 
 void TableDataController::loadData(const ParentPtr& parent) {
     pageRequested_ = false;
-    auto controller = screenViewController();
+    auto controller = host();
     ScreenDataPtr screen = controller ? controller->screen() : nullptr;
     if (screen && screen->contentismenu) {
         if (!screen->childScreens.empty()) replaceRows(buildContentMenu(screen->childScreens, parent));
@@ -146,7 +135,7 @@ bool TableDataController::loadPageData(const Dictionary& request) {
     std::weak_ptr<TableDataController> weak = std::static_pointer_cast<TableDataController>(shared_from_this());
     pageRequested_ = true;
     BridgeCaller::InvokeAppMatrix(
-        screen->brigeType, screen->bridgeMethod, request, parameters, screenViewController(),
+        screen->brigeType, screen->bridgeMethod, request, parameters, host(),
         [weak](const BridgeResponsePtr& reply) {
             if (auto self = weak.lock()) self->receivePage(reply);
         },
@@ -156,7 +145,7 @@ bool TableDataController::loadPageData(const Dictionary& request) {
 
 void TableDataController::receivePage(const BridgeResponsePtr& reply) {
     auto grid = mainGridViewController();
-    auto controller = screenViewController();
+    auto controller = host();
     if (!grid || !controller) return;
     // A failure was told by the bridge caller; the rows stay.
     MatrixResponsePtr answer = reply ? reply->matrixResponse : nullptr;
@@ -181,7 +170,7 @@ MutableArray TableDataController::getBridgeParameters() {
 
 MutableArray TableDataController::buildParameters(const OrderedDictionary& recipe) {
     auto parameters = std::make_shared<Array>();
-    auto controller = screenViewController();
+    auto controller = host();
     const ParentPtr parent = controller ? controller->parent() : nullptr;
     const ScreenDataPtr own = controller ? controller->screen() : nullptr;
     for (const auto& [column, screenId] : recipe) {
@@ -238,14 +227,14 @@ void TableDataController::didSelectItem(HorizontalPickerView&, std::int64_t inde
 
 void TableDataController::searchData(const std::string& text) {
     if (!text.empty()) {
-        filterRows(text, getTableSearchBlock(text));
+        filterRows(getTableSearchBlock(text));
         return;
     }
     search_.end();
     if (auto grid = mainGridViewController()) grid->refreshGrid();
 }
 
-void TableDataController::filterRows(const std::string&, SearchBlock block) {
+void TableDataController::filterRows(SearchBlock block) {
     search_.start(std::move(block));
     if (auto grid = mainGridViewController()) grid->refreshGrid();
 }
@@ -274,7 +263,7 @@ std::shared_ptr<MenuGridData> TableDataController::getMenuGridData(std::uint64_t
 }
 
 std::optional<std::string> TableDataController::getImage() {
-    auto controller = screenViewController();
+    auto controller = host();
     ScreenDataPtr screen = controller ? controller->screen() : nullptr;
     if (!screen) return std::string();
     auto grid = mainGridViewController();
@@ -312,7 +301,7 @@ Array TableDataController::buildContentMenuWithImage(const std::vector<std::stri
 }
 
 std::optional<std::string> TableDataController::getTitle() {
-    auto controller = screenViewController();
+    auto controller = host();
     ScreenDataPtr screen = controller ? controller->screen() : nullptr;
     if (!screen) return std::nullopt;
     auto bridge = bridgeScreen();
@@ -337,10 +326,11 @@ std::optional<std::string> TableDataController::getTitle() {
 // ----- Opening a row -----
 
 void TableDataController::tapOnDisclosure(std::uint64_t) {
-    auto controller = screenViewController();
+    auto controller = host();
     auto grid = mainGridViewController();
+    auto source = viewController();
     ScreenDataPtr screen = controller ? controller->screen() : nullptr;
-    if (!screen || !grid) return;
+    if (!screen || !grid || !source) return;
     const ParentPtr node = grid->createParent();
     // The hook may choose another child, and another segue, for this request only.
     auto request = SegueRequest::of(screen.get());
@@ -350,7 +340,8 @@ void TableDataController::tapOnDisclosure(std::uint64_t) {
             callHook(*this, bridgeChild->selectMethod);
             return;
         }
-        controller->performSegueWithIdentifier(request->segue, Value(request));
+        request->keepBuilt(node, childId, child);
+        source->performSegueWithIdentifier(request->segue, Value(request));
     };
     SegueRequest::openShowingFailure([&] {
         if (request->contentIsMenu) {
@@ -395,7 +386,7 @@ void TableDataController::editRow() {
     QuorAppDelegate::ApplicationDelegate()->rollbackContext();
     const Value row = selectedRowData();
     beforeEdit(row);
-    if (auto grid = gridScreen()) grid->ShowDetail(row);
+    if (auto grid = mainGridViewController()) grid->ShowDetail(row);
 }
 
 void TableDataController::confirmDelete() {
@@ -419,16 +410,17 @@ void TableDataController::alertViewDidDismissWithButtonIndex(UIAlertView& alertV
 
 void TableDataController::detailTouched(const Value&) {
     if (!isRowSelected()) return;
-    if (auto grid = gridScreen()) grid->ShowRowDetail(selectedRowData().asObjectOf<ResponseRow>());
+    if (auto grid = mainGridViewController()) grid->ShowRowDetail(selectedRowData().asObjectOf<ResponseRow>());
 }
 
 void TableDataController::query(const Value&) {
     setExtraData(Value());
-    auto controller = screenViewController();
-    if (!controller || !controller->screen()) return;
+    auto controller = host();
+    auto source = viewController();
+    if (!controller || !controller->screen() || !source) return;
     auto request = SegueRequest::of(controller->screen().get());
     request->segue = SEGUE_QUERY_STUDIO;
-    request->performFrom(*controller);
+    request->performFrom(*source);
 }
 
 void TableDataController::refresh(const Value&) { refreshView(); }
@@ -438,23 +430,24 @@ void TableDataController::refreshGrid() {
 }
 
 void TableDataController::refreshView() {
-    if (auto controller = screenViewController()) controller->refreshView();
+    if (auto controller = host()) controller->refreshView();
 }
 
 void TableDataController::searchTouched(const Value& sender) {
-    auto grid = gridScreen();
-    if (!grid) return;
+    auto controller = host();
+    auto grid = mainGridViewController();
+    if (!controller || !grid) return;
     auto button = sender.asObjectOf<ImageButton>();
-    if (button && button->button() && grid->isButtonInTopBar(*button->button())) grid->showHideSearchBar();
+    if (button && button->button() && controller->isButtonInTopBar(*button->button())) grid->showHideSearchBar();
     else grid->showPagerPopup();
 }
 
 void TableDataController::addeditdeleteTouched(const Value&) {
-    if (auto grid = gridScreen()) grid->showAddEditDeletePopup();
+    if (auto grid = mainGridViewController()) grid->showAddEditDeletePopup();
 }
 
 void TableDataController::columnsTouched(const Value&) {
-    auto grid = gridScreen();
+    auto grid = mainGridViewController();
     if (!grid || !grid->isRowViewKindOf(Class<RowViewContoller>::named("GenericRowViewController"))) return;
     std::weak_ptr<TableDataController> weak = std::static_pointer_cast<TableDataController>(shared_from_this());
     std::vector<MenuItemPtr> items;
@@ -474,8 +467,9 @@ void TableDataController::columnsHandler(std::uint64_t columns) {
 }
 
 void TableDataController::expandcollapseTouched(const Value&) {
-    auto grid = gridScreen();
-    ScreenDataPtr screen = grid ? grid->screen() : nullptr;
+    auto controller = host();
+    auto grid = mainGridViewController();
+    ScreenDataPtr screen = controller && grid ? controller->screen() : nullptr;
     if (!screen || !screen->alternateRowView) return;
     grid->changeRowViewController(grid->isRowViewKindOf(screen->rowView) ? screen->alternateRowView : screen->rowView);
 }
@@ -483,18 +477,22 @@ void TableDataController::expandcollapseTouched(const Value&) {
 void TableDataController::orderTouched(const Value&) {
     // Without its items the ordering form would be an empty list.
     if (rows().empty() || !respondsToSelector(*this, "getOrderingData")) return;
-    if (auto grid = gridScreen()) grid->ShowDetail(Value(Dictionary()), Class<DetailForm>::named("OrderingDetailViewController"), std::nullopt);
+    // Only a grid screen orders its rows.
+    auto controller = host();
+    if (controller && mainGridViewController())
+        controller->ShowDetail(Value(Dictionary()), Class<DetailForm>::named("OrderingDetailViewController"), std::nullopt);
 }
 
 void TableDataController::mailTouched(const Value&) {
-    auto controller = screenViewController();
+    auto controller = host();
     if (!controller) return;
     controller->showHud();
     // Copied here: the screen may load another page while the text is built.
     MatrixResponsePtr answer = matrixResponse();
     auto csv = std::make_shared<TableCsvText>(answer ? TableCsvText(*answer) : TableCsvText(std::vector<ResponseTablePtr>{}));
-    std::weak_ptr<BaseViewController> weakController = controller;
-    DispatchQueue::global(DispatchQueue::Priority::High)->async([csv, weakController] {
+    std::weak_ptr<DataControllerHost> weakController = controller;
+    std::weak_ptr<UIViewController> weakSource = viewController();
+    DispatchQueue::global(DispatchQueue::Priority::High)->async([csv, weakController, weakSource] {
         std::string text;
         try {
             text = csv->build();
@@ -505,10 +503,11 @@ void TableDataController::mailTouched(const Value&) {
             });
             text.clear();
         }
-        DispatchQueue::main()->asyncFor(weakController, [text = std::move(text)](BaseViewController& screen) {
+        DispatchQueue::main()->asyncFor(weakController, [text = std::move(text), weakSource](DataControllerHost& screen) {
             screen.hideHud();
             if (text.empty()) MessageHelper::ShowMessage(LocalizedStrings::NoDataEmail(), false);
-            else MailHelper::sendEmailToWithAttachment(mailRecipient, LocalizedStrings::Result(), text, screen.self());
+            else if (auto source = weakSource.lock())
+                MailHelper::sendEmailToWithAttachment(mailRecipient, LocalizedStrings::Result(), text, source);
         });
     });
 }
@@ -518,7 +517,7 @@ void TableDataController::shareTouched(const Value&) {
 }
 
 void TableDataController::homeTouched(const Value&) {
-    if (auto controller = screenViewController()) gotoHome(*controller);
+    if (auto controller = host()) gotoHome(*controller);
 }
 
 std::string TableDataController::homeScreenOf(const std::string& application) {
@@ -527,9 +526,9 @@ std::string TableDataController::homeScreenOf(const std::string& application) {
     return "";
 }
 
-void TableDataController::gotoHome(BaseViewController& viewController) {
-    const ScreenDataPtr& screen = viewController.screen();
-    viewController.poptoscreen(homeScreenOf(screen ? screen->application : std::string()));
+void TableDataController::gotoHome(DataControllerHost& screen) {
+    const ScreenDataPtr& shown = screen.screen();
+    screen.poptoscreen(homeScreenOf(shown ? shown->application : std::string()));
 }
 
 void TableDataController::toolbarAction(const Value& sender) {

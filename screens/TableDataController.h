@@ -9,9 +9,10 @@
 // searches the rows (the search that stays on across pages is its RowSearch), makes tiles of
 // bridge rows, titles the screen and opens the child screen of a row.
 //
-// It reaches its screen only through its view controller: a BaseViewController (description,
-// node, refresh flag, busy indicator) that is the grid (GridViewControllerProtocol). Main
-// queue only; a reply that arrives after the screen has gone is dropped.
+// It reaches its screen only as its host (description, node, refresh flag, busy indicator,
+// forms and popovers: DataControllerHost) and the host's grid (GridViewControllerProtocol),
+// and the view controller for segues. Main queue only; a reply that arrives after the screen
+// has gone is dropped.
 
 #include <cstdint>
 #include <memory>
@@ -28,10 +29,8 @@
 #include "screens/RowSearch.h"
 #include "screens/TablePager.h"
 
-class BaseViewController;
 class BridgeScreenData;
-class GridViewControllerProtocol;
-class MainCollectionViewController;
+class DataControllerHost;
 class TableDataController;
 using TableDataControllerPtr = std::shared_ptr<TableDataController>;
 
@@ -48,11 +47,6 @@ public:
     static const ActionTable& classActions();
     const ActionTable& actions() const override { return classActions(); }
     std::string className() const override { return "TableDataController"; }
-
-    // The grid screen showing the rows, and the screen controller it is; nullptr when the
-    // view controller is not one.
-    std::shared_ptr<GridViewControllerProtocol> mainGridViewController() const;
-    std::shared_ptr<BaseViewController> screenViewController() const;
 
     // ----- Loading -----
 
@@ -93,7 +87,7 @@ public:
     // columns too, numbers by their text); an empty text ends the search.
     void searchData(const std::string& text) override;
     // Searches the rows with the block; it stays applied to the rows of later pages.
-    void filterRows(const std::string& text, SearchBlock block);
+    void filterRows(SearchBlock block);
     static SearchBlock getTableSearchBlock(const std::string& text) { return RowSearch::anyCellContains(text); }
     static SearchBlock getMenuSearchBlock(const std::string& text) { return RowSearch::tileTextContains(text); }
 
@@ -162,9 +156,9 @@ public:
     virtual void mailTouched(const Value& sender);
     virtual void shareTouched(const Value& sender);
     virtual void homeTouched(const Value& sender);
-    // Back to the home screen of the controller's module; to the first screen for a module
+    // Back to the home screen of the screen's module; to the first screen for a module
     // without one.
-    static void gotoHome(BaseViewController& viewController);
+    static void gotoHome(DataControllerHost& screen);
     static std::string homeScreenOf(const std::string& application);
     // Start, stop, pause, restart and suspend run the screen's toolbarMethod on the button.
     void toolbarAction(const Value& sender);
@@ -173,8 +167,6 @@ protected:
     // New rows, searched again while a search is on.
     void replaceRows(Array rows);
     std::shared_ptr<BridgeScreenData> bridgeScreen() const;
-    // The grid screen, when the view controller is one.
-    std::shared_ptr<MainCollectionViewController> gridScreen() const;
     // "%@" of a value; "" for none.
     static std::string textOf(const Value& value);
     // Shows the page of a reply to loadPageData's call (a failure was told by the bridge caller).

@@ -161,8 +161,8 @@ void VerticalMenuViewController::didSelectItemAtIndexPath(UICollectionView&, con
     if (auto bar = std::dynamic_pointer_cast<MenuBarView>(closer)) {
         bar->dismissPopup();
     } else if (auto screen = std::dynamic_pointer_cast<BaseViewController>(closer)) {
-        // A handler that opened a popup of its own (a form) has closed this menu with it.
-        const PopoverControllerPtr& shown = screen->popupController();
+        // A handler that opened a popover of its own (a form) has closed this menu's already.
+        PopoverControllerPtr shown = screen->popupController();
         if (!shown || shown->viewController() == this) screen->dismissPopup();
     }
 }

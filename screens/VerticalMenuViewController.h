@@ -2,7 +2,8 @@
 
 // One level of a menu listed top to bottom, as the content of a popup. Choosing an entry runs
 // its handler, then asks the menu's closer (the menu bar that opened it, or the screen that
-// shows it in its popup) to close the popup. Main queue only.
+// shows it in its popup) to close the popup; a screen whose popover the handler has taken for
+// a box of its own keeps that one. Main queue only.
 
 #include <functional>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "bridge/BridgeCaller.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
-#include "screens/BaseViewController.h"
+#include "platform/ui/UIViewController.h"
 #include "screens/BridgeScreenData.h"
 #include "screens/GridViewControllerProtocol.h"
 
@@ -20,7 +20,7 @@ const ActionTable& AccessBridgeDataController::classActions() {
 
 std::optional<Array> AccessBridgeDataController::scriptParameters() {
     auto screen = bridgeScreen();
-    auto controller = screenViewController();
+    auto controller = host();
     if (!screen || !controller) return std::nullopt;
     Array keys;
     for (const std::string& column : screen->keyFields) {
@@ -44,7 +44,7 @@ void AccessBridgeDataController::scriptTouched(const Value&) {
     if (!parameters) return;
     std::weak_ptr<AccessBridgeDataController> weak = std::static_pointer_cast<AccessBridgeDataController>(shared_from_this());
     BridgeCaller::InvokeAppSingle(
-        scriptType, "Script", std::make_shared<Array>(std::move(*parameters)), screenViewController(),
+        scriptType, "Script", std::make_shared<Array>(std::move(*parameters)), host(),
         [weak](const BridgeResponsePtr& reply) {
             if (auto self = weak.lock()) ScriptAnswer::openInQueryStudio(*self, reply);
         },

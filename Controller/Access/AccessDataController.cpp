@@ -5,7 +5,7 @@
 #include "foundation/MessageHelper.h"
 #include "foundation/Util.h"
 #include "platform/foundation/NSException.h"
-#include "screens/MainCollectionViewController.h"
+#include "platform/ui/UIViewController.h"
 #include "screens/ScreenConstants.h"
 
 namespace {
@@ -37,7 +37,7 @@ Array AccessDataController::columnValues(std::uint64_t row) {
 void AccessDataController::addRow() {
     // The browser lists the bridge machine's files under the session token.
     BridgeCaller::setAppToken(std::nullopt);
-    auto controller = screenViewController();
+    auto controller = host();
     if (!controller) return;
     controller->showFileBrowser(false, "*.*", "Access", "", LocalizedStrings::Open(),
                                 std::dynamic_pointer_cast<FileBrowserProtocol>(shared_from_this()));
@@ -52,7 +52,7 @@ void AccessDataController::fileBrowseCompleted(const FileInfoPtr& file, FileBrow
     server->setName(file->name());
     // The form is an add form, whatever the browser's own buttons did meanwhile.
     setLastClickedButton(1);
-    if (auto grid = gridScreen()) grid->ShowDetail(Value(server));
+    if (auto grid = mainGridViewController()) grid->ShowDetail(Value(server));
 }
 
 std::vector<std::string> AccessDataController::validationMessages(const Server& server) {
@@ -72,7 +72,7 @@ void AccessDataController::getToken(const Value& row) {
     if (!server) return;
     BridgeCaller::setAppToken(std::nullopt);
     std::weak_ptr<AccessDataController> weak = std::dynamic_pointer_cast<AccessDataController>(shared_from_this());
-    auto delegate = screenViewController();
+    auto delegate = host();
     // The handler runs only once the reply's token has become the per-server token.
     BridgeCaller::GetAccessToken(server, delegate, [weak](const BridgeResponsePtr&) {
         if (auto self = weak.lock()) self->gotoNextScreen(homeScreen);

@@ -4,7 +4,7 @@
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
 #include "platform/ui/UINavigationController.h"
-#include "screens/BaseViewController.h"
+#include "platform/ui/UIViewController.h"
 #include "screens/GridViewControllerProtocol.h"
 #include "screens/ScreenConstants.h"
 #include "screens/SegueRequest.h"
@@ -33,7 +33,7 @@ std::string DatabaseBridgeDataController::backticked(const std::string& text) { 
 // ----- The screen and its rows -----
 
 std::shared_ptr<BridgeScreenData> DatabaseBridgeDataController::shownScreen() const {
-    auto controller = screenViewController();
+    auto controller = host();
     return controller ? std::dynamic_pointer_cast<BridgeScreenData>(controller->screen()) : nullptr;
 }
 
@@ -43,7 +43,7 @@ bool DatabaseBridgeDataController::isShownScreen(const std::string& screenId) co
 }
 
 Value DatabaseBridgeDataController::valueOnScreen(const std::string& screenId, const std::string& column) const {
-    auto controller = screenViewController();
+    auto controller = host();
     return getColumnValueInScreen(Value(screenId), column, controller ? controller->parent() : nullptr);
 }
 
@@ -88,7 +88,7 @@ bool DatabaseBridgeDataController::succeeded(const BridgeResponsePtr& reply) {
 }
 
 bool DatabaseBridgeDataController::isGridShown() const {
-    auto controller = screenViewController();
+    auto controller = viewController();
     UINavigationController* navigation = controller ? controller->navigationController() : nullptr;
     return navigation && navigation->topViewController() == controller;
 }
@@ -117,27 +117,27 @@ std::optional<Value> DatabaseBridgeDataController::firstRow(const BridgeResponse
 // ----- Opening screens -----
 
 void DatabaseBridgeDataController::openQueryStudio(const Value& text) {
-    auto controller = screenViewController();
+    auto controller = host();
     auto screen = controller ? controller->screen() : nullptr;
     if (!screen) return;
     setExtraData(text);
     auto request = SegueRequest::of(screen.get());
     request->segue = SEGUE_QUERY_STUDIO;
-    request->performFrom(*controller);
+    if (auto source = viewController()) request->performFrom(*source);
 }
 
 void DatabaseBridgeDataController::openScreen(const std::string& screenId, const std::string& segue) {
-    auto controller = screenViewController();
+    auto controller = host();
     auto screen = controller ? controller->screen() : nullptr;
     if (!screen) return;
     auto request = SegueRequest::of(screen.get());
     request->childScreen = screenId;
     request->segue = segue;
-    request->performFrom(*controller);
+    if (auto source = viewController()) request->performFrom(*source);
 }
 
 std::string DatabaseBridgeDataController::nodeSegue() const {
-    auto controller = screenViewController();
+    auto controller = host();
     if (!controller) return std::string();
     if (const ParentPtr& node = controller->parent()) return node->nextSegue();
     return controller->screen() ? controller->screen()->toSegue : std::string();
@@ -149,7 +149,7 @@ void DatabaseBridgeDataController::scriptObject(const std::string& databaseType,
                                                 const std::string& entity, const std::string& resultColumnName) {
     auto parameters = std::make_shared<Array>(Array{key, owner, Value(entity)});
     BridgeCaller::InvokeAppMatrix(databaseType, "Script", Dictionary{{"PageSize", Value(-1)}}, parameters,
-                                  screenViewController(),
+                                  host(),
                                   whenSucceeded([this, resultColumnName](const BridgeResponsePtr& reply) {
                                       if (std::optional<Value> text = resultColumn(reply, resultColumnName))
                                           openQueryStudio(*text);

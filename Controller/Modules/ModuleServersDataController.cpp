@@ -3,7 +3,7 @@
 #include "foundation/MessageHelper.h"
 #include "foundation/Util.h"
 #include "platform/foundation/NSException.h"
-#include "screens/BaseViewController.h"
+#include "platform/ui/UIViewController.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ std::shared_ptr<MenuGridData> ModuleServersDataController::getMenuGridData(std::
 // ----- Editing -----
 
 void ModuleServersDataController::addRow() {
-    auto controller = screenViewController();
+    auto controller = host();
     if (!controller || !controller->screen()) return;
     ServerPtr server = newServer();
     if (!server) return;
@@ -77,7 +77,7 @@ void ModuleServersDataController::getToken(const Value& row) {
         std::static_pointer_cast<ModuleServersDataController>(shared_from_this());
     // The log-on calls its handler only once the reply's token is the per-server token; a
     // refusal was shown by the bridge client, a failure by the list: the list stays.
-    module_.logOn(server, screenViewController(), [weak](const BridgeResponsePtr&) {
+    module_.logOn(server, host(), [weak](const BridgeResponsePtr&) {
         if (auto self = weak.lock()) self->gotoNextScreen();
     });
 }

@@ -2,7 +2,7 @@
 
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
-#include "screens/BaseViewController.h"
+#include "platform/ui/UIViewController.h"
 #include "screens/ScreenConstants.h"
 #include "screens/TableDataController.h"
 
@@ -15,7 +15,7 @@ bool ScriptAnswer::openInQueryStudio(TableDataController& data, const BridgeResp
         return false;
     }
     data.setExtraData(answer->Rows.front());
-    auto controller = data.screenViewController();
+    auto controller = data.viewController();
     if (!controller) return false;
     controller->performSegueWithIdentifier(SEGUE_QUERY_STUDIO, Value(controller));
     return true;

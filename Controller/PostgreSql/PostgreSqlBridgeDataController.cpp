@@ -1,7 +1,7 @@
 #include "Controller/PostgreSql/PostgreSqlBridgeDataController.h"
 
 #include "bridge/BridgeCaller.h"
-#include "screens/BaseViewController.h"
+#include "platform/ui/UIViewController.h"
 
 void PostgreSqlBridgeDataController::registerAtStartUp() {
     registerClass(Class<Object>::of<PostgreSqlBridgeDataController>("PostgreSqlBridgeDataController"));
@@ -29,7 +29,7 @@ void PostgreSqlBridgeDataController::scriptTouched(const Value&) {
     if (!database) return;
     auto parameters = std::make_shared<Array>(Array{*database, Value(std::move(keys)), *schema, Value(screen->bridgeEntity)});
     BridgeCaller::InvokeAppMatrix(DatabaseType, "Script", Dictionary{{"PageSize", Value(-1)}}, parameters,
-                                  screenViewController(),
+                                  host(),
                                   whenSucceeded([this](const BridgeResponsePtr& reply) {
                                       if (std::optional<Value> text = resultColumn(reply, "text")) openQueryStudio(*text);
                                   }),

@@ -4,7 +4,7 @@
 #include "Controller/SqlServer/SqlServerQueryDataController.h"
 
 #include "bridge/BridgeCaller.h"
-#include "screens/BaseViewController.h"
+#include "platform/ui/UIViewController.h"
 #include "foundation/AlertViewHelper.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
@@ -46,7 +46,7 @@ void SqlServerBridgeDataController::scriptTouched(const Value&) {
     MutableArray parameters = buildParameters(screen->scriptParameters);
     if (!parameters) return;
     if (!screen->bridgeEntity.empty()) parameters->insert(parameters->begin(), Value(screen->bridgeEntity));
-    BridgeCaller::InvokeAppSingle(screen->brigeType, "GetScript", parameters, screenViewController(),
+    BridgeCaller::InvokeAppSingle(screen->brigeType, "GetScript", parameters, host(),
                                   whenSucceeded([this](const BridgeResponsePtr& reply) {
                                       if (std::optional<Value> text = firstRow(reply)) openQueryStudio(*text);
                                   }),
@@ -89,7 +89,7 @@ void SqlServerBridgeDataController::helpTouched(const Value&) {
 void SqlServerBridgeDataController::showStatementResult(const std::string& statement) {
     std::optional<std::string> database = requireText(kSqlServerDatabases, "Database");
     if (!database) return;
-    SqlServerQueryDataController::executeQuery(*database, statement, screenViewController(),
+    SqlServerQueryDataController::executeQuery(*database, statement, host(),
                                   whenSucceeded([this](const BridgeResponsePtr& reply) {
                                       auto screen = shownScreen();
                                       if (!screen) return;
@@ -130,7 +130,7 @@ void SqlServerBridgeDataController::otherAlertDismissed(UIAlertView& alertView, 
     if (!job) return;
     auto parameters = std::make_shared<Array>(Array{*job, Value(*action)});
     // The job has changed whether or not the user is still on its screen: the answer is told.
-    BridgeCaller::InvokeAppSingle(AgentType, "ChangeJobState", parameters, screenViewController(),
+    BridgeCaller::InvokeAppSingle(AgentType, "ChangeJobState", parameters, host(),
                                   whenSucceeded(
                                       [](const BridgeResponsePtr& reply) {
                                           if (std::optional<Value> said = firstRow(reply))
@@ -155,7 +155,7 @@ bool SqlServerBridgeDataController::deleteRow() {
     std::optional<Value> database = schema ? requireValue(kSqlServerDatabases, "Database") : std::nullopt;
     if (!database) return false;
     auto parameters = std::make_shared<Array>(Array{*table, *schema, *database, Value("S")});
-    BridgeCaller::InvokeAppSingle(TableType, "DropTable", parameters, screenViewController(),
+    BridgeCaller::InvokeAppSingle(TableType, "DropTable", parameters, host(),
                                   whenSucceeded([this](const BridgeResponsePtr& reply) {
                                       if (std::optional<Value> text = firstRow(reply)) openQueryStudio(*text);
                                   }),

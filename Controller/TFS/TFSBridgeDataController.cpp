@@ -10,7 +10,7 @@
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
 #include "foundation/Util.h"
-#include "screens/BaseViewController.h"
+#include "platform/ui/UIViewController.h"
 #include "screens/DetailForm.h"
 #include "screens/BridgeScreenData.h"
 #include "screens/GridViewControllerProtocol.h"
@@ -71,7 +71,7 @@ const ActionTable& TFSBridgeDataController::classActions() {
 // ----- Helpers -----
 
 std::shared_ptr<BridgeScreenData> TFSBridgeDataController::screenRecord() const {
-    auto controller = screenViewController();
+    auto controller = host();
     return controller ? std::dynamic_pointer_cast<BridgeScreenData>(controller->screen()) : nullptr;
 }
 
@@ -81,7 +81,7 @@ std::string TFSBridgeDataController::screenId() const {
 }
 
 ParentPtr TFSBridgeDataController::parentNode() const {
-    auto controller = screenViewController();
+    auto controller = host();
     return controller ? controller->parent() : nullptr;
 }
 
@@ -108,12 +108,12 @@ bool TFSBridgeDataController::isFolder(const std::string& column) const {
 void TFSBridgeDataController::send(const std::string& service, const std::string& method, MutableArray parameters,
                                    std::function<void(TFSBridgeDataController&, const SingleResponse&)> onSuccess) {
     if (!parameters) return;
-    ActionCall::send<TFSBridgeDataController>(tfsService(service), method, std::move(parameters), screenViewController(),
+    ActionCall::send<TFSBridgeDataController>(tfsService(service), method, std::move(parameters), host(),
                                               strongSelf(), std::move(onSuccess));
 }
 
 void TFSBridgeDataController::reloadList() {
-    if (auto controller = screenViewController()) controller->refreshView();
+    if (auto controller = host()) controller->refreshView();
 }
 
 // ----- What a list asks -----
@@ -278,14 +278,15 @@ void TFSBridgeDataController::noteTouched(const Value&) {
 }
 
 void TFSBridgeDataController::openInstead(const Navigation* table, std::size_t count) {
-    auto controller = screenViewController();
+    auto controller = host();
     auto screen = screenRecord();
     if (!hasSelectedRow() || !controller || !screen) return;
     // Only this request names the other child, so a folder row still opens a folder.
     auto request = SegueRequest::of(screen.get());
     for (std::size_t i = 0; i < count; ++i)
         if (screen->id == table[i].from) request->childScreen = table[i].opens;
-    if (!request->childScreen.empty()) request->performFrom(*controller);
+    auto source = viewController();
+    if (!request->childScreen.empty() && source) request->performFrom(*source);
 }
 
 void TFSBridgeDataController::undoTouched(const Value&) {
@@ -404,7 +405,7 @@ void TFSBridgeDataController::editRow() {
 }
 
 void TFSBridgeDataController::showWorkItemScreen() {
-    auto controller = screenViewController();
+    auto controller = host();
     auto screen = screenRecord();
     if (!controller || !screen || !isWorkItemList(screen->id)) return;
     if (workItemMode_ != 1 && workItemMode_ != 2) workItemMode_ = lastClickedButton() == 2 ? 2 : 1;
@@ -463,7 +464,7 @@ void TFSBridgeDataController::saveRow(const Value& row, const std::shared_ptr<De
     std::weak_ptr<DetailForm> form = sender;
     ActionCall::send<TFSBridgeDataController>(
         tfsService("WorkItem"), workItemMode_ == 2 ? "UpdateWorkItem" : "CreateWorkItem", std::move(parameters),
-        screenViewController(), strongSelf(), [form](TFSBridgeDataController& self, const SingleResponse& reply) {
+        host(), strongSelf(), [form](TFSBridgeDataController& self, const SingleResponse& reply) {
             MessageHelper::ShowMessage(ActionCall::firstRow(reply, LocalizedStrings::OperationSuccessful()), false);
             // The form closes and marks the list for reloading; without one the list reloads now.
             if (auto shown = form.lock()) shown->afterSave();

@@ -34,7 +34,7 @@ void TableDesignerColumnDetailViewController::fetchLookups(std::function<void()>
     TableDesignerDataControllerPtr data = visibleDesigner();
     if (!data || data->dataTypes()) return ready();
     std::weak_ptr<TableDesignerDataController> designer = data;
-    auto delegate = std::dynamic_pointer_cast<BridgeCallerProtocol>(data->viewController());
+    std::weak_ptr<BridgeCallerProtocol> delegate = data->host();
     auto keep = [designer, ready = std::move(ready)](std::vector<std::string> types) {
         // Kept for the designer's later forms, failed or not: the first answer stays.
         TableDesignerDataControllerPtr data = designer.lock();

@@ -86,7 +86,7 @@ std::shared_ptr<TableDesignerViewController> TableDesignerDataController::tableV
 
 std::uint64_t TableDesignerDataController::designerMode() const {
     if (mode_) return *mode_;
-    auto controller = screenViewController();
+    auto controller = host();
     const ParentPtr parent = controller ? controller->parent() : nullptr;
     BaseDataControllerPtr opener = parent ? parent->dataController() : nullptr;
     if (!opener) return addMode;
@@ -96,7 +96,7 @@ std::uint64_t TableDesignerDataController::designerMode() const {
 }
 
 Value TableDesignerDataController::valueOnScreen(const std::string& screenId, const std::string& column) const {
-    auto controller = screenViewController();
+    auto controller = host();
     return getColumnValueInScreen(Value(screenId), column, controller ? controller->parent() : nullptr);
 }
 
@@ -159,7 +159,7 @@ std::vector<std::string> TableDesignerDataController::getDataTypes() const {
 void TableDesignerDataController::addRow() {
     editedRow_.reset();
     Value column = getnewRow();
-    if (auto grid = gridScreen()) grid->ShowDetail(column);
+    if (auto grid = mainGridViewController()) grid->ShowDetail(column);
 }
 
 Value TableDesignerDataController::getnewRow() {
@@ -176,7 +176,7 @@ Value TableDesignerDataController::getnewRow() {
 void TableDesignerDataController::editRow() {
     editedRow_ = selectedRowData().asObjectOf<ResponseRow>();
     if (!editedRow_) return;
-    if (auto grid = gridScreen()) grid->ShowDetail(Value(columnFromRow(*editedRow_)));
+    if (auto grid = mainGridViewController()) grid->ShowDetail(Value(columnFromRow(*editedRow_)));
 }
 
 bool TableDesignerDataController::deleteRow() {
@@ -347,7 +347,7 @@ void TableDesignerDataController::scriptTouched(const Value&) {
     std::weak_ptr<TableDesignerDataController> weak = std::static_pointer_cast<TableDesignerDataController>(shared_from_this());
     BridgeCaller::InvokeAppSingle(
         design_.bridgeType, isEditingTable() ? "AlterTable" : "CreateTable", std::make_shared<Array>(std::move(*parameters)),
-        screenViewController(),
+        host(),
         [weak](const BridgeResponsePtr& reply) {
             if (auto self = weak.lock()) ScriptAnswer::openInQueryStudio(*self, reply);
         },

@@ -6,7 +6,7 @@
 #include "foundation/NSManagedObjectContext+Operations.h"
 #include "foundation/Util.h"
 #include "platform/foundation/NSException.h"
-#include "screens/MainCollectionViewController.h"
+#include "platform/ui/UIViewController.h"
 #include "screens/MenuGridData.h"
 
 namespace {
@@ -52,7 +52,7 @@ void VisualStudioDataController::addRow() {
     ServerPtr server = newServer();
     if (!server) return;
     server->setPort(defaultPort);
-    if (auto grid = gridScreen()) grid->ShowDetail(Value(server));
+    if (auto grid = mainGridViewController()) grid->ShowDetail(Value(server));
 }
 
 void VisualStudioDataController::beforeEdit(const Value& row) {
@@ -97,7 +97,7 @@ void VisualStudioDataController::getToken(const Value& row) {
     auto server = row.asObjectOf<Server>();
     if (!server) return;
     std::weak_ptr<VisualStudioDataController> weak = std::static_pointer_cast<VisualStudioDataController>(shared_from_this());
-    auto delegate = std::dynamic_pointer_cast<BridgeCallerProtocol>(viewController());
+    std::weak_ptr<BridgeCallerProtocol> delegate = host();
     // A refusal was shown by the bridge client, a failure by the list: the list stays.
     BridgeCaller::GetVisualStudioToken(server, delegate, [weak](const BridgeResponsePtr& response) {
         if (!response || !response->singleResponse || !response->singleResponse->Success) return;

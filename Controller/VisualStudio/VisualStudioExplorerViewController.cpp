@@ -62,13 +62,13 @@ void VisualStudioExplorerViewController::afterLoad() {
     // The base would select the last row after an add: here it is the entry just added, if
     // the reload brought it.
     if (auto data = explorerData()) {
-        if (data->lastClickedButton() == 1) {
+        const std::uint64_t button = data->takeLastClickedButton();
+        if (button == 1) {
             setSelectedRow(data->determineSelectedRow());
             data->forgetAddedItem();
-        } else if (data->lastClickedButton() == 3) {
+        } else if (button == 3) {
             setSelectedRow(-1);
         }
-        data->setLastClickedButton(0);
     }
     MainCollectionViewController::afterLoad();
 }

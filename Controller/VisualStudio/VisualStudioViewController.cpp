@@ -122,10 +122,6 @@ void VisualStudioViewController::dismissPopup() {
     if (navigation && navigation->visibleViewController().get() != this) navigation->popToViewController(this, true);
 }
 
-void VisualStudioViewController::SimplePopoverControllerDidDismissPopover(SimplePopupViewController& popup) {
-    BaseViewController::SimplePopoverControllerDidDismissPopover(popup);
-}
-
 // ----- The explorer -----
 
 std::shared_ptr<VisualStudioExplorerViewController> VisualStudioViewController::currentExplorer() const {

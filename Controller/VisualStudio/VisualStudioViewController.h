@@ -73,7 +73,6 @@ public:
     // Lays the strip, the pages and the explorer panel out again.
     void setScrollViewSize();
     void dismissPopup() override;
-    void SimplePopoverControllerDidDismissPopover(SimplePopupViewController& popup) override;
 
     const MenuBarViewPtr& menubarView() const { return menubarView_; }
     const MultiTabViewPtr& multiTab() const { return multiTab_; }

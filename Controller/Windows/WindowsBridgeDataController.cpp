@@ -109,7 +109,7 @@ const ActionTable& WindowsBridgeDataController::classActions() {
 // ----- Helpers -----
 
 std::string WindowsBridgeDataController::screenId() const {
-    auto controller = screenViewController();
+    auto controller = host();
     return controller && controller->screen() ? controller->screen()->id : std::string();
 }
 
@@ -130,15 +130,15 @@ void WindowsBridgeDataController::send(const std::string& service, const std::st
                                        std::function<void(WindowsBridgeDataController&, const SingleResponse&)> onSuccess) {
     if (!parameters) return;
     ActionCall::send<WindowsBridgeDataController>(windowsService(service), method, std::move(parameters),
-                                                  screenViewController(), strongSelf(), std::move(onSuccess));
+                                                  host(), strongSelf(), std::move(onSuccess));
 }
 
 void WindowsBridgeDataController::reloadList() {
-    if (auto controller = screenViewController()) controller->refreshView();
+    if (auto controller = host()) controller->refreshView();
 }
 
 void WindowsBridgeDataController::reloadScreenBelow() {
-    auto controller = screenViewController();
+    auto controller = viewController();
     UINavigationController* navigation = controller ? controller->navigationController() : nullptr;
     if (!navigation) return;
     const auto& stack = navigation->viewControllers();
@@ -150,7 +150,7 @@ void WindowsBridgeDataController::reloadScreenBelow() {
 }
 
 void WindowsBridgeDataController::closeScreen() {
-    auto controller = screenViewController();
+    auto controller = viewController();
     UINavigationController* navigation = controller ? controller->navigationController() : nullptr;
     if (navigation && navigation->topViewController() == controller) navigation->popViewControllerAnimated(true);
 }
@@ -164,7 +164,7 @@ std::optional<std::string> WindowsBridgeDataController::getApplicationPoolAction
 }
 
 void WindowsBridgeDataController::toolbarAction(const Value& sender) {
-    auto controller = screenViewController();
+    auto controller = host();
     auto screen = controller ? std::dynamic_pointer_cast<BridgeScreenData>(controller->screen()) : nullptr;
     if (screen && !screen->toolbarMethod.empty() && respondsToSelector(*this, screen->toolbarMethod))
         performSelector(*this, screen->toolbarMethod, sender);
@@ -198,7 +198,7 @@ void WindowsBridgeDataController::confirmStateChange(const std::string& question
 void WindowsBridgeDataController::changeState(const StateChange& change, std::int64_t tag) {
     const std::optional<std::string> word = change.words->of(tag);
     if (!word) return;
-    auto controller = screenViewController();
+    auto controller = host();
     MutableArray parameters = ChainParameters(*this, controller ? controller->parent() : nullptr)
                                   .column(change.screen, change.keyColumn)
                                   .value(Value(*word))
@@ -244,7 +244,7 @@ void WindowsBridgeDataController::alertViewDidDismissWithButtonIndex(UIAlertView
 // ----- Users and groups -----
 
 void WindowsBridgeDataController::addRow() {
-    auto controller = screenViewController();
+    auto controller = host();
     if (!controller || !controller->screen()) return;
     const ScreenDataPtr& screen = controller->screen();
     if (screen->id == SCREEN_WIN_ACTIVE_DIRECTORY_USER_ID) {
@@ -255,7 +255,7 @@ void WindowsBridgeDataController::addRow() {
         auto request = SegueRequest::of(screen.get());
         request->childScreen = SCREEN_WIN_USER_GROUP_SELECTION_ID;
         request->contentIsMenu = false;
-        request->performFrom(*controller);
+        if (auto source = viewController()) request->performFrom(*source);
     }
 }
 
@@ -267,7 +267,7 @@ bool WindowsBridgeDataController::deleteRow() {
 }
 
 void WindowsBridgeDataController::removeUser() {
-    auto controller = screenViewController();
+    auto controller = host();
     MutableArray parameters = ChainParameters(*this, controller ? controller->parent() : nullptr)
                                   .column(SCREEN_WIN_ACTIVE_DIRECTORY_USER_ID, "DN")
                                   .take();
@@ -279,7 +279,7 @@ void WindowsBridgeDataController::removeUser() {
 
 // The last parameter of AddRemoveUserToGroup is "Yes" to remove and "No" to add.
 void WindowsBridgeDataController::removeGroup() {
-    auto controller = screenViewController();
+    auto controller = host();
     MutableArray parameters = ChainParameters(*this, controller ? controller->parent() : nullptr)
                                   .column(SCREEN_WIN_ACTIVE_DIRECTORY_USER_ID, "DN")
                                   .column(SCREEN_WIN_USER_MEMBEROF_ID, "DN")
@@ -294,7 +294,7 @@ void WindowsBridgeDataController::removeGroup() {
 }
 
 void WindowsBridgeDataController::saveGroup() {
-    auto controller = screenViewController();
+    auto controller = host();
     MutableArray parameters = ChainParameters(*this, controller ? controller->parent() : nullptr)
                                   .column(SCREEN_WIN_ACTIVE_DIRECTORY_USER_ID, "DN")
                                   .column(SCREEN_WIN_USER_GROUP_SELECTION_ID, "DN")
@@ -369,7 +369,7 @@ void WindowsBridgeDataController::changeUserPassword(UIAlertView& alertView) {
         MessageHelper::ShowMessage(LocalizedStrings::OperationFailed(), true);
         return;
     }
-    auto controller = screenViewController();
+    auto controller = host();
     MutableArray parameters = ChainParameters(*this, controller ? controller->parent() : nullptr)
                                   .column(SCREEN_WIN_ACTIVE_DIRECTORY_USER_ID, "DN")
                                   .value(Value(*encrypted))
@@ -380,7 +380,7 @@ void WindowsBridgeDataController::changeUserPassword(UIAlertView& alertView) {
 }
 
 void WindowsBridgeDataController::showEanbleDisableUser() {
-    auto controller = screenViewController();
+    auto controller = host();
     const ParentPtr parent = controller ? controller->parent() : nullptr;
     auto active = ChainParameters::read(*this, parent, SCREEN_WIN_ACTIVE_DIRECTORY_USER_ID, "IsActive");
     auto name = active ? ChainParameters::read(*this, parent, SCREEN_WIN_ACTIVE_DIRECTORY_USER_ID, "Name") : std::nullopt;
@@ -392,7 +392,7 @@ void WindowsBridgeDataController::showEanbleDisableUser() {
 }
 
 void WindowsBridgeDataController::changeUserState() {
-    auto controller = screenViewController();
+    auto controller = host();
     const ParentPtr parent = controller ? controller->parent() : nullptr;
     auto active = ChainParameters::read(*this, parent, SCREEN_WIN_ACTIVE_DIRECTORY_USER_ID, "IsActive");
     if (!active) return;
@@ -408,7 +408,7 @@ void WindowsBridgeDataController::changeUserState() {
 }
 
 void WindowsBridgeDataController::showUnlockUser() {
-    auto controller = screenViewController();
+    auto controller = host();
     const ParentPtr parent = controller ? controller->parent() : nullptr;
     auto locked = ChainParameters::read(*this, parent, SCREEN_WIN_ACTIVE_DIRECTORY_USER_ID, "IsLocked");
     if (!locked) return;
@@ -423,7 +423,7 @@ void WindowsBridgeDataController::showUnlockUser() {
 }
 
 void WindowsBridgeDataController::unlockUser() {
-    auto controller = screenViewController();
+    auto controller = host();
     MutableArray parameters = ChainParameters(*this, controller ? controller->parent() : nullptr)
                                   .column(SCREEN_WIN_ACTIVE_DIRECTORY_USER_ID, "DN")
                                   .take();
@@ -448,7 +448,7 @@ std::string WindowsBridgeDataController::getDate() {
 }
 
 Value WindowsBridgeDataController::eventlogParameters() {
-    auto controller = screenViewController();
+    auto controller = host();
     const std::string title = controller && controller->screen() ? controller->screen()->title : std::string();
     return Value(Array{Value(title), Value(getDate())});
 }

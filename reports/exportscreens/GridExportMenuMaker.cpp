@@ -14,7 +14,7 @@ std::shared_ptr<TableReportDataSource> GridExportMenuMaker::makeDataSource(const
     auto widths = [weak]() -> Dictionary {
         auto data = weak.lock();
         if (!data) return {};
-        auto host = std::dynamic_pointer_cast<CollectionViewController>(data->screenViewController());
+        auto host = std::dynamic_pointer_cast<CollectionViewController>(data->viewController());
         auto columns = host ? std::dynamic_pointer_cast<ColumnsRowViewController>(host->rowViewContoller()) : nullptr;
         if (columns && columns->columnWidth()) return *columns->columnWidth();
         return ColumnsRowViewController::getColumnWidths(*data);
@@ -24,7 +24,8 @@ std::shared_ptr<TableReportDataSource> GridExportMenuMaker::makeDataSource(const
 
 std::shared_ptr<ReportController> GridExportMenuMaker::makeController(const std::shared_ptr<TableDataController>& dataController,
                                                                       const std::shared_ptr<TableReportDataSource>& dataSource) {
-    auto screen = std::make_shared<GridExportScreen>(dataController ? dataController->screenViewController() : nullptr);
+    auto grid = dataController ? std::dynamic_pointer_cast<BaseViewController>(dataController->viewController()) : nullptr;
+    auto screen = std::make_shared<GridExportScreen>(grid);
     return std::make_shared<ReportController>(std::move(screen), dataSource);
 }
 

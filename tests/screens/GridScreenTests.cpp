@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "foundation/NSManagedObjectContext+Operations.h"
 #include "platform/dispatch/TestClock.h"
 #include "platform/ui/UINavigationItem.h"
@@ -21,6 +23,31 @@ public:
     std::string className() const override { return "Menus1Grid"; }
 };
 
+// A grid that counts the nodes it builds for children and each time its busy indicator
+// comes and goes.
+class CountingGrid : public MainCollectionViewController {
+public:
+    std::string className() const override { return "CountingGrid"; }
+    ParentPtr createParent() override {
+        ++nodesBuilt;
+        return MainCollectionViewController::createParent();
+    }
+    void requestStarted(const std::shared_ptr<BridgeRequest>& request) override {
+        const bool idle = hudCount() == 0;
+        MainCollectionViewController::requestStarted(request);
+        if (idle && HUD()) ++indicatorsShown;
+    }
+    void requestCompleted(const std::shared_ptr<BridgeResponse>& response) override {
+        const bool busy = hudCount() > 0;
+        MainCollectionViewController::requestCompleted(response);
+        if (busy && hudCount() == 0) ++indicatorsHidden;
+    }
+
+    int nodesBuilt = 0;
+    int indicatorsShown = 0;
+    int indicatorsHidden = 0;
+};
+
 class GridScreen : public GridScreenTest {
 protected:
     void SetUp() override {
@@ -33,6 +60,19 @@ protected:
                 screen->title = id == std::string("SCREEN_ALPHA") ? "Alpha" : id == std::string("SCREEN_BETA") ? "Beta" : "Bridges";
                 return screen;
             };
+    }
+    std::shared_ptr<CountingGrid> showCounting(UIDriver& driver, ScreenDataPtr screen, ParentPtr parent = nullptr) {
+        auto grid = std::make_shared<CountingGrid>();
+        grid->setScreen(std::move(screen));
+        grid->setParent(std::move(parent));
+        navigation = std::make_shared<UINavigationController>(grid);
+        driver.setRoot(navigation);
+        driver.settle();
+        return grid;
+    }
+    std::size_t asked(const std::string& screenId) const {
+        const std::vector<std::string> ids = registry->askedIds();
+        return std::size_t(std::count(ids.begin(), ids.end(), screenId));
     }
     MainCollectionViewController* top(UIDriver& driver) {
         auto stack = driver.navigationStack();
@@ -90,6 +130,74 @@ TEST_F(GridScreen, AMenuOpensTheTappedTilesScreen) {
     // A pushed screen goes back with the bar's back button.
     ASSERT_TRUE(driver.back());
     EXPECT_EQ(driver.navigationStack().size(), 1u);
+}
+
+// The data controller builds the child's node and description to see whether the child
+// opens at all; the segue hands the same ones over instead of building them again.
+TEST_F(GridScreen, OpeningAChildBuildsItsNodeAndItsScreenOnce) {
+    TestClock clock;
+    UIDriver driver("ipad");
+    struct Case {
+        const char* name;
+        bool menu;
+    };
+    for (const Case& test : {Case{"a menu's tile", true}, Case{"a bridge row", false}}) {
+        SCOPED_TRACE(test.name);
+        BridgeScreenDataPtr screen;
+        if (test.menu) {
+            screen = tileScreen();
+            screen->id = "SCREEN_MENU";
+            screen->dataController = Class<BaseDataController>::named("TableDataController");
+            screen->contentismenu = true;
+            screen->childScreens = {"SCREEN_ALPHA", "SCREEN_BETA"};
+            screen->toSegue = SEGUE_MENUS1;
+        } else {
+            screen = tablesScreen();
+            screen->rowView = Class<RowViewContoller>::named("ColumnsRowViewController");
+            screen->childscreen = "SCREEN_BETA";
+        }
+        auto grid = showCounting(driver, screen, test.menu ? nullptr : databasesNode());
+        ASSERT_TRUE(runUntil([&] { return grid->dataController()->count() >= 2 && grid->hudCount() == 0; }));
+        driver.settle();
+        grid->nodesBuilt = 0;
+        const std::size_t before = asked("SCREEN_BETA");
+
+        grid->selectRow(1);
+        grid->tapOnDisclosure(1);
+        driver.settle();
+        ASSERT_EQ(driver.navigationStack().size(), 2u);
+        auto* child = top(driver);
+        ASSERT_TRUE(child);
+        EXPECT_EQ(child->screen()->id, "SCREEN_BETA");
+        EXPECT_EQ(grid->nodesBuilt, 1);
+        EXPECT_EQ(asked("SCREEN_BETA"), before + 1);
+        ASSERT_TRUE(child->parent()->data().isObject());
+        EXPECT_EQ(child->parent()->data().asObject(), grid->dataController()->getRowData(1).asObject()) << "the node holds the tapped row";
+        EXPECT_EQ(child->callingViewController(), grid);
+    }
+}
+
+// From the grid's load to the page's reply the indicator stays up: shown once, hidden once.
+TEST_F(GridScreen, APageLoadShowsTheBusyIndicatorOnce) {
+    UIDriver driver("ipad");
+    auto grid = showCounting(driver, tablesScreen(), databasesNode());
+    ASSERT_TRUE(runUntil([&] { return grid->dataController()->table() && grid->hudCount() == 0; }));
+    driver.settle();
+    EXPECT_EQ(bridge.requests().size(), 1u);
+    EXPECT_EQ(grid->indicatorsShown, 1);
+    EXPECT_EQ(grid->indicatorsHidden, 1);
+    EXPECT_FALSE(grid->HUD());
+
+    // A menu loads at once: its indicator comes and goes within the load.
+    auto menu = tileScreen();
+    menu->dataController = Class<BaseDataController>::named("TableDataController");
+    menu->contentismenu = true;
+    menu->childScreens = {"SCREEN_ALPHA"};
+    auto tiles = showCounting(driver, menu);
+    EXPECT_EQ(tiles->dataController()->count(), 1u);
+    EXPECT_EQ(tiles->indicatorsShown, 1);
+    EXPECT_EQ(tiles->indicatorsHidden, 1);
+    EXPECT_EQ(tiles->hudCount(), 0u);
 }
 
 TEST_F(GridScreen, SeguesByPurposeOpenTheirOwnScreens) {

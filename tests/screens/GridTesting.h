@@ -64,7 +64,7 @@ public:
     // Tiles match by their text.
     void searchData(const std::string& text) override {
         if (text.empty()) TableDataController::searchData(text);
-        else filterRows(text, getMenuSearchBlock(text));
+        else filterRows(getMenuSearchBlock(text));
     }
     std::optional<std::int8_t> tilesButtons() override { return buttons; }
     std::optional<std::string> getDynamicImage(std::uint64_t row) override {

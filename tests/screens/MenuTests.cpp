@@ -136,6 +136,33 @@ TEST_F(Menus, TheBarOpensChildMenusUnderItsEntriesAndForgetsThemWhenClosed) {
     EXPECT_FALSE(bar->popover());
 }
 
+// A menu that closes on a choice closes itself, not the popover its handler opened.
+TEST_F(Menus, AChoiceThatOpensAPopoverLeavesItOpen) {
+    UIDriver driver("ipad");
+    TileData::tiles = numberedTiles(2);
+    auto grid = showMain(driver, tileScreen());
+    auto form = std::make_shared<UIViewController>();
+    std::weak_ptr<MainCollectionViewController> weak = grid;
+    auto opens = MenuItem::initWithText("Open", "add", [weak, form](MenuItem&) {
+        if (auto screen = weak.lock()) screen->showPopupController(form, {200, 100}, PopoverArrowDirectionNone, nullptr, true);
+    });
+    grid->showMenuPopup({opens, MenuItem::initWithText("Nothing", "edit")}, 4, true);
+    driver.settle();
+    ASSERT_TRUE(driver.tap("Open"));
+    driver.settle();
+    ASSERT_TRUE(grid->popupController());
+    EXPECT_EQ(grid->popupController()->viewController(), form.get());
+    EXPECT_FALSE(driver.viewWithText("Nothing")) << "the menu went";
+
+    // A choice that opens nothing closes the menu.
+    grid->showMenuPopup({MenuItem::initWithText("Nothing", "edit")}, 4, true);
+    driver.settle();
+    ASSERT_TRUE(driver.tap("Nothing"));
+    driver.settle();
+    EXPECT_FALSE(grid->popupController());
+    EXPECT_FALSE(driver.viewWithText("Nothing"));
+}
+
 TEST_F(Menus, AScreenShowsNoMenuWithoutEntries) {
     UIDriver driver("ipad");
     TileData::tiles = numberedTiles(2);

@@ -25,6 +25,7 @@
 #include "screens/BridgeScreenData.h"
 #include "screens/DetailForm.h"
 #include "screens/GridViewControllerProtocol.h"
+#include "screens/MenuItem.h"
 #include "screens/ScreenConstants.h"
 #include "screens/SegueRequest.h"
 #include "screens/TableDataController.h"
@@ -101,16 +102,33 @@ public:
         ++redraws;
         drawRows();
     }
+    // What a grid screen does on its own: recorded, not shown.
+    void changeRowViewController(const Class<RowViewContoller>& rowView) override {
+        asked.push_back("changeRowViewController " + rowView.name());
+    }
+    using BaseViewController::ShowDetail;
+    void ShowDetail(const Value& object) override { asked.push_back("ShowDetail"); }
+    void ShowRowDetail(const ResponseRowPtr& row) override { asked.push_back("ShowRowDetail"); }
+    void showMenuPopup(std::vector<MenuItemPtr> items, std::int64_t buttonId, bool closesOnChoice) override {
+        asked.push_back("showMenuPopup");
+    }
+    void showPagerPopup() override { asked.push_back("showPagerPopup"); }
+    void showAddEditDeletePopup() override { asked.push_back("showAddEditDeletePopup"); }
+    void showHideSearchBar() override { asked.push_back("showHideSearchBar"); }
+    void showScreen(const std::string& screenId, const std::string& segue) override { asked.push_back("showScreen " + screenId); }
     // As the grid host does: the child's node carries the selected row, and the child is the
-    // one the sender's request names (a menu: the tapped tile's own screen).
+    // one the sender's request names (a menu: the tapped tile's own screen), both taken as the
+    // data controller built them when it did.
     void prepareForSegue(UIStoryboardSegue& segue, const Value& sender) override {
         auto destination = std::dynamic_pointer_cast<BaseViewController>(segue.destinationViewController());
         if (!destination) return;
-        ParentPtr node = createParent();
-        const std::string childId = SegueRequest::carriedBy(sender, screen().get())->childScreenUnder(*node);
+        SegueRequestPtr request = SegueRequest::carriedBy(sender, screen().get());
+        ParentPtr node = request->builtNode() ? request->builtNode() : createParent();
+        const std::string childId = request->childScreenUnder(*node);
         destination->setParent(node);
         destination->setCallingViewController(self());
-        destination->setScreen(QuorAppDelegate::ApplicationDelegate()->GetScreen(childId, node));
+        ScreenDataPtr child = request->builtChild(childId);
+        destination->setScreen(child ? child : QuorAppDelegate::ApplicationDelegate()->GetScreen(childId, node));
     }
 
     // Each visible row's shown cells, or a tile's text.
@@ -139,6 +157,7 @@ public:
     std::string rowViewName = "GenericRowViewController";
     int afterLoads = 0;
     int redraws = 0;
+    std::vector<std::string> asked;
 
 private:
     void drawRows() {

@@ -498,7 +498,7 @@ TEST_F(TableData, AMenuListsItsScreensAndOpensTheTappedOne) {
     EXPECT_TRUE(menu->childscreen.empty());
 
     // A menu search reads the tiles' texts.
-    data->filterRows("user", TableDataController::getMenuSearchBlock("user"));
+    data->filterRows(TableDataController::getMenuSearchBlock("user"));
     EXPECT_EQ(grid->lines(), std::vector<std::string>{"Users"});
 }
 

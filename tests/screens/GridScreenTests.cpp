@@ -61,15 +61,6 @@ protected:
                 return screen;
             };
     }
-    std::shared_ptr<CountingGrid> showCounting(UIDriver& driver, ScreenDataPtr screen, ParentPtr parent = nullptr) {
-        auto grid = std::make_shared<CountingGrid>();
-        grid->setScreen(std::move(screen));
-        grid->setParent(std::move(parent));
-        navigation = std::make_shared<UINavigationController>(grid);
-        driver.setRoot(navigation);
-        driver.settle();
-        return grid;
-    }
     std::size_t asked(const std::string& screenId) const {
         const std::vector<std::string> ids = registry->askedIds();
         return std::size_t(std::count(ids.begin(), ids.end(), screenId));
@@ -156,7 +147,7 @@ TEST_F(GridScreen, OpeningAChildBuildsItsNodeAndItsScreenOnce) {
             screen->rowView = Class<RowViewContoller>::named("ColumnsRowViewController");
             screen->childscreen = "SCREEN_BETA";
         }
-        auto grid = showCounting(driver, screen, test.menu ? nullptr : databasesNode());
+        auto grid = showMain<CountingGrid>(driver, screen, test.menu ? nullptr : databasesNode());
         ASSERT_TRUE(runUntil([&] { return grid->dataController()->count() >= 2 && grid->hudCount() == 0; }));
         driver.settle();
         grid->nodesBuilt = 0;
@@ -180,7 +171,7 @@ TEST_F(GridScreen, OpeningAChildBuildsItsNodeAndItsScreenOnce) {
 // From the grid's load to the page's reply the indicator stays up: shown once, hidden once.
 TEST_F(GridScreen, APageLoadShowsTheBusyIndicatorOnce) {
     UIDriver driver("ipad");
-    auto grid = showCounting(driver, tablesScreen(), databasesNode());
+    auto grid = showMain<CountingGrid>(driver, tablesScreen(), databasesNode());
     ASSERT_TRUE(runUntil([&] { return grid->dataController()->table() && grid->hudCount() == 0; }));
     driver.settle();
     EXPECT_EQ(bridge.requests().size(), 1u);
@@ -193,7 +184,7 @@ TEST_F(GridScreen, APageLoadShowsTheBusyIndicatorOnce) {
     menu->dataController = Class<BaseDataController>::named("TableDataController");
     menu->contentismenu = true;
     menu->childScreens = {"SCREEN_ALPHA"};
-    auto tiles = showCounting(driver, menu);
+    auto tiles = showMain<CountingGrid>(driver, menu);
     EXPECT_EQ(tiles->dataController()->count(), 1u);
     EXPECT_EQ(tiles->indicatorsShown, 1);
     EXPECT_EQ(tiles->indicatorsHidden, 1);

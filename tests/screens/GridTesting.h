@@ -127,8 +127,9 @@ protected:
     }
 
     // A grid screen of the record at the root of a navigation controller on the window, shown.
-    MainCollectionViewControllerPtr showMain(UIDriver& driver, ScreenDataPtr screen, ParentPtr parent = nullptr) {
-        auto grid = std::make_shared<MainCollectionViewController>();
+    template <class Grid = MainCollectionViewController>
+    std::shared_ptr<Grid> showMain(UIDriver& driver, ScreenDataPtr screen, ParentPtr parent = nullptr) {
+        auto grid = std::make_shared<Grid>();
         grid->setScreen(std::move(screen));
         grid->setParent(std::move(parent));
         navigation = std::make_shared<UINavigationController>(grid);

@@ -50,16 +50,27 @@ TEST(RunLoopObserver, HearsEachActivityOfARunInOrderAlsoOfANestedRun) {
     Recorder recorder;
     auto observer = recorder.observe("");
     RunLoop::main().addObserver(observer, NSRunLoopCommonModes);
+    // Taken off however the test ends: a later test's run must not call into this recorder.
+    struct Removal {
+        RunLoopObserverPtr observer;
+        ~Removal() { RunLoop::main().removeObserver(observer, NSRunLoopCommonModes); }
+    } removal{observer};
     // A run that finds work: no wait.
     DispatchQueue::main()->async([] {});
     EXPECT_TRUE(RunLoop::main().runMode(NSDefaultRunLoopMode, 1));
     EXPECT_EQ(recorder.heard, (std::vector<std::string>{"entry", "timers", "sources", "exit"}));
 
     // A run that waits, is woken by a block from another pass, and runs a nested run inside it.
+    // The wake-up is set when the run is about to wait, not before the run: on a busy machine
+    // the run could otherwise reach its wait after the block was already due, and not wait.
     recorder.heard.clear();
-    DispatchQueue::main()->after(0.01, [] { RunLoop::main().runMode(UITrackingRunLoopMode, 0); });
+    auto wakeUp = RunLoopObserver::make(RunLoopBeforeWaiting, false, 0, [](RunLoopObserver&, RunLoopActivity) {
+        DispatchQueue::main()->after(0.05, [] { RunLoop::main().runMode(UITrackingRunLoopMode, 0); });
+    });
+    RunLoop::main().addObserver(wakeUp, NSDefaultRunLoopMode);
     while (!RunLoop::main().runMode(NSDefaultRunLoopMode, 5)) {
     }
+    RunLoop::main().removeObserver(wakeUp, NSDefaultRunLoopMode);
     const std::vector<std::string> nested{"entry", "timers", "sources", "exit"};
     auto at = std::search(recorder.heard.begin(), recorder.heard.end(), nested.begin(), nested.end());
     ASSERT_NE(at, recorder.heard.end()) << ::testing::PrintToString(recorder.heard);
@@ -69,7 +80,6 @@ TEST(RunLoopObserver, HearsEachActivityOfARunInOrderAlsoOfANestedRun) {
     ASSERT_NE(waiting, recorder.heard.end());
     EXPECT_EQ(*(waiting + 1), "woke");
     EXPECT_LT(waiting, at) << "the nested run comes after the wake-up";
-    RunLoop::main().removeObserver(observer, NSRunLoopCommonModes);
 }
 
 TEST(RunLoopObserver, IsCalledInItsModesByOrderAndOnceWhenItDoesNotRepeat) {

@@ -176,7 +176,10 @@ function(stelvane_bench name)
   target_link_libraries(bench_${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
   if(STELVANE_SANITIZE)
     # Here a benchmark only smokes the instrumented libraries: its own code is test code.
-    target_compile_options(bench_${name} PRIVATE ${STELVANE_TEST_OPTIMIZATION})
+    # The test header was made with GoogleTest's flags: a program compiled without them could
+    # not use it and would parse every header itself.
+    target_compile_options(bench_${name} PRIVATE ${STELVANE_TEST_OPTIMIZATION}
+                           $<TARGET_PROPERTY:GTest::gtest,INTERFACE_COMPILE_OPTIONS>)
     target_precompile_headers(bench_${name} REUSE_FROM test_pch)
   else()
     target_precompile_headers(bench_${name} REUSE_FROM library_pch)

@@ -115,8 +115,9 @@ TEST_F(LocalizedStringsTest, EveryKeyTheCodeAsksForResolvesInEveryStringsTable) 
         const std::string language = entry.path().stem().string();
         const Value table = Value::fromJSON(fileText(entry.path()));
         ASSERT_TRUE(table.isDictionary()) << language;
-        if (language == "en")
+        if (language == "en") {
             for (const auto& [key, text] : table.asDictionary()) EXPECT_EQ(text, Value(key)) << key;
+        }
         for (const std::string& key : keys) {
             const Value* text = table.asDictionary().find(key);
             const bool resolves = text && text->isString() && !text->asString().empty();

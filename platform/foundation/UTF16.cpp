@@ -3,8 +3,23 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace {
+
+// The length of the run of ASCII bytes at text[i], at most `limit` bytes, found eight bytes at
+// a time and rounded down to them: long texts are mostly ASCII, and each of their bytes is one
+// UTF-16 unit, so the walks below skip such runs without decoding.
+std::size_t asciiRun(std::string_view text, std::size_t i, std::size_t limit) {
+    std::size_t run = 0;
+    while (run + 8 <= limit && i + run + 8 <= text.size()) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i + run, 8);
+        if (word & 0x8080808080808080ULL) break;
+        run += 8;
+    }
+    return run;
+}
 
 // Decodes the character at text[i]: answers its length in bytes (at least 1) and its code
 // point, U+FFFD for an ill-formed sequence. An ill-formed sequence is as long as its valid
@@ -57,6 +72,10 @@ std::size_t unitsOf(char32_t codePoint) { return codePoint > 0xFFFF ? 2 : 1; }
 std::size_t walkToUnits(std::string_view text, std::size_t units, bool roundUp) {
     std::size_t i = 0, counted = 0;
     while (i < text.size() && counted < units) {
+        const std::size_t run = asciiRun(text, i, units - counted);
+        i += run;
+        counted += run;
+        if (i >= text.size() || counted >= units) break;
         char32_t c;
         const std::size_t length = decode(text, i, c);
         const std::size_t width = unitsOf(c);
@@ -72,6 +91,10 @@ std::size_t walkToUnits(std::string_view text, std::size_t units, bool roundUp) 
 std::size_t countUnitsTo(std::string_view text, std::size_t byteOffset, bool roundUp) {
     std::size_t units = 0;
     for (std::size_t i = 0; i < text.size() && i < byteOffset;) {
+        const std::size_t run = asciiRun(text, i, byteOffset - i);
+        i += run;
+        units += run;
+        if (i >= text.size() || i >= byteOffset) break;
         char32_t c;
         const std::size_t length = decode(text, i, c);
         if (i + length > byteOffset && !roundUp) break;
@@ -86,6 +109,10 @@ std::size_t countUnitsTo(std::string_view text, std::size_t byteOffset, bool rou
 std::size_t utf16Length(std::string_view text) {
     std::size_t units = 0;
     for (std::size_t i = 0; i < text.size();) {
+        const std::size_t run = asciiRun(text, i, text.size() - i);
+        i += run;
+        units += run;
+        if (i >= text.size()) break;
         char32_t c;
         i += decode(text, i, c);
         units += unitsOf(c);
@@ -104,6 +131,10 @@ std::vector<std::size_t> byteOffsetsForUTF16Offsets(std::string_view text, const
     for (const std::size_t units : utf16Offsets) {
         // As walkToUnits, from where the last offset left off.
         while (i < text.size() && counted < units) {
+            const std::size_t run = asciiRun(text, i, units - counted);
+            i += run;
+            counted += run;
+            if (i >= text.size() || counted >= units) break;
             char32_t c;
             const std::size_t length = decode(text, i, c);
             const std::size_t width = unitsOf(c);

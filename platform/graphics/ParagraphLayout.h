@@ -10,6 +10,7 @@
 //
 // Offsets are bytes of the UTF-8 text, as TextLayout counts them. Not thread-safe: one owner.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -22,6 +23,7 @@
 
 class ParagraphLayout {
 public:
+
     // Takes the text, style and wrapping width (above 0); cheap when nothing changed, and in
     // proportion to the changed paragraphs when only the text did.
     void update(const std::string& text, const TextStyle& style, double width);
@@ -49,19 +51,48 @@ private:
         int right = 0;              // right end of its widest line, pango units
     };
 
+    // A paragraph's pango layout kept for the next questions about it: an edit measures the
+    // paragraph it changed, and the caret and the drawing that follow ask about that one.
+    // A copy starts with none kept.
+    struct Kept {
+        struct Entry {
+            std::size_t paragraph = 0;
+            PangoLayout* layout = nullptr;  // one reference held
+        };
+        std::array<Entry, 2> entries;  // the most recently kept first
+
+        Kept() = default;
+        Kept(const Kept&) {}
+        Kept& operator=(const Kept&) {
+            clear();
+            return *this;
+        }
+        ~Kept() { clear(); }
+        void clear();
+    };
+
     std::size_t paragraphAtByte(std::size_t byteOffset) const;
     std::size_t paragraphAtY(std::int64_t y) const;
     // The style's runs that fall in the paragraph, counted from its start.
     std::vector<TextRun> runsOf(const Paragraph& paragraph) const;
     // From the calling thread's context; the caller unrefs it.
     PangoLayout* layoutOf(const Paragraph& paragraph) const;
+    // The kept layout of the paragraph, else null. The caller unrefs it.
+    PangoLayout* keptLayout(std::size_t index) const;
+    // The kept layout of the paragraph, else a new one, kept in place of the one kept longest
+    // ago. The caller unrefs it.
+    PangoLayout* layoutAt(std::size_t index) const;
+    void keep(std::size_t index, PangoLayout* layout) const;
     // Splits text_[from, to) into paragraphs; `last` when the text ends there.
     void split(std::size_t from, std::size_t to, bool last, std::vector<Paragraph>& into) const;
-    void measure(std::vector<Paragraph>::iterator first, std::vector<Paragraph>::iterator last);
+    // Answers the layout of the last paragraph measured (the caller unrefs it), or null when
+    // there is none.
+    PangoLayout* measure(std::vector<Paragraph>::iterator first, std::vector<Paragraph>::iterator last);
 
     std::string text_;
     TextStyle style_;
     double width_ = 0;
     bool laidOut_ = false;
     std::vector<Paragraph> paragraphs_;
+    mutable Kept kept_;
 };

@@ -4,6 +4,10 @@
 // code units, as the platform counts ranges. It does the arithmetic of an edit (where a
 // replacement goes and where the caret ends up, what the backspace key takes away, which line
 // break a typed return becomes); the views ask their delegates and announce the change.
+//
+// The text's length in UTF-16 units and the character where the selection starts are kept across
+// edits, so that an edit at the caret of a long text costs what the edit touches, not a walk
+// over the whole text.
 
 #include <optional>
 #include <string>
@@ -20,8 +24,10 @@ public:
     NSRange selectedRange() const { return selected_; }
     // Clamped to the text; answers whether the selection changed.
     bool setSelectedRange(NSRange range);
-    NSRange wholeRange() const { return {0, utf16Length(text_)}; }
-    std::string selectedText() const { return substringWithUTF16Range(text_, selected_); }
+    NSRange wholeRange() const { return {0, length_}; }
+    std::string selectedText() const;
+    // byteOffsetForUTF16Offset of the text, counted from the selection when it lies past it.
+    std::size_t byteOffsetOf(std::size_t utf16Offset) const;
 
     // Puts the replacement in the place of the range (clamped to the text); the caret goes
     // right after it.
@@ -37,6 +43,16 @@ public:
     std::string withLineBreaksOfText(const std::string& typed) const;
 
 private:
+    // A place where a character starts: its UTF-16 offset and its byte.
+    struct Mark {
+        std::size_t units = 0, byte = 0;
+    };
+    // The nearest known place at or before the UTF-16 offset.
+    Mark markAtOrBefore(std::size_t utf16Offset) const;
+
     std::string text_;
+    std::size_t length_ = 0;  // of text_ in UTF-16 units
     NSRange selected_;
+    // The character where selected_ starts (one unit before it when it falls inside a pair).
+    Mark selectedMark_;
 };

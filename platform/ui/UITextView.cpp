@@ -31,6 +31,7 @@ void UITextView::setDelegate(std::weak_ptr<UITextViewDelegate> delegate) {
 void UITextView::setText(std::string text) {
     buffer_.setText(std::move(text));
     attributed_.reset();
+    textOrLookChanged();
     updateContentSize();
     setNeedsDisplay();
 }
@@ -46,6 +47,7 @@ NSAttributedString UITextView::attributedText() const {
 void UITextView::setAttributedText(NSAttributedString text) {
     buffer_.setText(text.string());
     attributed_ = std::move(text);
+    textOrLookChanged();
     updateContentSize();
     setNeedsDisplay();
 }
@@ -53,6 +55,7 @@ void UITextView::setAttributedText(NSAttributedString text) {
 void UITextView::setFont(UIFont font) {
     noteExplicitlySet("font");
     font_ = std::move(font);
+    textOrLookChanged();
     updateContentSize();
     setNeedsDisplay();
 }
@@ -60,11 +63,13 @@ void UITextView::setFont(UIFont font) {
 void UITextView::setTextColor(UIColor color) {
     noteExplicitlySet("textColor");
     textColor_ = std::move(color);
+    textOrLookChanged();
     setNeedsDisplay();
 }
 
 void UITextView::setTextAlignment(NSTextAlignment alignment) {
     alignment_ = alignment;
+    textOrLookChanged();
     setNeedsDisplay();
 }
 
@@ -75,6 +80,7 @@ void UITextView::setEditable(bool editable) {
 
 void UITextView::setTextContainerInset(UIEdgeInsets inset) {
     textInset_ = inset;
+    textOrLookChanged();
     updateContentSize();
     setNeedsDisplay();
 }
@@ -100,8 +106,15 @@ TextStyle UITextView::textStyle() const {
 
 double UITextView::textWidth() const { return std::max(1.0, bounds().size.width - textInset_.left - textInset_.right); }
 
+void UITextView::textOrLookChanged() { layoutCurrent_ = false; }
+
 const ParagraphLayout& UITextView::laidOutText() const {
-    layout_.update(text(), textStyle(), textWidth());
+    const double width = textWidth();
+    if (!layoutCurrent_ || width != laidOutWidth_) {
+        layout_.update(text(), textStyle(), width);
+        layoutCurrent_ = true;
+        laidOutWidth_ = width;
+    }
     return layout_;
 }
 
@@ -125,7 +138,7 @@ CGSize UITextView::sizeThatFits(CGSize size) const {
 CGRect UITextView::caretRectForPosition(std::size_t utf16Offset) const {
     double line = font_.lineHeight();
     if (text().empty()) return CGRectMake(textInset_.left, textInset_.top, 2, line);
-    CGRect caret = laidOutText().caretRect(byteOffsetForUTF16Offset(text(), utf16Offset));
+    CGRect caret = laidOutText().caretRect(buffer_.byteOffsetOf(utf16Offset));
     // A run of blanks at the end of a wrapped line does not push the caret past the edge.
     return CGRectMake(textInset_.left + std::min(caret.origin.x, textWidth()), textInset_.top + caret.origin.y, 2, line);
 }
@@ -173,6 +186,7 @@ bool UITextView::replaceCharacters(NSRange range, const std::string& replacement
     auto keep = self();
     if (attributed_) attributed_->replaceCharactersInRange(range, replacement);
     buffer_.replace(range, replacement);
+    textOrLookChanged();
     updateContentSize();
     setNeedsDisplay();
     if (delegate) {
@@ -215,11 +229,12 @@ void UITextView::touchesEnded(const std::set<UITouch*>& touches, UIEvent*) {
     if (!isFirstResponder() && !becomeFirstResponder()) return;
     CGPoint inText{p.x - textInset_.left, p.y - textInset_.top};
     auto byte = laidOutText().byteIndexAt(inText);
-    std::size_t caret = utf16Length(text());
+    const std::size_t length = buffer_.wholeRange().length;
+    std::size_t caret = length;
     if (byte) {
         caret = utf16OffsetForByteOffset(text(), *byte);
         // Past the middle of a character puts the caret after it.
-        std::size_t next = std::min(utf16Length(text()), caret + 1);
+        std::size_t next = std::min(length, caret + 1);
         CGRect at = caretRectForPosition(caret), after = caretRectForPosition(next);
         if (next > caret && at.origin.y == after.origin.y && p.x > (at.origin.x + after.origin.x) / 2) caret = next;
     } else if (inText.y < 0) {

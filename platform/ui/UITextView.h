@@ -115,8 +115,15 @@ private:
     const ParagraphLayout& laidOutText() const;
     void updateContentSize();
 
+    // Marks the layout out of date with the text or its look.
+    void textOrLookChanged();
+
     TextEditingBuffer buffer_;
     mutable ParagraphLayout layout_;
+    // Whether layout_ has the present text and look at laidOutWidth_, so that the many
+    // questions of one edit and one drawing do not compare the whole text again each time.
+    mutable bool layoutCurrent_ = false;
+    mutable double laidOutWidth_ = 0;
     // Ranges over the text; empty for plain text.
     std::optional<NSAttributedString> attributed_;
     UIFont font_ = UIFont::systemFontOfSize(12);

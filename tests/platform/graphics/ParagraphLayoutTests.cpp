@@ -43,6 +43,22 @@ Answers answersOf(const ParagraphLayout& layout) {
     return a;
 }
 
+// The layout drawn into a picture of the box, its pixels as bytes.
+std::vector<unsigned char> pixelsOf(const ParagraphLayout& layout) {
+    Bitmap bitmap(200, 300);
+    {
+        CGContext context(bitmap);
+        layout.draw(context, {10, 5}, CGRectMake(0, 0, kWidth, 300));
+    }
+    std::vector<unsigned char> pixels;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const RGBA8 p = bitmap.pixel(x, y);
+            pixels.insert(pixels.end(), {p.r, p.g, p.b, p.a});
+        }
+    return pixels;
+}
+
 TEST(ParagraphLayout, MeasuresAndDrawsAsTheWholeTextLaidOutAtOnce) {
     TextStyle style = wrapping();
     TextRun big;
@@ -148,11 +164,13 @@ TEST(ParagraphLayout, AfterAnyEditItAnswersAsALayoutMadeAfresh) {
         ParagraphLayout edited;
         std::string text = edit.before;
         edited.update(text, wrapping(), kWidth);
+        answersOf(edited);  // paragraphs laid out before the edit, as a caret and taps would
         text.replace(edit.at, edit.remove, edit.insert);
         edited.update(text, wrapping(), kWidth);
         ParagraphLayout fresh;
         fresh.update(text, wrapping(), kWidth);
         EXPECT_EQ(answersOf(edited), answersOf(fresh));
+        EXPECT_TRUE(pixelsOf(edited) == pixelsOf(fresh)) << "drawn";
     }
 
     // Random edits of random bytes from an alphabet rich in breaks, each checked the same way.

@@ -53,7 +53,7 @@ BENCHMARK(BM_PointFilterSepia)->Unit(benchmark::kMillisecond);
 // earlier floor, takes the whole 21x21 kernel at every pixel and so did 20 times the work.)
 class BareBlur {
 public:
-    BareBlur() : across_(std::size_t(kWidth) * kHeight * 4) {
+    BareBlur() {
         for (double w : weights()) weights_.push_back(float(w));
     }
 
@@ -63,9 +63,11 @@ public:
         const unsigned char* in = cairo_image_surface_get_data(source);
         const int inStride = cairo_image_surface_get_stride(source);
         const int n = int(weights_.size()), half = n / 2;
+        // Made for each blur, as the application's is: its first touch is part of the work.
+        std::vector<float> across(std::size_t(kWidth) * kHeight * 4);
         for (int y = 0; y < kHeight; ++y) {
             const unsigned char* row = in + std::ptrdiff_t(y) * inStride;
-            float* out = &across_[std::size_t(y) * kWidth * 4];
+            float* out = &across[std::size_t(y) * kWidth * 4];
             for (int x = 0; x < kWidth; ++x) {
                 float sum[4] = {0, 0, 0, 0};
                 const int from = std::max(0, x - half), to = std::min(kWidth - 1, x + half);
@@ -85,7 +87,7 @@ public:
             const int from = std::max(0, y - half), to = std::min(kHeight - 1, y + half);
             for (int k = from; k <= to; ++k) {
                 const float w = weights_[std::size_t(k - y + half)];
-                const float* row = &across_[std::size_t(k) * kWidth * 4];
+                const float* row = &across[std::size_t(k) * kWidth * 4];
                 for (std::size_t i = 0; i < sum.size(); ++i) sum[i] += w * row[i];
             }
             unsigned char* out = data + std::ptrdiff_t(y) * stride;
@@ -97,7 +99,6 @@ public:
 
 private:
     std::vector<float> weights_;
-    std::vector<float> across_;
 };
 
 void BM_GaussianBlur(benchmark::State& state) {

@@ -55,8 +55,10 @@ public:
         // What a snap writes: what a shown window's display shows; without it the window's
         // views are drawn for it.
         std::function<Bitmap()> picture;
-        // How long "wait" commands wait at most.
-        double waitTimeout = 10;
+        // How long "wait" commands wait at most: a ceiling that tells a hung interface, not a
+        // pace (an instrumented build on a busy two-core machine takes tens of seconds to make
+        // and mail a PDF).
+        double waitTimeout = 120;
     };
 
     ScriptRunner(UIWindow& window, Options options);

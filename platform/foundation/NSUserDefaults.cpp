@@ -163,12 +163,16 @@ bool NSUserDefaults::setObject(const Value& value, std::string_view key) {
         return true;
     }
     std::string problem;
-    if (!value.toJSON(false, &problem)) {
+    const auto text = value.toJSON(false, &problem);
+    if (!text) {
         logLine("NSUserDefaults: refused to store \"" + std::string(key) + "\": " + problem);
         return false;
     }
     std::lock_guard lock(mutex_);
     ensureLoaded();
+    // What the file already holds is not written again: each start stores the version anew, and
+    // a write (with its syncs to the disk) is a good part of a start.
+    if (const Value* stored = persistent_.find(key); stored && stored->toJSON(false) == text) return true;
     persistent_.set(std::string(key), value);
     dirty_ = true;
     return true;

@@ -172,12 +172,31 @@ void flushNothing(png_structp) {}
 
 void ignoreWarning(png_structp, png_const_charp) {}
 
+// Whether every pixel is opaque: a screen's picture always is.
+bool isOpaque(cairo_surface_t* surface) {
+    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* in = data + std::ptrdiff_t(y) * stride;
+        std::uint32_t all = 0xff000000u;
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t word;
+            std::memcpy(&word, in + x * 4, 4);
+            all &= word;
+        }
+        if ((all & 0xff000000u) != 0xff000000u) return false;
+    }
+    return true;
+}
+
 // Straight RGBA, 8 bits a channel, with the sRGB chunk, as libpng's simplified writer puts it;
 // each row converted from cairo's premultiplied pixels just before it is written, so that no
 // copy of the whole picture is made (at a screen's size, its memory and the faults of its pages
-// were a good part of a headless start). Only plain data lives in this frame, which an error's
-// long jump leaves.
-bool writeRows(cairo_surface_t* surface, PNGSink& sink, std::uint8_t* row) {
+// were a good part of a headless start). With withoutAlpha (an opaque picture) RGB: the same
+// pixels, a quarter less to filter and compress. Only plain data lives in this frame, which an
+// error's long jump leaves.
+bool writeRows(cairo_surface_t* surface, PNGSink& sink, std::uint8_t* row, bool withoutAlpha = false) {
     const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
@@ -194,12 +213,25 @@ bool writeRows(cairo_surface_t* surface, PNGSink& sink, std::uint8_t* row) {
     }
     if (sink.file) png_init_io(png, sink.file);
     else png_set_write_fn(png, &sink, appendBytes, flushNothing);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
+                 withoutAlpha ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
         const unsigned char* in = data + std::ptrdiff_t(y) * stride;
+        if (withoutAlpha) {
+            for (int x = 0; x < width; ++x) {
+                std::uint32_t word;
+                std::memcpy(&word, in + x * 4, 4);
+                std::uint8_t* out = row + std::ptrdiff_t(x) * 3;
+                out[0] = std::uint8_t(word >> 16);
+                out[1] = std::uint8_t(word >> 8);
+                out[2] = std::uint8_t(word);
+            }
+            png_write_row(png, row);
+            continue;
+        }
         for (int x = 0; x < width; ++x) {
             std::uint32_t word;
             std::memcpy(&word, in + x * 4, 4);
@@ -232,7 +264,7 @@ bool Bitmap::writePNG(const std::string& path, std::string* error) const {
         return false;
     }
     std::vector<std::uint8_t> row(std::size_t(width()) * 4);
-    bool written = writeRows(surface_.get(), sink, row.data());
+    bool written = writeRows(surface_.get(), sink, row.data(), isOpaque(surface_.get()));
     if (std::fclose(sink.file) != 0 && written) {
         written = false;
         sink.message = std::strerror(errno);

@@ -33,6 +33,7 @@ public:
 
     static std::optional<Bitmap> readPNG(const std::string& path, std::string* error = nullptr);
     static std::optional<Bitmap> decodePNG(const std::uint8_t* data, std::size_t size, std::string* error = nullptr);
+    // An opaque picture (a screen's) is written as RGB, any other as RGBA; encodePNG is always RGBA.
     bool writePNG(const std::string& path, std::string* error = nullptr) const;
     std::optional<Bytes> encodePNG(std::string* error = nullptr) const;
 

@@ -8,37 +8,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <mutex>
 #include <unordered_set>
 
+#include "platform/graphics/FontFiles.h"
 #include "platform/graphics/ShapedText.h"
 
 namespace {
 
-// The fonts of the DejaVu core package. Nothing else is loaded, so no machine's font setup
-// changes a measurement.
-const char* const kFontFolder = "/usr/share/fonts/truetype/dejavu";
-// The slanted faces serve italic text of web pages; pango slants the upright ones where a
-// machine lacks them.
-const char* const kFontFiles[] = {"DejaVuSans.ttf",          "DejaVuSans-Bold.ttf",          "DejaVuSansMono.ttf",
-                                  "DejaVuSansMono-Bold.ttf", "DejaVuSerif.ttf",              "DejaVuSerif-Bold.ttf",
-                                  "DejaVuSans-Oblique.ttf",  "DejaVuSans-BoldOblique.ttf",   "DejaVuSansMono-Oblique.ttf",
-                                  "DejaVuSansMono-BoldOblique.ttf", "DejaVuSerif-Italic.ttf", "DejaVuSerif-BoldItalic.ttf"};
-
-// The fonts, read once for every thread: fontconfig's configuration is safe to share once
-// made, and reading the font files is most of what a thread's first text costs.
+// The fonts, found once for every thread: fontconfig's configuration is safe to share once
+// made, and finding the fonts is most of what a thread's first text costs.
 FcConfig* fontConfig() {
-    static FcConfig* const config = [] {
-        FcConfig* made = FcConfigCreate();  // lives for the process
-        const char* folder = std::getenv("STELVANE_FONT_DIR");
-        std::string dir = folder && *folder ? folder : kFontFolder;
-        for (const char* file : kFontFiles) {
-            std::string path = dir + "/" + file;
-            if (std::filesystem::exists(path)) FcConfigAppFontAddFile(made, reinterpret_cast<const FcChar8*>(path.c_str()));
-        }
-        return made;
-    }();
+    static FcConfig* const config = FontFiles::makeConfig(FontFiles::folder());  // lives for the process
     return config;
 }
 

@@ -164,6 +164,34 @@ TEST_F(UserDefaults, ANewProcessReadsWhatWasStored) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child process did not read the stored values";
 }
 
+// Every start stores the version and product again; the file (and its fsyncs) is written only
+// when what it would hold changes. A written file is a new one: the write goes through a rename.
+TEST_F(UserDefaults, StoringWhatTheFileHoldsWritesNothing) {
+    defaults().setObject(Value("1.0.0"), "version");
+    defaults().setInteger(1, "tiles");
+    defaults().setObject(Value(Array{Value(1), Value("a")}), "list");
+    ASSERT_TRUE(defaults().synchronize());
+    const auto inode = [&] {
+        struct stat info{};
+        return ::stat(defaults().filePath().c_str(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    NSUserDefaults::resetStandardUserDefaults();  // as the next start: loaded from the file
+    const ino_t written = inode();
+    ASSERT_NE(written, ino_t(0));
+
+    defaults().setObject(Value("1.0.0"), "version");
+    defaults().setInteger(1, "tiles");
+    defaults().setObject(Value(Array{Value(1), Value("a")}), "list");
+    EXPECT_TRUE(defaults().synchronize());
+    EXPECT_EQ(inode(), written) << "the same values were written again";
+
+    // A changed value is written.
+    defaults().setDouble(1.5, "tiles");
+    EXPECT_TRUE(defaults().synchronize());
+    EXPECT_NE(inode(), written);
+    EXPECT_NE(fileText(defaults().filePath()).find("1.5"), std::string::npos);
+}
+
 TEST_F(UserDefaults, NormalExitWritesPendingChanges) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);

@@ -39,6 +39,33 @@ TEST(Bitmap, PNGRoundTripKeepsStraightAlphaPixels) {
     EXPECT_EQ(decoded->rgbaBytes(), back->rgbaBytes());
 }
 
+// A screen's picture is opaque: its file holds no alpha channel (a quarter less to compress),
+// and reads back as the same pixels. One pixel short of opaque keeps the channel.
+TEST(Bitmap, AnOpaquePictureIsWrittenWithoutAlpha) {
+    TemporaryDirectory dir;
+    const std::uint8_t opaque[] = {255, 0, 0, 255, 0, 255, 0, 255, 1, 2, 3, 255, 200, 100, 50, 255};
+    std::uint8_t nearly[sizeof opaque];
+    std::copy(std::begin(opaque), std::end(opaque), nearly);
+    nearly[15] = 254;
+    const struct {
+        const char* name;
+        const std::uint8_t* rgba;
+        int colourType;  // the IHDR's: 2 RGB, 6 RGBA
+    } cases[] = {{"opaque", opaque, 2}, {"one pixel not", nearly, 6}, {"sample", nullptr, 6}};
+    for (const auto& c : cases) {
+        const Bitmap bitmap = c.rgba ? Bitmap::fromRGBA(2, 2, c.rgba) : sample();
+        const std::string path = (dir.path() / (std::string(c.name) + ".png")).string();
+        ASSERT_TRUE(bitmap.writePNG(path)) << c.name;
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GT(bytes.size(), 26u) << c.name;
+        EXPECT_EQ(int(std::uint8_t(bytes[25])), c.colourType) << c.name;
+        const auto back = Bitmap::readPNG(path);
+        ASSERT_TRUE(back) << c.name;
+        EXPECT_EQ(back->rgbaBytes(), bitmap.rgbaBytes()) << c.name;
+    }
+}
+
 TEST(Bitmap, BadPNGInputIsAnErrorNotACrash) {
     TemporaryDirectory dir;
     std::string error;

@@ -162,7 +162,9 @@ TEST(NumberFormatter, ReadingTextAnswersNothingForJunk) {
     for (const auto& c : cases) {
         const auto number = formatter(c.locale, c.style).numberFromString(c.text);
         ASSERT_EQ(number.has_value(), c.number.has_value()) << c.locale << " '" << c.text << "'";
-        if (number) EXPECT_DOUBLE_EQ(number->doubleValue(), *c.number) << c.text;
+        if (number) {
+            EXPECT_DOUBLE_EQ(number->doubleValue(), *c.number) << c.text;
+        }
     }
     // Whole numbers come back as integers, with every digit.
     const auto big = formatter("en_US", Style::DecimalStyle).numberFromString("9,007,199,254,740,993");

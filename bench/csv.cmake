@@ -1,2 +1,2 @@
 stelvane_bench(csv LIBS reports_csv SMOKE "BM_CSVParserFileEventsOnly")
-target_compile_definitions(bench_csv PRIVATE STELVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+target_compile_definitions(bench_csv PRIVATE STELVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}" STELVANE_PYTHON="${STELVANE_PYTHON}")

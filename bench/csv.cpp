@@ -80,7 +80,8 @@ const std::string& parserFile() {
 }
 
 double python(const std::string& arguments) {
-    const std::string command = "python3 -I " STELVANE_SOURCE_DIR "/bench/csv.py " + arguments;
+    // Debian's interpreter, the one the project's scripts are run with, not whichever is first on PATH.
+    const std::string command = STELVANE_PYTHON " -I " STELVANE_SOURCE_DIR "/bench/csv.py " + arguments;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return -1;
     char line[128] = {};

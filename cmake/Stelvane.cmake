@@ -37,10 +37,13 @@ set(STELVANE_TSAN_TEST_FOLDERS tests/platform/dispatch tests/platform/graphics t
     tests/reports tests/roads)
 
 # Test code gains nothing from optimisation, in any tree; the libraries it tests keep theirs.
-set(STELVANE_TEST_OPTIMIZATION -O0)
+set(STELVANE_TEST_FLAGS -O0)
 if(STELVANE_SANITIZE)
-  list(APPEND STELVANE_TEST_OPTIMIZATION -fno-sanitize=all)
+  list(APPEND STELVANE_TEST_FLAGS -fno-sanitize=all)
 endif()
+# A test that drops a wait's answer carries on as if the wait had ended well and fails later,
+# for a cause it does not name: the waits are [[nodiscard]], and dropping one fails the build.
+list(APPEND STELVANE_TEST_FLAGS -Werror=unused-result)
 
 # A linker that does the same work in a quarter of the processor time: every tree links about a
 # hundred programs against large static libraries. The default one when it is not installed.
@@ -110,7 +113,7 @@ endfunction()
 # stelvane_test(<name> LIBS libs... [SOURCES files...])
 # One GoogleTest program from every .cpp of the current folder (or the files given), run by
 # ctest in shards (stelvane_test_shards). In the sanitizer tree it links the instrumented
-# libraries; its own code is compiled plain there too (STELVANE_TEST_OPTIMIZATION).
+# libraries; its own code is compiled plain there too (STELVANE_TEST_FLAGS).
 function(stelvane_test name)
   cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
   if(ARG_SOURCES)
@@ -120,7 +123,7 @@ function(stelvane_test name)
   endif()
   add_executable(${name} ${sources})
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${STELVANE_TEST_UNITY_BATCH})
-  target_compile_options(${name} PRIVATE ${STELVANE_WARNINGS} ${STELVANE_TEST_OPTIMIZATION})
+  target_compile_options(${name} PRIVATE ${STELVANE_WARNINGS} ${STELVANE_TEST_FLAGS})
   # One precompiled test header for all programs (tests/support builds it). A program whose
   # flags differ simply compiles without it.
   target_precompile_headers(${name} REUSE_FROM test_pch)
@@ -178,7 +181,7 @@ function(stelvane_bench name)
     # Here a benchmark only smokes the instrumented libraries: its own code is test code.
     # The test header was made with GoogleTest's flags: a program compiled without them could
     # not use it and would parse every header itself.
-    target_compile_options(bench_${name} PRIVATE ${STELVANE_TEST_OPTIMIZATION}
+    target_compile_options(bench_${name} PRIVATE ${STELVANE_TEST_FLAGS}
                            $<TARGET_PROPERTY:GTest::gtest,INTERFACE_COMPILE_OPTIONS>)
     target_precompile_headers(bench_${name} REUSE_FROM test_pch)
   else()

@@ -85,6 +85,7 @@ bool NSMetadataQuery::startQuery() {
         rootPath_ = UbiquityContainer::rootPath();
         documentsPath_ = std::make_shared<const std::string>(UbiquityContainer::documentsPath());
         results_ = std::make_shared<const ItemList>();
+        ++generation_;
         std::weak_ptr<NSMetadataQuery> weak = weak_from_this();
         source_ = DispatchSource::read(descriptor, queue_);
         source_->setEventHandler([weak] {
@@ -157,6 +158,11 @@ void NSMetadataQuery::enableUpdates() {
 std::vector<NSMetadataItemPtr> NSMetadataQuery::results() const {
     std::lock_guard lock(mutex_);
     return results_ ? *results_ : ItemList{};
+}
+
+NSMetadataQuery::Snapshot NSMetadataQuery::snapshot() const {
+    std::lock_guard lock(mutex_);
+    return {results_ ? *results_ : ItemList{}, generation_};
 }
 
 std::size_t NSMetadataQuery::resultCount() const {
@@ -287,6 +293,7 @@ bool NSMetadataQuery::rescanLocked() {
         }
     }
     results_ = std::move(next);
+    ++generation_;
     return !same;
 }
 

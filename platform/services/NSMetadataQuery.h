@@ -16,6 +16,7 @@
 // The results are safe to read from any queue; the query is started and stopped from one.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -61,6 +62,15 @@ public:
     std::vector<NSMetadataItemPtr> results() const;
     std::size_t resultCount() const;
 
+    // The results with the number of the scan that made them. Numbers only grow, across a stop
+    // and a new start too, so of two snapshots read on different queues the one with the larger
+    // number is the newer, whichever arrives last.
+    struct Snapshot {
+        std::vector<NSMetadataItemPtr> items;
+        std::uint64_t generation = 0;
+    };
+    Snapshot snapshot() const;
+
     // Brings the results of every running query up to date with the container folder now.
     static void containerDidChange();
 
@@ -100,5 +110,6 @@ private:
     std::string rootPath_;
     std::shared_ptr<const std::string> documentsPath_;
     std::shared_ptr<const ItemList> results_;
+    std::uint64_t generation_ = 0;  // bumped with every new results_
     DispatchSourcePtr source_;
 };

@@ -52,32 +52,35 @@ void CloudFileList::update(std::function<void()> after) {
         return;
     }
     std::weak_ptr<CloudFileList> weak = weak_from_this();
-    DispatchQueue::global()->async([weak, query = query_, after = std::move(after), log = *log_] {
+    DispatchQueue::global()->async([weak, query = query_, after = std::move(after), log = *log_, read = listReadForTesting_] {
         query->disableUpdates();
-        const std::vector<NSMetadataItemPtr> results = query->results();
+        NSMetadataQuery::Snapshot snapshot = query->snapshot();
+        const std::vector<NSMetadataItemPtr>& results = snapshot.items;
         // Every item of a large folder is too much for every update: only when asked.
         if (log.verbose) logLine("Query Results: " + resultsDescription(results));
         // Row i and item i name one file: the visible names first, in the items' order, then the
         // hidden ones, which have no item.
-        std::vector<NSMetadataItemPtr> files;
-        std::vector<std::string> names;
-        files.reserve(results.size());
-        names.reserve(results.size());
+        SentList list;
+        list.generation = snapshot.generation;
+        list.files.reserve(results.size());
+        list.names.reserve(results.size());
         for (const NSMetadataItemPtr& item : results)
             if (!item->isHidden()) {
-                files.push_back(item);
-                names.push_back(item->fileSystemName());
+                list.files.push_back(item);
+                list.names.push_back(item->fileSystemName());
             }
         for (const NSMetadataItemPtr& item : results)
-            if (item->isHidden()) names.push_back(item->fileSystemName());
+            if (item->isHidden()) list.names.push_back(item->fileSystemName());
         log.detail("[iCloud] Finished file update with NSMetadataQuery");
+        if (read) read();
         const auto done = [after] {
             if (after) after();
         };
         DispatchQueue::main()->asyncFor(
             weak,
-            [files = std::move(files), names = std::move(names), done](CloudFileList& self) {
-                if (auto delegate = self.delegate_.lock()) delegate->cloudFilesDidChange(files, names);
+            [list = std::move(list), done](CloudFileList& self) mutable {
+                if (list.generation >= self.sent_.generation) self.sent_ = std::move(list);
+                if (auto delegate = self.delegate_.lock()) delegate->cloudFilesDidChange(self.sent_.files, self.sent_.names);
                 done();
             },
             done);

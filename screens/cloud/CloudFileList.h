@@ -4,7 +4,11 @@
 // folder whose every gathering and update sends the store's delegate the whole list.
 //
 // Main queue; the list is read from the query on the default global queue and posted back.
+// Reads of two updates can reach the main queue in the other order (the queue is concurrent,
+// and the query's gathering does not wait for a reader): a list older than one already sent is
+// never sent again, the newer one is sent in its place, so the delegate's last list is the newest.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +40,10 @@ public:
     const std::vector<std::string>& fileList() const { return fileList_; }
     void setFileList(std::vector<std::string> fileList) { fileList_ = std::move(fileList); }
 
+    // Runs on the reading queue once an update has read its list, before it is posted back: a
+    // test holds a read there to make a newer list arrive first.
+    void setListReadForTesting(std::function<void()> hook) { listReadForTesting_ = std::move(hook); }
+
 private:
     std::shared_ptr<const CloudStoreLog> log_;
     std::weak_ptr<CloudDocumentStoreDelegate> delegate_;
@@ -43,4 +51,13 @@ private:
     std::string fileExtension_ = "*";
     std::vector<std::string> previousQueryResults_;
     std::vector<std::string> fileList_;
+    std::function<void()> listReadForTesting_;
+
+    // The newest list sent to the delegate.
+    struct SentList {
+        std::uint64_t generation = 0;
+        std::vector<NSMetadataItemPtr> files;
+        std::vector<std::string> names;
+    };
+    SentList sent_;
 };

@@ -101,7 +101,7 @@ protected:
                                                                      const char* action = "add:") {
         grid->dataController()->setLastDetailViewController(nullptr);
         performSelector(*grid->dataController(), action, Value());
-        runUntil([&] { return formOf(grid) && isShown(*formOf(grid)); });
+        EXPECT_TRUE(runUntil([&] { return formOf(grid) && isShown(*formOf(grid)); })) << "the form never showed";
         driver.settle();
         return formOf(grid);
     }

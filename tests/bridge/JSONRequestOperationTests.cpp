@@ -288,7 +288,7 @@ TEST(JSONRequestOperationDeathTest, ACompletionThatComesWhileTheProgramExitsStil
             operation->setCompletionBlockWithSuccess(nullptr, nullptr);
             operation->start();
             operation.reset();
-            runUntil([] { return completionWaiting.load(); });
+            (void)runUntil([] { return completionWaiting.load(); });  // the exit status says
             std::exit(completionWaiting ? 0 : 2);
         },
         ::testing::ExitedWithCode(0), "");
@@ -325,7 +325,7 @@ TEST(JSONRequestOperationDeathTest, RowsStillBeingReadWhenTheProgramEndsAreReadB
                                                                                    nullptr, nullptr);
             operation->setJSONElementReader(std::make_shared<RowsReadAcrossTheEnd>());
             operation->start();
-            runUntil([] { return rowsBeingRead.load(); });
+            (void)runUntil([] { return rowsBeingRead.load(); });  // the exit status says
             ProcessEnd::exit(rowsBeingRead ? 0 : 2);
         },
         ::testing::ExitedWithCode(0), "");

@@ -60,6 +60,6 @@ inline Outcome run(NSURLRequest request) {
     Outcome outcome;
     auto operation = operationInto(outcome, std::move(request));
     operation->start();
-    runUntil([&] { return outcome.done; });
+    EXPECT_TRUE(runUntil([&] { return outcome.done; })) << "the operation never completed";
     return outcome;
 }

@@ -387,7 +387,8 @@ TEST_F(VisualStudioLogOnTest, ARefusalAnywhereLeavesTheApplicationOnTheSavedBrid
         c.arrange(at, *server);
         BridgeCaller::GetVisualStudioToken(server, screen, [this](const BridgeResponsePtr&) { ++handled; });
         answer(c.button);
-        runUntil([&] { return at.requestCount() == c.sent.size() && screen->busy == 0; });
+        EXPECT_TRUE(runUntil([&] { return at.requestCount() == c.sent.size() && screen->busy == 0; }))
+            << at.requestCount() << " requests, busy " << screen->busy;
         ASSERT_TRUE(runUntilIdle([&] { return at.answeredAll() && bridge.answeredAll(); }));
         EXPECT_EQ(methods(at), c.sent);
         EXPECT_EQ(handled, 0);

@@ -230,8 +230,7 @@ TEST(URLConnectionOperation, AStreamedBodyGoesOutWithUploadProgress) {
     std::atomic<int> completions{0};
     ASSERT_TRUE(runToCompletion(operation, completions));
     ASSERT_FALSE(operation->error());
-    runUntil([&] { return lastTotal == std::int64_t(body.size()); });
-    EXPECT_EQ(lastTotal, std::int64_t(body.size()));
+    EXPECT_TRUE(runUntil([&] { return lastTotal == std::int64_t(body.size()); })) << "last total " << lastTotal;
     EXPECT_EQ(summed, std::int64_t(body.size()));
     EXPECT_EQ(expected, std::int64_t(body.size()));
     ASSERT_EQ(bridge.requestCount(), 1u);

@@ -77,7 +77,8 @@ protected:
     template <class Form = QuickDetailViewController>
     std::shared_ptr<Form> formOf(const MainCollectionViewControllerPtr& grid) {
         std::shared_ptr<DetailForm> opened;
-        runUntil([&] { return (opened = grid->dataController()->lastDetailViewController()) != nullptr; });
+        EXPECT_TRUE(runUntil([&] { return (opened = grid->dataController()->lastDetailViewController()) != nullptr; }))
+            << "the form never opened";
         driver->settle();
         grid->dataController()->setLastDetailViewController(nullptr);
         return std::dynamic_pointer_cast<Form>(opened);

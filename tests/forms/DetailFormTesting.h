@@ -76,7 +76,8 @@ protected:
         caller->ShowDetail(row, Class<DetailForm>::named(formClass), title);
         std::shared_ptr<DetailForm> opened;
         // The tree is built on another queue.
-        runUntil([&] { return (opened = caller->dataController()->lastDetailViewController()) != nullptr; });
+        EXPECT_TRUE(runUntil([&] { return (opened = caller->dataController()->lastDetailViewController()) != nullptr; }))
+            << "the form never opened";
         driver->settle();
         return std::dynamic_pointer_cast<Form>(opened);
     }

@@ -59,7 +59,8 @@ protected:
         root->setControllerName("FormDialogWebController");
         root->setObject(Value(url));
         auto web = std::dynamic_pointer_cast<FormDialogWebController>(show(root));
-        runUntil([&] { return !UIApplication::sharedApplication().isNetworkActivityIndicatorVisible(); });
+        EXPECT_TRUE(runUntil([&] { return !UIApplication::sharedApplication().isNetworkActivityIndicatorVisible(); }))
+            << "the page never finished loading";
         driver->settle();
         return web;
     }

@@ -59,7 +59,8 @@ protected:
         caller->dataController()->setLastDetailViewController(nullptr);
         performSelector(*caller->dataController(), "orderTouched:");
         std::shared_ptr<DetailForm> opened;
-        runUntil([&] { return (opened = caller->dataController()->lastDetailViewController()) != nullptr; });
+        EXPECT_TRUE(runUntil([&] { return (opened = caller->dataController()->lastDetailViewController()) != nullptr; }))
+            << "the ordering form never opened";
         driver->settle();
         return std::dynamic_pointer_cast<OrderingDetailViewController>(opened);
     }
@@ -67,7 +68,7 @@ protected:
     bool orderOpensNothing() {
         caller->dataController()->setLastDetailViewController(nullptr);
         performSelector(*caller->dataController(), "orderTouched:");
-        runUntilIdle();
+        EXPECT_TRUE(runUntilIdle()) << "the action never ended";
         driver->settle();
         return caller->dataController()->lastDetailViewController() == nullptr;
     }

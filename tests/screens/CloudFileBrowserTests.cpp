@@ -48,12 +48,21 @@ protected:
         host.showCloudFileBrowser(true, "report.csv", "csv", "", title, std::move(chooser));
         driver.settle();
         auto dialog = shownDialog(host);
-        if (dialog) waitForList(driver, dialog, 2);
+        if (!dialog) {
+            ADD_FAILURE() << "no cloud dialog shown";
+            return nullptr;
+        }
+        if (!waitForList(driver, dialog, 2)) {
+            ADD_FAILURE() << "the dialog's list never showed its two files";
+            return nullptr;
+        }
         return dialog;
     }
-    static void waitForList(UIDriver& driver, const MainCollectionViewControllerPtr& level, std::size_t rows) {
-        runUntil([&] { return level->dataController()->count() == rows; });
+    [[nodiscard]] static bool waitForList(UIDriver& driver, const MainCollectionViewControllerPtr& level, std::size_t rows) {
+        const bool reached = runUntil([&] { return level->dataController()->count() == rows; });
         driver.settle();
+        if (!reached) ADD_FAILURE() << "the list has " << level->dataController()->count() << " rows, not " << rows;
+        return reached;
     }
     // Each tile's item names the file the tile shows.
     static void expectPaired(const MainCollectionViewControllerPtr& level) {
@@ -97,11 +106,11 @@ TEST_F(CloudDialog, TheLevelListsVisibleCloudFilesEachWithItsOwnItemAndFollowsCh
 
         // A file arriving from elsewhere shows up while the dialog is open.
         write("c.pdf", "%PDF");
-        waitForList(driver, dialog, 3);
+        ASSERT_TRUE(waitForList(driver, dialog, 3));
         EXPECT_EQ(sortedNames(dialog), (std::vector<std::string>{"a.csv", "b.txt", "c.pdf"}));
         expectPaired(dialog);
         fs::remove(folder + "/c.pdf");
-        waitForList(driver, dialog, 2);
+        ASSERT_TRUE(waitForList(driver, dialog, 2));
     }
 }
 
@@ -117,7 +126,7 @@ TEST_F(CloudDialog, TheSearchKeepsEachTileWithItsItemAndTheColumnShowsTheName) {
     EXPECT_EQ(data->columnValues(0), (Array{Value(std::string("b.txt"))}));
     // A new list is searched again.
     write("bb.txt", "");
-    runUntil([&] { return data->rows().size() == 3; });
+    ASSERT_TRUE(runUntil([&] { return data->rows().size() == 3; })) << data->rows().size() << " rows";
     EXPECT_EQ(sortedNames(dialog), (std::vector<std::string>{"b.txt", "bb.txt"}));
     expectPaired(dialog);
     data->searchData("");
@@ -182,7 +191,7 @@ TEST_F(CloudDialog, DeleteShowsThenHidesTheBusyIndicatorAndClearsTheSelection) {
         ASSERT_TRUE(runUntil([&] { return dialog->hudCount() == 0; }));
         RunLoop::main().removeObserver(watch, NSRunLoopCommonModes);
         EXPECT_EQ(mostShown, 1u);
-        waitForList(driver, dialog, before - 1);
+        ASSERT_TRUE(waitForList(driver, dialog, before - 1));
         EXPECT_FALSE(fs::exists(folder + "/" + name));
         EXPECT_EQ(dialog->selectedRow(), -1);
         EXPECT_EQ(rowNamed(dialog, name), -1);
@@ -245,7 +254,7 @@ TEST_F(CloudDialog, AScreensSaveToTheCloudSaysSoOrGivesOneError) {
 TEST_F(CloudDialog, TheGeneralBrowserIsTitledForTheCloudAndPreviewsATappedFile) {
     UIDriver driver("ipad");
     auto browser = showBrowser(driver, SCREEN_GENERAL_CLOUD_FILE_BROWSER_ID);
-    waitForList(driver, browser, 2);
+    ASSERT_TRUE(waitForList(driver, browser, 2));
     EXPECT_EQ(browser->title(), "File Browser [iCloud]");
     EXPECT_EQ(browser->dataController()->className(), "GeneralCloudFileBrowserController");
     EXPECT_EQ(browser->rowViewContoller()->tilesButtons(), 1);

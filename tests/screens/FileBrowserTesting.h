@@ -175,7 +175,7 @@ protected:
     }
     // The level's bridge calls answered: the busy indicator is gone.
     static void waitForCalls(UIDriver& driver, const MainCollectionViewControllerPtr& level) {
-        runUntil([&] { return level->hudCount() == 0; });
+        EXPECT_TRUE(runUntil([&] { return level->hudCount() == 0; })) << "the busy indicator stayed";
         driver.settle();
     }
     // Closes the alerts on screen, as the user reads them.
@@ -218,7 +218,7 @@ protected:
     // The folder form opened last on the level, once it is built (on a global queue) and shown.
     static std::shared_ptr<FolderForm> openedForm(const MainCollectionViewControllerPtr& level) {
         auto form = [&] { return std::dynamic_pointer_cast<FolderForm>(level->dataController()->lastDetailViewController()); };
-        runUntil([&] { return form() != nullptr; });
+        EXPECT_TRUE(runUntil([&] { return form() != nullptr; })) << "the folder form never opened";
         return form();
     }
     static std::vector<std::string> messages() {

@@ -201,7 +201,7 @@ TEST_F(RemoteBrowser, TheFolderFormMakesAFolderInTheFolderOnScreen) {
     EXPECT_EQ(sent("CreateDirectory"), std::vector<Array>{strings({"C:\\Projects", "Docs"})});
     EXPECT_EQ(messages(), std::vector<std::string>{"Directory created."});
     // The level reloads.
-    runUntil([&] { return !sent("GetDirectoryCotents").empty(); });
+    ASSERT_TRUE(runUntil([&] { return !sent("GetDirectoryCotents").empty(); })) << "the level never reloaded";
     EXPECT_EQ(sent("GetDirectoryCotents"), std::vector<Array>{strings({"C:\\Projects", "*.sln"})});
 }
 

@@ -13,12 +13,12 @@ double waitCeiling();
 // the timeout, in real seconds, has passed; always at least one turn. Answers whether the
 // condition came true. Time-dependent tests hold time with the test clock
 // (platform/dispatch/TestClock.h) instead of waiting.
-bool runUntil(const std::function<bool()>& condition, double timeoutSeconds = waitCeiling());
+[[nodiscard]] bool runUntil(const std::function<bool()>& condition, double timeoutSeconds = waitCeiling());
 
 // Runs the main run loop until it is idle (RunLoop::isIdle) with the condition holding, such
 // as a fake bridge having answered every request (FakeBridge::answeredAll): then whatever
 // was going to happen has happened, and a test can check that something did not.
-bool runUntilIdle(const std::function<bool()>& condition = [] { return true; });
+[[nodiscard]] bool runUntilIdle(const std::function<bool()>& condition = [] { return true; });
 
 // Runs time at the given factor for as long as it lives (0.01: a second passes in 10 ms).
 struct ScaledTime {

@@ -75,7 +75,8 @@ protected:
     // The form the list opened last, built and shown.
     std::shared_ptr<AccessDetailViewController> openedForm() {
         std::shared_ptr<DetailForm> opened;
-        runUntil([&] { return (opened = list->dataController()->lastDetailViewController()) != nullptr; });
+        EXPECT_TRUE(runUntil([&] { return (opened = list->dataController()->lastDetailViewController()) != nullptr; }))
+            << "the form never opened";
         driver->settle();
         return std::dynamic_pointer_cast<AccessDetailViewController>(opened);
     }

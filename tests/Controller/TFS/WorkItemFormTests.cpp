@@ -24,7 +24,7 @@ protected:
         if (button == 1) data->addRow();
         else data->editRow();
         std::shared_ptr<DetailForm> opened;
-        runUntil([&] { return (opened = data->lastDetailViewController()) != nullptr; });
+        EXPECT_TRUE(runUntil([&] { return (opened = data->lastDetailViewController()) != nullptr; })) << "the form never opened";
         driver.settle();
         return std::dynamic_pointer_cast<QuickDetailViewController>(opened);
     }

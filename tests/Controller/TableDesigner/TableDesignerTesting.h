@@ -151,7 +151,8 @@ protected:
         designer->dataController()->setLastDetailViewController(nullptr);
         press(action);
         std::shared_ptr<DetailForm> opened;
-        runUntil([&] { return (opened = designer->dataController()->lastDetailViewController()) != nullptr; });
+        EXPECT_TRUE(runUntil([&] { return (opened = designer->dataController()->lastDetailViewController()) != nullptr; }))
+            << "the column form never opened";
         driver->settle();
         return std::dynamic_pointer_cast<TableDesignerColumnDetailViewController>(opened);
     }

@@ -43,7 +43,7 @@ protected:
         NameForm::opened.reset();
         open();
         // The form is built on a global queue first.
-        runUntil([] { return NameForm::opened != nullptr; });
+        EXPECT_TRUE(runUntil([] { return NameForm::opened != nullptr; })) << "the name form never opened";
         settle(driver);
         return std::move(NameForm::opened);
     }
@@ -51,7 +51,7 @@ protected:
     bool opensNoForm(UIDriver& driver, const std::function<void()>& open) {
         NameForm::opened.reset();
         open();
-        runUntilIdle();
+        EXPECT_TRUE(runUntilIdle()) << "the action never ended";
         settle(driver);
         return NameForm::opened == nullptr;
     }
@@ -59,7 +59,7 @@ protected:
     void save(UIDriver& driver, const std::shared_ptr<NameForm>& form, const std::string& name) {
         data()->saveRow(Value::dictionary({{"name", Value(name)}}), form);
         settle(driver);
-        runUntil([&] { return workspace->currentExplorer()->hudCount() == 0; });
+        EXPECT_TRUE(runUntil([&] { return workspace->currentExplorer()->hudCount() == 0; })) << "the busy indicator stayed";
         settle(driver);
     }
 };

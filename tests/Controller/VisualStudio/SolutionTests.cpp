@@ -79,8 +79,7 @@ TEST_F(SolutionTest, EveryWayOfDroppingUnsavedEditsAsksAndCancelKeepsThem) {
         settle(driver);
         ASSERT_TRUE(driver.pressAlertButton("Ok"));
         settle(driver);
-        runUntil([&] { return c.ran() && workspace->hudCount() == 0; });
-        EXPECT_TRUE(c.ran());
+        EXPECT_TRUE(runUntil([&] { return c.ran() && workspace->hudCount() == 0; })) << "ran: " << c.ran();
         settle(driver);
         UIAlertView::discardAll();
         workspace.reset();

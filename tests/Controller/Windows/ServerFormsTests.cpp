@@ -27,7 +27,8 @@ protected:
         caller->dataController()->setLastDetailViewController(nullptr);
         performSelector(*caller->dataController(), action, Value());
         std::shared_ptr<DetailForm> opened;
-        runUntil([&] { return (opened = caller->dataController()->lastDetailViewController()) != nullptr; });
+        EXPECT_TRUE(runUntil([&] { return (opened = caller->dataController()->lastDetailViewController()) != nullptr; }))
+            << "the form never opened";
         driver->settle();
         return std::dynamic_pointer_cast<QuickDetailViewController>(opened);
     }

@@ -166,7 +166,7 @@ TEST(DispatchSourceTimer, ATimerSetAfterTheOnlyWakeUpWasTakenBackAndItsTimePasse
     cancelled->resume();
     cancelled->cancel();
     const auto passed = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
-    runUntil([&] { return std::chrono::steady_clock::now() > passed; });
+    ASSERT_TRUE(runUntil([&] { return std::chrono::steady_clock::now() > passed; }));
 
     Journal journal;
     auto timer = journaledTimer(journal);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
+#include "platform/dispatch/DispatchSemaphore.h"
 #include "screens/cloud/CloudDocumentError.h"
+#include "screens/cloud/CloudFileList.h"
 #include "tests/screens/cloud/CloudStoreTesting.h"
 
 namespace {
@@ -107,6 +111,38 @@ TEST_F(StoreFixture, TwoChangesGiveTwoCallsEachWithTheWholeList) {
     EXPECT_EQ(list(3), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
     settle();
     EXPECT_EQ(delegate->lists.size(), 3u);
+}
+
+// An update's read of the list can reach the main queue after a newer one: the query's gathering
+// does not wait for a reader, and the reads run on a concurrent queue. The older list must not
+// have the last word, or the browser stays without the files for good.
+TEST_F(StoreFixture, AListReadBeforeANewerOneThatArrivesAfterItDoesNotReplaceIt) {
+    makeCloudFolder();
+    writeFile(cloudPath("a.txt"), "a");
+    auto fileList = std::make_shared<CloudFileList>(std::make_shared<CloudStoreLog>());
+    fileList->setDelegate(delegate);
+    fileList->start();
+    ASSERT_EQ(list(1), std::vector<std::string>{"a.txt"});
+
+    // The next read is held once it has read its list, until the newer list is in.
+    auto reads = std::make_shared<std::atomic<int>>(0);
+    DispatchSemaphore release;
+    fileList->setListReadForTesting([reads, release]() mutable {
+        if (reads->fetch_add(1) == 0) release.wait();
+    });
+    fileList->update(nullptr);
+    ASSERT_TRUE(runUntil([&] { return reads->load() == 1; }));
+
+    // A new file, and the query gathers again: its list is read and sent while the first waits.
+    writeFile(cloudPath("b.txt"), "b");
+    fileList->query()->stopQuery();
+    fileList->start();
+    ASSERT_EQ(list(2), (std::vector<std::string>{"a.txt", "b.txt"}));
+
+    release.signal();
+    EXPECT_EQ(list(3), (std::vector<std::string>{"a.txt", "b.txt"})) << "the older read came last";
+    EXPECT_EQ(delegate->lists[2].items, (std::vector<std::string>{"a.txt", "b.txt"}));
+    fileList->stop();
 }
 
 TEST_F(StoreFixture, AnExtensionFromTheDelegateLimitsTheList) {

@@ -282,7 +282,7 @@ TEST(AsyncSocketAccepting, OutOfDescriptorsTheListenerRestsAndLaterAcceptsWhatWa
         const double before = processSeconds();
         bool waited = false;
         DispatchQueue::main()->after(0.5, [&] { waited = true; });
-        runUntil([&] { return waited; });
+        ASSERT_TRUE(runUntil([&] { return waited; }));
         busy = processSeconds() - before;
         EXPECT_EQ(listener.recorder->count("accept"), 0);
     }

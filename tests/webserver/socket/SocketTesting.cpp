@@ -111,7 +111,7 @@ bool Listener::listen(const std::optional<std::string>& interface) {
 Connection::Connection(const std::string& host) {
     listener.listen(host == "::1" ? "::1" : "127.0.0.1");
     client = connectTo(host, listener.port);
-    runUntil([&] { return !listener.recorder->accepted.empty(); });
+    EXPECT_TRUE(runUntil([&] { return !listener.recorder->accepted.empty(); })) << "the listener never accepted";
     if (!listener.recorder->accepted.empty()) server = listener.recorder->accepted.front();
 }
 
@@ -196,7 +196,7 @@ bool receivesEndOfStream(int fd, double timeoutSeconds) {
 void settle(double seconds) {
     bool done = false;
     DispatchQueue::main()->after(seconds, [&] { done = true; });
-    runUntil([&] { return done; });
+    EXPECT_TRUE(runUntil([&] { return done; })) << "the delay never passed";
 }
 
 bool hasIPv6Loopback() {

@@ -143,7 +143,8 @@ Dictionary serverSettings(Dictionary more, bool expiredCertificate) {
 SocketPair::SocketPair() {
     if (!listener.listen("localhost")) return;
     if (!client->connectToHost("localhost", listener.port)) return;
-    runUntil([&] { return !listener.recorder->accepted.empty() && clientRecorder->count("connect") == 1; });
+    EXPECT_TRUE(runUntil([&] { return !listener.recorder->accepted.empty() && clientRecorder->count("connect") == 1; }))
+        << "accepted " << listener.recorder->accepted.size() << ", connected " << clientRecorder->count("connect");
     if (!listener.recorder->accepted.empty()) server = listener.recorder->accepted.front();
 }
 

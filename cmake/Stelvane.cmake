@@ -41,6 +41,18 @@ set(STELVANE_TEST_FLAGS -O0)
 if(STELVANE_SANITIZE)
   list(APPEND STELVANE_TEST_FLAGS -fno-sanitize=all)
 endif()
+# How many times as long a whole program takes in this tree: a test's time limit (a road, a
+# program run whole) is its plain tree's limit times this. The limits are ceilings that tell a
+# hang, not paces: on a loaded two-core machine running eight tests at once, an instrumented
+# program takes several times as long as on a quiet one.
+set(STELVANE_TEST_SLOWER 1)
+if(STELVANE_SANITIZE)
+  set(STELVANE_TEST_SLOWER 3)
+endif()
+if(STELVANE_TSAN)
+  set(STELVANE_TEST_SLOWER 5)
+endif()
+
 # A test that drops a wait's answer carries on as if the wait had ended well and fails later,
 # for a cause it does not name: the waits are [[nodiscard]], and dropping one fails the build.
 list(APPEND STELVANE_TEST_FLAGS -Werror=unused-result)

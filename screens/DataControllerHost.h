@@ -7,6 +7,12 @@
 // shows, and to go back down its navigation stack to a screen. Every screen's view controller
 // is one; a grid screen offers more (GridViewControllerProtocol). Segues and the navigation
 // stack are the platform view controller's, which the data controller also holds.
+//
+// What only some screens can be asked is a small role of its own. A screen shared by data
+// controllers of several kinds offers its role here (the list chooser); a
+// module's screen made for one data controller hands its role to that data controller as it
+// makes it. So no data controller needs to know its screen's class.
+//
 // Main queue only.
 
 #include <cstdint>
@@ -24,6 +30,7 @@
 
 class DetailForm;
 class FileBrowserProtocol;
+class ListChoices;
 class UIView;
 class UIViewController;
 
@@ -59,4 +66,9 @@ public:
     // Pops to the nearest screen of that id below this one; to the first screen for its own id
     // or one that is not on the stack.
     virtual void poptoscreen(const std::string& screenId) = 0;
+
+    // ----- What a shared screen offers -----
+
+    // The choices a list chooser was given; nullptr on any other screen.
+    virtual std::shared_ptr<ListChoices> listChoices() { return nullptr; }
 };

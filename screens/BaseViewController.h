@@ -107,7 +107,7 @@ public:
     // has left its navigation stack.
     bool disappearedOnPop() const;
     // Whether the controller is on the navigation stack of the screen on display.
-    bool isInNavigationStack(const UIViewController* controller) const;
+    bool isInNavigationStack(const UIViewController* controller) const override;
     void refreshView() override { refresh_ = true; }
 
     // ----- Busy indicator -----

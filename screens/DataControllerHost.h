@@ -9,7 +9,7 @@
 // stack are the platform view controller's, which the data controller also holds.
 //
 // What only some screens can be asked is a small role of its own. A screen shared by data
-// controllers of several kinds offers its role here (the list chooser); a
+// controllers of several kinds offers its role here (the list chooser, the file dialog); a
 // module's screen made for one data controller hands its role to that data controller as it
 // makes it. So no data controller needs to know its screen's class.
 //
@@ -29,6 +29,7 @@
 #include "screens/ScreenData.h"
 
 class DetailForm;
+class FileBrowserDialog;
 class FileBrowserProtocol;
 class ListChoices;
 class UIView;
@@ -66,9 +67,13 @@ public:
     // Pops to the nearest screen of that id below this one; to the first screen for its own id
     // or one that is not on the stack.
     virtual void poptoscreen(const std::string& screenId) = 0;
+    // Whether the controller is on the navigation stack of the screen on display.
+    virtual bool isInNavigationStack(const UIViewController* controller) const = 0;
 
     // ----- What a shared screen offers -----
 
     // The choices a list chooser was given; nullptr on any other screen.
     virtual std::shared_ptr<ListChoices> listChoices() { return nullptr; }
+    // The file dialog as its launcher set it up; nullptr on any other screen.
+    virtual std::shared_ptr<FileBrowserDialog> fileBrowserDialog() { return nullptr; }
 };

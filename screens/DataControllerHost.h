@@ -16,6 +16,7 @@
 // Main queue only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,7 @@ class DetailForm;
 class FileBrowserDialog;
 class FileBrowserProtocol;
 class ListChoices;
+class UIAlertViewDelegate;
 class UIView;
 class UIViewController;
 
@@ -52,14 +54,27 @@ public:
     // The add or edit form of that class, with the object in it when there is one.
     virtual void ShowDetail(const Value& object, const Class<DetailForm>& detailType, const std::optional<std::string>& title,
                             bool push = false) = 0;
-    // The dialog over the bridge host's files.
+    // The dialogs over the bridge host's files, the documents folder and the cloud documents.
     virtual void showFileBrowser(bool saveDialog, const std::string& defaultFileName, const std::string& type,
                                  const std::string& startupdir, const std::string& title,
                                  std::weak_ptr<FileBrowserProtocol> delegate) = 0;
+    virtual void showLocalFileBrowser(bool saveDialog, const std::string& defaultFileName, const std::string& type,
+                                      const std::string& startupdir, const std::string& title,
+                                      std::weak_ptr<FileBrowserProtocol> delegate) = 0;
+    virtual void showCloudFileBrowser(bool saveDialog, const std::string& defaultFileName, const std::string& type,
+                                      const std::string& startupdir, const std::string& title,
+                                      std::weak_ptr<FileBrowserProtocol> delegate) = 0;
+    // The data to the cloud documents (the name) or to the path; with `viewOption`, the
+    // "Successfully Saved." alert offers "Open" to the delegate.
+    virtual void saveFile(const std::string& path, const Bytes& data, bool iCloud, bool viewOption,
+                          std::weak_ptr<UIAlertViewDelegate> delegate, std::function<void()> completionHandler) = 0;
     // The controller in a popover; arrow directions: 1 up, 2 down, 4 left, 8 right, 16 none.
     virtual void showPopupController(const std::shared_ptr<UIViewController>& controller, CGSize contentSize,
                                      unsigned arrowDirection, UIView* fromView, bool doneButton, std::int32_t tint = 2,
                                      bool border = true) = 0;
+    // The controller in a popup from the point, framed or not.
+    virtual void showSimplePopupcontroller(const std::shared_ptr<UIViewController>& controller, CGSize contentSize,
+                                           CGPoint fromPoint, bool withBorder) = 0;
     // Closes the popover, then the popup, whichever is open.
     virtual void dismissPopup() = 0;
     // Whether the view sits in the navigation bar rather than the bottom toolbar.

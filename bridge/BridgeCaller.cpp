@@ -44,37 +44,31 @@ State& state() {
     return *shared;
 }
 
-// Where a synchronous caller waits for its call's outcome: the main queue fills the slot,
-// then signals, whatever happened while delivering.
+// Where a thread that made a synchronous call waits for its outcome: the main queue fills in
+// the response, then signals, whatever happened while delivering. One per call, made where the
+// call leaves its thread and handed down to the post, which marks it sent once the request
+// goes out (only then will the signal come). Its fields belong to the main queue until the
+// signal.
 struct SynchronousCall {
     DispatchSemaphore delivered;
     BridgeResponsePtr response;
+    bool sent = false;
 };
-
-// The synchronous call being made on the main queue for a thread that waits for it; JSONPost
-// takes it once the call goes out. Main queue only.
-std::shared_ptr<SynchronousCall>& waitingCaller() {
-    static std::shared_ptr<SynchronousCall> call;
-    return call;
-}
+// nullptr: no thread waits for the call (an asynchronous one, or one made on the main thread).
+using WaitingCall = std::shared_ptr<SynchronousCall>;
 
 // The state a call reads belongs to the main queue: a call from another thread is made there
 // while its thread waits, so that what making it raises comes out on that thread; a
-// synchronous one then waits on for its outcome.
+// synchronous one then waits on for its outcome. A call comes through here once, at the
+// public entry it was made through; what that entry runs on the main queue is handed the
+// waiting call and never hops again.
 template <class Make>
-BridgeResponsePtr madeOnMainQueue(bool synchronous, Make make) {
+BridgeResponsePtr onMainQueue(bool synchronous, Make make) {
+    if (DispatchQueue::isMainThread()) return make(WaitingCall());
     auto call = synchronous ? std::make_shared<SynchronousCall>() : nullptr;
     BridgeResponsePtr answered;
-    bool sent = false;
-    DispatchQueue::main()->sync([&] {
-        waitingCaller() = call;
-        struct Clear {
-            ~Clear() { waitingCaller() = nullptr; }
-        } clear;
-        answered = make();
-        sent = call && !waitingCaller();
-    });
-    if (!sent) return answered;
+    DispatchQueue::main()->sync([&] { answered = make(call); });
+    if (!call || !call->sent) return answered;
     call->delivered.wait();
     return call->response;
 }
@@ -410,114 +404,12 @@ void BridgeCaller::GetVisualStudioToken(const ServerPtr& server, Delegate delega
 
 // ----- Calls -----
 
-BridgeResponsePtr BridgeCaller::InvokeSingle(const std::string& type, const std::string& method, MutableArray parameters,
-                                             Delegate delegate, ResponseHandler responseHnadler, Value tag, bool synchronous) {
-    return Invoke(newRequest(BridgeRequest::Single, type, method, std::move(parameters), std::move(delegate), std::move(responseHnadler),
-                             std::move(tag), synchronous));
-}
+namespace {
 
-BridgeResponsePtr BridgeCaller::InvokeSingle(std::optional<std::string> token, const std::string& type, const std::string& method,
-                                             MutableArray parameters, Delegate delegate, ResponseHandler responseHandler, Value tag,
-                                             bool synchronous) {
-    if (!DispatchQueue::isMainThread())
-        return madeOnMainQueue(synchronous, [&] {
-            return InvokeSingle(std::move(token), type, method, std::move(parameters), std::move(delegate), std::move(responseHandler),
-                                std::move(tag), synchronous);
-        });
-    auto request = newRequest(BridgeRequest::Single, type, method, parameters, std::move(delegate), std::move(responseHandler),
-                              std::move(tag), synchronous);
-    if (!insertToken(token, parameters)) return failLocally(request, callError(userAuthenticationRequired, noSessionToken));
-    return Invoke(request);
-}
+// What the public calls do once on the main queue. `waiting`: the thread waiting for a
+// synchronous call, if any.
 
-BridgeResponsePtr BridgeCaller::InvokeSingleAt(const std::string& url, const std::string& type, const std::string& method,
-                                               MutableArray parameters, Delegate delegate, ResponseHandler responseHnadler, Value tag,
-                                               bool synchronous) {
-    auto request = newRequest(BridgeRequest::Single, type, method, std::move(parameters), std::move(delegate),
-                              std::move(responseHnadler), std::move(tag), synchronous);
-    giveSingleBody(*request);
-    return JSONPost(url, request);
-}
-
-BridgeResponsePtr BridgeCaller::InvokeAppSingle(const std::string& type, const std::string& method, MutableArray parameters,
-                                                Delegate delegate, ResponseHandler responseHandler, Value tag, bool synchronous) {
-    if (!DispatchQueue::isMainThread())
-        return madeOnMainQueue(synchronous, [&] {
-            return InvokeAppSingle(type, method, std::move(parameters), std::move(delegate), std::move(responseHandler), std::move(tag),
-                                   synchronous);
-        });
-    return InvokeSingle(AppToken(), type, method, std::move(parameters), std::move(delegate), std::move(responseHandler), std::move(tag),
-                        synchronous);
-}
-
-BridgeResponsePtr BridgeCaller::InvokeAppSingle(const std::string& type, const std::string& method, MutableArray parameters,
-                                                Delegate delegate, ResponseHandler responseHandler, Value tag) {
-    return InvokeAppSingle(type, method, std::move(parameters), std::move(delegate), std::move(responseHandler), std::move(tag), false);
-}
-
-BridgeResponsePtr BridgeCaller::InvokeMatrix(std::optional<std::string> token, const std::string& type, const std::string& Method,
-                                             const Dictionary& Parameters, MutableArray ExtraParam, Delegate delegate,
-                                             ResponseHandler responseHandler, Value tag, bool synchronous) {
-    if (!DispatchQueue::isMainThread())
-        return madeOnMainQueue(synchronous, [&] {
-            return InvokeMatrix(std::move(token), type, Method, Parameters, std::move(ExtraParam), std::move(delegate),
-                                std::move(responseHandler), std::move(tag), synchronous);
-        });
-    auto request = newRequest(BridgeRequest::Matrix, type, Method, ExtraParam, std::move(delegate), std::move(responseHandler),
-                              std::move(tag), synchronous);
-    request->requestProperties = Parameters;
-    if (!insertToken(token, ExtraParam)) return failLocally(request, callError(userAuthenticationRequired, noSessionToken));
-    return Invoke(request);
-}
-
-BridgeResponsePtr BridgeCaller::InvokeAppMatrix(const std::string& type, const std::string& Method, const Dictionary& Parameters,
-                                                MutableArray ExtraParam, Delegate delegate, ResponseHandler responseHandler, Value tag,
-                                                bool synchronous) {
-    if (!DispatchQueue::isMainThread())
-        return madeOnMainQueue(synchronous, [&] {
-            return InvokeAppMatrix(type, Method, Parameters, std::move(ExtraParam), std::move(delegate), std::move(responseHandler),
-                                   std::move(tag), synchronous);
-        });
-    return InvokeMatrix(AppToken(), type, Method, Parameters, std::move(ExtraParam), std::move(delegate), std::move(responseHandler),
-                        std::move(tag), synchronous);
-}
-
-BridgeResponsePtr BridgeCaller::InvokeAppMatrix(const std::string& type, const std::string& Method, const Dictionary& Parameters,
-                                                MutableArray ExtraParam, Delegate delegate, ResponseHandler responseHandler, Value tag) {
-    return InvokeAppMatrix(type, Method, Parameters, std::move(ExtraParam), std::move(delegate), std::move(responseHandler), std::move(tag),
-                           false);
-}
-
-BridgeResponsePtr BridgeCaller::Invoke(const BridgeRequestPtr& request) {
-    if (!DispatchQueue::isMainThread()) return madeOnMainQueue(request->synchronous, [&] { return Invoke(request); });
-    switch (request->requestType) {
-    case BridgeRequest::Single: return invokeSingle(request);
-    case BridgeRequest::Matrix: return invokeMatrix(request);
-    default: return nullptr;
-    }
-}
-
-BridgeResponsePtr BridgeCaller::invokeSingle(const BridgeRequestPtr& request) {
-    if (!DispatchQueue::isMainThread()) return madeOnMainQueue(request->synchronous, [&] { return invokeSingle(request); });
-    giveSingleBody(*request);
-    return JSONPost(QuorAppDelegate::ApplicationDelegate()->urlBridge(), request);
-}
-
-BridgeResponsePtr BridgeCaller::invokeMatrix(const BridgeRequestPtr& request) {
-    if (!DispatchQueue::isMainThread()) return madeOnMainQueue(request->synchronous, [&] { return invokeMatrix(request); });
-    if (!request->matrixRequest) {
-        auto body = std::make_shared<MatrixRequest>();
-        body->Type = request->bridgeType;
-        body->Method = request->bridgeMethod;
-        body->Parameters = request->methodParameters;
-        for (const auto& [key, value] : request->requestProperties) body->setValueForKey(key, value);
-        request->matrixRequest = body;
-    }
-    return JSONPost(QuorAppDelegate::ApplicationDelegate()->urlBridgeMatrix(), request);
-}
-
-BridgeResponsePtr BridgeCaller::JSONPost(const std::string& url, const BridgeRequestPtr& request) {
-    if (!DispatchQueue::isMainThread()) return madeOnMainQueue(request->synchronous, [&] { return JSONPost(url, request); });
+BridgeResponsePtr post(const std::string& url, const BridgeRequestPtr& request, const WaitingCall& waiting) {
     Value body;
     if (request->singleRequest) body = Value(request->singleRequest->toDictionary());
     else if (request->matrixRequest) body = Value(request->matrixRequest->toDictionary());
@@ -526,7 +418,7 @@ BridgeResponsePtr BridgeCaller::JSONPost(const std::string& url, const BridgeReq
         NSException::raise(NSInvalidArgumentException, "Invalid type in JSON write: " + serialisingError);
 
     // The outcome is delivered on the main queue, which a waiting main thread would never run.
-    if (request->synchronous && !waitingCaller())
+    if (request->synchronous && !waiting)
         return failLocally(request, callError(cannotLoadFromNetwork,
                                               "A synchronous bridge call cannot be made on the main thread: its reply is delivered there."));
     const auto endpoint = url.empty() ? std::nullopt : NSURL::URLWithString(url);
@@ -534,16 +426,16 @@ BridgeResponsePtr BridgeCaller::JSONPost(const std::string& url, const BridgeReq
 
     const auto client = HTTPClient::clientWithBaseURL(endpoint);
     client->setParameterEncoding(JSONParameterEncoding);
-    NSURLRequest post = client->requestWithMethod("POST", endpoint->path(), body);
-    if (const double timeOut = TimeOut(); timeOut > 0) post.setTimeoutInterval(timeOut);
+    NSURLRequest postRequest = client->requestWithMethod("POST", endpoint->path(), body);
+    if (const double timeOut = BridgeCaller::TimeOut(); timeOut > 0) postRequest.setTimeoutInterval(timeOut);
 
     // A matrix reply's rows are read while it is parsed, so that a large one is never held
     // whole as Values.
     auto rows = request->requestType == BridgeRequest::Matrix ? std::make_shared<MatrixRowsReader>() : nullptr;
-    // Taken: the thread that waits for this call hears of its outcome through it.
-    auto call = request->synchronous ? std::exchange(waitingCaller(), nullptr) : nullptr;
+    // The thread that waits for this call hears of its outcome through it.
+    WaitingCall call = request->synchronous ? waiting : nullptr;
     auto operation = JSONRequestOperation::JSONRequestOperationWithRequest(
-        std::move(post),
+        std::move(postRequest),
         [request, rows, call](const NSURLRequest&, const NSHTTPURLResponsePtr&, const Value& JSON) {
             ReleaseWhenDone release(call);
             deliverReply(request, JSON, rows.get(), call.get());
@@ -558,8 +450,128 @@ BridgeResponsePtr BridgeCaller::JSONPost(const std::string& url, const BridgeReq
     DispatchQueue::main()->asyncFor(request->delegate, [request](BridgeCallerProtocol& delegate) {
         guarded([&] { delegate.requestStarted(request); });
     });
+    if (call) call->sent = true;
     operation->start();
     return nullptr;
+}
+
+BridgeResponsePtr postSingle(const BridgeRequestPtr& request, const WaitingCall& waiting) {
+    giveSingleBody(*request);
+    return post(QuorAppDelegate::ApplicationDelegate()->urlBridge(), request, waiting);
+}
+
+BridgeResponsePtr postMatrix(const BridgeRequestPtr& request, const WaitingCall& waiting) {
+    if (!request->matrixRequest) {
+        auto body = std::make_shared<MatrixRequest>();
+        body->Type = request->bridgeType;
+        body->Method = request->bridgeMethod;
+        body->Parameters = request->methodParameters;
+        for (const auto& [key, value] : request->requestProperties) body->setValueForKey(key, value);
+        request->matrixRequest = body;
+    }
+    return post(QuorAppDelegate::ApplicationDelegate()->urlBridgeMatrix(), request, waiting);
+}
+
+// requestType 0 -> single, 1 -> matrix, anything else sends nothing.
+BridgeResponsePtr invoke(const BridgeRequestPtr& request, const WaitingCall& waiting) {
+    switch (request->requestType) {
+    case BridgeRequest::Single: return postSingle(request, waiting);
+    case BridgeRequest::Matrix: return postMatrix(request, waiting);
+    default: return nullptr;
+    }
+}
+
+// The token (Token when std::nullopt) at index 0 of the request's own list, then the call; a
+// list without a token to put in fails here.
+BridgeResponsePtr invokeWithToken(const std::optional<std::string>& token, const BridgeRequestPtr& request,
+                                  const MutableArray& parameters, const WaitingCall& waiting) {
+    if (!insertToken(token, parameters)) return failLocally(request, callError(userAuthenticationRequired, noSessionToken));
+    return invoke(request, waiting);
+}
+
+}  // namespace
+
+BridgeResponsePtr BridgeCaller::InvokeSingle(const std::string& type, const std::string& method, MutableArray parameters,
+                                             Delegate delegate, ResponseHandler responseHnadler, Value tag, bool synchronous) {
+    return Invoke(newRequest(BridgeRequest::Single, type, method, std::move(parameters), std::move(delegate), std::move(responseHnadler),
+                             std::move(tag), synchronous));
+}
+
+BridgeResponsePtr BridgeCaller::InvokeSingle(std::optional<std::string> token, const std::string& type, const std::string& method,
+                                             MutableArray parameters, Delegate delegate, ResponseHandler responseHandler, Value tag,
+                                             bool synchronous) {
+    return onMainQueue(synchronous, [&](const WaitingCall& waiting) {
+        auto request = newRequest(BridgeRequest::Single, type, method, parameters, std::move(delegate), std::move(responseHandler),
+                                  std::move(tag), synchronous);
+        return invokeWithToken(token, request, parameters, waiting);
+    });
+}
+
+BridgeResponsePtr BridgeCaller::InvokeSingleAt(const std::string& url, const std::string& type, const std::string& method,
+                                               MutableArray parameters, Delegate delegate, ResponseHandler responseHnadler, Value tag,
+                                               bool synchronous) {
+    auto request = newRequest(BridgeRequest::Single, type, method, std::move(parameters), std::move(delegate),
+                              std::move(responseHnadler), std::move(tag), synchronous);
+    giveSingleBody(*request);
+    return JSONPost(url, request);
+}
+
+BridgeResponsePtr BridgeCaller::InvokeAppSingle(const std::string& type, const std::string& method, MutableArray parameters,
+                                                Delegate delegate, ResponseHandler responseHandler, Value tag, bool synchronous) {
+    return onMainQueue(synchronous, [&](const WaitingCall& waiting) {
+        auto request = newRequest(BridgeRequest::Single, type, method, parameters, std::move(delegate), std::move(responseHandler),
+                                  std::move(tag), synchronous);
+        return invokeWithToken(AppToken(), request, parameters, waiting);
+    });
+}
+
+BridgeResponsePtr BridgeCaller::InvokeAppSingle(const std::string& type, const std::string& method, MutableArray parameters,
+                                                Delegate delegate, ResponseHandler responseHandler, Value tag) {
+    return InvokeAppSingle(type, method, std::move(parameters), std::move(delegate), std::move(responseHandler), std::move(tag), false);
+}
+
+BridgeResponsePtr BridgeCaller::InvokeMatrix(std::optional<std::string> token, const std::string& type, const std::string& Method,
+                                             const Dictionary& Parameters, MutableArray ExtraParam, Delegate delegate,
+                                             ResponseHandler responseHandler, Value tag, bool synchronous) {
+    return onMainQueue(synchronous, [&](const WaitingCall& waiting) {
+        auto request = newRequest(BridgeRequest::Matrix, type, Method, ExtraParam, std::move(delegate), std::move(responseHandler),
+                                  std::move(tag), synchronous);
+        request->requestProperties = Parameters;
+        return invokeWithToken(token, request, ExtraParam, waiting);
+    });
+}
+
+BridgeResponsePtr BridgeCaller::InvokeAppMatrix(const std::string& type, const std::string& Method, const Dictionary& Parameters,
+                                                MutableArray ExtraParam, Delegate delegate, ResponseHandler responseHandler, Value tag,
+                                                bool synchronous) {
+    return onMainQueue(synchronous, [&](const WaitingCall& waiting) {
+        auto request = newRequest(BridgeRequest::Matrix, type, Method, ExtraParam, std::move(delegate), std::move(responseHandler),
+                                  std::move(tag), synchronous);
+        request->requestProperties = Parameters;
+        return invokeWithToken(AppToken(), request, ExtraParam, waiting);
+    });
+}
+
+BridgeResponsePtr BridgeCaller::InvokeAppMatrix(const std::string& type, const std::string& Method, const Dictionary& Parameters,
+                                                MutableArray ExtraParam, Delegate delegate, ResponseHandler responseHandler, Value tag) {
+    return InvokeAppMatrix(type, Method, Parameters, std::move(ExtraParam), std::move(delegate), std::move(responseHandler), std::move(tag),
+                           false);
+}
+
+BridgeResponsePtr BridgeCaller::Invoke(const BridgeRequestPtr& request) {
+    return onMainQueue(request->synchronous, [&](const WaitingCall& waiting) { return invoke(request, waiting); });
+}
+
+BridgeResponsePtr BridgeCaller::invokeSingle(const BridgeRequestPtr& request) {
+    return onMainQueue(request->synchronous, [&](const WaitingCall& waiting) { return postSingle(request, waiting); });
+}
+
+BridgeResponsePtr BridgeCaller::invokeMatrix(const BridgeRequestPtr& request) {
+    return onMainQueue(request->synchronous, [&](const WaitingCall& waiting) { return postMatrix(request, waiting); });
+}
+
+BridgeResponsePtr BridgeCaller::JSONPost(const std::string& url, const BridgeRequestPtr& request) {
+    return onMainQueue(request->synchronous, [&](const WaitingCall& waiting) { return post(url, request, waiting); });
 }
 
 void BridgeCaller::SimpleJSONGet(const std::string& url, std::function<void(const Value& JSON)> datareceived) {

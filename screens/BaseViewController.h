@@ -107,7 +107,7 @@ public:
     // has left its navigation stack.
     bool disappearedOnPop() const;
     // Whether the controller is on the navigation stack of the screen on display.
-    bool isInNavigationStack(const UIViewController* controller) const;
+    bool isInNavigationStack(const UIViewController* controller) const override;
     void refreshView() override { refresh_ = true; }
 
     // ----- Busy indicator -----
@@ -130,7 +130,7 @@ public:
     void showPopupController(const UIViewControllerPtr& controller, CGSize contentSize, unsigned arrowDirection,
                              UIView* fromView, bool doneButton, std::int32_t tint = 2, bool border = true) override;
     void showSimplePopupcontroller(const UIViewControllerPtr& controller, CGSize contentSize, CGPoint fromPoint,
-                                   bool withBorder);
+                                   bool withBorder) override;
     // Closes the popover, then the popup, whichever is open.
     void dismissPopup() override;
     // The open popover and popup; each goes when it closes.
@@ -159,10 +159,10 @@ public:
                          std::weak_ptr<FileBrowserProtocol> delegate) override;
     void showLocalFileBrowser(bool saveDialog, const std::string& defaultFileName, const std::string& type,
                               const std::string& startupdir, const std::string& title,
-                              std::weak_ptr<FileBrowserProtocol> delegate);
+                              std::weak_ptr<FileBrowserProtocol> delegate) override;
     void showCloudFileBrowser(bool saveDialog, const std::string& defaultFileName, const std::string& type,
                               const std::string& startupdir, const std::string& title,
-                              std::weak_ptr<FileBrowserProtocol> delegate);
+                              std::weak_ptr<FileBrowserProtocol> delegate) override;
 
     // ----- Saving -----
 
@@ -171,7 +171,7 @@ public:
     // (tag savedLocallyAlertTag or savedToCloudAlertTag); one that failed shows its error.
     // The completion runs after a cloud save only, before its alert.
     void saveFile(const std::string& path, const Bytes& data, bool iCloud, bool viewOption,
-                  std::weak_ptr<UIAlertViewDelegate> delegate, std::function<void()> completionHandler);
+                  std::weak_ptr<UIAlertViewDelegate> delegate, std::function<void()> completionHandler) override;
     // Offering "Open", with the data controller as the alert's delegate.
     void saveFile(const std::string& path, const Bytes& data, bool iCloud, std::function<void()> completionHandler);
     void saveDataToCloud(const Bytes& data, const std::string& fileName, bool viewOption,

@@ -3,7 +3,7 @@
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
 #include "platform/store/StringSearch.h"
-#include "screens/FileBrowserViewController.h"
+#include "screens/FileBrowserDialog.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ void CloudFileBrowserDataController::saveTouched(const Value&) {
     CloudDocumentStorePtr store = store_.lock();
     if (!store) store = CloudDocumentStore::sharedCloud();
     // Files in the cloud are never replaced through this dialog.
-    auto dialog = fileBrowserViewController();
+    auto dialog = fileBrowserDialog();
     if (dialog && dialog->saveDialog() && store->doesFileExistInCloud(*name)) {
         MessageHelper::ShowMessage(LocalizedStrings::FileAlreadyExists(), false);
         return;

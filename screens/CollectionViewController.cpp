@@ -274,6 +274,10 @@ bool CollectionViewController::isRowViewKindOf(const Class<RowViewContoller>& ro
     return rowViewContoller_ && rowView.isInstance(*rowViewContoller_);
 }
 
+std::optional<Dictionary> CollectionViewController::laidOutColumnWidths() const {
+    return rowViewContoller_ ? rowViewContoller_->laidOutColumnWidths() : std::nullopt;
+}
+
 // ----- Collection view -----
 
 std::int64_t CollectionViewController::numberOfItemsInSection(UICollectionView&, std::int64_t) { return rowCount(); }

@@ -96,6 +96,7 @@ public:
     void setSelectedRow(std::int64_t row) override { selectedRow_ = row; }
     std::int64_t pageSize() const override;
     bool isRowViewKindOf(const Class<RowViewContoller>& rowView) const override;
+    std::optional<Dictionary> laidOutColumnWidths() const override;
 
     // ----- Parts -----
 

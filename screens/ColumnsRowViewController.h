@@ -64,6 +64,7 @@ public:
     // Widths by column Name; std::nullopt until measured.
     const std::optional<Dictionary>& columnWidth() const { return columnWidth_; }
     void setColumnWidth(std::optional<Dictionary> widths) { columnWidth_ = std::move(widths); }
+    std::optional<Dictionary> laidOutColumnWidths() const override { return columnWidth_; }
     const std::optional<std::string>& image() const { return image_; }
 
     void CreateHeader(UIView& header) override;

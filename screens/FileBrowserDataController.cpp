@@ -34,8 +34,9 @@ const ActionTable& FileBrowserDataController::classActions() {
     return table;
 }
 
-std::shared_ptr<FileBrowserViewController> FileBrowserDataController::fileBrowserViewController() const {
-    return std::dynamic_pointer_cast<FileBrowserViewController>(viewController());
+std::shared_ptr<FileBrowserDialog> FileBrowserDataController::fileBrowserDialog() const {
+    auto screen = host();
+    return screen ? screen->fileBrowserDialog() : nullptr;
 }
 
 FileInfoPtr FileBrowserDataController::fileAt(std::uint64_t row) const { return getRowData(row).asObjectOf<FileInfo>(); }
@@ -108,9 +109,11 @@ void FileBrowserDataController::tapOnDisclosure(std::uint64_t) {
         closeFileBrowse(file);
         return;
     }
-    auto dialog = fileBrowserViewController();
-    if (!dialog) return;
-    FileBrowserViewController::pushLevel(*dialog, dialog->createParent(), SCREEN_FILE_BROWSER, [&](FileBrowserViewController& level) {
+    auto dialog = fileBrowserDialog();
+    auto screen = viewController();
+    auto grid = mainGridViewController();
+    if (!dialog || !screen || !grid) return;
+    FileBrowserViewController::pushLevel(*screen, grid->createParent(), SCREEN_FILE_BROWSER, [&](FileBrowserViewController& level) {
         level.setTitle(file->name());
         level.setSaveDialog(dialog->saveDialog());
         level.setFileBrowserDelegate(dialog->fileBrowserDelegate());
@@ -120,13 +123,15 @@ void FileBrowserDataController::tapOnDisclosure(std::uint64_t) {
 }
 
 void FileBrowserDataController::closeFileBrowse(const FileInfoPtr& file) {
-    auto dialog = fileBrowserViewController();
-    if (!dialog) return;
+    auto dialog = fileBrowserDialog();
+    auto level = host();
+    auto levelController = viewController();
+    if (!dialog || !level || !levelController) return;
     std::shared_ptr<FileBrowserProtocol> delegate = dialog->fileBrowserDelegate();
     if (!delegate) return;
     // Pushed (a phone) the dialog pops back to its caller's screen; in a popup the popup goes.
-    const bool pushed = dialog->isInNavigationStack(dialog.get());
-    UINavigationController* navigation = dialog->navigationController();
+    const bool pushed = level->isInNavigationStack(levelController.get());
+    UINavigationController* navigation = levelController->navigationController();
     auto closeOver = [&](const std::shared_ptr<UIViewController>& screen) {
         if (!screen) return;
         if (pushed) {
@@ -146,7 +151,7 @@ void FileBrowserDataController::closeFileBrowse(const FileInfoPtr& file) {
 }
 
 std::optional<std::string> FileBrowserDataController::typedFileName() const {
-    auto dialog = fileBrowserViewController();
+    auto dialog = fileBrowserDialog();
     if (!dialog) return std::nullopt;
     std::string name = dialog->fileNameText();
     if (!FileManager::isValidFileName(name)) {

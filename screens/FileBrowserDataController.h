@@ -18,7 +18,7 @@
 #include "screens/TableDataController.h"
 
 class DetailForm;
-class FileBrowserViewController;
+class FileBrowserDialog;
 
 class FileBrowserDataController : public TableDataController {
 public:
@@ -26,8 +26,9 @@ public:
     const ActionTable& actions() const override { return classActions(); }
     std::string className() const override { return "FileBrowserDataController"; }
 
-    // The dialog showing the rows; nullptr when the screen is a plain grid.
-    std::shared_ptr<FileBrowserViewController> fileBrowserViewController() const;
+    // The dialog showing the rows, as its host offers it; nullptr when the screen is a plain
+    // grid.
+    std::shared_ptr<FileBrowserDialog> fileBrowserDialog() const;
 
     // The children of the folder of the parent node, else of the documents folder.
     void loadData(const ParentPtr& parent) override;

@@ -2,8 +2,9 @@
 
 // The file dialog as its launchers (BaseViewController's file-browser launchers) set it up:
 // open or save mode, the name it offers, the caller's type tag, where it starts and whom it
-// tells. The controller of the "FileBrowserViewController" scene inherits it beside its
-// screen controller. Main queue only.
+// tells, and the name the user has typed since. The controller of the
+// "FileBrowserViewController" scene inherits it beside its screen controller, and offers it to
+// its data controller as its host. Main queue only.
 
 #include <memory>
 #include <string>
@@ -20,6 +21,8 @@ public:
     // The name the field starts with.
     const std::string& defaultFileName() const { return defaultFileName_; }
     void setDefaultFileName(std::string name) { defaultFileName_ = std::move(name); }
+    // The text now in the name field; the default name while there is no field.
+    virtual std::string fileNameText() const { return defaultFileName_; }
     // A tag of the caller's ("sql"), read back by the delegate; never a filter.
     const std::string& type() const { return type_; }
     void setType(std::string type) { type_ = std::move(type); }

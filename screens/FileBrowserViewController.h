@@ -43,6 +43,7 @@ public:
     void afterLoad() override;
     // The Save button: the data controller's "saveTouched:".
     void saveButtonTouch();
+    std::shared_ptr<FileBrowserDialog> fileBrowserDialog() override { return browserSelf(); }
 
     // Opens a grid's selected row as a further level: a new dialog from the grid's interface
     // resource, on the grid's node for that row (`node`) and the screen of that id, set up by
@@ -56,8 +57,7 @@ public:
     UILabel* labelFileName() const { return labelFileName_.get(); }
     UITextField* fileName() const { return fileName_.get(); }
     ThemedButton* buttonSave() const { return buttonSave_.get(); }
-    // The text now in the name field.
-    std::string fileNameText() const { return fileName_ ? fileName_->text() : defaultFileName(); }
+    std::string fileNameText() const override { return fileName_ ? fileName_->text() : defaultFileName(); }
 
 private:
     void makeSaveRow();

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ public:
     virtual void refreshGrid() = 0;
     // Replaces the row view with one of that class, keeping the selected row.
     virtual void changeRowViewController(const Class<RowViewContoller>& rowView) = 0;
+    // The widths by column Name the row view laid the columns out with; std::nullopt when it
+    // lays out no columns, or has not measured them yet.
+    virtual std::optional<Dictionary> laidOutColumnWidths() const { return std::nullopt; }
 
     // ----- What it may be asked -----
 

@@ -1,7 +1,5 @@
 #include "screens/ListImageSelectDataController.h"
 
-#include "screens/ListSelectViewController.h"
-
-Array ListImageSelectDataController::tilesOf(const ListSelectViewController& chooser) const {
-    return buildContentMenuWithImage(choiceTexts(chooser), chooser.images);
+Array ListImageSelectDataController::tilesOf(const ListChoices& chooser) const {
+    return buildContentMenuWithImage(choiceTexts(chooser), chooser.choiceImages());
 }

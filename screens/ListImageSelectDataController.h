@@ -11,5 +11,5 @@ public:
     std::string className() const override { return "ListImageSelectDataController"; }
 
 protected:
-    Array tilesOf(const ListSelectViewController& chooser) const override;
+    Array tilesOf(const ListChoices& chooser) const override;
 };

@@ -1,32 +1,31 @@
 #include "screens/ListSelectDataController.h"
 
-#include "screens/ListSelectViewController.h"
+#include "screens/DataControllerHost.h"
 
-std::shared_ptr<ListSelectViewController> ListSelectDataController::listSelectViewController() const {
-    return std::dynamic_pointer_cast<ListSelectViewController>(viewController());
+std::shared_ptr<ListChoices> ListSelectDataController::listChoices() const {
+    auto screen = host();
+    return screen ? screen->listChoices() : nullptr;
 }
 
-std::vector<std::string> ListSelectDataController::choiceTexts(const ListSelectViewController& chooser) {
+std::vector<std::string> ListSelectDataController::choiceTexts(const ListChoices& chooser) {
     std::vector<std::string> texts;
-    texts.reserve(chooser.rows.size());
-    for (const Value& row : chooser.rows) texts.push_back(row.stringValue());
+    texts.reserve(chooser.choices().size());
+    for (const Value& row : chooser.choices()) texts.push_back(row.stringValue());
     return texts;
 }
 
-Array ListSelectDataController::tilesOf(const ListSelectViewController& chooser) const {
-    return buildContentMenu(choiceTexts(chooser), chooser.image);
+Array ListSelectDataController::tilesOf(const ListChoices& chooser) const {
+    return buildContentMenu(choiceTexts(chooser), chooser.choiceImage());
 }
 
 void ListSelectDataController::loadData(const ParentPtr&) {
-    auto chooser = listSelectViewController();
-    if (!chooser || chooser->rows.empty()) return;
+    auto chooser = listChoices();
+    if (!chooser || chooser->choices().empty()) return;
     replaceRows(tilesOf(*chooser));
 }
 
 void ListSelectDataController::tapOnDisclosure(std::uint64_t row) {
-    auto chooser = listSelectViewController();
-    if (!chooser || !chooser->listSelectHandler) return;
-    chooser->listSelectHandler(getRowData(row), std::int64_t(row));
+    if (auto chooser = listChoices()) chooser->choose(getRowData(row), std::int64_t(row));
 }
 
 void ListSelectDataController::searchData(const std::string& text) {

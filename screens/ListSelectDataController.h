@@ -8,16 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "screens/ListChoices.h"
 #include "screens/TableDataController.h"
-
-class ListSelectViewController;
 
 class ListSelectDataController : public TableDataController {
 public:
     std::string className() const override { return "ListSelectDataController"; }
 
-    // The chooser; nullptr when the screen is not one.
-    std::shared_ptr<ListSelectViewController> listSelectViewController() const;
+    // What the chooser was given, as its host offers it; nullptr when the screen is not one.
+    std::shared_ptr<ListChoices> listChoices() const;
 
     // Tiles of the chooser's choices; nothing without choices. No bridge call.
     void loadData(const ParentPtr& parent) override;
@@ -29,7 +28,7 @@ public:
 
 protected:
     // The choices as texts.
-    static std::vector<std::string> choiceTexts(const ListSelectViewController& chooser);
+    static std::vector<std::string> choiceTexts(const ListChoices& chooser);
     // The tiles of the chooser's choices.
-    virtual Array tilesOf(const ListSelectViewController& chooser) const;
+    virtual Array tilesOf(const ListChoices& chooser) const;
 };

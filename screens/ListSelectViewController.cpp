@@ -7,6 +7,10 @@ ListSelectViewControllerPtr ListSelectViewController::initWithNibName(const std:
         UIStoryboard::mainStoryboard()->instantiateViewControllerWithIdentifier("ListSelectViewController"));
 }
 
+std::shared_ptr<ListChoices> ListSelectViewController::listChoices() {
+    return std::static_pointer_cast<ListSelectViewController>(self());
+}
+
 ListSelectViewControllerPtr ListSelectViewController::initWithRows(Array rows, Handler listSelectHandler) {
     auto chooser = std::make_shared<ListSelectViewController>();
     chooser->rows = std::move(rows);

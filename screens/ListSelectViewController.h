@@ -2,7 +2,8 @@
 
 // A grid of caller-supplied choices: its data controller lists `rows` as tiles and, when one
 // is opened, runs `listSelectHandler` with the chosen row object and its index. The opener
-// sets its screen ("SCREEN_LIST_SELECT" or "List Image Selector").
+// sets its screen ("SCREEN_LIST_SELECT" or "List Image Selector"). Its data controller reads
+// what the opener gave through ListChoices, which the chooser offers as its host.
 
 #include <cstdint>
 #include <functional>
@@ -10,12 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "screens/ListChoices.h"
 #include "screens/MainCollectionViewController.h"
 
 class ListSelectViewController;
 using ListSelectViewControllerPtr = std::shared_ptr<ListSelectViewController>;
 
-class ListSelectViewController : public MainCollectionViewController {
+class ListSelectViewController : public MainCollectionViewController, public ListChoices {
 public:
     using Handler = std::function<void(const Value& row, std::int64_t index)>;
 
@@ -33,4 +35,13 @@ public:
     Array bridgeParameters;
     // One image per choice.
     std::vector<std::string> images;
+
+    std::shared_ptr<ListChoices> listChoices() override;
+    const Array& choices() const override { return rows; }
+    const std::string& choiceImage() const override { return image; }
+    const std::vector<std::string>& choiceImages() const override { return images; }
+    const Array& choiceParameters() const override { return bridgeParameters; }
+    void choose(const Value& row, std::int64_t index) override {
+        if (listSelectHandler) listSelectHandler(row, index);
+    }
 };

@@ -10,6 +10,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "screens/BridgeScreenData.h"
 #include "screens/DetailForm.h"
+#include "screens/FileBrowserDialog.h"
 #include "screens/FileBrowserViewController.h"
 #include "screens/ScreenConstants.h"
 
@@ -40,8 +41,9 @@ const ActionTable& RemoteFileBrowserDataController::classActions() {
     return table;
 }
 
-std::shared_ptr<FileBrowserViewController> RemoteFileBrowserDataController::fileBrowserViewController() const {
-    return std::dynamic_pointer_cast<FileBrowserViewController>(viewController());
+std::shared_ptr<FileBrowserDialog> RemoteFileBrowserDataController::fileBrowserDialog() const {
+    auto screen = host();
+    return screen ? screen->fileBrowserDialog() : nullptr;
 }
 
 bool RemoteFileBrowserDataController::acceptsName(const std::string& name, const std::string& refusal) {
@@ -112,7 +114,7 @@ bool RemoteFileBrowserDataController::isFirstLevel() const {
 }
 
 Value RemoteFileBrowserDataController::fileBrowserParameters() {
-    auto dialog = fileBrowserViewController();
+    auto dialog = fileBrowserDialog();
     std::string folder = dialog ? dialog->startupDir() : std::string();
     if (!isFirstLevel()) {
         auto controller = host();
@@ -152,10 +154,12 @@ void RemoteFileBrowserDataController::tapOnDisclosure(std::uint64_t) {
         closeFileBrowse(std::make_shared<FileInfo>(entry->name, false, nullptr, entry->path));
         return;
     }
-    auto dialog = fileBrowserViewController();
-    if (!dialog) return;
+    auto dialog = fileBrowserDialog();
+    auto screen = viewController();
+    auto grid = mainGridViewController();
+    if (!dialog || !screen || !grid) return;
     const std::string typed = dialog->fileNameText();
-    auto level = FileBrowserViewController::pushLevel(*dialog, dialog->createParent(), SCREEN_REMOTE_FILE_BROWSER, [&](FileBrowserViewController& next) {
+    auto level = FileBrowserViewController::pushLevel(*screen, grid->createParent(), SCREEN_REMOTE_FILE_BROWSER, [&](FileBrowserViewController& next) {
         next.setSaveDialog(dialog->saveDialog());
         next.setType(dialog->type());
         next.setFileBrowserDelegate(dialog->fileBrowserDelegate());
@@ -169,13 +173,13 @@ void RemoteFileBrowserDataController::tapOnDisclosure(std::uint64_t) {
 }
 
 void RemoteFileBrowserDataController::closeFileBrowse(const FileInfoPtr& file) {
-    auto dialog = fileBrowserViewController();
+    auto dialog = fileBrowserDialog();
     if (!dialog) return;
     if (auto delegate = dialog->fileBrowserDelegate()) delegate->fileBrowseCompleted(file, *dialog);
 }
 
 void RemoteFileBrowserDataController::saveTouched(const Value&) {
-    auto dialog = fileBrowserViewController();
+    auto dialog = fileBrowserDialog();
     if (!dialog) return;
     const std::string name = dialog->fileNameText();
     // The delegate saves at the folder joined with the name: it must stay in the folder.
@@ -187,7 +191,7 @@ void RemoteFileBrowserDataController::saveTouched(const Value&) {
 }
 
 void RemoteFileBrowserDataController::homeTouched(const Value&) {
-    auto dialog = fileBrowserViewController();
+    auto dialog = fileBrowserDialog();
     std::shared_ptr<FileBrowserProtocol> delegate = dialog ? dialog->fileBrowserDelegate() : nullptr;
     if (!delegate) return;
     if (auto screen = std::dynamic_pointer_cast<BaseViewController>(delegate)) screen->dismissPopup();

@@ -22,7 +22,7 @@
 #include "screens/TableDataController.h"
 
 class DetailForm;
-class FileBrowserViewController;
+class FileBrowserDialog;
 
 class RemoteFileBrowserDataController : public TableDataController {
 public:
@@ -30,8 +30,8 @@ public:
     const ActionTable& actions() const override { return classActions(); }
     std::string className() const override { return "RemoteFileBrowserDataController"; }
 
-    // The grid as the dialog; nullptr when it is not one.
-    std::shared_ptr<FileBrowserViewController> fileBrowserViewController() const;
+    // The grid as the dialog, as its host offers it; nullptr when it is not one.
+    std::shared_ptr<FileBrowserDialog> fileBrowserDialog() const;
     // The folder (the start folder, "" for the drives, or the opened row's "Path") and the
     // name pattern (the dialog's default name, or "").
     Value fileBrowserParameters();

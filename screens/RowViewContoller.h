@@ -9,6 +9,7 @@
 #include <memory>
 
 #include <functional>
+#include <optional>
 
 #include "platform/foundation/Object.h"
 #include "screens/RowViewContollerProtocol.h"
@@ -46,6 +47,9 @@ public:
     void localtapOnDisclousure(UIGestureRecognizer& recognizer);
     // Whether the row is one the host shows now.
     bool isShownRow(std::uint64_t index) const;
+    // The widths by column Name the columns were laid out with; std::nullopt for a row view of
+    // no columns, and before they are measured.
+    virtual std::optional<Dictionary> laidOutColumnWidths() const { return std::nullopt; }
 
 protected:
     // One tap on the view runs the action on this row view, while both live.

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
+#include "bridge/BridgeCaller.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MailHelper.h"
 #include "foundation/MessageHelper.h"
-#include "foundation/StelvaneAppDelegate.h"
 
 QueryDataController::QueryDataController(const ServerModule& module) : module_(module), token_(BridgeCaller::AppToken()) {}
 
@@ -18,13 +18,11 @@ const ActionTable& QueryDataController::classActions() {
     return table;
 }
 
-std::shared_ptr<QueryStudioViewController> QueryDataController::queryViewController() const {
-    return std::dynamic_pointer_cast<QueryStudioViewController>(viewController());
-}
-
 void QueryDataController::executeQuery(const Query& query) {
     if (!query.isAsync) return;
-    auto studio = queryViewController();
+    // Only a studio runs statements: no other screen is their delegate.
+    auto editing = editor();
+    auto studio = editing ? host() : nullptr;
     auto parameters = std::make_shared<Array>(Array{Value(query.query), Value(query.nonquery)});
     if (module_.contextColumn) {
         Value context = getColumnValueInScreen(Value(module_.contextScreen), *module_.contextColumn, studio ? studio->parent() : nullptr);
@@ -32,12 +30,11 @@ void QueryDataController::executeQuery(const Query& query) {
     }
     BridgeCaller::InvokeMatrix(token_, module_.scriptType, "Execute", Dictionary{{"PageSize", Value(-1)}}, parameters, studio, nullptr,
                                query.tag, false);
-    if (auto application = StelvaneAppDelegate::ApplicationDelegate(); application && studio)
-        application->setAsyncQueryViewController(studio);
+    if (editing) editing->holdUntilAnswered();
 }
 
 std::optional<std::string> QueryDataController::currentText(const char* message) const {
-    auto studio = queryViewController();
+    auto studio = editor();
     std::optional<std::string> text = studio ? studio->currentQuery() : std::nullopt;
     if (!text || text->empty()) {
         MessageHelper::ShowMessage(LocalizedStrings::getLocalizedString(message), false);
@@ -48,23 +45,23 @@ std::optional<std::string> QueryDataController::currentText(const char* message)
 
 void QueryDataController::mailTouched(const Value&) {
     if (auto text = currentText("There is no query to email."))
-        MailHelper::sendEmailTo(mailRecipient, "Script", *text, queryViewController());
+        MailHelper::sendEmailTo(mailRecipient, "Script", *text, viewController());
 }
 
 void QueryDataController::homeTouched(const Value&) {
-    if (auto studio = queryViewController()) studio->poptoscreen(module_.homeScreen);
+    auto studio = editor() ? host() : nullptr;
+    if (studio) studio->poptoscreen(module_.homeScreen);
 }
 
 void QueryDataController::saveTouched(const Value&) {
     if (!currentText("There is no query to save.")) return;
-    auto studio = queryViewController();
+    auto studio = editor();
     std::string name = studio->currentTabTitle().value_or("");
     // A lone dot is no extension.
     if (std::filesystem::path(name).extension().string().size() <= 1) name += ".sql";
-    studio->showLocalFileBrowser(true, name, "sql", "", LocalizedStrings::getLocalizedString("Save Query"), studio);
+    studio->showQueryFileDialog(true, name, LocalizedStrings::getLocalizedString("Save Query"));
 }
 
 void QueryDataController::openTouched(const Value&) {
-    if (auto studio = queryViewController())
-        studio->showLocalFileBrowser(false, "*.sql", "sql", "", LocalizedStrings::getLocalizedString("Open Query"), studio);
+    if (auto studio = editor()) studio->showQueryFileDialog(false, "*.sql", LocalizedStrings::getLocalizedString("Open Query"));
 }

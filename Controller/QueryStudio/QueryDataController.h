@@ -8,7 +8,8 @@
 // studio kept alive by a running statement after the user logged on to another server still
 // talks to its own.
 //
-// Made by the studio (its view controller) as it loads; main queue only.
+// Made by the studio (its view controller) as it loads, which hands it the studio as a
+// QueryEditor; main queue only.
 
 #include <memory>
 #include <optional>
@@ -16,7 +17,7 @@
 
 #include "Controller/Modules/ServerModule.h"
 #include "Controller/QueryStudio/Query.h"
-#include "Controller/QueryStudio/QueryStudioViewController.h"
+#include "Controller/QueryStudio/QueryEditor.h"
 #include "screens/BaseDataController.h"
 
 class QueryDataController : public BaseDataController {
@@ -28,8 +29,10 @@ public:
     std::string className() const override { return "QueryDataController"; }
 
     const ServerModule& module() const { return module_; }
-    // The studio showing this data controller; nullptr once it has gone.
-    std::shared_ptr<QueryStudioViewController> queryViewController() const;
+    // The studio showing this data controller; nullptr once it has gone, and on a screen that
+    // is no studio. Not owned: the studio owns this data controller.
+    std::shared_ptr<QueryEditor> editor() const { return editor_.lock(); }
+    void setEditor(std::weak_ptr<QueryEditor> editor) { editor_ = std::move(editor); }
     // The token the statements carry; std::nullopt: none was set, they carry the session's.
     const std::optional<std::string>& token() const { return token_; }
 
@@ -55,4 +58,5 @@ private:
 
     const ServerModule& module_;
     std::optional<std::string> token_;
+    std::weak_ptr<QueryEditor> editor_;
 };

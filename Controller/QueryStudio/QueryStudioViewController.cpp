@@ -61,6 +61,11 @@ void QueryStudioViewController::setKeySource(std::function<std::uint32_t()> sour
 
 // Opening -------------------------------------------------------------------------------------
 
+void QueryStudioViewController::initProperties() {
+    BaseViewController::initProperties();
+    if (auto data = std::dynamic_pointer_cast<QueryDataController>(dataController())) data->setEditor(studioSelf());
+}
+
 void QueryStudioViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     if (DeviceHelper::isIPHONENOTCH())
@@ -204,6 +209,10 @@ void QueryStudioViewController::executeQuery() {
     data->executeQuery(query);
 }
 
+void QueryStudioViewController::holdUntilAnswered() {
+    if (auto delegate = application()) delegate->setAsyncQueryViewController(studioSelf());
+}
+
 void QueryStudioViewController::requestStarted(const std::shared_ptr<BridgeRequest>& request) {
     TabPagePtr page = request ? runningPage(request->tag) : nullptr;
     if (!page) page = fromTab();
@@ -331,6 +340,10 @@ void QueryStudioViewController::showTable() {
 }
 
 // Files ---------------------------------------------------------------------------------------
+
+void QueryStudioViewController::showQueryFileDialog(bool saveDialog, const std::string& defaultFileName, const std::string& title) {
+    showLocalFileBrowser(saveDialog, defaultFileName, "sql", "", title, studioSelf());
+}
 
 void QueryStudioViewController::fileBrowseCompleted(const FileInfoPtr& file, FileBrowserDialog& sender) {
     if (sender.saveDialog()) saveQuery(file);

@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 
+#include "Controller/QueryStudio/QueryEditor.h"
 #include "Controller/QueryStudio/QueryStudioContentViewController.h"
 #include "platform/ui/UIAlertView.h"
 #include "screens/BaseViewController.h"
@@ -29,6 +30,7 @@ class QueryStudioViewController;
 using QueryStudioViewControllerPtr = std::shared_ptr<QueryStudioViewController>;
 
 class QueryStudioViewController : public BaseViewController,
+                                  public QueryEditor,
                                   public MultiTabProtocol,
                                   public FileBrowserProtocol,
                                   public UIAlertViewDelegate {
@@ -40,6 +42,8 @@ public:
 
     std::string className() const override { return "QueryStudioViewController"; }
 
+    // The query data controller is handed the studio as its editor.
+    void initProperties() override;
     // The strip with the first tab, holding the text a script action left for the studio.
     void viewDidLoad() override;
     // The studio has no navigation bar: each tab has its own Back.
@@ -57,9 +61,10 @@ public:
     TabPagePtr fromTab() const;
     const MultiTabViewPtr& multiTab() const { return multiTab_; }
 
-    // The current tab's SQL text and title; std::nullopt without a current tab.
-    virtual std::optional<std::string> currentQuery() const;
-    virtual std::optional<std::string> currentTabTitle() const;
+    std::optional<std::string> currentQuery() const override;
+    std::optional<std::string> currentTabTitle() const override;
+    void showQueryFileDialog(bool saveDialog, const std::string& defaultFileName, const std::string& title) override;
+    void holdUntilAnswered() override;
 
     // Runs the current tab's text; "Invalid Query" for none.
     void executeQuery();

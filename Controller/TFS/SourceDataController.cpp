@@ -1,6 +1,5 @@
 #include "Controller/TFS/SourceDataController.h"
 
-#include "Controller/TFS/SourceViewController.h"
 #include "Controller/TFS/TFSScreenIds.h"
 #include "Controller/Windows/ActionCall.h"
 #include "Controller/Windows/ChainParameters.h"
@@ -31,16 +30,12 @@ const ActionTable& SourceDataController::classActions() {
     return table;
 }
 
-std::shared_ptr<SourceViewController> SourceDataController::sourceViewController() const {
-    return std::dynamic_pointer_cast<SourceViewController>(viewController());
-}
-
 std::shared_ptr<SourceDataController> SourceDataController::strongSelf() {
     return std::static_pointer_cast<SourceDataController>(shared_from_this());
 }
 
 ParentPtr SourceDataController::parentNode() const {
-    auto viewer = sourceViewController();
+    auto viewer = host();
     return viewer ? viewer->parent() : nullptr;
 }
 
@@ -61,7 +56,7 @@ void SourceDataController::loadData(const ParentPtr& parent) {
 }
 
 void SourceDataController::setTitleFrom(const std::string& screenId, const std::string& column) {
-    auto viewer = sourceViewController();
+    auto viewer = viewController();
     const Value title = getColumnValueInScreen(Value(screenId), column, parentNode());
     if (viewer && !title.isNone()) viewer->setTitle(title.stringValue());
 }
@@ -121,11 +116,10 @@ void SourceDataController::loadShelvesetSource() {
 
 void SourceDataController::loadSource(MutableArray parameters) {
     if (!parameters) return;
-    ActionCall::send<SourceDataController>(tfsService("Server"), "DownloadFile", std::move(parameters), sourceViewController(),
-                                           strongSelf(), [](SourceDataController& self, const SingleResponse& reply) {
+    ActionCall::send<SourceDataController>(tfsService("Server"), "DownloadFile", std::move(parameters), host(), strongSelf(),
+                                           [](SourceDataController& self, const SingleResponse& reply) {
                                                self.setResponse(std::make_shared<SingleResponse>(reply));
-                                               if (auto viewer = self.sourceViewController())
-                                                   viewer->source()->setText(self.downloadedText());
+                                               if (auto viewer = self.editor()) viewer->setSourceText(self.downloadedText());
                                            });
 }
 
@@ -190,7 +184,7 @@ void SourceDataController::sendVersionControl(const std::string& method, Array m
     for (Value& value : more) parameters.value(std::move(value));
     MutableArray list = parameters.take();
     if (!list) return;
-    ActionCall::send<SourceDataController>(tfsService("Server"), method, std::move(list), sourceViewController(), strongSelf(),
+    ActionCall::send<SourceDataController>(tfsService("Server"), method, std::move(list), host(), strongSelf(),
                                            [onSuccess = std::move(onSuccess)](SourceDataController& self, const SingleResponse&) {
                                                onSuccess(self);
                                            });
@@ -205,16 +199,16 @@ void SourceDataController::localCheckout() {
 }
 
 void SourceDataController::localCheckin() {
-    auto viewer = sourceViewController();
+    auto viewer = editor();
     if (!viewer) return;
-    sendVersionControl("CheckIn", {Value(viewer->source()->text()), Value(viewer->comment()->text())}, [](SourceDataController& self) {
+    sendVersionControl("CheckIn", {Value(viewer->sourceText()), Value(viewer->commentText())}, [](SourceDataController& self) {
         MessageHelper::ShowMessage(LocalizedStrings::CheckedInSuccess(), false);
         self.checkedOut_ = false;
         // What was checked in is what the file now holds.
-        if (auto shown = self.sourceViewController()) {
+        if (auto shown = self.editor()) {
             auto kept = std::make_shared<SingleResponse>();
             kept->Success = true;
-            kept->Rows = {Value(shown->source()->text())};
+            kept->Rows = {Value(shown->sourceText())};
             self.setResponse(kept);
         }
         self.enableDisableEdit(false);
@@ -227,40 +221,38 @@ void SourceDataController::localUndo() {
         self.checkedOut_ = false;
         // The edits go at once; the new download replaces the text when it arrives.
         self.loadSource();
-        if (auto viewer = self.sourceViewController()) viewer->source()->setText(self.downloadedText());
+        if (auto viewer = self.editor()) viewer->setSourceText(self.downloadedText());
         self.enableDisableEdit(false);
     });
 }
 
 void SourceDataController::enableDisableEdit(bool enable) {
-    if (auto viewer = sourceViewController()) viewer->enableEdit(enable);
+    if (auto viewer = editor()) viewer->enableEdit(enable);
 }
 
 void SourceDataController::hideComments() {
-    auto viewer = sourceViewController();
-    if (!viewer) return;
-    viewer->commentView()->setHidden(true);
-    viewer->comment()->setHidden(true);
+    if (auto viewer = editor()) viewer->hideComments();
 }
 
 // ----- Mail and leaving -----
 
 void SourceDataController::mailTouched(const Value&) {
-    auto viewer = sourceViewController();
-    if (!viewer) return;
-    const std::string text = viewer->source()->text();
+    auto viewer = editor();
+    auto screen = viewController();
+    if (!viewer || !screen) return;
+    const std::string text = viewer->sourceText();
     if (text.empty()) {
         MessageHelper::ShowMessage(LocalizedStrings::NoDataEmail(), false);
         return;
     }
     // The file's server path where its row has one, else its name.
     const Value path = ChainParameters::parentValue(parentNode(), "ServerItem");
-    MailHelper::sendEmailTo("", path.isNone() ? viewer->title() : path.stringValue(), text, viewer);
+    MailHelper::sendEmailTo("", path.isNone() ? screen->title() : path.stringValue(), text, screen);
 }
 
 bool SourceDataController::hasEditsNotCheckedIn() const {
-    auto viewer = sourceViewController();
-    return checkedOut_ && viewer && viewer->source()->text() != downloadedText();
+    auto viewer = editor();
+    return checkedOut_ && viewer && viewer->sourceText() != downloadedText();
 }
 
 void SourceDataController::confirmLeaving(std::function<void()> leave) {
@@ -275,7 +267,7 @@ void SourceDataController::confirmLeaving(std::function<void()> leave) {
 }
 
 void SourceDataController::homeTouched(const Value&) {
-    std::weak_ptr<SourceViewController> weak = sourceViewController();
+    std::weak_ptr<UIViewController> weak = viewController();
     confirmLeaving([weak] {
         auto viewer = weak.lock();
         if (UINavigationController* navigation = viewer ? viewer->navigationController() : nullptr)

@@ -7,18 +7,18 @@
 // the viewer while checked out with edits asks first, and the share button mails the text.
 //
 // What it knows of the file's state is what its own calls did: checked out from a successful
-// check-out until a successful check-in or undo. Main queue only.
+// check-out until a successful check-in or undo. The viewer hands itself to this data
+// controller as a SourceEditor when it makes it. Main queue only.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "Controller/TFS/SourceEditor.h"
 #include "bridge/SingleRequest.h"
 #include "screens/BaseDataController.h"
 #include "screens/Parent.h"
-
-class SourceViewController;
 
 class SourceDataController : public BaseDataController {
 public:
@@ -32,8 +32,10 @@ public:
     const ActionTable& actions() const override { return classActions(); }
     std::string className() const override { return "SourceDataController"; }
 
-    // The viewer this data controller serves; nullptr once it has gone.
-    std::shared_ptr<SourceViewController> sourceViewController() const;
+    // The viewer this data controller serves; nullptr once it has gone. Not owned: the viewer
+    // owns this data controller.
+    std::shared_ptr<SourceEditor> editor() const { return editor_.lock(); }
+    void setEditor(std::weak_ptr<SourceEditor> editor) { editor_ = std::move(editor); }
 
     // Downloads the file of the node's row by the screen it was opened from: any comment box
     // is hidden but for source control, whose files alone take version-control actions. An
@@ -81,4 +83,5 @@ private:
 
     bool checkedOut_ = false;
     std::function<void()> leave_;
+    std::weak_ptr<SourceEditor> editor_;
 };

@@ -30,6 +30,8 @@ void SourceViewController::initProperties() {
         for (std::uint32_t button : {19u, 20u, 21u}) screen()->buttonBits->setBit(button);
     }
     BaseViewController::initProperties();
+    if (auto data = std::dynamic_pointer_cast<SourceDataController>(dataController()))
+        data->setEditor(std::static_pointer_cast<SourceViewController>(baseSelf()));
 }
 
 void SourceViewController::viewDidLoad() {
@@ -115,6 +117,11 @@ void SourceViewController::setScrollViewSize() {
     const double width = frame.size.width;
     const double height = frame.size.height;
     scrollView_->setContentSize(CGSizeMake(width, std::max(width, height) + keyboardRoom));
+}
+
+void SourceViewController::hideComments() {
+    commentView_->setHidden(true);
+    comment_->setHidden(true);
 }
 
 void SourceViewController::enableEdit(bool enable) {

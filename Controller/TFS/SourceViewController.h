@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Controller/QueryStudio/KeyboardBar.h"
+#include "Controller/TFS/SourceEditor.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UITextView.h"
@@ -20,11 +21,12 @@
 class SourceViewController;
 using SourceViewControllerPtr = std::shared_ptr<SourceViewController>;
 
-class SourceViewController : public BaseViewController, public UITextViewDelegate {
+class SourceViewController : public BaseViewController, public SourceEditor, public UITextViewDelegate {
 public:
     std::string className() const override { return "SourceViewController"; }
 
-    // Opened from source control, the record's toolbar gains undo, check-in and check-out.
+    // Opened from source control, the record's toolbar gains undo, check-in and check-out. The
+    // data controller is handed the viewer as its editor.
     void initProperties() override;
     // Builds the page, titles it "Source" and has the data controller download the file.
     void viewDidLoad() override;
@@ -34,13 +36,17 @@ public:
 
     // The page scrolls past the screen's height by 500 points, room for the keyboard.
     void setScrollViewSize();
-    // Both text views editable with the keyboard bar, or read-only without it.
-    void enableEdit(bool enable);
+    void enableEdit(bool enable) override;
     bool isEditing() const { return editing_; }
     // Both text views give up the keyboard.
     void ViewTouch();
     // The fields of the keyboard bar.
     std::vector<UIViewPtr> getTextFields() const;
+
+    std::string sourceText() const override { return source_->text(); }
+    void setSourceText(const std::string& text) override { source_->setText(text); }
+    std::string commentText() const override { return comment_->text(); }
+    void hideComments() override;
 
     const std::shared_ptr<UITextView>& source() const { return source_; }
     const std::shared_ptr<UIScrollView>& scrollView() const { return scrollView_; }

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <sstream>
 
-#include "Controller/TableDesigner/TableDesignerViewController.h"
 #include "Controller/Modules/ScriptAnswer.h"
 #include "bridge/BridgeCaller.h"
 #include "bridge/BridgeLookup.h"
@@ -78,10 +77,6 @@ const ActionTable& TableDesignerDataController::classActions() {
                 return Value();
             });
     return table;
-}
-
-std::shared_ptr<TableDesignerViewController> TableDesignerDataController::tableViewController() const {
-    return std::dynamic_pointer_cast<TableDesignerViewController>(viewController());
 }
 
 std::uint64_t TableDesignerDataController::designerMode() const {
@@ -319,7 +314,7 @@ std::string TableDesignerDataController::cellText(const ResponseRow& row, const 
 // ----- Script -----
 
 std::optional<Array> TableDesignerDataController::scriptParameters() {
-    auto screen = tableViewController();
+    auto screen = header();
     const std::optional<std::string> name = screen ? std::optional(screen->tableName()) : std::nullopt;
     if (!isValidName(name)) {
         MessageHelper::ShowMessage(LocalizedStrings::InvalidTable(), false);

@@ -5,7 +5,8 @@
 // column actions (add, edit, remove; the remove touches only the list) and the script, which
 // sends the list to the bridge and opens the answer in Query Studio. The module's TableDesign
 // row says which cells, services and screens it uses; the SQL Server, MySQL and Oracle data
-// controllers are this class over their row.
+// controllers are this class over their row. The designer screen hands it its header when it
+// makes it.
 //
 // Main queue only.
 
@@ -18,9 +19,8 @@
 
 #include "Controller/TableDesigner/TableColumn.h"
 #include "Controller/TableDesigner/TableDesign.h"
+#include "Controller/TableDesigner/TableDesignerHeader.h"
 #include "screens/TableDataController.h"
-
-class TableDesignerViewController;
 class TableDesignerDataController;
 using TableDesignerDataControllerPtr = std::shared_ptr<TableDesignerDataController>;
 
@@ -36,8 +36,10 @@ public:
     std::string className() const override { return "TableDesignerDataController"; }
     const TableDesign& design() const { return design_; }
 
-    // The designer screen; nullptr when the view controller is not one.
-    std::shared_ptr<TableDesignerViewController> tableViewController() const;
+    // The designer screen's header; nullptr when the view controller is no designer, or has
+    // gone. Not owned: the designer owns this data controller.
+    std::shared_ptr<TableDesignerHeader> header() const { return header_.lock(); }
+    void setHeader(std::weak_ptr<TableDesignerHeader> header) { header_ = std::move(header); }
     // 1 for a new table, 2 for the table selected on the tables screen: the tables screen's
     // last button when the designer first loaded.
     std::uint64_t designerMode() const;
@@ -106,4 +108,5 @@ private:
     std::optional<std::vector<std::string>> dataTypes_;
     // The row the open column form edits.
     ResponseRowPtr editedRow_;
+    std::weak_ptr<TableDesignerHeader> header_;
 };

@@ -22,6 +22,12 @@ constexpr const char* kDefaultSchema = "dbo";
 
 double TableDesignerViewController::headerHeight() { return DeviceHelper::isIPAD() ? kLineHeight : 2 * kLineHeight; }
 
+void TableDesignerViewController::initProperties() {
+    MainCollectionViewController::initProperties();
+    if (auto data = std::dynamic_pointer_cast<TableDesignerDataController>(dataController()))
+        data->setHeader(std::static_pointer_cast<TableDesignerViewController>(self()));
+}
+
 void TableDesignerViewController::loadView() {
     MainCollectionViewController::loadView();
     // The designer has nothing to search: the header takes the search bar's place.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Controller/TableDesigner/TableDesign.h"
+#include "Controller/TableDesigner/TableDesignerHeader.h"
 #include "bridge/BridgeResponse.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITextField.h"
@@ -19,7 +20,7 @@
 class TableDesignerViewController;
 using TableDesignerViewControllerPtr = std::shared_ptr<TableDesignerViewController>;
 
-class TableDesignerViewController : public MainCollectionViewController, public UITextFieldDelegate {
+class TableDesignerViewController : public MainCollectionViewController, public TableDesignerHeader, public UITextFieldDelegate {
 public:
     explicit TableDesignerViewController(const TableDesign& design) : design_(design) {}
 
@@ -29,6 +30,8 @@ public:
     // The header's height above the grid: one line on a pad, two on a phone.
     static double headerHeight();
 
+    // The data controller is handed the screen as its header.
+    void initProperties() override;
     // The header, name field and labels in the theme's colours, above the grid.
     void loadView() override;
     // Title and name field by mode, the schemas once, then the columns (once).
@@ -59,11 +62,8 @@ public:
     const HorizontalPickerViewPtr& schemaPickerView() const { return schemaPickerView_; }
     const std::shared_ptr<UITextField>& textSchema() const { return textSchema_; }
 
-    // The table's name as typed or shown.
-    std::string tableName() const;
-    // The schema the script goes to: the locked field's when editing, the picked one for a
-    // new table; std::nullopt when there is none to take.
-    std::optional<std::string> selectedSchema() const;
+    std::string tableName() const override;
+    std::optional<std::string> selectedSchema() const override;
 
     bool textFieldShouldReturn(UITextField& textField) override;
 

@@ -5,7 +5,9 @@
 // error: it loads the list's record and hands the chosen row, with its index, to the handler
 // the workspace gave the list.
 
-#include "screens/ListSelectViewController.h"
+#include <memory>
+
+#include "screens/ListChoices.h"
 #include "screens/TableDataController.h"
 
 class AddReferenceDataController : public TableDataController {
@@ -14,7 +16,8 @@ public:
     const ActionTable& actions() const override { return classActions(); }
     std::string className() const override { return "AddReferenceDataController"; }
 
-    ListSelectViewControllerPtr listSelectViewController() const;
+    // What the workspace gave the list, as the list offers it; nullptr on another screen.
+    std::shared_ptr<ListChoices> listChoices() const;
 
     // The list's own bridge parameters.
     Value getReferenceParameters();

@@ -2,11 +2,12 @@
 
 // Loading and opening the rows of an object-browser level. Rows: "Id", "Name", "ChildCount"
 // and "QDGUDP_IMAGE" (the row's image). A row with children opens a deeper level; a leaf, or
-// any selected row through the decompile button, asks the workspace for its source.
+// any selected row through the decompile button, asks the workspace for its source. The level
+// showing the rows hands itself to this data controller when it makes it.
 
 #include <memory>
 
-#include "Controller/VisualStudio/ReflectorViewController.h"
+#include "Controller/VisualStudio/ReflectorLevel.h"
 #include "screens/TableDataController.h"
 
 class ReflectorDataController : public TableDataController {
@@ -15,7 +16,10 @@ public:
     const ActionTable& actions() const override { return classActions(); }
     std::string className() const override { return "ReflectorDataController"; }
 
-    ReflectorViewControllerPtr reflectorViewController() const;
+    // The level showing these rows; nullptr once it has gone. Not owned: the level owns this
+    // data controller.
+    std::shared_ptr<ReflectorLevel> level() const { return level_.lock(); }
+    void setLevel(std::weak_ptr<ReflectorLevel> level) { level_ = std::move(level); }
 
     // [assembly Id, Id of the row this level was opened from, "" on the root level].
     Value reflectorParameters();
@@ -29,4 +33,6 @@ public:
 
 private:
     void decompile(const Value& row);
+
+    std::weak_ptr<ReflectorLevel> level_;
 };

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "Controller/QueryStudio/KeyboardBar.h"
+#include "Controller/VisualStudio/EditedSource.h"
 #include "Controller/VisualStudio/SyntaxHighlight.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/UIScrollView.h"
@@ -26,11 +27,11 @@ class VisualStudioViewController;
 class SourceContentViewController;
 using SourceContentViewControllerPtr = std::shared_ptr<SourceContentViewController>;
 
-class SourceContentViewController : public UIViewController, public UITextViewDelegate, public KeyboardBarDelegate {
+class SourceContentViewController : public UIViewController,
+                                    public EditedSource,
+                                    public UITextViewDelegate,
+                                    public KeyboardBarDelegate {
 public:
-    // The path of decompiled code, which has no file to save to.
-    static constexpr const char* decompiledPath = "DECOMPILED";
-
     ~SourceContentViewController() override;
     std::string className() const override { return "SourceContentViewController"; }
 
@@ -42,12 +43,11 @@ public:
 
     UITextView* source() const { return source_.get(); }
     UIScrollView* scrollView() const { return scrollView_.get(); }
-    // The bridge's item Id of the file; "" when it has none.
-    const std::string& sourceId() const { return sourceId_; }
+    const std::string& sourceId() const override { return sourceId_; }
     void setSourceId(std::string id) { sourceId_ = std::move(id); }
-    // The file's path on the machine, or decompiledPath.
-    const std::string& sourceFile() const { return sourceFile_; }
+    const std::string& sourceFile() const override { return sourceFile_; }
     void setSourceFile(std::string path) { sourceFile_ = std::move(path); }
+    std::string editedText() const override { return source_->text(); }
     std::shared_ptr<VisualStudioViewController> visualStudioViewController() const { return visualStudioViewController_.lock(); }
     void setVisualStudioViewController(const std::shared_ptr<VisualStudioViewController>& workspace) {
         visualStudioViewController_ = workspace;
@@ -59,8 +59,7 @@ public:
 
     // The file's text as opened: it is also the text the machine holds.
     void setSourceText(const std::string& text);
-    // The text was saved on the machine.
-    void markSaved(const std::string& text) { savedText_ = text; }
+    void markSaved(const std::string& text) override { savedText_ = text; }
     // Edits the machine has not seen; never for a page that cannot be edited.
     bool isModified() const;
 

@@ -1,14 +1,12 @@
 #include "Controller/VisualStudio/UnitTestDataController.h"
 
 #include "Controller/VisualStudio/ReplyReading.h"
-#include "Controller/VisualStudio/VisualStudioScreenFactory.h"
 #include "foundation/LocalizedStrings.h"
-#include "foundation/Theme.h"
 #include "platform/ui/UINavigationController.h"
 #include "reports/charts/ChartInfo.h"
 #include "reports/charts/SimplePieChart.h"
 #include "reports/chartscreens/ChartHostViewController1.h"
-#include "screens/VerticalMenuViewController.h"
+#include "screens/MenuItem.h"
 
 namespace {
 
@@ -34,23 +32,20 @@ const ActionTable& UnitTestDataController::classActions() {
     return table;
 }
 
-UnitTestViewControllerPtr UnitTestDataController::unittestViewController() const {
-    return std::dynamic_pointer_cast<UnitTestViewController>(viewController());
-}
-
 const std::string& UnitTestDataController::screenId() const {
     static const std::string none;
-    UnitTestViewControllerPtr list = unittestViewController();
-    return list && list->screen() ? list->screen()->id : none;
+    auto shown = host();
+    return shown && shown->screen() ? shown->screen()->id : none;
 }
 
 // ----- Loading -----
 
 Value UnitTestDataController::unittestParameters() {
-    UnitTestViewControllerPtr list = unittestViewController();
-    if (!list) return Value(Array{});
-    Array parameters{Value(list->testContainer() ? list->testContainer()->fullName() : std::string())};
-    const ParentPtr& node = list->parent();
+    auto tests = list();
+    auto shown = host();
+    if (!tests || !shown) return Value(Array{});
+    Array parameters{Value(tests->testContainer() ? tests->testContainer()->fullName() : std::string())};
+    const ParentPtr& node = shown->parent();
     if (screenId() == methodsScreen) {
         parameters.emplace_back(textOf(getColumnValueInScreen(Value(classesScreen), "FullName", node)));
     } else if (screenId() == resultsScreen && node) {
@@ -79,53 +74,39 @@ std::shared_ptr<MenuGridData> UnitTestDataController::getMenuGridData(std::uint6
 
 // ----- Opening and running -----
 
-void UnitTestDataController::push(const ParentPtr& node, const char* screen) {
-    UnitTestViewControllerPtr list = unittestViewController();
-    UINavigationController* navigation = list ? list->navigationController() : nullptr;
-    if (!navigation) return;
-    auto next = std::make_shared<UnitTestViewController>();
-    next->setTestContainer(list->testContainer());
-    next->setParent(node);
-    next->setScreen(VisualStudioScreenFactory::GetScreen(screen, node));
-    next->setCallingViewController(list);
-    navigation->pushViewController(next, true);
-}
-
 void UnitTestDataController::tapOnDisclosure(std::uint64_t) {
-    UnitTestViewControllerPtr list = unittestViewController();
-    if (!list || screenId() != classesScreen || list->selectedRow() < 0) return;
-    push(list->createParent(), methodsScreen);
+    auto tests = list();
+    auto grid = mainGridViewController();
+    if (!tests || !grid || screenId() != classesScreen || grid->selectedRow() < 0) return;
+    tests->pushList(grid->createParent(), methodsScreen);
 }
 
 void UnitTestDataController::startTouched(const Value&) {
-    UnitTestViewControllerPtr list = unittestViewController();
-    if (!list) return;
+    auto grid = mainGridViewController();
+    if (!grid) return;
     std::weak_ptr<UnitTestDataController> weak = std::static_pointer_cast<UnitTestDataController>(shared_from_this());
     auto run = [weak](bool all) {
         return [weak, all](MenuItem&) {
             auto self = weak.lock();
-            UnitTestViewControllerPtr list = self ? self->unittestViewController() : nullptr;
-            if (!list) return;
-            if (!all && list->selectedRow() < 0) return;
+            auto grid = self ? self->mainGridViewController() : nullptr;
+            if (!grid) return;
+            if (!all && grid->selectedRow() < 0) return;
             self->runUnitTest(all);
         };
     };
     std::vector<MenuItemPtr> items{MenuItem::initWithText("Run All", "startmb", run(true)),
                                    MenuItem::initWithText("Run Selected", "startmb", run(false))};
-    auto style = list->currentStyle();
-    auto menu = style ? VerticalMenuViewController::initWithMenuItems(std::move(items), list, style->toolbarColor())
-                      : VerticalMenuViewController::initWithMenuItems(std::move(items), list);
-    const CGSize size = menu->menuSize();
-    list->showPopupController(menu, {size.width + 30, size.height + 10}, PopoverArrowDirectionNone, list->viewForButton(14),
-                              false, 0, false);
+    // The menu closes once an entry is chosen.
+    grid->showMenuPopup(std::move(items), 14, true);
 }
 
 void UnitTestDataController::runUnitTest(bool all) {
-    UnitTestViewControllerPtr list = unittestViewController();
-    if (!list) return;
-    ParentPtr node = list->createParent();
+    auto tests = list();
+    auto grid = mainGridViewController();
+    if (!tests || !grid) return;
+    ParentPtr node = grid->createParent();
     setExtraData(all ? Value("YES") : Value());
-    push(node, resultsScreen);
+    tests->pushList(node, resultsScreen);
 }
 
 // ----- The outcome chart -----
@@ -156,13 +137,13 @@ std::shared_ptr<ChartInfo> UnitTestDataController::outcomeChart() const {
 }
 
 void UnitTestDataController::sizeTouched(const Value&) {
-    UnitTestViewControllerPtr list = unittestViewController();
-    UINavigationController* navigation = list ? list->navigationController() : nullptr;
+    auto shown = viewController();
+    UINavigationController* navigation = shown ? shown->navigationController() : nullptr;
     if (!navigation) return;
     std::shared_ptr<ChartInfo> chart = outcomeChart();
     if (!chart) return;
     auto pie = std::make_shared<SimplePieChart>(chart);
-    pie->setParentViewController(list);
+    pie->setParentViewController(shown);
     auto screen = std::make_shared<ChartHostViewController1>();
     navigation->pushViewController(screen, true);
     screen->setPlotItem(pie);

@@ -7,12 +7,13 @@
 //
 // The results' chart button draws the outcomes (the reply's second table) as a pie, each slice
 // drilling down to the outcome's share per test class (the third table, when there is one).
-// A reply with fewer than two tables has no outcomes: the user is told so. Main queue only.
+// A reply with fewer than two tables has no outcomes: the user is told so. The list showing
+// the rows hands itself to this data controller when it makes it. Main queue only.
 
 #include <functional>
 #include <memory>
 
-#include "Controller/VisualStudio/UnitTestViewController.h"
+#include "Controller/VisualStudio/UnitTestList.h"
 #include "screens/TableDataController.h"
 
 class ChartInfo;
@@ -27,7 +28,10 @@ public:
     const ActionTable& actions() const override { return classActions(); }
     std::string className() const override { return "UnitTestDataController"; }
 
-    UnitTestViewControllerPtr unittestViewController() const;
+    // The list showing these rows; nullptr once it has gone. Not owned: the list owns this
+    // data controller.
+    std::shared_ptr<UnitTestList> list() const { return list_.lock(); }
+    void setList(std::weak_ptr<UnitTestList> list) { list_ = std::move(list); }
 
     // [assembly path] on the classes list, [.., class] on the methods list, [.., class or "",
     // method or ""] on the results.
@@ -48,5 +52,6 @@ public:
 
 private:
     const std::string& screenId() const;
-    void push(const ParentPtr& node, const char* screen);
+
+    std::weak_ptr<UnitTestList> list_;
 };

@@ -6,19 +6,23 @@
 #include <memory>
 #include <string>
 
+#include "Controller/VisualStudio/UnitTestList.h"
 #include "foundation/FileInfo.h"
 #include "screens/ListSelectViewController.h"
 
 class UnitTestViewController;
 using UnitTestViewControllerPtr = std::shared_ptr<UnitTestViewController>;
 
-class UnitTestViewController : public ListSelectViewController {
+class UnitTestViewController : public ListSelectViewController, public UnitTestList {
 public:
     std::string className() const override { return "UnitTestViewController"; }
 
-    // The test assembly: its path on the machine, its name the tab's title.
-    const FileInfoPtr& testContainer() const { return testContainer_; }
+    // The data controller is handed the list.
+    void initProperties() override;
+
+    const FileInfoPtr& testContainer() const override { return testContainer_; }
     void setTestContainer(FileInfoPtr file) { testContainer_ = std::move(file); }
+    void pushList(const ParentPtr& node, const std::string& screenId) override;
 
 private:
     FileInfoPtr testContainer_;

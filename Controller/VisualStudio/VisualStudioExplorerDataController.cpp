@@ -1,16 +1,12 @@
 #include "Controller/VisualStudio/VisualStudioExplorerDataController.h"
 
 #include "Controller/VisualStudio/ReplyReading.h"
-#include "Controller/VisualStudio/VisualStudioExplorerViewController.h"
-#include "Controller/VisualStudio/VisualStudioScreenFactory.h"
 #include "bridge/BridgeCaller.h"
 #include "foundation/DeviceHelper.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
-#include "foundation/Theme.h"
 #include "platform/ui/UINavigationController.h"
 #include "screens/DetailForm.h"
-#include "screens/VerticalMenuViewController.h"
 
 namespace {
 
@@ -35,12 +31,8 @@ const ActionTable& VisualStudioExplorerDataController::classActions() {
     return table;
 }
 
-std::shared_ptr<VisualStudioExplorerViewController> VisualStudioExplorerDataController::explorer() const {
-    return std::dynamic_pointer_cast<VisualStudioExplorerViewController>(viewController());
-}
-
 Value VisualStudioExplorerDataController::selectedRow() const {
-    auto level = explorer();
+    auto level = mainGridViewController();
     return level && level->selectedRow() >= 0 ? getRowData(std::uint64_t(level->selectedRow())) : Value();
 }
 
@@ -105,17 +97,7 @@ void VisualStudioExplorerDataController::tapOnDisclosure(std::uint64_t) {
         return;
     }
     if (type == "Reference" || row.isNone()) return;
-    UINavigationController* panel = level->navigationController();
-    if (!panel) return;
-    ParentPtr node = level->createParent();
-    auto next = std::make_shared<VisualStudioExplorerViewController>();
-    auto record = VisualStudioScreenFactory::GetScreen("SCREEN_VISUALSTUDIO_EXPLORER", node);
-    record->bridgeMethod = "GetSolutionChild";
-    next->setScreen(record);
-    next->setParent(node);
-    next->setCallingViewController(level);
-    next->setDelegate(level->delegate());
-    panel->pushViewController(next, true);
+    level->openSelectedRow();
 }
 
 void VisualStudioExplorerDataController::openTouched(const Value&) {
@@ -128,17 +110,14 @@ void VisualStudioExplorerDataController::openTouched(const Value&) {
 void VisualStudioExplorerDataController::addTouched(const Value&) {
     auto level = explorer();
     auto workspace = level ? level->delegate() : nullptr;
-    if (!workspace) return;
-    auto style = level->currentStyle();
-    auto menu = style ? VerticalMenuViewController::initWithMenuItems(workspace->addMenuItems(), level, style->toolbarColor())
-                      : VerticalMenuViewController::initWithMenuItems(workspace->addMenuItems(), level);
-    const CGSize size = menu->menuSize();
-    level->showPopupController(menu, {size.width + 30, size.height + 10}, PopoverArrowDirectionNone, level->viewForButton(1),
-                               false, 0, false);
+    auto grid = mainGridViewController();
+    if (!workspace || !grid) return;
+    // The menu closes once an entry is chosen.
+    grid->showMenuPopup(workspace->addMenuItems(), 1, true);
 }
 
 void VisualStudioExplorerDataController::editTouched(const Value&) {
-    auto level = explorer();
+    auto level = mainGridViewController();
     if (level && level->selectedRow() >= 0) editRow();
 }
 
@@ -151,7 +130,7 @@ void VisualStudioExplorerDataController::editRow() {
 // ----- Names -----
 
 void VisualStudioExplorerDataController::openNameForm(NameOperation operation, const std::string& title, const std::string& name) {
-    auto level = explorer();
+    auto level = host();
     if (!level) return;
     formOperation_ = operation;
     level->ShowDetail(Value::dictionary({{"name", Value(name)}}), Class<DetailForm>::named("DirectoryDetailViewController"), title);
@@ -185,7 +164,7 @@ void VisualStudioExplorerDataController::saveRow(const Value& row, const std::sh
 
 void VisualStudioExplorerDataController::send(const std::string& method, Array parameters, const std::string& name,
                                               const std::shared_ptr<DetailForm>& form) {
-    auto level = explorer();
+    auto level = host();
     if (!level) return;
     std::weak_ptr<VisualStudioExplorerDataController> weak = std::static_pointer_cast<VisualStudioExplorerDataController>(shared_from_this());
     std::weak_ptr<DetailForm> weakForm = form;
@@ -207,18 +186,20 @@ void VisualStudioExplorerDataController::send(const std::string& method, Array p
 
 void VisualStudioExplorerDataController::closeForm(const std::shared_ptr<DetailForm>& form) {
     auto level = explorer();
-    if (!level) return;
+    auto screen = host();
+    auto controller = viewController();
+    if (!level || !screen || !controller) return;
     auto formController = std::dynamic_pointer_cast<UIViewController>(form);
-    UINavigationController* navigation = level->navigationController();
+    UINavigationController* navigation = controller->navigationController();
     const bool pushed = formController && navigation && navigation->topViewController() == formController;
-    level->setRefresh(true);
+    level->reloadWhenShown();
     if (pushed) {
         // The level reloads as it comes back.
         navigation->popViewControllerAnimated(true);
         return;
     }
-    level->dismissPopup();
-    level->refreshView();
+    screen->dismissPopup();
+    screen->refreshView();
 }
 
 // ----- Deleting -----
@@ -230,9 +211,9 @@ std::optional<std::string> VisualStudioExplorerDataController::deleteMessage() {
 }
 
 bool VisualStudioExplorerDataController::deleteRow() {
-    auto level = explorer();
+    auto level = host();
     if (!level || selectedRow().isNone()) return false;
-    std::weak_ptr<VisualStudioExplorerViewController> weakLevel = level;
+    std::weak_ptr<DataControllerHost> weakLevel = level;
     BridgeCaller::InvokeAppSingle(
         kService, "DeleteItem", std::make_shared<Array>(Array{Value(selectedText("Id"))}), level,
         [weakLevel](const BridgeResponsePtr& response) {

@@ -8,15 +8,15 @@
 // it was opened for, and its save sends that request alone (an add form that failed before
 // is not sent again by a later rename). Every change is one call of
 // "Dornvale.Bridge.VisualStudio.Service" with the token first; a refused one keeps the form.
-// Main queue only.
+// The level showing the rows hands itself to this data controller when it makes it. Main
+// queue only.
 
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "Controller/VisualStudio/SolutionExplorerLevel.h"
 #include "screens/TableDataController.h"
-
-class VisualStudioExplorerViewController;
 
 class VisualStudioExplorerDataController : public TableDataController {
 public:
@@ -27,8 +27,10 @@ public:
     const ActionTable& actions() const override { return classActions(); }
     std::string className() const override { return "VisualStudioExplorerDataController"; }
 
-    // The level showing these rows.
-    std::shared_ptr<VisualStudioExplorerViewController> explorer() const;
+    // The level showing these rows; nullptr once it has gone. Not owned: the level owns this
+    // data controller.
+    std::shared_ptr<SolutionExplorerLevel> explorer() const { return explorer_.lock(); }
+    void setExplorer(std::weak_ptr<SolutionExplorerLevel> level) { explorer_ = std::move(level); }
     // The name given by the last successful request, until the next reload after an add.
     const std::string& lastAddedItem() const { return lastAddedItem_; }
     void setLastAddedItem(std::string name) { lastAddedItem_ = std::move(name); }
@@ -76,4 +78,5 @@ private:
 
     std::string lastAddedItem_;
     NameOperation formOperation_ = NameOperation::None;
+    std::weak_ptr<SolutionExplorerLevel> explorer_;
 };

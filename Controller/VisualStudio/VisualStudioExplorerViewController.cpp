@@ -2,6 +2,7 @@
 
 #include "Controller/VisualStudio/ReplyReading.h"
 #include "Controller/VisualStudio/VisualStudioExplorerDataController.h"
+#include "Controller/VisualStudio/VisualStudioScreenFactory.h"
 #include "foundation/DeviceHelper.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
@@ -42,6 +43,11 @@ std::shared_ptr<VisualStudioExplorerDataController> VisualStudioExplorerViewCont
 }
 
 // ----- Appearing -----
+
+void VisualStudioExplorerViewController::initProperties() {
+    MainCollectionViewController::initProperties();
+    if (auto data = explorerData()) data->setExplorer(explorerSelf());
+}
 
 void VisualStudioExplorerViewController::viewDidLoad() {
     MainCollectionViewController::viewDidLoad();
@@ -131,6 +137,20 @@ Value VisualStudioExplorerViewController::openedFromRow() const { return parent(
 std::vector<ResponseColumnPtr> VisualStudioExplorerViewController::openedFromColumns() const {
     BaseDataControllerPtr above = parent() ? parent()->dataController() : nullptr;
     return above && above->table() ? above->table()->Columns : std::vector<ResponseColumnPtr>{};
+}
+
+void VisualStudioExplorerViewController::openSelectedRow() {
+    UINavigationController* panel = navigationController();
+    if (!panel) return;
+    ParentPtr node = createParent();
+    auto next = std::make_shared<VisualStudioExplorerViewController>();
+    auto record = VisualStudioScreenFactory::GetScreen("SCREEN_VISUALSTUDIO_EXPLORER", node);
+    record->bridgeMethod = "GetSolutionChild";
+    next->setScreen(record);
+    next->setParent(node);
+    next->setCallingViewController(self());
+    next->setDelegate(delegate());
+    panel->pushViewController(next, true);
 }
 
 std::optional<std::string> VisualStudioExplorerViewController::getSelectedId() {

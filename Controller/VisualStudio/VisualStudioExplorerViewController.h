@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Controller/VisualStudio/SolutionExplorerLevel.h"
 #include "Controller/VisualStudio/VisualStudioExplorerProtocol.h"
 #include "bridge/ResponseColumn.h"
 #include "foundation/FileInfo.h"
@@ -23,7 +24,7 @@ class VisualStudioExplorerDataController;
 class VisualStudioExplorerViewController;
 using VisualStudioExplorerViewControllerPtr = std::shared_ptr<VisualStudioExplorerViewController>;
 
-class VisualStudioExplorerViewController : public MainCollectionViewController {
+class VisualStudioExplorerViewController : public MainCollectionViewController, public SolutionExplorerLevel {
 public:
     // The panel's width on a tablet, and its border there.
     static constexpr double panelWidth = 400;
@@ -39,12 +40,14 @@ public:
     std::shared_ptr<VisualStudioExplorerDataController> explorerData() const;
 
     // Set on the root level only; not owned.
-    FileInfoPtr solution() const { return solution_.lock(); }
+    FileInfoPtr solution() const override { return solution_.lock(); }
     void setSolution(const FileInfoPtr& solution) { solution_ = solution; }
     // The workspace; not owned. Deeper levels get the delegate of the level that pushed them.
-    std::shared_ptr<VisualStudioExplorerProtocol> delegate() const { return delegate_.lock(); }
+    std::shared_ptr<VisualStudioExplorerProtocol> delegate() const override { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<VisualStudioExplorerProtocol> delegate) { delegate_ = std::move(delegate); }
 
+    // The data controller is handed the level.
+    void initProperties() override;
     // The root shows the solution's name; a deeper level the Name of its row.
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -60,11 +63,13 @@ public:
     // The frame setupView gives the panel.
     CGRect panelFrame() const;
 
-    // The root holds the solution; the navigation stack holds one level.
-    bool isRootLevel() const;
-    // The row this level was opened from (Nil on the root) and the columns that read it.
-    Value openedFromRow() const;
-    std::vector<ResponseColumnPtr> openedFromColumns() const;
+    bool isRootLevel() const override;
+    Value openedFromRow() const override;
+    std::vector<ResponseColumnPtr> openedFromColumns() const override;
+    // A level of the "SCREEN_VISUALSTUDIO_EXPLORER" record asking "GetSolutionChild", on the
+    // selected row's node, with this level's delegate.
+    void openSelectedRow() override;
+    void reloadWhenShown() override { setRefresh(true); }
     // The Id of the selected row, else of the row this level was opened from; none at the
     // root without a selection.
     std::optional<std::string> getSelectedId();

@@ -4,6 +4,7 @@
 
 #include "Controller/VisualStudio/ReplyReading.h"
 #include "Controller/VisualStudio/VisualStudioExplorerViewController.h"
+#include "Controller/VisualStudio/VisualStudioHomeDataController.h"
 #include "Controller/VisualStudio/VisualStudioMenus.h"
 #include "Controller/VisualStudio/VisualStudioScreenFactory.h"
 #include "foundation/DeviceHelper.h"
@@ -28,6 +29,11 @@ VisualStudioViewController::~VisualStudioViewController() {
 }
 
 // ----- The screen -----
+
+void VisualStudioViewController::initProperties() {
+    BaseViewController::initProperties();
+    if (auto data = std::dynamic_pointer_cast<VisualStudioHomeDataController>(dataController())) data->setWorkspace(workspaceSelf());
+}
 
 void VisualStudioViewController::loadView() {
     BaseViewController::loadView();
@@ -240,6 +246,10 @@ std::vector<SourceContentViewControllerPtr> VisualStudioViewController::sourcePa
     for (const TabPagePtr& tab : multiTab_ ? multiTab_->tabPages() : std::vector<TabPagePtr>{})
         if (auto source = std::dynamic_pointer_cast<SourceContentViewController>(tab->tabpageController())) pages.push_back(source);
     return pages;
+}
+
+std::shared_ptr<EditedSource> VisualStudioViewController::currentSource() const {
+    return multiTab_ ? std::dynamic_pointer_cast<SourceContentViewController>(multiTab_->currentPage()) : nullptr;
 }
 
 std::vector<SourceContentViewControllerPtr> VisualStudioViewController::modifiedPages() const {

@@ -31,6 +31,7 @@
 #include "Controller/VisualStudio/VisualStudioListCommands.h"
 #include "Controller/VisualStudio/VisualStudioSolutionCommands.h"
 #include "Controller/VisualStudio/VisualStudioWorkspace.h"
+#include "Controller/VisualStudio/WorkspaceTabs.h"
 #include "bridge/BridgeResponse.h"
 #include "foundation/FileInfo.h"
 #include "platform/ui/UINavigationController.h"
@@ -50,7 +51,8 @@ class VisualStudioViewController : public BaseViewController,
                                    public MultiTabProtocol,
                                    public VisualStudioExplorerProtocol,
                                    public ReflectorProtocol,
-                                   public VisualStudioWorkspace {
+                                   public VisualStudioWorkspace,
+                                   public WorkspaceTabs {
 public:
     ~VisualStudioViewController() override;
     std::string className() const override { return "VisualStudioViewController"; }
@@ -64,6 +66,8 @@ public:
 
     // ----- The screen -----
 
+    // The workspace's data controller is handed the workspace.
+    void initProperties() override;
     // The base's view, then the menu bar and the tab strip.
     void loadView() override;
     void viewDidLoad() override;
@@ -120,6 +124,8 @@ public:
     std::vector<SourceContentViewControllerPtr> sourcePages() const;
     std::vector<SourceContentViewControllerPtr> modifiedPages() const;
     void confirmDiscardingEdits(std::function<void()> action) override { confirmDiscarding(sourcePages(), std::move(action)); }
+    std::shared_ptr<EditedSource> currentSource() const override;
+    void leaveWorkspace() override { solutionCommands_.exit(); }
 
     // ----- Dialogs and calls -----
 

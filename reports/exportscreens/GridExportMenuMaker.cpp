@@ -3,8 +3,9 @@
 #include "reports/exportscreens/GridExportScreen.h"
 #include "reports/exportscreens/ReportController.h"
 #include "reports/exportscreens/TableReportDataSource.h"
-#include "screens/CollectionViewController.h"
 #include "screens/ColumnsRowViewController.h"
+#include "screens/DataControllerHost.h"
+#include "screens/GridViewControllerProtocol.h"
 #include "screens/TableDataController.h"
 
 std::shared_ptr<TableReportDataSource> GridExportMenuMaker::makeDataSource(const std::shared_ptr<TableDataController>& dataController) {
@@ -14,9 +15,8 @@ std::shared_ptr<TableReportDataSource> GridExportMenuMaker::makeDataSource(const
     auto widths = [weak]() -> Dictionary {
         auto data = weak.lock();
         if (!data) return {};
-        auto host = std::dynamic_pointer_cast<CollectionViewController>(data->viewController());
-        auto columns = host ? std::dynamic_pointer_cast<ColumnsRowViewController>(host->rowViewContoller()) : nullptr;
-        if (columns && columns->columnWidth()) return *columns->columnWidth();
+        auto grid = data->mainGridViewController();
+        if (std::optional<Dictionary> laidOut = grid ? grid->laidOutColumnWidths() : std::nullopt) return *laidOut;
         return ColumnsRowViewController::getColumnWidths(*data);
     };
     return std::make_shared<TableReportDataSource>(dataController, std::move(widths));
@@ -24,8 +24,9 @@ std::shared_ptr<TableReportDataSource> GridExportMenuMaker::makeDataSource(const
 
 std::shared_ptr<ReportController> GridExportMenuMaker::makeController(const std::shared_ptr<TableDataController>& dataController,
                                                                       const std::shared_ptr<TableReportDataSource>& dataSource) {
-    auto grid = dataController ? std::dynamic_pointer_cast<BaseViewController>(dataController->viewController()) : nullptr;
-    auto screen = std::make_shared<GridExportScreen>(grid);
+    std::shared_ptr<DataControllerHost> grid = dataController ? dataController->host() : nullptr;
+    // Only a screen that hosts its data controller is exported over.
+    auto screen = std::make_shared<GridExportScreen>(grid ? dataController->viewController() : nullptr, grid);
     return std::make_shared<ReportController>(std::move(screen), dataSource);
 }
 

@@ -4,17 +4,18 @@
 #include "foundation/QuorAppDelegate.h"
 #include "platform/ui/UINavigationController.h"
 #include "reports/exportscreens/ExportMenu.h"
-#include "screens/BaseViewController.h"
+#include "screens/DataControllerHost.h"
 #include "screens/HudProtocol.h"
 #include "screens/ListSelectViewController.h"
 #include "screens/ScreenConstants.h"
 #include "screens/ScreenData.h"
 
-UIViewControllerPtr GridExportScreen::exportViewController() { return grid_.lock(); }
+UIViewControllerPtr GridExportScreen::exportViewController() { return screen_.lock(); }
 
 void GridExportScreen::showExportMenu(const ExportMenu& menu, std::function<void(std::size_t row)> chosen) {
     auto grid = grid_.lock();
-    if (!grid) return;
+    auto screen = screen_.lock();
+    if (!grid || !screen) return;
     Array texts;
     std::vector<std::string> images;
     for (const ExportMenuRow& row : menu.rows()) {
@@ -32,7 +33,7 @@ void GridExportScreen::showExportMenu(const ExportMenu& menu, std::function<void
     list->images = std::move(images);
     if (DeviceHelper::isIPAD()) {
         grid->showSimplePopupcontroller(std::make_shared<UINavigationController>(list), menu.popupContentSize(), CGPointZero, true);
-    } else if (UINavigationController* navigation = grid->navigationController()) {
+    } else if (UINavigationController* navigation = screen->navigationController()) {
         navigation->pushViewController(list, true);
     }
 }
@@ -62,9 +63,10 @@ void GridExportScreen::fileBrowseCompleted(const FileInfoPtr& file, FileBrowserD
 
 bool GridExportScreen::dismissFileBrowserPopup(FileBrowserDialog&) {
     auto grid = grid_.lock();
-    if (!grid) return true;
+    auto screen = screen_.lock();
+    if (!grid || !screen) return true;
     if (DeviceHelper::isIPAD()) grid->dismissPopup();
-    else if (UINavigationController* navigation = grid->navigationController()) navigation->popToViewController(grid.get(), true);
+    else if (UINavigationController* navigation = screen->navigationController()) navigation->popToViewController(screen.get(), true);
     return true;
 }
 
@@ -74,10 +76,9 @@ void GridExportScreen::saveFile(const std::string& name, const Bytes& data, bool
 }
 
 std::function<void()> GridExportScreen::showHud() {
-    auto grid = grid_.lock();
-    UINavigationController* navigation = grid ? grid->navigationController() : nullptr;
-    UIViewControllerPtr top = navigation && !navigation->viewControllers().empty() ? navigation->viewControllers().back()
-                                                                                  : UIViewControllerPtr(grid);
+    auto screen = screen_.lock();
+    UINavigationController* navigation = screen ? screen->navigationController() : nullptr;
+    UIViewControllerPtr top = navigation && !navigation->viewControllers().empty() ? navigation->viewControllers().back() : screen;
     auto hud = std::dynamic_pointer_cast<HudProtocol>(top);
     if (!hud) return {};
     hud->showHud();

@@ -1,8 +1,9 @@
 #pragma once
 
 // The export's view of a grid screen: the menu, the save dialog, the save and the busy
-// indicator go through the screen controller itself, held weakly so that an export never
-// keeps a closed screen alive. The save dialog tells this object which file was chosen.
+// indicator go through the screen itself (what it offers its data controller, and its
+// navigation stack), held weakly so that an export never keeps a closed screen alive. The save
+// dialog tells this object which file was chosen.
 //
 // Main queue only.
 
@@ -13,13 +14,15 @@
 #include "reports/exportscreens/ExportGridScreen.h"
 #include "screens/FileBrowserProtocol.h"
 
-class BaseViewController;
+class DataControllerHost;
 
 class GridExportScreen final : public ExportGridScreen,
                                public FileBrowserProtocol,
                                public std::enable_shared_from_this<GridExportScreen> {
 public:
-    explicit GridExportScreen(std::weak_ptr<BaseViewController> grid) : grid_(std::move(grid)) {}
+    // The grid screen as a view controller and as its data controller's host: one object.
+    GridExportScreen(std::weak_ptr<UIViewController> screen, std::weak_ptr<DataControllerHost> grid)
+        : screen_(std::move(screen)), grid_(std::move(grid)) {}
 
     UIViewControllerPtr exportViewController() override;
     // A chooser of the menu's rows on the "List Image Selector" screen titled with the menu's
@@ -40,6 +43,7 @@ public:
     bool dismissFileBrowserPopup(FileBrowserDialog& sender) override;
 
 private:
-    std::weak_ptr<BaseViewController> grid_;
+    std::weak_ptr<UIViewController> screen_;
+    std::weak_ptr<DataControllerHost> grid_;
     std::function<void(const FileInfoPtr& file)> fileChosen_;
 };

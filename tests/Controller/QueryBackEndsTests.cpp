@@ -10,6 +10,7 @@
 #include "Controller/MySql/MySqlQueryDataController.h"
 #include "Controller/Oracle/OracleQueryDataController.h"
 #include "Controller/PostgreSql/PostgreSqlQueryDataController.h"
+#include "Controller/QueryStudio/QueryStudioViewController.h"
 #include "Controller/SqlServer/SqlServerQueryDataController.h"
 #include "foundation/CryptoHelper.h"
 #include "platform/services/MFMailComposeViewController.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -485,6 +486,45 @@ TEST_F(BridgeCallerTest, ASynchronousCallOnTheMainThreadIsRefusedWithoutSending)
     ASSERT_TRUE(runUntilIdle([&] { return bridge.answeredAll(); }));
     EXPECT_EQ(bridge.requestCount(), 0u);
     EXPECT_EQ(handlerCalls, 0);
+}
+
+// Each thread that makes a synchronous call waits on that call alone: callers on two threads
+// at once each get the outcome of their own request, each sent once; a call that never goes
+// out answers its error at once instead of waiting for an outcome that will not come.
+TEST_F(BridgeCallerTest, SynchronousCallersEachWaitForTheirOwnCall) {
+    FakeBridge bridge;
+    pointAt(bridge);
+    BridgeCaller::setToken(sessionToken);
+    std::array<BridgeResponsePtr, 2> returned;
+    std::atomic<std::size_t> done{0};
+    for (std::size_t caller = 0; caller < returned.size(); ++caller)
+        DispatchQueue::global()->async([&, caller] {
+            returned[caller] = BridgeCaller::InvokeSingle(std::nullopt, mysqlLogOn, "GetToken", list({"db"}), {}, nullptr,
+                                                          Value(std::int64_t(caller)), true);
+            ++done;
+        });
+    ASSERT_TRUE(runUntil([&] { return done.load() == returned.size(); }));
+    for (std::size_t caller = 0; caller < returned.size(); ++caller) {
+        SCOPED_TRACE(caller);
+        ASSERT_TRUE(returned[caller] && returned[caller]->bridgeRequest);
+        EXPECT_EQ(returned[caller]->bridgeRequest->tag, Value(std::int64_t(caller)));
+        ASSERT_TRUE(returned[caller]->singleResponse);
+        EXPECT_TRUE(returned[caller]->singleResponse->Success);
+    }
+    EXPECT_EQ(bridge.requestCount(), returned.size());
+
+    // No session token to put in: nothing is sent.
+    BridgeCaller::setToken(std::nullopt);
+    BridgeResponsePtr refused;
+    std::atomic<bool> answered{false};
+    DispatchQueue::global()->async([&] {
+        refused = BridgeCaller::InvokeSingle(std::nullopt, mysqlTables, "List", list({}), {}, nullptr, Value(), true);
+        answered = true;
+    });
+    ASSERT_TRUE(runUntil([&] { return answered.load(); }));
+    ASSERT_TRUE(refused && refused->error);
+    EXPECT_EQ(refused->error->localizedDescription(), "There is no bridge session: log on to the bridge first.");
+    EXPECT_EQ(bridge.requestCount(), returned.size());
 }
 
 // A bridge's Timeout is any whole number of seconds the form takes; one too long for the

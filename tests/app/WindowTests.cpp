@@ -253,7 +253,37 @@ TEST(UIApplicationMain, AScriptRunsInTheWindowWithItsTapsAsClicks) {
     EXPECT_EQ(UIApplicationMain(options, delegate), 0);
     EXPECT_EQ(delegate->screen->events, (std::vector<std::string>{"tapped", "pressed OK"}));
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "window.png"));
+    EXPECT_EQ(UIApplication::sharedApplication().desktopOpener(), "") << "a script's addresses are only recorded";
     UIAlertView::discardAll();
+    delegate->window()->close();
+}
+
+// Launches, then, once the main loop runs, notes who opens addresses and closes the window as
+// a person would.
+class ClosingDelegate : public ScriptedDelegate {
+public:
+    bool didFinishLaunchingWithOptions(UIApplication& application) override {
+        DispatchQueue::main()->async([this] {
+            opener = UIApplication::sharedApplication().desktopOpener();
+            closeAsked = askWindowToClose("Stelvane");
+        });
+        return ScriptedDelegate::didFinishLaunchingWithOptions(application);
+    }
+    std::string opener;
+    bool closeAsked = false;
+};
+
+TEST(UIApplicationMain, AtAWindowWithoutAScriptAddressesGoToTheDesktopsOpener) {
+    ASSERT_TRUE(WindowShell::displayAvailable()) << "run under xvfb-run";
+    TemporaryDirectory dir;
+    UIApplicationOptions options;
+    options.window = true;
+    options.home = (dir.path() / "home").string();
+    auto delegate = std::make_shared<ClosingDelegate>();
+    EXPECT_EQ(UIApplicationMain(options, delegate), 0);
+    EXPECT_TRUE(delegate->closeAsked);
+    EXPECT_EQ(delegate->opener, "xdg-open");
+    UIApplication::sharedApplication().setDesktopOpener("");
     delegate->window()->close();
 }
 

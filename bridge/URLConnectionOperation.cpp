@@ -1,6 +1,12 @@
 #include "bridge/URLConnectionOperation.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
 
 URLConnectionOperation::~URLConnectionOperation() {
@@ -40,4 +46,22 @@ URLConnectionOperationPtr URLConnectionOperation::copy() const {
     URLConnectionOperationPtr operation = operationOfSameClass(request());
     operation->takeHooksOf(*this);
     return operation;
+}
+
+const std::vector<Bytes>& URLConnectionOperation::pinnedCertificates() {
+    static const std::vector<Bytes> certificates = [] {
+        std::vector<std::filesystem::path> files;
+        std::error_code error;
+        for (std::filesystem::directory_iterator it(NSBundle::mainBundle().resourcePath(), error), end; !error && it != end;
+             it.increment(error))
+            if (it->path().extension() == ".cer" && it->is_regular_file(error)) files.push_back(it->path());
+        std::sort(files.begin(), files.end());
+        std::vector<Bytes> read;
+        for (const auto& file : files) {
+            std::ifstream in(file, std::ios::binary);
+            if (in) read.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        return read;
+    }();
+    return certificates;
 }

@@ -8,9 +8,11 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "bridge/BackgroundTask.h"
 #include "platform/foundation/NSCoder.h"
+#include "platform/foundation/Value.h"
 #include "platform/net/URLLoadingOperation.h"
 
 // Posted on the main queue, with the operation as object, after it starts and after it ends
@@ -48,6 +50,12 @@ public:
     // A new operation of the same class on the same request with the six hooks; not the
     // completion block, credential, streams, user info or results.
     URLConnectionOperationPtr copy() const;
+
+    // ----- Shared by the process -----
+    // The bytes of every resource file with the extension "cer" in the bundle's top folder, in
+    // name order, read once on first use (any thread). Nothing consults them: challenges are
+    // answered as the class always did.
+    static const std::vector<Bytes>& pinnedCertificates();
 
 protected:
     // A new operation of this one's class on the request (for copy); each subclass answers

@@ -15,6 +15,7 @@
 #include "foundation/MailHelper.h"
 #include "foundation/MessageHelper.h"
 #include "foundation/QuorAppDelegate.h"
+#include "foundation/StelvaneAppDelegate.h"
 #include "foundation/Theme.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "screens/MainCollectionViewController.h"
@@ -79,7 +80,8 @@ const ActionTable& PreferencesDetailViewController::classActions() {
     static const ActionTable table =
         ActionTable::declare<PreferencesDetailViewController>(QuickDetailViewController::classActions())
             .action("onDefaults:", &PreferencesDetailViewController::onDefaults)
-            .action("onEmail:", &PreferencesDetailViewController::onEmail);
+            .action("onEmail:", &PreferencesDetailViewController::onEmail)
+            .action("onHelp:", &PreferencesDetailViewController::onHelp);
     return table;
 }
 
@@ -187,6 +189,8 @@ void PreferencesDetailViewController::onDefaults(const Value&) {
 void PreferencesDetailViewController::onEmail(const Value&) {
     MailHelper::sendEmailToWithFile(supportAddress(), "Debug Info", DebugHelper::singleton().logFile(), self(), "text/plain");
 }
+
+void PreferencesDetailViewController::onHelp(const Value&) { StelvaneAppDelegate::openHelp(); }
 
 void PreferencesDetailViewController::mailComposeControllerDidFinishWithResult(MFMailComposeViewController& controller,
                                                                                MFMailComposeResult result,

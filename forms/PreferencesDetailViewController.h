@@ -40,6 +40,8 @@ public:
     void onDefaults(const Value& sender);
     // The debug log as the attachment "debug.log" of a mail "Debug Info".
     void onEmail(const Value& sender);
+    // The user guide in the system browser; no element of the form sends it.
+    void onHelp(const Value& sender);
     // A sent mail takes the log with it; the composer closes either way.
     void mailComposeControllerDidFinishWithResult(MFMailComposeViewController& controller, MFMailComposeResult result,
                                                   const std::optional<NSError>& error) override;

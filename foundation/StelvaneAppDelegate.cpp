@@ -20,6 +20,8 @@ std::shared_ptr<StelvaneAppDelegate> StelvaneAppDelegate::ApplicationDelegate() 
 
 std::string StelvaneAppDelegate::helpUrl() { return getUrl("Products/Stelvane/Downloads/latest/Stelvane%20User%20Guide.pdf"); }
 
+void StelvaneAppDelegate::openHelp() { UIApplication::sharedApplication().openURL(helpUrl()); }
+
 void StelvaneAppDelegate::launchStep(const char* step) {
     if (launchObserver_) launchObserver_(step);
 }

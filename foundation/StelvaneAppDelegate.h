@@ -29,6 +29,8 @@ public:
     // The address of the user guide ("Products/Stelvane/Downloads/latest/Stelvane%20User%20Guide.pdf"
     // on the maker's site).
     static std::string helpUrl();
+    // Opens the user guide's address in the system browser; the settings form's help calls it.
+    static void openHelp();
 
     // ----- Life cycle -----
 

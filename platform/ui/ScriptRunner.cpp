@@ -1,5 +1,6 @@
 #include "platform/ui/ScriptRunner.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,9 +9,11 @@
 
 #include "platform/dispatch/PendingWork.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/ActionTable.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIActionSheet.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIFinder.h"
 #include "platform/ui/UINavigationController.h"
@@ -137,7 +140,7 @@ bool ScriptRunner::runCommand(const std::string& line, std::string* error) {
     // What a touch or a key started (a slide, a fade, queued work) is over before the next
     // line, as a person would wait to see it.
     static const char* const acting[] = {"tap", "type", "backspace", "press", "back", "rotate", "swipe",
-                                         "drag", "longpress", "return", "scroll"};
+                                         "drag", "longpress", "return", "scroll", "send"};
     if (!words.empty() && options_.runsLoop) {
         for (const char* verb : acting)
             if (words[0] == verb) return waitIdle(error);
@@ -312,6 +315,20 @@ bool ScriptRunner::runAction(const std::string& line, std::string* error) {
         else return fail(error, "usage: rotate portrait|landscape");
         return true;
     }
+    if (verb == "send") {
+        if (!needs(2, "send \"ACTION:\"")) return false;
+        // As a control bound to the action sends it: up the responder chain of the frontmost
+        // shown view whose chain answers it.
+        const std::vector<UIView*> shown = finder.shownViews();
+        for (auto view = shown.rbegin(); view != shown.rend(); ++view) {
+            for (UIResponder* responder = *view; responder; responder = responder->nextResponder()) {
+                if (!respondsToSelector(*responder, w[1])) continue;
+                performSelector(*responder, w[1]);
+                return true;
+            }
+        }
+        return fail(error, "nothing on screen answers " + inQuotes(w[1]));
+    }
     if (verb == "wait") {
         if (w.size() == 2 && w[1] == "idle") return waitIdle(error);
         double seconds;
@@ -334,7 +351,14 @@ bool ScriptRunner::runAction(const std::string& line, std::string* error) {
             if (alerts.empty()) return fail(error, "no alert is up");
             return alerts.front()->title() == w[2] || fail(error, "the alert is " + inQuotes(alerts.front()->title()));
         }
-        return fail(error, "usage: expect text \"TEXT\" | expect alert \"TITLE\"");
+        if (w.size() == 3 && w[1] == "opened") {
+            const std::vector<std::string>& opened = UIApplication::sharedApplication().openedURLs();
+            if (std::find(opened.begin(), opened.end(), w[2]) != opened.end()) return true;
+            std::string list;
+            for (const std::string& address : opened) list += (list.empty() ? "" : ", ") + inQuotes(address);
+            return fail(error, inQuotes(w[2]) + " was not opened; opened: " + (list.empty() ? "nothing" : list));
+        }
+        return fail(error, "usage: expect text \"TEXT\" | expect alert \"TITLE\" | expect opened \"ADDRESS\"");
     }
     if (verb == "snap") {
         if (!needs(2, "snap FILE.png")) return false;

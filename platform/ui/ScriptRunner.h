@@ -25,11 +25,16 @@
 //   wait text "Done"        until the text is on screen
 //   expect text "Bridges"   fail unless the text is on screen
 //   expect alert "Error"    fail unless an alert with that title is up
+//   expect opened "mailto:x" fail unless the program opened that address (recorded)
+//   send "onHelp:"          send an action as a control bound to it would: to the first
+//                           responder answering it up the chain of a shown view, frontmost
+//                           first (what no control on screen sends, such as the settings'
+//                           help)
 //   snap bridges.png        draw the window into that file of the snap folder
 //   quit                    stop here
 // and the commands the application adds (addCommand), such as "open screen ID".
 // Blank lines and lines starting with # are skipped. After a command that acts (tap, type,
-// press, back, rotate, and the gestures) the runner waits for the interface to settle. The first failing line
+// press, back, rotate, send, and the gestures) the runner waits for the interface to settle. The first failing line
 // stops the run.
 
 #include <functional>

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/ErrorLog.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/ui/DesktopOpener.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIView.h"
 #include "platform/ui/UIWindow.h"
@@ -11,6 +12,18 @@
 namespace {
 
 const std::set<std::string> kDefaultSchemes = {"http", "https", "mailto", "tel", "itms-apps", "itms-apps"};
+// What the desktop's opener is given: the web and mail; the store and the phone have no
+// program on a desktop.
+const std::set<std::string> kDesktopSchemes = {"http", "https", "mailto"};
+
+// The scheme in lower case; empty without one.
+std::string schemeOf(const std::string& url) {
+    const auto colon = url.find(':');
+    if (colon == std::string::npos || colon == 0) return {};
+    std::string scheme = url.substr(0, colon);
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return scheme;
+}
 
 }  // namespace
 
@@ -56,20 +69,22 @@ void UIApplication::setNetworkActivityIndicatorVisible(bool visible) {
 }
 
 bool UIApplication::canOpenURL(const std::string& url) const {
-    auto colon = url.find(':');
-    if (colon == std::string::npos || colon == 0) return false;
-    std::string scheme = url.substr(0, colon);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return openableSchemes_.count(scheme) > 0;
+    const std::string scheme = schemeOf(url);
+    return !scheme.empty() && openableSchemes_.count(scheme) > 0;
 }
 
 bool UIApplication::openURL(const std::string& url) {
-    bool can = canOpenURL(url);
-    if (can) {
-        openedURLs_.push_back(url);
-        logLine("Stelvane: open URL " + url);
+    if (!canOpenURL(url)) return false;
+    if (!desktopOpener_.empty() && kDesktopSchemes.contains(schemeOf(url))) {
+        std::string why;
+        if (!DesktopOpener::open(desktopOpener_, url, &why)) {
+            logLine("Stelvane: cannot open URL " + url + ": " + why);
+            return false;
+        }
     }
-    return can;
+    openedURLs_.push_back(url);
+    logLine("Stelvane: open URL " + url);
+    return true;
 }
 
 void UIApplication::triggerWillResignActive() {
@@ -107,6 +122,7 @@ void UIApplication::reset() {
     networkActivity_ = false;
     openedURLs_.clear();
     openableSchemes_ = kDefaultSchemes;
+    desktopOpener_.clear();
 }
 
 void UIApplication::addWindow(const UIWindowPtr& window) {

@@ -2,7 +2,7 @@
 
 // The application object: its delegate, windows and key window, the counter of ignored
 // interaction, status-bar settings, the network activity flag, opened URLs (recorded, for
-// tests and the log) and the life-cycle notifications.
+// tests and the log, and handed to the desktop in a window) and the life-cycle notifications.
 
 #include <memory>
 #include <set>
@@ -69,11 +69,17 @@ public:
     void setNetworkActivityIndicatorVisible(bool visible);
 
     // Opening URLs is recorded: canOpenURL answers by the scheme against the configured set,
-    // openURL records the URL (and logs it) and answers the same.
+    // openURL records the URL (and logs it) and answers the same. With a desktop opener set,
+    // http, https and mailto addresses also go to that program, started without waiting for
+    // it; one that cannot be started makes openURL answer false and records nothing.
     bool canOpenURL(const std::string& url) const;
     bool openURL(const std::string& url);
     const std::vector<std::string>& openedURLs() const { return openedURLs_; }
     void setOpenableSchemes(std::set<std::string> schemes) { openableSchemes_ = std::move(schemes); }
+    // The desktop's opener ("xdg-open"), set for a person at a window; empty (headless runs,
+    // scripts, tests) keeps addresses recorded only.
+    const std::string& desktopOpener() const { return desktopOpener_; }
+    void setDesktopOpener(std::string program) { desktopOpener_ = std::move(program); }
 
     // Life cycle as the system would drive it; tests trigger them.
     void triggerWillResignActive();
@@ -101,4 +107,5 @@ private:
     bool networkActivity_ = false;
     std::vector<std::string> openedURLs_;
     std::set<std::string> openableSchemes_;
+    std::string desktopOpener_;
 };

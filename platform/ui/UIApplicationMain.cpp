@@ -100,6 +100,9 @@ int UIApplicationMain(const UIApplicationOptions& options, std::shared_ptr<UIApp
     // A person at a window types on the computer's keyboard; a script taps the on-screen keys
     // as a person on the device would.
     UIKeyboard::setHardwareKeyboard(shell && options.script.empty());
+    // The addresses a person opens go to the desktop's browser or mail program; a script's are
+    // only recorded.
+    if (shell && options.script.empty()) app.setDesktopOpener("xdg-open");
 
     if (!delegate || !delegate->didFinishLaunchingWithOptions(app)) {
         logLine("stelvane: the application did not launch");

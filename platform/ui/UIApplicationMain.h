@@ -8,7 +8,8 @@
 // - with a display (DISPLAY set) or --window: shows the window until it is closed; a script
 //   runs in it first, its taps as clicks on the window and its snaps what the window shows.
 //   The window reads its input and draws inside the main run loop's runs, nested ones too;
-//   without a script the computer's keyboard is the keyboard (no on-screen keys come up);
+//   without a script the computer's keyboard is the keyboard (no on-screen keys come up) and
+//   web and mail addresses the program opens go to the desktop's opener (xdg-open);
 // - headless (--headless, or no display): runs the script and exits with its outcome, or,
 //   without a script, draws the first screen into <home>/tmp/first-screen.png and says where.
 // Answers the process's exit code: 0 success, 1 a failed script or window, 2 bad arguments.

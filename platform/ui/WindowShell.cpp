@@ -12,8 +12,10 @@
 #include "platform/ui/DisplayCycle.h"
 #include "platform/ui/DisplayConnection.h"
 #include "platform/ui/UIActivityIndicatorView.h"
+#include "platform/ui/UIDevice.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIScrollView.h"
+#include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
 
 namespace {
@@ -35,6 +37,30 @@ bool closeRequestedInProcess = false;
 bool somethingMoves() {
     return UIView::runningAnimationCount() > 0 || UIActivityIndicatorView::animatingCount() > 0 ||
            UIScrollView::scrollingCount() > 0;
+}
+
+// Turns the device a quarter to the left (counter-clockwise) or to the right, as a person
+// turns it in their hands; the screen goes to the next orientation, that way round, that the
+// window's screen supports (by default a phone's skips upside down).
+void turnDevice(const UIWindow& window, bool toTheLeft) {
+    // A quarter turn to the left each: portrait, then the home button on the right (the
+    // screen's landscape right), upside down, the home button on the left.
+    static const UIInterfaceOrientation leftwards[] = {UIInterfaceOrientation::Portrait, UIInterfaceOrientation::LandscapeRight,
+                                                       UIInterfaceOrientation::PortraitUpsideDown,
+                                                       UIInterfaceOrientation::LandscapeLeft};
+    UIViewControllerPtr root = window.rootViewController();
+    if (root && !root->shouldAutorotate()) return;
+    const unsigned supported = root ? root->supportedInterfaceOrientations() : UIInterfaceOrientationMaskAll;
+    UIDevice& device = UIDevice::currentDevice();
+    int at = 0;
+    while (at < 4 && leftwards[at] != device.interfaceOrientation()) ++at;
+    for (int step = 1; step < 4; ++step) {
+        const UIInterfaceOrientation next = leftwards[(at + (toTheLeft ? step : 4 - step)) % 4];
+        if (supported & (1u << int(next))) {
+            device.setOrientation(next);
+            return;
+        }
+    }
 }
 
 }  // namespace
@@ -98,6 +124,10 @@ struct WindowShell::Impl {
             lastKey = std::chrono::steady_clock::now();
             if (e.key.keysym.sym == SDLK_BACKSPACE) window->typeBackspace();
             else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) window->typeText("\n");
+            // Ctrl+Left and Ctrl+Right turn the device; a held key turns it once.
+            else if ((e.key.keysym.sym == SDLK_LEFT || e.key.keysym.sym == SDLK_RIGHT) && (e.key.keysym.mod & KMOD_CTRL) &&
+                     !e.key.repeat)
+                turnDevice(*window, e.key.keysym.sym == SDLK_LEFT);
             break;
         default: break;
         }

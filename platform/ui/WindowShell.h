@@ -1,10 +1,11 @@
 #pragma once
 
 // Shows the window on a real display through SDL2: mouse clicks and drags become touches,
-// keyboard text goes to the first responder, and the picture is drawn again only when
-// something changed (or while something animates). Once open, the shell is a source of the
-// main run loop (its input is read by every run, nested ones too, in the common modes) and a
-// presenter of the display cycle (it draws at the end of a turn).
+// keyboard text goes to the first responder, Ctrl+Left and Ctrl+Right turn the device to the
+// left and to the right (the window takes the turned screen's size), and the picture is drawn
+// again only when something changed (or while something animates). Once open, the shell is a
+// source of the main run loop (its input is read by every run, nested ones too, in the common
+// modes) and a presenter of the display cycle (it draws at the end of a turn).
 
 #include <cstddef>
 #include <memory>

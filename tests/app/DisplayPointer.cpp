@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 bool nudgeDisplayPointer() {
     Display* display = XOpenDisplay(nullptr);
@@ -56,4 +57,34 @@ bool askWindowToClose(const std::string& title) {
     }
     XCloseDisplay(display);
     return window != 0;
+}
+
+bool pressKeyOnWindow(const std::string& title, const std::string& key, bool control) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    const Window window = windowTitled(display, DefaultRootWindow(display), title, 2);
+    const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(key.c_str()));
+    const KeyCode controlCode = XKeysymToKeycode(display, XK_Control_L);
+    if (window && code && controlCode) {
+        auto send = [&](int type, KeyCode keycode, unsigned state) {
+            XEvent event{};
+            event.xkey.type = type;
+            event.xkey.display = display;
+            event.xkey.window = window;
+            event.xkey.root = DefaultRootWindow(display);
+            event.xkey.time = CurrentTime;
+            event.xkey.same_screen = True;
+            event.xkey.keycode = keycode;
+            event.xkey.state = state;
+            XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+        };
+        const unsigned held = control ? ControlMask : 0;
+        if (control) send(KeyPress, controlCode, 0);
+        send(KeyPress, code, held);
+        send(KeyRelease, code, held);
+        if (control) send(KeyRelease, controlCode, ControlMask);
+        XFlush(display);
+    }
+    XCloseDisplay(display);
+    return window && code && controlCode;
 }

@@ -82,6 +82,27 @@ TEST_F(ScriptedRun, AnApplicationsOwnCommandRunsWithItsWordsAndSettles) {
     EXPECT_EQ(delegate->screen->events, (std::vector<std::string>{"shout|a|b c", "settled", "tapped", "pressed OK"}));
 }
 
+// An action no control sends reaches the screen up the responder chain of what is shown;
+// what the program opened is read from the record.
+TEST_F(ScriptedRun, SendReachesTheScreenAndExpectOpenedReadsTheRecord) {
+    testing::internal::CaptureStderr();
+    int code = run("send \"onHelp:\"\nexpect opened \"https://example.org/help\"\nexpect opened \"https://example.org/other\"\n");
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(err.find("line 3: \"https://example.org/other\" was not opened; opened: \"https://example.org/help\""),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(delegate->screen->events, (std::vector<std::string>{"help"}));
+}
+
+TEST_F(ScriptedRun, SendFailsWhenNothingShownAnswersTheAction) {
+    testing::internal::CaptureStderr();
+    int code = run("send \"onSave:\"\n");
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(err.find("line 1: nothing on screen answers \"onSave:\""), std::string::npos) << err;
+}
+
 TEST(UIApplicationOptions, ArgumentsAreCheckedBeforeAnythingRuns) {
     struct Case {
         std::vector<std::string> args;

@@ -3,6 +3,17 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UINavigationController.h"
 
+const ActionTable& ScriptedScreen::classActions() {
+    static const ActionTable table =
+        ActionTable::declare<ScriptedScreen>(Object::classActions()).action("onHelp:", &ScriptedScreen::onHelp);
+    return table;
+}
+
+void ScriptedScreen::onHelp(const Value&) {
+    events.push_back("help");
+    UIApplication::sharedApplication().openURL("https://example.org/help");
+}
+
 void ScriptedScreen::viewDidLoad() {
     setTitle("Scripted");
     auto button = UIButton::buttonWithType(UIButtonType::System);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,8 @@
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIApplicationMain.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIDevice.h"
+#include "platform/ui/UIScreen.h"
 #include "platform/ui/WindowShell.h"
 #include "tests/app/DisplayPointer.h"
 #include "tests/app/ScriptedScreen.h"
@@ -179,6 +182,60 @@ TEST(WindowShell, ANestedRunOfTheMainLoopDrawsTheWindowAndTakesItsClicks) {
     EXPECT_TRUE(runUntilIdle()) << "the alert did not go";
 }
 
+// The keys turn the device a quarter at a time, the screen going only where the window's
+// screen supports (a phone is never upside down); the window takes the turned screen's size.
+TEST(WindowShell, CtrlLeftAndCtrlRightTurnTheDevice) {
+    ASSERT_TRUE(WindowShell::displayAvailable()) << "run under xvfb-run";
+    using O = UIInterfaceOrientation;
+    struct Key {
+        const char* name;
+        bool control;
+        O after;
+    };
+    struct Case {
+        const char* device;
+        O start;
+        std::vector<Key> keys;
+    };
+    const Case cases[] = {
+        // Left from portrait: the home button goes to the right, the screen's landscape right.
+        {"iphone", O::Portrait, {{"Left", true, O::LandscapeRight}, {"Left", true, O::LandscapeLeft},
+                                  {"Right", true, O::LandscapeRight}, {"Right", true, O::Portrait},
+                                  // Without Ctrl the arrow turns nothing: the next turn starts from portrait.
+                                  {"Left", false, O::Portrait}, {"Right", true, O::LandscapeLeft}}},
+        {"ipad", O::LandscapeRight, {{"Left", true, O::PortraitUpsideDown}, {"Left", true, O::LandscapeLeft},
+                                      {"Left", true, O::Portrait}, {"Right", true, O::LandscapeLeft}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        UIDriver driver(c.device);
+        UIDevice::currentDevice().setOrientation(c.start);
+        driver.setRoot(std::make_shared<UIViewController>());
+        WindowShell shell(driver.window());
+        std::string error;
+        ASSERT_TRUE(shell.open("Stelvane turn test", &error)) << error;
+        ASSERT_TRUE(runUntil([&] { return shell.exposed(); }));
+        std::size_t pressed = 0;
+        for (const Key& key : c.keys) {
+            SCOPED_TRACE(std::string(key.control ? "Ctrl+" : "") + key.name + " #" + std::to_string(++pressed));
+            ASSERT_TRUE(pressKeyOnWindow("Stelvane turn test", key.name, key.control));
+            if (!key.control) continue;  // the next turn shows whether this key did anything
+            ASSERT_TRUE(runUntil([&] { return UIDevice::currentDevice().interfaceOrientation() == key.after; }))
+                << "the screen is at " << int(UIDevice::currentDevice().interfaceOrientation());
+            const CGSize screen = UIScreen::mainScreen().bounds().size;
+            EXPECT_EQ(driver.window().bounds().size, screen);
+            EXPECT_EQ(screen.width > screen.height, UIInterfaceOrientationIsLandscape(key.after));
+            // The window on the display follows at the end of the turn.
+            ASSERT_TRUE(RunLoop::main().runUntilIdle(10));
+            const Bitmap shown = shell.capture();
+            const double scale = UIScreen::mainScreen().scale();
+            EXPECT_EQ(shown.width(), int(std::ceil(screen.width * scale)));
+            EXPECT_EQ(shown.height(), int(std::ceil(screen.height * scale)));
+        }
+    }
+    UIDevice::currentDevice().setOrientation(O::Portrait);
+}
+
 TEST(CrashAlertDeathTest, TheCrashAlertWaitsInARunThatDrawsTheWindowAndTakesItsClicks) {
     ASSERT_TRUE(WindowShell::displayAvailable()) << "run under xvfb-run";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -253,7 +310,37 @@ TEST(UIApplicationMain, AScriptRunsInTheWindowWithItsTapsAsClicks) {
     EXPECT_EQ(UIApplicationMain(options, delegate), 0);
     EXPECT_EQ(delegate->screen->events, (std::vector<std::string>{"tapped", "pressed OK"}));
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "window.png"));
+    EXPECT_EQ(UIApplication::sharedApplication().desktopOpener(), "") << "a script's addresses are only recorded";
     UIAlertView::discardAll();
+    delegate->window()->close();
+}
+
+// Launches, then, once the main loop runs, notes who opens addresses and closes the window as
+// a person would.
+class ClosingDelegate : public ScriptedDelegate {
+public:
+    bool didFinishLaunchingWithOptions(UIApplication& application) override {
+        DispatchQueue::main()->async([this] {
+            opener = UIApplication::sharedApplication().desktopOpener();
+            closeAsked = askWindowToClose("Stelvane");
+        });
+        return ScriptedDelegate::didFinishLaunchingWithOptions(application);
+    }
+    std::string opener;
+    bool closeAsked = false;
+};
+
+TEST(UIApplicationMain, AtAWindowWithoutAScriptAddressesGoToTheDesktopsOpener) {
+    ASSERT_TRUE(WindowShell::displayAvailable()) << "run under xvfb-run";
+    TemporaryDirectory dir;
+    UIApplicationOptions options;
+    options.window = true;
+    options.home = (dir.path() / "home").string();
+    auto delegate = std::make_shared<ClosingDelegate>();
+    EXPECT_EQ(UIApplicationMain(options, delegate), 0);
+    EXPECT_TRUE(delegate->closeAsked);
+    EXPECT_EQ(delegate->opener, "xdg-open");
+    UIApplication::sharedApplication().setDesktopOpener("");
     delegate->window()->close();
 }
 

@@ -16,6 +16,7 @@
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/services/MFMailComposeViewController.h"
+#include "platform/ui/UIApplication.h"
 #include "tests/forms/DetailFormTesting.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -222,6 +223,20 @@ TEST_F(PreferencesForm, TheDebugLogGoesOnlyWithASentMail) {
         EXPECT_EQ(std::filesystem::exists(log), std::string(button) == "Cancel");
         EXPECT_EQ(driver->viewWithText("Send"), nullptr) << "the composer closes";
     }
+}
+
+// No control of the form sends its help; the action opens the user guide on the maker's site
+// in the browser, and the form stays.
+TEST_F(PreferencesForm, HelpOpensTheUserGuideInTheBrowser) {
+    auto form = openPreferences();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(respondsToSelector(*form, "onHelp:"));
+    performSelector(*form, "onHelp:");
+    driver->settle();
+    EXPECT_EQ(UIApplication::sharedApplication().openedURLs(),
+              std::vector<std::string>{"http://stelvane.example.com/main/Products/Stelvane/Downloads/latest/"
+                                       "Stelvane%20User%20Guide.pdf"});
+    EXPECT_TRUE(caller->popupController()) << "the form stays";
 }
 
 }  // namespace

@@ -72,6 +72,23 @@ if grep -qx '# needs: seeded-home' "$script"; then
         (3, '127.0.0.2', 1, 0, 5, 'admin', '5ebe2294ecd0e0f08eab7690d2a6ee69');" || exit 1
 fi
 
+if grep -q '^# user-default: ' "$script"; then
+    # "# user-default: KEY = JSON": the user defaults hold that value, as earlier runs would have
+    # left it (uses counted, the day of the first use). A first run makes the home and its file.
+    "$stelvane" --headless "${device_option[@]}" --script /dev/null --home "$work/home" > /dev/null || exit 1
+    sed -n 's/^# user-default: *//p' "$script" | /usr/bin/python3 -c '
+import json, sys
+path = sys.argv[1]
+with open(path) as f:
+    defaults = json.load(f)
+for line in sys.stdin:
+    key, value = line.split(" = ", 1)
+    defaults[key.strip()] = json.loads(value)
+with open(path, "w") as f:
+    json.dump(defaults, f, indent=2)
+' "$work/home/Library/Preferences/Stelvane.json" || exit 1
+fi
+
 language=()
 if grep -qx '# needs: second-language' "$script"; then
     # The shipped bundle with the tests' German table beside the English one, on a device

@@ -5,6 +5,7 @@
 
 #include <netdb.h>
 
+#include "foundation/LocalizedStrings.h"
 #include "platform/foundation/Value.h"
 
 namespace {
@@ -15,6 +16,12 @@ constexpr const char* recoverySuggestionKey = "NSLocalizedRecoverySuggestion";
 std::string systemErrorText(int code) {
     char buffer[256];
     return strerror_r(code, buffer, sizeof buffer);
+}
+
+// The text of the key in the "AsyncSocket" strings table, else the English text.
+std::string socketText(const char* key, const char* english) {
+    const std::string text = LocalizedStrings::localizedStringFromTable(key, "AsyncSocket");
+    return text == key ? english : text;
 }
 
 }  // namespace
@@ -31,24 +38,27 @@ NSError badParamError(const std::string& errMsg) {
 
 NSError connectTimeoutError() {
     return NSError::withDescription(AsyncSocketErrorDomain, AsyncSocketConnectTimeoutError,
-                                    "Attempt to connect to host timed out");
+                                    socketText("AsyncSocketConnectTimeoutError", "Attempt to connect to host timed out"));
 }
 
 NSError readTimeoutError() {
-    return NSError::withDescription(AsyncSocketErrorDomain, AsyncSocketReadTimeoutError, "Read operation timed out");
+    return NSError::withDescription(AsyncSocketErrorDomain, AsyncSocketReadTimeoutError,
+                                    socketText("AsyncSocketReadTimeoutError", "Read operation timed out"));
 }
 
 NSError writeTimeoutError() {
-    return NSError::withDescription(AsyncSocketErrorDomain, AsyncSocketWriteTimeoutError, "Write operation timed out");
+    return NSError::withDescription(AsyncSocketErrorDomain, AsyncSocketWriteTimeoutError,
+                                    socketText("AsyncSocketWriteTimeoutError", "Write operation timed out"));
 }
 
 NSError readMaxedOutError() {
     return NSError::withDescription(AsyncSocketErrorDomain, AsyncSocketReadMaxedOutError,
-                                    "Read operation reached set maximum length");
+                                    socketText("AsyncSocketReadMaxedOutError", "Read operation reached set maximum length"));
 }
 
 NSError connectionClosedError() {
-    return NSError::withDescription(AsyncSocketErrorDomain, AsyncSocketClosedError, "Socket closed by remote peer");
+    return NSError::withDescription(AsyncSocketErrorDomain, AsyncSocketClosedError,
+                                    socketText("AsyncSocketClosedError", "Socket closed by remote peer"));
 }
 
 NSError otherError(const std::string& errMsg) {

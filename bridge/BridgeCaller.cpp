@@ -8,6 +8,7 @@
 #include "bridge/JSONRequestOperation.h"
 #include "bridge/MatrixRowsReader.h"
 #include "bridge/ServerLogOn.h"
+#include "bridge/TransferErrorText.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
 #include "foundation/QuorAppDelegate.h"
@@ -550,7 +551,7 @@ BridgeResponsePtr BridgeCaller::JSONPost(const std::string& url, const BridgeReq
         },
         [request, call](const NSURLRequest&, const NSHTTPURLResponsePtr&, const NSError& error, const Value&) {
             ReleaseWhenDone release(call);
-            deliverFailure(request, error, call.get());
+            deliverFailure(request, transferErrorInPersonsWords(error), call.get());
         });
     if (rows) operation->setJSONElementReader(rows);
     if (!sslValidationOn()) acceptAnyCertificate(*operation);

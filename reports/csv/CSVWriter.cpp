@@ -171,14 +171,16 @@ void CSVWriter::writeConverted(std::string_view text) {
 
 bool CSVWriter::needsQuotes(std::string_view text) const {
     // Eight bytes at a time while none is a control below U+000E, a quote, the delimiter's first
-    // byte or part of a multi-byte character; byte by byte from the first word holding one.
+    // byte or the first byte of U+0085, U+2028 or U+2029 (0xC2, 0xE2); byte by byte from the
+    // first word holding one. (Each test says exactly whether any byte of the word is one.)
     constexpr std::uint64_t ones = 0x0101010101010101, highBits = 0x8080808080808080;
     const std::uint64_t quotes = ones * std::uint8_t('"');
     const std::uint64_t delimiters = ones * std::uint8_t(delimiter_[0]);
     const auto hasZeroByte = [](std::uint64_t word) { return (word - ones) & ~word & highBits; };
     const auto suspicious = [&](std::uint64_t word) {
         const std::uint64_t below0E = (word - ones * 0x0E) & ~word & highBits;
-        return ((word & highBits) | below0E | hasZeroByte(word ^ quotes) | hasZeroByte(word ^ delimiters)) != 0;
+        return (below0E | hasZeroByte(word ^ quotes) | hasZeroByte(word ^ delimiters) | hasZeroByte(word ^ (ones * 0xC2)) |
+                hasZeroByte(word ^ (ones * 0xE2))) != 0;
     };
     const char* bytes = text.data();
     const std::size_t length = text.size();
@@ -270,50 +272,54 @@ void CSVWriter::writeText(std::string_view text) {
     ++currentField_;
 }
 
-void CSVWriter::writeNumber(std::string_view digits) {
-    if (!plainNumbers_) {
-        writeText(digits);
-        return;
-    }
-    if (currentField_ > 0) writeByte(delimiter_[0]);
-    else firstFieldEmpty_ = false;
-    writeData(digits.data(), digits.size());
-    ++currentField_;
-}
-
 void CSVWriter::writeField(std::string_view text) { writeText(text); }
 
 void CSVWriter::writeField(const Value& field) {
-    char number[64];
+    const Value::Type type = field.type();
+    if (type == Value::Type::String) {
+        writeText(field.asString());
+        return;
+    }
+    if (type == Value::Type::Nil) {
+        writeText({});
+        return;
+    }
+    if ((type == Value::Type::Integer || type == Value::Type::Unsigned || type == Value::Type::Double) && writeNumber(field)) return;
+    writeText(field.description());
+}
+
+bool CSVWriter::writeNumber(const Value& field) {
+    // Written where it is gathered when no character of a number is the delimiter; else as text,
+    // quoted where it must be.
+    char text[64];
+    char* start = text;
+    if (plainNumbers_) {
+        if (kBlockLength - used_ < sizeof text) flushBuffer();
+        start = block_.get() + used_ + (currentField_ > 0 ? 1 : 0);
+    }
+    char* end = nullptr;
     switch (field.type()) {
-    case Value::Type::Nil: writeText({}); return;
-    case Value::Type::String: writeText(field.asString()); return;
-    case Value::Type::Integer: {
-        auto end = std::to_chars(number, number + sizeof number, field.asInteger()).ptr;
-        writeNumber(std::string_view(number, std::size_t(end - number)));
-        return;
-    }
-    case Value::Type::Unsigned: {
-        auto end = std::to_chars(number, number + sizeof number, field.asUnsigned()).ptr;
-        writeNumber(std::string_view(number, std::size_t(end - number)));
-        return;
-    }
-    case Value::Type::Double: {
+    case Value::Type::Integer: end = std::to_chars(start, start + 32, field.asInteger()).ptr; break;
+    case Value::Type::Unsigned: end = std::to_chars(start, start + 32, field.asUnsigned()).ptr; break;
+    default: {
         const double value = field.asDouble();
-        const char* end = writeFewDecimals(number, value);
+        end = writeFewDecimals(start, value);
         if (!end && std::isfinite(value)) {
-            const auto written = std::to_chars(number, number + sizeof number, value);
+            const auto written = std::to_chars(start, start + 32, value);
             if (written.ec == std::errc()) end = written.ptr;
         }
-        if (end) {
-            writeNumber(std::string_view(number, std::size_t(end - number)));
-            return;
-        }
-        break;
+        if (!end) return false;
     }
-    default: break;
     }
-    writeText(field.description());
+    if (!plainNumbers_) {
+        writeText(std::string_view(text, std::size_t(end - text)));
+        return true;
+    }
+    if (currentField_ > 0) block_[used_] = delimiter_[0];
+    else firstFieldEmpty_ = false;
+    used_ = std::size_t(end - block_.get());
+    ++currentField_;
+    return true;
 }
 
 void CSVWriter::finishLine() {

@@ -89,8 +89,8 @@ private:
     bool needsQuotesFrom(std::string_view text, std::size_t start) const;
     void writeText(std::string_view text);
     void writeQuoted(std::string_view text);
-    // A number's text: written as it is where no character of a number is the delimiter.
-    void writeNumber(std::string_view digits);
+    // An integer or a finite double; false for a double that is not finite.
+    bool writeNumber(const Value& field);
 
     std::shared_ptr<CSVOutputStream> stream_;
     std::string streamEncoding_;

@@ -483,7 +483,7 @@ void NSURLConnection::transferEnded(int result) {
         sendAgain(currentRequest_);
         return;
     }
-    // A header line longer than libcurl takes fails as memory running out.
+    // Refused here, or a header line longer than libcurl takes, which it fails as memory running out.
     if (tooLarge_ || (code == CURLE_OUT_OF_MEMORY && !responseQueued_)) {
         fail(NSURLErrorWithCode(NSURLErrorDataLengthExceedsMaximum, url));
         return;

@@ -21,9 +21,6 @@ public:
     // since wait unread on it. Counts the request as carried otherwise.
     bool mayCarryRequest(std::string_view localAddress, int localPort);
 
-    // The sockets open now.
-    std::size_t count() const { return carried_.size(); }
-
 private:
     static int openSocket(void* self, int purpose, void* address);
     static int closeSocket(void* self, int socket);

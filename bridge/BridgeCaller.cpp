@@ -8,6 +8,7 @@
 #include "bridge/JSONRequestOperation.h"
 #include "bridge/MatrixRowsReader.h"
 #include "bridge/ServerLogOn.h"
+#include "bridge/TransferErrorText.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
 #include "foundation/QuorAppDelegate.h"
@@ -442,7 +443,7 @@ BridgeResponsePtr post(const std::string& url, const BridgeRequestPtr& request, 
         },
         [request, call](const NSURLRequest&, const NSHTTPURLResponsePtr&, const NSError& error, const Value&) {
             ReleaseWhenDone release(call);
-            deliverFailure(request, error, call.get());
+            deliverFailure(request, transferErrorInPersonsWords(error), call.get());
         });
     if (rows) operation->setJSONElementReader(rows);
     if (!sslValidationOn()) acceptAnyCertificate(*operation);

@@ -29,6 +29,7 @@ public:
     }
     std::optional<Bytes> dataWrittenToMemory() const override { return bytes_; }
     std::size_t lengthWrittenToMemory() const override { return bytes_.size(); }
+    std::optional<std::size_t> maximumMemoryLength() const override { return maximum_; }
 
 private:
     std::size_t maximum_;

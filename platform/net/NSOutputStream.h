@@ -39,6 +39,8 @@ public:
     virtual std::optional<Bytes> dataWrittenToMemory() const { return std::nullopt; }
     // Bytes held so far by a memory stream; 0 for another kind.
     virtual std::size_t lengthWrittenToMemory() const { return 0; }
+    // The most a memory stream holds; std::nullopt for another kind.
+    virtual std::optional<std::size_t> maximumMemoryLength() const { return std::nullopt; }
     // The write position of a file stream (the platform's current-file-offset property);
     // std::nullopt for a stream of another kind.
     virtual std::optional<std::int64_t> fileCurrentOffset() const { return std::nullopt; }

@@ -9,6 +9,7 @@
 #include "platform/foundation/ASCIICase.h"
 #include "platform/foundation/NSAssert.h"
 #include "platform/net/NSURLCredentialStorage.h"
+#include "platform/net/NSOutputStream.h"
 #include "platform/net/NSURLError.h"
 #include "platform/net/NSURLProtocol.h"
 #include "platform/net/NetworkThread.h"
@@ -16,6 +17,12 @@
 namespace {
 
 constexpr int maximumRedirects = 16;
+// A header block past this is refused before libcurl's own limit, which fails as a lost
+// connection would.
+constexpr std::size_t maximumHeaderLength = std::size_t(256) << 10;
+// Data arriving in one turn is handed over in pieces no larger, so that a growing piece never
+// holds twice its size.
+constexpr std::size_t largestDataEvent = std::size_t(1) << 20;
 // Passwords a delegate may offer for one request before the 401 stands.
 constexpr long maximumRefusedCredentials = 16;
 
@@ -119,10 +126,11 @@ long errorCodeFor(CURLcode code) {
     case CURLE_SSL_ISSUER_ERROR:
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
     case CURLE_SSL_INVALIDCERTSTATUS: return NSURLErrorSecureConnectionFailed;
-    case CURLE_UNSUPPORTED_PROTOCOL: return NSURLErrorUnsupportedURL;
+    // Only http and https go to libcurl: this is an answer that is not HTTP at all.
+    case CURLE_UNSUPPORTED_PROTOCOL: return NSURLErrorBadServerResponse;
     case CURLE_URL_MALFORMAT: return NSURLErrorBadURL;
-    case CURLE_WEIRD_SERVER_REPLY:
-    case CURLE_BAD_CONTENT_ENCODING: return NSURLErrorCannotParseResponse;
+    case CURLE_WEIRD_SERVER_REPLY: return NSURLErrorCannotParseResponse;
+    case CURLE_BAD_CONTENT_ENCODING: return NSURLErrorCannotDecodeContentData;
     case CURLE_FILESIZE_EXCEEDED: return NSURLErrorDataLengthExceedsMaximum;
     default: return NSURLErrorUnknown;
     }
@@ -204,6 +212,11 @@ void NSURLConnection::beginTransfer() {
         }
         if (state_ != State::Loading) return;
     }
+    {
+        auto delegate = delegate_;
+        bodyLimit_ = delegate->connectionMaximumBodyLength(*this);
+        if (state_ != State::Loading) return;
+    }
 
     CURL* easy = curl_easy_init();
     easy_ = easy;
@@ -221,6 +234,9 @@ void NSURLConnection::beginTransfer() {
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &NSURLConnection::onRequestStart);
     curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
+    NetworkThread::shared().sockets().attach(easy);
+    if (needsFreshConnection_) curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+    needsFreshConnection_ = false;
     if (trustAnyCertificate) {
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 0L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 0L);
@@ -279,6 +295,10 @@ void NSURLConnection::beginTransfer() {
     responseQueued_ = false;
     requestsStarted_ = 0;
     repeatRefused_ = false;
+    staleConnectionRefused_ = false;
+    bodyBytes_ = 0;
+    headerBytes_ = 0;
+    tooLarge_ = false;
     endedWith_.reset();
     NetworkThread::shared().add(shared_from_this(), easy);
 }
@@ -457,6 +477,17 @@ void NSURLConnection::transferEnded(int result) {
         inFlight_.release();
         return;
     }
+    // Nothing of the request went out on the stale connection: it goes again on a fresh one.
+    if (code == CURLE_ABORTED_BY_CALLBACK && staleConnectionRefused_) {
+        needsFreshConnection_ = true;
+        sendAgain(currentRequest_);
+        return;
+    }
+    // Refused here, or a header line longer than libcurl takes, which it fails as memory running out.
+    if (tooLarge_ || (code == CURLE_OUT_OF_MEMORY && !responseQueued_)) {
+        fail(NSURLErrorWithCode(NSURLErrorDataLengthExceedsMaximum, url));
+        return;
+    }
     if (code == CURLE_ABORTED_BY_CALLBACK && repeatRefused_) {
         fail(NSURLErrorWithCode(NSURLErrorNetworkConnectionLost, url));
         return;
@@ -474,6 +505,8 @@ std::size_t NSURLConnection::onHeader(char* data, std::size_t size, std::size_t 
     auto& connection = *static_cast<NSURLConnection*>(self);
     const std::size_t length = size * count;
     connection.noteActivity();
+    connection.headerBytes_ += length;
+    if (connection.headerBytes_ > maximumHeaderLength) return connection.refuseAsTooLarge();
     const std::string_view line = trimmedHeaderValue(std::string_view(data, length));
     if (connection.responseQueued_) return length;  // trailers
     if (line.substr(0, 5) == "HTTP/") {
@@ -519,11 +552,27 @@ std::size_t NSURLConnection::onData(char* data, std::size_t size, std::size_t co
     const std::size_t length = size * count;
     connection.noteActivity();
     auto& events = connection.events_;
-    // Chunks that arrive in one turn go to the delegate as one.
-    if (events.empty() || events.back().kind != Event::Kind::Data) events.push_back(Event{Event::Kind::Data, nullptr, {}, 0, 0});
+    // Counted as decoded: a small compressed reply may stand for gigabytes.
+    connection.bodyBytes_ += length;
+    if (connection.bodyLimit_ && connection.bodyBytes_ > *connection.bodyLimit_) return connection.refuseAsTooLarge();
+    if (!connection.bodyLimit_) {
+        std::size_t held = length;
+        for (const Event& event : events) held += event.data.size();
+        if (held > NSOutputStream::kDefaultMaximumMemoryLength) return connection.refuseAsTooLarge();
+    }
+    // Chunks that arrive in one turn go to the delegate together, a mebibyte at most at a time.
+    if (events.empty() || events.back().kind != Event::Kind::Data || events.back().data.size() >= largestDataEvent)
+        events.push_back(Event{Event::Kind::Data, nullptr, {}, 0, 0});
     auto& bytes = events.back().data;
     bytes.insert(bytes.end(), reinterpret_cast<const std::uint8_t*>(data), reinterpret_cast<const std::uint8_t*>(data) + length);
     return length;
+}
+
+std::size_t NSURLConnection::refuseAsTooLarge() {
+    tooLarge_ = true;
+    // What was held of the body goes at once; the delegate hears the response, then the failure.
+    std::erase_if(events_, [](const Event& event) { return event.kind == Event::Kind::Data; });
+    return 0;
 }
 
 std::size_t NSURLConnection::onRead(char* buffer, std::size_t size, std::size_t count, void* self) {
@@ -537,8 +586,12 @@ std::size_t NSURLConnection::onRead(char* buffer, std::size_t size, std::size_t 
     return std::size_t(read);
 }
 
-int NSURLConnection::onRequestStart(void* self, char*, char*, int, int) {
+int NSURLConnection::onRequestStart(void* self, char*, char* localAddress, int, int localPort) {
     auto& connection = *static_cast<NSURLConnection*>(self);
+    if (!NetworkThread::shared().sockets().mayCarryRequest(localAddress ? localAddress : "", localPort)) {
+        connection.staleConnectionRefused_ = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
     // libcurl sends a request again on a fresh connection when a reused one closed before any
     // answer came. The server may have acted on the first one already: only a request that may
     // be repeated goes out twice; any other fails as a lost connection, as on a fresh one.
@@ -591,6 +644,7 @@ public:
     // A protocol may answer from a thread of its own: the load counts until the answer is posted.
     PendingWork::Token inFlight;
 
+    std::optional<std::uint64_t> connectionMaximumBodyLength(NSURLConnection&) override { return maximumWholeBody; }
     void connectionDidReceiveResponse(NSURLConnection&, const NSURLResponsePtr& response) override { response_ = response; }
     void connectionDidReceiveData(NSURLConnection& c, const std::uint8_t* bytes, std::size_t length) override {
         if (append(bytes, length)) return;

@@ -10,7 +10,15 @@
 // The connection keeps its delegate until it finishes, fails or is cancelled.
 // A request is sent again by itself only when it may be repeated (GET, HEAD, PUT, DELETE,
 // OPTIONS, TRACE): a reused keep-alive connection that closes before answering fails any other
-// with NSURLErrorNetworkConnectionLost.
+// with NSURLErrorNetworkConnectionLost. A kept-alive connection on which bytes came unasked
+// while it was idle carries no request (TransferSockets.h): the request goes out on a fresh
+// one, whatever its method, since nothing of it was sent.
+//
+// A body is counted as it is decoded, not as it comes over the wire: one past the delegate's
+// maximum (connectionMaximumBodyLength) ends the transfer at once with
+// NSURLErrorDataLengthExceedsMaximum, and so does a header past 256 KiB. Without a maximum of
+// the delegate's, what the connection holds for it between two turns is bounded the same way
+// by the memory stream's maximum.
 
 #include <chrono>
 #include <cstdint>
@@ -83,6 +91,8 @@ private:
     bool sendAgain(NSURLRequest next);
     void keepAcceptedCredential();
     void transferEnded(int result);
+    // Fails the transfer as too large; answers the count libcurl takes as "stop".
+    std::size_t refuseAsTooLarge();
     void timedOut();
     // Never past what the clock can hold.
     SteadyClock::time_point deadline() const {
@@ -133,6 +143,16 @@ private:
     // again.
     int requestsStarted_ = 0;
     bool repeatRefused_ = false;
+    // Whether the request was kept from a kept-alive connection holding unasked bytes, and
+    // whether the next transfer must therefore open a connection of its own.
+    bool staleConnectionRefused_ = false;
+    bool needsFreshConnection_ = false;
+    // The delegate's maximum for the body, the body and header bytes of this transfer so far,
+    // and whether either passed its maximum.
+    std::optional<std::uint64_t> bodyLimit_;
+    std::uint64_t bodyBytes_ = 0;
+    std::size_t headerBytes_ = 0;
+    bool tooLarge_ = false;
     std::deque<Event> events_;
     // Held from a start by counted work until the delegate has heard the end.
     PendingWork::Token inFlight_;

@@ -49,6 +49,11 @@ public:
         return nullptr;
     }
 
+    // The most body bytes the delegate takes (the memory it will hold them in, say), asked as
+    // each request goes out: a body that would pass it, counted as it is decoded, ends the load
+    // with NSURLErrorDataLengthExceedsMaximum before more of it is made. Default: no maximum.
+    virtual std::optional<std::uint64_t> connectionMaximumBodyLength(NSURLConnection& connection) { return std::nullopt; }
+
     virtual void connectionDidReceiveResponse(NSURLConnection& connection, const NSURLResponsePtr& response) {}
     virtual void connectionDidReceiveData(NSURLConnection& connection, const std::uint8_t* bytes, std::size_t length) {}
     // Counts of body bytes sent: in this step, so far, and in all (-1 when unknown).

@@ -19,6 +19,7 @@
 
 #include "platform/dispatch/ProcessEnd.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/net/TransferSockets.h"
 
 class NSURLConnection;
 
@@ -31,6 +32,8 @@ public:
     void perform(std::function<void()> block, std::vector<std::string> modes = {NSRunLoopCommonModes});
     bool isCurrent() const { return std::this_thread::get_id() == id_; }
     std::thread::id threadId() const { return id_; }
+    // The sockets of every transfer; network thread only.
+    TransferSockets& sockets() { return sockets_; }
 
     NetworkThread(const NetworkThread&) = delete;
     NetworkThread& operator=(const NetworkThread&) = delete;
@@ -59,6 +62,7 @@ private:
     std::thread::id id_;
     // Network thread only: the connections with a transfer in progress, by their easy handle.
     std::unordered_map<void*, std::shared_ptr<NSURLConnection>> active_;
+    TransferSockets sockets_;
 
     std::mutex stopMutex_;  // guards the two flags below
     std::condition_variable parked_;

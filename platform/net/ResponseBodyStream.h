@@ -21,6 +21,7 @@ public:
     std::ptrdiff_t write(const std::uint8_t* bytes, std::size_t length) override;
     std::optional<Bytes> dataWrittenToMemory() const override { return bytes_; }
     std::size_t lengthWrittenToMemory() const override { return bytes_.size(); }
+    std::optional<std::size_t> maximumMemoryLength() const override { return maximum_; }
 
     // Room for the announced length (no more than the maximum).
     void reserve(std::int64_t announcedLength);

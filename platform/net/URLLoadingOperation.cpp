@@ -462,6 +462,12 @@ NSInputStreamPtr URLLoadingOperation::connectionNeedNewBodyStream(NSURLConnectio
     return stream ? stream->copy() : nullptr;
 }
 
+std::optional<std::uint64_t> URLLoadingOperation::connectionMaximumBodyLength(NSURLConnection&) {
+    const NSOutputStreamPtr stream = outputStream();
+    const auto maximum = stream ? stream->maximumMemoryLength() : std::nullopt;
+    return maximum ? std::optional<std::uint64_t>(*maximum) : std::nullopt;
+}
+
 void URLLoadingOperation::connectionDidReceiveResponse(NSURLConnection&, const NSURLResponsePtr& response) {
     setResponse(response);
     openOutputStream(response);

@@ -123,6 +123,8 @@ protected:
     std::optional<NSURLRequest> connectionWillSendRequest(NSURLConnection& connection, const NSURLRequest& request,
                                                           const NSURLResponsePtr& redirectResponse) override;
     NSInputStreamPtr connectionNeedNewBodyStream(NSURLConnection& connection, const NSURLRequest& request) override;
+    // A memory stream's maximum: the body is refused as it is decoded, before it is held.
+    std::optional<std::uint64_t> connectionMaximumBodyLength(NSURLConnection& connection) override;
     void connectionDidReceiveResponse(NSURLConnection& connection, const NSURLResponsePtr& response) override;
     void connectionDidReceiveData(NSURLConnection& connection, const std::uint8_t* bytes, std::size_t length) override;
     void connectionDidSendBodyData(NSURLConnection& connection, std::int64_t bytesWritten, std::int64_t totalBytesWritten,

@@ -172,8 +172,8 @@ TEST(URLConnectionOperation, ABodyPastTheMemoryLimitFailsInsteadOfBeingCut) {
         EXPECT_EQ(operation->error()->code(), NSURLErrorDataLengthExceedsMaximum);
         EXPECT_EQ(operation->error()->localizedDescription(), "resource exceeds maximum size");
         EXPECT_FALSE(operation->responseData());
-        ASSERT_TRUE(stream->streamError());
-        EXPECT_EQ(stream->streamError()->code(), EFBIG);
+        // Refused as it came, before the stream was asked to take more than it holds.
+        EXPECT_FALSE(stream->streamError());
         EXPECT_LE(stream->lengthWrittenToMemory(), 16u * 1024);
     }
 }

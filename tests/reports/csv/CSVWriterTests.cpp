@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <random>
+
 #include "reports/csv/CSVWriter.h"
 #include "reports/csv/NSArray+CSVAdditions.h"
 #include "tests/reports/csv/CSVTestSupport.h"
@@ -50,6 +55,63 @@ TEST(CSVWriter, QuotesOnlyFieldsHoldingBreaksDelimitersOrQuotes) {
         EXPECT_EQ(out, c.expected) << c.field.description();
     }
     EXPECT_EQ(written([](CSVWriter& w) { w.writeLineOfFields({"a", "b,c", 5}); }), "a,\"b,c\",5\n");
+}
+
+TEST(CSVWriter, ANumberIsTheShortestTextThatReadsBackAsIt) {
+    std::vector<double> numbers = {0.1, 0.3, 0.1 + 0.2, 1.0 / 3, 123.45, -0.05, 5.0, 1200.0, 10000.0, 100000.0, 0.001, 0.0001,
+                                   1e-5, 1.5e-5, 999999999999999.0, 1e15, 123456789012345.6, 0x1p53, 5e-324, 1.7976931348623157e308,
+                                   0.0, -0.0, 1e100, 1e-100, 42.000000000000007};
+    // Values as a grid holds them, a few decimals each, and any double at all.
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 100000; ++i) {
+        const double powers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+        const auto digits = std::int64_t(random() % (std::uint64_t(1) << (1 + random() % 52)));
+        numbers.push_back((i % 2 ? -1 : 1) * double(digits) / powers[random() % 11]);
+        double any;
+        const std::uint64_t bits = random();
+        std::memcpy(&any, &bits, sizeof any);
+        if (std::isfinite(any)) numbers.push_back(any);
+    }
+    std::string expected;
+    for (double number : numbers) {
+        char text[64];
+        expected.append(text, std::to_chars(text, text + sizeof text, number).ptr);
+        expected += ',';
+    }
+    expected.back() = '\n';
+    const std::string out = written([&](CSVWriter& w) {
+        for (double number : numbers) w.writeField(Value(number));
+        w.finishLine();
+    });
+    ASSERT_EQ(out.size(), expected.size());
+    EXPECT_TRUE(out == expected);
+    // A delimiter that numbers hold quotes them.
+    EXPECT_EQ(written([](CSVWriter& w) { w.writeLineOfFields({12.5, 7, "x"}); }, "UTF-8", u'.'), "\"12.5\".7.x\n");
+}
+
+TEST(CSVWriter, AFieldIsQuotedWhereverItsBreakQuoteOrDelimiterStands) {
+    const std::vector<std::string> quoted = {"\n", "\r", "\v", "\f", "\"", "\u0085", "\u2028", "\u2029"};
+    const std::vector<std::string> plain = {"a", " ", "\t", "\u00e9", "\u4e2d", "\u00a0", "\u2027", "#"};
+    for (const char16_t delimiter : {u',', u';', u'\t', u'\u00a7'}) {
+        std::string delimiterText;
+        for (const char c : written([](CSVWriter& w) { w.writeField("x"); w.writeField("y"); }, "UTF-8", delimiter))
+            if (c != 'x' && c != 'y') delimiterText += c;
+        for (std::size_t length = 1; length <= 20; ++length) {
+            for (std::size_t at = 0; at < length; ++at) {
+                std::vector<std::pair<std::string, bool>> pieces;
+                for (const auto& piece : quoted) pieces.emplace_back(piece, true);
+                for (const auto& piece : plain) pieces.emplace_back(piece, piece == delimiterText);
+                pieces.emplace_back(delimiterText, true);
+                for (const auto& [piece, needsQuotes] : pieces) {
+                    const std::string field = std::string(at, 'k') + piece + std::string(length - at - 1, 'k');
+                    const std::string out = written([&](CSVWriter& w) { w.writeField(field); }, "UTF-8", delimiter);
+                    const std::string body = field.find('"') == std::string::npos ? field : "\"" + std::string(at, 'k') + "\"\"" + std::string(length - at - 1, 'k') + "\"";
+                    EXPECT_EQ(out, needsQuotes && field.find('"') == std::string::npos ? "\"" + field + "\"" : body)
+                        << "length " << length << " at " << at << " delimiter " << int(delimiter);
+                }
+            }
+        }
+    }
 }
 
 TEST(CSVWriter, ARecordOfOneEmptyFieldIsWrittenAsAnEmptyQuotedTextAndReadBack) {

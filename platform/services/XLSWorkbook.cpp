@@ -192,7 +192,7 @@ std::string XLSWorkbook::pageHTML(const std::string& title) const {
         "body{margin:8px;font-size:14px}"
         "h2{font-size:16px;margin:16px 0 6px 0}"
         "table{border-collapse:collapse}"
-        "td{border:1px solid #c0c0c0;padding:2px 6px;height:17px;white-space:pre-wrap;vertical-align:top}"
+        "td{border:1px solid #c0c0c0;padding:2px 6px;min-height:17px;white-space:pre-wrap;vertical-align:top}"
         "td.n{text-align:right}"
         "p.left{color:#707070;margin:4px 0}"
         "</style></head><body>";

@@ -14,7 +14,7 @@
 
 #include "platform/foundation/UTF16.h"
 #include "platform/foundation/UTF8.h"
-#include "platform/services/XLSEmptyTextCells.h"
+#include "platform/services/XLSWorkbookStream.h"
 #include "platform/web/HTMLDocument.h"
 
 namespace {
@@ -48,43 +48,49 @@ std::string readerError(int code) {
     }
 }
 
-// The file's bytes, with its empty text cells made blank (see XLSEmptyTextCells.h), in a file
-// of memory the reader opens by name; the descriptor is closed with it.
-class MendedCopy {
+// The file's bytes, checked and mended (see XLSWorkbookStream.h), in a file of memory the
+// reader opens by name: what it reads is what was checked, whatever happens to the file
+// meanwhile. The descriptor is closed with it.
+class CheckedCopy {
 public:
-    explicit MendedCopy(const std::string& path) {
+    explicit CheckedCopy(const std::string& path) {
         std::ifstream file(path, std::ios::binary);
-        if (!file) return;
+        if (!file) {
+            why_ = "the file cannot be opened";
+            return;
+        }
         Bytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        if (XLSEmptyTextCells::rewriteAsBlank(bytes) == 0) return;
+        if (!XLSWorkbookStream::prepare(bytes, &why_)) return;
         descriptor_ = memfd_create("preview.xls", MFD_CLOEXEC);
-        if (descriptor_ < 0) return;
         std::size_t written = 0;
-        while (written < bytes.size()) {
+        while (descriptor_ >= 0 && written < bytes.size()) {
             const ssize_t n = ::write(descriptor_, bytes.data() + written, bytes.size() - written);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
                 ::close(descriptor_);
                 descriptor_ = -1;
-                return;
+                break;
             }
             written += std::size_t(n);
         }
+        if (descriptor_ < 0) why_ = "no memory for a copy of the file";
     }
-    ~MendedCopy() {
+    ~CheckedCopy() {
         if (descriptor_ >= 0) ::close(descriptor_);
     }
-    MendedCopy(const MendedCopy&) = delete;
-    MendedCopy& operator=(const MendedCopy&) = delete;
+    CheckedCopy(const CheckedCopy&) = delete;
+    CheckedCopy& operator=(const CheckedCopy&) = delete;
 
-    // The copy's name; none when nothing needed mending.
+    // The copy's name; none when the check failed (why() says why).
     std::optional<std::string> path() const {
         if (descriptor_ < 0) return std::nullopt;
         return "/proc/self/fd/" + std::to_string(descriptor_);
     }
+    const std::string& why() const { return why_; }
 
 private:
     int descriptor_ = -1;
+    std::string why_;
 };
 
 // Text the reader hands over is UTF-8 as it converted it; a file may still carry bytes that
@@ -117,10 +123,10 @@ std::optional<XLSWorkbook> XLSWorkbook::read(const std::string& path, std::strin
         if (why) *why = std::move(reason);
         return std::nullopt;
     };
-    const MendedCopy mended(path);
+    const CheckedCopy copy(path);
+    if (!copy.path()) return fail(copy.why());
     ReaderHandle handle;
-    if (const int code = freexl_open(mended.path().value_or(path).c_str(), handle.out()); code != FREEXL_OK)
-        return fail(readerError(code));
+    if (const int code = freexl_open(copy.path()->c_str(), handle.out()); code != FREEXL_OK) return fail(readerError(code));
     // The reader answers some files it cannot read with success and no workbook.
     if (!handle.get()) return fail(readerError(FREEXL_CFBF_READ_ERROR));
 

@@ -1,4 +1,4 @@
-#include "platform/services/XLSEmptyTextCells.h"
+#include "platform/services/XLSWorkbookStream.h"
 
 #include <cstdint>
 #include <cstring>
@@ -14,6 +14,11 @@ constexpr std::uint32_t kLastRegularSector = 0xFFFFFFFA;
 constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
 constexpr std::size_t kDirectoryEntrySize = 128;
 constexpr std::size_t kHeaderAllocationEntries = 109;
+constexpr std::uint16_t kBeginRecord = 0x0809;
+constexpr std::uint16_t kBIFF8 = 0x0600;
+constexpr std::uint16_t kSheetRecord = 0x0085;
+constexpr std::uint16_t kFontRecord = 0x0031;
+constexpr std::uint16_t kFormatRecord = 0x041E;
 constexpr std::uint16_t kLabelRecord = 0x0204;
 constexpr std::uint16_t kBlankRecord = 0x0201;
 
@@ -65,8 +70,6 @@ public:
                 }
             }
         }
-        // Spreadsheet programs, and the application's writer, pad the workbook stream to keep it
-        // out of the mini stream; one that is not padded is left as it is.
         if (!workbook || workbook->second < miniStreamCutoff_) return std::nullopt;
         return place(workbook->first, workbook->second);
     }
@@ -154,25 +157,56 @@ private:
 
 }  // namespace
 
-std::size_t XLSEmptyTextCells::rewriteAsBlank(Bytes& file) {
+bool XLSWorkbookStream::prepare(Bytes& file, std::string* why, std::size_t* mended) {
+    auto fail = [why](const char* reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    if (mended) *mended = 0;
     CompoundFile compound(file);
-    if (!compound.readHeader()) return 0;
+    if (!compound.readHeader()) return fail("not a compound document, or its allocation table is damaged");
     const auto stream = compound.workbookStream();
-    if (!stream) return 0;
+    if (!stream) return fail("no workbook stream in the sectors the document holds");
     auto byte = [&](std::size_t logical) { return file[stream->offset(logical)]; };
-    std::size_t rewritten = 0;
-    // Record after record: a type and a length of 16 bits each, then the body. A text cell's
-    // body is its row, column and format, then its string's length.
+    auto word = [&](std::size_t logical) { return std::size_t(byte(logical) | byte(logical + 1) << 8); };
+    // A BIFF8 string of `count` characters at `at` in the record: its option byte says one or
+    // two bytes a character.
+    auto fits = [&](std::size_t at, std::size_t count, std::size_t end) {
+        return at < end && at + 1 + count * ((byte(at) & 1) ? 2 : 1) <= end;
+    };
+    // Beginning of file, BIFF8.
+    if (stream->size < 8 || word(0) != kBeginRecord || word(2) < 4 || word(4) != kBIFF8)
+        return fail("the workbook stream is not BIFF8");
+    // Record after record: a type and a length of 16 bits each, then the body.
     for (std::size_t offset = 0; offset + 4 <= stream->size;) {
-        const std::uint16_t type = std::uint16_t(byte(offset) | byte(offset + 1) << 8);
-        const std::size_t length = std::size_t(byte(offset + 2) | byte(offset + 3) << 8);
+        const std::uint16_t type = std::uint16_t(word(offset));
+        const std::size_t length = word(offset + 2);
         const std::size_t body = offset + 4;
-        if (type == kLabelRecord && length >= 8 && body + 8 <= stream->size && byte(body + 6) == 0 && byte(body + 7) == 0) {
-            file[stream->offset(offset)] = std::uint8_t(kBlankRecord & 0xFF);
-            file[stream->offset(offset + 1)] = std::uint8_t(kBlankRecord >> 8);
-            ++rewritten;
+        const std::size_t end = body + length;
+        if (end > stream->size) return fail("a record runs past the end of the workbook stream");
+        bool holds = true;
+        switch (type) {
+        case kLabelRecord:  // row, column, format, then a string of 16-bit length
+            holds = length >= 8 && (word(body + 6) == 0 || fits(body + 8, word(body + 6), end));
+            if (holds && word(body + 6) == 0) {
+                file[stream->offset(offset)] = std::uint8_t(kBlankRecord & 0xFF);
+                file[stream->offset(offset + 1)] = std::uint8_t(kBlankRecord >> 8);
+                if (mended) ++*mended;
+            }
+            break;
+        case kSheetRecord:  // stream position, state, kind, then a string of 8-bit length
+            holds = length >= 8 && fits(body + 7, byte(body + 6), end);
+            break;
+        case kFontRecord:  // 14 bytes of style, then a string of 8-bit length
+            holds = length >= 16 && fits(body + 15, byte(body + 14), end);
+            break;
+        case kFormatRecord:  // index, then a string of 16-bit length
+            holds = length >= 5 && fits(body + 4, word(body + 2), end);
+            break;
+        default: break;
         }
-        offset = body + length;
+        if (!holds) return fail("a string runs past the end of its record");
+        offset = end;
     }
-    return rewritten;
+    return true;
 }

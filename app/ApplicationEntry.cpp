@@ -23,6 +23,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ErrorLog.h"
 #include "platform/foundation/NSBundle.h"
+#include "platform/ui/MemoryPressure.h"
 #include "platform/ui/UIApplicationMain.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIStoryboard.h"
@@ -91,6 +92,7 @@ int ApplicationEntry::main(int argc, char** argv) {
         return 0;
     }
     applyEnvironment();
+    MemoryPressure::startMonitoring();
     const int status = UIApplicationMain(argc, argv, makeDelegate());
     // What showed a stand-in instead of its own picture, for whoever ran it to see.
     for (const std::string& name : UIImage::missingImageNames()) logLine("missing image: " + name);

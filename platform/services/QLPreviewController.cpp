@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "platform/foundation/UTF8.h"
 #include "platform/net/NSStringEncoding.h"
 #include "platform/services/PDFPagesView.h"
+#include "platform/services/XLSWorkbook.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
@@ -84,6 +86,8 @@ QLPreviewController::PreviewKind QLPreviewController::kindOfFile(const std::stri
     if (startsWith(head, "\x89PNG\r\n\x1a\n")) return PreviewKind::Image;
     const std::string extension = lowercased(std::filesystem::path(path).extension().string());
     if (extension == ".html" || extension == ".htm") return PreviewKind::HTML;
+    // Whatever its bytes: one that is not a workbook is told so, not shown as text.
+    if (extension == ".xls") return PreviewKind::Spreadsheet;
     for (const char* text : kTextExtensions)
         if (extension == std::string(".") + text) return PreviewKind::Text;
     // Other files count as text when their start is UTF-8 with no NUL (a cut-off last
@@ -169,24 +173,43 @@ void QLPreviewController::show() {
         previewView_ = web;
         break;
     }
+    case PreviewKind::Spreadsheet:
+        previewView_ = makeSpreadsheetView(path, frame);
+        if (!previewView_) {
+            kind_ = PreviewKind::Unsupported;
+            previewView_ = makeUnsupportedView(path, unreadableSpreadsheetMessage);
+        }
+        break;
     default:
         break;
     }
     if (!previewView_) {
         kind_ = PreviewKind::Unsupported;
-        previewView_ = makeUnsupportedView(path.empty() ? item->lastPathComponent() : path);
+        previewView_ = makeUnsupportedView(path.empty() ? item->lastPathComponent() : path, "No preview available.");
     }
     previewView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     view()->addSubview(previewView_);
 }
 
-UIViewPtr QLPreviewController::makeUnsupportedView(const std::string& path) {
+UIViewPtr QLPreviewController::makeSpreadsheetView(const std::string& path, CGRect frame) {
+    std::string why;
+    const auto workbook = XLSWorkbook::read(path, &why);
+    if (!workbook) {
+        logLine("Preview: " + path + " is not a readable workbook: " + why);
+        return nullptr;
+    }
+    auto web = std::make_shared<WKWebView>(frame);
+    web->loadHTMLString(workbook->pageHTML(std::filesystem::path(path).filename().string()), std::nullopt);
+    return web;
+}
+
+UIViewPtr QLPreviewController::makeUnsupportedView(const std::string& path, const std::string& message) {
     auto page = std::make_shared<UIView>(view()->bounds());
     page->setBackgroundColor(UIColor::whiteColor());
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     const std::string lines[] = {std::filesystem::path(path).filename().string(), error ? "" : sizeText(size),
-                                 "No preview available."};
+                                 message};
     const double width = view()->bounds().size.width;
     double y = std::max(40.0, view()->bounds().size.height / 2 - 60);
     for (const std::string& line : lines) {
@@ -194,9 +217,14 @@ UIViewPtr QLPreviewController::makeUnsupportedView(const std::string& path) {
         auto label = std::make_shared<UILabel>(CGRectMake(20, y, std::max(0.0, width - 40), 30));
         label->setText(line);
         label->setTextAlignment(NSTextAlignment::Center);
+        // A message longer than a phone is wide takes more lines.
+        label->setNumberOfLines(0);
+        label->setLineBreakMode(NSLineBreakMode::ByWordWrapping);
+        const double height = std::max(30.0, std::ceil(label->sizeThatFits(CGSizeMake(width - 40, 1000)).height));
+        label->setFrame(CGRectMake(20, y, std::max(0.0, width - 40), height));
         label->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
         page->addSubview(label);
-        y += 36;
+        y += height + 6;
     }
     return page;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 // The file previewer, a stand-in drawing what it can itself: PDF pages (poppler), PNG
-// pictures, UTF-8 or Latin-1 text and HTML pages (the web view); anything else is a page with
-// the file's name, its size and "No preview available.". Every item that comes on screen is
-// recorded (previewedURLs, and a line on the error stream) so tests can see what was shown.
+// pictures, UTF-8 or Latin-1 text, HTML pages and .xls spreadsheets (the web view, a sheet as
+// a table); anything else is a page with the file's name, its size and "No preview
+// available.", and a .xls that cannot be read the same page saying so. Every item that comes
+// on screen is recorded (previewedURLs, and a line on the error stream) so tests can see what
+// was shown.
 //
 // Main thread only.
 
@@ -35,7 +37,7 @@ public:
 
 class QLPreviewController : public UIViewController {
 public:
-    enum class PreviewKind { None, PDF, Image, Text, HTML, Unsupported };
+    enum class PreviewKind { None, PDF, Image, Text, HTML, Spreadsheet, Unsupported };
 
     QLPreviewController();
     ~QLPreviewController() override;
@@ -57,13 +59,16 @@ public:
     PreviewKind previewKind() const { return kind_; }
     UIView* previewView() const { return previewView_.get(); }
 
-    // How a file is previewed: by its first bytes (PDF, PNG), its extension (HTML, text) or
-    // its bytes being text.
+    // How a file is previewed: by its first bytes (PDF, PNG), its extension (HTML, .xls, text)
+    // or its bytes being text.
     static PreviewKind kindOfFile(const std::string& path);
 
     // Every item that came on screen, oldest first (absolute URLs).
     static std::vector<std::string> previewedURLs();
     static void clearPreviewedURLs();
+
+    // What a .xls that is damaged, or is not a workbook, shows under its name and size.
+    static constexpr const char* unreadableSpreadsheetMessage = "This spreadsheet cannot be read: the file is damaged or not an .xls workbook.";
 
     void loadView() override;
     void viewWillAppear(bool animated) override;
@@ -71,7 +76,8 @@ public:
 
 private:
     void show();
-    UIViewPtr makeUnsupportedView(const std::string& path);
+    UIViewPtr makeSpreadsheetView(const std::string& path, CGRect frame);
+    UIViewPtr makeUnsupportedView(const std::string& path, const std::string& message);
 
     std::weak_ptr<QLPreviewControllerDataSource> dataSource_;
     std::weak_ptr<QLPreviewControllerDelegate> delegate_;

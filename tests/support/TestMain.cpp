@@ -7,10 +7,13 @@
 // What the leak checker must not count at exit, for every test program:
 // - fontconfig keeps its configuration and font caches for the whole process by design;
 // - OpenSSL's exit clean-up drops the key of its per-thread random state, orphaning the state
-//   of pool threads still alive at exit (any thread that made a UUID or nonce).
+//   of pool threads still alive at exit (any thread that made a UUID or nonce);
+// - FreeXL 1.0 drops, without freeing, what it read of a damaged .xls it gives up on (the
+//   previewer's tests of broken files).
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n"
-           "leak:libcrypto.so\n";
+           "leak:libcrypto.so\n"
+           "leak:libfreexl.so\n";
 }
 
 int main(int argc, char** argv) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <vector>
 
@@ -8,9 +9,13 @@
 #include "platform/graphics/TextLayout.h"
 #include "platform/services/PDFPagesView.h"
 #include "platform/services/QLPreviewController.h"
+#include "platform/services/XLSWorkbook.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/web/WKWebView.h"
+#include "reports/export/ReportSnapshot.h"
+#include "reports/export/XlsExport.h"
+#include "reports/xls/XlsWorkBook.h"
 #include "tests/support/RunLoopTesting.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "tests/support/ui/UIDriver.h"
@@ -46,6 +51,63 @@ public:
     NSURL url;
 };
 
+// A report as a grid hands it to the export: a title, three columns and rows whose values
+// are texts, numbers or missing.
+class SmallReport final : public ReportProtocol {
+public:
+    std::uint64_t reportRowsCount() override { return rows.size(); }
+    Dictionary reportColumns() override {
+        Dictionary columns;
+        columns.set("Column1", Value("Name"));
+        columns.set("Column2", Value("Size"));
+        columns.set("Column3", Value("Note"));
+        return columns;
+    }
+    std::vector<float> reportColumnWidths() override { return {120, 60, 200}; }
+    Dictionary reportRow(std::uint64_t index) override {
+        Dictionary row;
+        for (std::size_t column = 0; column < 3; ++column)
+            if (!rows[index][column].isNil()) row.set("Column" + std::to_string(column + 1), rows[index][column]);
+        return row;
+    }
+    Dictionary reportRowFormatted(std::uint64_t index) override { return reportRow(index); }
+    std::string reportTitle() override { return "Orders"; }
+
+    std::vector<std::vector<Value>> rows = {
+        {Value("disk"), Value(12), Value("<b>not bold</b> & \"quoted\"")},
+        {Value("caf\xC3\xA9"), Value(), Value()},
+        {Value(), Value(0.5), Value("last")},
+    };
+};
+
+// Two sheets written by the application's spreadsheet writer: texts, whole and fractional
+// numbers, a date, blank and never-written cells; and a third sheet left empty.
+Bytes twoSheetWorkbook() {
+    XlsWorkBook book(1700000000);
+    XlsWorkSheet orders = book.workSheetWithName("Orders");
+    orders.label("Item", 0, 0);
+    orders.label("Count", 0, 1);
+    orders.label("Price", 0, 2);
+    orders.label("Shipped", 0, 3);
+    orders.label("disk", 1, 0);
+    orders.number(12, 1, 1);
+    orders.number(-0.25, 1, 2);
+    // m/d/yy, counted from 1904 as the writer's workbooks count dates: 2 March 2028.
+    orders.number(45352, 1, 3, 14);
+    orders.label("cable", 2, 0);
+    orders.blank(2, 1);
+    orders.number(1234.5, 2, 2);
+    // Row 3 is never written; row 4 only in its last column.
+    orders.label("end", 4, 3);
+    XlsWorkSheet totals = book.workSheetWithName("Totals");
+    totals.label("Sum", 0, 0);
+    totals.number(1246.25, 0, 1);
+    book.workSheetWithName("Empty");
+    Bytes bytes;
+    EXPECT_EQ(book.writeData(bytes), 0) << book.lastError();
+    return bytes;
+}
+
 struct PreviewFixture : ::testing::Test {
     TemporaryDirectory folder;
     UIDriver driver{"ipad"};
@@ -63,6 +125,29 @@ struct PreviewFixture : ::testing::Test {
             EXPECT_TRUE(runUntil([web] { return !web->isLoading(); })) << "the page never finished loading";
         driver.settle();
     }
+
+    // The shown page's table cells, in order, as a person reads them: the text of each cell
+    // holding text, "" for one with nothing drawn inside its borders.
+    std::vector<std::string> shownCells() {
+        auto* web = dynamic_cast<WKWebView*>(preview->previewView());
+        if (!web || !web->document()) return {};
+        const std::vector<std::string> texts = web->document()->cellTexts();
+        const Bitmap picture = driver.render();
+        std::vector<std::string> cells;
+        std::size_t next = 0;
+        for (const CGRect& cell : web->document()->elementRects("td")) {
+            const CGRect inside = CGRectInset(web->convertRectToView(cell, nullptr), 3, 3);
+            bool inked = false;
+            for (int y = int(CGRectGetMinY(inside)); y < int(CGRectGetMaxY(inside)) && !inked; ++y)
+                for (int x = int(CGRectGetMinX(inside)); x < int(CGRectGetMaxX(inside)) && !inked; ++x) {
+                    const RGBA8 pixel = picture.pixel(x, y);
+                    inked = pixel.r + pixel.g + pixel.b < 3 * 160;
+                }
+            cells.push_back(inked && next < texts.size() ? texts[next++] : "");
+        }
+        if (next != texts.size()) ADD_FAILURE() << texts.size() - next << " texts in no cell drawn";
+        return cells;
+    }
 };
 
 TEST_F(PreviewFixture, TellsKindsByContentAndName) {
@@ -73,11 +158,13 @@ TEST_F(PreviewFixture, TellsKindsByContentAndName) {
     write(path("notes.sql"), "select 1;");
     write(path("readme"), "plain words \xC3\xA9");
     write(path("binary.xls"), std::string("\xD0\xCF\x11\xE0\0\0\x01", 7));
+    write(path("words.XLS"), "not a workbook");
     write(path("empty.xyz"), "");
     using Kind = QLPreviewController::PreviewKind;
     const std::pair<const char*, Kind> cases[] = {
         {"report.dat", Kind::PDF},  {"picture.bin", Kind::Image}, {"page.HTM", Kind::HTML},          {"notes.sql", Kind::Text},
-        {"readme", Kind::Text},     {"binary.xls", Kind::Unsupported}, {"empty.xyz", Kind::Unsupported}, {"missing.txt", Kind::Text},
+        {"readme", Kind::Text},     {"binary.xls", Kind::Spreadsheet}, {"words.XLS", Kind::Spreadsheet},
+        {"empty.xyz", Kind::Unsupported}, {"missing.txt", Kind::Text},
     };
     for (const auto& [name, kind] : cases) EXPECT_EQ(QLPreviewController::kindOfFile(path(name)), kind) << name;
 }
@@ -167,17 +254,158 @@ TEST_F(PreviewFixture, ShowsPicturesTextAndPages) {
 }
 
 TEST_F(PreviewFixture, AnythingElseGetsAPageWithItsNameAndSize) {
-    write(path("Orders.xls"), std::string(2560, '\0'));
-    show(path("Orders.xls"));
+    write(path("Orders.doc"), std::string(2560, '\0'));
+    show(path("Orders.doc"));
     EXPECT_EQ(preview->previewKind(), QLPreviewController::PreviewKind::Unsupported);
     const auto texts = driver.visibleTexts();
-    for (const char* expected : {"Orders.xls", "2.5 KB", "No preview available."})
+    for (const char* expected : {"Orders.doc", "2.5 KB", "No preview available."})
         EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
     driver.snap("preview_unsupported.png");
     // A PDF that is not one falls back to the same page.
     write(path("broken.pdf"), "%PDF-1.4 but nothing after");
     show(path("broken.pdf"));
     EXPECT_EQ(preview->previewKind(), QLPreviewController::PreviewKind::Unsupported);
+}
+
+TEST_F(PreviewFixture, ASavedReportShowsItsCells) {
+    SmallReport report;
+    const auto xls = XlsExport::toExcelData(*ReportSnapshot::take(report));
+    ASSERT_TRUE(xls);
+    write(path("Orders.xls"), std::string(xls->begin(), xls->end()));
+    show(path("Orders.xls"));
+    ASSERT_EQ(preview->previewKind(), QLPreviewController::PreviewKind::Spreadsheet);
+    // The export writes each value as the grid shows it; markup in a cell is its text.
+    const std::vector<std::string> expected = {
+        "Name", "Size", "Note",  //
+        "disk", "12",   "<b>not bold</b> & \"quoted\"",
+        "caf\xC3\xA9", "", "",
+        "",     "0.5",  "last",
+    };
+    EXPECT_EQ(shownCells(), expected);
+    driver.snap("preview_xls_report.png");
+}
+
+TEST_F(PreviewFixture, AWorkbookShowsEverySheetAsATable) {
+    write(path("book.xls"), [] {
+        const Bytes bytes = twoSheetWorkbook();
+        return std::string(bytes.begin(), bytes.end());
+    }());
+    std::string why;
+    const auto book = XLSWorkbook::read(path("book.xls"), &why);
+    ASSERT_TRUE(book) << why;
+    ASSERT_EQ(book->sheets().size(), 3u);
+    using Cell = XLSWorkbook::Cell;
+    const Cell empty;
+    const XLSWorkbook::Sheet& orders = book->sheets()[0];
+    EXPECT_EQ(orders.name, "Orders");
+    const std::vector<std::vector<Cell>> ordersCells = {
+        {{"Item"}, {"Count"}, {"Price"}, {"Shipped"}},
+        {{"disk"}, {"12", true}, {"-0.25", true}, {"2028-03-02", true}},
+        {{"cable"}, empty, {"1234.5", true}, empty},
+        {empty, empty, empty, empty},
+        {empty, empty, empty, {"end"}},
+    };
+    EXPECT_EQ(orders.rows, ordersCells);
+    EXPECT_EQ(book->sheets()[1].name, "Totals");
+    EXPECT_EQ(book->sheets()[1].rows, (std::vector<std::vector<Cell>>{{{"Sum"}, {"1246.25", true}}}));
+    EXPECT_EQ(book->sheets()[2].name, "Empty");
+    EXPECT_TRUE(book->sheets()[2].rows.empty());
+    EXPECT_TRUE(book->sheets()[2].isWhole());
+
+    show(path("book.xls"));
+    ASSERT_EQ(preview->previewKind(), QLPreviewController::PreviewKind::Spreadsheet);
+    std::vector<std::string> expected;
+    for (const auto& row : ordersCells)
+        for (const Cell& cell : row) expected.push_back(cell.text);
+    expected.insert(expected.end(), {"Sum", "1246.25"});
+    EXPECT_EQ(shownCells(), expected);
+    auto* web = dynamic_cast<WKWebView*>(preview->previewView());
+    ASSERT_NE(web, nullptr);
+    EXPECT_EQ(web->document()->elementRects("h2").size(), 3u) << "a heading per sheet";
+    EXPECT_EQ(web->document()->elementRects("table").size(), 2u);
+    driver.snap("preview_xls_sheets.png");
+}
+
+// The file comes from outside: however it is broken, one message under its name, never a
+// crash, and nothing of it shown.
+TEST_F(PreviewFixture, ADamagedOrForeignWorkbookGetsOneClearMessage) {
+    const Bytes good = twoSheetWorkbook();
+    const std::string whole(good.begin(), good.end());
+    // The workbook stream's records end early (the rest zeroed), the container whole: its
+    // directory entry (found by its name in UTF-16) gives the stream's first sector and its
+    // length; the writer lays a stream's sectors out in a row and pads its records with zeros.
+    const std::size_t entry = whole.find(std::string("W\0o\0r\0k\0b\0o\0o\0k\0", 16));
+    ASSERT_NE(entry, std::string::npos);
+    std::uint32_t firstSector, length;
+    std::memcpy(&firstSector, whole.data() + entry + 0x74, 4);
+    std::memcpy(&length, whole.data() + entry + 0x78, 4);
+    const std::size_t streamStart = (firstSector + 1) * 512;
+    ASSERT_LE(streamStart + length, whole.size());
+    const std::size_t records = whole.find_last_not_of('\0', streamStart + length - 1) + 1 - streamStart;
+    auto streamCutAt = [&](double part) {
+        std::string cut = whole;
+        const std::size_t from = streamStart + std::size_t(double(records) * part);
+        std::fill(cut.begin() + std::ptrdiff_t(from), cut.begin() + std::ptrdiff_t(streamStart + length), '\0');
+        return cut;
+    };
+    // The records scrambled after the container's first sector.
+    std::string scrambled = whole;
+    for (std::size_t i = 512; i < scrambled.size(); i += 7) scrambled[i] = char(scrambled[i] * 31 + 17);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"zero bytes", ""},
+        {"the header alone", whole.substr(0, 512)},
+        {"cut in half", whole.substr(0, whole.size() / 2)},
+        {"cut before its last byte", whole.substr(0, whole.size() - 1)},
+        {"a renamed text file", "Name,Size\ndisk,12\n"},
+        {"a renamed PDF's text", "%PDF is not at the start here"},
+        {"the stream cut in the workbook's globals", streamCutAt(0.5)},
+        {"the stream cut in the first sheet", streamCutAt(0.75)},
+        {"scrambled", scrambled},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        write(path("Broken.xls"), each.bytes);
+        EXPECT_FALSE(XLSWorkbook::read(path("Broken.xls")));
+        show(path("Broken.xls"));
+        EXPECT_EQ(preview->previewKind(), QLPreviewController::PreviewKind::Unsupported);
+        const auto texts = driver.visibleTexts();
+        for (const char* expected : {"Broken.xls", QLPreviewController::unreadableSpreadsheetMessage})
+            EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
+        EXPECT_EQ(std::find(texts.begin(), texts.end(), "No preview available."), texts.end());
+    }
+    driver.snap("preview_xls_damaged.png");
+}
+
+// Whatever size a file claims, the page holds the first 10,000 cells, in whole rows, and says
+// what it leaves out: laying out more would hold the screen for seconds.
+TEST_F(PreviewFixture, ALargeWorkbookShowsItsFirstCellsAndSaysWhatItLeavesOut) {
+    XlsWorkBook book(1700000000);
+    XlsWorkSheet big = book.workSheetWithName("Big");
+    for (int row = 0; row < 150; ++row)
+        for (int column = 0; column < 100; ++column) big.number(row * 100 + column, std::size_t(row), std::size_t(column));
+    XlsWorkSheet after = book.workSheetWithName("After");
+    after.label("never shown", 0, 0);
+    Bytes bytes;
+    ASSERT_EQ(book.writeData(bytes), 0) << book.lastError();
+    write(path("big.xls"), std::string(bytes.begin(), bytes.end()));
+
+    std::string why;
+    const auto read = XLSWorkbook::read(path("big.xls"), &why);
+    ASSERT_TRUE(read) << why;
+    ASSERT_EQ(read->sheets().size(), 2u);
+    const XLSWorkbook::Sheet& first = read->sheets()[0];
+    EXPECT_EQ(first.rowCount, 150u);
+    ASSERT_EQ(first.rows.size(), 100u);
+    EXPECT_EQ(first.rows.back().size(), 100u);
+    EXPECT_EQ(first.rows.back().back().text, "9999");
+    EXPECT_TRUE(read->sheets()[1].rows.empty());
+    const std::string page = read->pageHTML("big.xls");
+    EXPECT_NE(page.find("Showing 100 of 150 rows: the preview shows 10,000 cells at most."), std::string::npos);
+    EXPECT_NE(page.find("<h2>After</h2><p class=\"left\">Not shown: the preview shows 10,000 cells at most.</p>"), std::string::npos);
+    EXPECT_EQ(page.find("never shown"), std::string::npos);
 }
 
 }  // namespace

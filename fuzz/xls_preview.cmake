@@ -1,0 +1,1 @@
+stelvane_fuzz(xls_preview LIBS platform_services)

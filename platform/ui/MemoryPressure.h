@@ -1,0 +1,65 @@
+#pragma once
+
+// The memory warning on Linux: the kernel's memory pressure information tells when tasks
+// stall waiting for memory. A trigger written to its pressure file ("some <stall us> <window
+// us>": tasks stalled for at least that long within the window) makes the file's descriptor
+// report POLLPRI; a thread of the monitor's own waits for that and hands each report to the
+// main queue, which posts UIApplicationDidReceiveMemoryWarningNotification on the default
+// notification center, at most once in minimumInterval seconds of the program's time (the test
+// clock holds it), so every observer lets go of what it caches.
+//
+// Where the kernel offers no trigger (the file is missing, or the write is refused: an old
+// kernel, no permission, a container), start() answers false and the warning never comes.
+//
+// Made, started and stopped on one thread (the main one); reportPressure from any thread.
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+class MemoryPressure : public std::enable_shared_from_this<MemoryPressure> {
+public:
+    static constexpr const char* kernelPressureFile = "/proc/pressure/memory";
+    // 200 ms of stall in 2 s: a window of whole seconds in twos is what the kernel grants a
+    // process without privileges.
+    static constexpr const char* trigger = "some 200000 2000000";
+    static constexpr double minimumInterval = 5;
+
+    // Starts the process's monitor on the kernel's file, once; it stops when the process ends
+    // (ProcessEnd). Later calls answer as the first did.
+    static bool startMonitoring(std::string* why = nullptr);
+
+    // A monitor of the pressure file at `path`, not started.
+    static std::shared_ptr<MemoryPressure> make(std::string path = kernelPressureFile);
+    ~MemoryPressure();
+    MemoryPressure(const MemoryPressure&) = delete;
+    MemoryPressure& operator=(const MemoryPressure&) = delete;
+
+    // Writes the trigger and starts the thread; false, with why, when the file cannot be
+    // opened or refuses the trigger.
+    bool start(std::string* why = nullptr);
+    // Ends the thread; reports already on the main queue still count.
+    void stop();
+    bool isRunning() const { return thread_.joinable(); }
+
+    // One report of pressure, as the kernel's trigger gives it: the main queue posts the
+    // warning unless it posted one less than minimumInterval ago. Reports that arrive while
+    // one waits for the main queue join it.
+    void reportPressure();
+
+private:
+    explicit MemoryPressure(std::string path);
+    void watch();
+    void warnIfDue();
+
+    const std::string path_;
+    int descriptor_ = -1;
+    int wake_ = -1;  // an eventfd that ends the thread's wait
+    std::thread thread_;
+    std::atomic<bool> reportQueued_{false};
+    // Main queue only.
+    std::optional<std::chrono::steady_clock::time_point> lastWarning_;
+};

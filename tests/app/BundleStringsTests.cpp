@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/SavedLanguage.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
@@ -89,16 +90,11 @@ class DeviceLanguageTest : public FreshHome {
 protected:
     void SetUp() override {
         FreshHome::SetUp();
-        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-            const char* value = std::getenv(name);
-            saved_.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
-            unsetenv(name);
-        }
+        language_.emplace();
         setenv("LANG", "de_DE.UTF-8", 1);
-        shipped_ = NSBundle::mainBundle().resourcePath();
         const fs::path strings = fs::path(scratch()) / "bundle" / "Strings";
         fs::create_directories(strings);
-        fs::copy_file(fs::path(shipped_) / "Strings" / "en.json", strings / "en.json");
+        fs::copy_file(fs::path(language_->shippedResources()) / "Strings" / "en.json", strings / "en.json");
         fs::copy_file(sourceDirectory() / "tests" / "fixtures" / "strings" / "de.json", strings / "de.json");
         NSBundle::mainBundle().setResourcePath(scratch() + "/bundle");
         alerts_ = std::make_shared<MessageRecorder>();
@@ -106,11 +102,7 @@ protected:
     }
     void TearDown() override {
         MessageHelper::setPresenter(nullptr);
-        NSBundle::mainBundle().setResourcePath(shipped_);
-        for (const auto& [name, value] : saved_) {
-            if (value) setenv(name.c_str(), value->c_str(), 1);
-            else unsetenv(name.c_str());
-        }
+        language_.reset();
         FreshHome::TearDown();
     }
 
@@ -131,8 +123,7 @@ protected:
     }
 
 private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-    std::string shipped_;
+    std::optional<SavedLanguage> language_;
     std::shared_ptr<MessageRecorder> alerts_;
 };
 

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/bridge/BridgeTesting.h"
+#include "tests/support/LoopbackListener.h"
 
 namespace {
 
@@ -27,15 +28,9 @@ namespace {
 class RawReplyServer {
 public:
     explicit RawReplyServer(std::string reply) : reply_(std::move(reply)) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
-        ::listen(listener_, 8);
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        const LoopbackListener listener = listenOnLoopback(8);
+        listener_ = listener.descriptor;
+        port_ = listener.port;
         if (::pipe2(stop_, O_CLOEXEC) != 0) stop_[0] = stop_[1] = -1;
         thread_ = std::thread([this] { serve(); });
     }

@@ -12,6 +12,7 @@
 #include "foundation/LocalizedStrings.h"
 #include "platform/foundation/NSBundle.h"
 #include "tests/support/FileText.h"
+#include "tests/support/SavedLanguage.h"
 #include "tests/support/TemporaryDirectory.h"
 
 namespace {
@@ -19,22 +20,6 @@ namespace {
 // Sets the locale of messages and the bundle folder for one test, and puts both back.
 class LocalizedStringsTest : public testing::Test {
 protected:
-    void SetUp() override {
-        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-            const char* value = std::getenv(name);
-            saved_.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
-            unsetenv(name);
-        }
-        savedResources_ = NSBundle::mainBundle().resourcePath();
-    }
-    void TearDown() override {
-        for (const auto& [name, value] : saved_) {
-            if (value) setenv(name.c_str(), value->c_str(), 1);
-            else unsetenv(name.c_str());
-        }
-        NSBundle::mainBundle().setResourcePath(savedResources_);
-    }
-
     void useLocale(const char* locale) { setenv("LC_ALL", locale, 1); }
 
     // A bundle folder of our own holding the given strings tables.
@@ -47,8 +32,7 @@ protected:
     TemporaryDirectory bundle_;
 
 private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-    std::string savedResources_;
+    SavedLanguage language_;
 };
 
 const char* germanTable = R"({

@@ -21,6 +21,7 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/net/NSURLConnection.h"
 #include "platform/net/NSURLError.h"
+#include "tests/support/LoopbackListener.h"
 #include "tests/support/RunLoopTesting.h"
 
 namespace {
@@ -31,15 +32,9 @@ namespace {
 class UnaskedBytesServer {
 public:
     UnaskedBytesServer(std::string firstReply, std::string unasked) : firstReply_(std::move(firstReply)), unasked_(std::move(unasked)) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
-        ::listen(listener_, 8);
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        const LoopbackListener listener = listenOnLoopback(8);
+        listener_ = listener.descriptor;
+        port_ = listener.port;
         if (::pipe2(wake_, O_CLOEXEC) != 0) wake_[0] = wake_[1] = -1;
         thread_ = std::thread([this] { serve(); });
     }

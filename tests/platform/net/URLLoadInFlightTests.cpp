@@ -16,6 +16,7 @@
 #include "platform/net/NSURLConnection.h"
 #include "platform/net/NSURLProtocol.h"
 #include "platform/net/NetworkThread.h"
+#include "tests/support/LoopbackListener.h"
 #include "tests/support/RunLoopTesting.h"
 
 namespace {
@@ -24,15 +25,9 @@ namespace {
 class HeldReplyServer {
 public:
     HeldReplyServer() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
-        ::listen(listener_, 1);
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        const LoopbackListener listener = listenOnLoopback(1);
+        listener_ = listener.descriptor;
+        port_ = listener.port;
         received_ = receivedPromise_.get_future();
         thread_ = std::thread([this, answer = answerPromise_.get_future()]() mutable { serve(answer); });
     }

@@ -14,6 +14,7 @@
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/Value.h"
 #include "tests/support/FileText.h"
+#include "tests/support/SavedLanguage.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "webserver/socket/AsyncSocketErrors.h"
 
@@ -45,25 +46,8 @@ const std::vector<SocketText>& socketTexts() {
 // Sets the locale of messages and the bundle folder for one test, and puts both back.
 class AsyncSocketErrorTexts : public testing::Test {
 protected:
-    void SetUp() override {
-        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-            const char* value = std::getenv(name);
-            saved_.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
-        }
-        savedResources_ = NSBundle::mainBundle().resourcePath();
-    }
-    void TearDown() override {
-        for (const auto& [name, value] : saved_) {
-            if (value) setenv(name.c_str(), value->c_str(), 1);
-            else unsetenv(name.c_str());
-        }
-        NSBundle::mainBundle().setResourcePath(savedResources_);
-    }
-
-    std::string savedResources_;
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+    SavedLanguage language_;
+    const std::string savedResources_ = language_.shippedResources();
 };
 
 TEST_F(AsyncSocketErrorTexts, TheShippedTableHoldsTheEnglishTexts) {

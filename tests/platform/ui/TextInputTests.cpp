@@ -6,6 +6,7 @@
 #include "platform/dispatch/TestClock.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/TouchInjector.h"
+#include "platform/ui/UIDevice.h"
 #include "platform/ui/UIGeometry.h"
 #include "platform/ui/UIKeyboard.h"
 #include "platform/ui/UIPasteboard.h"
@@ -250,6 +251,56 @@ TEST_F(TextInputTest, APhoneKeyboardIsItsProfilesHeightAndAnInputViewTakesItsPla
     EXPECT_EQ(phone.window().keyboard().frame(), CGRectMake(0, 667 - 180, 375, 180));
     EXPECT_EQ(wheel->window(), &phone.window());
     phone.settle();
+}
+
+// A keyboard that is up when the device turns goes to the new bottom edge, as wide as the
+// turned screen and as tall as its keys are in that orientation, its bar on top, and says so.
+TEST_F(TextInputTest, AKeyboardThatIsUpFollowsTheDeviceWhenItTurns) {
+    struct Turn {
+        UIInterfaceOrientation to;
+        CGRect keyboard;  // with the 44-point bar
+    };
+    struct Case {
+        const char* device;
+        std::vector<Turn> turns;
+    };
+    const Case cases[] = {
+        {"ipad", {{UIInterfaceOrientation::Portrait, CGRectMake(0, 1024 - 308, 768, 308)},
+                  {UIInterfaceOrientation::LandscapeRight, CGRectMake(0, 768 - 396, 1024, 396)}}},
+        {"iphone", {{UIInterfaceOrientation::LandscapeRight, CGRectMake(0, 375 - 206, 667, 206)},
+                    {UIInterfaceOrientation::Portrait, CGRectMake(0, 667 - 260, 375, 260)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        UIDriver device(c.device);
+        auto controller = std::make_shared<UIViewController>();
+        device.setRoot(controller);
+        auto f = std::make_shared<UITextField>(CGRectMake(20, 80, 300, 30));
+        auto bar = std::make_shared<UIView>(CGRectMake(0, 0, 100, 44));
+        f->setInputAccessoryView(bar);
+        controller->view()->addSubview(f);
+        ASSERT_TRUE(f->becomeFirstResponder());
+        device.settle();
+        keyboard.clear();
+        watchKeyboard();
+        for (const Turn& turn : c.turns) {
+            UIDevice::currentDevice().setOrientation(turn.to);
+            device.settle();
+            const UIKeyboard& keys = device.window().keyboard();
+            ASSERT_TRUE(keys.view());
+            EXPECT_EQ(keys.frame(), turn.keyboard);
+            EXPECT_EQ(keys.view()->frame(), turn.keyboard) << "on screen where it says it is";
+            EXPECT_EQ(bar->frame().size.width, turn.keyboard.size.width);
+            ASSERT_GE(keyboard.size(), 2u);
+            EXPECT_EQ(keyboard[keyboard.size() - 2], "WillShowNotification " + NSStringFromCGRect(turn.keyboard) + " 0.25");
+            EXPECT_EQ(keyboard.back(), "DidShowNotification " + NSStringFromCGRect(turn.keyboard) + " 0.25");
+            device.snap(std::string("keyboard-turned-") + c.device + "-" + (UIInterfaceOrientationIsLandscape(turn.to) ? "landscape" : "portrait") + ".png");
+        }
+        f->resignFirstResponder();
+        device.settle();
+        for (auto token : tokens) NSNotificationCenter::defaultCenter().removeObserver(token);
+        tokens.clear();
+    }
 }
 
 TEST_F(TextInputTest, WithAHardwareKeyboardOnlyTheAccessoryOrAnInputViewComesUpAndTheFrameReachesBelowTheWindow) {

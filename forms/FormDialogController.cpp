@@ -352,8 +352,11 @@ void FormDialogController::resizeForKeyboard(const NSNotification& notification)
         // the screen, as a rule): else the form keeps a keyboard's height of blank space and
         // stays scrolled into it.
         if (showing && keyboard.origin.y >= end) return;
+        // The keys cover only what of the table lies below their top: a form in a popover ends
+        // above the bottom of the screen.
+        const double tableBottom = CGRectGetMaxY(table.convertRectToView(table.bounds(), nullptr));
         UIEdgeInsets insets = table.contentInset();
-        insets.bottom = showing ? keyboard.size.height : 0;
+        insets.bottom = showing ? std::clamp(tableBottom - keyboard.origin.y, 0.0, keyboard.size.height) : 0;
         table.setContentInset(insets);
         if (!showing) {
             const double lowest =

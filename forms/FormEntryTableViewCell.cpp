@@ -6,7 +6,9 @@
 #include "forms/FormSection.h"
 #include "foundation/LocalizedStrings.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIKeyboard.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UISegmentedControl.h"
 #include "platform/ui/UIToolbar.h"
@@ -18,6 +20,14 @@ namespace {
 
 constexpr double kScrollDelay = 0.05;
 constexpr double kFocusDelay = 0.3;
+
+// The element's row to the middle of what the keyboard leaves of the table.
+void scrollToMiddle(FormDialogTableView& table, const FormElement& element) {
+    if (!table.window()) return;
+    if (std::optional<NSIndexPath> indexPath = element.getIndexPath())
+        if (indexPath->section() < table.numberOfSections() && indexPath->row() < table.numberOfRowsInSection(indexPath->section()))
+            table.scrollToRowAtIndexPath(*indexPath, UITableViewScrollPosition::Middle, true);
+}
 
 }  // namespace
 
@@ -260,12 +270,10 @@ void FormEntryTableViewCell::textFieldDidBeginEditing(UITextField& field) {
         DispatchQueue::main()->after(kScrollDelay, [weakTable, weakElement] {
             auto table = weakTable.lock();
             auto element = weakElement.lock();
-            if (!table || !element || !table->window()) return;
-            if (std::optional<NSIndexPath> indexPath = element->getIndexPath())
-                if (indexPath->section() < table->numberOfSections() && indexPath->row() < table->numberOfRowsInSection(indexPath->section()))
-                    table->scrollToRowAtIndexPath(*indexPath, UITableViewScrollPosition::Middle, true);
+            if (table && element) scrollToMiddle(*table, *element);
         });
     }
+    keepRowAboveKeyboard(true);
     updatePrevNextStatus();
     if (field.returnKeyType() == UIReturnKeyType::Default)
         field.setReturnKeyType(focusTarget(true) ? UIReturnKeyType::Next : UIReturnKeyType::Done);
@@ -273,11 +281,26 @@ void FormEntryTableViewCell::textFieldDidBeginEditing(UITextField& field) {
 }
 
 void FormEntryTableViewCell::textFieldDidEndEditing(UITextField& field) {
+    keepRowAboveKeyboard(false);
     if (!entryElement_) return;
     auto element = entryElement_;
     element->setTextValue(field.text());
     if (auto delegate = element->delegate().lock()) delegate->FormEntryDidEndEditingElement(*element, *this);
     element->fieldDidEndEditing();
+}
+
+void FormEntryTableViewCell::keepRowAboveKeyboard(bool keep) {
+    NSNotificationCenter& center = NSNotificationCenter::defaultCenter();
+    center.removeObserver(this, UIKeyboardDidShowNotification, nullptr);
+    if (!keep) return;
+    // The keyboard moves while the field is edited when the device turns: the row follows,
+    // once the turned table has its new size.
+    center.addObserver<FormEntryTableViewCell>(
+        std::static_pointer_cast<FormEntryTableViewCell>(shared_from_this()), UIKeyboardDidShowNotification, nullptr,
+        [](FormEntryTableViewCell& cell, const NSNotification&) {
+            FormDialogTableView* table = cell.tableView();
+            if (table && cell.entryElement_ && cell.textField_->isFirstResponder()) scrollToMiddle(*table, *cell.entryElement_);
+        });
 }
 
 bool FormEntryTableViewCell::shouldChangeCharactersInRange(UITextField& field, NSRange range, const std::string& replacement) {

@@ -68,6 +68,8 @@ protected:
 private:
     // The entry the focus would go to, before or after this one.
     FormEntryElementPtr focusTarget(bool next) const;
+    // While the field is edited, the row is brought back above the keyboard whenever it moves.
+    void keepRowAboveKeyboard(bool keep);
     std::shared_ptr<UIToolbar> actionBar_;
     std::shared_ptr<UISegmentedControl> prevNext_;
     std::shared_ptr<FormTextField> textField_;

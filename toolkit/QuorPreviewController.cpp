@@ -71,6 +71,14 @@ void QuorPreviewController::applyBarStyles() {
     theme->applyiOS7StyleForToolbar(*navigation->toolbar());
 }
 
+void QuorPreviewController::viewWillAppear(bool animated) {
+    QLPreviewController::viewWillAppear(animated);
+    // The page has no buttons of its own for the bar: the caller's bar goes, and comes back
+    // with the caller.
+    if (UINavigationController* navigation = navigationController(); navigation && toolbarItems().empty())
+        navigation->setToolbarHidden(true, animated);
+}
+
 void QuorPreviewController::viewDidAppear(bool animated) {
     QLPreviewController::viewDidAppear(animated);
     applyBarStyles();

@@ -43,6 +43,7 @@ public:
     bool previewControllerShouldOpenURL(QLPreviewController& controller, const NSURL& url, const NSURL& item) override { return true; }
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     // Hidden unless the statusbar preference is on.

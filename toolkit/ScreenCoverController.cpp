@@ -57,6 +57,9 @@ bool ScreenCoverController::showCover(double alpha) {
 void ScreenCoverController::orientationChanged() {
     OrietnationViewController::orientationChanged();
     if (!parentView_) return;
+    // The turned screen lays itself out first: the box goes by where its anchor (a button on
+    // a toolbar) now is, not where it was.
+    if (UIWindow* window = parentView_->window()) window->layoutIfNeeded();
     UIView::animateWithDuration(PopoverFadeDuration, [this] { setupView(); });
 }
 

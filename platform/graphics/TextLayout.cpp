@@ -77,7 +77,6 @@ PangoLayout* makeLayout(const std::string& text, const TextStyle& style, double 
     PangoFontDescription* d = pangoFont(style.font);
     pango_layout_set_font_description(layout, d);
     pango_font_description_free(d);
-    if (width > 0) pango_layout_set_width(layout, int(width * PANGO_SCALE));
     switch (style.alignment) {
     case TextAlignment::Center: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
     case TextAlignment::Right: pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT); break;
@@ -123,6 +122,22 @@ PangoLayout* makeLayout(const std::string& text, const TextStyle& style, double 
     }
     pango_layout_set_attributes(layout, list);
     pango_attr_list_unref(list);
+    if (width > 0) {
+        // A clipped line never wraps. pango breaks any line wider than the width it is given,
+        // so such a line needs no width on the left, and elsewhere takes it (for its alignment)
+        // only when it fits; wider, it starts at the left and runs on past the edge, where
+        // drawing cuts it.
+        bool takesWidth = true;
+        if (style.lineBreak == LineBreakMode::Clip && style.numberOfLines == 1) {
+            takesWidth = false;
+            if (style.alignment == TextAlignment::Center || style.alignment == TextAlignment::Right) {
+                PangoRectangle natural;
+                pango_layout_get_extents(layout, nullptr, &natural);
+                takesWidth = double(natural.x + natural.width) <= width * PANGO_SCALE;
+            }
+        }
+        if (takesWidth) pango_layout_set_width(layout, int(width * PANGO_SCALE));
+    }
     return layout;
 }
 

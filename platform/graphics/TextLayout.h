@@ -30,6 +30,8 @@ struct FontDescription {
 };
 
 enum class TextAlignment { Left, Center, Right, Justified, Natural };
+// Clip with a limit of one line keeps the text on that line, cut at the box's edge; with more
+// lines (or none) it wraps as WordWrap does.
 enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
 
 // Attributes over a range of the text, in bytes of its UTF-8.

@@ -87,7 +87,7 @@ void UIKeyboard::show(UIResponder* responder) {
     CGRect below = CGRectMake(0, w.size.height, w.size.width, height);
 
     bool wasVisible = visible_;
-    CGRect before = wasVisible ? frame() : below;
+    CGRect before = wasVisible ? placed_ : below;
     auto host = std::static_pointer_cast<KeyboardHostView>(host_);
     if (!host) {
         host = std::make_shared<KeyboardHostView>(below);
@@ -116,13 +116,14 @@ void UIKeyboard::show(UIResponder* responder) {
     if (host->superview() != &window_) window_.addSubview(host);
     else window_.bringSubviewToFront(host.get());
 
-    if (wasVisible && height == height_ && shown == shownHeight_) return;
+    const CGRect after = CGRectMake(0, w.size.height - shown, w.size.width, height);
+    if (wasVisible && after == placed_) return;
     visible_ = true;
     height_ = height;
     shownHeight_ = shown;
+    placed_ = after;
     relayoutWindow();
     unsigned generation = ++generation_;
-    CGRect after = frame();
     postKeyboardNotification(UIKeyboardWillShowNotification, userInfo(before, after));
     if (!wasVisible) UIView::performWithoutAnimation([&] { host->setFrame(below); });
     UIView::animateWithDuration(animationDuration(), [&] { host->setFrame(after); },
@@ -130,6 +131,13 @@ void UIKeyboard::show(UIResponder* responder) {
                                     if (alive.expired() || generation != generation_ || !visible_) return;
                                     postKeyboardNotification(UIKeyboardDidShowNotification, userInfo(before, after));
                                 });
+}
+
+void UIKeyboard::windowResized() {
+    if (!visible_) return;
+    // Up: as wide as the window turned and as tall as the keys are in its new orientation.
+    UIResponder* responder = window_.firstResponder();
+    if (responder && (responder->acceptsText() || responder->inputView())) show(responder);
 }
 
 void UIKeyboard::hide() {

@@ -4,7 +4,8 @@
 // input view) becomes first responder and goes down when none does, sliding over a quarter
 // of a second at the bottom of the window. It shows the responder's input view in place of
 // the keys when there is one, with the responder's input accessory view on top; the keys
-// follow the responder's keyboard type (UIKeyboardLayout.h). Every move
+// follow the responder's keyboard type (UIKeyboardLayout.h). When the device turns, a keyboard
+// that is up follows the window to its new bottom edge and width. Every move
 // is announced on the default notification center, as the platform does, with the frames
 // (NSStringFromCGRect, window coordinates) and the duration in the user info.
 //
@@ -53,6 +54,9 @@ public:
 
     // The window's first responder changed.
     void firstResponderChanged(UIResponder* responder);
+    // The window took another size (the device turned): a keyboard that is up moves to the
+    // new bottom edge at the new width and height, announced as when it came up.
+    void windowResized();
 
 private:
     void show(UIResponder* responder);
@@ -66,6 +70,7 @@ private:
     bool visible_ = false;
     double height_ = 0;
     double shownHeight_ = 0;  // the part above the window's bottom edge
+    CGRect placed_;  // where it last went up to
     unsigned generation_ = 0;
     // Completions that outlive the window's keyboard find this gone and do nothing.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

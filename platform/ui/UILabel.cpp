@@ -89,9 +89,9 @@ TextStyle UILabel::style(double fontSize) const {
     if (!enabled_) s.color.alpha *= 0.45;
     s.alignment = textAlignmentFor(alignment_);
     s.lineBreak = lineBreakFor(lineBreakMode_);
-    // A one-line label cuts at its end whatever the mode says, as the platform does.
+    // A one-line label that wraps shows the words that fit its line, whatever the wrap mode.
     if (numberOfLines_ == 1 && (lineBreakMode_ == NSLineBreakMode::ByWordWrapping || lineBreakMode_ == NSLineBreakMode::ByCharWrapping))
-        s.lineBreak = LineBreakMode::Clip;
+        s.lineBreak = LineBreakMode::WordWrap;
     s.numberOfLines = numberOfLines_;
     if (attributedText_) {
         s.runs = attributedText_->runs();

@@ -437,15 +437,17 @@ void UITableView::scrollToRowAtIndexPath(const NSIndexPath& indexPath, UITableVi
     ensureGeometry();
     if (!isValid(indexPath)) return;
     CGRect row = rectForRowAtIndexPath(indexPath);
-    CGRect b = bounds();
-    CGPoint offset = b.origin;
+    CGPoint offset = bounds().origin;
+    // Placed within what the insets leave in view: a keyboard's inset covers the bottom.
+    const UIEdgeInsets insets = contentInset();
+    const double top = insets.top, height = std::max(0.0, bounds().size.height - insets.top - insets.bottom);
     switch (position) {
-    case UITableViewScrollPosition::Top: offset.y = row.origin.y; break;
-    case UITableViewScrollPosition::Middle: offset.y = CGRectGetMidY(row) - b.size.height / 2; break;
-    case UITableViewScrollPosition::Bottom: offset.y = CGRectGetMaxY(row) - b.size.height; break;
+    case UITableViewScrollPosition::Top: offset.y = row.origin.y - top; break;
+    case UITableViewScrollPosition::Middle: offset.y = CGRectGetMidY(row) - height / 2 - top; break;
+    case UITableViewScrollPosition::Bottom: offset.y = CGRectGetMaxY(row) - height - top; break;
     case UITableViewScrollPosition::None:
-        if (row.origin.y < b.origin.y) offset.y = row.origin.y;
-        else if (CGRectGetMaxY(row) > CGRectGetMaxY(b)) offset.y = CGRectGetMaxY(row) - b.size.height;
+        if (row.origin.y < offset.y + top) offset.y = row.origin.y - top;
+        else if (CGRectGetMaxY(row) > offset.y + top + height) offset.y = CGRectGetMaxY(row) - height - top;
         break;
     }
     offset.y = std::clamp(offset.y, minimumContentOffset().y, maximumContentOffset().y);

@@ -10,6 +10,7 @@
 namespace {
 
 constexpr double kClearButtonSize = 19;
+constexpr double kCaretWidth = 2;
 
 void postFieldNotification(const char* name, UITextField* field) {
     std::shared_ptr<UITextField> object;
@@ -208,7 +209,8 @@ void UITextField::selectAll() { setSelectedRange(buffer_.wholeRange()); }
 TextStyle UITextField::textStyle() const {
     TextStyle style;
     style.font = font_.description();
-    style.alignment = textAlignmentFor(alignment_);
+    // One line, placed by drawRect: aligned when it fits, else scrolled.
+    style.alignment = TextAlignment::Left;
     style.lineBreak = LineBreakMode::Clip;
     style.color = textColor_.cgColor();
     return style;
@@ -219,6 +221,23 @@ std::string UITextField::shownText() const {
     std::string bullets;
     for (std::size_t i = 0, n = buffer_.wholeRange().length; i < n; ++i) bullets += "\xE2\x80\xA2";
     return bullets;
+}
+
+double UITextField::lineStart(double textWidth, double caret, double boxWidth, bool followsCaret) {
+    const double room = boxWidth - (followsCaret ? kCaretWidth : 0);
+    if (!followsCaret || textWidth <= room) {
+        scrollOffset_ = 0;
+        if (textWidth > room) return 0;
+        switch (alignment_) {
+        case NSTextAlignment::Center: return (room - textWidth) / 2;
+        case NSTextAlignment::Right: return room - textWidth;
+        default: return 0;
+        }
+    }
+    // As little scrolling as keeps the caret in view, and no room left after the text's end.
+    scrollOffset_ = std::clamp(scrollOffset_, caret - room, caret);
+    scrollOffset_ = std::clamp(scrollOffset_, 0.0, textWidth - room);
+    return -scrollOffset_;
 }
 
 void UITextField::drawRect(CGRect) {
@@ -242,29 +261,33 @@ void UITextField::drawRect(CGRect) {
     }
     CGRect box = textRectForBounds(b);
     bool empty = text().empty();
+    const bool editing = isFirstResponder();
     const NSRange selection = selectedRange();
     std::string shown = shownText();
     TextStyle style = textStyle();
     if (empty) style.color = {0.7, 0.7, 0.7, 1};
     const std::string& text = empty ? placeholder_ : shown;
     CGSize size = TextLayout::size(text.empty() ? std::string("Ag") : text, style);
+    const double textWidth = text.empty() ? 0 : size.width;
+    auto widthOfFirst = [&](std::size_t units) { return TextLayout::size(substringWithUTF16Range(shown, {0, units}), style).width; };
+    // The line keeps its caret (the selection's end) in view while editing, else shows its
+    // start; a placeholder shows its start, the caret where typing would begin.
+    const double caret = editing && !empty ? widthOfFirst(selection.location + selection.length) : 0;
+    const double x = box.origin.x + lineStart(textWidth, caret, box.size.width, editing && !empty);
+    const double caretX = empty ? box.origin.x + lineStart(0, 0, box.size.width, editing) : x + caret;
     double y = box.origin.y + (box.size.height - size.height) / 2;
     c->saveGState();
     c->clipToRect(box);
-    if (isFirstResponder() && selection.length > 0 && !empty) {
+    if (editing && selection.length > 0 && !empty) {
         // The selection, behind its text.
-        std::string before = substringWithUTF16Range(shown, {0, selection.location});
-        std::string chosen = substringWithUTF16Range(shown, selection);
-        double x0 = box.origin.x + TextLayout::size(before, style).width;
+        const double from = x + widthOfFirst(selection.location);
         c->setFillColor({0.70, 0.84, 1, 1});
-        c->fillRect(CGRectMake(x0, y, TextLayout::size(chosen, style).width, size.height));
+        c->fillRect(CGRectMake(from, y, caretX - from, size.height));
     }
-    if (!text.empty()) TextLayout::draw(*c, text, CGRectMake(box.origin.x, y, box.size.width, size.height), style);
-    if (isFirstResponder() && selection.length == 0) {
-        std::string before = empty ? std::string() : substringWithUTF16Range(shown, {0, selection.location});
-        double caret = box.origin.x + std::min(TextLayout::size(before, style).width, box.size.width - 2);
+    if (!text.empty()) TextLayout::draw(*c, text, CGRectMake(x, y, std::max(textWidth, 1.0), size.height), style);
+    if (editing && selection.length == 0) {
         c->setFillColor(tintColor().cgColor());
-        c->fillRect(CGRectMake(caret, y, 2, size.height));
+        c->fillRect(CGRectMake(caretX, y, kCaretWidth, size.height));
     }
     c->restoreGState();
     if (isClearButtonShown()) {

@@ -6,6 +6,8 @@
 // should-change question first, with the range in UTF-16 units, and is announced by the
 // editing-changed action and the text-did-change notification; text set by code is not.
 // Secure entry draws bullets; the clear button empties the field when the delegate agrees.
+// The text stays on one line: while editing, scrolled so that the caret is in view; otherwise
+// showing its start, cut at the right edge.
 
 #include <memory>
 #include <string>
@@ -124,6 +126,10 @@ private:
     void clearByButton();
     TextStyle textStyle() const;
     std::string shownText() const;
+    // Where the line of text starts in its box of the given width, from the box's left edge:
+    // aligned when it fits, else scrolled (when it follows the caret) so that the caret, this
+    // far from the text's start, stays in view.
+    double lineStart(double textWidth, double caret, double boxWidth, bool followsCaret);
 
     TextEditingBuffer buffer_;
     std::string placeholder_;
@@ -142,4 +148,6 @@ private:
     std::shared_ptr<UIView> inputView_;
     std::shared_ptr<UIView> inputAccessoryView_;
     CGPoint touchStart_;
+    // How far the line of a text wider than its box is scrolled left while editing.
+    double scrollOffset_ = 0;
 };

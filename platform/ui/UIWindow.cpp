@@ -28,6 +28,12 @@ UIWindow::UIWindow(CGRect frame) : UIView(frame) { DisplayCycle::install(); }
 
 UIWindow::~UIWindow() = default;
 
+void UIWindow::setFrame(CGRect frame) {
+    const CGSize before = bounds().size;
+    UIView::setFrame(frame);
+    if (keyboard_ && bounds().size != before) keyboard_->windowResized();
+}
+
 UIKeyboard& UIWindow::keyboard() {
     if (!keyboard_) keyboard_ = std::make_unique<UIKeyboard>(*this);
     return *keyboard_;

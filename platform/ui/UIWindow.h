@@ -34,6 +34,9 @@ public:
 
     std::string className() const override { return "UIWindow"; }
 
+    // A new size (the device turned) takes the keyboard along.
+    void setFrame(CGRect frame) override;
+
     UIViewControllerPtr rootViewController() const { return root_; }
     // Its view fills the window; it appears when the window is visible.
     void setRootViewController(UIViewControllerPtr controller);

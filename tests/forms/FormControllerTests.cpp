@@ -143,6 +143,22 @@ TEST_F(FormScreenTest, ATallFormMakesRoomForTheKeyboard) {
     EXPECT_EQ(table().contentInset().bottom, 0);
 }
 
+// A form that ends above the screen's bottom (in a pad's popover) makes room only for what
+// the keys cover of it: a keyboard's whole height would leave a row scrolled to the middle of
+// the rest at the form's top, the rows above it out of sight.
+TEST_F(FormScreenTest, AFormEndingAboveTheScreensBottomMakesRoomForWhatTheKeysCover) {
+    auto section = std::make_shared<FormSection>();
+    for (int i = 0; i < 40; ++i) section->addElement(label("Row " + std::to_string(i)));
+    show(rootOf({section}));
+    navigation->view()->setFrame(CGRectMake(200, 40, 600, 460));
+    driver->settle();
+    const double bottom = CGRectGetMaxY(table().convertRectToView(table().bounds(), nullptr));
+    ASSERT_EQ(bottom, 500);
+    postKeyboard(UIKeyboardWillShowNotification, CGRectMake(0, 768 - 396, 1024, 396));
+    driver->settle();
+    EXPECT_EQ(table().contentInset().bottom, 500 - (768 - 396));
+}
+
 TEST_F(FormScreenTest, AKeyboardThatGoesGivesItsRoomBackAndTheFormScrollsBackToItsContent) {
     show(rootOf({sectionOf({label("Only row")})}));
     postKeyboard(UIKeyboardWillShowNotification, CGRectMake(0, 100, 1024, 668));  // covers the content

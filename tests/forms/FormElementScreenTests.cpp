@@ -21,6 +21,10 @@
 #include "forms/FormTextElement.h"
 #include "platform/foundation/NSNumberFormatter.h"
 #include "platform/ui/TouchInjector.h"
+#include "platform/ui/UIDevice.h"
+#include "platform/ui/UIGeometry.h"
+#include "platform/ui/UIKeyboard.h"
+#include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UIPasteboard.h"
 #include "platform/ui/UISegmentedControl.h"
 #include "platform/ui/UIToolbar.h"
@@ -65,6 +69,47 @@ TEST_F(FormScreenTest, EntriesMoveTheFocusAlongTheForm) {
     EXPECT_FALSE(prevNextOf(*fieldOf(*last))->isEnabledForSegmentAtIndex(1));
     driver->pressReturn();
     EXPECT_EQ(firstResponder(), nullptr);
+}
+
+// On a phone in landscape the keyboard covers most of the form: the entry being edited lies
+// above the keys whether the field was tapped in landscape or the phone turned while it was
+// edited, and what is typed into it shows.
+TEST_F(FormScreenTest, TheEditedEntryLiesAboveTheKeyboardOnATurnedPhone) {
+    struct Case {
+        const char* what;
+        bool turnFirst;  // turned before the tap, else after it
+    };
+    const Case cases[] = {{"tapped in landscape", true}, {"turned while edited", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<FormElementPtr> entries;
+        for (const char* title : {"Server", "Port", "Database", "Timeout", "User", "Password"}) entries.push_back(entry(title));
+        show(rootOf({sectionOf(entries), sectionOf({entry("Notes")})}), "iphone");
+        const FormElement& timeout = *entries[3];
+        if (c.turnFirst) {
+            UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::LandscapeRight);
+            driver->settle();
+        }
+        ASSERT_TRUE(driver->tapView(fieldOf(timeout)));
+        driver->settle();
+        if (!c.turnFirst) {
+            UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::LandscapeRight);
+            driver->settle();
+        }
+        ASSERT_EQ(firstResponder(), fieldOf(timeout));
+        driver->type("77");
+        driver->settle();
+        const CGRect keys = driver->window().keyboard().frame();
+        ASSERT_EQ(keys.size.width, 667) << "the keyboard turned too";
+        FormTextField* field = fieldOf(timeout);
+        ASSERT_TRUE(field);
+        const CGRect shown = field->convertRectToView(field->bounds(), nullptr);
+        const CGRect bar = navigation->navigationBar()->convertRectToView(navigation->navigationBar()->bounds(), nullptr);
+        EXPECT_GE(shown.origin.y, CGRectGetMaxY(bar)) << NSStringFromCGRect(shown);
+        EXPECT_LE(CGRectGetMaxY(shown), keys.origin.y) << NSStringFromCGRect(shown) << " over the keys at " << keys.origin.y;
+        EXPECT_EQ(field->text(), "77");
+        driver->snap(std::string("forms-entry-landscape-") + (c.turnFirst ? "tapped" : "turned") + ".png");
+    }
 }
 
 TEST_F(FormScreenTest, AFullEntryRefusesMoreButTakesDeletesAndWholePastes) {

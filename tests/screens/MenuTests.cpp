@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "foundation/DeviceHelper.h"
+#include "platform/ui/UIDevice.h"
+#include "platform/ui/UIGeometry.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "screens/MenuBarView.h"
@@ -196,6 +198,43 @@ TEST_F(Menus, AChoiceClosesTheMenuButNotThePopupItsHandlerOpened) {
     driver.settle();
     EXPECT_FALSE(grid->popupController());
     EXPECT_FALSE(driver.viewWithText("Form"));
+}
+
+// A menu opened from a toolbar button stays beside that button while the pad turns (the
+// toolbar lays out its buttons anew for the turned width), on the screen, and a tap on one of
+// its entries after the turn reaches the entry.
+TEST_F(Menus, AMenuFromAToolbarButtonFollowsItsButtonWhenThePadTurns) {
+    UIDriver driver("ipad");
+    TileData::tiles = numberedTiles(2);
+    auto grid = showMain(driver, tileScreen());
+    std::vector<std::string> chosen;
+    auto choice = [&](const std::string& text) {
+        return MenuItem::initWithText(text, "add", [&chosen, text](MenuItem&) { chosen.push_back(text); });
+    };
+    grid->showMenuPopup({choice("First"), choice("Last")}, 4, true);
+    driver.settle();
+    for (UIInterfaceOrientation turn : {UIInterfaceOrientation::Portrait, UIInterfaceOrientation::LandscapeRight,
+                                        UIInterfaceOrientation::Portrait}) {
+        UIDevice::currentDevice().setOrientation(turn);
+        driver.settle();
+        SCOPED_TRACE(UIInterfaceOrientationIsLandscape(turn) ? "landscape" : "portrait");
+        ASSERT_TRUE(grid->popupController());
+        UIView* button = grid->viewForButton(4);
+        ASSERT_TRUE(button && button->window());
+        const CGRect anchor = button->convertRectToView(button->bounds(), nullptr);
+        PopoverView* box = grid->popupController()->contentView();
+        const CGRect menu = box->convertRectToView(box->bounds(), nullptr);
+        const CGRect screen = driver.window().bounds();
+        EXPECT_EQ(CGRectIntersection(screen, menu), menu) << NSStringFromCGRect(menu) << " on " << NSStringFromCGRect(screen);
+        EXPECT_LE(menu.origin.x, CGRectGetMidX(anchor));
+        EXPECT_GE(CGRectGetMaxX(menu), CGRectGetMidX(anchor)) << "over its button";
+        EXPECT_NEAR(CGRectGetMaxY(menu), CGRectGetMinY(anchor), 1) << "just above the toolbar";
+    }
+    driver.snap("menu-turned-portrait.png");
+    ASSERT_TRUE(driver.tap("Last"));
+    driver.settle();
+    EXPECT_EQ(chosen, std::vector<std::string>{"Last"});
+    EXPECT_FALSE(grid->popupController()) << "closed by the choice";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "foundation/Preferences.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/graphics/PDFContext.h"
+#include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UINavigationController.h"
 #include "tests/support/RunLoopTesting.h"
@@ -101,6 +102,27 @@ TEST_F(ViewerTest, ALocalPDFIsPushedOnTheCallersNavigationControllerAndTheCaller
         EXPECT_EQ(previewer->numberOfPreviewItemsInPreviewController(*previewer), 1);
         driver->snap(std::string("preview-pdf-") + device + ".png");
         QLPreviewController::clearPreviewedURLs();
+    }
+}
+
+// The caller's bar would stay below the pages as an empty band of the theme's colour: the
+// previewer has no buttons for it, so the bar goes while the pages show.
+TEST_F(ViewerTest, ThePagesShowWithoutTheCallersEmptyBar) {
+    for (const char* device : {"iphone", "ipad"}) {
+        SCOPED_TRACE(device);
+        start(device);
+        UINavigationController* navigation = screen->navigationController();
+        screen->setToolbarItems({UIBarButtonItem::initWithTitle("Help", UIBarButtonItemStyle::Plain, {})});
+        navigation->setToolbarHidden(false);
+        driver->settle();
+        ASSERT_FALSE(navigation->toolbar()->isHidden());
+        auto previewer = QuorPreviewController::createPreviewController(folder.string() + "/guide.pdf", false, screen);
+        driver->settle();
+        ASSERT_EQ(shown(), previewer.get());
+        EXPECT_TRUE(navigation->isToolbarHidden());
+        EXPECT_TRUE(navigation->toolbar()->isHidden());
+        EXPECT_EQ(CGRectGetMaxY(previewer->view()->frame()), navigation->view()->bounds().size.height) << "the pages reach the bottom";
+        driver->snap(std::string("preview-no-bar-") + device + ".png");
     }
 }
 

@@ -90,6 +90,60 @@ TEST(TextLayout, WrapsAndCutsAtTheLineLimit) {
     EXPECT_EQ(TextLayout::size("", style, 60), (CGSize{0, 0}));
 }
 
+// The columns of a bitmap that hold ink (any pixel of some opacity).
+std::vector<int> inkedColumns(const Bitmap& bitmap) {
+    std::vector<int> columns;
+    for (int x = 0; x < bitmap.width(); ++x)
+        for (int y = 0; y < bitmap.height(); ++y)
+            if (bitmap.pixel(x, y).a > 100) {
+                columns.push_back(x);
+                break;
+            }
+    return columns;
+}
+
+// A clipped line is one line whatever its box: a host name too long for its box runs from the
+// box's left edge to its right edge (not wrapped after its first hyphen), and a line that
+// fits keeps its alignment.
+TEST(TextLayout, AClippedLineStaysOnOneLineCutAtTheBoxsEdge) {
+    struct Case {
+        const char* what;
+        std::string text;
+        TextAlignment alignment;
+        int firstInk;  // the first inked column at least, and the last at most
+        int lastInk;
+    };
+    const std::string host = "build-bridge-server-01.engineering.example.com";
+    TextStyle style;
+    style.font = {"DejaVu Sans", false, 17};
+    style.lineBreak = LineBreakMode::Clip;
+    const int shortWidth = int(TextLayout::size("example", style).width);
+    const Case cases[] = {
+        {"too long, left", host, TextAlignment::Left, 0, 199},
+        {"too long, right: its start shows", host, TextAlignment::Right, 0, 199},
+        {"fits, right", "example", TextAlignment::Right, 200 - shortWidth - 1, 199},
+        {"fits, centred", "example", TextAlignment::Center, (200 - shortWidth) / 2 - 1, (200 + shortWidth) / 2 + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        style.alignment = c.alignment;
+        PangoLayout* layout = TextLayout::newLayout(c.text, style, 200);
+        EXPECT_EQ(pango_layout_get_line_count(layout), 1);
+        g_object_unref(layout);
+        EXPECT_EQ(TextLayout::size(c.text, style, 200).height, 20);
+
+        Bitmap bitmap(200, 30);
+        CGContext context(bitmap);
+        TextLayout::draw(context, c.text, CGRectMake(0, 5, 200, 20), style);
+        std::vector<int> ink = inkedColumns(bitmap);
+        ASSERT_FALSE(ink.empty());
+        EXPECT_LE(c.firstInk, ink.front());
+        EXPECT_LE(ink.front(), c.firstInk + 3);
+        EXPECT_GE(ink.back(), c.lastInk - 3);
+        EXPECT_LE(ink.back(), c.lastInk);
+    }
+}
+
 TEST(TextLayout, DrawsAlignedTextInItsColourAndRuns) {
     Bitmap bitmap(200, 30);
     CGContext context(bitmap);

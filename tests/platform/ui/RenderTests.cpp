@@ -132,4 +132,37 @@ TEST(Render, ALabelShrinksToItsWidthDownToItsMinimumScale) {
     EXPECT_GT(fit.height, 30);
 }
 
+// A one-line label that wraps shows the words that fit its line; one that clips runs its line
+// to the edge and cuts it there.
+TEST(Render, AOneLineLabelShowsTheWordsThatFitOrClipsAtItsEdge) {
+    struct Case {
+        const char* what;
+        NSLineBreakMode mode;
+        bool inkAtTheEdge;
+    };
+    const Case cases[] = {
+        {"word wrapping", NSLineBreakMode::ByWordWrapping, false},
+        {"character wrapping", NSLineBreakMode::ByCharWrapping, false},
+        {"clipping", NSLineBreakMode::ByClipping, true},
+    };
+    UIDriver driver;
+    auto root = std::make_shared<UIViewController>();
+    driver.setRoot(root);
+    root->view()->setBackgroundColor(UIColor::whiteColor());
+    auto label = std::make_shared<UILabel>(CGRectMake(20, 100, 150, 30));
+    label->setText("Production Database Server");
+    label->setFont(UIFont::systemFontOfSize(17));
+    root->view()->addSubview(label);
+    const double firstWord = UIFont::systemFontOfSize(17).sizeOfString("Production").width;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        label->setLineBreakMode(c.mode);
+        driver.settle();
+        Bitmap shot = driver.render();
+        EXPECT_GT(darkPixels(shot, CGRectMake(20, 100, firstWord, 30)), 50);
+        EXPECT_EQ(darkPixels(shot, CGRectMake(20 + firstWord + 6, 100, 150 - firstWord - 10, 30)) > 20, c.inkAtTheEdge);
+        EXPECT_EQ(darkPixels(shot, CGRectMake(160, 100, 10, 30)) > 0, c.inkAtTheEdge);
+    }
+}
+
 }  // namespace

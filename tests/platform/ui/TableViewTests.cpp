@@ -216,6 +216,34 @@ TEST_F(TableViewTest, TapsSelectOneRowAndCodeSelectsAndScrolls) {
     EXPECT_FALSE(table->indexPathForSelectedRow());
 }
 
+// A keyboard's inset covers the bottom of the table: a row scrolled to any position lands in
+// what the insets leave in view (600 points tall, 250 of them under the keys).
+TEST_F(TableViewTest, AScrolledRowLandsInWhatTheInsetsLeaveInView) {
+    struct Case {
+        const char* what;
+        UITableViewScrollPosition position;
+        std::int64_t row;
+        double rowTopInView;  // the row's top, from the table's top edge
+    };
+    const Case cases[] = {
+        {"middle", UITableViewScrollPosition::Middle, 40, (600 - 250 - 20 - 44) / 2.0 + 20},
+        {"top", UITableViewScrollPosition::Top, 40, 20},
+        {"bottom", UITableViewScrollPosition::Bottom, 40, 600 - 250 - 44},
+        {"none, from below", UITableViewScrollPosition::None, 60, 600 - 250 - 44},
+        {"none, from above", UITableViewScrollPosition::None, 10, 20},
+        {"middle of the last rows: as far as the inset lets it", UITableViewScrollPosition::Middle, 99, 600 - 250 - 44},
+    };
+    rows->sections = {numbered("Row ", 100)};
+    auto table = make();
+    table->setContentInset({20, 0, 250, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        table->setContentOffset({0, 30 * 44});
+        table->scrollToRowAtIndexPath(row(c.row), c.position, false);
+        EXPECT_EQ(table->rectForRowAtIndexPath(row(c.row)).origin.y - table->contentOffset().y, c.rowTopInView);
+    }
+}
+
 TEST_F(TableViewTest, EditingModeDeletesThroughTheConfirmationButtonAndReordersByDragging) {
     rows->sections = {{"One", "Two", "Three", "Four"}};
     rows->movable = true;

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "platform/dispatch/TestClock.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/TouchInjector.h"
+#include "platform/ui/UIDevice.h"
 #include "platform/ui/UIGeometry.h"
 #include "platform/ui/UIKeyboard.h"
 #include "platform/ui/UIPasteboard.h"
@@ -118,6 +122,92 @@ TEST_F(TextInputTest, TheClearButtonEmptiesTheFieldWhenTheDelegateAgrees) {
     EXPECT_EQ(changed, 1);
 }
 
+// What a field shows across its text box: the columns holding the text's ink and the caret's.
+struct FieldLine {
+    std::vector<int> ink, caret;
+    bool inked(int from, int to) const {
+        return std::any_of(ink.begin(), ink.end(), [&](int x) { return x >= from && x <= to; });
+    }
+};
+
+FieldLine lineOf(UIDriver& driver, const UITextField& field) {
+    const CGRect box = field.convertRectToView(field.textRectForBounds(field.bounds()), nullptr);
+    const CGColor tint = field.tintColor().cgColor();
+    auto near = [](std::uint8_t channel, double value) { return std::abs(int(channel) - int(value * 255)) < 40; };
+    Bitmap picture = driver.render();
+    FieldLine line;
+    for (int x = int(box.origin.x) - 4; x < int(CGRectGetMaxX(box)) + 4; ++x) {
+        bool ink = false, caret = false;
+        for (int y = int(box.origin.y); y < int(CGRectGetMaxY(box)); ++y) {
+            RGBA8 p = picture.pixel(x, y);
+            if (near(p.r, tint.red) && near(p.g, tint.green) && near(p.b, tint.blue)) caret = true;
+            else if (p.r < 110 && p.g < 110 && p.b < 110) ink = true;
+        }
+        if (ink) line.ink.push_back(x);
+        if (caret) line.caret.push_back(x);
+    }
+    return line;
+}
+
+// A host name longer than its field stays on one line: while typing, the line scrolls so that
+// its end and the caret are in view; the caret moved to the start brings the start back; once
+// editing ends the field shows the name's start, cut at the right edge.
+TEST_F(TextInputTest, ALongLineScrollsToKeepTheCaretInViewAndShowsItsStartWhenNotEdited) {
+    auto f = field(CGRectMake(100, 60, 200, 30), "Server");
+    const CGRect box = f->convertRectToView(f->textRectForBounds(f->bounds()), nullptr);
+    const int left = int(box.origin.x), right = int(CGRectGetMaxX(box)) - 1;
+    driver.tap("Server");
+    driver.type("build-bridge-server-01.engineering.example.com");
+    driver.settle();
+    FieldLine typing = lineOf(driver, *f);
+    ASSERT_FALSE(typing.caret.empty());
+    EXPECT_GE(typing.caret.front(), right - 4) << "the caret at the right edge";
+    EXPECT_LE(typing.caret.back(), right);
+    EXPECT_TRUE(typing.inked(typing.caret.front() - 6, typing.caret.front() - 1)) << "the name's end just before the caret";
+    EXPECT_TRUE(typing.inked(left, left + 3)) << "the line runs across the whole box";
+    driver.snap("field-long-typing.png");
+
+    f->setSelectedRange({0, 0});
+    driver.settle();
+    FieldLine start = lineOf(driver, *f);
+    ASSERT_FALSE(start.caret.empty());
+    EXPECT_LE(start.caret.front(), left + 1);
+    EXPECT_TRUE(start.inked(left, left + 4));
+    EXPECT_TRUE(start.inked(right - 4, right));
+
+    f->resignFirstResponder();
+    driver.settle();
+    FieldLine done = lineOf(driver, *f);
+    EXPECT_TRUE(done.caret.empty());
+    ASSERT_FALSE(done.ink.empty());
+    EXPECT_LE(done.ink.front(), left + 2) << "the start shows";
+    EXPECT_TRUE(done.inked(right - 4, right)) << "cut at the right edge, not wrapped";
+    driver.snap("field-long-done.png");
+}
+
+// The caret sits where the text is: at the end of a right-aligned or centred line too.
+TEST_F(TextInputTest, TheCaretFollowsTheLinesAlignment) {
+    struct Case {
+        const char* what;
+        NSTextAlignment alignment;
+    };
+    const Case cases[] = {{"left", NSTextAlignment::Left}, {"centred", NSTextAlignment::Center}, {"right", NSTextAlignment::Right}};
+    auto f = field(CGRectMake(100, 60, 300, 30), "Port");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f->setTextAlignment(c.alignment);
+        f->setText("8080");
+        ASSERT_TRUE(f->becomeFirstResponder());
+        driver.settle();
+        FieldLine line = lineOf(driver, *f);
+        ASSERT_FALSE(line.caret.empty());
+        ASSERT_FALSE(line.ink.empty());
+        EXPECT_GE(line.caret.front(), line.ink.back() - 1);
+        EXPECT_LE(line.caret.front(), line.ink.back() + 4);
+        f->resignFirstResponder();
+    }
+}
+
 TEST_F(TextInputTest, TheKeyboardComesUpAndGoesDownWithTheFirstResponderAndSaysWhere) {
     watchKeyboard();
     auto first = field(CGRectMake(100, 60, 300, 30), "First");
@@ -161,6 +251,56 @@ TEST_F(TextInputTest, APhoneKeyboardIsItsProfilesHeightAndAnInputViewTakesItsPla
     EXPECT_EQ(phone.window().keyboard().frame(), CGRectMake(0, 667 - 180, 375, 180));
     EXPECT_EQ(wheel->window(), &phone.window());
     phone.settle();
+}
+
+// A keyboard that is up when the device turns goes to the new bottom edge, as wide as the
+// turned screen and as tall as its keys are in that orientation, its bar on top, and says so.
+TEST_F(TextInputTest, AKeyboardThatIsUpFollowsTheDeviceWhenItTurns) {
+    struct Turn {
+        UIInterfaceOrientation to;
+        CGRect keyboard;  // with the 44-point bar
+    };
+    struct Case {
+        const char* device;
+        std::vector<Turn> turns;
+    };
+    const Case cases[] = {
+        {"ipad", {{UIInterfaceOrientation::Portrait, CGRectMake(0, 1024 - 308, 768, 308)},
+                  {UIInterfaceOrientation::LandscapeRight, CGRectMake(0, 768 - 396, 1024, 396)}}},
+        {"iphone", {{UIInterfaceOrientation::LandscapeRight, CGRectMake(0, 375 - 206, 667, 206)},
+                    {UIInterfaceOrientation::Portrait, CGRectMake(0, 667 - 260, 375, 260)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        UIDriver device(c.device);
+        auto controller = std::make_shared<UIViewController>();
+        device.setRoot(controller);
+        auto f = std::make_shared<UITextField>(CGRectMake(20, 80, 300, 30));
+        auto bar = std::make_shared<UIView>(CGRectMake(0, 0, 100, 44));
+        f->setInputAccessoryView(bar);
+        controller->view()->addSubview(f);
+        ASSERT_TRUE(f->becomeFirstResponder());
+        device.settle();
+        keyboard.clear();
+        watchKeyboard();
+        for (const Turn& turn : c.turns) {
+            UIDevice::currentDevice().setOrientation(turn.to);
+            device.settle();
+            const UIKeyboard& keys = device.window().keyboard();
+            ASSERT_TRUE(keys.view());
+            EXPECT_EQ(keys.frame(), turn.keyboard);
+            EXPECT_EQ(keys.view()->frame(), turn.keyboard) << "on screen where it says it is";
+            EXPECT_EQ(bar->frame().size.width, turn.keyboard.size.width);
+            ASSERT_GE(keyboard.size(), 2u);
+            EXPECT_EQ(keyboard[keyboard.size() - 2], "WillShowNotification " + NSStringFromCGRect(turn.keyboard) + " 0.25");
+            EXPECT_EQ(keyboard.back(), "DidShowNotification " + NSStringFromCGRect(turn.keyboard) + " 0.25");
+            device.snap(std::string("keyboard-turned-") + c.device + "-" + (UIInterfaceOrientationIsLandscape(turn.to) ? "landscape" : "portrait") + ".png");
+        }
+        f->resignFirstResponder();
+        device.settle();
+        for (auto token : tokens) NSNotificationCenter::defaultCenter().removeObserver(token);
+        tokens.clear();
+    }
 }
 
 TEST_F(TextInputTest, WithAHardwareKeyboardOnlyTheAccessoryOrAnInputViewComesUpAndTheFrameReachesBelowTheWindow) {

@@ -12,10 +12,13 @@
 # Each C++ file of the tree belongs to a target: the library of its folder (or of the nearest
 # folder above with one), the programs of a test, bench or fuzz folder, or the target that
 # lists it. A file that belongs to none is reported, and so is an include of it; a folder holds
-# one library at most (a program may sit beside it). Files of two libraries that include each
-# other round a cycle are reported. A link written as a generator expression is read for the
-# library it names, whatever its condition; one naming it in a way the check cannot read (a
-# property, a name pieced together) is reported.
+# one library at most (a program may sit beside it), and a library compiles only files of its
+# own folder (and those below it); a file two targets list is held to the links of each. An
+# include is found where the compiler finds it, the including target's include folders too.
+# Files of two libraries that include each other round a cycle are reported. A link written as a
+# generator expression is read for the library it names, whatever its condition; one naming it
+# in a way the check cannot read (a property, a name pieced together) is reported. A fault of a
+# link is named at the listfile that writes it.
 #
 # Links themselves must go down the layers (STELVANE_LAYERS, lowest first): a library in
 # foundation/ that links a library in screens/ is reported too, so an upward include cannot be
@@ -32,6 +35,9 @@
 #   precompiled <name> <file>   a header the target precompiles into its own files
 #   link   <name> <library>     linked directly, publicly or not
 #   usage  <name> <library>     exported to whoever links <name>
+#   include <name> <folder>     an include folder <name> compiles with
+#   include_usage <name> <folder>  an include folder exported to whoever links <name>
+# A link written in another folder's listfile comes between CMake's marks "::@(<id>)" and "::@".
 function(stelvane_write_layering_map)
   stelvane_all_targets(${PROJECT_SOURCE_DIR} targets)
   string(JOIN "\t" lines "layers" ${STELVANE_LAYERS})
@@ -44,7 +50,8 @@ function(stelvane_write_layering_map)
     get_target_property(folder ${target} SOURCE_DIR)
     file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${folder})
     string(APPEND lines "target\t${target}\t${type}\t${folder}\n")
-    foreach(property SOURCES PRECOMPILE_HEADERS LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+    foreach(property SOURCES PRECOMPILE_HEADERS LINK_LIBRARIES INTERFACE_LINK_LIBRARIES INCLUDE_DIRECTORIES
+                     INTERFACE_INCLUDE_DIRECTORIES)
       if(type STREQUAL "INTERFACE_LIBRARY" AND NOT property STREQUAL "INTERFACE_LINK_LIBRARIES")
         continue()
       endif()
@@ -59,6 +66,10 @@ function(stelvane_write_layering_map)
         set(kind link)
       elseif(property STREQUAL "INTERFACE_LINK_LIBRARIES")
         set(kind usage)
+      elseif(property STREQUAL "INCLUDE_DIRECTORIES")
+        set(kind include)
+      elseif(property STREQUAL "INTERFACE_INCLUDE_DIRECTORIES")
+        set(kind include_usage)
       endif()
       foreach(value ${values})
         if(kind MATCHES "^(source|precompiled)$" AND NOT IS_ABSOLUTE "${value}" AND NOT value MATCHES "^[$<]")

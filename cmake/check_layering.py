@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Fails on any #include of a file whose library the including file's target does not link, on
-any file that belongs to no target, and on any link up the layers or round a cycle.
+any file that belongs to no target, on a library that compiles a file outside its folder, and
+on any link up the layers or round a cycle.
 
 Usage: check_layering.py <build>/layering/targets.txt <source root>
 
@@ -11,7 +12,14 @@ precompiled header) belongs to that target. Any other file belongs to the librar
 folder, or of the nearest folder above that has one; in a folder of programs only (tests,
 benchmarks, fuzz targets), to those programs. A folder holds one library at most, so that a
 header has one library. Targets declared at the top own no folder, nor does a library whose
-files all lie elsewhere (a precompiled header's anchor, made in the build tree).
+files all lie elsewhere (a precompiled header's anchor, made in the build tree). A library
+compiles only files of its own folder and the folders below it: a file it compiled from another
+folder would be held to that folder's links. A file two targets list is held to the links of
+each.
+
+An include is found as the compiler finds it: beside the including file (when written in
+quotes), then in the include folders of the file's target (its own, and those its links export
+to it), then at the root of the tree.
 
 A library's header is what its users include: it may include the library itself and what
 the library exports (its public links, and theirs, transitively), but not what the library
@@ -24,7 +32,8 @@ Links go down the layers: a library takes the place of the longest entry of the 
 that is its folder or a folder above it, and may link only libraries of that place or below.
 A library placed nowhere is refused, and so is any cycle of links, within one place too. A
 link written as a generator expression is read for the libraries it may name (whatever its
-condition), or refused when it names them in a way this check cannot read.
+condition), or refused when it names them in a way this check cannot read; so is an include
+folder. A link written in another folder's listfile is named where it is written.
 """
 
 import os
@@ -45,6 +54,12 @@ PASSING = ("BUILD_INTERFACE", "BUILD_LOCAL_INTERFACE", "INSTALL_INTERFACE", "TAR
 
 class Unreadable(Exception):
     pass
+
+
+# CMake's marks around what a listfile of another folder linked to a target: "::@(<id>)" opens
+# them, "::@" closes them.
+ELSEWHERE_OPEN, ELSEWHERE_CLOSE = "::@(", "::@"
+LINK_CALL = re.compile(r"\btarget_link_libraries\s*\(([^)]*)\)", re.I)
 
 
 def split_outside_expressions(text, separator):
@@ -81,7 +96,7 @@ def one_expression(item):
             break
         at += 1
     if closed != len(item) - 1:
-        raise Unreadable(f"{item} is not one library")
+        raise Unreadable(f"{item} is not one name")
     head, *value = split_outside_expressions(item[2:-1], ":")
     return head, item[len(head) + 3:-1] if value else None
 
@@ -96,7 +111,7 @@ def read_link(text, link_only=False):
             continue
         head, value = one_expression(item)
         if value is None:
-            raise Unreadable(f"{item} names no library")
+            raise Unreadable(f"{item} gives no name")
         if head == "0":
             continue
         if head == "1" or head.startswith("$<"):
@@ -115,7 +130,7 @@ def read_link(text, link_only=False):
             for library in split_outside_expressions(value, ",")[1:]:
                 found += read_link(library, link_only)
         else:
-            raise Unreadable(f"$<{head}:...> gives no library by name")
+            raise Unreadable(f"$<{head}:...> gives no name this check can read")
     return found
 
 
@@ -140,8 +155,9 @@ class Project:
         self.folder = {}
         self.listed = defaultdict(set)       # file -> targets that list it
         self.precompiled = set()
-        self.raw = defaultdict(list)         # (link or usage, target) -> entries
+        self.raw = defaultdict(list)         # (link, usage or include folder kind, target) -> entries
         self.link_faults = []
+        self._link_calls = None
         self._build_tree = {}
         with open(map_path, encoding="utf-8") as lines:
             for line in lines:
@@ -158,9 +174,10 @@ class Project:
                         self.listed[relative].add(fields[1])
                         if fields[0] == "precompiled":
                             self.precompiled.add(relative)
-                elif fields[0] in ("link", "usage"):
+                elif fields[0] in ("link", "usage", "include", "include_usage"):
                     self.raw[fields[0], fields[1]].append(fields[2])
         self.links, self.public, self.private = defaultdict(list), defaultdict(list), defaultdict(set)
+        self.link_origins = []               # (target, library, written in the target's folder)
         for name in self.kind:
             for linked, _ in self.read(name, "link"):
                 self.links[name].append(linked)
@@ -168,8 +185,14 @@ class Project:
                 self.links[name].append(linked)
                 (self.private[name].add if link_only else self.public[name].append)(linked)
             self.private[name] -= set(self.public[name])
+        written_here = {(name, linked) for name, linked, here in self.link_origins if here}
+        # (target, library) linked only by a listfile of another folder
+        self.written_elsewhere = {(name, linked) for name, linked, here in self.link_origins
+                                  if not here and (name, linked) not in written_here}
+        self.include_folders = {name: self.read_folders(name, "include") for name in self.kind}
+        self.usage_folders = {name: self.read_folders(name, "include_usage") for name in self.kind}
         self.libraries, self.programs = self.claims()
-        self._exported, self._linked = {}, {}
+        self._exported, self._linked, self._search = {}, {}, {}
 
     def relative(self, path):
         """The path from the root of a file in the tree; None for others (and for expressions)."""
@@ -188,15 +211,69 @@ class Project:
 
     def read(self, name, kind):
         """The project's targets among a target's link or usage entries, with whether link only."""
-        found = []
+        found, elsewhere = [], False
         for entry in rejoined(self.raw[kind, name]):
+            if entry.startswith(ELSEWHERE_OPEN) or entry == ELSEWHERE_CLOSE:
+                elsewhere = entry != ELSEWHERE_CLOSE
+                continue
             try:
-                found += [(library, only) for library, only in read_link(entry) if library in self.kind]
+                libraries = [(library, only) for library, only in read_link(entry) if library in self.kind]
+                found += libraries
+                self.link_origins += [(name, library, not elsewhere) for library, _ in libraries]
             except Unreadable as reason:
                 self.link_faults.append(f"{self.folder[name] or '.'}/CMakeLists.txt: {name} links "
                                         f"{entry}, which names its library in a way this check cannot "
                                         f"read ({reason}); name the library, under a condition if need be")
         return found
+
+    def read_folders(self, name, kind):
+        """The folders of the tree among a target's include folders, from the root, in order."""
+        found = []
+        for entry in rejoined(self.raw[kind, name]):
+            try:
+                folders = [folder for folder, _ in read_link(entry)]
+            except Unreadable as reason:
+                self.link_faults.append(f"{self.folder[name] or '.'}/CMakeLists.txt: {name} adds the include "
+                                        f"folder {entry}, which this check cannot read ({reason}); write the "
+                                        f"folder out, under a condition if need be")
+                continue
+            for folder in folders:
+                relative = "" if os.path.realpath(folder) == self.root else self.relative(folder)
+                if relative is not None and relative not in found:
+                    found.append(relative)
+        return found
+
+    def search_folders(self, name):
+        """Where the compiler looks for a file of the target: its own include folders, then those
+        its links export to it."""
+        if name not in self._search:
+            found = self.include_folders[name] + self.usage_folders[name]
+            for linked in self.links[name]:
+                for used in sorted(self.exported(linked)):
+                    found += self.usage_folders[used]
+            self._search[name] = list(dict.fromkeys(found))
+        return self._search[name]
+
+    def link_site(self, name, linked):
+        """The listfile, with its line when found, where the target's link to `linked` is written."""
+        own = f"{self.folder[name] or '.'}/CMakeLists.txt"
+        if (name, linked) not in self.written_elsewhere:
+            return own
+        sites = [site for site, target, named in self.link_calls() if target == name and linked in named]
+        return " and ".join(sites) if sites else f"a listfile outside {self.folder[name] or '.'}/"
+
+    def link_calls(self):
+        """(file:line, target, names given) of every target_link_libraries written in the tree."""
+        if self._link_calls is None:
+            self._link_calls = []
+            for relative in tree_files(self.root, lambda name: name == "CMakeLists.txt" or name.endswith(".cmake")):
+                with open(os.path.join(self.root, relative), encoding="utf-8", errors="replace") as listfile:
+                    text = re.sub(r"#[^\n]*", "", listfile.read())
+                for call in LINK_CALL.finditer(text):
+                    target, *named = re.findall(r"[^\s$<>:,;\"]+(?:::[^\s$<>:,;\"]+)*", call.group(1)) or [""]
+                    line = text.count("\n", 0, call.start()) + 1
+                    self._link_calls.append((f"{relative}:{line}", target, set(named)))
+        return self._link_calls
 
     def claims(self):
         """Folder -> its libraries, and folder -> its programs."""
@@ -267,31 +344,42 @@ class Project:
         return max(places)[1] if places else -1
 
 
-def included_files(path, root):
-    """(line number, text as written, path relative to root) of each include found in the tree."""
+def included_files(path, root, search_paths):
+    """(line number, text as written, path relative to root) of each include found in the tree,
+    once for each file it is found as by one of the search paths (include folders from the root,
+    in order; the file's own folder comes first for an include in quotes, the root last)."""
     with open(path, encoding="utf-8", errors="replace") as source:
         text = source.read()
     for match in INCLUDE.finditer(text):
         written = match.group(2)
-        candidates = [os.path.join(root, written)]
-        if match.group(1) == '"':
-            candidates.insert(0, os.path.join(os.path.dirname(path), written))
-        for candidate in candidates:
-            candidate = os.path.realpath(candidate)
-            if candidate.startswith(root + os.sep) and os.path.isfile(candidate):
-                line = text.count("\n", 0, match.start()) + 1
-                yield line, written, os.path.relpath(candidate, root)
-                break
+        line = text.count("\n", 0, match.start()) + 1
+        found = []
+        for folders in search_paths:
+            candidates = [os.path.join(root, folder, written) for folder in folders + [""]]
+            if match.group(1) == '"':
+                candidates.insert(0, os.path.join(os.path.dirname(path), written))
+            for candidate in candidates:
+                candidate = os.path.realpath(candidate)
+                if candidate.startswith(root + os.sep) and os.path.isfile(candidate):
+                    if candidate not in found:
+                        found.append(candidate)
+                    break
+        for candidate in found:
+            yield line, written, os.path.relpath(candidate, root)
 
 
-def tree_files(root):
-    """Every C++ file of the tree, outside build trees and hidden folders."""
+def is_cpp_file(name):
+    return name.endswith(SOURCE_EXTENSIONS + HEADER_EXTENSIONS)
+
+
+def tree_files(root, wanted=is_cpp_file):
+    """Every file of the tree with a wanted name (C++ files), outside build trees and hidden folders."""
     for directory, children, files in os.walk(root):
         children[:] = sorted(child for child in children if not child.startswith(".")
                              and not os.path.isfile(os.path.join(directory, child, "CMakeCache.txt")))
         relative = os.path.relpath(directory, root)
         for name in sorted(files):
-            if name.endswith(SOURCE_EXTENSIONS + HEADER_EXTENSIONS):
+            if wanted(name):
                 yield os.path.normpath(os.path.join(relative, name))
 
 
@@ -328,14 +416,17 @@ def include_faults(project, crossings):
         in_tests = relative.split("/")[0] in UNLAYERED
         # A library's headers are what its users include; a precompiled one only its own files.
         public = relative.endswith(HEADER_EXTENSIONS) and relative not in project.precompiled
-        for line, written, target_file in included_files(os.path.join(project.root, relative), project.root):
+        search_paths = [project.search_folders(user) for user in users]
+        for line, written, target_file in included_files(os.path.join(project.root, relative), project.root,
+                                                         search_paths):
             if project.in_build_tree(target_file):
                 continue
             owners, _ = project.owners(target_file)
             if not owners:
                 faults.append(f"{relative}:{line}: includes \"{written}\", which belongs to no target")
                 continue
-            if set(owners) <= set(users):
+            # A file two targets list is held to the links of each, not passed by either one.
+            if all(user in owners for user in users):
                 continue
             for user in users:
                 if project.is_library(user) and user not in owners:
@@ -417,9 +508,19 @@ def include_cycle_faults(project, crossings):
 
 
 def folder_faults(project):
-    return [f"{folder}/CMakeLists.txt: {' and '.join(names)} share {folder}/; give each library "
-            f"a folder of its own, so that each header has one library"
-            for folder, names in sorted(project.libraries.items()) if len(names) > 1]
+    faults = [f"{folder}/CMakeLists.txt: {' and '.join(names)} share {folder}/; give each library "
+              f"a folder of its own, so that each header has one library"
+              for folder, names in sorted(project.libraries.items()) if len(names) > 1]
+    for relative, names in sorted(project.listed.items()):
+        if relative in project.precompiled:
+            continue
+        for name in sorted(names):
+            folder = project.folder[name]
+            if project.is_library(name) and folder and not relative.startswith(folder + "/"):
+                faults.append(f"{folder}/CMakeLists.txt: {name} compiles {relative}, which lies outside "
+                              f"{folder}/; a library compiles only its own folder's files, so that each "
+                              f"file is held to its own library's links")
+    return faults
 
 
 def link_faults(project):
@@ -435,7 +536,7 @@ def link_faults(project):
         for linked in project.links[name]:
             theirs = project.layer(linked)
             if theirs is not None and theirs > own:
-                faults.append(f"{project.folder[name]}/CMakeLists.txt: {name} links {linked} "
+                faults.append(f"{project.link_site(name, linked)}: {name} links {linked} "
                               f"from {project.folder[linked]}/, a higher layer")
     return sorted(set(faults))
 
@@ -443,7 +544,7 @@ def link_faults(project):
 def cycle_faults(project):
     """One fault per set of targets whose links go round, showing the shortest way round."""
     edges = {name: sorted(set(project.links[name])) for name in project.kind}
-    return sorted(f"{project.folder[ring[0]] or '.'}/CMakeLists.txt: links go round in a cycle: "
+    return sorted(f"{project.link_site(ring[0], ring[1])}: links go round in a cycle: "
                   f"{' -> '.join(ring)}" for ring in rings(edges))
 
 

@@ -60,7 +60,9 @@ struct StringsTable {
     Dictionary entries;
 };
 
-std::mutex stringTablesMutex;  // guards cachedTables and keyRecorder: writers on their own queues look texts up too
+// Guards cachedTables and keyRecorder. The main queue looks texts up; so does the export's global
+// queue, when the spreadsheet writer refuses a grid that grew too large while a name was chosen.
+std::mutex stringTablesMutex;
 LocalizedStrings::KeyRecorder keyRecorder;
 // By bundle folder and table name ("" for the default table).
 std::map<std::pair<std::string, std::string>, StringsTable> cachedTables;

@@ -55,7 +55,7 @@ RunLoop& RunLoop::current() {
     return *loop;
 }
 
-RunLoop::RunLoop(bool isMain) : isMain_(isMain), ownerThread_(isMain ? getpid() : currentThreadId()) {
+RunLoop::RunLoop(bool isMain) : isMain_(isMain), ownerThread_(isMain ? 0 : currentThreadId()) {
     modes_.push_back(NSDefaultRunLoopMode);
     static const bool observing = [] {
         ProgramTime::addAdvanceObserver(&RunLoop::noteTimeMoved);
@@ -79,7 +79,9 @@ RunLoop::~RunLoop() {
 }
 
 void RunLoop::requireOwnThread() const {
-    if (currentThreadId() != ownerThread_)
+    // The main loop's thread is whichever the main queue takes for the main thread, not the thread
+    // that happened to make the loop first; any other loop's is the thread that asked for it.
+    if (isMain_ ? !DispatchQueue::isMainThread() : currentThreadId() != ownerThread_)
         NSException::raise(NSInternalInconsistencyException, "a run loop can only be run by its own thread");
 }
 

@@ -158,7 +158,7 @@ private:
     void removeTimer(const NSTimer* timer);
 
     const bool isMain_;
-    const int ownerThread_;
+    const int ownerThread_;  // another loop's thread; the main loop's is the main thread
 
     mutable std::mutex mutex_;  // guards everything below
     std::condition_variable wakeCondition_;

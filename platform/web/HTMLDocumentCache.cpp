@@ -1,9 +1,6 @@
 #include "platform/web/HTMLDocumentCache.h"
 
 #include <cstring>
-#include <list>
-#include <mutex>
-#include <unordered_map>
 
 namespace {
 
@@ -54,37 +51,7 @@ std::optional<std::string> decoded(std::string_view text) {
     return out;
 }
 
-struct Kept {
-    std::size_t hash;
-    std::string skeleton;
-    std::optional<NSURL> baseURL;
-    HTMLDocumentPtr document;
-};
-
-// What a document that is out was made from; it may be dropped without coming back.
-struct Out {
-    std::size_t hash;
-    std::string skeleton;
-    std::optional<NSURL> baseURL;
-    std::weak_ptr<HTMLDocument> document;
-};
-
-// The documents given back, most recent first, those out, and how often the markups of
-// recent pages were asked for: a page asked for once (a footer with its page number) is the
-// first not worth keeping.
-struct Documents {
-    std::mutex mutex;  // guards the rest, which the threads laying out pages share
-    std::list<Kept> kept;
-    std::unordered_map<const HTMLDocument*, Out> out;
-    std::unordered_map<std::size_t, int> asked;
-};
-
 constexpr std::size_t kRememberedMarkups = 512;
-
-Documents& documents() {
-    static auto* instance = new Documents;  // lives for the process
-    return *instance;
-}
 
 bool sameBase(const std::optional<NSURL>& a, const std::optional<NSURL>& b) {
     return a.has_value() == b.has_value() && (!a || a->absoluteString() == b->absoluteString());
@@ -144,70 +111,68 @@ HTMLDocumentPtr HTMLDocumentCache::take(const std::string& html, const std::opti
     std::optional<Split> parts = split(html);
     if (!parts) return std::make_shared<HTMLDocument>(html, baseURL);
     const std::size_t hash = std::hash<std::string>()(parts->skeleton);
-    Documents& all = documents();
     std::optional<Kept> reused;
     {
-        std::lock_guard lock(all.mutex);
-        std::erase_if(all.out, [](const auto& entry) { return entry.second.document.expired(); });
-        if (all.asked.size() >= kRememberedMarkups) all.asked.clear();
-        ++all.asked[hash];
-        for (auto it = all.kept.begin(); it != all.kept.end(); ++it)
+        std::lock_guard lock(mutex_);
+        std::erase_if(out_, [](const auto& entry) { return entry.second.document.expired(); });
+        if (asked_.size() >= kRememberedMarkups) asked_.clear();
+        ++asked_[hash];
+        for (auto it = kept_.begin(); it != kept_.end(); ++it)
             if (it->hash == hash && it->skeleton == parts->skeleton && sameBase(it->baseURL, baseURL)) {
                 reused = std::move(*it);
-                all.kept.erase(it);
+                kept_.erase(it);
                 break;
             }
     }
     if (reused && reused->document->setCellTexts(std::move(parts->texts))) {
-        std::lock_guard lock(all.mutex);
-        all.out.insert_or_assign(reused->document.get(), Out{hash, std::move(reused->skeleton), baseURL, reused->document});
+        std::lock_guard lock(mutex_);
+        out_.insert_or_assign(reused->document.get(), Out{hash, std::move(reused->skeleton), baseURL, reused->document});
         return reused->document;
     }
     reused.reset();
     auto document = std::make_shared<HTMLDocument>(html, baseURL);
     // Kept for later pages only when its cells are those the markup was split into.
     if (document->cellTexts() == parts->texts) {
-        std::lock_guard lock(all.mutex);
-        all.out.insert_or_assign(document.get(), Out{hash, std::move(parts->skeleton), baseURL, document});
+        std::lock_guard lock(mutex_);
+        out_.insert_or_assign(document.get(), Out{hash, std::move(parts->skeleton), baseURL, document});
     }
     return document;
 }
 
 void HTMLDocumentCache::giveBack(HTMLDocumentPtr document) {
     if (!document) return;
-    Documents& all = documents();
     std::list<Kept> dropped;  // freed outside the lock
     {
-        std::lock_guard lock(all.mutex);
-        const auto found = all.out.find(document.get());
-        if (found == all.out.end()) return;
+        std::lock_guard lock(mutex_);
+        const auto found = out_.find(document.get());
+        if (found == out_.end()) return;
         Out out = std::move(found->second);
-        all.out.erase(found);
+        out_.erase(found);
         const bool same = out.document.lock() == document;
         // Held elsewhere too, it cannot be changed for another page.
         if (!same || document.use_count() != 1) return;
-        all.kept.push_front(Kept{out.hash, std::move(out.skeleton), std::move(out.baseURL), std::move(document)});
+        kept_.push_front(Kept{out.hash, std::move(out.skeleton), std::move(out.baseURL), std::move(document)});
         // Over the count, the oldest of a markup asked for once goes first (a footer with its
         // page number), else the oldest.
-        while (all.kept.size() > kKept) {
-            auto last = std::prev(all.kept.end());
+        while (kept_.size() > kKept) {
+            auto last = std::prev(kept_.end());
             for (auto it = last;; --it) {
-                const auto asked = all.asked.find(it->hash);
-                if (asked == all.asked.end() || asked->second < 2) {
+                const auto asked = asked_.find(it->hash);
+                if (asked == asked_.end() || asked->second < 2) {
                     last = it;
                     break;
                 }
-                if (it == all.kept.begin()) break;
+                if (it == kept_.begin()) break;
             }
-            dropped.splice(dropped.begin(), all.kept, last);
+            dropped.splice(dropped.begin(), kept_, last);
         }
     }
 }
+
 void HTMLDocumentCache::clear() {
-    Documents& all = documents();
-    std::list<Kept> dropped;
-    std::lock_guard lock(all.mutex);
-    dropped.swap(all.kept);
-    all.out.clear();
-    all.asked.clear();
+    std::list<Kept> dropped;  // freed outside the lock
+    std::lock_guard lock(mutex_);
+    dropped.swap(kept_);
+    out_.clear();
+    asked_.clear();
 }

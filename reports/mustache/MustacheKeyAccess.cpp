@@ -1,14 +1,14 @@
 #include "reports/mustache/MustacheKeyAccess.h"
 
-#include <atomic>
-
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/PropertyTable.h"
 
 namespace {
 
-std::atomic<bool> guardInstalled{false};  // one switch for the process, read by renders on whichever thread renders
+// One switch for the process. Set before renders and read by them on the main queue, where every
+// template renders (the report generator's rendering queue is the main one).
+bool guardInstalled = false;
 
 Value collectionProperty(const std::string& key, const Array& items) {
     if (key == "count") return Value(static_cast<unsigned long long>(items.size()));
@@ -29,7 +29,7 @@ Value declaredProperty(const std::string& key, const Object& object) {
 }  // namespace
 
 Value MustacheKeyAccess::valueForMustacheKey(const std::string& key, const Object& object) {
-    if (guardInstalled.load(std::memory_order_relaxed)) return declaredProperty(key, object);
+    if (guardInstalled) return declaredProperty(key, object);
     try {
         return object.valueForKey(key);
     } catch (const NSException& exception) {
@@ -47,6 +47,6 @@ Value MustacheKeyAccess::valueForMustacheKey(const std::string& key, const Value
     }
 }
 
-void MustacheKeyAccess::preventNSUndefinedKeyExceptionAttack() { guardInstalled.store(true); }
+void MustacheKeyAccess::preventNSUndefinedKeyExceptionAttack() { guardInstalled = true; }
 
-bool MustacheKeyAccess::isPreventingNSUndefinedKeyException() { return guardInstalled.load(); }
+bool MustacheKeyAccess::isPreventingNSUndefinedKeyException() { return guardInstalled; }

@@ -25,7 +25,7 @@ public:
     static Value valueForMustacheKey(const std::string& key, const Value& object);
     static Value valueForMustacheKey(const std::string& key, const Object& object);
 
-    // Installs the guard for the rest of the process.
+    // Installs the guard for the rest of the process. On the main queue, where templates render.
     static void preventNSUndefinedKeyExceptionAttack();
     static bool isPreventingNSUndefinedKeyException();
 };

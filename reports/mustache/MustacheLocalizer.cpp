@@ -28,24 +28,22 @@ void replaceAll(std::string& text, std::string_view from, std::string_view to) {
 }  // namespace
 
 MustacheLocalizer::MustacheLocalizer(const NSBundle* bundle, std::optional<std::string> tableName)
-    : bundle_(bundle ? bundle : &NSBundle::mainBundle()), tableName_(std::move(tableName)) {}
+    : bundle_(bundle ? bundle : &NSBundle::mainBundle()), tableName_(std::move(tableName)), table_(namedTable()) {}
 
-const Dictionary& MustacheLocalizer::namedTable() const {
-    if (table_) return *table_;
-    table_.emplace();
+Dictionary MustacheLocalizer::namedTable() const {
+    if (!tableName_) return {};
     const auto path = bundle_->pathForResource(*tableName_, "json", "Strings");
-    if (!path) return *table_;
+    if (!path) return {};
     std::ifstream in(*path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     const Value parsed = Value::fromJSON(text.str());
-    if (parsed.isDictionary()) table_ = parsed.asDictionary();
-    return *table_;
+    return parsed.isDictionary() ? parsed.asDictionary() : Dictionary();
 }
 
 std::string MustacheLocalizer::localizedStringForKey(const std::string& key) const {
     if (!tableName_) return LocalizedStrings::getLocalizedString(key);
-    const Value& entry = namedTable().get(key);
+    const Value& entry = table_.get(key);
     return entry.isString() ? entry.asString() : key;
 }
 

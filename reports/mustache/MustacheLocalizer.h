@@ -9,8 +9,9 @@
 // other "%" sequence is copied as it stands, so a translation can never read values that do
 // not exist.
 //
-// A localizer keeps state while it renders a section, and loads its named table on first use:
-// one localizer serves one render at a time.
+// A localizer reads its named table when it is made. It keeps state while it renders a section:
+// one localizer serves one render at a time. The standard library's "localize" is one localizer
+// for every template, so templates render on one queue, the main one.
 
 #include <optional>
 #include <string>
@@ -46,11 +47,11 @@ public:
     void mustacheTagDidRenderObject(const MustacheTag& tag, const Value& object, const std::string& rendering) override;
 
 private:
-    const Dictionary& namedTable() const;
+    // The bundle's Strings/<table>.json; empty without a table name or a readable table.
+    Dictionary namedTable() const;
 
     const NSBundle* bundle_;
     std::optional<std::string> tableName_;
     mutable std::optional<std::vector<std::string>> formatArguments_;
-    // Read on first use.
-    mutable std::optional<Dictionary> table_;
+    const Dictionary table_;
 };

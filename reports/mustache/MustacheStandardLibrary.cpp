@@ -75,6 +75,8 @@ const Value& Mustache::standardLibrary() {
         {"uppercase", object(std::make_shared<MustacheCaseFilter>(MustacheCaseFilter::Mode::Uppercase))},
         {"isBlank", object(std::make_shared<MustacheBlankFilter>(true))},
         {"isEmpty", object(std::make_shared<MustacheBlankFilter>(false))},
+        // One for every template: its state while it renders a section is why templates render
+        // on the main queue only.
         {"localize", object(std::make_shared<MustacheLocalizer>(nullptr, std::nullopt))},
         {"HTML", Value::dictionary({{"escape", object(std::make_shared<MustacheHTMLEscapeFilter>())}})},
         {"javascript", Value::dictionary({{"escape", object(std::make_shared<MustacheJavascriptEscaper>())}})},

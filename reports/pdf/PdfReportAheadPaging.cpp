@@ -25,7 +25,8 @@ struct ArrivingLayout {
 }  // namespace
 
 PdfReportAheadPaging::PdfReportAheadPaging(PdfReportPagingHost& host, NSOperationQueuePtr renderingQueue)
-    : host_(host), renderingQueue_(std::move(renderingQueue)), firstPages_(DispatchQueue::serial("Report pages")) {}
+    : host_(host), renderingQueue_(std::move(renderingQueue)), firstPages_(DispatchQueue::serial("Report pages")),
+      documents_(std::make_shared<HTMLDocumentCache>()) {}
 
 void PdfReportAheadPaging::layOutPage(const PdfReportPageRequest& request) {
     const std::shared_ptr<PdfReportAheadPaging> self = shared_from_this();  // the host may end it
@@ -66,9 +67,10 @@ bool PdfReportAheadPaging::layOutAhead(const PdfReportPageKey& key, NSError* err
     // pages are laid out one after another, so that a short report pays for one thread; the
     // pages of a long one after them spread over the pool.
     const DispatchQueuePtr& queue = key.page <= kOneByOnePages ? firstPages_ : DispatchQueue::global();
-    queue->async([weak, key, sections = std::move(*sections)] {
+    queue->async([weak, key, sections = std::move(*sections), documents = documents_] {
         auto arriving = std::make_shared<ArrivingLayout>();
-        arriving->layout = std::make_shared<const PdfReportPageLayout>(PdfReportPageLayout::make(sections, kItemClass));
+        arriving->layout =
+            std::make_shared<const PdfReportPageLayout>(PdfReportPageLayout::make(sections, kItemClass, *documents));
         DispatchQueue::main()->asyncFor(weak, [key, arriving](PdfReportAheadPaging& paging) {
             paging.laidOut(key, std::move(arriving->layout));
         });
@@ -119,8 +121,8 @@ void PdfReportAheadPaging::handOver(const PdfReportPageKey& key) {
 
 void PdfReportAheadPaging::end() {
     ended_ = true;
-    // The documents kept for the pages to come are done with.
-    HTMLDocumentCache::clear();
+    // The documents this report kept for its pages to come are done with.
+    documents_->clear();
     layingOut_.clear();
     for (auto& [key, layout] : laidOut_) freeElsewhere(std::move(layout));
     laidOut_.clear();

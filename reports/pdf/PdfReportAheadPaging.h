@@ -5,13 +5,13 @@
 // the document's header, is not guessed from): besides the page asked for, a window of the
 // pages after it (growing over the first pages, at most kPagesAhead), each trying the same
 // count; the first kOneByOnePages one after another, the rest on the pool's threads at once.
-// Each page's three documents are laid out there (documents of earlier pages serving
-// again, see HTMLDocumentCache) and its PDF pages drawn into recordings (PdfReportPageLayout);
-// the host renders their sections from the template here, on the main queue. The page asked
-// for is handed to the host as soon as it is laid out, on the rendering queue, and adding it
-// plays its recordings into the PDF. A page the guesses missed is laid out when it is asked
-// for; one whose sections refer to images, or that marks no item, goes back to the host for
-// the web views.
+// Each page's three documents are laid out there (documents of the report's earlier pages
+// serving again, from its own HTMLDocumentCache, dropped at its end) and its PDF pages drawn
+// into recordings (PdfReportPageLayout); the host renders their sections from the template
+// here, on the main queue. The page asked for is handed to the host as soon as it is laid out,
+// on the rendering queue, and adding it plays its recordings into the PDF. A page the guesses
+// missed is laid out when it is asked for; one whose sections refer to images, or that marks
+// no item, goes back to the host for the web views.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +25,7 @@
 #include "platform/dispatch/NSOperationQueue.h"
 #include "platform/foundation/NSError.h"
 #include "platform/graphics/RecordedDrawing.h"
+#include "platform/web/HTMLDocumentCache.h"
 #include "reports/pdf/PdfReportPageLayout.h"
 #include "reports/pdf/PdfReportPaging.h"
 #include "reports/pdf/PdfReportPagingHost.h"
@@ -52,6 +53,8 @@ private:
     NSOperationQueuePtr renderingQueue_;
     // Where the first pages are laid out.
     DispatchQueuePtr firstPages_;
+    // The report's documents, shared with the threads laying its pages out.
+    std::shared_ptr<HTMLDocumentCache> documents_;
     bool ended_ = false;
     std::optional<PdfReportPageKey> asked_;
     std::set<PdfReportPageKey> layingOut_;

@@ -13,6 +13,7 @@
 #include "reports/mustache/MustacheTemplate.h"
 #include "reports/pdf/PdfReportAheadPaging.h"
 #include "reports/pdf/PdfReportRenderHtmlOperation.h"
+#include "reports/pdf/PdfReportSection.h"
 
 namespace {
 
@@ -211,9 +212,9 @@ std::optional<PdfReportPageSections> PdfReportGenerator::renderSections(const Pd
 }
 
 void PdfReportGenerator::didFinishLoadingSection(std::int64_t sectionType, const UIViewPrintFormatterPtr& withPrintFormatter) {
-    if (sectionType < 0 || sectionType > 2)
-        NSException::raise("Invalid Section Type", "Section Type: " + std::to_string(sectionType) + " is invalid");
-    if (webViews_) webViews_->sectionLoaded(sectionType, withPrintFormatter);
+    const std::optional<PdfReportSection> section = pdfReportSectionOfType(sectionType);
+    if (!section) NSException::raise("Invalid Section Type", "Section Type: " + std::to_string(sectionType) + " is invalid");
+    if (webViews_) webViews_->sectionLoaded(*section, withPrintFormatter);
 }
 
 void PdfReportGenerator::didFailLoadingSection(std::int64_t, const NSError& error) {

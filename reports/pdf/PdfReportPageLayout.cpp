@@ -61,15 +61,16 @@ void layOut(PdfReportPageLayout& page, const PdfReportPageSections& sections, co
 
 }  // namespace
 
-PdfReportPageLayout PdfReportPageLayout::make(const PdfReportPageSections& sections, const std::string& itemClass) {
+PdfReportPageLayout PdfReportPageLayout::make(const PdfReportPageSections& sections, const std::string& itemClass,
+                                              HTMLDocumentCache& documents) {
     PdfReportPageLayout page;
-    // Pages of a report are alike: this thread's documents of earlier pages serve again.
-    HTMLDocumentPtr header = HTMLDocumentCache::take(sections.header, sections.baseURL);
-    HTMLDocumentPtr content = HTMLDocumentCache::take(sections.content, sections.baseURL);
-    HTMLDocumentPtr footer = HTMLDocumentCache::take(sections.footer, sections.baseURL);
+    // Pages of a report are alike: documents of earlier pages serve again.
+    HTMLDocumentPtr header = documents.take(sections.header, sections.baseURL);
+    HTMLDocumentPtr content = documents.take(sections.content, sections.baseURL);
+    HTMLDocumentPtr footer = documents.take(sections.footer, sections.baseURL);
     layOut(page, sections, itemClass, header, content, footer);
-    HTMLDocumentCache::giveBack(std::move(header));
-    HTMLDocumentCache::giveBack(std::move(content));
-    HTMLDocumentCache::giveBack(std::move(footer));
+    documents.giveBack(std::move(header));
+    documents.giveBack(std::move(content));
+    documents.giveBack(std::move(footer));
     return page;
 }

@@ -20,6 +20,8 @@
 #include "platform/web/UIViewPrintFormatter.h"
 #include "reports/pdf/PdfReportPageRenderer.h"
 
+class HTMLDocumentCache;
+
 // Where a page's marked items end: how many were laid out, how many of them end within the
 // content area, and where the last of those ends; and where the first starts.
 struct PdfReportPlacement {
@@ -57,5 +59,7 @@ struct PdfReportPageLayout {
     // overflows (one page); every page it takes otherwise. None when it places no marked item.
     std::vector<std::shared_ptr<RecordedDrawing>> recorded;
 
-    static PdfReportPageLayout make(const PdfReportPageSections& sections, const std::string& itemClass);
+    // The page's documents come from, and go back to, the report's cache: earlier pages' serve again.
+    static PdfReportPageLayout make(const PdfReportPageSections& sections, const std::string& itemClass,
+                                    HTMLDocumentCache& documents);
 };

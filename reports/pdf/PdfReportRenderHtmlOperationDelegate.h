@@ -11,7 +11,7 @@
 class PdfReportRenderHtmlOperationDelegate {
 public:
     virtual ~PdfReportRenderHtmlOperationDelegate() = default;
-    // Section type 0 header, 1 content, 2 footer.
+    // The section type is a PdfReportSection's number.
     virtual void didFinishLoadingSection(std::int64_t sectionType, const UIViewPrintFormatterPtr& withPrintFormatter) = 0;
     // The section's web view failed, or did not finish in time.
     virtual void didFailLoadingSection(std::int64_t sectionType, const NSError& error) {}

@@ -23,9 +23,12 @@ void PdfReportWebViewPaging::layOutPage(const PdfReportPageRequest& request) {
         return;
     }
     contentDocument_ = sections->content;
-    headerOperation_ = std::make_shared<PdfReportRenderHtmlOperation>(sections->header, 0);
-    contentOperation_ = std::make_shared<PdfReportRenderHtmlOperation>(sections->content, 1);
-    footerOperation_ = std::make_shared<PdfReportRenderHtmlOperation>(sections->footer, 2);
+    auto operation = [](const std::string& document, PdfReportSection section) {
+        return std::make_shared<PdfReportRenderHtmlOperation>(document, std::int64_t(section));
+    };
+    headerOperation_ = operation(sections->header, PdfReportSection::Header);
+    contentOperation_ = operation(sections->content, PdfReportSection::Content);
+    footerOperation_ = operation(sections->footer, PdfReportSection::Footer);
     for (const auto& operation : {headerOperation_, contentOperation_, footerOperation_}) operation->setDelegate(sectionDelegate_);
     std::weak_ptr<PdfReportWebViewPaging> weak = self;
     auto render = NSBlockOperation::blockOperationWithBlock([weak] {
@@ -34,12 +37,11 @@ void PdfReportWebViewPaging::layOutPage(const PdfReportPageRequest& request) {
     renderingQueue_->addOperations({headerOperation_, contentOperation_, footerOperation_, render}, false);
 }
 
-void PdfReportWebViewPaging::sectionLoaded(std::int64_t sectionType, const UIViewPrintFormatterPtr& formatter) {
-    switch (sectionType) {
-    case 0: headerFormatter_ = formatter; break;
-    case 1: contentFormatter_ = formatter; break;
-    case 2: footerFormatter_ = formatter; break;
-    default: break;
+void PdfReportWebViewPaging::sectionLoaded(PdfReportSection section, const UIViewPrintFormatterPtr& formatter) {
+    switch (section) {
+    case PdfReportSection::Header: headerFormatter_ = formatter; break;
+    case PdfReportSection::Content: contentFormatter_ = formatter; break;
+    case PdfReportSection::Footer: footerFormatter_ = formatter; break;
     }
 }
 

@@ -20,6 +20,7 @@
 #include "reports/pdf/PdfReportPaging.h"
 #include "reports/pdf/PdfReportPagingHost.h"
 #include "reports/pdf/PdfReportRenderHtmlOperation.h"
+#include "reports/pdf/PdfReportSection.h"
 
 class PdfReportPageRenderer;
 
@@ -36,8 +37,7 @@ public:
     void layOutPage(const PdfReportPageRequest& request) override;
     void end() override {}
 
-    // Section type 0 header, 1 content, 2 footer.
-    void sectionLoaded(std::int64_t sectionType, const UIViewPrintFormatterPtr& formatter);
+    void sectionLoaded(PdfReportSection section, const UIViewPrintFormatterPtr& formatter);
     void sectionFailed(const NSError& error);
     // Once the three sections have loaded: the page measured and handed to the host.
     void renderPage();

@@ -27,7 +27,7 @@ private:
     std::unique_ptr<Server> server_;
     std::thread thread_;
     int port_ = 0;
-    mutable std::mutex mutex_;  // guards the reply and lastPath_
+    mutable std::mutex mutex_;  // guards the reply and lastPath_: the server's threads answer, the test sets and reads
     int status_ = 200;
     std::string body_ = "[]";
     std::string lastPath_;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,7 +20,8 @@
 #include "tests/support/fakebridge/FakeBridge.h"
 #include "tests/support/strings/StringsRecorder.h"
 
-// A requesting screen: counts calls in flight (never below 0) as the screens do.
+// A requesting screen: counts calls in flight (never below 0) as the screens do. It hears on the
+// main queue; a synchronous caller on another thread reads the counts.
 class CountingScreen : public BridgeCallerProtocol {
 public:
     void requestStarted(const BridgeRequestPtr&) override {
@@ -29,20 +29,17 @@ public:
         ++busy;
     }
     void requestCompleted(const BridgeResponsePtr& response) override {
-        std::lock_guard lock(mutex);
         ++completed;
         busy = std::max(0, busy.load() - 1);
         responses.push_back(response);
     }
-    BridgeResponsePtr last() {
-        std::lock_guard lock(mutex);
+    BridgeResponsePtr last() const {
         return responses.empty() ? nullptr : responses.back();
     }
 
     std::atomic<int> started{0};
     std::atomic<int> completed{0};
     std::atomic<int> busy{0};
-    std::mutex mutex;  // guards responses
     std::vector<BridgeResponsePtr> responses;
 };
 
@@ -54,10 +51,8 @@ protected:
         MessageHelper::recorder().clear();
         BridgeCaller::setToken(std::nullopt);
         BridgeCaller::setAppToken(std::nullopt);
-        setBridgeDebugLogWriter([this](const std::string& line) {
-            std::lock_guard lock(logMutex_);
-            log_.push_back(line);
-        });
+        // The bridge client writes its lines on the main queue.
+        setBridgeDebugLogWriter([this](const std::string& line) { log_.push_back(line); });
     }
     void TearDown() override {
         // Every text the caller showed or put in an error has its entry in the English table.
@@ -82,13 +77,9 @@ protected:
     static void pointAt(const FakeBridge& bridge) { BridgeCaller::setBridgeUrl(bridgeRecord("127.0.0.1", bridge.port(), bridge.isTLS())); }
 
     static std::vector<MessageAlert> alerts() { return MessageHelper::recorder().messages(); }
-    std::vector<std::string> debugLog() {
-        std::lock_guard lock(logMutex_);
-        return log_;
-    }
+    std::vector<std::string> debugLog() const { return log_; }
 
 private:
     StringsRecorder strings_;
-    std::mutex logMutex_;  // guards log_: lines come from any thread
     std::vector<std::string> log_;
 };

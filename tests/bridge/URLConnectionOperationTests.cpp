@@ -41,7 +41,7 @@ class RecordingOperation final : public HTTPRequestOperation {
 public:
     using HTTPRequestOperation::HTTPRequestOperation;
 
-    std::mutex mutex;  // guards both members
+    std::mutex mutex;  // guards both members: noted on the network thread, read by the test
     std::set<std::thread::id> threads;
     std::vector<std::string> events;
 

@@ -61,7 +61,10 @@ FILES = {
 }
 
 # (name, type, folder, sources (from the folder, or from the root when they start with /),
-#  links, usage). A private link is in the usage as $<LINK_ONLY:...>, as CMake writes it.
+#  links, usage[, include folders]). A private link is in the usage as $<LINK_ONLY:...>, as CMake
+# writes it; a link written in another folder's listfile comes between "::@(<id>)" and "::@".
+# Include folders are (include or include_usage, folder from the root); every target has none
+# but the root, which the check looks in anyway.
 TARGETS = [
     ("library_pch", "OBJECT_LIBRARY", ".", ["/build/pch/library_pch.cpp"], [], []),
     ("platform_base", "STATIC_LIBRARY", "platform/base", ["Base.cpp"], [], []),
@@ -114,8 +117,17 @@ def both(*edits):
 
 def retarget(name, **changes):
     def apply(targets):
-        return [(t[0], t[1], changes.get("folder", t[2]), t[3], changes.get("links", t[4]),
-                 changes.get("usage", t[5])) if t[0] == name else t for t in targets]
+        return [(t[0], t[1], changes.get("folder", t[2]), changes.get("sources", t[3]), changes.get("links", t[4]),
+                 changes.get("usage", t[5]), changes.get("includes", t[6] if len(t) > 6 else []))
+                if t[0] == name else t for t in targets]
+    return apply
+
+
+def chain(*edits):
+    def apply(targets):
+        for edit in edits:
+            targets = edit(targets)
+        return targets
     return apply
 
 
@@ -146,8 +158,10 @@ class LayeringCheck(unittest.TestCase):
             if edit_targets:
                 targets = edit_targets(targets)
             lines = ["\t".join(["layers"] + LAYERS)]
-            for name, kind, folder, sources, links, usage in targets:
+            for name, kind, folder, sources, links, usage, *includes in targets:
                 lines.append(f"target\t{name}\t{kind}\t{folder}")
+                lines += [f"{kind}\t{name}\t{included if included.startswith('$') else f'{root}/{included}'}"
+                          for kind, included in (includes or [[]])[0]]
                 lines += [f"source\t{name}\t{root}{source}" if source.startswith("/")
                           else f"source\t{name}\t{root}/{folder}/{source}" for source in sources]
                 lines += [f"precompiled\t{name}\t{root}/{header}" for owner, header in PRECOMPILED
@@ -221,6 +235,14 @@ class LayeringCheck(unittest.TestCase):
              None, retarget("reports_export", links=["reports_export_protocol", "reports_xls", "screens"]),
              [("reports_exportscreens", "STATIC_LIBRARY", "reports/exportscreens", [], ["reports_export"], [])],
              "reports/export/CMakeLists.txt: reports_export links screens from screens/, a higher layer"),
+            ("a link written in another folder's listfile, named where it is written",
+             append("screens/CMakeLists.txt", "stelvane_library(screens DEPENDS toolkit)\n\n"
+                                              "# foundation's strings, from the screens\n"
+                                              "target_link_libraries(foundation PRIVATE $<LINK_ONLY:screens>)\n"),
+             retarget("foundation", links=["platform_base", "support_regex", "platform_secret",
+                                           "::@(0x5581)", "screens", "::@"]), (),
+             ("screens/CMakeLists.txt:4: foundation links screens from screens/, a higher layer",
+              "screens/CMakeLists.txt:4: links go round in a cycle: foundation -> screens -> toolkit -> foundation")),
             ("a source folder whose name starts like a build tree's",
              append("foundation/builders/Steps.h", '#include "toolkit/Widget.h"\n'), None, (),
              'foundation/builders/Steps.h:1: includes "toolkit/Widget.h"'),
@@ -260,6 +282,20 @@ class LayeringCheck(unittest.TestCase):
              append("reports/exportprotocol/ReportProtocol.h", '#include "reports/export/XlsExport.h"\n'),
              retarget("reports_export_protocol", usage=["platform_base", "reports_export"]), (),
              "includes go round in a cycle: reports_export -> reports_export_protocol -> reports_export"),
+            ("an include found in an include folder the library adds",
+             append("toolkit/Widget.cpp", '#include "List.h"\n'), retarget("toolkit", includes=[("include", "screens")]),
+             (), 'toolkit/Widget.cpp:3: includes "List.h" from screens/ (screens), which toolkit does not link'),
+            ("an include found in an include folder a linked library exports",
+             append("toolkit/Widget.cpp", "#include <List.h>\n"),
+             retarget("toolkit_parts", includes=[("include_usage", "screens")]), (),
+             'toolkit/Widget.cpp:3: includes "List.h" from screens/ (screens), which toolkit does not link'),
+            ("a library in another folder compiles a screen's source that screens compiles too",
+             append("screens/Extra.cpp", '#include "screens/List.h"\n'),
+             chain(retarget("screens", sources=["List.cpp", "Extra.cpp"]),
+                   retarget("toolkit", links=["foundation", "toolkit_parts", "toolkit_objs"])),
+             [("toolkit_objs", "OBJECT_LIBRARY", "toolkit/objs", ["/screens/Extra.cpp"], ["foundation"], ["foundation"])],
+             ("toolkit/objs/CMakeLists.txt: toolkit_objs compiles screens/Extra.cpp, which lies outside toolkit/objs/",
+              'screens/Extra.cpp:1: includes "screens/List.h" from screens/ (screens), which toolkit_objs does not link')),
             ("a header in a folder with no target, included from the lowest layer",
              both(append("Controller/Shared.h", '#pragma once\n#include "app/App.h"\n'),
                   append("platform/base/Base.cpp", '#include "Controller/Shared.h"\n')), None, (),
@@ -315,6 +351,10 @@ class LayeringCheck(unittest.TestCase):
              refused.format("scr$<1:eens>")),
             ("one never closed", None, retarget("toolkit", links=toolkit_links + ["$<$<BOOL:1>:screens"]), (),
              refused.format("$<$<BOOL:1>:screens")),
+            ("an include folder taken from a property", None,
+             retarget("toolkit", includes=[("include", "$<TARGET_PROPERTY:screens,INCLUDE_DIRECTORIES>")]), (),
+             "toolkit/CMakeLists.txt: toolkit adds the include folder $<TARGET_PROPERTY:screens,INCLUDE_DIRECTORIES>, "
+             "which this check cannot read"),
         ]
         self.assert_faults(cases)
 
@@ -331,10 +371,15 @@ class LayeringCheck(unittest.TestCase):
              append("Controller/VisualStudio/Solution.cpp", '#include "support/regex/Regex.h"\n')),
             ("a header in a subfolder of a library, within its links",
              append("foundation/detail/Inline.h", '#include "platform/base/Base.h"\n')),
+            ("an include found in an include folder of a library it links",
+             append("toolkit/Widget.cpp", '#include "Core.h"\n'), retarget("toolkit", includes=[("include", "foundation")])),
+            ("a file beside the including one, before a same-named one of an include folder",
+             both(append("toolkit/List.h", "#pragma once\n"), append("toolkit/Widget.cpp", '#include "List.h"\n')),
+             retarget("toolkit", includes=[("include", "screens")])),
         ]
-        for description, edit_files in cases:
+        for description, edit_files, *edit_targets in cases:
             with self.subTest(description):
-                self.assertEqual(self.run_check(edit_files), (0, ""))
+                self.assertEqual(self.run_check(edit_files, *edit_targets), (0, ""))
 
     def test_a_link_under_a_condition_allows_its_includes(self):
         cases = [

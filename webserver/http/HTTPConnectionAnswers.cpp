@@ -70,7 +70,9 @@ Bytes HTTPConnection::preprocessErrorResponse(HTTPMessage& response) { return pr
 // ----- Wire texts -----
 
 std::string HTTPConnection::dateAsString(Date date) {
-    static std::mutex mutex;  // guards the formatter's cache below: every connection's queue dates its replies
+    // Guards the formatter and its cache below: a server's connections date their replies on its
+    // one connection queue, and a process may run several servers (tests and the bench do).
+    static std::mutex mutex;
     static const NSDateFormatter formatter = [] {
         NSDateFormatter f;
         f.setDateFormat("EEE, dd MMM y HH:mm:ss 'GMT'");

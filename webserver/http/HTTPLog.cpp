@@ -1,7 +1,5 @@
 #include "webserver/http/HTTPLog.h"
 
-#include <mutex>
-
 #include "webserver/logging/AbstractLogger.h"
 #include "webserver/logging/Log.h"
 
@@ -26,7 +24,7 @@ private:
     const HTTPLogHandler handler_;
 };
 
-std::mutex installMutex;  // guards installed: handlers are set from any thread
+// Set on the main thread only; the logger it holds is handed to the logging queue.
 std::shared_ptr<HTTPLogHandlerLogger> installed;
 
 void log(bool asynchronous, int flag, const std::string& message, const HTTPLogLocation& where) {
@@ -38,7 +36,6 @@ void log(bool asynchronous, int flag, const std::string& message, const HTTPLogL
 }  // namespace
 
 void setHTTPLogHandler(HTTPLogHandler handler) {
-    std::lock_guard lock(installMutex);
     if (installed) Log::removeLogger(installed);
     installed = handler ? std::make_shared<HTTPLogHandlerLogger>(std::move(handler)) : nullptr;
     if (installed) Log::addLogger(installed);

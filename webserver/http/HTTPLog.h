@@ -7,6 +7,7 @@
 // setHTTPLogHandler registers, through the facade, a logger that hands every context-80
 // message to the handler (a program or a test watching the server); null removes it. When it
 // returns, messages logged before it have reached the old handler and later ones go to the new.
+// Call it on the main thread; the handler runs on a logging queue.
 
 #include <cstdint>
 #include <functional>

@@ -132,6 +132,6 @@ private:
     std::mutex connectionsMutex_;  // guards connections_ and peakConnections_: changed from both queues
     std::unordered_set<HTTPConnectionPtr> connections_;
     std::size_t peakConnections_ = 0;
-    std::mutex webSocketsMutex_;  // guards webSockets_: changed from the connection and WebSocket queues
+    std::mutex webSocketsMutex_;  // guards webSockets_: changed from the connection, WebSocket and server queues
     std::unordered_set<WebSocketPtr> webSockets_;
 };

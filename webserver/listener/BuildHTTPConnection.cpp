@@ -1,7 +1,5 @@
 #include "webserver/listener/BuildHTTPConnection.h"
 
-#include <mutex>
-
 #include "platform/net/NSStringEncoding.h"
 #include "webserver/http/HTTPDataResponse.h"
 #include "webserver/http/HTTPLog.h"
@@ -12,20 +10,14 @@ namespace {
 
 constexpr const char* kBuildStatusPath = "/buildstatus";
 
-std::mutex dataReceivedMutex;  // guards dataReceived: set on the main thread, read on the connection queue
+// Set while no server serves this class; read on the connection queue.
 BuildHTTPConnection::DataReceivedBlock dataReceived;
 
 }  // namespace
 
-BuildHTTPConnection::DataReceivedBlock BuildHTTPConnection::DataReceived() {
-    std::lock_guard lock(dataReceivedMutex);
-    return dataReceived;
-}
+BuildHTTPConnection::DataReceivedBlock BuildHTTPConnection::DataReceived() { return dataReceived; }
 
-void BuildHTTPConnection::setDataReceived(DataReceivedBlock block) {
-    std::lock_guard lock(dataReceivedMutex);
-    dataReceived = std::move(block);
-}
+void BuildHTTPConnection::setDataReceived(DataReceivedBlock block) { dataReceived = std::move(block); }
 
 bool BuildHTTPConnection::supportsMethod(const std::string& method, const std::string& path) {
     if (method == "POST" && path == kBuildStatusPath) return true;

@@ -12,7 +12,8 @@
 
 class BuildHTTPConnection : public HTTPConnection {
 public:
-    // Called on the server's connection queue with each posted text.
+    // Called on the server's connection queue with each posted text. Set it before a server of
+    // this class starts and after it stops.
     using DataReceivedBlock = std::function<void(const std::string& text)>;
     static DataReceivedBlock DataReceived();
     static void setDataReceived(DataReceivedBlock block);

@@ -79,6 +79,6 @@ private:
     bool isStarted_ = false;
     std::int32_t listenerPort_;
     HTTPServerPtr httpServer_;
-    std::mutex requestHandlersMutex_;  // guards requestHandlers_: read on the connection queue
+    std::mutex requestHandlersMutex_;  // guards requestHandlers_: added on the main queue, read on the connection queue
     std::map<std::string, RequestHandlerPtr> requestHandlers_;
 };

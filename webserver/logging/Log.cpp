@@ -1,7 +1,6 @@
 #include "webserver/logging/Log.h"
 
 #include <algorithm>
-#include <mutex>
 #include <thread>
 
 #include "platform/dispatch/DispatchGroup.h"
@@ -50,14 +49,10 @@ struct EnrolledClass {
     std::function<void(std::int32_t)> setLogLevel;
 };
 
-struct Enrolment {
-    std::mutex mutex;  // guards classes: classes enrol from static initialisers on any thread
-    std::vector<EnrolledClass> classes;
-};
-
-Enrolment& enrolment() {
-    static Enrolment* shared = new Enrolment();
-    return *shared;
+// Enrolled and asked on the main thread only (a static initialiser runs there too).
+std::vector<EnrolledClass>& enrolledClasses() {
+    static auto* classes = new std::vector<EnrolledClass>();
+    return *classes;
 }
 
 // Gives the slot of one message back however its delivery ends.
@@ -161,24 +156,20 @@ void Log::lt_flush() {
 
 bool Log::enrolClass(std::string name, std::function<std::int32_t()> logLevel,
                      std::function<void(std::int32_t)> setLogLevel) {
-    Enrolment& shared = enrolment();
-    std::lock_guard lock(shared.mutex);
-    auto known = std::find_if(shared.classes.begin(), shared.classes.end(),
-                              [&](const EnrolledClass& c) { return c.name == name; });
-    if (known != shared.classes.end())
+    auto& classes = enrolledClasses();
+    auto known = std::find_if(classes.begin(), classes.end(), [&](const EnrolledClass& c) { return c.name == name; });
+    if (known != classes.end())
         *known = EnrolledClass{std::move(name), std::move(logLevel), std::move(setLogLevel)};
     else
-        shared.classes.push_back(EnrolledClass{std::move(name), std::move(logLevel), std::move(setLogLevel)});
+        classes.push_back(EnrolledClass{std::move(name), std::move(logLevel), std::move(setLogLevel)});
     return true;
 }
 
 namespace {
 
-// The enrolled class of that name, copied out so that its level is read outside the lock.
+// The enrolled class of that name, copied out: its level's getter or setter may enrol another.
 std::optional<EnrolledClass> enrolledClass(std::string_view name) {
-    Enrolment& shared = enrolment();
-    std::lock_guard lock(shared.mutex);
-    for (const EnrolledClass& c : shared.classes)
+    for (const EnrolledClass& c : enrolledClasses())
         if (c.name == name) return c;
     return std::nullopt;
 }
@@ -188,10 +179,8 @@ std::optional<EnrolledClass> enrolledClass(std::string_view name) {
 bool Log::isRegisteredClass(std::string_view name) { return enrolledClass(name).has_value(); }
 
 std::vector<std::string> Log::registeredClassNames() {
-    Enrolment& shared = enrolment();
-    std::lock_guard lock(shared.mutex);
     std::vector<std::string> names;
-    for (const EnrolledClass& c : shared.classes) names.push_back(c.name);
+    for (const EnrolledClass& c : enrolledClasses()) names.push_back(c.name);
     return names;
 }
 

@@ -84,6 +84,7 @@ public:
     // Classes with a log level of their own: they declare static logLevel() and
     // setLogLevel(int), and enrol once by name (usually from a static initialiser). The
     // facade only reads and sets those levels for whoever asks; a class not enrolled answers -1.
+    // Enrolled and asked on the main thread (where static initialisers run too).
     template <class T>
         requires requires(std::int32_t level) {
             { T::logLevel() } -> std::convertible_to<std::int32_t>;

@@ -84,13 +84,14 @@ void AsyncSocket::onSocketQueueAsync(std::function<void()> block) {
     socketQueue_->async([self = shared_from_this(), block = std::move(block)] { block(); });
 }
 
-void AsyncSocket::notifyDelegate(std::function<void(AsyncSocketDelegate&, AsyncSocket&)> call) {
-    if (!delegateQueue_ || destroying_) return;
+bool AsyncSocket::notifyDelegate(std::function<void(AsyncSocketDelegate&, AsyncSocket&)> call) {
+    if (!delegateQueue_ || destroying_) return false;
     auto delegate = delegate_.lock();
-    if (!delegate) return;
+    if (!delegate) return false;
     delegateQueue_->async([self = shared_from_this(), delegate = std::move(delegate), call = std::move(call)] {
         call(*delegate, *self);
     });
+    return true;
 }
 
 // ----- Delegate and configuration -----

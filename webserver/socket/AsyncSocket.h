@@ -264,8 +264,9 @@ private:
         return result;
     }
     // Calls the delegate on its queue, with strong references to it and to the socket, when
-    // both a delegate and a delegate queue are set.
-    void notifyDelegate(std::function<void(AsyncSocketDelegate&, AsyncSocket&)> call);
+    // both a delegate and a delegate queue are set and the socket is not being destroyed;
+    // whether it did.
+    bool notifyDelegate(std::function<void(AsyncSocketDelegate&, AsyncSocket&)> call);
     bool hasConfig(std::uint16_t bit);
     void setConfig(std::uint16_t bit, bool on);
 
@@ -274,6 +275,7 @@ private:
     int connectionFD() const { return socket4FD_ != -1 ? socket4FD_ : socket6FD_; }
     void setupReadAndWriteSourcesForNewlyConnectedSocket(int socketFD);
     void closeWithError(std::optional<NSError> error);
+    // Closes once what disconnectAfterReading/Writing waits for has ended.
     void maybeClose();
 
     std::uint32_t flags_ = 0;

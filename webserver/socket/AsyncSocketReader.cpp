@@ -55,8 +55,7 @@ void AsyncSocketReader::maybeDequeueRead() {
             doReadData();
         }
     } else if (socket_.flags_ & AsyncSocket::Flag::disconnectAfterReads) {
-        if (!(socket_.flags_ & AsyncSocket::Flag::disconnectAfterWrites) || socket_.writer_.isIdle())
-            socket_.closeWithError(std::nullopt);
+        socket_.maybeClose();
     } else if (socket_.tls_.isSecure()) {
         // Nobody reads: what the session has decrypted waits in the pre-buffer, and the source
         // keeps watching so that the end of the connection is noticed.
@@ -294,17 +293,15 @@ void AsyncSocketReader::doReadTimeout() {
     if (!packet) return;
     // Nothing more is read until the delegate has answered.
     readsPaused_ = true;
-    auto delegate = socket_.delegate_.lock();
-    if (socket_.delegateQueue_ && delegate) {
-        socket_.delegateQueue_->async([self = socket_.shared_from_this(), delegate, packet, tag = packet->tag,
-                                       elapsed = packet->timeout, bytesDone = packet->bytesDone] {
-            const double extension = delegate->socketShouldTimeoutReadWithTag(*self, tag, elapsed, bytesDone);
-            self->socketQueue_->async(
-                [self, packet, extension] { self->reader_.doReadTimeoutWithExtension(packet, extension); });
+    const bool asked = socket_.notifyDelegate(
+        [packet, tag = packet->tag, elapsed = packet->timeout, bytesDone = packet->bytesDone](AsyncSocketDelegate& delegate,
+                                                                                             AsyncSocket& sock) {
+            const double extension = delegate.socketShouldTimeoutReadWithTag(sock, tag, elapsed, bytesDone);
+            sock.socketQueue_->async([self = sock.shared_from_this(), packet, extension] {
+                self->reader_.doReadTimeoutWithExtension(packet, extension);
+            });
         });
-    } else {
-        doReadTimeoutWithExtension(packet, 0);
-    }
+    if (!asked) doReadTimeoutWithExtension(packet, 0);
 }
 
 void AsyncSocketReader::doReadTimeoutWithExtension(const std::shared_ptr<AsyncReadPacket>& packet,

@@ -39,8 +39,7 @@ void AsyncSocketWriter::maybeDequeueWrite() {
             doWriteData();
         }
     } else if (socket_.flags_ & AsyncSocket::Flag::disconnectAfterWrites) {
-        if (!(socket_.flags_ & AsyncSocket::Flag::disconnectAfterReads) || socket_.reader_.isIdle())
-            socket_.closeWithError(std::nullopt);
+        socket_.maybeClose();
     }
 }
 
@@ -168,17 +167,15 @@ void AsyncSocketWriter::doWriteTimeout() {
     if (!packet) return;
     // Nothing more is sent until the delegate has answered.
     writesPaused_ = true;
-    auto delegate = socket_.delegate_.lock();
-    if (socket_.delegateQueue_ && delegate) {
-        socket_.delegateQueue_->async([self = socket_.shared_from_this(), delegate, packet, tag = packet->tag,
-                                       elapsed = packet->timeout, bytesDone = packet->bytesDone] {
-            const double extension = delegate->socketShouldTimeoutWriteWithTag(*self, tag, elapsed, bytesDone);
-            self->socketQueue_->async(
-                [self, packet, extension] { self->writer_.doWriteTimeoutWithExtension(packet, extension); });
+    const bool asked = socket_.notifyDelegate(
+        [packet, tag = packet->tag, elapsed = packet->timeout, bytesDone = packet->bytesDone](AsyncSocketDelegate& delegate,
+                                                                                             AsyncSocket& sock) {
+            const double extension = delegate.socketShouldTimeoutWriteWithTag(sock, tag, elapsed, bytesDone);
+            sock.socketQueue_->async([self = sock.shared_from_this(), packet, extension] {
+                self->writer_.doWriteTimeoutWithExtension(packet, extension);
+            });
         });
-    } else {
-        doWriteTimeoutWithExtension(packet, 0);
-    }
+    if (!asked) doWriteTimeoutWithExtension(packet, 0);
 }
 
 void AsyncSocketWriter::doWriteTimeoutWithExtension(const std::shared_ptr<AsyncWritePacket>& packet,

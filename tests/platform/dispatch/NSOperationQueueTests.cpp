@@ -13,7 +13,7 @@ namespace {
 
 TEST(NSOperationQueue, RunsAnOperationOnlyAfterItsDependencies) {
     auto queue = NSOperationQueue::create();
-    std::mutex mutex;
+    std::mutex mutex;  // guards order: should a dependency not hold, two operations would run at once
     std::vector<int> order;
     auto step = [&](int n) {
         return NSBlockOperation::blockOperationWithBlock([&, n] {
@@ -71,7 +71,7 @@ TEST(NSOperation, ACancelledOperationEndsWithoutRunningAndItsCompletionRunsOnce)
         completed.signal();
     });
     std::vector<std::string> changes;
-    std::mutex mutex;
+    std::mutex mutex;  // guards changes: heard on the thread that makes each, the test's or the queue's
     operation->addObserver([&](const std::string& key, bool prior) {
         std::lock_guard lock(mutex);
         if (!prior) changes.push_back(key);

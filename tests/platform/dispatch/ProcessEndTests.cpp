@@ -53,7 +53,7 @@ TEST(ProcessEndDeathTest, ABlockThatNeverReturnsDoesNotHoldTheEndUp) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            static std::mutex* mutex = new std::mutex();
+            static std::mutex* mutex = new std::mutex();  // only for the wait below, which never ends
             static std::condition_variable* never = new std::condition_variable();
             std::atomic<bool>* waiting = new std::atomic<bool>(false);
             DispatchQueue::global()->async([waiting] {

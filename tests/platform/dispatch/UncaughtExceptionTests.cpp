@@ -34,7 +34,7 @@ public:
     }
 
 private:
-    mutable std::mutex mutex_;  // guards caught_
+    mutable std::mutex mutex_;  // guards caught_: the handler runs on the thread that raised
     std::vector<std::string> caught_;
 };
 

@@ -46,16 +46,16 @@ TEST(HTMLDocumentCache, SplitsAPageIntoItsMarkupAndTheTextsOfItsCells) {
 }
 
 TEST(HTMLDocumentCache, APageAlikeButForItsCellsGetsTheDocumentMadeBeforeWithItsTexts) {
-    HTMLDocumentCache::clear();
+    HTMLDocumentCache documents;
     const std::string first = rowsPage({"alpha", "beta &amp; co", "gamma"});
     const std::string second = rowsPage({"delta", "a much longer text that wraps over lines", "zeta"});
     // The first page of a markup serves the next: a report's second page made its documents
     // anew when the first was dropped for having been asked for once.
-    HTMLDocumentPtr made = HTMLDocumentCache::take(first, kCachedPage);
+    HTMLDocumentPtr made = documents.take(first, kCachedPage);
     std::weak_ptr<HTMLDocument> kept = made;
-    HTMLDocumentCache::giveBack(std::move(made));
+    documents.giveBack(std::move(made));
     ASSERT_FALSE(kept.expired());
-    HTMLDocumentPtr reused = HTMLDocumentCache::take(second, kCachedPage);
+    HTMLDocumentPtr reused = documents.take(second, kCachedPage);
     EXPECT_EQ(reused, kept.lock());
     EXPECT_EQ(reused->cellTexts(), (std::vector<std::string>{"\nName \n", "delta", "a much longer text that wraps over lines", "zeta"}));
     // Laid out and drawn as the page made fresh.
@@ -65,56 +65,66 @@ TEST(HTMLDocumentCache, APageAlikeButForItsCellsGetsTheDocumentMadeBeforeWithIts
     EXPECT_TRUE(drawnWhole(*reused).rgbaBytes() == drawnWhole(fresh).rgbaBytes());
     // Held elsewhere when given back, it is not kept; another markup gets a document of its own.
     HTMLDocumentPtr held = reused;
-    HTMLDocumentCache::giveBack(std::move(reused));
-    EXPECT_NE(HTMLDocumentCache::take(second, kCachedPage), held);
-    HTMLDocumentCache::giveBack(std::move(held));
-    EXPECT_NE(HTMLDocumentCache::take(rowsPage({"one", "two"}), kCachedPage).get(), nullptr);
-    HTMLDocumentCache::clear();
+    documents.giveBack(std::move(reused));
+    EXPECT_NE(documents.take(second, kCachedPage), held);
+    documents.giveBack(std::move(held));
+    EXPECT_NE(documents.take(rowsPage({"one", "two"}), kCachedPage).get(), nullptr);
 }
 
 // Over the count kept, the documents of a markup asked for once (a footer with its page
 // number) go first, the oldest first; one asked for again stays, however old.
 TEST(HTMLDocumentCache, DocumentsAskedForOnceGoFirst) {
-    HTMLDocumentCache::clear();
+    HTMLDocumentCache documents;
     const std::string rows = rowsPage({"one", "two"});
-    HTMLDocumentCache::giveBack(HTMLDocumentCache::take(rows, kCachedPage));
-    HTMLDocumentPtr again = HTMLDocumentCache::take(rowsPage({"three", "four"}), kCachedPage);
+    documents.giveBack(documents.take(rows, kCachedPage));
+    HTMLDocumentPtr again = documents.take(rowsPage({"three", "four"}), kCachedPage);
     std::weak_ptr<HTMLDocument> alike = again;
-    HTMLDocumentCache::giveBack(std::move(again));
+    documents.giveBack(std::move(again));
     std::vector<std::weak_ptr<HTMLDocument>> footers;
     for (std::size_t page = 1; page <= HTMLDocumentCache::kKept; ++page) {
         HTMLDocumentPtr footer =
-            HTMLDocumentCache::take("<body><div class='footer'>Page " + std::to_string(page) + "</div></body>", kCachedPage);
+            documents.take("<body><div class='footer'>Page " + std::to_string(page) + "</div></body>", kCachedPage);
         footers.push_back(footer);
-        HTMLDocumentCache::giveBack(std::move(footer));
+        documents.giveBack(std::move(footer));
     }
     EXPECT_FALSE(alike.expired());
     EXPECT_TRUE(footers.front().expired());
     for (std::size_t page = 2; page <= footers.size(); ++page) EXPECT_FALSE(footers[page - 1].expired()) << "page " << page;
-    HTMLDocumentCache::clear();
 }
 
 // A document made on one thread serves a page on another, where it lays out and draws with
 // that thread's fonts as a document made there would.
 TEST(HTMLDocumentCache, ADocumentServesPagesOnAnyThread) {
-    HTMLDocumentCache::clear();
+    HTMLDocumentCache documents;
     const std::string page = rowsPage({"Item 1", "Item 2 \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", "Item 3"});
     const std::string next = rowsPage({"Item 4", "Item 5", "Item 6 \xF0\x9F\x91\x8D"});
-    HTMLDocumentCache::giveBack(HTMLDocumentCache::take(page, kCachedPage));
-    HTMLDocumentPtr made = HTMLDocumentCache::take(page, kCachedPage);
+    documents.giveBack(documents.take(page, kCachedPage));
+    HTMLDocumentPtr made = documents.take(page, kCachedPage);
     const HTMLDocument* address = made.get();
     std::thread([&] { drawnWhole(*made); }).join();
-    HTMLDocumentCache::giveBack(std::move(made));
+    documents.giveBack(std::move(made));
     std::vector<std::uint8_t> elsewhere, fresh;
     std::thread([&] {
-        HTMLDocumentPtr reused = HTMLDocumentCache::take(next, kCachedPage);
+        HTMLDocumentPtr reused = documents.take(next, kCachedPage);
         EXPECT_EQ(reused.get(), address);
         elsewhere = drawnWhole(*reused).rgbaBytes();
         HTMLDocument made(next, kCachedPage);
         fresh = drawnWhole(made).rgbaBytes();
     }).join();
     EXPECT_TRUE(elsewhere == fresh);
-    HTMLDocumentCache::clear();
+}
+
+// Each report keeps its own: the end of one drops its documents, not those of another.
+TEST(HTMLDocumentCache, ClearingOneCacheLeavesAnothersDocuments) {
+    HTMLDocumentCache ending, going;
+    const std::string page = rowsPage({"one", "two"});
+    ending.giveBack(ending.take(page, kCachedPage));
+    HTMLDocumentPtr made = going.take(page, kCachedPage);
+    std::weak_ptr<HTMLDocument> kept = made;
+    going.giveBack(std::move(made));
+    ending.clear();
+    EXPECT_FALSE(kept.expired());
+    EXPECT_EQ(going.take(rowsPage({"three", "four"}), kCachedPage), kept.lock());
 }
 
 }  // namespace

@@ -184,7 +184,7 @@ private:
     std::thread thread_;
     int port_ = 0;
 
-    mutable std::mutex mutex_;  // guards everything below
+    mutable std::mutex mutex_;  // guards everything below: the server's threads answer, the test sets and reads
     std::condition_variable stopping_;
     bool stopped_ = false;
     std::size_t received_ = 0;

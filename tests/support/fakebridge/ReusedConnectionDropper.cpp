@@ -76,12 +76,7 @@ ReusedConnectionDropper::~ReusedConnectionDropper() {
     const char stop = 0;
     [[maybe_unused]] const ssize_t written = write(stopPipe_[1], &stop, 1);
     acceptor_.join();
-    std::vector<std::thread> relays;
-    {
-        std::lock_guard lock(mutex_);
-        relays.swap(relays_);
-    }
-    for (auto& thread : relays) thread.join();
+    for (auto& thread : relays_) thread.join();
     close(listener_);
     close(stopPipe_[0]);
     close(stopPipe_[1]);
@@ -95,7 +90,6 @@ void ReusedConnectionDropper::acceptConnections() {
         const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) continue;
         ++accepted_;
-        std::lock_guard lock(mutex_);
         relays_.emplace_back([this, client] { relay(client); });
     }
 }

@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <cstddef>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,6 +45,6 @@ private:
     std::atomic<std::size_t> dropped_{0};
     std::atomic<std::size_t> accepted_{0};
     std::thread acceptor_;
-    std::mutex mutex_;  // guards relays_
+    // The acceptor's own; the destructor takes them once it has joined the acceptor.
     std::vector<std::thread> relays_;
 };

@@ -325,34 +325,40 @@ TEST(Listener, ReportsTheWiFiAddressAsTheInterfaceListGivesIt) {
 }
 
 TEST(BuildHTTPConnection, HandsBuildStatusToItsBlockWithoutTheListener) {
-    std::mutex mutex;
+    std::mutex mutex;  // guards texts: the block runs on the connection queue
     std::vector<std::string> texts;
+    // Set before the server starts and cleared once it is gone (a failed assertion too): its
+    // connections read it.
     BuildHTTPConnection::setDataReceived([&](const std::string& text) {
         std::lock_guard lock(mutex);
         texts.push_back(text);
     });
-    TestServer server(Class<HTTPConnection>::of<BuildHTTPConnection>());
-    Client client(server.port());
-    struct Case {
-        std::string request;
-        int status;
-        const char* body;
-    };
-    const Case cases[] = {
-        {post("/buildstatus", "Compiling"), 200, "Received"},
-        {post("/buildstatus", ""), 200, "Received"},
-        {post("/buildstatus", "\xc3\x28"), 200, "Received"},
-        {"GET /buildstatus HTTP/1.1\r\nHost: test\r\n\r\n", 404, ""},
-        {"GET /index.html HTTP/1.1\r\nHost: test\r\n\r\n", 200, "<h1>root</h1>"},
-    };
-    for (const auto& c : cases) {
-        ASSERT_TRUE(client.send(c.request));
-        const auto answer = client.readReply();
-        ASSERT_TRUE(answer) << c.request;
-        EXPECT_EQ(answer->status, c.status) << c.request;
-        EXPECT_EQ(answer->body, c.body) << c.request;
+    struct Clear {
+        ~Clear() { BuildHTTPConnection::setDataReceived(nullptr); }
+    } clear;
+    {
+        TestServer server(Class<HTTPConnection>::of<BuildHTTPConnection>());
+        Client client(server.port());
+        struct Case {
+            std::string request;
+            int status;
+            const char* body;
+        };
+        const Case cases[] = {
+            {post("/buildstatus", "Compiling"), 200, "Received"},
+            {post("/buildstatus", ""), 200, "Received"},
+            {post("/buildstatus", "\xc3\x28"), 200, "Received"},
+            {"GET /buildstatus HTTP/1.1\r\nHost: test\r\n\r\n", 404, ""},
+            {"GET /index.html HTTP/1.1\r\nHost: test\r\n\r\n", 200, "<h1>root</h1>"},
+        };
+        for (const auto& c : cases) {
+            ASSERT_TRUE(client.send(c.request));
+            const auto answer = client.readReply();
+            ASSERT_TRUE(answer) << c.request;
+            EXPECT_EQ(answer->status, c.status) << c.request;
+            EXPECT_EQ(answer->body, c.body) << c.request;
+        }
     }
-    BuildHTTPConnection::setDataReceived(nullptr);
     std::lock_guard lock(mutex);
     EXPECT_EQ(texts, std::vector<std::string>{"Compiling"});
 }

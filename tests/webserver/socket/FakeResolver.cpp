@@ -16,7 +16,7 @@
 
 namespace {
 
-std::mutex mutex;  // guards everything below
+std::mutex mutex;  // guards everything below: lookups run on the sockets' resolving threads, the test releases and counts
 std::condition_variable released;
 bool slowLookupsReleased = false;
 int finished = 0;

@@ -5,9 +5,9 @@
 // trailer lines up to an empty one. Strict about sizes: hexadecimal digits only, no value past
 // 64 bits, a size line of at most kMaximumSizeLineLength bytes. A chunk whose declared size
 // would take the body past its maximum fails as soon as its size line ends, before any of its
-// data: a client that declares more than it sends must not hold the connection open. Trailer
-// fields are read and dropped; their lines count toward the request's line limit together with
-// its header lines.
+// data: the answer does not wait for bytes that would be refused anyway. Trailer fields are read
+// and dropped; their lines count toward the request's line limit together with its header
+// lines.
 //
 // Bytes after the body's final line end are not consumed: they belong to the next request.
 

@@ -196,6 +196,11 @@ std::unique_ptr<SQLiteStore> SQLiteStore::open(const std::string& path, std::sha
         }
         auto check = inspection->prepare("PRAGMA quick_check", &sqliteError);
         if (!check || check.step(&sqliteError) != SQLITE_ROW || check.column(0).stringValue() != "ok") {
+            // A check that ran and found problems reports them as rows, not as an error: say
+            // what SQLite says of a damaged file rather than pass on an empty error.
+            if (sqliteError.domain().empty()) {
+                sqliteError = NSError::withDescription(NSSQLiteErrorDomain, SQLITE_CORRUPT, sqlite3_errstr(SQLITE_CORRUPT));
+            }
             if (error) *error = damaged(path, &sqliteError);
             return nullptr;
         }

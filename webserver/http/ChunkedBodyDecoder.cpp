@@ -9,27 +9,28 @@ std::size_t ChunkedBodyDecoder::fail(Error error, std::size_t consumed) {
     return consumed;
 }
 
-bool ChunkedBodyDecoder::takeSizeLine(std::span<const std::uint8_t> line) {
+ChunkedBodyDecoder::Error ChunkedBodyDecoder::takeSizeLine(std::span<const std::uint8_t> line) {
     std::size_t i = 0;
     std::uint64_t size = 0;
     for (; i < line.size(); ++i) {
         const int digit = hexDigitValue(line[i]);
         if (digit < 0) break;
-        if (size > (UINT64_MAX >> 4)) return false;
+        if (size > (UINT64_MAX >> 4)) return Error::BadChunkSize;
         size = (size << 4) | static_cast<std::uint64_t>(digit);
     }
-    if (i == 0) return false;
+    if (i == 0) return Error::BadChunkSize;
     // Extensions: blanks, ";" and then anything but control characters; all ignored.
     if (i < line.size()) {
         while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-        if (i == line.size() || line[i] != ';') return false;
+        if (i == line.size() || line[i] != ';') return Error::BadChunkSize;
         for (; i < line.size(); ++i) {
-            if ((line[i] < 0x20 && line[i] != '\t') || line[i] == 0x7f) return false;
+            if ((line[i] < 0x20 && line[i] != '\t') || line[i] == 0x7f) return Error::BadChunkSize;
         }
     }
+    if (size > maximumBodyLength_ - bodyLength_) return Error::BodyTooLarge;
     chunkRemaining_ = size;
     state_ = size > 0 ? State::Data : State::Trailer;
-    return true;
+    return Error::None;
 }
 
 std::size_t ChunkedBodyDecoder::append(std::span<const std::uint8_t> bytes, const DataHandler& onData) {
@@ -58,7 +59,8 @@ std::size_t ChunkedBodyDecoder::append(std::span<const std::uint8_t> bytes, cons
             const std::size_t length = lineLength_;
             lineLength_ = 0;
             if (sizeLine) {
-                if (!takeSizeLine(std::span<const std::uint8_t>(line_, length - 2))) return fail(Error::BadChunkSize, i);
+                const Error error = takeSizeLine(std::span<const std::uint8_t>(line_, length - 2));
+                if (error != Error::None) return fail(error, i);
                 break;
             }
             if (++lines_ > kMaximumLines) return fail(Error::TooManyLines, i);

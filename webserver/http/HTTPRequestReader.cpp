@@ -11,7 +11,6 @@ void HTTPRequestReader::beginRequest() {
     lines_ = 0;
     bodyRemaining_ = 0;
     bodyReceived_ = 0;
-    bodyMaximum_ = 0;
     decoder_.reset();
 }
 
@@ -86,24 +85,18 @@ HTTPRequestReader::Status HTTPRequestReader::process(HTTPMessage& request, const
     }
 
     case State::ChunkedBody: {
-        bool tooLarge = false;
         const std::size_t taken = decoder_->append(
             std::span<const std::uint8_t>(pending_.data() + pendingStart_, heldBytes()),
             [&](std::span<const std::uint8_t> data) {
-                if (tooLarge) return;
-                if (data.size() > bodyMaximum_ - bodyReceived_) {
-                    tooLarge = true;
-                    return;
-                }
                 bodyReceived_ += data.size();
                 onBody(data);
             });
         pendingStart_ += taken;
-        if (tooLarge) return fail(Failure::BodyTooLarge);
         if (decoder_->hasFailed()) {
             switch (decoder_->error()) {
             case ChunkedBodyDecoder::Error::BadChunkSize: return fail(Failure::BadChunkSize);
             case ChunkedBodyDecoder::Error::MissingChunkEnd: return fail(Failure::MissingChunkEnd);
+            case ChunkedBodyDecoder::Error::BodyTooLarge: return fail(Failure::BodyTooLarge);
             default: return fail(Failure::LimitExceeded);
             }
         }
@@ -125,9 +118,8 @@ void HTTPRequestReader::expectBody(std::uint64_t contentLength) {
 
 void HTTPRequestReader::expectChunkedBody(std::uint64_t maximumLength) {
     bodyReceived_ = 0;
-    bodyMaximum_ = maximumLength;
     // The empty line that ended the header is no header line.
-    decoder_.emplace(lines_ > 0 ? lines_ - 1 : 0);
+    decoder_.emplace(lines_ > 0 ? lines_ - 1 : 0, maximumLength);
     state_ = State::ChunkedBody;
 }
 

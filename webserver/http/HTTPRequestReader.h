@@ -52,7 +52,8 @@ public:
 
     // After HeaderComplete. A length of 0 means no body: the request is complete at once.
     void expectBody(std::uint64_t contentLength);
-    // A chunked body longer than maximumLength (decoded bytes) fails with BodyTooLarge.
+    // A chunked body longer than maximumLength (decoded bytes) fails with BodyTooLarge, as soon
+    // as a chunk's size line declares more than is left.
     void expectChunkedBody(std::uint64_t maximumLength);
 
     Failure failure() const { return failure_; }
@@ -80,6 +81,5 @@ private:
     std::uint32_t lines_ = 0;
     std::uint64_t bodyRemaining_ = 0;
     std::uint64_t bodyReceived_ = 0;
-    std::uint64_t bodyMaximum_ = 0;
     std::optional<ChunkedBodyDecoder> decoder_;
 };

@@ -31,6 +31,17 @@ std::string contents(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A store whose pages after the first were overwritten: its header and table list still
+// read, its tables do not.
+std::string withLaterPagesOverwritten(const std::string& path, const std::string& sql) {
+    writeWithSQLite(path, sql);
+    std::string bytes = contents(path);
+    const std::size_t pageSize = 4096;
+    for (std::size_t at = pageSize; at < bytes.size(); ++at) bytes[at] = char(0x5a);
+    std::filesystem::remove(path);
+    return bytes;
+}
+
 class MigrationTest : public testing::Test {
 protected:
     std::string path() const { return folder_.string() + "/Workshop.sqlite"; }
@@ -104,6 +115,8 @@ TEST_F(MigrationTest, FilesThatCannotBeOpenedAreLeftByteForByte) {
          migrationOptions(), NSFileReadCorruptFileError},
         {"not SQLite at all", "", std::string("Connections backup\n\0\x01\x02 not a database", 34), migrationOptions(),
          NSFileReadCorruptFileError},
+        {"pages overwritten", "", withLaterPagesOverwritten(path(), kVersion1), migrationOptions(),
+         NSFileReadCorruptFileError},
     };
     for (const auto& c : cases) {
         std::filesystem::remove(path());
@@ -117,6 +130,16 @@ TEST_F(MigrationTest, FilesThatCannotBeOpenedAreLeftByteForByte) {
         EXPECT_FALSE(opened.added) << c.what;
         EXPECT_EQ(opened.error.domain(), NSCocoaErrorDomain) << c.what;
         EXPECT_EQ(opened.error.code(), c.code) << c.what << ": " << opened.error.description();
+        // A person reads what is wrong with the file, never a placeholder for an empty error.
+        const std::string description = opened.error.description();
+        EXPECT_EQ(description.find("be completed"), std::string::npos) << c.what << ": " << description;
+        if (c.code == NSFileReadCorruptFileError) {
+            EXPECT_EQ(description.rfind("The file \u201CWorkshop.sqlite\u201D couldn\u2019t be opened because it isn\u2019t in "
+                                        "the correct format.",
+                                        0),
+                      0u)
+                << c.what << ": " << description;
+        }
         EXPECT_FALSE(opened.coordinator->hasPersistentStore()) << c.what;
         EXPECT_TRUE(contents(path()) == before) << c.what;
         EXPECT_FALSE(std::filesystem::exists(path() + ".migrating")) << c.what;

@@ -17,8 +17,9 @@ struct Outcome {
     Error error = Error::None;
 };
 
-Outcome decode(std::string_view input, std::size_t pieceSize, std::uint32_t linesUsed = 1) {
-    ChunkedBodyDecoder decoder(linesUsed);
+Outcome decode(std::string_view input, std::size_t pieceSize, std::uint32_t linesUsed = 1,
+               std::uint64_t maximumBodyLength = UINT64_MAX) {
+    ChunkedBodyDecoder decoder(linesUsed, maximumBodyLength);
     Outcome outcome;
     const auto collect = [&](std::span<const std::uint8_t> data) { outcome.body.append(data.begin(), data.end()); };
     for (std::size_t at = 0; at < input.size() && !decoder.isDone() && !decoder.hasFailed(); at += pieceSize) {
@@ -96,6 +97,31 @@ TEST(ChunkedBodyDecoder, RefusesBadSizesAndMissingLineEnds) {
     }
     EXPECT_EQ(decode("ffffffffffffffff\r\nabc", 64).error, Error::None) << "the largest size still parses";
     EXPECT_EQ(decode(std::string(197, '0') + "5\r\nhello\r\n0\r\n\r\n", 64).body, "hello");
+}
+
+TEST(ChunkedBodyDecoder, RefusesAChunkPastTheMaximumOnItsSizeLine) {
+    struct Case {
+        const char* name;
+        std::string_view input;
+        std::string_view body;
+        std::size_t consumed;
+        Error error;
+    };
+    const Case cases[] = {
+        {"one past the maximum", "b\r\nabc", "", 3, Error::BodyTooLarge},
+        {"largest 64-bit size", "ffffffffffffffff\r\nabc", "", 18, Error::BodyTooLarge},
+        {"second chunk past what is left", "6\r\n012345\r\n5\r\nab", "012345", 14, Error::BodyTooLarge},
+        {"exactly the maximum", "6\r\n012345\r\n4\r\n6789\r\n0\r\n\r\n", "0123456789", 25, Error::None},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t pieceSize : {c.input.size(), std::size_t(1)}) {
+            SCOPED_TRACE(std::string(c.name) + " in pieces of " + std::to_string(pieceSize));
+            const auto outcome = decode(c.input, pieceSize, 1, 10);
+            EXPECT_EQ(outcome.error, c.error);
+            EXPECT_EQ(outcome.body, c.body);
+            EXPECT_EQ(outcome.consumed, c.consumed);
+        }
+    }
 }
 
 TEST(ChunkedBodyDecoder, TrailerLinesCountWithTheHeaderLines) {

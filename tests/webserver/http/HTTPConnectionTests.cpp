@@ -502,6 +502,49 @@ TEST(HTTPConnection, RefusesBodiesOverTheConnectionClassLimit) {
     }
 }
 
+// A chunk declared past the limit is refused on its size line: a client that sends only a few
+// of the bytes it declared gets its answer and the connection's end, not a wait for the rest.
+TEST(HTTPConnection, AChunkDeclaredPastTheLimitIsAnsweredAndClosedAtOnce) {
+    TestServer server(Class<HTTPConnection>::of<SmallBodiesConnection>());
+    Client bystander(server.port());
+    const std::string header = "POST /echo HTTP/1.1\r\nHost: test\r\nTransfer-Encoding: chunked\r\n\r\n";
+    struct Case {
+        const char* name;
+        std::string body;
+        int status;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"largest 64-bit size, three bytes behind it", "ffffffffffffffff\r\nabc", 413, true},
+        {"limit + 1, three bytes behind it", "b\r\nabc", 413, true},
+        {"second chunk past what is left", "6\r\n012345\r\n5\r\nab", 413, true},
+        {"size past 64 bits in hex digits", "10000000000000000\r\nabc", 400, true},
+        {"chunks up to the limit", "6\r\n012345\r\n4\r\n6789\r\n0\r\n\r\n", 200, false},
+    };
+    for (const auto& c : cases) {
+        Client client(server.port());
+        ASSERT_TRUE(client.send(header + c.body)) << c.name;
+        // Another client is served all along.
+        ASSERT_TRUE(bystander.send(getMessage("/index.html"))) << c.name;
+        const auto served = bystander.readReply();
+        ASSERT_TRUE(served) << c.name;
+        EXPECT_EQ(served->status, 200) << c.name;
+
+        const auto reply = client.readReply();
+        EXPECT_TRUE(reply) << c.name;
+        if (!reply) continue;
+        EXPECT_EQ(reply->status, c.status) << c.name;
+        if (c.closes) {
+            EXPECT_EQ(reply->header("Connection"), "close") << c.name;
+            EXPECT_TRUE(client.closesWithoutAnswer()) << c.name;
+        } else {
+            EXPECT_EQ(reply->body, "0123456789") << c.name;
+            ASSERT_TRUE(client.send(getMessage("/index.html"))) << c.name;
+            EXPECT_TRUE(client.readReply()) << c.name;
+        }
+    }
+}
+
 TEST(HTTPConnection, AnswersRedirectsAndTemplatedPages) {
     TestServer server(echoConnectionClass());
     // The last key straddles the first read, which takes 262,144 bytes.

@@ -288,6 +288,16 @@ TEST_F(ListenerTest, RefusesAGigabyteBodyAtTheCapWithoutGrowing) {
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 413);
 
+    // So is a chunk declared one byte past the cap with little data behind it, and the
+    // connection ends.
+    Client declaredChunk(port);
+    ASSERT_TRUE(declaredChunk.send(
+        "POST /buildstatus HTTP/1.1\r\nHost: test\r\nTransfer-Encoding: chunked\r\n\r\n1000001\r\nabc"));
+    const auto chunkAnswer = declaredChunk.readReply();
+    ASSERT_TRUE(chunkAnswer);
+    EXPECT_EQ(chunkAnswer->status, 413);
+    EXPECT_TRUE(declaredChunk.closesWithoutAnswer());
+
     // A chunked one is read up to the cap, then refused.
     Client streamed(port);
     ASSERT_TRUE(streamed.send("POST /buildstatus HTTP/1.1\r\nHost: test\r\nTransfer-Encoding: chunked\r\n\r\n"));

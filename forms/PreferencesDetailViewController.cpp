@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <system_error>
 
 #include "forms/FormBooleanElement.h"
 #include "forms/FormButtonElement.h"
@@ -17,6 +18,7 @@
 #include "foundation/QuorAppDelegate.h"
 #include "foundation/StelvaneAppDelegate.h"
 #include "foundation/Theme.h"
+#include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "screens/MainCollectionViewController.h"
 
@@ -72,6 +74,21 @@ void setFlag(const Dictionary& values, const char* key, Preferences& settings, v
 Value itemOf(const Dictionary& values, const char* key) {
     const Value* value = values.find(key);
     return value ? *value : Value();
+}
+
+// The system's own words for why a file could not be written ("is a directory"), to end a
+// sentence that already names the file.
+std::string reasonOf(const NSError& error) {
+    std::string reason;
+    if (const Value& underlying = error.userInfo().get(NSUnderlyingErrorKey); underlying.isDictionary())
+        reason = underlying[NSLocalizedDescriptionKey].stringValue();
+    if (reason.empty() && error.domain() == NSPOSIXErrorDomain && error.code() > 0)
+        reason = std::generic_category().message(int(error.code()));
+    if (reason.empty()) reason = error.localizedFailureReason();
+    if (reason.empty()) reason = error.localizedDescription();
+    while (!reason.empty() && reason.back() == '.') reason.pop_back();
+    if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] = char(reason[0] - 'A' + 'a');
+    return reason;
 }
 
 }  // namespace
@@ -172,7 +189,15 @@ std::optional<bool> PreferencesDetailViewController::Save(const Value& values) {
     NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
     if (settings->ioslanguage()) defaults.removeObjectForKey(LocalizedStrings::kAppleLanguagesKey);
     else defaults.setObject(Value(Array{Value("en")}), LocalizedStrings::kAppleLanguagesKey);
-    defaults.synchronize();
+    NSError failure;
+    if (!defaults.synchronize(&failure)) {
+        // The form stays open with what was typed; the changes stay pending for a later save.
+        MessageHelper::ShowMessage(
+            LocalizedStrings::getMessageWithFormat("The settings could not be saved in the file “%@”: %@.",
+                                                   {Value(defaults.filePath()), Value(reasonOf(failure))}),
+            true);
+        return false;
+    }
 
     MessageHelper::ShowMessage(LocalizedStrings::PreferencesUpdated(), false);
     Theme::reloadStyle();

@@ -65,6 +65,15 @@ bool StelvaneAppDelegate::didFinishLaunchingWithOptions(UIApplication& applicati
     setVestionInSettings();
     NSUserDefaults::standardUserDefaults().synchronize();
 
+    // A settings file that did not parse was moved aside when first read: the settings
+    // started over, and the person hears where the old file is, once the first screen is up.
+    if (std::optional<std::string> aside = NSUserDefaults::standardUserDefaults().takeSetAsidePath())
+        MessageHelper::ShowMessage(
+            LocalizedStrings::getMessageWithFormat(
+                "The settings file could not be read, so the settings started over; the old file was kept as “%@”.",
+                {Value(*aside)}),
+            true);
+
     launchStep("debug log");
     if (currentPreferences()->debug()) DebugHelper::singleton().logToFile();
 

@@ -1,6 +1,10 @@
 #include "Controller/Modules/ModuleServersDataController.h"
 
+#include <map>
+
+#include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
+#include "foundation/NSManagedObjectContext+Operations.h"
 #include "foundation/Util.h"
 #include "platform/foundation/NSException.h"
 #include "platform/ui/UIViewController.h"
@@ -13,7 +17,42 @@ const ServerModule& moduleOf(const std::string& application) {
     return *module;
 }
 
+// "3 saved servers of type 12, 42 ...": how many records no module lists, and their types.
+std::string unknownServersMessage(const std::map<std::int64_t, std::size_t>& unknown) {
+    std::size_t count = 0;
+    std::string types;
+    for (const auto& [type, records] : unknown) {
+        count += records;
+        types += (types.empty() ? "" : ", ") + std::to_string(type);
+    }
+    if (count == 1)
+        return LocalizedStrings::getMessageWithFormat(
+            "A saved server of type %@ could not be shown: this version does not know that type; it is kept in the store.",
+            {Value(types)});
+    return LocalizedStrings::getMessageWithFormat(
+        "%@ saved servers of type %@ could not be shown: this version does not know that type; they are kept in the store.",
+        {Value(static_cast<long long>(count)), Value(types)});
+}
+
 }  // namespace
+
+void ModuleServersDataController::tellOfUnknownServers() {
+    NSManagedObjectContextPtr context = currentContext();
+    if (!context) return;
+    // Once per store opened: every list of every module would otherwise say it again.
+    static std::weak_ptr<NSManagedObjectContext> told;
+    if (told.lock() == context) return;
+    told = context;
+    std::map<std::int64_t, std::size_t> unknown;
+    for (const Value& record : executeWithErrorHandling(*context, Server::GetFetchRequest())) {
+        auto server = record.asObjectOf<Server>();
+        if (!server) continue;
+        // A newer version's kind of server, or a damaged record: no list fetches it, nothing deletes it.
+        const std::int64_t type = server->type().value_or(0);
+        if (!ServerModule::forType(type)) ++unknown[type];
+    }
+    if (!unknown.empty()) MessageHelper::ShowMessage(unknownServersMessage(unknown), false);
+}
 
 ModuleServersDataController::ModuleServersDataController(const std::string& application, std::string image)
     : module_(moduleOf(application)), image_(std::move(image)) {}
@@ -26,6 +65,7 @@ void ModuleServersDataController::loadData(const ParentPtr&) {
     Array servers;
     for (const ServerPtr& server : Server::GetServer(module_.type)) servers.emplace_back(server);
     replaceRows(std::move(servers));
+    tellOfUnknownServers();
 }
 
 std::shared_ptr<MenuGridData> ModuleServersDataController::getMenuGridData(std::uint64_t row) {

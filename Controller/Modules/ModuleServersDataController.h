@@ -23,7 +23,8 @@ public:
     // The module of that application id; the tiles show `image`.
     ModuleServersDataController(const std::string& application, std::string image);
 
-    // The module's saved servers, in store order.
+    // The module's saved servers, in store order. The first load on a store also tells, in one
+    // alert, of saved servers whose type no module knows (they stay in the store).
     void loadData(const ParentPtr& parent) override;
     std::shared_ptr<MenuGridData> getMenuGridData(std::uint64_t row) override;
 
@@ -35,6 +36,9 @@ public:
 
     // Logs on with the tapped server.
     void getToken(const Value& row) override;
+
+    // That alert: how many such servers and their types; once per store, nothing when there are none.
+    static void tellOfUnknownServers();
 
 protected:
     // The messages of the broken rules, in the order they are shown.

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ErrorLog.h"
@@ -58,6 +59,7 @@ void NSUserDefaults::resetLocked() {
     loaded_ = false;
     dirty_ = false;
     readOnly_ = false;
+    setAsidePath_.reset();
 }
 
 void NSUserDefaults::ensureLoaded() const {
@@ -73,6 +75,8 @@ void NSUserDefaults::load() const {
     loaded_ = true;
     dirty_ = false;
     readOnly_ = false;
+    readOnlyReason_ = NSError();
+    setAsidePath_.reset();
     persistent_.clear();
     path_ = directoryPath(NSLibraryDirectory) + "/Preferences/" + fileName();
 
@@ -83,6 +87,7 @@ void NSUserDefaults::load() const {
         logLine("NSUserDefaults: cannot read " + path_ + " (" + error.localizedDescription() +
                 "); settings will not be saved");
         readOnly_ = true;
+        readOnlyReason_ = error;
         return;
     }
     const Value parsed = Value::fromJSON(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
@@ -97,15 +102,21 @@ void NSUserDefaults::load() const {
         aside = path_ + ".corrupt-" + stamp() + "-" + std::to_string(n);
     if (std::rename(path_.c_str(), aside.c_str()) == 0) {
         logLine("NSUserDefaults: " + path_ + " is not a valid settings file; kept as " + aside);
+        setAsidePath_ = aside;
     } else {
+        const int reason = errno;
         logLine("NSUserDefaults: " + path_ +
                 " is not a valid settings file and cannot be moved aside; settings will not be saved");
         readOnly_ = true;
+        readOnlyReason_ = NSError(NSPOSIXErrorDomain, reason, Dictionary{{NSFilePathErrorKey, Value(path_)}});
     }
 }
 
-bool NSUserDefaults::writeLocked() const {
-    if (readOnly_) return false;
+bool NSUserDefaults::writeLocked(NSError* failure) const {
+    if (readOnly_) {
+        if (failure) *failure = readOnlyReason_;
+        return false;
+    }
     const auto text = Value(persistent_).toJSON(true);
     if (!text) return false;  // setObject lets nothing in that JSON cannot hold
     const std::string folder = path_.substr(0, path_.rfind('/'));
@@ -114,6 +125,7 @@ bool NSUserDefaults::writeLocked() const {
     if (!files.createDirectoryAtPath(folder, true, &error) ||
         !files.createFileAtPath(path_, Bytes(text->begin(), text->end()), 0600, &error)) {
         logLine("NSUserDefaults: cannot write " + path_ + " (" + error.localizedDescription() + ")");
+        if (failure) *failure = error;
         return false;
     }
     dirty_ = false;
@@ -190,11 +202,20 @@ void NSUserDefaults::removeObjectForKey(std::string_view key) {
     if (persistent_.remove(key)) dirty_ = true;
 }
 
-bool NSUserDefaults::synchronize() {
+bool NSUserDefaults::synchronize(NSError* error) {
     std::lock_guard lock(mutex_);
-    if (!loaded_ || !dirty_) return !readOnly_;
+    if (!loaded_ || !dirty_) {
+        if (readOnly_ && error) *error = readOnlyReason_;
+        return !readOnly_;
+    }
     // Pending changes belong to the file they were loaded from, even if the home moved since.
-    return writeLocked();
+    return writeLocked(error);
+}
+
+std::optional<std::string> NSUserDefaults::takeSetAsidePath() {
+    std::lock_guard lock(mutex_);
+    ensureLoaded();
+    return std::exchange(setAsidePath_, std::nullopt);
 }
 
 Dictionary NSUserDefaults::dictionaryRepresentation() const {

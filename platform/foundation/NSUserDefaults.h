@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/NSError.h"
 #include "platform/foundation/Value.h"
 
 class NSUserDefaults {
@@ -53,8 +54,12 @@ public:
 
     // Writes the persistent domain when it changed since the last write. False when the
     // write failed (the changes stay pending) or the file could not be read at start and is
-    // left alone.
-    bool synchronize();
+    // left alone; `error`, when given, then says why (the write's or the read's failure).
+    bool synchronize(NSError* error = nullptr);
+
+    // Where a settings file that did not parse was moved when it was read, once: the next call
+    // answers std::nullopt, and so does any call after a read that moved nothing aside.
+    std::optional<std::string> takeSetAsidePath();
 
     // Both domains merged, persistent entries over registered ones.
     Dictionary dictionaryRepresentation() const;
@@ -66,7 +71,7 @@ private:
     // Reads the file when nothing is loaded yet or the home moved; called with mutex_ held.
     void ensureLoaded() const;
     void load() const;
-    bool writeLocked() const;
+    bool writeLocked(NSError* error = nullptr) const;
     void resetLocked();
 
     // Guards everything below: both domains, the change flag and the file, which is written
@@ -80,4 +85,8 @@ private:
     mutable bool dirty_ = false;
     // Set when the file exists but could not be read or moved aside: writing would destroy it.
     mutable bool readOnly_ = false;
+    // Why the file is left alone, when readOnly_.
+    mutable NSError readOnlyReason_;
+    // The damaged file's new name, until someone takes it.
+    mutable std::optional<std::string> setAsidePath_;
 };

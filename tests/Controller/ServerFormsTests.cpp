@@ -156,6 +156,32 @@ TEST_F(ServerForms, NewRecordTakesModuleDefaults) {
     }
 }
 
+// Saved servers of a type no module knows are in no list: the first list opened on the store
+// says how many and of which types, once, and the store keeps them.
+TEST_F(ServerForms, ServersOfAnUnknownTypeAreToldOfOnceAndKept) {
+    savedServer("known", 1);
+    savedServer("future-a", 42);
+    savedServer("future-b", 42);
+    savedServer("future-c", 12);
+    UIDriver driver("ipad");
+    MessageHelper::recorder().clear();
+    auto grid = showList(driver, SCREEN_MYSQL_SERVER);
+    ASSERT_TRUE(driver.settle());
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].title, "Information");
+    EXPECT_EQ(alerts()[0].message,
+              "3 saved servers of type 12, 42 could not be shown: this version does not know that type; they are kept in "
+              "the store.");
+    EXPECT_TRUE(driver.viewWithText("known"));
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+
+    MessageHelper::recorder().clear();
+    showList(driver, SCREEN_POSTGRESQL_SERVER);
+    ASSERT_TRUE(driver.settle());
+    EXPECT_TRUE(alerts().empty()) << alerts()[0].message;
+    EXPECT_EQ(store("SELECT type, count(*) FROM Server GROUP BY type ORDER BY type"), "1|1\n12|1\n42|2\n");
+}
+
 TEST_F(ServerForms, RefusalListsEveryMessageInOrder) {
     struct Case {
         const char* module;

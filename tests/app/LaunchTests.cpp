@@ -16,6 +16,7 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/TestClock.h"
 #include "platform/dispatch/UncaughtException.h"
+#include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/net/SCNetworkReachability.h"
 #include "platform/ui/UIAlertView.h"
@@ -184,6 +185,24 @@ TEST_F(LaunchTest, VersionEntriesAreRewrittenAndSavedAtEveryLaunch) {
     EXPECT_EQ(defaults().objectForKey("version"), Value("1.0.0"));
     EXPECT_EQ(defaults().objectForKey("product"), Value("Stelvane"));
     EXPECT_FALSE(UIApplication::sharedApplication().isStatusBarHidden());
+}
+
+// A settings file that does not parse is put aside and the settings start over: the launch
+// says so in one alert naming where the old file was kept.
+TEST_F(LaunchTest, ADamagedSettingsFileIsToldWithWhereItWasKept) {
+    NSFileManager& files = NSFileManager::defaultManager();
+    ASSERT_TRUE(files.writeString(defaults().filePath(), "{\"statusbar\": tr", false));
+    NSUserDefaults::resetStandardUserDefaults();
+    launch();
+    std::string aside;
+    for (const std::string& name : files.contentsOfDirectoryAtPath(home() + "/Library/Preferences").value_or(std::vector<std::string>{}))
+        if (name.rfind("Stelvane.json.corrupt-", 0) == 0) aside = home() + "/Library/Preferences/" + name;
+    ASSERT_FALSE(aside.empty()) << "the damaged file was not kept";
+    const std::vector<MessageAlert> alerts = MessageHelper::recorder().messages();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].title, "Error");
+    EXPECT_EQ(alerts[0].message, "The settings file could not be read, so the settings started over; the old file was kept as “" +
+                                     aside + "”.");
 }
 
 TEST_F(LaunchTest, TheHelpVideoListComesFromTheMakersService) {

@@ -85,6 +85,33 @@ TEST_F(PreferencesForm, ASaveNeedsTilesRowsAndAPortAndStoresNothingOtherwise) {
     EXPECT_FALSE(caller->popupController());
 }
 
+// A save that cannot reach the file says so, with the file and why, and keeps the form open
+// with what was typed: a folder stands where the settings file would be written.
+TEST_F(PreferencesForm, ASaveTheFileRefusesSaysWhyAndTheFormStays) {
+    auto form = openPreferences();
+    ASSERT_TRUE(form);
+    const std::string path = NSUserDefaults::standardUserDefaults().filePath();
+    std::filesystem::create_directories(path);
+    form->loadData(Value(preferences()));
+    typeInto(*form, "Incoming Port", "8088");
+    save(*form);
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].title, "Error");
+    EXPECT_EQ(alerts()[0].message, "The settings could not be saved in the file “" + path + "”: is a directory.");
+    EXPECT_TRUE(caller->popupController()) << "the form stays";
+    ASSERT_TRUE(fieldOf(*form, "Incoming Port"));
+    EXPECT_EQ(fieldOf(*form, "Incoming Port")->text(), "8088");
+    ASSERT_TRUE(driver->pressAlertButton("OK"));
+
+    // With the folder gone the same form saves.
+    std::filesystem::remove(path);
+    save(*form);
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].message, "Preferences updated.");
+    NSUserDefaults::resetStandardUserDefaults();
+    EXPECT_EQ(stored("listenerPort").intValue(), 8088);
+}
+
 TEST_F(PreferencesForm, SettingsTheFormDoesNotShowKeepTheirStoredValues) {
     NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
     for (const char* key : {"statusbar", "gradient", "disablebuttonborder"}) defaults.setBool(true, key);

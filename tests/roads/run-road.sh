@@ -55,6 +55,16 @@ if grep -qx '# needs: no-data-folder' "$script"; then
     mkdir -p "$work/home/Library" && echo x > "$work/home/Library/Private Documents" || exit 1
 fi
 
+if grep -qx '# needs: settings-folder' "$script"; then
+    # A folder stands where the settings file would be written.
+    mkdir -p "$work/home/Library/Preferences/Stelvane.json" || exit 1
+fi
+
+if grep -qx '# needs: damaged-settings' "$script"; then
+    # The settings file ends in the middle of its text, as a cut-off write would leave it.
+    mkdir -p "$work/home/Library/Preferences" && printf '{\n  "tiles": 4,\n  "rows' > "$work/home/Library/Preferences/Stelvane.json" || exit 1
+fi
+
 device=$(sed -n 's/^# device: *//p' "$script" | head -n 1)
 device_option=()
 [ -n "$device" ] && device_option=(--device "$device")
@@ -70,6 +80,16 @@ if grep -qx '# needs: seeded-home' "$script"; then
         (1, '127.0.0.1', $port, 0, 15, 'admin', '5ebe2294ecd0e0f08eab7690d2a6ee69'),
         (2, 'localhost', $port, 0, 15, 'admin', '0cc175b9c0f1b6a831c399e269772661'),
         (3, '127.0.0.2', 1, 0, 5, 'admin', '5ebe2294ecd0e0f08eab7690d2a6ee69');" || exit 1
+fi
+
+if grep -q '^# store-before: ' "$script"; then
+    # "# store-before: SQL": the store holds what SQL puts there, as earlier runs (or another
+    # version) would have left it. A first run makes the store when no other step did.
+    store="$work/home/Library/Private Documents/Stelvane.sqlite"
+    if [ ! -e "$store" ]; then
+        "$stelvane" --headless "${device_option[@]}" --script /dev/null --home "$work/home" > /dev/null || exit 1
+    fi
+    sed -n 's/^# store-before: *//p' "$script" | sqlite3 "$store" || exit 1
 fi
 
 if grep -q '^# user-default: ' "$script"; then

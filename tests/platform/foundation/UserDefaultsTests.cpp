@@ -242,6 +242,29 @@ TEST_F(UserDefaults, AFailedWriteKeepsTheChangesPending) {
     EXPECT_EQ(defaults().integerForKey("listenerPort"), 2);
 }
 
+// Why a save failed reaches the caller: the read that left the file alone, or the write itself.
+TEST_F(UserDefaults, AFailedSynchronizeSaysWhy) {
+    const std::string path = defaults().filePath();
+    ASSERT_TRUE(fileManager().createDirectoryAtPath(path, true));
+    NSUserDefaults::resetStandardUserDefaults();
+    defaults().setInteger(2, "listenerPort");
+    NSError error;
+    EXPECT_FALSE(defaults().synchronize(&error));
+    EXPECT_EQ(error.userInfo().get(NSFilePathErrorKey).stringValue(), path);
+    EXPECT_NE(error.description().find("directory"), std::string::npos) << error.description();
+    EXPECT_EQ(defaults().takeSetAsidePath(), std::nullopt);
+
+    ASSERT_TRUE(fileManager().removeItemAtPath(path));
+    NSUserDefaults::resetStandardUserDefaults();
+    defaults().setInteger(3, "listenerPort");
+    NSFileManager::setBeforeRenameHookForTesting([](const std::string&) { return false; });
+    error = NSError();
+    EXPECT_FALSE(defaults().synchronize(&error));
+    NSFileManager::setBeforeRenameHookForTesting(nullptr);
+    EXPECT_EQ(error.userInfo().get(NSFilePathErrorKey).stringValue(), path);
+    EXPECT_FALSE(error.localizedDescription().empty());
+}
+
 TEST_F(UserDefaults, ACorruptFileIsKeptAsideNotOverwritten) {
     const std::string path = defaults().filePath();
     ASSERT_TRUE(fileManager().writeString(path, "{\"listenerPort\": 80", false));
@@ -254,6 +277,9 @@ TEST_F(UserDefaults, ACorruptFileIsKeptAsideNotOverwritten) {
     EXPECT_EQ(names[0].rfind("Stelvane.json.corrupt-", 0), 0u) << names[0];
     const std::string aside = home() + "/Library/Preferences/" + names[0];
     EXPECT_EQ(fileText(aside), "{\"listenerPort\": 80");
+    // Said once, for the application to tell the person where the old file went.
+    EXPECT_EQ(defaults().takeSetAsidePath(), aside);
+    EXPECT_EQ(defaults().takeSetAsidePath(), std::nullopt);
 
     defaults().setInteger(8080, "listenerPort");
     ASSERT_TRUE(defaults().synchronize());

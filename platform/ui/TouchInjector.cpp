@@ -5,6 +5,7 @@
 
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Clock.h"
+#include "platform/ui/UIScrollView.h"
 #include "platform/ui/UIWindow.h"
 
 namespace {
@@ -34,16 +35,35 @@ bool TouchInjector::tapView(const UIView* view, std::string* error) {
     for (const UIView* v = view; v; v = v->superview())
         if (v->isHidden() || v->alpha() < 0.01) return fail("the view is hidden");
     window_.layoutIfNeeded();
-    CGRect inWindow = CGRectIntersection(view->convertRectToView(view->bounds(), nullptr), window_.bounds());
-    if (CGRectIsEmpty(inWindow)) return fail("the view is off screen");
-    CGPoint point{CGRectGetMidX(inWindow), CGRectGetMidY(inWindow)};
+    // What a person can see of the view: every ancestor that clips (a scroll view, a table, a
+    // clipping box) cuts it, and so does the window.
+    CGRect visible = view->convertRectToView(view->bounds(), nullptr);
+    for (const UIView* v = view->superview(); v; v = v->superview()) {
+        if (!v->clipsToBounds() || v == &window_) continue;
+        visible = CGRectIntersection(visible, v->convertRectToView(v->bounds(), nullptr));
+        if (CGRectIsEmpty(visible)) {
+            if (dynamic_cast<const UIScrollView*>(v)) return fail("scrolled out of sight");
+            return fail("clipped out of sight by its " + v->className());
+        }
+    }
+    visible = CGRectIntersection(visible, window_.bounds());
+    if (CGRectIsEmpty(visible)) return fail("the view is off screen");
+    CGPoint point{CGRectGetMidX(visible), CGRectGetMidY(visible)};
     UIEvent probe({});
     UIView* hit = window_.hitTest(point, &probe);
-    // The touch lands on the view, on something inside it, or (for a view that takes no
-    // touches itself, like a label) on the view that holds it.
-    bool reaches = hit && (hit->isDescendantOfView(view) || view->isDescendantOfView(hit));
-    if (!reaches)
-        return fail(hit ? "another view lies over it (" + hit->className() + ")" : "nothing takes touches there");
+    if (!hit) return fail("nothing takes touches there");
+    // The touch lands on the view or on something inside it; a view that takes no touches
+    // itself (a label) is reached through the nearest ancestor that does (its button, its
+    // cell), never through one farther out, which would be pressing somewhere else.
+    bool reaches = hit->isDescendantOfView(view);
+    if (!reaches && !view->isUserInteractionEnabled()) {
+        const UIView* taker = view->superview();
+        while (taker && !taker->isUserInteractionEnabled()) taker = taker->superview();
+        reaches = hit == taker;
+    }
+    if (!reaches && view->isDescendantOfView(hit))
+        return fail("the touch there reaches its " + hit->className() + ", not the view");
+    if (!reaches) return fail("another view lies over it (" + hit->className() + ")");
     return tapAt(point);
 }
 

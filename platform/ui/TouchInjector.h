@@ -21,8 +21,10 @@ public:
 
     // A touch down and up at a point of the window; false when nothing took it.
     bool tapAt(CGPoint point);
-    // A tap in the middle of the view's visible part. False (with the reason) when the view
-    // is not on screen or something else lies over that point.
+    // A tap in the middle of the view's visible part, as clipped by its ancestors and the
+    // window. False (with the reason) when the view is off screen, scrolled or clipped out of
+    // sight, or when the touch there would reach another view than it (or, for a view that
+    // takes no touches, than its nearest ancestor that does).
     bool tapView(const UIView* view, std::string* error = nullptr);
     // Down at one point, moves in steps, up at the other.
     bool drag(CGPoint from, CGPoint to, int steps = 10);

@@ -3,6 +3,8 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIGestureRecognizer.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIScrollView.h"
 #include "platform/ui/UISwitch.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/UITextField.h"
@@ -71,6 +73,41 @@ TEST_F(TouchTest, DisabledCoveredOrIgnoredButtonsDoNotFire) {
     app.endIgnoringInteractionEvents();
     EXPECT_TRUE(driver.tapAt(160, 122));
     EXPECT_EQ(taps, 1);
+}
+
+TEST_F(TouchTest, ATapReachesAViewOnlyWhereAPersonCouldTouchIt) {
+    // A button below what its scroll view shows lies, in the window, where something else
+    // is: the tap fails instead of landing there.
+    int taps = 0;
+    auto scroller = std::make_shared<UIScrollView>(CGRectMake(0, 0, 300, 200));
+    scroller->setContentSize({300, 600});
+    auto save = button("Save", CGRectMake(20, 400, 120, 44), &taps);
+    scroller->addSubview(save);
+    root->view()->addSubview(scroller);
+    TouchInjector touch(driver.window());
+    std::string why;
+    EXPECT_FALSE(touch.tapView(save.get(), &why));
+    EXPECT_EQ(why, "scrolled out of sight");
+    scroller->setContentOffset({0, 300});
+    EXPECT_TRUE(touch.tapView(save.get(), &why)) << why;
+    EXPECT_EQ(taps, 1);
+
+    // A label reaches what holds it only when that holder is the nearest one taking touches:
+    // one drawn outside its box (which takes touches) would be pressing the box's holder.
+    auto holder = std::make_shared<UIView>(CGRectMake(0, 300, 400, 300));
+    auto box = std::make_shared<UIView>(CGRectMake(0, 0, 100, 40));
+    auto inside = std::make_shared<UILabel>(CGRectMake(0, 0, 80, 30));
+    auto outside = std::make_shared<UILabel>(CGRectMake(150, 150, 80, 30));
+    box->addSubview(inside);
+    box->addSubview(outside);
+    holder->addSubview(box);
+    root->view()->addSubview(holder);
+    EXPECT_TRUE(touch.tapView(inside.get(), &why)) << why;
+    EXPECT_FALSE(touch.tapView(outside.get(), &why));
+    EXPECT_NE(why.find("reaches its"), std::string::npos) << why;
+    // A box that takes no touches hands them to the next holder out.
+    box->setUserInteractionEnabled(false);
+    EXPECT_TRUE(touch.tapView(outside.get(), &why)) << why;
 }
 
 class RecordingView : public UIView {

@@ -37,15 +37,28 @@ std::shared_ptr<FormRadioElement> FormRadioElement::initWithItems(Array items, s
     return element;
 }
 
+std::shared_ptr<FormRadioElement> FormRadioElement::initWithItems(Array items, std::int64_t selected,
+                                                                  std::vector<std::string> imageNames) {
+    auto element = std::make_shared<FormRadioElement>();
+    element->initWithItems(std::move(items), selected, std::nullopt, std::move(imageNames), true);
+    return element;
+}
+
 std::shared_ptr<FormRadioElement> FormRadioElement::initWithDict(const Dictionary& items, std::int64_t selected,
                                                                  std::optional<std::string> title) {
+    return initWithDict(items, selected, std::move(title), {});
+}
+
+std::shared_ptr<FormRadioElement> FormRadioElement::initWithDict(const Dictionary& items, std::int64_t selected,
+                                                                 std::optional<std::string> title,
+                                                                 std::vector<std::string> imageNames) {
     Array keys, values;
     for (const auto& [key, value] : items) {
         keys.push_back(Value(key));
         values.push_back(value);
     }
     auto element = std::make_shared<FormRadioElement>();
-    element->initWithItems(std::move(keys), selected, std::move(title), {}, true);
+    element->initWithItems(std::move(keys), selected, std::move(title), std::move(imageNames), true);
     element->values_ = std::move(values);
     return element;
 }

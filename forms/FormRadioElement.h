@@ -24,10 +24,17 @@ public:
                                                            std::vector<std::string> imageNames);
     // initWithItems:selected: starts with nothing chosen (the list still scrolls to `selected`).
     static std::shared_ptr<FormRadioElement> initWithItems(Array items, std::int64_t selected);
+    // initWithItems:selected:images: the same, with the rows' image names.
+    static std::shared_ptr<FormRadioElement> initWithItems(Array items, std::int64_t selected,
+                                                           std::vector<std::string> imageNames);
     // initWithDict:selected:title: the keys are the items, the values what is fetched;
     // nothing chosen.
     static std::shared_ptr<FormRadioElement> initWithDict(const Dictionary& items, std::int64_t selected,
                                                           std::optional<std::string> title);
+    // initWithDict:selected:title:images:
+    static std::shared_ptr<FormRadioElement> initWithDict(const Dictionary& items, std::int64_t selected,
+                                                          std::optional<std::string> title,
+                                                          std::vector<std::string> imageNames);
 
     // Fills an element made by a kind's own factory (the segmented element).
     void initWithItems(Array items, std::int64_t selected, std::optional<std::string> title, std::vector<std::string> imageNames,

@@ -61,7 +61,9 @@ struct StringsTable {
 };
 
 // Guards cachedTables and keyRecorder. The main queue looks texts up; so does the export's global
-// queue, when the spreadsheet writer refuses a grid that grew too large while a name was chosen.
+// queue, when the spreadsheet writer refuses a grid that grew too large while a name was chosen;
+// and so do the sockets' queues, which word their errors from the "AsyncSocket" table when a
+// read or a write fails (in the app, the listener's connection queue whenever a client hangs up).
 std::mutex stringTablesMutex;
 LocalizedStrings::KeyRecorder keyRecorder;
 // By bundle folder and table name ("" for the default table).

@@ -1,10 +1,11 @@
 #include "foundation/StringEncryption.h"
 
 #include <cstring>
-
+#include <string>
 
 #include "foundation/CryptoHelper.h"
 #include "platform/crypto/Digest.h"
+#include "platform/foundation/ErrorLog.h"
 #include "platform/foundation/UTF16.h"
 #include "platform/foundation/UTF8.h"
 
@@ -44,6 +45,9 @@ std::optional<Bytes> StringEncryption::decrypt(const Bytes& data, const Bytes& k
 std::optional<Bytes> StringEncryption::doCipher(const Bytes& data, const Bytes& key, int operation,
                                                 CipherOptions* padding) const {
     CipherOptions options = padding ? *padding : 0;
+    // What a failed log-on's debug log needs to tell a short key or a wrong padding apart.
+    logLine("doCipher: key length: " + std::to_string(key.size()));
+    logLine("pkcs7: " + std::to_string(options));
     if (operation == 0 && options != CipherOptionECBMode) {
         options = data.size() % AESBlockSize ? CipherOptionPKCS7Padding : 0;
         if (padding) *padding = options;

@@ -29,20 +29,23 @@ std::string unknownServersMessage(const std::map<std::int64_t, std::size_t>& unk
         return LocalizedStrings::getMessageWithFormat(
             "A saved server of type %@ could not be shown: this version does not know that type; it is kept in the store.",
             {Value(types)});
+    if (unknown.size() == 1)
+        return LocalizedStrings::getMessageWithFormat(
+            "%@ saved servers of type %@ could not be shown: this version does not know that type; they are kept in the store.",
+            {Value(static_cast<long long>(count)), Value(types)});
     return LocalizedStrings::getMessageWithFormat(
-        "%@ saved servers of type %@ could not be shown: this version does not know that type; they are kept in the store.",
+        "%@ saved servers of types %@ could not be shown: this version does not know those types; they are kept in the store.",
         {Value(static_cast<long long>(count)), Value(types)});
 }
 
 }  // namespace
 
+std::weak_ptr<NSManagedObjectContext> ModuleServersDataController::toldOfUnknownServers_;
+
 void ModuleServersDataController::tellOfUnknownServers() {
     NSManagedObjectContextPtr context = currentContext();
-    if (!context) return;
-    // Once per store opened: every list of every module would otherwise say it again.
-    static std::weak_ptr<NSManagedObjectContext> told;
-    if (told.lock() == context) return;
-    told = context;
+    if (!context || toldOfUnknownServers_.lock() == context) return;
+    toldOfUnknownServers_ = context;
     std::map<std::int64_t, std::size_t> unknown;
     for (const Value& record : executeWithErrorHandling(*context, Server::GetFetchRequest())) {
         auto server = record.asObjectOf<Server>();

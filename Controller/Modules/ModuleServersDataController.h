@@ -18,6 +18,8 @@
 #include "foundation/Server.h"
 #include "screens/ServerDataController.h"
 
+class NSManagedObjectContext;
+
 class ModuleServersDataController : public ServerDataController {
 public:
     // The module of that application id; the tiles show `image`.
@@ -37,9 +39,6 @@ public:
     // Logs on with the tapped server.
     void getToken(const Value& row) override;
 
-    // That alert: how many such servers and their types; once per store, nothing when there are none.
-    static void tellOfUnknownServers();
-
 protected:
     // The messages of the broken rules, in the order they are shown.
     virtual std::vector<std::string> validationMessages(const Server& server) = 0;
@@ -55,6 +54,12 @@ protected:
     const ServerModule& module() const { return module_; }
 
 private:
+    // The alert of loadData: how many such servers and their types; nothing when there are none.
+    static void tellOfUnknownServers();
+    // The store last told of: every module's list loads on the same store, and one alert is
+    // enough for all of them until another store is opened.
+    static std::weak_ptr<NSManagedObjectContext> toldOfUnknownServers_;
+
     const ServerModule& module_;
     std::string image_;
 };

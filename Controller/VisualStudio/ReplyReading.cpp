@@ -7,11 +7,15 @@
 
 namespace {
 
+// Only called with fewer values than expected: one expected means none came.
 void tellShort(const std::string& method, std::size_t holds, std::size_t expected) {
-    MessageHelper::ShowMessage(LocalizedStrings::getMessageWithFormat("The answer to \"%@\" holds %@ values; %@ were expected.",
-                                                                      {Value(method), Value(std::uint64_t(holds)),
-                                                                       Value(std::uint64_t(expected))}),
-                               true);
+    MessageHelper::ShowMessage(
+        expected == 1 ? LocalizedStrings::getMessageWithFormat("The answer to \"%@\" holds no value; one was expected.",
+                                                               {Value(method)})
+                      : LocalizedStrings::getMessageWithFormat("The answer to \"%@\" holds %@ of the %@ values expected.",
+                                                               {Value(method), Value(std::uint64_t(holds)),
+                                                                Value(std::uint64_t(expected))}),
+        true);
 }
 
 std::vector<std::string> splitAtLineBreaks(const std::string& text) {

@@ -35,12 +35,18 @@ std::optional<NSError> XlsExport::refusal(std::uint64_t rowCount, std::size_t co
 
 std::string XlsExport::alteredCellsMessage(const AlteredCells& altered) {
     std::string message;
-    if (altered.cut > 0)
+    if (altered.cut == 1)
+        message = LocalizedStrings::getLocalizedString("A cell was cut to 32,767 characters; CSV keeps it whole.");
+    else if (altered.cut > 1)
         message = LocalizedStrings::getMessageWithFormat("%@ cells were cut to 32,767 characters; CSV keeps them whole.", {altered.cut});
     if (altered.withNul > 0) {
         if (!message.empty()) message += "\n";
-        message += LocalizedStrings::getMessageWithFormat(
-            "%@ cells held NUL characters, which the spreadsheet shows as \"�\"; CSV keeps them.", {altered.withNul});
+        message += altered.withNul == 1
+                       ? LocalizedStrings::getLocalizedString(
+                             "A cell held NUL characters, which the spreadsheet shows as \"�\"; CSV keeps them.")
+                       : LocalizedStrings::getMessageWithFormat(
+                             "%@ cells held NUL characters, which the spreadsheet shows as \"�\"; CSV keeps them.",
+                             {altered.withNul});
     }
     return message;
 }

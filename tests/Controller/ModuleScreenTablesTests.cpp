@@ -86,7 +86,7 @@ Fields expectedFields(const Value& row, const std::string& application, const st
     return fields;
 }
 
-TEST(ModuleScreenTables, EveryRecordMatchesThePart) {
+TEST(ModuleScreenTables, EveryRowOpensTheRecordItsTranscriptionGives) {
     const std::map<std::string, std::size_t> rowCounts = {
         {APP_MYSQL, 25}, {APP_POSTGRESQL, 27}, {APP_SQLSERVER, 67}, {APP_ORACLE, 33}, {APP_DB2, 35}};
     OpeningChain chain(makeOpener());

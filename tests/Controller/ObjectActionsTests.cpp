@@ -48,7 +48,7 @@ protected:
 constexpr const char* kSqlTable = "Dornvale.Bridge.Sql.Table, Dornvale.Bridge.Sql";
 constexpr const char* kSqlScript = "Dornvale.Bridge.Sql.Script, Dornvale.Bridge.Sql";
 
-TEST_F(ObjectActions, SendTheListOfThePart) {
+TEST_F(ObjectActions, ScriptAsksTheBridgeForTheSelectedObjectsScriptAndOpensItInQueryStudio) {
     struct Case {
         std::string name;
         std::string savedServers;

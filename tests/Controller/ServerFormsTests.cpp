@@ -170,7 +170,7 @@ TEST_F(ServerForms, ServersOfAnUnknownTypeAreToldOfOnceAndKept) {
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_EQ(alerts()[0].title, "Information");
     EXPECT_EQ(alerts()[0].message,
-              "3 saved servers of type 12, 42 could not be shown: this version does not know that type; they are kept in "
+              "3 saved servers of types 12, 42 could not be shown: this version does not know those types; they are kept in "
               "the store.");
     EXPECT_TRUE(driver.viewWithText("known"));
     ASSERT_TRUE(driver.pressAlertButton("OK"));

@@ -3,6 +3,7 @@
 #include "forms/FormButtonElement.h"
 #include "forms/FormEntryElement.h"
 #include "forms/FormLabelElement.h"
+#include "forms/FormRadioElement.h"
 #include "forms/FormRootElement.h"
 #include "forms/FormSection.h"
 #include "forms/NSMutableArray+ArrayExtensions.h"
@@ -258,6 +259,36 @@ TEST(EntryElement, InitialisersSetTheirTraits) {
     FormButtonElement button("Save");
     EXPECT_TRUE(button.isEnabled());
     EXPECT_EQ(button.title(), "Save");
+}
+
+TEST(RadioElement, TheUnchosenInitialisersKeepTheirImagesValuesAndTitle) {
+    const Array items{Value("Tiles"), Value("Grid")};
+    Dictionary dict;
+    dict.set("Tiles", Value("t"));
+    dict.set("Grid", Value("g"));
+    const std::vector<std::string> images{"TilesIcon", "GridIcon"};
+    struct Case {
+        const char* name;
+        FormRadioElementPtr element;
+        std::vector<std::string> images;
+        std::optional<Array> values;
+        std::string title;
+    };
+    const Case cases[] = {
+        {"items", FormRadioElement::initWithItems(items, 1), {}, std::nullopt, ""},
+        {"items and images", FormRadioElement::initWithItems(items, 1, images), images, std::nullopt, ""},
+        {"dictionary", FormRadioElement::initWithDict(dict, 1, "View"), {}, Array{Value("t"), Value("g")}, "View"},
+        {"dictionary and images", FormRadioElement::initWithDict(dict, 1, "View", images), images,
+         Array{Value("t"), Value("g")}, "View"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.element->selected(), -1);
+        EXPECT_EQ(c.element->items(), items);
+        EXPECT_EQ(c.element->itemsImageNames(), c.images);
+        EXPECT_EQ(c.element->values(), c.values);
+        EXPECT_EQ(c.element->title(), c.title);
+    }
 }
 
 TEST(EntryElement, FetchesItsTextUnderItsKey) {

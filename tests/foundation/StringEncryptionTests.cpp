@@ -6,6 +6,7 @@
 #include "foundation/NSData+AES256.h"
 #include "foundation/NSString+MD5.h"
 #include "foundation/StringEncryption.h"
+#include "platform/foundation/ErrorLog.h"
 #include "tests/support/BytesTesting.h"
 
 namespace {
@@ -94,6 +95,16 @@ TEST(StringEncryption, RawCipherRewritesPaddingOnEncryption) {
     // A partial block without padding fails at the end rather than being dropped.
     CipherOptions none = 0;
     EXPECT_EQ(cipher.decrypt(Bytes(20, 1), key, &none), std::nullopt);
+}
+
+TEST(StringEncryption, EachRawCipherCallLogsItsKeyLengthAndThePaddingAsGiven) {
+    const StringEncryption cipher;
+    ErrorLogCapture log;
+    CipherOptions options = 0;
+    ASSERT_TRUE(cipher.encrypt(Bytes(5, 0x41), bytesOf("ab"), &options));  // rewritten to 1 after the lines
+    EXPECT_EQ(StringEncryption::DecryptString("not a ciphertext", "0123456789abcdefXYZ"), std::nullopt);
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"doCipher: key length: 2", "pkcs7: 0",
+                                                     "doCipher: key length: 16", "pkcs7: 1"}));
 }
 
 TEST(StringEncryption, RawKeyIsSixteenBytesZeroFilledWhenShort) {

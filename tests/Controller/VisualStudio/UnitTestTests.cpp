@@ -175,7 +175,7 @@ TEST_F(UnitTestTest, RepliesWithFewerTablesGiveAPlainPieOrSaySoInsteadOfAChart) 
     settle(driver);
     EXPECT_EQ(tab->topViewController(), results);
     ASSERT_EQ(alerts().size(), 1u);
-    EXPECT_EQ(alerts()[0].message, "The answer to \"RunUnitTest\" holds 1 values; 2 were expected.");
+    EXPECT_EQ(alerts()[0].message, "The answer to \"RunUnitTest\" holds 1 of the 2 values expected.");
 }
 
 }  // namespace

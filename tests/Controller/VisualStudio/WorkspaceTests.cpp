@@ -86,7 +86,7 @@ TEST_F(WorkspaceTest, AReplyWithTooFewValuesOpensNothingAndSaysWhy) {
     ASSERT_TRUE(waitForCall(driver, "DownloadFileContent"));
     EXPECT_TRUE(sourcePages().empty());
     ASSERT_EQ(alerts().size(), 1u);
-    EXPECT_EQ(alerts()[0].message, "The answer to \"DownloadFileContent\" holds 1 values; 3 were expected.");
+    EXPECT_EQ(alerts()[0].message, "The answer to \"DownloadFileContent\" holds 1 of the 3 values expected.");
 }
 
 TEST_F(WorkspaceTest, DecompiledCodeOpensReadOnlyAndIsNeverSaved) {

@@ -247,7 +247,7 @@ TEST_F(ReportControllerTest, CellsTheSpreadsheetAlteredAreToldInOneAlertAfterThe
     ASSERT_TRUE(settled());
     ASSERT_EQ(screen->saves.size(), 1u);
     EXPECT_EQ(messages(), std::vector<std::string>{"2 cells were cut to 32,767 characters; CSV keeps them whole.\n"
-                                                   "1 cells held NUL characters, which the spreadsheet shows as \"\xEF\xBF\xBD\"; CSV keeps them."});
+                                                   "A cell held NUL characters, which the spreadsheet shows as \"\xEF\xBF\xBD\"; CSV keeps them."});
 }
 
 TEST_F(ReportControllerTest, APdfSaveHidesTheIndicatorOnlyWhenThePdfIsDone) {

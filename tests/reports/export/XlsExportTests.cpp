@@ -130,7 +130,8 @@ TEST_F(XlsExportTest, CellsLongerThanACellHoldsAreCutAndCounted) {
     EXPECT_EQ(rows[1][0].asString(), std::string(32767, 'a'));
     EXPECT_EQ(rows[1][1].asString().size(), 32767u);
     EXPECT_EQ(rows[2][0].asString(), accents);
-    EXPECT_EQ(XlsExport::alteredCellsMessage(altered), "1 cells were cut to 32,767 characters; CSV keeps them whole.");
+    EXPECT_EQ(XlsExport::alteredCellsMessage(altered), "A cell was cut to 32,767 characters; CSV keeps it whole.");
+    EXPECT_EQ(XlsExport::alteredCellsMessage({2, 0}), "2 cells were cut to 32,767 characters; CSV keeps them whole.");
 }
 
 // A NUL character ended the cell's text in the sheet, silently: the text is kept whole, the
@@ -149,9 +150,9 @@ TEST_F(XlsExportTest, NulCharactersAreReplacedAndCountedWithTheCutCells) {
     EXPECT_EQ(rows[1][1].asString(), "\xEF\xBF\xBD");
     EXPECT_EQ(rows[2][1].asString(), "plain");
     EXPECT_EQ(XlsExport::alteredCellsMessage(altered),
-              "1 cells were cut to 32,767 characters; CSV keeps them whole.\n"
+              "A cell was cut to 32,767 characters; CSV keeps it whole.\n"
               "3 cells held NUL characters, which the spreadsheet shows as \"\xEF\xBF\xBD\"; CSV keeps them.");
-    EXPECT_EQ(XlsExport::alteredCellsMessage({0, 1}), "1 cells held NUL characters, which the spreadsheet shows as \"\xEF\xBF\xBD\"; CSV keeps them.");
+    EXPECT_EQ(XlsExport::alteredCellsMessage({0, 1}), "A cell held NUL characters, which the spreadsheet shows as \"\xEF\xBF\xBD\"; CSV keeps them.");
 }
 
 // The workbook went through a file in a temporary folder: where none could be made, there was

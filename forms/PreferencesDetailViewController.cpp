@@ -76,8 +76,8 @@ Value itemOf(const Dictionary& values, const char* key) {
     return value ? *value : Value();
 }
 
-// The system's own words for why a file could not be written ("is a directory"), to end a
-// sentence that already names the file.
+// The system's own words for why a file could not be written, as it gives them ("I/O error",
+// "Is a directory"): they fill a sentence of their own, so their case stays.
 std::string reasonOf(const NSError& error) {
     std::string reason;
     if (const Value& underlying = error.userInfo().get(NSUnderlyingErrorKey); underlying.isDictionary())
@@ -87,7 +87,6 @@ std::string reasonOf(const NSError& error) {
     if (reason.empty()) reason = error.localizedFailureReason();
     if (reason.empty()) reason = error.localizedDescription();
     while (!reason.empty() && reason.back() == '.') reason.pop_back();
-    if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] = char(reason[0] - 'A' + 'a');
     return reason;
 }
 
@@ -192,16 +191,18 @@ std::optional<bool> PreferencesDetailViewController::Save(const Value& values) {
     NSError failure;
     if (!defaults.synchronize(&failure)) {
         // The form stays open with what was typed; the changes stay pending for a later save.
-        MessageHelper::ShowMessage(
-            LocalizedStrings::getMessageWithFormat("The settings could not be saved in the file “%@”: %@.",
-                                                   {Value(defaults.filePath()), Value(reasonOf(failure))}),
-            true);
+        MessageHelper::ShowMessage(saveFailureMessage(defaults.filePath(), failure), true);
         return false;
     }
 
     MessageHelper::ShowMessage(LocalizedStrings::PreferencesUpdated(), false);
     Theme::reloadStyle();
     return true;
+}
+
+std::string PreferencesDetailViewController::saveFailureMessage(const std::string& path, const NSError& error) {
+    return LocalizedStrings::getMessageWithFormat("The settings could not be saved in the file “%@”. The system reported: %@.",
+                                                  {Value(path), Value(reasonOf(error))});
 }
 
 void PreferencesDetailViewController::onDefaults(const Value&) {
@@ -237,8 +238,15 @@ void PreferencesDetailViewController::restyleScreen(UIViewController& controller
     if (!controller.isViewLoaded()) return;
     if (auto* grid = dynamic_cast<MainCollectionViewController*>(&controller)) {
         grid->setBackGround();
-        grid->refreshGrid();
+        // A fresh row view of the same class builds its cells in the new colours.
+        if (const RowViewContollerPtr& rows = grid->rowViewContoller()) {
+            const auto rowView = Class<RowViewContoller>::named(rows->className());
+            if (rowView.isRegistered()) grid->changeRowViewController(rowView);
+            else grid->refreshGrid();
+        }
     }
-    if (auto* screen = dynamic_cast<BaseViewController*>(&controller))
+    if (auto* screen = dynamic_cast<BaseViewController*>(&controller)) {
         if (const ToolBarPtr& toolbar = screen->toolBar()) toolbar->ShowToolBar(*screen);
+        if (const ToolBarPtr& top = screen->toptoolBar()) top->showTopBar(*screen);
+    }
 }

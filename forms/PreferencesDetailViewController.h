@@ -45,11 +45,15 @@ public:
     // A sent mail takes the log with it; the composer closes either way.
     void mailComposeControllerDidFinishWithResult(MFMailComposeViewController& controller, MFMailComposeResult result,
                                                   const std::optional<NSError>& error) override;
+    // What a save that could not write the settings file says: the file, and the system's
+    // reason in its own words.
+    static std::string saveFailureMessage(const std::string& path, const NSError& error);
     // 600 wide; 800 tall in portrait (850 while debugging), 600 in landscape.
     CGSize popupContentSize() const override;
 
     // What a restyle adds for each screen on the stack: grids take their background again
-    // and redraw, screens with a toolbar build it again. Installed as the theme's restyle hook.
+    // and rebuild their grid with a new row view of the same class, screens with a toolbar or
+    // a top toolbar build them again. Installed as the theme's restyle hook.
     static void restyleScreen(UIViewController& controller);
 
 private:

@@ -11,11 +11,16 @@
 #include "foundation/UIImage+Themed.h"
 #include "platform/ui/UIAppearance.h"
 #include "platform/ui/UIBarButtonItem.h"
+#include "platform/ui/UIDevice.h"
 #include "platform/ui/UIGraphics.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UISearchBar.h"
 #include "platform/ui/UISwitch.h"
 #include "platform/ui/UITextField.h"
+#include "platform/ui/UITextView.h"
 #include "platform/ui/UIToolbar.h"
+#include "support/colour/UIColor+Extras.h"
 
 namespace {
 
@@ -23,15 +28,6 @@ namespace {
 // status bar and switches the single-precision value widened (0.800000011920929).
 constexpr double kLight = 0.8;
 constexpr double kLightSingle = double(0.8f);
-
-// 0.2126 R + 0.7152 G + 0.0722 B with single-precision coefficients and no gamma; a grey
-// counts with R = G = B, a colour without components as 0.
-// Stands in for the colour utilities' luminance until they land.
-double luminance(const UIColor& color) {
-    double red, green, blue, alpha;
-    if (!color.getRed(&red, &green, &blue, &alpha)) return 0;
-    return 0.2126f * red + 0.7152f * green + 0.0722f * blue;
-}
 
 // |lum(a) - lum(b)| taken in single precision.
 float luminanceDistance(const UIColor& a, const UIColor& b) { return std::fabs(float(luminance(a)) - float(luminance(b))); }
@@ -51,20 +47,24 @@ long nextRandom() {
     return ::random();
 }
 
-// Each component random() x x x 2^-63: below x x 2^-32, so black for the values the theme
-// passes. Stands in for the colour utilities' randomDarkColor: until they land.
-UIColor randomDarkColor(double x) {
-    const double red = std::ldexp(double(nextRandom()) * x, -63);
-    const double green = std::ldexp(double(nextRandom()) * x, -63);
-    const double blue = std::ldexp(double(nextRandom()) * x, -63);
+// The theme draws its random colours on its own scale, not the colour library's: each
+// component is random() x x x 2^-63 (below x x 2^-32), so the dark colour is black and the
+// light one a grey at 1 - x, whatever the draw. The library spreads its draws over [0, x] and
+// [1 - x, 1], which would give a light-on-light theme bar buttons and a replaced highlight
+// of a different, possibly unreadable, colour at every reload.
+double randomShare(double x) { return std::ldexp(double(nextRandom()) * x, -63); }
+
+UIColor themeRandomDarkColor(double x) {
+    const double red = randomShare(x);
+    const double green = randomShare(x);
+    const double blue = randomShare(x);
     return UIColor::colorWithRed(red, green, blue, 1);
 }
 
-// Each component 1 - x + random() x x x 2^-63: a grey at 1 - x.
-UIColor randomLightColor(double x) {
-    const double red = 1 - x + std::ldexp(double(nextRandom()) * x, -63);
-    const double green = 1 - x + std::ldexp(double(nextRandom()) * x, -63);
-    const double blue = 1 - x + std::ldexp(double(nextRandom()) * x, -63);
+UIColor themeRandomLightColor(double x) {
+    const double red = 1 - x + randomShare(x);
+    const double green = 1 - x + randomShare(x);
+    const double blue = 1 - x + randomShare(x);
     return UIColor::colorWithRed(red, green, blue, 1);
 }
 
@@ -77,6 +77,11 @@ UIFont font(const char* name, double size) { return UIFont::fontWithName(name, s
 PreferencesPtr preferences() {
     if (auto current = QuorAppDelegate::ApplicationDelegate()->currentPreferences()) return current;
     return std::make_shared<Preferences>();
+}
+
+UISearchBar* searchBarOf(const UIViewController& controller) {
+    auto* screen = dynamic_cast<const ThemedSearchBarScreen*>(&controller);
+    return screen ? screen->themedSearchBar() : nullptr;
 }
 
 std::function<void(UIViewController&)>& restyleHook() {
@@ -118,7 +123,7 @@ void Theme::loadStyle() {
     dimmedToolbarColor_ = darker(bar);
     imageColor_ = image;
 
-    if (luminance(bar) > kLight) toolbarButtonColor_ = luminance(image) < kLight ? image : randomDarkColor(0.5);
+    if (luminance(bar) > kLight) toolbarButtonColor_ = luminance(image) < kLight ? image : themeRandomDarkColor(0.5);
     else toolbarButtonColor_ = white;
 
     ButtonBackGround_ = resizableImageWithCapInsets2(getRectangle(toolbarButtonColor_, toolbarColor_, {51, 27}, 2.5),
@@ -133,7 +138,7 @@ void Theme::loadStyle() {
     AnimateColor_ = darker(base);
 
     if (luminance(tiles) <= kLight) MetroRowLabelForeColor_ = white;
-    else if (luminance(base) >= kLight) MetroRowLabelForeColor_ = randomDarkColor(0.5);
+    else if (luminance(base) >= kLight) MetroRowLabelForeColor_ = themeRandomDarkColor(0.5);
     else MetroRowLabelForeColor_ = luminance(base) > luminance(RowHighLightColor_) ? base : darker(base);
 
     // A highlight too close to the captions or the tiles, or too light for them, would not be
@@ -142,7 +147,7 @@ void Theme::loadStyle() {
                           (luminance(tiles) > kLight || luminance(MetroRowLabelForeColor_) > kLight);
     if (luminanceDistance(RowHighLightColor_, MetroRowLabelForeColor_) < 0.08f ||
         luminanceDistance(RowHighLightColor_, tiles) < 0.08f || tooLight) {
-        RowHighLightColor_ = darker(randomLightColor(0.4f));
+        RowHighLightColor_ = darker(themeRandomLightColor(0.4f));
         AnimateColor_ = darker(RowHighLightColor_);
     }
 
@@ -220,19 +225,33 @@ void Theme::applyiOS7Style(UIViewController& controller) {
     bar->setBarTintColor(toolbarColor_);
     bar->setBarStyle(UIBarStyle::Black);
 
+    if (UISearchBar* search = searchBarOf(controller)) {
+        search->setBarTintColor(toolbarColor_);
+        search->setTintColor(buttonTitleColor_);
+        if (UIDevice::currentDevice().systemMajorVersion() >= 13)
+            search->searchField()->setBackgroundColor(colorFromComponents(ColorPalette::white()));
+    }
+    // The Cancel of search bars; this platform's bar buttons have no background image to clear
+    // (the button-border preference always answers YES). A Cancel already made keeps what it
+    // first took from the defaults, so a restyle sets it too: white on a white bar would vanish.
+    const NSTextAttributes items = buttonTextAttributes();
+    if (UISearchBar* search = searchBarOf(controller)) search->cancelItem()->setTitleTextAttributes(items, UIControlStateNormal);
+    UIAppearance::setWhenContainedIn<UIBarButtonItem, UISearchBar>(
+        "titleTextAttributes", [items](UIBarButtonItem& item) { item.setTitleTextAttributes(items, UIControlStateNormal); });
+
     applyiOS7StyleForToolbar(*navigation->toolbar());
 
     bar->setTitleTextAttributes(navbarTitleTextAttributes());
     applyStyleToNavigatioBar(*bar);
 
     // Back buttons and other items of navigation bars.
-    const NSTextAttributes items = buttonTextAttributes();
     UIAppearance::setWhenContainedIn<UIBarButtonItem, UINavigationBar>(
         "titleTextAttributes", [items](UIBarButtonItem& item) { item.setTitleTextAttributes(items, UIControlStateNormal); });
 
     controller.view()->setTintColor(toolbarColor_);
     const UIColor caret = imageColor_, switchTint = buttonTitleColor_;
     UIAppearance::set<UITextField>("tintColor", [caret](UITextField& field) { field.setTintColor(caret); });
+    UIAppearance::set<UITextView>("tintColor", [caret](UITextView& text) { text.setTintColor(caret); });
     UIAppearance::set<UISwitch>("onTintColor", [switchTint](UISwitch& control) { control.setOnTintColor(switchTint); });
 }
 
@@ -241,18 +260,27 @@ void Theme::applyStyleImage(UIViewController& controller) {
     if (!navigation) return;
     UINavigationBar* bar = navigation->navigationBar();
     UIToolbar* toolbar = navigation->toolbar();
+    UISearchBar* search = searchBarOf(controller);
     if (preferences()->gradient()) {
         bar->setBackgroundImage(nullptr);
         toolbar->setBackgroundImage(nullptr);
+        if (search) search->setBackgroundImage(nullptr);
         bar->setTintColor(toolbarColor_);
         toolbar->setTintColor(toolbarColor_);
+        if (search) search->setTintColor(toolbarColor_);
     } else {
         bar->setTintColor(std::nullopt);
         toolbar->setTintColor(std::nullopt);
+        if (search) search->setTintColor(std::nullopt);
         UIImagePtr background = resizableImageWithCapInsets2(barthemedimageNamed("bg_navbar"), UIEdgeInsetsMake(10, 10, 10, 10));
         bar->setBackgroundImage(background);
         toolbar->setBackgroundImage(background);
+        if (search) search->setBackgroundImage(background);
     }
+    // The way back from the next screen, on the theme's button.
+    auto back = UIBarButtonItem::initWithTitle(controller.navigationItem()->title(), UIBarButtonItemStyle::Plain, {});
+    back->setBackButtonBackgroundImage(ButtonBackGround_, UIControlStateNormal);
+    controller.navigationItem()->setBackBarButtonItem(back);
     NSTextAttributes titles = bar->titleTextAttributes();
     titles.foregroundColor = toolbarButtonColor_;
     bar->setTitleTextAttributes(titles);

@@ -21,12 +21,22 @@
 #include "platform/ui/UIImage.h"
 
 class UINavigationBar;
+class UISearchBar;
 class UISwitch;
 class UIToolbar;
 class UIViewController;
 
 class Theme;
 using ThemePtr = std::shared_ptr<Theme>;
+
+// A screen whose search bar is styled with its bars: the grid screens, which live in a
+// layer above the theme.
+class ThemedSearchBarScreen {
+public:
+    virtual ~ThemedSearchBarScreen() = default;
+    // nullptr while the screen has none.
+    virtual UISearchBar* themedSearchBar() const = 0;
+};
 
 class Theme {
 public:
@@ -53,9 +63,11 @@ public:
     // ----- Styling a screen (nothing happens when it has no navigation controller) -----
 
     void applyStyle(UIViewController& controller);
+    // Its navigation bar, toolbar and (on a grid screen) search bar in the bar colour; back
+    // buttons, bar buttons in search bars, carets and switches from then on.
     void applyiOS7Style(UIViewController& controller);
     // Bars drawn from the bar-themed "bg_navbar" image (or tinted, with the gradient
-    // preference on).
+    // preference on), and a back item drawn on ButtonBackGround.
     void applyStyleImage(UIViewController& controller);
 
     // ----- Styling one control -----

@@ -16,6 +16,7 @@
 
 #include "bridge/ResponseColumn.h"
 #include "bridge/ResponseRow.h"
+#include "foundation/Theme.h"
 #include "screens/CollectionViewController.h"
 #include "screens/MenuItem.h"
 
@@ -24,7 +25,8 @@ using MainCollectionViewControllerPtr = std::shared_ptr<MainCollectionViewContro
 
 class MainCollectionViewController : public CollectionViewController,
                                      public HorizontalPickerViewDataSource,
-                                     public HorizontalPickerViewDelegate {
+                                     public HorizontalPickerViewDelegate,
+                                     public ThemedSearchBarScreen {
 public:
     // The read-only form of a response row, ready to push: the forms register it at start-up.
     using RowDetailMaker = std::function<UIViewControllerPtr(const std::string& title, const std::vector<ResponseColumnPtr>& columns,
@@ -34,6 +36,8 @@ public:
 
     std::string className() const override { return "MainCollectionViewController"; }
     MainCollectionViewControllerPtr mainSelf() { return std::static_pointer_cast<MainCollectionViewController>(self()); }
+    // The theme colours the grid's search bar with its bars.
+    UISearchBar* themedSearchBar() const override { return searchBar(); }
 
     // Alone on its stack without a screen, it is the bridge list; titled by its data controller.
     void initProperties() override;

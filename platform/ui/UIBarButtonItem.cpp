@@ -103,6 +103,18 @@ void UIBarButtonItem::setTitleTextAttributes(std::optional<NSTextAttributes> att
     changed();
 }
 
+UIImagePtr UIBarButtonItem::backButtonBackgroundImageForState(unsigned state) const {
+    auto it = backBackgrounds_.find(state);
+    return it == backBackgrounds_.end() ? nullptr : it->second;
+}
+
+void UIBarButtonItem::setBackButtonBackgroundImage(UIImagePtr image, unsigned state) {
+    noteExplicitlySet("backButtonBackgroundImage");
+    if (image) backBackgrounds_[state] = std::move(image);
+    else backBackgrounds_.erase(state);
+    changed();
+}
+
 void UIBarButtonItem::performAction() {
     if (!enabled_ || !action_) return;
     auto keep = std::static_pointer_cast<UIBarButtonItem>(shared_from_this());

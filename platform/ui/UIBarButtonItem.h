@@ -61,6 +61,10 @@ public:
     // Per control state (UIControlState values).
     std::optional<NSTextAttributes> titleTextAttributesForState(unsigned state) const;
     void setTitleTextAttributes(std::optional<NSTextAttributes> attributes, unsigned state);
+    // The background of the back button that stands for this item's screen on the next
+    // screen's bar (UIControlState values); nothing draws the platform's own.
+    UIImagePtr backButtonBackgroundImageForState(unsigned state) const;
+    void setBackButtonBackgroundImage(UIImagePtr image, unsigned state);
     const Action& action() const { return action_; }
     void setAction(Action action) { action_ = std::move(action); }
 
@@ -91,6 +95,7 @@ private:
     bool enabled_ = true;
     std::optional<UIColor> tintColor_;
     std::map<unsigned, NSTextAttributes> titleAttributes_;
+    std::map<unsigned, UIImagePtr> backBackgrounds_;
     Action action_;
     std::weak_ptr<UIView> view_;
     std::function<void()> onChange_;

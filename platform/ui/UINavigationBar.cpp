@@ -108,6 +108,9 @@ void UINavigationBar::rebuild() {
         backButton_->titleLabel()->setFont(UIFont::systemFontOfSize(17));
         backButton_->setTitleEdgeInsets({0, 6, 0, -6});
         backButton_->setAccessibilityLabel("Back");
+        if (const UIBarButtonItemPtr& item = back->backBarButtonItem())
+            if (UIImagePtr background = item->backButtonBackgroundImageForState(UIControlStateNormal))
+                backButton_->setBackgroundImage(std::move(background), UIControlStateNormal);
         std::weak_ptr<UIView> weak = self();
         backButton_->addTarget(
             [weak](UIControl&) {

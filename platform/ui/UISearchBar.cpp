@@ -49,15 +49,18 @@ UISearchBar::UISearchBar(CGRect frame) : UIView(frame) {
         UIControlEventEditingChanged);
     addSubview(field_);
 
-    cancel_ = UIButton::buttonWithType(UIButtonType::System);
-    cancel_->setTitle("Cancel", UIControlStateNormal);
-    cancel_->setHidden(true);
-    cancel_->addTarget(
-        [this](UIControl&) {
-            if (auto d = delegate_.lock()) d->searchBarCancelButtonClicked(*this);
-        },
-        UIControlEventTouchUpInside);
-    addSubview(cancel_);
+    cancelItem_ = UIBarButtonItem::initWithBarButtonSystemItem(UIBarButtonSystemItem::Cancel, [this](UIBarButtonItem&) {
+        if (auto d = delegate_.lock()) d->searchBarCancelButtonClicked(*this);
+    });
+    // Titles set on the item after its button was made (a new look) reach the button.
+    cancelItem_->setChangeHandler([this] {
+        if (!cancel_) return;
+        if (auto attributes = cancelItem_->titleTextAttributesForState(UIControlStateNormal)) {
+            if (attributes->font) cancel_->titleLabel()->setFont(*attributes->font);
+            if (attributes->foregroundColor) cancel_->setTitleColor(*attributes->foregroundColor, UIControlStateNormal);
+        }
+        setNeedsLayout();
+    });
 }
 
 UISearchBar::~UISearchBar() = default;
@@ -74,7 +77,11 @@ void UISearchBar::setPlaceholder(std::string placeholder) { field_->setPlacehold
 
 void UISearchBar::setShowsCancelButton(bool shows, bool) {
     showsCancel_ = shows;
-    cancel_->setHidden(!shows);
+    if (shows && !cancel_) {
+        cancel_ = std::dynamic_pointer_cast<UIButton>(cancelItem_->makeView(this));
+        addSubview(cancel_);
+    }
+    if (cancel_) cancel_->setHidden(!shows);
     setNeedsLayout();
 }
 
@@ -104,7 +111,7 @@ void UISearchBar::updateBookmark() {
 void UISearchBar::layoutSubviews() {
     CGRect b = bounds();
     double right = b.size.width - 8;
-    if (showsCancel_) {
+    if (showsCancel_ && cancel_) {
         CGSize size = cancel_->sizeThatFits(CGSizeZero);
         cancel_->setFrame(CGRectMake(b.size.width - 8 - size.width, (b.size.height - 30) / 2, size.width, 30));
         right = cancel_->frame().origin.x - 6;
@@ -118,6 +125,10 @@ void UISearchBar::drawRect(CGRect) {
     if (style_ == UISearchBarStyle::Minimal) return;
     CGContext* c = UIGraphicsGetCurrentContext();
     if (!c) return;
+    if (backgroundImage_) {
+        backgroundImage_->drawInRect(*c, bounds());
+        return;
+    }
     c->setFillColor(barTint_ ? barTint_->cgColor() : CGColor{0.79, 0.79, 0.81, 1});
     c->fillRect(bounds());
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // A search field in a bar: a rounded text field with a placeholder, an optional "Cancel"
-// button beside it and an optional bookmark button inside it (shown while the field is
-// empty). It tells its delegate of editing, of every change of the text (after asking
+// bar button item beside it (made when first shown, so the appearance defaults for bar button
+// items inside search bars reach it) and an optional bookmark button inside it (shown while
+// the field is empty). It tells its delegate of editing, of every change of the text (after asking
 // whether the change may happen, with UTF-16 ranges), of the search key and of its buttons.
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "platform/foundation/UTF16.h"
+#include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UIView.h"
@@ -51,7 +53,18 @@ public:
     UISearchBarStyle searchBarStyle() const { return style_; }
     void setSearchBarStyle(UISearchBarStyle style) { style_ = style; setNeedsDisplay(); }
     std::optional<UIColor> barTintColor() const { return barTint_; }
-    void setBarTintColor(std::optional<UIColor> color) { barTint_ = std::move(color); setNeedsDisplay(); }
+    void setBarTintColor(std::optional<UIColor> color) {
+        noteExplicitlySet("barTintColor");
+        barTint_ = std::move(color);
+        setNeedsDisplay();
+    }
+    // Stretched over the whole bar in place of the bar tint.
+    const UIImagePtr& backgroundImage() const { return backgroundImage_; }
+    void setBackgroundImage(UIImagePtr image) {
+        noteExplicitlySet("backgroundImage");
+        backgroundImage_ = std::move(image);
+        setNeedsDisplay();
+    }
     UIKeyboardType keyboardType() const { return field_->keyboardType(); }
     void setKeyboardType(UIKeyboardType type) { field_->setKeyboardType(type); }
     void setInputAccessoryView(std::shared_ptr<UIView> view) { field_->setInputAccessoryView(std::move(view)); }
@@ -63,6 +76,7 @@ public:
     // The parts, for finders and tests.
     UITextField* searchField() const { return field_.get(); }
     UIButton* cancelButton() const { return showsCancel_ ? cancel_.get() : nullptr; }
+    const UIBarButtonItemPtr& cancelItem() const { return cancelItem_; }
     UIButton* bookmarkButton() const { return bookmark_ && !bookmark_->isHidden() ? bookmark_.get() : nullptr; }
 
     bool canBecomeFirstResponder() const override { return true; }
@@ -80,6 +94,7 @@ private:
     void updateBookmark();
 
     std::shared_ptr<UITextField> field_;
+    UIBarButtonItemPtr cancelItem_;
     std::shared_ptr<UIButton> cancel_;
     std::shared_ptr<UIButton> bookmark_;
     std::shared_ptr<FieldDelegate> fieldDelegate_;
@@ -88,4 +103,5 @@ private:
     bool showsBookmark_ = false;
     UISearchBarStyle style_ = UISearchBarStyle::Default;
     std::optional<UIColor> barTint_;
+    UIImagePtr backgroundImage_;
 };

@@ -14,9 +14,14 @@
 #include "foundation/LocalizedStrings.h"
 #include "foundation/Preferences.h"
 #include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSError.h"
+#include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/services/MFMailComposeViewController.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UISearchBar.h"
+#include "toolkit/ImageButton.h"
 #include "tests/forms/DetailFormTesting.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -97,7 +102,7 @@ TEST_F(PreferencesForm, ASaveTheFileRefusesSaysWhyAndTheFormStays) {
     save(*form);
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_EQ(alerts()[0].title, "Error");
-    EXPECT_EQ(alerts()[0].message, "The settings could not be saved in the file “" + path + "”: is a directory.");
+    EXPECT_EQ(alerts()[0].message, "The settings could not be saved in the file “" + path + "”. The system reported: Is a directory.");
     EXPECT_TRUE(caller->popupController()) << "the form stays";
     ASSERT_TRUE(fieldOf(*form, "Incoming Port"));
     EXPECT_EQ(fieldOf(*form, "Incoming Port")->text(), "8088");
@@ -184,6 +189,77 @@ TEST_F(PreferencesForm, ASaveRestylesTheScreensOnTheStack) {
     EXPECT_TRUE(after == delegate()->currentStyle()->BackColor());
     ASSERT_TRUE(driver->pressAlertButton("OK"));
     driver->snap("forms3-restyled.png");
+    delegate()->setVisibleViewControllerSource(nullptr);
+}
+
+// The system's words keep their case in the sentence; a closing full stop is not doubled.
+TEST_F(PreferencesForm, ASaveFailureQuotesTheSystemsReasonAsItIsWritten) {
+    struct Case {
+        NSError error;
+        std::string reason;
+    };
+    NSError underlying(NSCocoaErrorDomain, 512, {});
+    underlying.mutableUserInfo().set(NSUnderlyingErrorKey, Value(Dictionary{{NSLocalizedDescriptionKey, Value("I/O error")}}));
+    for (const Case& c : {Case{underlying, "I/O error"}, Case{NSError(NSPOSIXErrorDomain, 28), "No space left on device"},
+                          Case{NSError::withDescription(NSCocoaErrorDomain, 513, "You don’t have permission."),
+                               "You don’t have permission"}}) {
+        EXPECT_EQ(PreferencesDetailViewController::saveFailureMessage("/home/Library/Preferences/stelvane.plist", c.error),
+                  "The settings could not be saved in the file “/home/Library/Preferences/stelvane.plist”. The system "
+                  "reported: " + c.reason + ".");
+    }
+}
+
+// A save in another bar theme reaches the grid under the form: its search bar, the icons of
+// its top bar, and a grid built afresh by a new row view of the same kind.
+TEST_F(PreferencesForm, ASaveInAnotherBarThemeRecoloursTheGridsSearchBarTopBarAndRows) {
+    driver = std::make_unique<UIDriver>("ipad");
+    auto screen = tileScreen();
+    screen->dataController = Class<BaseDataController>::named("CallerData");
+    screen->topButtonBits = BitManager::createButtonVector({2});
+    TileData::tiles = numberedTiles(3);
+    caller = showMain(*driver, screen);
+    delegate()->setVisibleViewControllerSource([this] { return navigation->visibleViewController(); });
+    // The colour of the first solid pixel of the top bar's first icon.
+    auto topIcon = [this]() -> RGBA8 {
+        const auto& items = caller->navigationItem()->rightBarButtonItems();
+        auto icon = items.empty() ? nullptr : std::dynamic_pointer_cast<ImageButton>(items.front());
+        UIImagePtr image = icon ? icon->button()->imageForState(UIControlStateNormal) : nullptr;
+        if (!image) return {};
+        for (int y = 0; y < image->bitmap().height(); ++y)
+            for (int x = 0; x < image->bitmap().width(); ++x)
+                if (image->bitmap().pixel(x, y).a == 255) return image->bitmap().pixel(x, y);
+        return {};
+    };
+    ASSERT_TRUE(caller->searchBar()->barTintColor());
+    EXPECT_TRUE(*caller->searchBar()->barTintColor() == delegate()->currentStyle()->toolbarColor()) << "blue from the start";
+    EXPECT_EQ(topIcon(), (RGBA8{255, 255, 255, 255}));
+    const RowViewContollerPtr rowsBefore = caller->rowViewContoller();
+    // A search under way: its Cancel was made in the old look.
+    caller->searchBar()->setShowsCancelButton(true);
+    driver->settle();
+
+    auto form = open<PreferencesDetailViewController>("PreferencesDetailViewController", Value(preferences()));
+    ASSERT_TRUE(form);
+    auto bar = element<FormRadioElement>(*form, "Bar Theme");
+    ASSERT_TRUE(bar);
+    bar->setSelectedItem(Value("White"));
+    save(*form);
+    ASSERT_EQ(alerts().size(), 1u);
+    ASSERT_TRUE(driver->pressAlertButton("OK"));
+
+    const ThemePtr theme = delegate()->currentStyle();
+    ASSERT_TRUE(caller->searchBar()->barTintColor());
+    EXPECT_TRUE(*caller->searchBar()->barTintColor() == theme->toolbarColor()) << "the white bar colour";
+    EXPECT_TRUE(caller->searchBar()->tintColor() == theme->buttonTitleColor());
+    ASSERT_TRUE(caller->searchBar()->cancelButton());
+    EXPECT_TRUE(caller->searchBar()->cancelButton()->currentTitleColor() == theme->buttonTitleColor()) << "Cancel reads on white";
+    EXPECT_EQ(topIcon(), (RGBA8{0, 144, 223, 255})) << "white icons would vanish on the white bar";
+    ASSERT_TRUE(caller->rowViewContoller());
+    EXPECT_NE(caller->rowViewContoller(), rowsBefore);
+    EXPECT_EQ(caller->rowViewContoller()->className(), rowsBefore->className());
+    driver->settle();
+    EXPECT_TRUE(driver->viewWithText("Tile 2")) << "the rebuilt grid shows its rows";
+    driver->snap("forms-restyled-white-bar.png");
     delegate()->setVisibleViewControllerSource(nullptr);
 }
 

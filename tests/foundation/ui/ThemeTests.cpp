@@ -8,15 +8,36 @@
 #include "foundation/UIColor+Palette.h"
 #include "platform/ui/UIAppearance.h"
 #include "platform/ui/UIBarButtonItem.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIDevice.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UISearchBar.h"
 #include "platform/ui/UISwitch.h"
 #include "platform/ui/UITextField.h"
+#include "platform/ui/UITextView.h"
 #include "platform/ui/UIToolbar.h"
 #include "tests/foundation/ui/ScreenHome.h"
 #include "tests/support/ui/UIDriver.h"
 
 namespace {
+
+// A screen with a search bar under its navigation bar, as the grids have.
+class SearchScreen : public UIViewController, public ThemedSearchBarScreen {
+public:
+    SearchScreen() {
+        search = std::make_shared<UISearchBar>(CGRectMake(0, 0, 320, 44));
+        search->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+    }
+    void viewDidLoad() override {
+        UIViewController::viewDidLoad();
+        search->setFrame(CGRectMake(0, 0, view()->bounds().size.width, 44));
+        view()->addSubview(search);
+    }
+    UISearchBar* themedSearchBar() const override { return search.get(); }
+    std::shared_ptr<UISearchBar> search;
+};
 
 class ThemeTest : public ScreenHome {
 protected:
@@ -197,15 +218,79 @@ TEST_F(ThemeTest, StylingAScreenReachesItsBarsAndLaterControls) {
 
     // Controls made afterwards take the theme when they reach the window.
     auto field = std::make_shared<UITextField>(CGRectMake(10, 100, 200, 30));
+    auto text = std::make_shared<UITextView>(CGRectMake(10, 200, 200, 100));
     auto toggle = std::make_shared<UISwitch>(CGRectMake(10, 150, 51, 31));
     driver.window().addSubview(field);
+    driver.window().addSubview(text);
     driver.window().addSubview(toggle);
     expectColor(field->tintColor(), bytes(0, 144, 223), "text field caret");
+    expectColor(text->tintColor(), bytes(0, 144, 223), "text view caret");
     expectColor(toggle->onTintColor().value(), grey(1), "switch");
     // And any later navigation bar.
     auto other = std::make_shared<UINavigationController>(std::make_shared<UIViewController>());
     driver.setRoot(other);
     expectColor(other->navigationBar()->barTintColor().value(), bytes(0, 144, 223), "later bar");
+}
+
+// The search bar under a blue or a white navigation bar: the bar colour, and a Cancel that
+// reads on it; seen on the screen, not only in the properties.
+TEST_F(ThemeTest, AScreensSearchBarTakesTheBarColourAndItsCancelTheBarButtonTitles) {
+    struct Case {
+        const char* bar;
+        const char* image;
+        ColorComponents barColor;
+        ColorComponents buttons;
+    };
+    for (const Case& c : {Case{"Blue", "Blue", bytes(0, 144, 223), grey(1)},
+                          Case{"White", "Blue", bytes(239, 238, 238), bytes(0, 144, 223)}}) {
+        SCOPED_TRACE(c.bar);
+        UIDriver driver;
+        setThemes(c.bar, c.image);
+        const ThemePtr theme = installTheme();
+        auto screen = std::make_shared<SearchScreen>();
+        auto navigation = std::make_shared<UINavigationController>(screen);
+        driver.setRoot(navigation);
+        theme->applyStyle(*screen);
+        driver.settle();
+
+        UISearchBar& search = *screen->search;
+        expectColor(search.barTintColor().value(), c.barColor, "search bar");
+        expectColor(search.tintColor(), c.buttons, "search bar tint");
+        const CGPoint edge = search.convertPointToView(CGPointMake(3, 22), nullptr);
+        const RGBA8 seen = driver.pixelAt(edge.x, edge.y);
+        EXPECT_EQ(seen, (RGBA8{std::uint8_t(std::lround(c.barColor.red * 255)), std::uint8_t(std::lround(c.barColor.green * 255)),
+                               std::uint8_t(std::lround(c.barColor.blue * 255)), 255}));
+        EXPECT_EQ(driver.pixelAt(edge.x, 30), seen) << "the same colour as the navigation bar above";
+        EXPECT_FALSE(search.searchField()->backgroundColor()) << "the field keeps its own white before 13";
+
+        search.setShowsCancelButton(true);
+        driver.settle();
+        UIButton* cancel = search.cancelButton();
+        ASSERT_TRUE(cancel);
+        expectColor(cancel->currentTitleColor(), c.buttons, "Cancel");
+        EXPECT_EQ(cancel->titleLabel()->font(), theme->buttonTitleFont());
+        driver.snap(std::string("themed-search-") + c.bar + ".png");
+    }
+
+    // From 13 the field is painted white over the bar.
+    UIDriver driver;
+    DeviceProfile profile = UIDevice::currentDevice().profile();
+    profile.systemVersion = "13.0";
+    UIDevice::currentDevice().setProfile(profile);
+    const ThemePtr theme = installTheme();
+    auto screen = std::make_shared<SearchScreen>();
+    auto navigation = std::make_shared<UINavigationController>(screen);
+    driver.setRoot(navigation);
+    theme->applyStyle(*screen);
+    expectColor(screen->search->searchField()->backgroundColor().value(), grey(1), "field from 13");
+
+    // A screen that is no grid keeps its search bar as the platform draws it.
+    auto plain = std::make_shared<UIViewController>();
+    auto other = std::make_shared<UISearchBar>();
+    plain->view()->addSubview(other);
+    auto plainNavigation = std::make_shared<UINavigationController>(plain);
+    theme->applyStyle(*plain);
+    EXPECT_FALSE(other->barTintColor());
 }
 
 TEST_F(ThemeTest, BarToolbarsAreFlatOrTintedByTheGradientPreference) {
@@ -222,15 +307,30 @@ TEST_F(ThemeTest, BarToolbarsAreFlatOrTintedByTheGradientPreference) {
     EXPECT_FALSE(tinted.backgroundColor());
     expectColor(tinted.tintColor(), bytes(0, 144, 223), "tinted toolbar");
 
-    // The bar-themed image styling: "bg_navbarBlue" from the bundle behind both bars.
+    // The bar-themed image styling: "bg_navbarBlue" from the bundle behind both bars and the
+    // search bar.
     Preferences().setGradient(false);
-    auto screen = std::make_shared<UIViewController>();
+    auto screen = std::make_shared<SearchScreen>();
+    screen->setTitle("Bridges");
     auto navigation = std::make_shared<UINavigationController>(screen);
     theme->applyStyleImage(*screen);
     ASSERT_TRUE(navigation->navigationBar()->backgroundImage());
     EXPECT_EQ(navigation->navigationBar()->backgroundImage()->bitmap().pixel(4, 43).b, 223);
     EXPECT_EQ(navigation->toolbar()->backgroundImage(), navigation->navigationBar()->backgroundImage());
+    EXPECT_EQ(screen->search->backgroundImage(), navigation->navigationBar()->backgroundImage());
     expectColor(navigation->navigationBar()->titleTextAttributes().foregroundColor.value(), grey(1), "title colour");
+
+    // The next screen's way back is drawn on the theme's button and still names this one.
+    const UIBarButtonItemPtr& back = screen->navigationItem()->backBarButtonItem();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->title(), "Bridges");
+    EXPECT_EQ(back->backButtonBackgroundImageForState(UIControlStateNormal), theme->ButtonBackGround());
+
+    // With the gradient the search bar is tinted like the bars, its picture gone.
+    Preferences().setGradient(true);
+    theme->applyStyleImage(*screen);
+    EXPECT_FALSE(screen->search->backgroundImage());
+    expectColor(screen->search->tintColor(), bytes(0, 144, 223), "tinted search bar");
 }
 
 TEST_F(ThemeTest, ReloadingRestylesEveryScreenOfTheStack) {

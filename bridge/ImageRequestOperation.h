@@ -13,6 +13,7 @@
 #include <string>
 
 #include "bridge/HTTPRequestOperation.h"
+#include "bridge/ProcessedResponse.h"
 #include "platform/ui/UIImage.h"
 
 class ImageRequestOperation;
@@ -59,10 +60,6 @@ protected:
     std::optional<std::set<std::string>> classAcceptableContentTypes() const override { return acceptableContentTypes(); }
 
 private:
-    // On the processing queue.
-    UIImagePtr decodedImage() const;
-
-    // Processing queue only.
-    mutable UIImagePtr responseImage_;
-    double imageScale_;
+    ProcessedResponse<UIImagePtr> responseImage_;
+    double imageScale_;  // processing queue only
 };

@@ -56,17 +56,7 @@ void ImageRequestOperation::addAcceptableContentTypes(const std::set<std::string
 bool ImageRequestOperation::canProcessRequest(const NSURLRequest& request) { return imageAcceptance().canProcessRequest(request); }
 
 UIImagePtr ImageRequestOperation::responseImage() const {
-    UIImagePtr image;
-    processingQueue()->syncReentrant([&] { image = decodedImage(); });
-    return image;
-}
-
-UIImagePtr ImageRequestOperation::decodedImage() const {
-    if (responseImage_ || !isFinished()) return responseImage_;
-    const auto data = responseData();
-    if (!data || data->empty()) return nullptr;
-    responseImage_ = UIImage::imageWithData(*data, imageScale_);
-    return responseImage_;
+    return responseImage_.read(processingQueue(), *this, [this](const Bytes& body) { return UIImage::imageWithData(body, imageScale_); });
 }
 
 double ImageRequestOperation::imageScale() const {
@@ -79,7 +69,7 @@ void ImageRequestOperation::setImageScale(double scale) {
     processingQueue()->async([operation = std::static_pointer_cast<ImageRequestOperation>(self()), scale] {
         if (scale == operation->imageScale_) return;
         operation->imageScale_ = scale;
-        operation->responseImage_ = nullptr;
+        operation->responseImage_.forget();
     });
 }
 

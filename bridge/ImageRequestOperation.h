@@ -1,7 +1,8 @@
 #pragma once
 
 // An HTTP request operation for pictures: accepts the image media types, decodes the body once
-// on the image processing queue (PNG; other bytes give no image) at the operation's scale, and
+// on the image processing queue (TIFF, JPEG, GIF, PNG, ICO/CUR, BMP, upright as the picture's
+// orientation says; other bytes give no image) at the operation's scale, and
 // hands the image to the main queue. The image and its scale belong to that queue, where the
 // completion runs too: an accessor called from elsewhere waits for it, a setter is posted to it.
 
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "bridge/HTTPRequestOperation.h"
+#include "bridge/ProcessedResponse.h"
 #include "platform/ui/UIImage.h"
 
 class ImageRequestOperation;
@@ -58,10 +60,6 @@ protected:
     std::optional<std::set<std::string>> classAcceptableContentTypes() const override { return acceptableContentTypes(); }
 
 private:
-    // On the processing queue.
-    UIImagePtr decodedImage() const;
-
-    // Processing queue only.
-    mutable UIImagePtr responseImage_;
-    double imageScale_;
+    ProcessedResponse<UIImagePtr> responseImage_;
+    double imageScale_;  // processing queue only
 };

@@ -46,22 +46,14 @@ void PropertyListRequestOperation::setPropertyListReadOptions(std::uint64_t opti
 }
 
 Value PropertyListRequestOperation::responsePropertyList() const {
-    Value propertyList;
-    processingQueue()->syncReentrant([&] { propertyList = parsedPropertyList(); });
-    return propertyList;
-}
-
-Value PropertyListRequestOperation::parsedPropertyList() const {
-    if (parsed_ || !isFinished()) return responsePropertyList_;
-    const auto data = responseData();
-    if (!data || data->empty()) return responsePropertyList_;
-    parsed_ = true;
-    NSError parseError;
-    std::uint64_t format = 0;
-    responsePropertyList_ = PropertyListSerialization::propertyListWithData(*data, readOptions_, &format, &parseError);
-    format_ = format;
-    if (responsePropertyList_.isNil()) propertyListError_ = parseError;
-    return responsePropertyList_;
+    return responsePropertyList_.read(processingQueue(), *this, [this](const Bytes& body) {
+        NSError parseError;
+        std::uint64_t format = 0;
+        Value propertyList = PropertyListSerialization::propertyListWithData(body, readOptions_, &format, &parseError);
+        format_ = format;
+        if (propertyList.isNil()) propertyListError_ = parseError;
+        return propertyList;
+    });
 }
 
 std::uint64_t PropertyListRequestOperation::propertyListFormat() const {

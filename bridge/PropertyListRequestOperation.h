@@ -13,6 +13,7 @@
 #include <string>
 
 #include "bridge/HTTPRequestOperation.h"
+#include "bridge/ProcessedResponse.h"
 
 class PropertyListRequestOperation;
 using PropertyListRequestOperationPtr = std::shared_ptr<PropertyListRequestOperation>;
@@ -53,12 +54,8 @@ protected:
     std::optional<std::set<std::string>> classAcceptableContentTypes() const override { return acceptableContentTypes(); }
 
 private:
-    // On the processing queue.
-    Value parsedPropertyList() const;
-
-    // Processing queue only.
-    mutable bool parsed_ = false;
-    mutable Value responsePropertyList_;
+    ProcessedResponse<Value> responsePropertyList_;
+    // Processing queue only; the parse leaves these.
     mutable std::uint64_t format_ = 0;
     mutable std::optional<NSError> propertyListError_;
     std::uint64_t readOptions_ = 0;

@@ -7,6 +7,7 @@
 
 #include "platform/foundation/ErrorLog.h"
 #include "platform/foundation/NSBundle.h"
+#include "platform/graphics/ImageDecoder.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/UIGraphics.h"
 #include "platform/ui/UIScreen.h"
@@ -89,14 +90,14 @@ UIImagePtr UIImage::imageNamed(const std::string& name) {
 }
 
 UIImagePtr UIImage::imageWithContentsOfFile(const std::string& path) {
-    auto bitmap = Bitmap::readPNG(path);
+    auto bitmap = ImageDecoder::readFile(path);
     if (!bitmap) return nullptr;
     double scale = path.find("@2x.") != std::string::npos ? 2 : 1;
     return std::make_shared<UIImage>(std::move(*bitmap), scale);
 }
 
 UIImagePtr UIImage::imageWithData(const Bytes& data, double scale) {
-    auto bitmap = Bitmap::decodePNG(data.data(), data.size());
+    auto bitmap = ImageDecoder::decode(data);
     if (!bitmap) return nullptr;
     return std::make_shared<UIImage>(std::move(*bitmap), scale);
 }

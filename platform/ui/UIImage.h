@@ -28,8 +28,11 @@ public:
     // screen of scale 2 or more the @2x file first, else the plain one first, either standing
     // in for the other. A name may carry its own ".png". Cached by name and screen scale.
     static UIImagePtr imageNamed(const std::string& name);
-    // nullptr when the file is missing or not a PNG.
+    // A picture in any format ImageDecoder reads (TIFF, JPEG, GIF, PNG, ICO/CUR, BMP), upright
+    // as its orientation says; nullptr when the file is missing or does not decode. A name
+    // with "@2x." has scale 2.
     static UIImagePtr imageWithContentsOfFile(const std::string& path);
+    // The same from bytes; nullptr for bytes that do not decode.
     static UIImagePtr imageWithData(const Bytes& data, double scale = 1);
     // A solid colour picture of the size (in points).
     static UIImagePtr imageWithColor(const CGColor& color, CGSize size);

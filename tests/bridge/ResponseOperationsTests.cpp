@@ -189,6 +189,72 @@ TEST(ResponseOperations, AnImageViewShowsOnlyItsLatestPictureAndCachesWhatArrive
     EXPECT_FALSE(other->image());  // a success block takes the picture instead of the view
 }
 
+// Pillow writes a 16x8 picture, red on the left and blue on the right, in every format the
+// operation accepts (and a JPEG whose EXIF turns it a quarter clockwise); the server sends each
+// with its media type, and the image view must show it as a person would see it.
+TEST(ResponseOperations, AnImageViewShowsAPictureOfEveryAcceptedType) {
+    TemporaryDirectory folder;
+    const PythonRun made = runPython({"-c", R"(
+import os, sys
+from PIL import Image
+folder = sys.argv[1]
+picture = Image.new('RGB', (16, 8), (255, 0, 0))
+picture.paste((0, 0, 255), (8, 0, 16, 8))
+path = lambda name: os.path.join(folder, name)
+for name in ('picture.tif', 'picture.gif', 'picture.png', 'picture.bmp'):
+    picture.save(path(name))
+picture.save(path('picture.jpg'), quality=100, subsampling=0)
+picture.convert('RGBA').save(path('picture.ico'), sizes=[(16, 8)], bitmap_format='bmp')
+cursor = bytearray(open(path('picture.ico'), 'rb').read())
+cursor[2] = 2
+open(path('picture.cur'), 'wb').write(cursor)
+exif = Image.Exif()
+exif[0x0112] = 6
+picture.save(path('turned.jpg'), quality=100, subsampling=0, exif=exif)
+)",
+                                      folder.string()});
+    ASSERT_EQ(made.status, 0) << made.errors;
+    auto read = [&](const char* name) {
+        std::ifstream in(folder.path() / name, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+
+    FakeBridge bridge;
+    af_sharedImageCache().removeAllObjects();
+    const struct {
+        const char* file;
+        const char* type;
+        int width, height;
+        CGPoint red, blue;  // where each colour shows, in the picture's pixels
+    } cases[] = {
+        {"picture.tif", "image/tiff", 16, 8, {4, 4}, {12, 4}},  {"picture.jpg", "image/jpeg", 16, 8, {4, 4}, {12, 4}},
+        {"picture.gif", "image/gif", 16, 8, {4, 4}, {12, 4}},   {"picture.png", "image/png", 16, 8, {4, 4}, {12, 4}},
+        {"picture.ico", "image/x-icon", 16, 8, {4, 4}, {12, 4}}, {"picture.cur", "image/ico", 16, 8, {4, 4}, {12, 4}},
+        {"picture.bmp", "image/bmp", 16, 8, {4, 4}, {12, 4}},   {"turned.jpg", "image/jpeg", 8, 16, {4, 4}, {4, 12}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        bridge.serve(std::string("/") + c.file, c.type, read(c.file));
+        auto view = std::make_shared<UIImageView>();
+        setImageWithURL(view, *NSURL::URLWithString(bridge.baseURL() + "/" + c.file));
+        ASSERT_TRUE(runUntil([&] { return af_imageRequestOperation(*view) == nullptr; }));
+        ASSERT_TRUE(view->image());
+        EXPECT_EQ(view->image()->bitmap().width(), c.width);
+        EXPECT_EQ(view->image()->bitmap().height(), c.height);
+
+        // Drawn at one point a pixel.
+        view->setFrame(CGRectMake(0, 0, c.width, c.height));
+        Bitmap shown(c.width, c.height);
+        CGContext context(shown);
+        view->renderInContext(context);
+        const RGBA8 atRed = shown.pixel(int(c.red.x), int(c.red.y)), atBlue = shown.pixel(int(c.blue.x), int(c.blue.y));
+        EXPECT_TRUE(atRed.r > 240 && atRed.g < 16 && atRed.b < 16 && atRed.a == 255)
+            << int(atRed.r) << "," << int(atRed.g) << "," << int(atRed.b) << "," << int(atRed.a);
+        EXPECT_TRUE(atBlue.r < 16 && atBlue.g < 16 && atBlue.b > 240 && atBlue.a == 255)
+            << int(atBlue.r) << "," << int(atBlue.g) << "," << int(atBlue.b) << "," << int(atBlue.a);
+    }
+}
+
 // Python's plistlib writes the document; our reader must give the same values back.
 TEST(ResponseOperations, APropertyListReplyArrivesAsValues) {
     TemporaryDirectory folder;

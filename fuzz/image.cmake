@@ -1,0 +1,1 @@
+stelvane_fuzz(image LIBS platform_graphics)

@@ -1,0 +1,160 @@
+#include "platform/graphics/ImageDecoder.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The PNG reader's bounds: what an image surface holds a side, and no more than 2^26 pixels, so
+// that a header which lies about its size cannot make the loader ask for gigabytes.
+constexpr int kLongestDecodedSide = 32767;
+constexpr std::int64_t kMostDecodedPixels = std::int64_t(1) << 26;
+
+bool withinBounds(int width, int height) {
+    return width > 0 && height > 0 && width <= kLongestDecodedSide && height <= kLongestDecodedSide &&
+           std::int64_t(width) * height <= kMostDecodedPixels;
+}
+
+bool startsWith(const std::uint8_t* data, std::size_t size, std::string_view magic) {
+    return size >= magic.size() && std::memcmp(data, magic.data(), magic.size()) == 0;
+}
+
+const char* loaderName(ImageFormat format) {
+    switch (format) {
+        case ImageFormat::TIFF: return "tiff";
+        case ImageFormat::JPEG: return "jpeg";
+        case ImageFormat::GIF: return "gif";
+        case ImageFormat::PNG: return "png";
+        case ImageFormat::ICO: return "ico";
+        case ImageFormat::BMP: return "bmp";
+    }
+    return "";
+}
+
+// Announced before the loader allocates the picture: a size past the bounds is turned into a
+// zero size, which every loader answers by stopping with an error.
+void refuseOversized(GdkPixbufLoader* loader, int width, int height, gpointer refused) {
+    if (withinBounds(width, height)) return;
+    *static_cast<bool*>(refused) = true;
+    gdk_pixbuf_loader_set_size(loader, 0, 0);
+}
+
+struct ObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+using LoaderHolder = std::unique_ptr<GdkPixbufLoader, ObjectUnref>;
+using PixbufHolder = std::unique_ptr<GdkPixbuf, ObjectUnref>;
+
+void setError(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+}
+
+// The loader's error text, taking the error.
+std::string takeMessage(GError*& gerror, const char* otherwise) {
+    std::string text = gerror && gerror->message ? gerror->message : otherwise;
+    g_clear_error(&gerror);
+    return text;
+}
+
+std::optional<Bitmap> fromPixbuf(const GdkPixbuf* pixbuf, std::string* error) {
+    const int width = gdk_pixbuf_get_width(pixbuf), height = gdk_pixbuf_get_height(pixbuf);
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf), rowstride = gdk_pixbuf_get_rowstride(pixbuf);
+    if (gdk_pixbuf_get_colorspace(pixbuf) != GDK_COLORSPACE_RGB || gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 ||
+        (channels != 3 && channels != 4) || !withinBounds(width, height)) {
+        setError(error, "unsupported picture layout");
+        return std::nullopt;
+    }
+    const guint8* pixels = gdk_pixbuf_read_pixels(pixbuf);
+    std::vector<std::uint8_t> rgba(std::size_t(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        const guint8* source = pixels + std::size_t(y) * rowstride;
+        std::uint8_t* target = rgba.data() + std::size_t(y) * width * 4;
+        for (int x = 0; x < width; ++x, source += channels, target += 4) {
+            target[0] = source[0];
+            target[1] = source[1];
+            target[2] = source[2];
+            target[3] = channels == 4 ? source[3] : 255;
+        }
+    }
+    return Bitmap::fromRGBA(width, height, rgba.data());
+}
+
+}  // namespace
+
+std::optional<ImageFormat> ImageDecoder::formatOfData(const std::uint8_t* data, std::size_t size) {
+    if (!data) return std::nullopt;
+    using namespace std::string_view_literals;
+    if (startsWith(data, size, "\x89PNG\r\n\x1a\n"sv)) return ImageFormat::PNG;
+    if (startsWith(data, size, "\xff\xd8\xff"sv)) return ImageFormat::JPEG;
+    if (startsWith(data, size, "GIF8"sv)) return ImageFormat::GIF;
+    if (startsWith(data, size, "II*\0"sv) || startsWith(data, size, "MM\0*"sv)) return ImageFormat::TIFF;
+    // An icon directory: reserved 0, then type 1 (icon) or 2 (cursor).
+    if (startsWith(data, size, "\0\0\1\0"sv) || startsWith(data, size, "\0\0\2\0"sv)) return ImageFormat::ICO;
+    if (startsWith(data, size, "BM"sv)) return ImageFormat::BMP;
+    return std::nullopt;
+}
+
+std::optional<Bitmap> ImageDecoder::decode(const std::uint8_t* data, std::size_t size, std::string* error) {
+    const std::optional<ImageFormat> format = formatOfData(data, size);
+    if (!format) {
+        setError(error, size ? "not a picture of a known format" : "no picture data");
+        return std::nullopt;
+    }
+    if (*format == ImageFormat::PNG) return Bitmap::decodePNG(data, size, error);
+
+    // The loader is named, not guessed: bytes that merely resemble another of the library's
+    // formats (vector drawings, animated cursors) never reach that format's reader.
+    GError* gerror = nullptr;
+    LoaderHolder loader(gdk_pixbuf_loader_new_with_type(loaderName(*format), &gerror));
+    if (!loader) {
+        setError(error, std::string("no reader for ") + loaderName(*format) + ": " + takeMessage(gerror, "unknown"));
+        return std::nullopt;
+    }
+    bool refused = false;
+    g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(refuseOversized), &refused);
+    const bool written = gdk_pixbuf_loader_write(loader.get(), data, size, &gerror);
+    // Closing ends the reading either way; a failed write has closed it already.
+    const bool closed = gdk_pixbuf_loader_close(loader.get(), written ? &gerror : nullptr);
+    if (refused) {
+        g_clear_error(&gerror);
+        setError(error, "unsupported picture size");
+        return std::nullopt;
+    }
+    if (!written || !closed) {
+        setError(error, takeMessage(gerror, "the picture does not decode"));
+        return std::nullopt;
+    }
+    GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());  // owned by the loader
+    if (!pixbuf) {
+        setError(error, "the picture holds no image");
+        return std::nullopt;
+    }
+    PixbufHolder upright(gdk_pixbuf_apply_embedded_orientation(pixbuf));
+    if (!upright) {
+        setError(error, "the picture's orientation cannot be applied");
+        return std::nullopt;
+    }
+    return fromPixbuf(upright.get(), error);
+}
+
+std::optional<Bitmap> ImageDecoder::readFile(const std::string& path, std::string* error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        setError(error, path + ": cannot be opened");
+        return std::nullopt;
+    }
+    const Bytes data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad()) {
+        setError(error, path + ": cannot be read");
+        return std::nullopt;
+    }
+    std::string reason;
+    auto bitmap = decode(data, &reason);
+    if (!bitmap) setError(error, path + ": " + reason);
+    return bitmap;
+}

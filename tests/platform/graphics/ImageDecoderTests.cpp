@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+
+#include "platform/graphics/ImageDecoder.h"
+#include "tests/support/Python.h"
+#include "tests/support/TemporaryDirectory.h"
+
+namespace {
+
+// Pictures written by an independent writer (Pillow): 16x8, the left half red and the right
+// half blue, in each format; the JPEGs also carry an EXIF orientation. Made once.
+const std::map<std::string, Bytes>& pictures() {
+    static const std::map<std::string, Bytes> made = [] {
+        TemporaryDirectory folder;
+        const PythonRun run = runPython({"-c", R"(
+import io, os, sys
+from PIL import Image
+folder = sys.argv[1]
+picture = Image.new('RGB', (16, 8), (255, 0, 0))
+picture.paste((0, 0, 255), (8, 0, 16, 8))
+def save(name, image, **options):
+    image.save(os.path.join(folder, name), **options)
+save('tiff', picture, format='TIFF')
+save('jpeg', picture, format='JPEG', quality=100, subsampling=0)
+save('gif', picture, format='GIF')
+save('png', picture, format='PNG')
+save('bmp', picture, format='BMP')
+save('ico', picture.convert('RGBA'), format='ICO', sizes=[(16, 8)], bitmap_format='bmp')
+save('png-ico', picture.convert('RGBA'), format='ICO', sizes=[(16, 8)])
+# A cursor is an icon directory of type 2 whose two entry fields hold the hot spot.
+cursor = bytearray(open(os.path.join(folder, 'ico'), 'rb').read())
+cursor[2] = 2
+cursor[10:14] = bytes([3, 0, 4, 0])
+open(os.path.join(folder, 'cur'), 'wb').write(cursor)
+transparent = picture.convert('RGBA')
+transparent.paste((0, 0, 0, 0), (8, 0, 16, 8))
+save('transparent.tiff', transparent, format='TIFF')
+for orientation in (3, 6, 8):
+    exif = Image.Exif()
+    exif[0x0112] = orientation
+    save('jpeg-%d' % orientation, picture, format='JPEG', quality=100, subsampling=0, exif=exif)
+save('tiff-6', picture, format='TIFF', tiffinfo={274: 6})
+)",
+                                          folder.string()});
+        EXPECT_EQ(run.status, 0) << run.errors;
+        std::map<std::string, Bytes> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[entry.path().filename().string()] = Bytes((std::istreambuf_iterator<char>(in)), {});
+        }
+        return files;
+    }();
+    return made;
+}
+
+const Bytes& picture(const std::string& name) {
+    static const Bytes none;
+    const auto found = pictures().find(name);
+    EXPECT_NE(found, pictures().end()) << name;
+    return found == pictures().end() ? none : found->second;
+}
+
+// Within a few levels (a JPEG is lossy).
+bool near(RGBA8 actual, RGBA8 expected) {
+    return std::abs(actual.r - expected.r) <= 8 && std::abs(actual.g - expected.g) <= 8 && std::abs(actual.b - expected.b) <= 8 &&
+           std::abs(actual.a - expected.a) <= 8;
+}
+
+struct Spot {
+    int x, y;
+};
+
+constexpr RGBA8 red{255, 0, 0, 255}, blue{0, 0, 255, 255}, clear{0, 0, 0, 0};
+
+TEST(ImageDecoder, EveryAcceptedFormatDecodesToItsPixels) {
+    const struct {
+        const char* name;
+        ImageFormat format;
+        RGBA8 right = blue;
+    } cases[] = {
+        {"tiff", ImageFormat::TIFF}, {"jpeg", ImageFormat::JPEG}, {"gif", ImageFormat::GIF},
+        {"png", ImageFormat::PNG},   {"bmp", ImageFormat::BMP},   {"ico", ImageFormat::ICO},
+        {"cur", ImageFormat::ICO},   {"transparent.tiff", ImageFormat::TIFF, clear},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes& data = picture(c.name);
+        EXPECT_EQ(ImageDecoder::formatOfData(data.data(), data.size()), c.format);
+        std::string error;
+        const auto bitmap = ImageDecoder::decode(data, &error);
+        ASSERT_TRUE(bitmap) << error;
+        EXPECT_EQ(bitmap->width(), 16);
+        EXPECT_EQ(bitmap->height(), 8);
+        for (const auto& [x, y, expected] : {std::tuple{0, 0, red}, {7, 7, red}, {3, 4, red}, {8, 0, c.right}, {15, 7, c.right}, {12, 4, c.right}})
+            EXPECT_TRUE(near(bitmap->pixel(x, y), expected)) << x << "," << y;
+    }
+}
+
+TEST(ImageDecoder, APictureComesUprightAsItsOrientationSays) {
+    // The red half is where the picture's left edge is shown.
+    const struct {
+        const char* name;
+        int width, height;
+        Spot red, blue;
+    } cases[] = {
+        {"jpeg-3", 16, 8, {12, 4}, {4, 4}},  // turned half round: red on the right
+        {"jpeg-6", 8, 16, {4, 4}, {4, 12}},  // turned a quarter clockwise: red on top
+        {"jpeg-8", 8, 16, {4, 12}, {4, 4}},  // a quarter anticlockwise: red below
+        {"tiff-6", 8, 16, {4, 4}, {4, 12}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        const auto bitmap = ImageDecoder::decode(picture(c.name), &error);
+        ASSERT_TRUE(bitmap) << error;
+        EXPECT_EQ(bitmap->width(), c.width);
+        EXPECT_EQ(bitmap->height(), c.height);
+        EXPECT_TRUE(near(bitmap->pixel(c.red.x, c.red.y), red));
+        EXPECT_TRUE(near(bitmap->pixel(c.blue.x, c.blue.y), blue));
+    }
+}
+
+TEST(ImageDecoder, BytesThatDoNotDecodeGiveAReasonAndNoBitmap) {
+    auto cut = [](const Bytes& data, std::size_t size) { return Bytes(data.begin(), data.begin() + std::min(size, data.size())); };
+    // A BMP header asking for 30000x30000 pixels: refused before the memory is taken.
+    Bytes huge = picture("bmp");
+    for (int field : {18, 22}) {
+        huge[field] = 0x30;
+        huge[field + 1] = 0x75;
+        huge[field + 2] = huge[field + 3] = 0;
+    }
+    const struct {
+        const char* what;
+        Bytes data;
+    } cases[] = {
+        {"nothing", {}},
+        {"text", Bytes{'<', 's', 'v', 'g', '/', '>'}},
+        {"a magic number alone", Bytes{'B', 'M'}},
+        {"a JPEG cut in its header", cut(picture("jpeg"), 40)},
+        {"a TIFF cut in its header", cut(picture("tiff"), 12)},
+        {"a GIF cut in its header", cut(picture("gif"), 12)},
+        {"an icon cut in its directory", cut(picture("ico"), 10)},
+        {"a BMP of 30000x30000 pixels", huge},
+        {"an icon holding a compressed picture", picture("png-ico")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        EXPECT_FALSE(ImageDecoder::decode(c.data, &error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(ImageDecoder, APictureCutOffShowsWhatArrivedAndNothingElse) {
+    // A BMP keeps its rows bottom up: the top rows are the ones lost. What the file never
+    // reached is black (the picture has no alpha), not whatever the memory held.
+    const Bytes& whole = picture("bmp");
+    const Bytes cut(whole.begin(), whole.end() - 16 * 3 * 3);
+    std::string error;
+    const auto bitmap = ImageDecoder::decode(cut, &error);
+    ASSERT_TRUE(bitmap) << error;
+    for (int x : {0, 7, 8, 15}) {
+        for (int y = 0; y < 3; ++y) EXPECT_EQ(bitmap->pixel(x, y), (RGBA8{0, 0, 0, 255})) << x << "," << y;
+        EXPECT_TRUE(near(bitmap->pixel(x, 7), x < 8 ? red : blue)) << x;
+    }
+}
+
+TEST(ImageDecoder, AFileIsReadInAnyAcceptedFormat) {
+    TemporaryDirectory folder;
+    const std::string path = (folder.path() / "photo.jpg").string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(picture("jpeg-6").data()), picture("jpeg-6").size());
+    std::string error;
+    const auto bitmap = ImageDecoder::readFile(path, &error);
+    ASSERT_TRUE(bitmap) << error;
+    EXPECT_EQ(bitmap->height(), 16);
+    EXPECT_FALSE(ImageDecoder::readFile((folder.path() / "missing.jpg").string(), &error));
+    EXPECT_NE(error.find("missing.jpg"), std::string::npos) << error;
+}
+
+}  // namespace

@@ -3,6 +3,9 @@
 // the shared-string records, which readers decode one by one: a string's header never leaves
 // its record and no record ends between the two halves of a character.
 //
+// Each text is also the URL of a hyperlink on its row, with the sheet name as its location:
+// every link the sheet takes reads back whole from its HLINK record.
+//
 // Input: the first byte says how often each text repeats (long texts are what the shared
 // strings hold); the rest is NUL-separated: a sheet name, then the texts of column 0.
 
@@ -87,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     XlsWorkSheet sheet = book.workSheetWithName(pieces[0]);
     if (!sheet) sheet = book.workSheetWithName("Sheet");
     std::vector<str16> shared;
+    std::vector<str16> urls;
     std::size_t total = 0;  // a few records' worth is enough; more only slows the search
     for (std::size_t row = 1; row < pieces.size() && total < 64 * 1024; ++row) {
         std::string text;
@@ -95,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sheet.label(text, row, 0);
         const str16 stored = TruncateUtf16(Utf16FromUtf8(text), MAX_CELL_TEXT_LENGTH);
         if (stored.size() >= SHARED_LABEL_LENGTH) shared.push_back(stored);
+        if (sheet.hyperlink(text, row, 0, pieces[0])) urls.push_back(Utf16FromUtf8(text));
     }
 
     CDataStorage storage;
@@ -112,5 +117,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < all.size(); ++i)
         if (all[i].type == RECTYPE_SST) read = sharedStrings(all, i);
     if (read != shared) __builtin_trap();
+    std::vector<str16> linked;
+    for (const Record& record : all) {
+        if (record.type != RECTYPE_HLINK) continue;
+        // The URL's byte length (with its ending zero) follows the two class identifiers.
+        if (record.data.size() < 52) __builtin_trap();
+        const std::size_t bytes = std::size_t(record.data[48] | record.data[49] << 8 | record.data[50] << 16 | record.data[51] << 24);
+        if (bytes < 2 || bytes % 2 || 52 + bytes > record.data.size()) __builtin_trap();
+        str16 url;
+        for (std::size_t at = 52; at + 2 < 52 + bytes; at += 2) url.push_back(char16_t(record.data[at] | record.data[at + 1] << 8));
+        linked.push_back(std::move(url));
+    }
+    if (linked != urls) __builtin_trap();
     return 0;
 }

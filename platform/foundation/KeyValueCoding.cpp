@@ -1,5 +1,6 @@
 #include "platform/foundation/KeyValueCoding.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include "platform/foundation/NSException.h"
@@ -80,8 +81,22 @@ void Object::setValueForKey(const std::string& key, const Value& value) {
     property->write(*this, value);
 }
 
+namespace {
+
+std::atomic<Object::UndefinedKeyReader> undefinedKeyReader{&Object::raiseForUndefinedKey};
+
+}  // namespace
+
+Value Object::raiseForUndefinedKey(const Object& object, const std::string& key) {
+    raiseUndefinedKey(object.className(), &object, key, false, selfAsValue(object));
+}
+
+Object::UndefinedKeyReader Object::exchangeUndefinedKeyReader(UndefinedKeyReader reader) {
+    return undefinedKeyReader.exchange(reader ? reader : &Object::raiseForUndefinedKey);
+}
+
 Value Object::valueForUndefinedKey(const std::string& key) const {
-    raiseUndefinedKey(className(), this, key, false, selfAsValue(*this));
+    return undefinedKeyReader.load(std::memory_order_acquire)(*this, key);
 }
 
 void Object::setValueForUndefinedKey(const std::string& key, const Value&) {

@@ -63,6 +63,14 @@ public:
     // Raise NSUnknownKeyException ("[<Class 0x...> valueForUndefinedKey:]: this class is not key
     // value coding-compliant for the key x.") unless a class answers otherwise.
     virtual Value valueForUndefinedKey(const std::string& key) const;
+    // The root's reading of an undefined key can be replaced for the whole process (the
+    // template engine answers absent for the objects it is reading); a class's own
+    // valueForUndefinedKey still comes first. Safe from any thread.
+    using UndefinedKeyReader = Value (*)(const Object& object, const std::string& key);
+    // Installs `reader` and answers the one it replaces, for the new one to fall back on.
+    static UndefinedKeyReader exchangeUndefinedKeyReader(UndefinedKeyReader reader);
+    // The root's own reading: raises NSUnknownKeyException.
+    static Value raiseForUndefinedKey(const Object& object, const std::string& key);
     virtual void setValueForUndefinedKey(const std::string& key, const Value& value);
     // Nil written into a scalar property: raises NSInvalidArgumentException unless a class
     // answers otherwise (for instance by storing 0).

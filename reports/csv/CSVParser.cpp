@@ -307,6 +307,13 @@ bool CSVParser::ensure(std::size_t bytes) {
     return true;
 }
 
+bool CSVParser::ensureKeepingRun(std::size_t bytes, std::size_t& runStart) {
+    const std::size_t runOffset = nextIndex_ - runStart;
+    const bool more = ensure(bytes);
+    runStart = nextIndex_ - runOffset;
+    return more;
+}
+
 char32_t CSVParser::characterAt(std::size_t i, std::size_t* length) {
     const auto* p = reinterpret_cast<const std::uint8_t*>(text_.data());
     const std::uint8_t c = p[i];
@@ -438,12 +445,8 @@ bool CSVParser::parseEscapedField() {
         const std::size_t n = text_.size();
         while (i < n && p[i] != '"' && p[i] != 0 && !(escapes && p[i] == '\\')) ++i;
         if (i == n) {
-            // Loading may drop text before the field: keep the run's offset from the index.
-            const std::size_t runOffset = i - runStart;
             nextIndex_ = i;
-            const bool more = ensure(1);
-            runStart = nextIndex_ - runOffset;
-            if (!more) break;
+            if (!ensureKeepingRun(1, runStart)) break;
             continue;
         }
         nextIndex_ = i;
@@ -458,9 +461,7 @@ bool CSVParser::parseEscapedField() {
             continue;
         }
         // A double quote: doubled, it stands for one; alone, it closes the field.
-        const std::size_t runOffset = i - runStart;
-        const bool more = ensure(2);
-        runStart = nextIndex_ - runOffset;
+        const bool more = ensureKeepingRun(2, runStart);
         if (more && text_[nextIndex_ + 1] == '"') {
             appendRun(nextIndex_ + 1);
             nextIndex_ += 2;
@@ -493,11 +494,8 @@ void CSVParser::parseUnescapedField() {
         const std::size_t n = text_.size();
         while (i < n && !special_[p[i]]) ++i;
         if (i == n) {
-            const std::size_t runOffset = i - runStart;
             nextIndex_ = i;
-            const bool more = ensure(1);
-            runStart = nextIndex_ - runOffset;
-            if (!more) break;
+            if (!ensureKeepingRun(1, runStart)) break;
             continue;
         }
         nextIndex_ = i;

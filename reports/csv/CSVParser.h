@@ -89,6 +89,9 @@ private:
     char32_t peekPeekCharacter();
     void advance();
     bool ensure(std::size_t bytes);
+    // ensure() in the middle of a field's run of plain text from runStart to the index: loading
+    // may drop text before the field, so the run keeps its distance from the index.
+    bool ensureKeepingRun(std::size_t bytes, std::size_t& runStart);
 
     bool parseRecord();
     bool parseNewline();

@@ -16,7 +16,7 @@ const std::shared_ptr<MustacheConfiguration>& MustacheConfiguration::defaultConf
 }
 
 void MustacheConfiguration::assertNotLocked() const {
-    if (locked_) NSException::raise(NSGenericException, description() + " was mutated after template compilation");
+    if (isLocked()) NSException::raise(NSGenericException, description() + " was mutated after template compilation");
 }
 
 void MustacheConfiguration::setContentType(MustacheContentType contentType) {

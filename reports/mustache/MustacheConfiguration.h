@@ -4,6 +4,7 @@
 // that say nothing themselves, the tag delimiters, and the base context. A repository's
 // configuration is locked by its first compilation; changing it afterwards raises.
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -39,8 +40,9 @@ public:
     void extendBaseContextWithProtectedObject(const Value& object);
     void extendBaseContextWithTagDelegate(const Value& tagDelegate);
 
-    bool isLocked() const { return locked_; }
-    void lock() { locked_ = true; }
+    // Every compilation locks it, also compilations on several threads from one repository.
+    bool isLocked() const { return locked_.load(std::memory_order_acquire); }
+    void lock() { locked_.store(true, std::memory_order_release); }
 
 private:
     // Raises NSGenericException "<configuration> was mutated after template compilation".
@@ -50,5 +52,5 @@ private:
     std::string tagStartDelimiter_ = "{{";
     std::string tagEndDelimiter_ = "}}";
     std::shared_ptr<MustacheContext> baseContext_;
-    bool locked_ = false;
+    std::atomic<bool> locked_{false};
 };

@@ -7,17 +7,13 @@
 #include <string>
 #include <string_view>
 
-#include "reports/mustache/MustacheFilter.h"
-#include "reports/mustache/MustacheRendering.h"
-#include "reports/mustache/MustacheTagDelegate.h"
+#include "reports/mustache/MustacheTagDelegatingFilter.h"
 
-class MustacheEscaper : public MustacheFilter, public MustacheRendering, public MustacheTagDelegate {
+class MustacheEscaper : public MustacheTagDelegatingFilter {
 public:
     virtual std::string escape(std::string_view text) const = 0;
 
     // Null gives ""; any other value its text, escaped.
     Value transformedValue(const Value& value) const override;
-    std::optional<std::string> renderForMustacheTag(const MustacheTag& tag, const std::shared_ptr<MustacheContext>& context,
-                                                    bool* HTMLSafe, NSError* error) const override;
     Value mustacheTagWillRenderObject(const MustacheTag& tag, const Value& object) override;
 };

@@ -2,7 +2,6 @@
 
 #include "platform/foundation/NSDateFormatter.h"
 #include "platform/foundation/NSNumberFormatter.h"
-#include "reports/mustache/MustacheContext.h"
 #include "reports/mustache/MustacheTag.h"
 
 MustacheFormatter::MustacheFormatter(StringForObjectValue stringForObjectValue)
@@ -27,21 +26,6 @@ std::shared_ptr<MustacheFormatter> MustacheFormatter::formatterWithDateFormatter
 Value MustacheFormatter::transformedValue(const Value& value) const {
     auto text = stringForObjectValue(value);
     return text ? Value(std::move(*text)) : Value();
-}
-
-std::optional<std::string> MustacheFormatter::renderForMustacheTag(const MustacheTag& tag,
-                                                                   const std::shared_ptr<MustacheContext>& context,
-                                                                   bool* HTMLSafe, NSError* error) const {
-    switch (tag.type()) {
-    case MustacheTagTypeInvertedSection: return std::nullopt;
-    case MustacheTagTypeVariable:
-        if (HTMLSafe) *HTMLSafe = false;
-        return description();
-    default: {
-        auto self = std::const_pointer_cast<Object>(shared_from_this());
-        return tag.renderContentWithContext(context->contextByAddingTagDelegate(Value(self)), HTMLSafe, error);
-    }
-    }
 }
 
 Value MustacheFormatter::mustacheTagWillRenderObject(const MustacheTag& tag, const Value& object) {

@@ -9,14 +9,12 @@
 #include <optional>
 #include <string>
 
-#include "reports/mustache/MustacheFilter.h"
-#include "reports/mustache/MustacheRendering.h"
-#include "reports/mustache/MustacheTagDelegate.h"
+#include "reports/mustache/MustacheTagDelegatingFilter.h"
 
 class NSDateFormatter;
 class NSNumberFormatter;
 
-class MustacheFormatter : public MustacheFilter, public MustacheRendering, public MustacheTagDelegate {
+class MustacheFormatter : public MustacheTagDelegatingFilter {
 public:
     // The text of a value, or std::nullopt for a value the formatter cannot format.
     using StringForObjectValue = std::function<std::optional<std::string>(const Value&)>;
@@ -30,8 +28,6 @@ public:
     std::optional<std::string> stringForObjectValue(const Value& value) const { return stringForObjectValue_(value); }
 
     Value transformedValue(const Value& value) const override;
-    std::optional<std::string> renderForMustacheTag(const MustacheTag& tag, const std::shared_ptr<MustacheContext>& context,
-                                                    bool* HTMLSafe, NSError* error) const override;
     Value mustacheTagWillRenderObject(const MustacheTag& tag, const Value& object) override;
 
 private:

@@ -1,14 +1,41 @@
 #include "reports/mustache/MustacheKeyAccess.h"
 
+#include <atomic>
+#include <mutex>
+#include <unordered_map>
+
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/Object.h"
-#include "platform/foundation/PropertyTable.h"
 
 namespace {
 
-// One switch for the process. Set before renders and read by them on the main queue, where every
-// template renders (the report generator's rendering queue is the main one).
-bool guardInstalled = false;
+// Read by lookups on any thread; turned on once and never off.
+std::atomic<bool> guardInstalled{false};
+std::once_flag guardInstallation;
+// What the replacement falls back on; the root's own reading until the installation stores it.
+std::atomic<Object::UndefinedKeyReader> replacedReader{nullptr};
+
+// This thread's guarded objects, with how many lookups hold each; gone with the thread.
+std::unordered_map<const Object*, unsigned>& guardedObjects() {
+    thread_local std::unordered_map<const Object*, unsigned> objects;
+    return objects;
+}
+
+// Keeps the object guarded while it is read, also when the reading throws.
+class GuardedReading {
+public:
+    explicit GuardedReading(const Object& object) : object_(guardInstalled.load(std::memory_order_acquire) ? &object : nullptr) {
+        if (object_) MustacheKeyAccess::startPreventingNSUndefinedKeyExceptionFromObject(*object_);
+    }
+    ~GuardedReading() {
+        if (object_) MustacheKeyAccess::stopPreventingNSUndefinedKeyExceptionFromObject(*object_);
+    }
+    GuardedReading(const GuardedReading&) = delete;
+    GuardedReading& operator=(const GuardedReading&) = delete;
+
+private:
+    const Object* object_;
+};
 
 Value collectionProperty(const std::string& key, const Array& items) {
     if (key == "count") return Value(static_cast<unsigned long long>(items.size()));
@@ -17,19 +44,10 @@ Value collectionProperty(const std::string& key, const Array& items) {
     return Value();
 }
 
-// Under the guard: only what the object's class declares can be read.
-Value declaredProperty(const std::string& key, const Object& object) {
-    const PropertyTable& table = object.properties();
-    const Property* property = table.find(key);
-    if (!property || !property->read) property = table.findByGetter(key);
-    if (!property || !property->read) return Value();
-    return object.valueForKey(key);
-}
-
 }  // namespace
 
 Value MustacheKeyAccess::valueForMustacheKey(const std::string& key, const Object& object) {
-    if (guardInstalled) return declaredProperty(key, object);
+    GuardedReading reading(object);
     try {
         return object.valueForKey(key);
     } catch (const NSException& exception) {
@@ -47,6 +65,28 @@ Value MustacheKeyAccess::valueForMustacheKey(const std::string& key, const Value
     }
 }
 
-void MustacheKeyAccess::preventNSUndefinedKeyExceptionAttack() { guardInstalled = true; }
+void MustacheKeyAccess::preventNSUndefinedKeyExceptionAttack() {
+    std::call_once(guardInstallation, [] {
+        replacedReader.store(Object::exchangeUndefinedKeyReader(&MustacheKeyAccessValueForUndefinedKey_NSObject),
+                             std::memory_order_release);
+        guardInstalled.store(true, std::memory_order_release);
+    });
+}
 
-bool MustacheKeyAccess::isPreventingNSUndefinedKeyException() { return guardInstalled; }
+bool MustacheKeyAccess::isPreventingNSUndefinedKeyException() { return guardInstalled.load(std::memory_order_acquire); }
+
+void MustacheKeyAccess::startPreventingNSUndefinedKeyExceptionFromObject(const Object& object) {
+    ++guardedObjects()[&object];
+}
+
+void MustacheKeyAccess::stopPreventingNSUndefinedKeyExceptionFromObject(const Object& object) {
+    auto& objects = guardedObjects();
+    auto found = objects.find(&object);
+    if (found != objects.end() && --found->second == 0) objects.erase(found);
+}
+
+Value MustacheKeyAccess::MustacheKeyAccessValueForUndefinedKey_NSObject(const Object& object, const std::string& key) {
+    if (guardedObjects().count(&object)) return Value();
+    const Object::UndefinedKeyReader replaced = replacedReader.load(std::memory_order_acquire);
+    return (replaced ? replaced : &Object::raiseForUndefinedKey)(object, key);
+}

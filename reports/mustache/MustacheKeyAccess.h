@@ -3,14 +3,16 @@
 // The value of one key in one object, for the whole engine:
 //   dictionary      the entry (absent when missing; a key holding null answers null)
 //   array           a property of the list itself: count, firstObject, lastObject
-//   object          its own key-value reading; an unknown key answers absent
+//   object          its own valueForKey; an unknown key answers absent
 //   anything else   absent
 //
-// The undefined-key guard: by default an object that does not know a key raises the
-// platform's NSUnknownKeyException inside its reading, and the lookup swallows it. Once the
-// guard is installed, an object is read through its declared property table instead, so an
-// undeclared key answers absent without anything being raised. Other failures of a property
-// reader always reach the caller.
+// The undefined-key guard: without it, an object that does not know a key raises the
+// platform's NSUnknownKeyException inside its reading and the lookup swallows it. Once the guard
+// is installed, the root's undefined-key reading is replaced by
+// MustacheKeyAccessValueForUndefinedKey_NSObject, which answers absent, raising nothing, for an
+// object in the current thread's guarded-object set (the objects the engine is reading on that
+// thread) and raises as before for any other. Every object keeps its own valueForKey either way,
+// and failures other than an unknown key always reach the caller.
 
 #include <string>
 
@@ -25,7 +27,16 @@ public:
     static Value valueForMustacheKey(const std::string& key, const Value& object);
     static Value valueForMustacheKey(const std::string& key, const Object& object);
 
-    // Installs the guard for the rest of the process. On the main queue, where templates render.
+    // Installs the guard for the rest of the process, once, from any thread.
     static void preventNSUndefinedKeyExceptionAttack();
     static bool isPreventingNSUndefinedKeyException();
+
+    // The current thread's guarded-object set, by identity. An object started twice (a lookup
+    // inside its own reading) stays guarded until it is stopped twice.
+    static void startPreventingNSUndefinedKeyExceptionFromObject(const Object& object);
+    static void stopPreventingNSUndefinedKeyExceptionFromObject(const Object& object);
+
+    // The replacement undefined-key reading: absent for a guarded object of this thread,
+    // otherwise the reading it replaced.
+    static Value MustacheKeyAccessValueForUndefinedKey_NSObject(const Object& object, const std::string& key);
 };

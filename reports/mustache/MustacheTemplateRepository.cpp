@@ -90,6 +90,7 @@ std::shared_ptr<MustacheTemplate> MustacheTemplateRepository::templateNamed(cons
 
 std::shared_ptr<MustacheTemplate> MustacheTemplateRepository::templateNamed(const std::string& name,
                                                                             const Value& baseTemplateID, NSError* error) {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
     const NSError notFound = mustacheError(MustacheErrorCodeTemplateNotFound, "No such template: `" + name + "`");
 
     const Value templateID = templateIDForName(name, baseTemplateID);

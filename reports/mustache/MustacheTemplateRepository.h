@@ -8,10 +8,12 @@
 // Variants read from a folder, a file URL, the application bundle or a dictionary of texts;
 // each is its own data source. A plain repository asks its data source, if any.
 //
-// A repository belongs to the queue that compiles from it (the report writer makes one per
-// template it compiles); the templates it made render anywhere, as they no longer need it.
+// One repository serves several threads: a look-up by name holds the repository's lock for the
+// whole compilation, partials included, and strings compiled outside it take the lock for each
+// partial they name. The templates it made render anywhere, as they no longer need it.
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -86,6 +88,13 @@ private:
 
     std::shared_ptr<MustacheConfiguration> configuration_;
     MustacheTemplateRepositoryDataSource* dataSource_ = nullptr;
+    // Every thread that asks this repository for a template by name meets here, and so does
+    // each partial look-up of a string compiled from it. (The PDF report compiles on the main
+    // queue through a repository of its own, so there only one thread comes; a repository
+    // shared by workers is served one compilation at a time.) It guards the cache and keeps a
+    // half-compiled template from other threads until its compilation is over; recursive, as a
+    // compilation asks again on its own thread for each partial it names.
+    std::recursive_mutex lock_;
     // Every template made by name, from the moment its compilation starts.
     std::unordered_map<std::string, std::shared_ptr<MustacheTemplate>> templateForTemplateID_;
 };

@@ -19,6 +19,7 @@ enum : std::int32_t {
     ERR_GENERAL = -100,     // any other failure; a workbook without sheets
     ERR_INCONSISTENT = -101,  // a consistency check of the writer failed; nothing was written
     ERR_OUT_OF_RANGE = -102,  // a cell or entry lay outside the rows and columns a sheet holds
+    ERR_REFUSED = -103,       // a hyperlink or validation held more than the format keeps
 };
 
 // A record holds at most this many data bytes; longer ones go on in CONTINUE records.

@@ -112,37 +112,37 @@ int CUnit::AddValue64(double value) {
 
 int CUnit::AddDataArray(const std::uint8_t* bytes, std::size_t count) {
     if (!bytes && count) return ERR_GENERAL;
-    if (count > CUnitStore::MaxDataSize) return ERR_NO_MEMORY;
-    const auto n = static_cast<std::uint32_t>(count);
-    if (!HasStore()) {
-        if (const int error = Inflate(n ? n : 1)) return error;
-    }
-    const std::uint32_t size = Store().GetDataSize();
-    if (n > CUnitStore::MaxDataSize - size) return ERR_NO_MEMORY;
-    if (size + n > Store().GetSize()) {
-        if (const int error = Inflate(size + n)) return error;
-    }
-    CUnitStore& store = Store();
-    if (n) std::memcpy(store.GetBuffer() + size, bytes, n);
-    store.SetDataSize(size + n);
-    return NO_ERRORS;
+    int error = NO_ERRORS;
+    std::uint8_t* room = AppendRoom(count, &error);
+    if (room && count) std::memcpy(room, bytes, count);
+    return error;
 }
 
 int CUnit::AddFixedDataArray(std::uint8_t value, std::size_t count) {
-    if (count > CUnitStore::MaxDataSize) return ERR_NO_MEMORY;
+    int error = NO_ERRORS;
+    std::uint8_t* room = AppendRoom(count, &error);
+    if (room && count) std::memset(room, value, count);
+    return error;
+}
+
+std::uint8_t* CUnit::AppendRoom(std::size_t count, int* error) {
+    auto fail = [&](int code) -> std::uint8_t* {
+        *error = code;
+        return nullptr;
+    };
+    if (count > CUnitStore::MaxDataSize) return fail(ERR_NO_MEMORY);
     const auto n = static_cast<std::uint32_t>(count);
     if (!HasStore()) {
-        if (const int error = Inflate(n ? n : 1)) return error;
+        if (const int code = Inflate(n ? n : 1)) return fail(code);
     }
     const std::uint32_t size = Store().GetDataSize();
-    if (n > CUnitStore::MaxDataSize - size) return ERR_NO_MEMORY;
+    if (n > CUnitStore::MaxDataSize - size) return fail(ERR_NO_MEMORY);
     if (size + n > Store().GetSize()) {
-        if (const int error = Inflate(size + n)) return error;
+        if (const int code = Inflate(size + n)) return fail(code);
     }
     CUnitStore& store = Store();
-    if (n) std::memset(store.GetBuffer() + size, value, n);
     store.SetDataSize(size + n);
-    return NO_ERRORS;
+    return store.GetBuffer() + size;
 }
 
 std::uint32_t CUnit::UnicodeStringLength(const str16& text, int form, std::uint32_t* characters, bool* compressed) {

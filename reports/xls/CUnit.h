@@ -66,6 +66,9 @@ protected:
     CUnitStore& Store();
     const CUnitStore& Store() const;
     int AppendBytes(const std::uint8_t* bytes, std::uint32_t count);
+    // Grows the data by `count` bytes, growing the store as needed, and answers where they go;
+    // nullptr with *error set when the store cannot hold them.
+    std::uint8_t* AppendRoom(std::size_t count, int* error);
 
 private:
     friend class CDataStorage;

@@ -52,8 +52,8 @@ public:
     void tabBarWidth(std::uint32_t ratio);
 
     // 0 on success; -100 without sheets; -1 when the file cannot be opened or written; -102 when
-    // cells were refused; -101 when a consistency check failed; -4 without memory. lastError()
-    // says why.
+    // cells were refused; -103 when a hyperlink or validation was; -101 when a consistency check
+    // failed; -4 without memory. lastError() says why.
     std::int32_t writeFile(const std::string& path);
     // The same document into `bytes`, replacing what they held; the codes of writeFile (but
     // -1), and `bytes` left empty on failure.

@@ -99,3 +99,27 @@ XlsRange XlsWorkSheet::range(std::size_t firstRow, std::size_t firstCol, std::si
     return XlsRange(aWorkSheet->AddRange(static_cast<std::uint32_t>(firstRow), static_cast<std::uint32_t>(firstCol),
                                          static_cast<std::uint32_t>(lastRow), static_cast<std::uint32_t>(lastCol)));
 }
+
+bool XlsWorkSheet::hyperlink(std::string_view url, std::size_t row, std::size_t col, std::string_view location) {
+    if (!aWorkSheet || !aWorkSheet->CheckCell(row, col)) return false;
+    return aWorkSheet->AddHyperlink(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(col), Utf16FromUtf8(url),
+                                    Utf16FromUtf8(location));
+}
+
+bool XlsWorkSheet::validation(const XlsValidation& rule, std::size_t firstRow, std::size_t firstCol, std::size_t lastRow,
+                              std::size_t lastCol) {
+    if (!aWorkSheet || !aWorkSheet->CheckCell(firstRow, firstCol) || !aWorkSheet->CheckCell(lastRow, lastCol)) return false;
+    dventry_t entry;
+    entry.firstRow = static_cast<std::uint32_t>(firstRow);
+    entry.lastRow = static_cast<std::uint32_t>(lastRow);
+    entry.firstCol = static_cast<std::uint32_t>(firstCol);
+    entry.lastCol = static_cast<std::uint32_t>(lastCol);
+    entry.options = rule.options;
+    entry.promptTitle = Utf16FromUtf8(rule.promptTitle);
+    entry.promptText = Utf16FromUtf8(rule.promptText);
+    entry.errorTitle = Utf16FromUtf8(rule.errorTitle);
+    entry.errorText = Utf16FromUtf8(rule.errorText);
+    entry.firstFormula = rule.firstFormula;
+    entry.secondFormula = rule.secondFormula;
+    return aWorkSheet->AddValidation(std::move(entry));
+}

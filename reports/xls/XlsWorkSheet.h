@@ -13,6 +13,7 @@
 #include "reports/xls/XlsCell.h"
 #include "reports/xls/XlsExtendedFormat.h"
 #include "reports/xls/XlsRange.h"
+#include "reports/xls/XlsValidation.h"
 
 class sheetrec_t;
 
@@ -45,6 +46,16 @@ public:
     // Merges from row y, column x to row y + height, column x + width (the size is the distance
     // from the first to the last row and column). False when refused.
     bool merge(double x, double y, double width, double height);
+    // A link from the cell to `url` (a web or mail address, or a file) and, when `location` is
+    // not empty, to that place in the document (a sheet's cell: "Totals!A1"). The cell keeps its
+    // value; a second link at the same cell replaces the first. False when refused: a cell
+    // outside the sheet, an empty URL, or texts too long for the format.
+    bool hyperlink(std::string_view url, std::size_t row, std::size_t col, std::string_view location = {});
+    // Checks what is typed into the cells from (firstRow, firstCol) to (lastRow, lastCol),
+    // inclusive. False when refused: a range outside the sheet or reversed, or a text longer
+    // than the format keeps.
+    bool validation(const XlsValidation& rule, std::size_t firstRow, std::size_t firstCol, std::size_t lastRow,
+                    std::size_t lastCol);
     // The range from (firstRow, firstCol) to (lastRow, lastCol), inclusive.
     XlsRange range(std::size_t firstRow, std::size_t firstCol, std::size_t lastRow, std::size_t lastCol);
 

@@ -165,6 +165,54 @@ cellrange_t* sheetrec_t::AddRange(std::uint32_t firstRow, std::uint32_t firstCol
     return ranges_.back().get();
 }
 
+bool sheetrec_t::AddHyperlink(std::uint32_t row, std::uint32_t col, const str16& url, const str16& location) {
+    if (!CheckCell(row, col)) return false;
+    hlinkentry_t link{static_cast<std::uint16_t>(row), static_cast<std::uint16_t>(col), url, location};
+    if (url.empty() || link.RecordDataSize() > MAX_RECORD_DATA_SIZE) {
+        owner_->SetPendingError(ERR_REFUSED, "The hyperlink of row " + std::to_string(row) + ", column " +
+                                                 std::to_string(col) +
+                                                 (url.empty() ? " has no URL."
+                                                               : " is too long for one record: a URL and its location "
+                                                                 "hold about 4,080 characters together."));
+        return false;
+    }
+    auto same = std::find_if(hyperlinks_.begin(), hyperlinks_.end(),
+                             [&](const hlinkentry_t& other) { return other.row == link.row && other.col == link.col; });
+    if (same != hyperlinks_.end()) {
+        *same = std::move(link);
+    } else {
+        hyperlinks_.push_back(std::move(link));
+    }
+    return true;
+}
+
+bool sheetrec_t::AddValidation(dventry_t validation) {
+    if (!CheckCell(validation.firstRow, validation.firstCol) || !CheckCell(validation.lastRow, validation.lastCol))
+        return false;
+    if (validation.firstRow > validation.lastRow || validation.firstCol > validation.lastCol) {
+        owner_->SetPendingError(ERR_OUT_OF_RANGE, "A validation's range must run from its first row and column to its "
+                                                  "last ones.");
+        return false;
+    }
+    const struct {
+        const str16& text;
+        std::size_t limit;
+        const char* name;
+    } texts[] = {{validation.promptTitle, dventry_t::MAX_TITLE_LENGTH, "prompt title"},
+                 {validation.promptText, dventry_t::MAX_PROMPT_TEXT_LENGTH, "prompt text"},
+                 {validation.errorTitle, dventry_t::MAX_TITLE_LENGTH, "error title"},
+                 {validation.errorText, dventry_t::MAX_ERROR_TEXT_LENGTH, "error text"}};
+    for (const auto& text : texts) {
+        if (text.text.size() > text.limit) {
+            owner_->SetPendingError(ERR_REFUSED, std::string("A validation's ") + text.name + " holds at most " +
+                                                     std::to_string(text.limit) + " characters.");
+            return false;
+        }
+    }
+    validations_.push_back(std::move(validation));
+    return true;
+}
+
 void sheetrec_t::MakeActive() {
     owner_->WindowSettings().activeSheet = index_;
 }
@@ -173,7 +221,8 @@ std::size_t sheetrec_t::EstimateRecordCount() const {
     std::size_t rowsWithCells = 0;
     for (const CellRow& cells : cells_) rowsWithCells += cells.empty() ? 0 : 1;
     const std::size_t blocks = (rowsWithCells + rows_.size()) / ROWS_PER_BLOCK + 1;
-    return columns_.size() + rows_.size() + mergedAreas_.size() + blocks + rowsWithCells + cellCount_ + 7;
+    return columns_.size() + rows_.size() + mergedAreas_.size() + blocks + rowsWithCells + cellCount_ + 7 +
+           hyperlinks_.size() + validations_.size() + (validations_.empty() ? 0 : 1);
 }
 
 void sheetrec_t::ResetDump() {
@@ -404,8 +453,30 @@ CUnit* sheetrec_t::DumpData(CDataStorage& storage, std::uint32_t sheetBase, std:
             state_ = DumpState::Window2;
             break;
         case DumpState::Window2:
-            state_ = DumpState::Eof;
+            state_ = DumpState::Hyperlinks;
+            hyperlinkCursor_ = 0;
             return storage.MakeWindow2(owner_->WindowSettings().activeSheet == index_);
+        case DumpState::Hyperlinks:
+            if (hyperlinkCursor_ < hyperlinks_.size()) return hyperlinks_[hyperlinkCursor_++].MakeRecord(storage);
+            state_ = DumpState::ValidationList;
+            break;
+        case DumpState::ValidationList: {
+            state_ = DumpState::Validations;
+            validationCursor_ = 0;
+            if (validations_.empty()) break;
+            CRecord* record = storage.MakeRecord(RECTYPE_DVAL);
+            record->AddValue16(0);
+            record->AddValue32(0);
+            record->AddValue32(0);
+            record->AddValue32(0xFFFFFFFF);  // no drop-down object
+            record->AddValue32(static_cast<std::uint32_t>(validations_.size()));
+            record->SetLengthFromData();
+            return record;
+        }
+        case DumpState::Validations:
+            if (validationCursor_ < validations_.size()) return validations_[validationCursor_++].MakeRecord(storage);
+            state_ = DumpState::Eof;
+            break;
         case DumpState::Eof:
             state_ = DumpState::Done;
             return storage.MakeEOF();

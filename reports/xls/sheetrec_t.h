@@ -1,6 +1,7 @@
 #pragma once
 
-// One worksheet: its cells, column widths, row heights and merged areas, and the state
+// One worksheet: its cells, column widths, row heights, merged areas, hyperlinks and data
+// validations, and the state
 // machine that hands out the records of its substream one at a time (DumpData), with the
 // positions of the row blocks in INDEX and DBCELL.
 
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "reports/xls/BiffTypes.h"
+#include "reports/xls/dventry_t.h"
+#include "reports/xls/hlinkentry_t.h"
 
 class CDataStorage;
 class CGlobalRecords;
@@ -80,6 +83,14 @@ public:
     // A range of this sheet, kept as long as the sheet.
     cellrange_t* AddRange(std::uint32_t firstRow, std::uint32_t firstCol, std::uint32_t lastRow, std::uint32_t lastCol);
     void MakeActive();
+    // A link from the cell, replacing one it had. False, with the workbook's pending error set,
+    // for a cell outside the sheet, an empty URL, or a URL and location too long for one record.
+    bool AddHyperlink(std::uint32_t row, std::uint32_t col, const str16& url, const str16& location);
+    // False, with the workbook's pending error set, for a range outside the sheet or reversed,
+    // or a text longer than spreadsheet programs keep.
+    bool AddValidation(dventry_t validation);
+    const std::vector<hlinkentry_t>& Hyperlinks() const { return hyperlinks_; }
+    const std::vector<dventry_t>& Validations() const { return validations_; }
 
     // The next record of the substream, or none at its end. sheetBase + offset is the stream
     // position at which the returned record starts.
@@ -112,7 +123,8 @@ private:
         std::uint32_t dbcellBytes = 0;
     };
     enum class DumpState { Bof, Index, DefaultRowHeight, ColInfo, DefColWidth, Dimensions, RowBlocks, MergedCells,
-                           Window2, Eof, Done };
+                           Window2, Hyperlinks, ValidationList, Validations,
+                           Eof, Done };
     enum class BlockPhase { Start, Rows, Cells, DBCell };
 
     // Walks the rows that get a ROW record, in order: rows with cells and rows with an entry.
@@ -130,6 +142,8 @@ private:
     std::map<std::uint32_t, columninfo_t> columns_;
     RowEntries rows_;
     std::vector<std::unique_ptr<cellrange_t>> ranges_;
+    std::vector<hlinkentry_t> hyperlinks_;
+    std::vector<dventry_t> validations_;
     std::uint32_t firstRow_ = 0xFFFFFFFF;
     std::uint32_t firstCol_ = 0xFFFFFFFF;
     std::uint32_t lastRow_ = 0;
@@ -140,6 +154,8 @@ private:
     // Dump cursors.
     std::map<std::uint32_t, columninfo_t>::const_iterator columnCursor_;
     std::size_t mergedCursor_ = 0;
+    std::size_t hyperlinkCursor_ = 0;
+    std::size_t validationCursor_ = 0;
     std::uint32_t walkRow_ = 0;
     RowEntries::const_iterator walkEntry_;
     BlockPhase phase_ = BlockPhase::Start;

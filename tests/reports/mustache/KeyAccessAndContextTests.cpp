@@ -1,3 +1,8 @@
+#include <functional>
+#include <future>
+#include <mutex>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "MustacheTestSupport.h"
@@ -130,4 +135,71 @@ TEST(MustacheKeyAccess, TheGuardAnswersAbsentForUndeclaredKeysWithoutRaising) {
     EXPECT_EQ(MustacheKeyAccess::valueForMustacheKey("name", Value(person)), Value("Ada"));
     // An undefined key read outside the engine still fails as usual.
     EXPECT_THROW(person->valueForKey("unknown"), NSException);
+}
+
+namespace {
+
+// Answers some keys through its own valueForKey, as the report generator does, and passes the
+// others on to the root's reading; counts the failures that reading raised.
+class SelfAnswering : public Object {
+public:
+    mutable int raised = 0;
+    std::function<void()> whileReading;
+
+    Value valueForKey(const std::string& key) const override {
+        if (whileReading) whileReading();
+        if (key == "title") return Value("Orders");
+        if (key == "failing") NSException::raise(NSInvalidArgumentException, "not now");
+        try {
+            return Object::valueForKey(key);
+        } catch (const NSException&) {
+            ++raised;
+            throw;
+        }
+    }
+};
+
+}  // namespace
+
+TEST(MustacheKeyAccess, UnderTheGuardObjectsAnswerTheirOwnKeysAndUnknownKeysRaiseNothing) {
+    Mustache::preventNSUndefinedKeyExceptionAttack();
+    auto object = std::make_shared<SelfAnswering>();
+    EXPECT_EQ(MustacheKeyAccess::valueForMustacheKey("title", Value(object)), Value("Orders"));
+    EXPECT_EQ(render("{{title}}: {{missing}}", Value(object)), "Orders: ");
+    EXPECT_TRUE(MustacheKeyAccess::valueForMustacheKey("missing", Value(object)).isNil());
+    EXPECT_EQ(object->raised, 0);
+
+    // Other failures reach the caller, and the object is no longer guarded after them.
+    EXPECT_THROW(MustacheKeyAccess::valueForMustacheKey("failing", Value(object)), NSException);
+    EXPECT_THROW(MustacheKeyAccess::valueForMustacheKey("broken", Value(std::make_shared<Person>())), std::runtime_error);
+    EXPECT_THROW(object->valueForKey("missing"), NSException);
+    EXPECT_EQ(object->raised, 1);
+}
+
+TEST(MustacheKeyAccess, TheGuardCoversOnlyObjectsUnderLookupOnTheSameThread) {
+    Mustache::preventNSUndefinedKeyExceptionAttack();
+    auto object = std::make_shared<SelfAnswering>();
+    const std::thread::id testThread = std::this_thread::get_id();
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::once_flag enteredOnce;
+    bool readByLookup = false;
+    // The lookup on the other thread waits inside the object's reading until released.
+    object->whileReading = [&] {
+        if (std::this_thread::get_id() == testThread) return;
+        readByLookup = true;
+        std::call_once(enteredOnce, [&] { entered.set_value(); });
+        release.get_future().wait();
+    };
+    std::thread reader([&] {
+        EXPECT_TRUE(MustacheKeyAccess::valueForMustacheKey("missing", Value(object)).isNil());
+        std::call_once(enteredOnce, [&] { entered.set_value(); });
+    });
+    entered.get_future().wait();
+    // Meanwhile, on this thread, the object is not guarded: its unknown key fails as usual.
+    EXPECT_THROW(object->valueForKey("missing"), NSException);
+    release.set_value();
+    reader.join();
+    EXPECT_TRUE(readByLookup);
+    EXPECT_EQ(object->raised, 1);
 }

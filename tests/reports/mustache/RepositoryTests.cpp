@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <latch>
+#include <thread>
+#include <vector>
 
 #include "MustacheTestSupport.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -155,4 +158,47 @@ TEST(MustacheTemplateRepository, BundleNamesStayInsideTheBundle) {
         EXPECT_EQ(error.localizedDescription(), std::string("No such template: `") + name + "`");
     }
     bundle.setResourcePath(saved);
+}
+
+TEST(MustacheTemplateRepository, OneRepositoryCompilesForSeveralThreadsAtOnce) {
+    constexpr int threads = 8;
+    constexpr int pages = 40;
+    Dictionary texts{{"row", Value("<li>{{.}}</li>")}, {"title", Value("{{title}}")}, {"header", Value("<h1>{{>title}}</h1>")}};
+    for (int p = 0; p < pages; ++p)
+        texts.set("page" + std::to_string(p), Value("{{>header}}" + std::to_string(p) + "{{#rows}}{{>row}}{{/rows}}"));
+    auto repository = MustacheTemplateRepository::templateRepositoryWithDictionary(texts);
+    const Value data = Value::dictionary({{"title", "T"}, {"rows", Value::array({"a", "b"})}});
+
+    std::vector<std::vector<std::shared_ptr<MustacheTemplate>>> found(threads);
+    std::vector<std::vector<std::string>> renderings(threads);
+    std::latch start(threads);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            start.arrive_and_wait();
+            // Each thread walks the names in its own order, so threads meet on every one.
+            for (int i = 0; i < pages; ++i) {
+                const int p = (i + t * 5) % pages;
+                NSError error;
+                auto page = repository->templateNamed("page" + std::to_string(p), &error);
+                found[t].push_back(page);
+                renderings[t].push_back(page ? rendered(page, data) : "error: " + error.localizedDescription());
+            }
+            NSError error;
+            auto inline_ = repository->templateFromString("{{>header}}", &error);
+            renderings[t].push_back(inline_ ? rendered(inline_, data) : "error: " + error.localizedDescription());
+        });
+    }
+    for (std::thread& worker : workers) worker.join();
+
+    for (int t = 0; t < threads; ++t) {
+        for (int i = 0; i < pages; ++i) {
+            const int p = (i + t * 5) % pages;
+            // One template per name, whichever thread asked first.
+            EXPECT_EQ(found[t][i], found[0][p]) << "thread " << t << " page " << p;
+            EXPECT_EQ(renderings[t][i], "<h1>T</h1>" + std::to_string(p) + "<li>a</li><li>b</li>");
+        }
+        EXPECT_EQ(renderings[t][pages], "<h1>T</h1>");
+    }
+    EXPECT_EQ(found[0][0], repository->templateNamed("page0", nullptr));
 }

@@ -1,5 +1,5 @@
 // Files written by the workbook, opened by independent readers: xlrd (with its log captured,
-// which must stay empty), olefile, LibreOffice converting to CSV or flat OpenDocument, and
+// which must stay empty), olefile, LibreOffice converting to CSV, flat OpenDocument or xlsx, and
 // Gnumeric's ssconvert (whose warnings must stay empty).
 
 #include <fstream>
@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "reports/xls/XlsWorkBook.h"
+#include "reports/xls/formula_t.h"
 #include "tests/reports/xls/XlsTestSupport.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -345,4 +346,81 @@ TEST(Readers, SheetNamesTheFormatForbidsAreRefusedAndTheOthersReadBackAsGiven) {
         EXPECT_EQ(office["gnumeric"]["sheets"][sheet]["name"].asString(), taken[i]);
         EXPECT_EQ(office["gnumeric"]["sheets"][sheet]["cells"]["0,0"].asString(), taken[i]);
     }
+}
+
+TEST(Readers, HyperlinksAndValidationsReadBackInXlrdAndLibreOffice) {
+    TemporaryDirectory folder;
+    const std::string path = folder.string() + "/links.xls";
+    XlsWorkBook book(CreatedAt);
+    XlsWorkSheet sheet = book.workSheetWithName("Links");
+    sheet.label("Site", 0, 0);
+    ASSERT_TRUE(sheet.hyperlink("https://example.org/caf\xC3\xA9?a=1", 0, 0));
+    sheet.label("Mail", 1, 0);
+    ASSERT_TRUE(sheet.hyperlink("mailto:ops@example.org", 1, 0));
+    sheet.label("Totals", 2, 3);
+    ASSERT_TRUE(sheet.hyperlink("https://example.org/doc", 2, 3, "Totals!B2"));
+
+    XlsValidation kind;
+    kind.options = DV_TYPE_LIST | DV_EXPLICIT_LIST | DV_ALLOW_BLANK | DV_SHOW_PROMPT | DV_SHOW_ERROR;
+    kind.promptTitle = "Kind";
+    kind.promptText = "Pick one";
+    kind.errorTitle = "Unknown kind";
+    kind.errorText = "Pick one from the list \xE2\x80\x94 or leave it empty";
+    kind.firstFormula = formula_t::List({u"disk", u"m\u00E9moire", u"cpu"});
+    ASSERT_TRUE(sheet.validation(kind, 4, 1, 9, 1));
+    XlsValidation port;
+    port.options = DV_TYPE_WHOLE | DV_OPERATOR_BETWEEN | DV_ERROR_WARNING | DV_SHOW_ERROR;
+    port.errorText = "1 to 65535";
+    port.firstFormula = formula_t::Integer(1);
+    port.secondFormula = formula_t::Number(65535);
+    ASSERT_TRUE(sheet.validation(port, 4, 2, 9, 2));
+    XlsValidation ratio;
+    ratio.options = DV_TYPE_DECIMAL | DV_OPERATOR_LESS_OR_EQUAL;
+    ratio.firstFormula = formula_t::Number(0.5);
+    ASSERT_TRUE(sheet.validation(ratio, 0, 5, 99, 5));
+    book.workSheetWithName("Totals").number(3, 1, 1);
+    ASSERT_EQ(book.writeFile(path), 0) << book.lastError();
+
+    const Value read = RunReader("read_xls.py", path);
+    ASSERT_FALSE(read["failure"]) << read["failure"].asString();
+    EXPECT_EQ(read["log"].asString(), "");
+    EXPECT_EQ(*Sheet(read, 0)["hyperlinks"].toJSON(),
+              R"([{"rows":[0,0],"cols":[0,0],"type":"url","url":"https://example.org/café?a=1","location":null},)"
+              R"({"rows":[1,1],"cols":[0,0],"type":"url","url":"mailto:ops@example.org","location":null},)"
+              R"({"rows":[2,2],"cols":[3,3],"type":"url","url":"https://example.org/doc","location":"Totals!B2"}])");
+    EXPECT_EQ(Sheet(read, 0)["rows"][2][3].asString(), "Totals");
+    EXPECT_EQ(Sheet(read, 1)["rows"][1][1].asDouble(), 3.0);
+
+    const Value office = RunReader("read_xlsx.py", path);
+    ASSERT_FALSE(office["failure"]) << office["failure"].asString();
+    const Value& links = office["sheets"][0]["hyperlinks"];
+    ASSERT_EQ(links.count(), 3u) << *office.toJSON();
+    EXPECT_EQ(links[0]["target"].asString(), "https://example.org/caf\xC3\xA9?a=1");
+    EXPECT_EQ(links[2]["ref"].asString(), "D3");
+    EXPECT_EQ(links[2]["location"].asString(), "Totals!B2");
+    const Value& rules = office["sheets"][0]["validations"];
+    ASSERT_EQ(rules.count(), 3u) << *office.toJSON();
+    const struct {
+        const char* key;
+        const char* expected[3];
+    } fields[] = {
+        {"sqref", {"B5:B10", "C5:C10", "F1:F100"}},
+        {"type", {"list", "whole", "decimal"}},
+        {"operator", {"between", "between", "lessThanOrEqual"}},
+        {"formula1", {"\"disk,m\xC3\xA9moire,cpu\"", "1", "0.5"}},
+        {"errorStyle", {"stop", "warning", "stop"}},
+        {"allowBlank", {"true", "false", "false"}},
+        {"showInputMessage", {"true", "false", "false"}},
+        {"showErrorMessage", {"true", "true", "false"}},
+        {"promptTitle", {"Kind", nullptr, nullptr}},
+        {"prompt", {"Pick one", nullptr, nullptr}},
+        {"errorTitle", {"Unknown kind", nullptr, nullptr}},
+        {"error", {"Pick one from the list \xE2\x80\x94 or leave it empty", "1 to 65535", nullptr}},
+    };
+    for (const auto& field : fields) {
+        for (int r = 0; r < 3; ++r) {
+            if (field.expected[r]) EXPECT_EQ(rules[r][field.key].asString(), field.expected[r]) << field.key << " " << r;
+        }
+    }
+    EXPECT_EQ(rules[1]["formula2"].asString(), "65535");
 }

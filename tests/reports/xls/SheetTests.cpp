@@ -10,6 +10,7 @@
 #include "reports/xls/cellrange_t.h"
 #include "reports/xls/extformat_t.h"
 #include "reports/xls/fontdef_t.h"
+#include "reports/xls/formula_t.h"
 #include "reports/xls/labelcell_t.h"
 #include "reports/xls/oledoc/AssertionHandler.h"
 #include "reports/xls/sheetrec_t.h"
@@ -285,4 +286,49 @@ TEST(Sheet, NumberWithABuiltinFormatGetsItsOwnFormat) {
     cell_t* percent = sheet.number(0, 1, 0.5, 9, nullptr);
     EXPECT_EQ(percent->GetXF()->GetFormatIndex(), 9);
     EXPECT_THROW(sheet.number(0, 2, 1.0, 36, nullptr), AssertionFailure);
+}
+
+TEST(Sheet, HyperlinksAndValidationsFollowTheWindowInTheirOwnRecords) {
+    CGlobalRecords globals;
+    sheetrec_t sheet(globals, 0);
+    sheet.label(1, 2, str16(u"site"), nullptr);
+    ASSERT_TRUE(sheet.AddHyperlink(1, 2, u"a", u""));
+    ASSERT_TRUE(sheet.AddHyperlink(3, 0, u"a", u"b"));
+    dventry_t list;
+    list.firstRow = 2;
+    list.lastRow = 5;
+    list.firstCol = list.lastCol = 1;
+    list.options = DV_TYPE_LIST | DV_EXPLICIT_LIST | DV_ALLOW_BLANK | DV_SHOW_PROMPT | DV_SHOW_ERROR;
+    list.promptTitle = u"T";
+    list.promptText = u"p";
+    list.firstFormula = formula_t::List({u"a", u"b"});
+    ASSERT_TRUE(sheet.AddValidation(list));
+    dventry_t whole;
+    whole.options = DV_TYPE_WHOLE | DV_OPERATOR_BETWEEN | DV_ERROR_WARNING;
+    whole.errorTitle = u"\u00C9";
+    whole.errorText = u"1-9";
+    whole.firstFormula = formula_t::Integer(1);
+    whole.secondFormula = formula_t::Integer(9);
+    ASSERT_TRUE(sheet.AddValidation(whole));
+
+    const auto records = DumpSheet(sheet, 0);
+    const auto types = RecordTypes(records);
+    EXPECT_EQ(std::vector<std::uint16_t>(types.end() - 7, types.end()),
+              (std::vector<std::uint16_t>{RECTYPE_WINDOW2, RECTYPE_HLINK, RECTYPE_HLINK, RECTYPE_DVAL, RECTYPE_DV,
+                                          RECTYPE_DV, RECTYPE_EOF}));
+    const std::string standardLink = "D0 C9 EA 79 F9 BA CE 11 8C 82 00 AA 00 4B A9 0B 02 00 00 00";
+    const std::string urlMoniker = "E0 C9 EA 79 F9 BA CE 11 8C 82 00 AA 00 4B A9 0B";
+    EXPECT_EQ(HexText(Find(records, RECTYPE_HLINK, 0).data),
+              "01 00 01 00 02 00 02 00 " + standardLink + " 03 00 00 00 " + urlMoniker + " 04 00 00 00 61 00 00 00");
+    EXPECT_EQ(HexText(Find(records, RECTYPE_HLINK, 1).data), "03 00 03 00 00 00 00 00 " + standardLink + " 0B 00 00 00 " +
+                                                                 urlMoniker + " 04 00 00 00 61 00 00 00 02 00 00 00 62 00 00 00");
+    EXPECT_EQ(HexText(Find(records, RECTYPE_DVAL).data), "00 00 00 00 00 00 00 00 00 00 FF FF FF FF 02 00 00 00");
+    // Titles before texts; the list's items are separated by a zero; an absent formula is 0.
+    EXPECT_EQ(HexText(Find(records, RECTYPE_DV, 0).data),
+              "83 01 0C 00 01 00 00 54 00 00 00 01 00 00 70 00 00 00 06 00 00 00 17 03 00 61 00 62 03 00 00 00 1E 00 00 "
+              "01 00 02 00 05 00 01 00 01 00");
+    EXPECT_EQ(HexText(Find(records, RECTYPE_DV, 1).data),
+              "11 00 00 00 00 00 00 01 00 01 C9 00 00 00 00 03 00 00 31 2D 39 03 00 00 00 1E 01 00 03 00 00 00 1E 09 00 "
+              "01 00 00 00 00 00 00 00 00 00");
+    ExpectIndexMatchesStream(records);
 }

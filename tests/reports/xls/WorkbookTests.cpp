@@ -3,12 +3,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
 #include "reports/xls/BiffStrings.h"
 #include "reports/xls/CGlobalRecords.h"
 #include "reports/xls/XlsWorkBook.h"
+#include "reports/xls/formula_t.h"
 #include "reports/xls/sheetrec_t.h"
 #include "reports/xls/workbook_t.h"
 #include "tests/reports/xls/XlsTestSupport.h"
@@ -285,4 +288,82 @@ TEST(Workbook, AFailedConsistencyCheckIsAnErrorResultAndLeavesTheFileAlone) {
     // The workbook is still usable once the cause is gone.
     book.workSheetByOffset(0)->label("short", 0, 0);
     EXPECT_EQ(book.writeFile(path), 0) << book.lastError();
+}
+
+TEST(Interface, FormulaConstantsAndListsBecomeTheirTokens) {
+    const struct {
+        std::optional<formula_t> formula;
+        const char* tokens;  // nullptr: refused
+    } cases[] = {
+        {formula_t::Integer(0x1234), "1E 34 12"},
+        {formula_t::Number(1.5), "1F 00 00 00 00 00 00 F8 3F"},
+        {formula_t::Text(u"\u00E9t\u00E9"), "17 03 01 E9 00 74 00 E9 00"},
+        {formula_t::Text(str16(255, u'x')), "255 characters"},
+        {formula_t::Text(str16(256, u'x')), nullptr},
+        {formula_t::List({u"ok", u"", u"no"}), "17 06 00 6F 6B 00 00 6E 6F"},
+        {formula_t::List({}), nullptr},
+        {formula_t::List({str16(u"a\0b", 3)}), nullptr},
+        // Joined with their separators the items pass 255 characters.
+        {formula_t::List({str16(128, u'x'), str16(127, u'y')}), nullptr},
+    };
+    for (const auto& c : cases) {
+        if (!c.tokens) {
+            EXPECT_FALSE(c.formula) << HexText(c.formula->Tokens());
+        } else if (std::string(c.tokens) == "255 characters") {
+            ASSERT_TRUE(c.formula);
+            EXPECT_EQ(c.formula->GetSize(), 3 + 255);
+        } else {
+            ASSERT_TRUE(c.formula) << c.tokens;
+            EXPECT_EQ(HexText(c.formula->Tokens()), c.tokens);
+        }
+    }
+}
+
+TEST(Interface, LinksAndValidationsTheFormatCannotHoldAreRefusedAndTheFileIsNotWritten) {
+    XlsValidation tooLongTitle;
+    tooLongTitle.promptTitle = std::string(33, 't');
+    XlsValidation tooLongError;
+    tooLongError.errorText = std::string(226, 'e');
+    const struct {
+        const char* what;
+        std::function<bool(XlsWorkSheet&)> add;
+        std::int32_t code;
+        const char* message;
+    } cases[] = {
+        {"link outside", [](XlsWorkSheet& s) { return s.hyperlink("http://a", 65536, 0); }, -102, "65536"},
+        {"empty URL", [](XlsWorkSheet& s) { return s.hyperlink("", 0, 0, "Sheet!A1"); }, -103, "no URL"},
+        {"URL past one record", [](XlsWorkSheet& s) { return s.hyperlink(std::string(4086, 'u'), 0, 0); }, -103, "too long"},
+        {"URL and location past one record",
+         [](XlsWorkSheet& s) { return s.hyperlink(std::string(4000, 'u'), 0, 0, std::string(83, 'l')); }, -103, "too long"},
+        {"validation outside", [](XlsWorkSheet& s) { return s.validation({}, 0, 0, 0, 256); }, -102, "256"},
+        {"reversed range", [](XlsWorkSheet& s) { return s.validation({}, 5, 0, 4, 0); }, -102, "first row"},
+        {"long title", [&](XlsWorkSheet& s) { return s.validation(tooLongTitle, 0, 0, 0, 0); }, -103, "prompt title"},
+        {"long error", [&](XlsWorkSheet& s) { return s.validation(tooLongError, 0, 0, 0, 0); }, -103, "error text"},
+    };
+    for (const auto& c : cases) {
+        XlsWorkBook book(0);
+        XlsWorkSheet sheet = book.workSheetWithName("Grid");
+        EXPECT_FALSE(c.add(sheet)) << c.what;
+        std::vector<std::uint8_t> bytes;
+        EXPECT_EQ(book.writeData(bytes), c.code) << c.what;
+        EXPECT_NE(book.lastError().find(c.message), std::string::npos) << c.what << ": " << book.lastError();
+        EXPECT_TRUE(bytes.empty()) << c.what;
+    }
+
+    // At the limits everything is kept, and a second link at a cell replaces the first.
+    XlsWorkBook book(0);
+    XlsWorkSheet sheet = book.workSheetWithName("Grid");
+    XlsValidation longest;
+    longest.promptTitle = longest.errorTitle = std::string(32, 't');
+    longest.promptText = std::string(255, 'p');
+    longest.errorText = std::string(225, 'e');
+    EXPECT_TRUE(sheet.validation(longest, 0, 0, 65535, 255));
+    EXPECT_TRUE(sheet.hyperlink(std::string(4085, 'u'), 0, 0));
+    EXPECT_TRUE(sheet.hyperlink("http://first", 1, 1));
+    EXPECT_TRUE(sheet.hyperlink("http://second", 1, 1, "Grid!A1"));
+    std::vector<std::uint8_t> bytes;
+    ASSERT_EQ(book.writeData(bytes), 0) << book.lastError();
+    const auto links = OfType(Records(*book.book()), RECTYPE_HLINK);
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(links[1].data.size(), 52u + 2 * 14 + 4 + 2 * 8);
 }

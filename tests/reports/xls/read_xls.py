@@ -30,6 +30,8 @@ def main(path):
             "columnWidths": {str(c): info.width for c, info in sheet.colinfo_map.items()},
             "rowHeights": {str(r): info.height for r, info in sheet.rowinfo_map.items()},
             "merged": [list(area) for area in sheet.merged_cells],
+            "hyperlinks": [{"rows": [link.frowx, link.lrowx], "cols": [link.fcolx, link.lcolx], "type": link.type,
+                            "url": link.url_or_path, "location": link.textmark} for link in sheet.hyperlink_list],
         })
     ole = olefile.OleFileIO(path)
     streams = {"/".join(entry): ole.get_size("/".join(entry)) for entry in ole.listdir()}

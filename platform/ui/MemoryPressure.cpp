@@ -111,8 +111,11 @@ bool MemoryPressure::start(std::string* why) {
     if (std::size_t(written) != length) return fail(path_ + " took part of the trigger");
     wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wake_ < 0) return fail(systemError("eventfd", errno));
-    startKeeper();
-    thread_ = std::thread([this] { watch(); });
+    // The keeper is made on the thread, so that the start waits for no process.
+    thread_ = std::thread([this] {
+        startKeeper();
+        watch();
+    });
     return true;
 }
 

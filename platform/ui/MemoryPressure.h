@@ -62,7 +62,7 @@ private:
     const std::string path_;
     int descriptor_ = -1;
     int wake_ = -1;      // an eventfd that ends the thread's wait
-    int lifeline_ = -1;  // a pipe's end whose close ends the process that keeps the trigger
+    int lifeline_ = -1;  // a pipe's end whose close ends the process that keeps the trigger (set on the thread)
     std::thread thread_;
     std::atomic<bool> reportQueued_{false};
     // Main queue only.

@@ -108,8 +108,11 @@ TEST(MemoryPressure, AProcessOfItsOwnHoldsTheTriggerUntilTheMonitorStops) {
     EXPECT_EQ(::read(reader, trigger, sizeof trigger), 20);
     EXPECT_STREQ(trigger, "some 200000 2000000");
 
-    const std::vector<pid_t> holders = otherHolders(std::filesystem::canonical(path));
-    ASSERT_EQ(holders.size(), 1u) << "no other process holds the trigger";
+    // The keeper is made on the monitor's thread.
+    std::vector<pid_t> holders;
+    ASSERT_TRUE(runUntil([&] { return !(holders = otherHolders(std::filesystem::canonical(path))).empty(); }))
+        << "no other process holds the trigger";
+    ASSERT_EQ(holders.size(), 1u);
     EXPECT_EQ(::getsid(holders[0]), holders[0]);
     std::ifstream status("/proc/" + std::to_string(holders[0]) + "/status");
     std::string line;
@@ -133,6 +136,7 @@ TEST(MemoryPressure, TheProcessHoldingTheTriggerHoldsNothingElse) {
     auto monitor = MemoryPressure::make(path);
     std::string why;
     ASSERT_TRUE(monitor->start(&why)) << why;
+    ASSERT_TRUE(runUntil([&] { return !otherHolders(std::filesystem::canonical(path)).empty(); }));
     ::close(output[1]);
     EXPECT_TRUE(reports(output[0], POLLHUP)) << "the output's end is held";
     char byte;

@@ -19,7 +19,11 @@ each.
 
 An include is found as the compiler finds it: beside the including file (when written in
 quotes), then in the include folders of the file's target (its own, and those its links export
-to it), then at the root of the tree.
+to it, include folders given in compile options too), then at the root of the tree. An include
+in quotes found nowhere, in the tree or among the packages' folders, is reported: it names
+a folder this check was not told of. Any file an include reaches is read in turn, whatever its
+name. A compile option that forces a file in (-include), include folders set on one source file,
+and an include folder of the tree in the flags of every target are refused.
 
 A library's header is what its users include: it may include the library itself and what
 the library exports (its public links, and theirs, transitively), but not what the library
@@ -31,13 +35,18 @@ link themselves. Files of two libraries may not include each other round a cycle
 Links go down the layers: a library takes the place of the longest entry of the map's order
 that is its folder or a folder above it, and may link only libraries of that place or below.
 A library placed nowhere is refused, and so is any cycle of links, within one place too. A
+library declared at the top of the tree or in cmake/ has no place and is refused, but for the
+precompiled header's, which sits below every layer. A link to an alias is a link to its
+target. Sources given by generator expressions are read for every file they may give. A
 link written as a generator expression is read for the libraries it may name (whatever its
 condition), or refused when it names them in a way this check cannot read; so is an include
 folder. A link written in another folder's listfile is named where it is written.
 """
 
+import json
 import os
 import re
+import shlex
 import sys
 from collections import defaultdict
 
@@ -50,6 +59,14 @@ LIBRARY_KINDS = ("STATIC_LIBRARY", "SHARED_LIBRARY", "OBJECT_LIBRARY", "INTERFAC
 # Generator expressions that pass their value on as the library linked.
 PASSING = ("BUILD_INTERFACE", "BUILD_LOCAL_INTERFACE", "INSTALL_INTERFACE", "TARGET_NAME_IF_EXISTS",
            "COMPILE_ONLY", "DEVICE_LINK", "HOST_LINK")
+
+
+# Compile options that add an include folder, the folder joined or in the next word.
+FOLDER_OPTIONS = ("-isystem", "-idirafter", "-iquote", "-I", "--include-directory-after=", "--include-directory=")
+# Compile options that force a file into every file compiled, or make include folders in ways
+# this check does not follow; refused wherever they are given.
+FORCING_OPTIONS = ("-include", "-imacros", "--include", "-iprefix", "-iwithprefix", "-iwithprefixbefore",
+                   "-include-pch", "--imacros")
 
 
 class Unreadable(Exception):
@@ -134,6 +151,48 @@ def read_link(text, link_only=False):
     return found
 
 
+def read_option_words(entries, names_outside):
+    """The words of compile option entries, whatever their conditions: SHELL: ones cut as the
+    shell cuts them. An option taken from a property of a target outside the project (a
+    package's own options) is passed over; one of the project's targets is not read."""
+    words = []
+    for entry in rejoined(entries):
+        try:
+            leaves = [value for value, _ in read_link(entry)]
+        except Unreadable:
+            taken = re.fullmatch(r"\$<TARGET_PROPERTY:([^,<>$]+),[A-Z_]+>", entry)
+            if taken and names_outside(taken.group(1)):
+                continue
+            raise
+        for leaf in leaves:
+            words += shlex.split(leaf[len("SHELL:"):]) if leaf.startswith("SHELL:") else [leaf]
+    return words
+
+
+def read_options(words):
+    """(include folders as written, the options refused) of compile option words, in order."""
+    folders, refused, at = [], [], 0
+    while at < len(words):
+        word = words[at]
+        at += 1
+        flag = next((flag for flag in FOLDER_OPTIONS if word.startswith(flag)), None)
+        if flag:
+            folder = word[len(flag):]
+            if not folder and not flag.endswith("="):
+                if at == len(words):
+                    refused.append(word)
+                    continue
+                folder = words[at]
+                at += 1
+            folders.append(folder)
+        elif word.startswith(FORCING_OPTIONS):
+            if word in FORCING_OPTIONS and at < len(words):
+                word += " " + words[at]
+                at += 1
+            refused.append(word)
+    return folders, refused
+
+
 def rejoined(entries):
     """The entries of a list property, with generator expressions cut at their ';' made whole."""
     whole, pending = [], None
@@ -157,6 +216,11 @@ class Project:
         self.precompiled = set()
         self.raw = defaultdict(list)         # (link, usage or include folder kind, target) -> entries
         self.link_faults = []
+        self.alias = {}                      # another name -> the target
+        self.source_settings = []            # (kind, target, file, value) set on one source file
+        self.flags = []
+        self.system_folders = []             # outside the tree: the compiler's and the packages'
+        self.precompiling = set()            # targets that precompile a header
         self._link_calls = None
         self._build_tree = {}
         with open(map_path, encoding="utf-8") as lines:
@@ -168,14 +232,19 @@ class Project:
                     _, name, kind, folder = fields
                     self.kind[name] = kind
                     self.folder[name] = "" if folder == "." else folder
-                elif fields[0] in ("source", "precompiled"):
-                    relative = self.relative(fields[2])
-                    if relative is not None and not self.in_build_tree(relative):
-                        self.listed[relative].add(fields[1])
-                        if fields[0] == "precompiled":
-                            self.precompiled.add(relative)
-                elif fields[0] in ("link", "usage", "include", "include_usage"):
+                elif fields[0] in ("source", "precompiled", "link", "usage", "include", "include_usage",
+                                   "option", "option_usage"):
                     self.raw[fields[0], fields[1]].append(fields[2])
+                elif fields[0] in ("source_include", "source_option"):
+                    self.source_settings.append(tuple(fields))
+                elif fields[0] == "alias":
+                    self.alias[fields[1]] = fields[2]
+                elif fields[0] == "flags":
+                    self.flags.append(fields[1])
+                elif fields[0] == "system_include":
+                    self.system_folders.append(fields[1])
+        for name in self.kind:
+            self.read_sources(name)
         self.links, self.public, self.private = defaultdict(list), defaultdict(list), defaultdict(set)
         self.link_origins = []               # (target, library, written in the target's folder)
         for name in self.kind:
@@ -189,8 +258,15 @@ class Project:
         # (target, library) linked only by a listfile of another folder
         self.written_elsewhere = {(name, linked) for name, linked, here in self.link_origins
                                   if not here and (name, linked) not in written_here}
-        self.include_folders = {name: self.read_folders(name, "include") for name in self.kind}
-        self.usage_folders = {name: self.read_folders(name, "include_usage") for name in self.kind}
+        self.include_folders = {name: self.read_folders(name, "include") + self.read_option_folders(name, "option")
+                                for name in self.kind}
+        self.usage_folders = {name: self.read_folders(name, "include_usage")
+                              + self.read_option_folders(name, "option_usage") for name in self.kind}
+        self.read_source_settings()
+        self.read_flags()
+        self.read_compile_commands(os.path.join(os.path.dirname(os.path.dirname(map_path)), "compile_commands.json"))
+        self.system_folders = [os.path.realpath(folder) for folder in dict.fromkeys(self.system_folders)
+                               if os.path.isabs(folder)]
         self.libraries, self.programs = self.claims()
         self._exported, self._linked, self._search = {}, {}, {}
 
@@ -217,7 +293,8 @@ class Project:
                 elsewhere = entry != ELSEWHERE_CLOSE
                 continue
             try:
-                libraries = [(library, only) for library, only in read_link(entry) if library in self.kind]
+                libraries = [(self.alias.get(library, library), only) for library, only in read_link(entry)
+                             if self.alias.get(library, library) in self.kind]
                 found += libraries
                 self.link_origins += [(name, library, not elsewhere) for library, _ in libraries]
             except Unreadable as reason:
@@ -237,11 +314,114 @@ class Project:
                                         f"folder {entry}, which this check cannot read ({reason}); write the "
                                         f"folder out, under a condition if need be")
                 continue
-            for folder in folders:
-                relative = "" if os.path.realpath(folder) == self.root else self.relative(folder)
-                if relative is not None and relative not in found:
-                    found.append(relative)
+            found += self.tree_folders(folders)
+        return list(dict.fromkeys(found))
+
+    def tree_folders(self, folders):
+        """The folders of the tree among absolute folders, from the root; the others are where
+        headers from outside the tree are found."""
+        found = []
+        for folder in folders:
+            relative = "" if os.path.realpath(folder) == self.root else self.relative(folder)
+            if relative is not None:
+                found.append(relative)
+            elif os.path.isabs(folder):
+                self.system_folders.append(folder)
         return found
+
+    def site(self, name):
+        return f"{self.folder[name] or '.'}/CMakeLists.txt"
+
+    def names_outside(self, name):
+        return self.alias.get(name, name) not in self.kind
+
+    def read_sources(self, name):
+        """The files of the tree a target lists, generator expressions read for every file they
+        may give."""
+        for kind in ("source", "precompiled"):
+            for entry in rejoined(self.raw[kind, name]):
+                files = [entry]
+                if "$<" in entry:
+                    try:
+                        files = [os.path.join(self.root, self.folder[name], value) for value, _ in read_link(entry)]
+                    except Unreadable as reason:
+                        self.link_faults.append(f"{self.site(name)}: {name} compiles {entry}, which this check "
+                                                f"cannot read ({reason}); name the files, under a condition "
+                                                f"if need be")
+                        continue
+                for path in files:
+                    relative = self.relative(path)
+                    if relative is not None and not self.in_build_tree(relative):
+                        self.listed[relative].add(name)
+                        if kind == "precompiled":
+                            self.precompiled.add(relative)
+                            self.precompiling.add(name)
+
+    def read_option_folders(self, name, kind):
+        """The folders of the tree that a target's compile options add to its include folders.
+        An option that forces a file in, or that this check cannot read, is refused."""
+        try:
+            folders, refused = read_options(read_option_words(self.raw[kind, name], self.names_outside))
+        except Unreadable as reason:
+            self.link_faults.append(f"{self.site(name)}: {name} has compile options this check cannot read "
+                                    f"({reason}); write them out, under a condition if need be")
+            return []
+        for option in refused:
+            self.link_faults.append(f"{self.site(name)}: {name} compiles with {option}, which brings files in "
+                                    f"past the includes this check reads; include the file where it is used")
+        relative = [folder for folder in folders if not os.path.isabs(folder)]
+        for folder in relative:
+            self.link_faults.append(f"{self.site(name)}: {name} adds the include folder {folder} in its compile "
+                                    f"options, relative to a folder of the build; give the folder in full")
+        return self.tree_folders([folder for folder in folders if os.path.isabs(folder)])
+
+    def read_source_settings(self):
+        """Include folders set on one source file are refused: a header the file includes would
+        be found there though its own target does not look there."""
+        for kind, name, path, value in self.source_settings:
+            relative = self.relative(path) or path
+            if kind == "source_include":
+                self.link_faults.append(f"{self.site(name)}: {name} sets the include folder {value} on {relative} "
+                                        f"alone, which this check does not follow; give the folder to the target")
+                continue
+            try:
+                folders, refused = read_options(read_option_words([value], self.names_outside))
+            except Unreadable:
+                folders, refused = [], [value]
+            for option in refused + [f"the include folder {folder}" for folder in folders]:
+                self.link_faults.append(f"{self.site(name)}: {name} sets {option} on {relative} alone, which this "
+                                        f"check does not follow; give it to the target, or include the file")
+
+    def read_compile_commands(self, path):
+        """The folders outside the tree where the build's commands look for headers: those of the
+        packages, which the map cannot name for targets only their own folder sees."""
+        try:
+            with open(path, encoding="utf-8") as commands:
+                entries = json.load(commands)
+        except (OSError, ValueError):
+            return
+        for command in {entry.get("command", "") for entry in entries}:
+            try:
+                folders, _ = read_options(shlex.split(command))
+            except ValueError:
+                continue
+            self.system_folders += [folder for folder in folders if os.path.isabs(folder)
+                                    and self.relative(folder) is None and os.path.realpath(folder) != self.root]
+
+    def read_flags(self):
+        """The compile flags of every target: an include folder of the tree, or a forced file,
+        given there is refused."""
+        for flags in self.flags:
+            try:
+                folders, refused = read_options(shlex.split(flags))
+            except ValueError:
+                folders, refused = [], [flags]
+            inside = [folder for folder in folders if not os.path.isabs(folder) or self.relative(folder) is not None
+                      or os.path.realpath(folder) == self.root]
+            self.system_folders += [folder for folder in folders if folder not in inside]
+            for option in refused + [f"the include folder {folder}" for folder in inside]:
+                self.link_faults.append(f"CMakeLists.txt: the compile flags of every target give {option}; give it "
+                                        f"to the targets that use it")
 
     def search_folders(self, name):
         """Where the compiler looks for a file of the target: its own include folders, then those
@@ -259,7 +439,8 @@ class Project:
         own = f"{self.folder[name] or '.'}/CMakeLists.txt"
         if (name, linked) not in self.written_elsewhere:
             return own
-        sites = [site for site, target, named in self.link_calls() if target == name and linked in named]
+        sites = [site for site, target, named in self.link_calls()
+                 if target == name and linked in {self.alias.get(each, each) for each in named}]
         return " and ".join(sites) if sites else f"a listfile outside {self.folder[name] or '.'}/"
 
     def link_calls(self):
@@ -332,11 +513,18 @@ class Project:
             self._linked[name] = {name}.union(*(self.exported(linked) for linked in self.links[name]))
         return self._linked[name]
 
-    def layer(self, name):
-        """The index of the library's place in the order; None for a target of the top folder."""
+    def at_top(self, name):
+        """Declared at the top of the tree or in cmake/, outside every layer's folder."""
         folder = self.folder[name]
-        if not folder:
-            return None
+        return not folder or folder == "cmake" or folder.startswith("cmake/")
+
+    def layer(self, name):
+        """The index of the library's place in the order; None for a program of the top folder, or
+        a library there other than a precompiled header's (refused)."""
+        folder = self.folder[name]
+        if self.at_top(name):
+            # The precompiled header's library sits below every layer: it may link none of them.
+            return 0 if self.is_library(name) and name in self.precompiling else None
         if folder.split("/")[0] in UNLAYERED:
             return len(self.layers)
         places = [(len(entry), index) for index, entry in enumerate(self.layers)
@@ -344,10 +532,11 @@ class Project:
         return max(places)[1] if places else -1
 
 
-def included_files(path, root, search_paths):
+def included_files(path, root, search_paths, outside=()):
     """(line number, text as written, path relative to root) of each include found in the tree,
     once for each file it is found as by one of the search paths (include folders from the root,
-    in order; the file's own folder comes first for an include in quotes, the root last)."""
+    in order; the file's own folder comes first for an include in quotes, the root last). An
+    include in quotes found there nowhere, nor in the folders outside the tree, comes with None."""
     with open(path, encoding="utf-8", errors="replace") as source:
         text = source.read()
     for match in INCLUDE.finditer(text):
@@ -366,6 +555,10 @@ def included_files(path, root, search_paths):
                     break
         for candidate in found:
             yield line, written, os.path.relpath(candidate, root)
+        if not found and match.group(1) == '"' and not any(
+                os.path.isfile(os.path.join(folder, written)) for folder in outside) and not (
+                os.path.isabs(written) and os.path.isfile(written)):
+            yield line, written, None
 
 
 def is_cpp_file(name):
@@ -405,41 +598,62 @@ def include_fault(project, users, every, public, owners):
 
 
 def include_faults(project, crossings):
-    """Faults of each file and its includes; fills crossings with the includes between libraries."""
+    """Faults of each file and its includes; fills crossings with the includes between libraries.
+    Every C++ file is read, and so is any other file an include reaches, whatever its name: it is
+    part of what includes it. Such a file is held to the rules of a header when a header includes
+    it, else to those of a source."""
     faults = []
-    for relative in tree_files(project.root):
-        users, every = project.owners(relative)
-        if not users:
-            faults.append(f"{relative}: belongs to no target; move it into the folder of the library "
-                          f"or program that uses it")
+    done = {}
+    waiting = [(relative, relative.endswith(HEADER_EXTENSIONS) and relative not in project.precompiled)
+               for relative in tree_files(project.root)]
+    while waiting:
+        relative, public = waiting.pop()
+        if done.get(relative) in (public, True):
             continue
-        in_tests = relative.split("/")[0] in UNLAYERED
-        # A library's headers are what its users include; a precompiled one only its own files.
-        public = relative.endswith(HEADER_EXTENSIONS) and relative not in project.precompiled
-        search_paths = [project.search_folders(user) for user in users]
-        for line, written, target_file in included_files(os.path.join(project.root, relative), project.root,
-                                                         search_paths):
-            if project.in_build_tree(target_file):
-                continue
-            owners, _ = project.owners(target_file)
-            if not owners:
-                faults.append(f"{relative}:{line}: includes \"{written}\", which belongs to no target")
-                continue
-            # A file two targets list is held to the links of each, not passed by either one.
-            if all(user in owners for user in users):
-                continue
-            for user in users:
-                if project.is_library(user) and user not in owners:
-                    for owner in owners:
-                        if project.is_library(owner):
-                            crossings[user, owner].append(f"{relative}:{line} includes \"{written}\"")
-            if in_tests and not any(project.is_library(owner) for owner in owners):
-                continue
-            why = include_fault(project, users, every, public, owners)
-            if why:
-                folder = project.folder[owners[0]] or os.path.dirname(target_file)
-                faults.append(f"{relative}:{line}: includes \"{written}\" from {folder}/ "
-                              f"({', '.join(owners)}), {why}")
+        done[relative] = public
+        faults += file_faults(project, relative, public, crossings, waiting)
+    return list(dict.fromkeys(faults))
+
+
+def file_faults(project, relative, public, crossings, waiting):
+    """Faults of one file's includes; queues the files it reaches that are not C++ files."""
+    faults = []
+    users, every = project.owners(relative)
+    if not users:
+        return [f"{relative}: belongs to no target; move it into the folder of the library "
+                f"or program that uses it"]
+    in_tests = relative.split("/")[0] in UNLAYERED
+    search_paths = [project.search_folders(user) for user in users]
+    for line, written, target_file in included_files(os.path.join(project.root, relative), project.root,
+                                                     search_paths, project.system_folders):
+        if target_file is None:
+            faults.append(f"{relative}:{line}: includes \"{written}\", which is found nowhere the compiler "
+                          f"looks (beside it, in its target's include folders, at the root of the tree, among "
+                          f"the packages' folders)")
+            continue
+        if project.in_build_tree(target_file):
+            continue
+        if not is_cpp_file(target_file):
+            waiting.append((target_file, public))
+        owners, _ = project.owners(target_file)
+        if not owners:
+            faults.append(f"{relative}:{line}: includes \"{written}\", which belongs to no target")
+            continue
+        # A file two targets list is held to the links of each, not passed by either one.
+        if all(user in owners for user in users):
+            continue
+        for user in users:
+            if project.is_library(user) and user not in owners:
+                for owner in owners:
+                    if project.is_library(owner):
+                        crossings[user, owner].append(f"{relative}:{line} includes \"{written}\"")
+        if in_tests and not any(project.is_library(owner) for owner in owners):
+            continue
+        why = include_fault(project, users, every, public, owners)
+        if why:
+            folder = project.folder[owners[0]] or os.path.dirname(target_file)
+            faults.append(f"{relative}:{line}: includes \"{written}\" from {folder}/ "
+                          f"({', '.join(owners)}), {why}")
     return faults
 
 
@@ -526,6 +740,11 @@ def folder_faults(project):
 def link_faults(project):
     faults = list(project.link_faults)
     for name in sorted(project.kind):
+        if project.at_top(name) and project.is_library(name) and name not in project.precompiling:
+            where = "in cmake/" if project.folder[name] else "at the top of the tree (or in a file of cmake/)"
+            faults.append(f"{project.site(name)}: {name} is a library declared {where}, where no layer holds "
+                          f"it, so its links go unchecked; give it a folder of its own among the layers")
+            continue
         own = project.layer(name)
         if own is None:
             continue

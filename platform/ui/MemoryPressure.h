@@ -8,6 +8,9 @@
 // notification center, at most once in minimumInterval seconds of the program's time (the test
 // clock holds it), so every observer lets go of what it caches.
 //
+// The trigger is also held by a small process of the monitor's own, so that neither stop() nor
+// the end of the program waits while the kernel releases it.
+//
 // Where the kernel offers no trigger (the file is missing, or the write is refused: an old
 // kernel, no permission, a container), start() answers false and the warning never comes.
 //
@@ -52,12 +55,14 @@ public:
 
 private:
     explicit MemoryPressure(std::string path);
+    void startKeeper();
     void watch();
     void warnIfDue();
 
     const std::string path_;
     int descriptor_ = -1;
-    int wake_ = -1;  // an eventfd that ends the thread's wait
+    int wake_ = -1;      // an eventfd that ends the thread's wait
+    int lifeline_ = -1;  // a pipe's end whose close ends the process that keeps the trigger (set on the thread)
     std::thread thread_;
     std::atomic<bool> reportQueued_{false};
     // Main queue only.

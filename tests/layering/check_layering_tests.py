@@ -145,9 +145,17 @@ def protocol_in(folder):
     return apply
 
 
+# Headers from outside the tree, in a folder the map names as the packages' (system_include).
+OUTSIDE_FILES = {"httplib.h": "#pragma once\n"}
+
+
 class LayeringCheck(unittest.TestCase):
-    def run_check(self, edit_files=None, edit_targets=None, extra_targets=()):
-        with tempfile.TemporaryDirectory() as root:
+    def run_check(self, edit_files=None, edit_targets=None, extra_targets=(), extra_lines=()):
+        """The check's exit status and errors. Extra map lines may name {root} and {outside}."""
+        with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as outside:
+            for relative, text in OUTSIDE_FILES.items():
+                with open(os.path.join(outside, relative), "w") as out:
+                    out.write(text)
             for relative, text in FILES.items():
                 os.makedirs(os.path.join(root, os.path.dirname(relative)), exist_ok=True)
                 with open(os.path.join(root, relative), "w") as out:
@@ -168,6 +176,8 @@ class LayeringCheck(unittest.TestCase):
                           if owner == name]
                 lines += [f"link\t{name}\t{link}" for link in links]
                 lines += [f"usage\t{name}\t{used}" for used in usage]
+            lines.append(f"system_include\t{outside}")
+            lines += [line.format(root=root, outside=outside) for line in extra_lines]
             map_path = os.path.join(root, "targets.txt")
             with open(map_path, "w") as out:
                 out.write("\n".join(lines) + "\n")
@@ -176,9 +186,9 @@ class LayeringCheck(unittest.TestCase):
             return result.returncode, result.stderr
 
     def assert_faults(self, cases):
-        for description, edit_files, edit_targets, extra, expected in cases:
+        for description, edit_files, edit_targets, extra, expected, *lines in cases:
             with self.subTest(description):
-                code, errors = self.run_check(edit_files, edit_targets, extra)
+                code, errors = self.run_check(edit_files, edit_targets, extra, *lines)
                 self.assertEqual(code, 1, errors)
                 for fault in [expected] if isinstance(expected, str) else expected:
                     self.assertIn(fault, errors)
@@ -358,12 +368,113 @@ class LayeringCheck(unittest.TestCase):
         ]
         self.assert_faults(cases)
 
+    def test_an_include_is_followed_into_whatever_file_it_reaches(self):
+        cases = [
+            ("a library header's inline part includes a higher library",
+             both(append("toolkit/Widget.h", '#include "toolkit/Widget.inl"\n'),
+                  append("toolkit/Widget.inl", '#include "screens/List.h"\n')), None, (),
+             'toolkit/Widget.inl:1: includes "screens/List.h" from screens/ (screens), which toolkit does not link'),
+            ("a table a source includes, under a name of its own, includes what the library does not link",
+             both(append("foundation/Core.cpp", '#include "foundation/Types.def"\n'),
+                  append("foundation/Types.def", '#include "platform/view/View.h"\n')), None, (),
+             'foundation/Types.def:1: includes "platform/view/View.h" from platform/view/ (platform_view), '
+             'which foundation does not link'),
+            ("reached from a header, it is held to a header's rules",
+             both(append("foundation/Core.h", '#include "foundation/Core.inl"\n'),
+                  append("foundation/Core.inl", '#include "platform/secret/Secret.h"\n')), None, (),
+             'foundation/Core.inl:1: includes "platform/secret/Secret.h" from platform/secret/ (platform_secret), '
+             'which foundation links only privately'),
+            ("an include in quotes that the compiler finds nowhere",
+             append("toolkit/Widget.cpp", '#include "List.h"\n'), None, (),
+             'toolkit/Widget.cpp:3: includes "List.h", which is found nowhere the compiler looks'),
+        ]
+        self.assert_faults(cases)
+
+    def test_a_library_outside_the_layers_folders_is_refused(self):
+        helpers = [("helpers", "INTERFACE_LIBRARY", ".", [], [], ["screens"])]
+        # toolkit links a helper library that links the screens, and includes a screen's header.
+        through_helpers = (append("toolkit/Widget.cpp", '#include "screens/List.h"\n'),
+                           retarget("toolkit", links=["foundation", "toolkit_parts", "helpers"],
+                                    usage=["foundation", "helpers"]))
+        cases = [
+            ("declared at the top of the tree", *through_helpers, helpers,
+             "./CMakeLists.txt: helpers is a library declared at the top of the tree"),
+            ("declared in cmake/", *through_helpers, [("helpers", "INTERFACE_LIBRARY", "cmake", [], [], ["screens"])],
+             "cmake/CMakeLists.txt: helpers is a library declared in cmake/"),
+            ("the precompiled header's library linking up", None, retarget("library_pch", links=["screens"]), (),
+             "./CMakeLists.txt: library_pch links screens from screens/, a higher layer"),
+        ]
+        self.assert_faults(cases)
+
+    def test_include_folders_and_forced_files_in_compile_options_are_read_or_refused(self):
+        include_list = append("toolkit/Widget.cpp", '#include "List.h"\n')
+        not_linked = 'toolkit/Widget.cpp:3: includes "List.h" from screens/ (screens), which toolkit does not link'
+        cases = [
+            ("-I joined", include_list, None, (), not_linked, ["option\ttoolkit\t-I{root}/screens"]),
+            ("-I and its folder in two entries", include_list, None, (), not_linked,
+             ["option\ttoolkit\t-I", "option\ttoolkit\t{root}/screens"]),
+            ("-isystem in a SHELL: entry", include_list, None, (), not_linked,
+             ["option\ttoolkit\tSHELL:-isystem {root}/screens"]),
+            ("-iquote under a condition", include_list, None, (), not_linked,
+             ["option\ttoolkit\t$<$<CONFIG:Debug>:-iquote{root}/screens>"]),
+            ("exported by a library it links", include_list, None, (), not_linked,
+             ["option_usage\ttoolkit_parts\t-I{root}/screens"]),
+            ("-include of a screen's header", None, None, (),
+             ("toolkit/CMakeLists.txt: toolkit compiles with -include ", "/screens/List.h, which brings files in"),
+             ["option\ttoolkit\t-include", "option\ttoolkit\t{root}/screens/List.h"]),
+            ("a folder relative to the build", None, None, (),
+             "toolkit/CMakeLists.txt: toolkit adds the include folder ../screens in its compile options",
+             ["option\ttoolkit\t-I../screens"]),
+            ("options taken from a property of one of the project's targets", None, None, (),
+             "toolkit/CMakeLists.txt: toolkit has compile options this check cannot read",
+             ["option\ttoolkit\t$<TARGET_PROPERTY:screens,INTERFACE_COMPILE_OPTIONS>"]),
+            ("an include folder set on one source file", include_list, None, (),
+             ("toolkit/CMakeLists.txt: toolkit sets the include folder ", "/screens on toolkit/Widget.cpp alone"),
+             ["source_include\ttoolkit\t{root}/toolkit/Widget.cpp\t{root}/screens"]),
+            ("-I set on one source file", include_list, None, (), "on toolkit/Widget.cpp alone",
+             ["source_option\ttoolkit\t{root}/toolkit/Widget.cpp\t-I{root}/screens"]),
+            ("-include in the flags of every target", None, None, (),
+             "CMakeLists.txt: the compile flags of every target give -include",
+             ["flags\t-O2 -include {root}/screens/List.h"]),
+        ]
+        self.assert_faults(cases)
+
+    def test_sources_given_by_generator_expressions_and_links_to_aliases_are_read(self):
+        outside = ("toolkit/CMakeLists.txt: toolkit compiles screens/Extra.cpp, which lies outside toolkit/")
+        extra_screen = append("screens/Extra.cpp", '#include "screens/List.h"\n')
+        cases = [
+            ("a source under a condition", extra_screen, None, (), outside,
+             ["source\ttoolkit\t$<$<CONFIG:Debug>:{root}/screens/Extra.cpp>"]),
+            ("a source under a condition, from the target's folder", extra_screen, None, (), outside,
+             ["source\ttoolkit\t$<$<BOOL:1>:../screens/Extra.cpp>"]),
+            ("another target's objects", None, None, (),
+             "toolkit/CMakeLists.txt: toolkit compiles $<TARGET_OBJECTS:screens>, which this check cannot read",
+             ["source\ttoolkit\t$<TARGET_OBJECTS:screens>"]),
+            ("a link up the layers through an alias", append("toolkit/Widget.cpp", '#include "screens/List.h"\n'),
+             retarget("toolkit", links=["foundation", "toolkit_parts", "stelvane::screens"]), (),
+             "toolkit/CMakeLists.txt: toolkit links screens from screens/, a higher layer",
+             ["alias\tstelvane::screens\tscreens"]),
+        ]
+        self.assert_faults(cases)
+
     def test_what_the_links_allow_passes(self):
         cases = [
             ("a public link's own public links", append("toolkit/Widget.h", '#include "platform/base/Base.h"\n')),
             ("a header-only fixture of another test program",
              append("tests/toolkit/WidgetTests.cpp", '#include "tests/foundation/Fixture.h"\n')),
-            ("system headers and files outside the tree", append("foundation/Core.cpp", "#include <vector>\n#include \"httplib.h\"\n")),
+            ("system headers and files outside the tree",
+             append("foundation/Core.cpp", "#include <vector>\n#include <absent.h>\n#include \"httplib.h\"\n")),
+            ("a file of another name reached from a header, within the header's links",
+             both(append("foundation/Core.h", '#include "foundation/Core.inl"\n'),
+                  append("foundation/Core.inl", '#include "platform/base/Base.h"\n'))),
+            ("an include folder of a linked library given as a compile option",
+             append("toolkit/Widget.cpp", '#include "Core.h"\n'), None, ["option\ttoolkit\t-I{root}/foundation"]),
+            ("compile options taken from a package's target, and a package's include folder",
+             None, None, ["option\ttoolkit\t$<TARGET_PROPERTY:GTest::gtest,INTERFACE_COMPILE_OPTIONS>",
+                          "option\ttoolkit\t-isystem", "option\ttoolkit\t/usr/include/gtest"]),
+            ("a link through an alias that the layers allow", None,
+             retarget("toolkit", links=["foundation", "toolkit_parts", "stelvane::foundation"]),
+             ["alias\tstelvane::foundation\tfoundation"]),
             ("a build tree inside a source folder",
              both(append("foundation/build-debug/CMakeCache.txt", ""),
                   append("foundation/build-debug/gen/Generated.h", '#include "toolkit/Widget.h"\n'))),
@@ -377,9 +488,11 @@ class LayeringCheck(unittest.TestCase):
              both(append("toolkit/List.h", "#pragma once\n"), append("toolkit/Widget.cpp", '#include "List.h"\n')),
              retarget("toolkit", includes=[("include", "screens")])),
         ]
-        for description, edit_files, *edit_targets in cases:
+        for description, edit_files, *rest in cases:
+            edit_targets = rest[0] if rest else None
+            lines = rest[1] if len(rest) > 1 else ()
             with self.subTest(description):
-                self.assertEqual(self.run_check(edit_files, *edit_targets), (0, ""))
+                self.assertEqual(self.run_check(edit_files, edit_targets, (), lines), (0, ""))
 
     def test_a_link_under_a_condition_allows_its_includes(self):
         cases = [

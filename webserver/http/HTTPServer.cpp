@@ -158,6 +158,7 @@ HTTPConfigPtr HTTPServer::config() {
 // ----- Running -----
 
 bool HTTPServer::start(NSError* errPtr) {
+    MemoryTrimming::keepLargeBlocksApart();
     bool success = false;
     onServerQueueSync([&] {
         NSError error;

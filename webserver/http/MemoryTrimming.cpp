@@ -1,6 +1,7 @@
 #include "webserver/http/MemoryTrimming.h"
 
 #include <atomic>
+#include <mutex>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -14,6 +15,17 @@ std::atomic<bool> trimPending{false};  // asked for from the connections' queues
 std::atomic<std::uint64_t> trims{0};  // counted on a global queue, read by whoever asks
 
 }  // namespace
+
+void MemoryTrimming::keepLargeBlocksApart() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+#if defined(__GLIBC__)
+        // Fixed bounds: setting them ends the allocator's own adjusting of both.
+        ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
+        ::mallopt(M_TRIM_THRESHOLD, 1 << 20);
+#endif
+    });
+}
 
 void MemoryTrimming::trimSoon() {
     if (trimPending.exchange(true)) return;

@@ -9,6 +9,14 @@
 
 class MemoryTrimming {
 public:
+    // Large blocks (1 MiB and more: request bodies collected whole, their copies) each get
+    // pages of their own, returned to the system when freed. Left to itself the allocator
+    // raises that bound to the largest block freed so far (up to 32 MiB), after which such
+    // blocks come from the arenas of the threads that serve connections; an arena other than
+    // the main one never shrinks below twice that bound, and a trim does not reach the free
+    // space at its end, so one burst of 16 MiB bodies stayed resident for good. Once per
+    // process; the first server to start asks for it.
+    static void keepLargeBlocksApart();
     // Trims on a background queue, soon; calls made while a trim waits add nothing.
     static void trimSoon();
     // Trims now, on the calling thread.

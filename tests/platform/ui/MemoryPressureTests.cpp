@@ -3,9 +3,13 @@
 // report of pressure becomes the platform's memory warning on the main queue, at most once in
 // five seconds, reaching what caches things (the regex cache).
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -64,6 +68,81 @@ TEST(MemoryPressure, WritesItsTriggerIntoThePressureFileAndWaitsForReports) {
     EXPECT_EQ(contents(path), std::string("some 200000 2000000\0", 20));
     monitor->stop();
     EXPECT_FALSE(monitor->isRunning());
+}
+
+// The processes other than this one that hold the file open.
+std::vector<pid_t> otherHolders(const std::string& path) {
+    std::vector<pid_t> found;
+    std::error_code error;
+    for (const auto& process : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = process.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos || std::stoi(name) == ::getpid()) continue;
+        for (const auto& fd : std::filesystem::directory_iterator(process.path() / "fd", error))
+            if (std::filesystem::read_symlink(fd.path(), error) == path) found.push_back(std::stoi(name));
+    }
+    return found;
+}
+
+// Whether the descriptor reports the events within ten seconds.
+bool reports(int fd, short events) {
+    pollfd wait = {fd, events, 0};
+    return ::poll(&wait, 1, 10000) == 1 && (wait.revents & events);
+}
+
+// Closing the last descriptor of a kernel trigger waits while the kernel releases it, and so
+// does the end of a process that holds it: a process of the monitor's own holds the trigger too,
+// so that neither the monitor's stop nor the program's end waits on it. That process is nobody's
+// child here, in a session of its own, and lets go when the monitor stops.
+TEST(MemoryPressure, AProcessOfItsOwnHoldsTheTriggerUntilTheMonitorStops) {
+    TemporaryDirectory folder;
+    const std::string path = folder.string() + "/memory";
+    // A pipe with a name: it reports its end once every descriptor that could write is closed.
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    auto monitor = MemoryPressure::make(path);
+    std::string why;
+    ASSERT_TRUE(monitor->start(&why)) << why;
+    ASSERT_TRUE(reports(reader, POLLIN));
+    char trigger[32] = {};
+    EXPECT_EQ(::read(reader, trigger, sizeof trigger), 20);
+    EXPECT_STREQ(trigger, "some 200000 2000000");
+
+    // The keeper is made on the monitor's thread.
+    std::vector<pid_t> holders;
+    ASSERT_TRUE(runUntil([&] { return !(holders = otherHolders(std::filesystem::canonical(path))).empty(); }))
+        << "no other process holds the trigger";
+    ASSERT_EQ(holders.size(), 1u);
+    EXPECT_EQ(::getsid(holders[0]), holders[0]);
+    std::ifstream status("/proc/" + std::to_string(holders[0]) + "/status");
+    std::string line;
+    while (std::getline(status, line) && line.rfind("PPid:", 0) != 0) {
+    }
+    EXPECT_NE(line, "PPid:\t" + std::to_string(::getpid())) << "the keeper is a child of the program";
+
+    monitor->stop();
+    EXPECT_TRUE(reports(reader, POLLHUP)) << "the trigger is still held after the monitor stopped";
+    ::close(reader);
+}
+
+// Whoever started the program may wait for the end of its output: the process that holds the
+// trigger must hold none of the program's other descriptors.
+TEST(MemoryPressure, TheProcessHoldingTheTriggerHoldsNothingElse) {
+    TemporaryDirectory folder;
+    const std::string path = folder.string() + "/memory";
+    std::ofstream(path).close();
+    int output[2];
+    ASSERT_EQ(::pipe(output), 0);  // inherited, as a program's standard output is
+    auto monitor = MemoryPressure::make(path);
+    std::string why;
+    ASSERT_TRUE(monitor->start(&why)) << why;
+    ASSERT_TRUE(runUntil([&] { return !otherHolders(std::filesystem::canonical(path)).empty(); }));
+    ::close(output[1]);
+    EXPECT_TRUE(reports(output[0], POLLHUP)) << "the output's end is held";
+    char byte;
+    EXPECT_EQ(::read(output[0], &byte, 1), 0);
+    ::close(output[0]);
+    monitor->stop();
 }
 
 TEST(MemoryPressure, WhereTheKernelOffersNoTriggerItDoesNotStart) {

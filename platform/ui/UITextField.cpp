@@ -51,6 +51,7 @@ void UITextField::setTextAlignment(NSTextAlignment alignment) {
 
 void UITextField::setSecureTextEntry(bool secure) {
     secure_ = secure;
+    if (!secure) replacesWholeText_ = false;
     setNeedsDisplay();
 }
 
@@ -128,6 +129,7 @@ bool UITextField::becomeFirstResponder() {
     auto keep = self();
     if (clearsOnBeginEditing_) buffer_.setText("");
     else buffer_.setSelectedRange({buffer_.wholeRange().length, 0});
+    replacesWholeText_ = secure_;
     if (delegate) delegate->textFieldDidBeginEditing(*this);
     sendActionsForControlEvents(UIControlEventEditingDidBegin);
     postFieldNotification(UITextFieldTextDidBeginEditingNotification, this);
@@ -141,6 +143,7 @@ bool UITextField::resignFirstResponder() {
     if (delegate && !delegate->textFieldShouldEndEditing(*this)) return false;
     auto keep = self();
     UIControl::resignFirstResponder();
+    replacesWholeText_ = false;
     if (delegate) delegate->textFieldDidEndEditing(*this);
     sendActionsForControlEvents(UIControlEventEditingDidEnd);
     postFieldNotification(UITextFieldTextDidEndEditingNotification, this);
@@ -156,8 +159,12 @@ void UITextField::textChangedByUser() {
 }
 
 bool UITextField::replaceCharacters(NSRange range, const std::string& replacement) {
+    // Typing into a password shown as bullets starts a new one: appended to, a stored secret
+    // would turn into a text nobody typed.
+    if (replacesWholeText_) range = buffer_.wholeRange();
     auto delegate = delegate_.lock();
     if (delegate && !delegate->shouldChangeCharactersInRange(*this, range, replacement)) return false;
+    replacesWholeText_ = false;
     buffer_.replace(range, replacement);
     textChangedByUser();
     return true;
@@ -180,7 +187,8 @@ void UITextField::insertText(const std::string& text) {
 }
 
 void UITextField::deleteBackward() {
-    if (auto range = buffer_.rangeForBackspace()) replaceCharacters(*range, "");
+    if (replacesWholeText_ && !text().empty()) replaceCharacters(buffer_.wholeRange(), "");
+    else if (auto range = buffer_.rangeForBackspace()) replaceCharacters(*range, "");
 }
 
 void UITextField::copy() {

@@ -5,7 +5,9 @@
 // return key asks the delegate. Every change a person makes goes through the delegate's
 // should-change question first, with the range in UTF-16 units, and is announced by the
 // editing-changed action and the text-did-change notification; text set by code is not.
-// Secure entry draws bullets; the clear button empties the field when the delegate agrees.
+// Secure entry draws bullets, and the first change after the field becomes the first responder
+// replaces the whole text (a backspace empties it): what a secure field shows is never edited
+// in part. The clear button empties the field when the delegate agrees.
 // The text stays on one line: while editing, scrolled so that the caret is in view; otherwise
 // showing its start, cut at the right edge.
 
@@ -140,6 +142,8 @@ private:
     UITextBorderStyle borderStyle_ = UITextBorderStyle::None;
     UITextFieldViewMode clearButtonMode_ = UITextFieldViewMode::Never;
     bool clearsOnBeginEditing_ = false;
+    // A secure field that became the first responder and has not been changed since.
+    bool replacesWholeText_ = false;
     UIReturnKeyType returnKeyType_ = UIReturnKeyType::Default;
     UIKeyboardType keyboardType_ = UIKeyboardType::Default;
     UITextAutocapitalizationType autocapitalization_ = UITextAutocapitalizationType::Sentences;

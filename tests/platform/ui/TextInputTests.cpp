@@ -122,6 +122,57 @@ TEST_F(TextInputTest, TheClearButtonEmptiesTheFieldWhenTheDelegateAgrees) {
     EXPECT_EQ(changed, 1);
 }
 
+// A secure field showing a stored secret as bullets: the first change after it becomes the
+// first responder replaces the whole text, so the secret is never extended; a field only
+// tapped keeps its text.
+TEST_F(TextInputTest, TheFirstChangeToASecureFieldReplacesItsWholeText) {
+    const std::string digest = "5ebe2294ecd0e0f08eab7690d2a6ee69";
+    auto f = field(CGRectMake(100, 60, 300, 30), "Password");
+    auto plain = field(CGRectMake(100, 100, 300, 30), "User");
+    f->setSecureTextEntry(true);
+    f->setText(digest);
+    auto recorder = std::make_shared<FieldRecorder>();
+    f->setDelegate(recorder);
+
+    // Tapped and left: nothing changes.
+    f->becomeFirstResponder();
+    plain->becomeFirstResponder();
+    EXPECT_EQ(f->text(), digest);
+    EXPECT_TRUE(recorder->changes.empty());
+
+    // A refused first key leaves the secret, and the next key still replaces it whole.
+    recorder->refuse = "s";
+    f->becomeFirstResponder();
+    driver.type("s");
+    EXPECT_EQ(f->text(), digest);
+    recorder->refuse.reset();
+    driver.type("secret");
+    EXPECT_EQ(f->text(), "secret");
+    ASSERT_EQ(recorder->changes.size(), 7u);
+    EXPECT_EQ(recorder->changes[0], (std::pair<NSRange, std::string>{{0, 32}, "s"}));
+    EXPECT_EQ(recorder->changes[1], (std::pair<NSRange, std::string>{{0, 32}, "s"}));
+    EXPECT_EQ(recorder->changes[2], (std::pair<NSRange, std::string>{{1, 0}, "e"}));
+
+    // Editing again: a backspace empties it, then typing goes on from there.
+    plain->becomeFirstResponder();
+    f->becomeFirstResponder();
+    TouchInjector(driver.window()).backspace();
+    EXPECT_EQ(f->text(), "");
+    driver.type("ab");
+    EXPECT_EQ(f->text(), "ab");
+
+    // A paste replaces it too; a plain field keeps appending.
+    plain->becomeFirstResponder();
+    UIPasteboard::generalPasteboard().setString("pasted");
+    f->becomeFirstResponder();
+    f->paste();
+    EXPECT_EQ(f->text(), "pasted");
+    plain->setText("admin");
+    plain->becomeFirstResponder();
+    driver.type("1");
+    EXPECT_EQ(plain->text(), "admin1");
+}
+
 // What a field shows across its text box: the columns holding the text's ink and the caret's.
 struct FieldLine {
     std::vector<int> ink, caret;

@@ -209,8 +209,10 @@ bool ScriptRunner::runAction(const std::string& line, std::string* error) {
             return fail(error, "expected text \"TEXT\", view TAGS or at X Y");
         }
         *used = 2;
-        window_.layoutIfNeeded();
-        CGRect r = CGRectIntersection(view->convertRectToView(view->bounds(), nullptr), b);
+        // A gesture starts on what shows of the view, never where it lies scrolled away.
+        CGRect r;
+        std::string why;
+        if (!touch.visibleRect(view, &r, &why)) return fail(error, "cannot start there: " + why);
         *point = {CGRectGetMidX(r), CGRectGetMidY(r)};
         return true;
     };

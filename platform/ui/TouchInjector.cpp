@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Clock.h"
@@ -26,7 +27,7 @@ bool TouchInjector::tapAt(CGPoint point) {
     return true;
 }
 
-bool TouchInjector::tapView(const UIView* view, std::string* error) {
+bool TouchInjector::visibleRect(const UIView* view, CGRect* rect, std::string* error) {
     auto fail = [error](std::string why) {
         if (error) *error = std::move(why);
         return false;
@@ -35,8 +36,8 @@ bool TouchInjector::tapView(const UIView* view, std::string* error) {
     for (const UIView* v = view; v; v = v->superview())
         if (v->isHidden() || v->alpha() < 0.01) return fail("the view is hidden");
     window_.layoutIfNeeded();
-    // What a person can see of the view: every ancestor that clips (a scroll view, a table, a
-    // clipping box) cuts it, and so does the window.
+    // Every ancestor that clips (a scroll view, a table, a clipping box) cuts it, and so does
+    // the window.
     CGRect visible = view->convertRectToView(view->bounds(), nullptr);
     for (const UIView* v = view->superview(); v; v = v->superview()) {
         if (!v->clipsToBounds() || v == &window_) continue;
@@ -48,23 +49,43 @@ bool TouchInjector::tapView(const UIView* view, std::string* error) {
     }
     visible = CGRectIntersection(visible, window_.bounds());
     if (CGRectIsEmpty(visible)) return fail("the view is off screen");
-    CGPoint point{CGRectGetMidX(visible), CGRectGetMidY(visible)};
-    UIEvent probe({});
-    UIView* hit = window_.hitTest(point, &probe);
-    if (!hit) return fail("nothing takes touches there");
-    // The touch lands on the view or on something inside it; a view that takes no touches
-    // itself (a label) is reached through the nearest ancestor that does (its button, its
-    // cell), never through one farther out, which would be pressing somewhere else.
-    bool reaches = hit->isDescendantOfView(view);
-    if (!reaches && !view->isUserInteractionEnabled()) {
-        const UIView* taker = view->superview();
+    *rect = visible;
+    return true;
+}
+
+bool TouchInjector::tapView(const UIView* view, std::string* error) {
+    auto fail = [error](std::string why) {
+        if (error) *error = std::move(why);
+        return false;
+    };
+    CGRect visible;
+    if (!visibleRect(view, &visible, error)) return false;
+    // A view that takes no touches itself (a label) is reached through the nearest ancestor
+    // that does (its button, its cell), never through one farther out, which would be
+    // pressing somewhere else.
+    const UIView* taker = nullptr;
+    if (!view->isUserInteractionEnabled()) {
+        taker = view->superview();
         while (taker && !taker->isUserInteractionEnabled()) taker = taker->superview();
-        reaches = hit == taker;
     }
-    if (!reaches && view->isDescendantOfView(hit))
-        return fail("the touch there reaches its " + hit->className() + ", not the view");
-    if (!reaches) return fail("another view lies over it (" + hit->className() + ")");
-    return tapAt(point);
+    auto reaches = [&](const UIView* hit) { return hit && (hit->isDescendantOfView(view) || hit == taker); };
+    // The middle of what shows first; where something lies over the middle (a bar over the
+    // lower half of a row), a person touches the part still showing.
+    std::vector<CGPoint> points{{CGRectGetMidX(visible), CGRectGetMidY(visible)}};
+    for (double fy : {0.5, 0.25, 0.75, 0.1, 0.9})
+        for (double fx : {0.5, 0.25, 0.75, 0.1, 0.9})
+            points.push_back({visible.origin.x + visible.size.width * fx, visible.origin.y + visible.size.height * fy});
+    UIView* middle = nullptr;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        UIEvent probe({});
+        UIView* hit = window_.hitTest(points[i], &probe);
+        if (i == 0) middle = hit;
+        if (reaches(hit)) return tapAt(points[i]);
+    }
+    if (!middle) return fail("nothing takes touches there");
+    if (view->isDescendantOfView(middle))
+        return fail("the touch there reaches its " + middle->className() + ", not the view");
+    return fail("another view lies over it (" + middle->className() + ")");
 }
 
 bool TouchInjector::touchDown(CGPoint point) {

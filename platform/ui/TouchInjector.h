@@ -21,10 +21,14 @@ public:
 
     // A touch down and up at a point of the window; false when nothing took it.
     bool tapAt(CGPoint point);
-    // A tap in the middle of the view's visible part, as clipped by its ancestors and the
-    // window. False (with the reason) when the view is off screen, scrolled or clipped out of
-    // sight, or when the touch there would reach another view than it (or, for a view that
-    // takes no touches, than its nearest ancestor that does).
+    // The part of the view a person can see, in the window's points: cut by every ancestor
+    // that clips and by the window. False (with the reason) when the view is hidden, off
+    // screen, or scrolled or clipped out of sight.
+    bool visibleRect(const UIView* view, CGRect* rect, std::string* error = nullptr);
+    // A tap on the view's visible part: its middle, or where something lies over the middle,
+    // a part still showing. False (with the reason) when nothing of the view shows, or when a
+    // touch there would reach another view than it (or, for a view that takes no touches,
+    // than its nearest ancestor that does).
     bool tapView(const UIView* view, std::string* error = nullptr);
     // Down at one point, moves in steps, up at the other.
     bool drag(CGPoint from, CGPoint to, int steps = 10);

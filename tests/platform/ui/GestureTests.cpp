@@ -136,12 +136,19 @@ TEST_F(GestureTest, ScriptsSwipeDragLongPressAndScrollThroughHitTesting) {
     EXPECT_EQ(log.back(), "press ended");
     EXPECT_EQ(scroll->contentOffset().y, 400);
 
+    // A row the scroll view has moved up out of its frame lies, in the window, over the root
+    // view: a swipe on it fails instead of starting there.
+    auto far = std::make_shared<UIView>(CGRectMake(0, 320, 300, 44));
+    far->setAccessibilityLabel("Far row");
+    scroll->addSubview(far);
+
     struct Bad {
         const char* line;
         const char* error;
     };
     for (const Bad& b : std::vector<Bad>{{"swipe sideways", "usage: swipe"},
                                          {"swipe left text \"Nowhere\"", "no view shows"},
+                                         {"swipe left text \"Far row\"", "scrolled out of sight"},
                                          {"drag 1 2 3", "usage: drag"},
                                          {"longpress 10 x", "not a number: x"},
                                          {"scroll 1 2 3", "usage: scroll"}}) {

@@ -110,6 +110,26 @@ TEST_F(TouchTest, ATapReachesAViewOnlyWhereAPersonCouldTouchIt) {
     EXPECT_TRUE(touch.tapView(outside.get(), &why)) << why;
 }
 
+TEST_F(TouchTest, ATapOnAPartlyCoveredViewLandsOnThePartStillShowing) {
+    int taps = 0, barTaps = 0;
+    auto save = button("Save", CGRectMake(100, 100, 120, 44), &taps);
+    root->view()->addSubview(save);
+    // A bar over the lower two thirds of the button: a person touches its top.
+    root->view()->addSubview(button("Bar", CGRectMake(0, 115, 400, 100), &barTaps));
+    TouchInjector touch(driver.window());
+    std::string why;
+    EXPECT_TRUE(touch.tapView(save.get(), &why)) << why;
+    driver.settle();
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(barTaps, 0);
+    // Covered whole, it is not reached, and the reason names what lies over it.
+    auto cover = std::make_shared<UIView>(CGRectMake(0, 0, 400, 400));
+    root->view()->addSubview(cover);
+    EXPECT_FALSE(touch.tapView(save.get(), &why));
+    EXPECT_NE(why.find("another view lies over it"), std::string::npos) << why;
+    EXPECT_EQ(taps, 1);
+}
+
 class RecordingView : public UIView {
 public:
     using UIView::UIView;

@@ -114,12 +114,12 @@ bool UIDriver::pressReturn() {
 }
 
 bool UIDriver::swipe(const UIView* view, unsigned direction) {
-    if (!view || view->window() != window_.get()) {
-        ADD_FAILURE() << "cannot swipe a view that is not on screen";
+    CGRect r;
+    std::string why;
+    if (!TouchInjector(*window_).visibleRect(view, &r, &why)) {
+        ADD_FAILURE() << "cannot swipe " << (view ? view->description() : "nothing") << ": " << why;
         return false;
     }
-    window_->layoutIfNeeded();
-    CGRect r = CGRectIntersection(view->convertRectToView(view->bounds(), nullptr), window_->bounds());
     CGPoint from{CGRectGetMidX(r), CGRectGetMidY(r)}, to = from;
     if (direction & UISwipeGestureRecognizerDirectionLeft) to.x -= 150;
     if (direction & UISwipeGestureRecognizerDirectionRight) to.x += 150;

@@ -6,8 +6,9 @@
 #include "platform/foundation/NSException.h"
 #include "platform/store/StringSearch.h"
 #include "platform/ui/UINavigationController.h"
+#include "screens/BaseViewController.h"
 #include "screens/DetailForm.h"
-#include "screens/FileBrowserViewController.h"
+#include "screens/FileBrowserDialog.h"
 #include "screens/ScreenConstants.h"
 
 namespace {
@@ -110,11 +111,9 @@ void FileBrowserDataController::tapOnDisclosure(std::uint64_t) {
         return;
     }
     auto dialog = fileBrowserDialog();
-    auto screen = viewController();
     auto grid = mainGridViewController();
-    if (!dialog || !screen || !grid) return;
-    FileBrowserViewController::pushLevel(*screen, grid->createParent(), SCREEN_FILE_BROWSER, [&](FileBrowserViewController& level) {
-        level.setTitle(file->name());
+    if (!dialog || !grid) return;
+    grid->openFileBrowserLevel(SCREEN_FILE_BROWSER, file->name(), [&](FileBrowserDialog& level) {
         level.setSaveDialog(dialog->saveDialog());
         level.setFileBrowserDelegate(dialog->fileBrowserDelegate());
         // What the user typed travels down.

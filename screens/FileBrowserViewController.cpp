@@ -112,6 +112,16 @@ void FileBrowserViewController::afterLoad() {
     displayPageNumber();
 }
 
+void FileBrowserViewController::localLoadData() {
+    if (!refresh()) return;
+    loadData();
+    const BaseDataControllerPtr& data = dataController();
+    if (data->isAsyncLoad()) return;
+    const std::uint64_t button = data->lastClickedButton();
+    const bool searchButton = screen() && screen()->buttonBits && screen()->buttonBits->getBit(ScreenSearchButton);
+    if (!searchButton || button == 1 || button == 2 || button == 3) afterLoad();
+}
+
 void FileBrowserViewController::setFileNameText(std::string text) {
     if (fileName_) fileName_->setText(text);
     FileBrowserDialog::setFileNameText(std::move(text));

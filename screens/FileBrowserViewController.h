@@ -40,6 +40,10 @@ public:
     void viewDidLayoutSubviews() override;
     // The dialog keeps no selection after an add or a remove and builds no table picker.
     void afterLoad() override;
+    // Loads when marked for it and, for a data controller that loads synchronously, redraws
+    // unless the screen shows the search button: then only after an add, an edit or a remove.
+    void localLoadData();
+    using MainCollectionViewController::localLoadData;
     // The Save button: the data controller's "saveTouched:".
     void saveButtonTouch();
     std::shared_ptr<FileBrowserDialog> fileBrowserDialog() override { return browserSelf(); }

@@ -63,6 +63,13 @@ private:
     bool active_ = false;
 };
 
+// Says it loads on its own, so a level must not redraw before its rows come back.
+class AsyncFiles : public FileBrowserDataController {
+public:
+    std::string className() const override { return "AsyncFiles"; }
+    bool isAsyncLoad() const override { return true; }
+};
+
 class FileDialog : public FileBrowserTest {
 protected:
     void SetUp() override {
@@ -75,6 +82,18 @@ protected:
         write("café menu.pdf", "%PDF-1.4");
     }
     void write(const std::string& relative, const std::string& text) { std::ofstream(documents + "/" + relative) << text; }
+
+    // A first level of the local dialog with that data controller, alone on a navigation stack.
+    FileBrowserViewControllerPtr showLevel(UIDriver& driver, const std::string& dataController) {
+        auto level = std::make_shared<FileBrowserViewController>();
+        ScreenDataPtr screen = BridgeScreenFactory::GetScreen(SCREEN_FILE_BROWSER, nullptr);
+        screen->dataController = Class<BaseDataController>::named(dataController);
+        level->setScreen(screen);
+        navigation = std::make_shared<UINavigationController>(level);
+        driver.setRoot(navigation);
+        driver.settle();
+        return level;
+    }
 
     // The host launches the local dialog.
     template <class Host>
@@ -418,6 +437,50 @@ TEST_F(FileDialog, TheDialogClosesByItsDelegatesKind) {
 }  // namespace
 
 namespace {
+
+// The level's argument-less reload: only when marked, and a redraw at once unless the screen
+// shows the search button, where only an add, an edit or a remove redraws.
+TEST_F(FileDialog, TheArgumentlessReloadRedrawsAfterEditingOrOnScreensWithoutSearch) {
+    registerClass(Class<Object>::of<AsyncFiles>("AsyncFiles"));
+    struct Case {
+        const char* dataController;
+        bool searchButton;
+        std::uint64_t button;
+        bool redraws;
+    };
+    const Case cases[] = {
+        {"FileBrowserDataController", false, 0, true}, {"FileBrowserDataController", false, 4, true},
+        {"FileBrowserDataController", true, 0, false}, {"FileBrowserDataController", true, 35, false},
+        {"FileBrowserDataController", true, 1, true},  {"FileBrowserDataController", true, 2, true},
+        {"FileBrowserDataController", true, 3, true},  {"AsyncFiles", false, 1, false},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dataController << " search " << c.searchButton << " button " << c.button);
+        UIDriver driver("ipad");
+        auto level = showLevel(driver, c.dataController);
+        auto data = level->dataController();
+        if (c.searchButton) level->screen()->buttonBits->setBit(ScreenSearchButton);
+        else level->screen()->buttonBits->resetBit(ScreenSearchButton);
+        write("new" + std::to_string(made++) + ".txt", "");
+        const std::size_t listed = data->count();
+        const std::int64_t drawn = level->gridCollectionView()->numberOfItemsInSection(0);
+        data->setLastClickedButton(c.button);
+
+        // Not marked: nothing loads.
+        level->setRefresh(false);
+        level->localLoadData();
+        EXPECT_EQ(data->count(), listed);
+
+        level->setRefresh(true);
+        level->localLoadData();
+        driver.settle();
+        EXPECT_EQ(data->count(), listed + 1);
+        EXPECT_EQ(level->refresh(), !c.redraws);
+        EXPECT_EQ(data->lastClickedButton(), c.redraws ? 0u : c.button);
+        EXPECT_EQ(level->gridCollectionView()->numberOfItemsInSection(0), c.redraws ? drawn + 1 : drawn);
+    }
+}
 
 // The general browser, opened from the settings like any other screen.
 TEST_F(FileDialog, TheGeneralBrowserPreviewsFilesAndOpensFoldersAsBrowsers) {

@@ -194,6 +194,20 @@ void FileBrowserDataController::saveRow(const Value& row, const std::shared_ptr<
     if (sender) sender->afterSave();
 }
 
+std::optional<std::string> FileBrowserDataController::deleteMessage() {
+    auto grid = mainGridViewController();
+    const std::int64_t row = grid ? grid->selectedRow() : -1;
+    const Value selected = row >= 0 ? getRowData(std::uint64_t(row)) : Value();
+    if (FileInfoPtr file = selected.asObjectOf<FileInfo>()) {
+        // A folder goes with all it holds: the question says so.
+        if (file->isDir()) return LocalizedStrings::getMessageWithFormat("Delete the folder %@ and everything in it?", {Value(file->name())});
+        return LocalizedStrings::Delete(Value(file->name()));
+    }
+    // The cloud's rows are the file names.
+    if (selected.isString()) return LocalizedStrings::Delete(selected);
+    return std::nullopt;
+}
+
 bool FileBrowserDataController::deleteRow() {
     FileInfoPtr file = selectedFile();
     if (!file) return false;

@@ -67,6 +67,13 @@ void MainCollectionViewController::loadData() {
 void MainCollectionViewController::afterLoad() {
     if (refresh() && !dataController()->pickerData().empty()) initPickerView();
     else if (dataController()->pickerData().empty()) dropPickerView();
+    const BaseDataControllerPtr& data = dataController();
+    if (data->lastClickedButton() == 1) {
+        if (std::optional<std::int64_t> added = data->rowAfterAdd()) {
+            data->takeLastClickedButton();
+            setSelectedRow(*added);
+        }
+    }
     CollectionViewController::afterLoad();
 }
 

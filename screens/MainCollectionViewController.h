@@ -38,8 +38,8 @@ public:
     // Alone on its stack without a screen, it is the bridge list; titled by its data controller.
     void initProperties() override;
     void loadData() override;
-    // The table picker of a multi-table answer (dropped when the answer has one table), then
-    // the grid's part.
+    // The table picker of a multi-table answer (dropped when the answer has one table), the
+    // row an add made selected where the data controller knows it, then the grid's part.
     void afterLoad() override;
 
     MenuGridDataPtr getMenuGridData(std::uint64_t row) override;

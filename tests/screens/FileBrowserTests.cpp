@@ -321,7 +321,7 @@ TEST_F(FileDialog, RemovingAsksThenTakesTheFolderWithItsContentOrSaysWhyNot) {
     UIAlertView* question = driver.alert();
     ASSERT_TRUE(question);
     EXPECT_EQ(question->title(), "Confirmation");
-    EXPECT_EQ(question->message(), "Delete Record?");
+    EXPECT_EQ(question->message(), "Delete the folder Reports and everything in it?");
     ASSERT_TRUE(driver.pressAlertButton("Cancel"));
     driver.settle();
     EXPECT_TRUE(fs::exists(documents + "/Reports/q1.csv"));
@@ -437,6 +437,54 @@ TEST_F(FileDialog, TheDialogClosesByItsDelegatesKind) {
 }  // namespace
 
 namespace {
+
+// The general browser, opened from the settings like any other screen: its entries come in
+// the file system's order, so the last row says nothing of what was added.
+TEST_F(FileDialog, TheGeneralBrowserSelectsNothingAfterAnAddAndItsDeleteQuestionNamesTheEntry) {
+    for (const char* device : {"ipad", "iphone"}) {
+        SCOPED_TRACE(device);
+        fs::remove_all(documents + "/Archive");
+        UIDriver driver(device);
+        auto browser = showBrowser(driver, SCREEN_GENERAL_LOCAL_FILE_BROWSER_ID);
+        auto data = browser->dataController();
+        ASSERT_TRUE(selectRow(driver, browser, "notes.txt"));
+        performSelector(*data, "add:");
+        driver.settle();
+        auto form = openedForm(browser);
+        ASSERT_TRUE(form);
+        form->save("Archive");
+        driver.settle();
+        closeAlerts(driver);
+        ASSERT_NE(rowNamed(browser, "Archive"), -1);
+        EXPECT_EQ(browser->selectedRow(), -1);
+
+        // With nothing selected Delete asks nothing and removes nothing.
+        MessageHelper::recorder().clear();
+        performSelector(*data, "remove:");
+        driver.settle();
+        EXPECT_EQ(messages(), std::vector<std::string>{"Please select a Row."});
+        closeAlerts(driver);
+
+        // The question names the entry, and says when it is a folder.
+        struct Case {
+            std::string name;
+            std::string question;
+        };
+        for (const Case& c : {Case{"notes.txt", "Delete notes.txt?"}, Case{"Archive", "Delete the folder Archive and everything in it?"},
+                              Case{"café menu.pdf", "Delete café menu.pdf?"}}) {
+            SCOPED_TRACE(c.name);
+            ASSERT_TRUE(selectRow(driver, browser, c.name));
+            performSelector(*data, "remove:");
+            UIAlertView* question = driver.alert();
+            ASSERT_TRUE(question);
+            EXPECT_EQ(question->message(), c.question);
+            ASSERT_TRUE(driver.pressAlertButton("Cancel"));
+            driver.settle();
+        }
+        for (const char* name : {"notes.txt", "Archive", "café menu.pdf", "Reports/q1.csv", ".hidden"})
+            EXPECT_TRUE(fs::exists(documents + "/" + name)) << name;
+    }
+}
 
 // The level's argument-less reload: only when marked, and a redraw at once unless the screen
 // shows the search button, where only an add, an edit or a remove redraws.

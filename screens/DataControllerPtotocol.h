@@ -50,6 +50,9 @@ public:
     virtual bool saveRow(const Value& row) { return false; }
     // A form's asynchronous save: the data controller tells the form when it is done.
     virtual void saveRow(const Value& row, const std::shared_ptr<DetailForm>& sender) {}
+    // Where the row an add made sits once the rows have loaded again: its index, or -1 for no
+    // selection. std::nullopt lets the grid take the last row, where an appended row lands.
+    virtual std::optional<std::int64_t> rowAfterAdd() { return std::nullopt; }
     // A fresh row for a form that goes on adding; Nil when there is none.
     virtual Value getnewRow() { return Value(); }
     // Called with the row about to be edited.

@@ -6,8 +6,9 @@
 #include "platform/foundation/NSException.h"
 #include "platform/store/StringSearch.h"
 #include "platform/ui/UINavigationController.h"
+#include "screens/BaseViewController.h"
 #include "screens/DetailForm.h"
-#include "screens/FileBrowserViewController.h"
+#include "screens/FileBrowserDialog.h"
 #include "screens/ScreenConstants.h"
 
 namespace {
@@ -110,11 +111,9 @@ void FileBrowserDataController::tapOnDisclosure(std::uint64_t) {
         return;
     }
     auto dialog = fileBrowserDialog();
-    auto screen = viewController();
     auto grid = mainGridViewController();
-    if (!dialog || !screen || !grid) return;
-    FileBrowserViewController::pushLevel(*screen, grid->createParent(), SCREEN_FILE_BROWSER, [&](FileBrowserViewController& level) {
-        level.setTitle(file->name());
+    if (!dialog || !grid) return;
+    grid->openFileBrowserLevel(SCREEN_FILE_BROWSER, file->name(), [&](FileBrowserDialog& level) {
         level.setSaveDialog(dialog->saveDialog());
         level.setFileBrowserDelegate(dialog->fileBrowserDelegate());
         // What the user typed travels down.
@@ -193,6 +192,20 @@ void FileBrowserDataController::saveRow(const Value& row, const std::shared_ptr<
     }
     MessageHelper::ShowMessage(LocalizedStrings::FolderCreated(), false);
     if (sender) sender->afterSave();
+}
+
+std::optional<std::string> FileBrowserDataController::deleteMessage() {
+    auto grid = mainGridViewController();
+    const std::int64_t row = grid ? grid->selectedRow() : -1;
+    const Value selected = row >= 0 ? getRowData(std::uint64_t(row)) : Value();
+    if (FileInfoPtr file = selected.asObjectOf<FileInfo>()) {
+        // A folder goes with all it holds: the question says so.
+        if (file->isDir()) return LocalizedStrings::getMessageWithFormat("Delete the folder %@ and everything in it?", {Value(file->name())});
+        return LocalizedStrings::Delete(Value(file->name()));
+    }
+    // The cloud's rows are the file names.
+    if (selected.isString()) return LocalizedStrings::Delete(selected);
+    return std::nullopt;
 }
 
 bool FileBrowserDataController::deleteRow() {

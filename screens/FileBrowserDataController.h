@@ -58,8 +58,13 @@ public:
     void addRow() override;
     // Makes the folder the form named; the form closes when it was made.
     void saveRow(const Value& row, const std::shared_ptr<DetailForm>& sender) override;
+    // "Delete %@?" with the selected entry's name; for a folder, that it goes with its content.
+    std::optional<std::string> deleteMessage() override;
     // Removes the selected file or folder (with its content); true, so the level reloads.
     bool deleteRow() override;
+    // Entries come in the file system's order, so where a new folder lands says nothing of
+    // what the user did: after an add no row is selected.
+    std::optional<std::int64_t> rowAfterAdd() override { return -1; }
 
 protected:
     // The FileInfo of that row; nullptr for a row of another kind.

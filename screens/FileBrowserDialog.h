@@ -7,6 +7,7 @@
 // its data controller as its host. Main queue only.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "screens/FileBrowserProtocol.h"
@@ -21,8 +22,11 @@ public:
     // The name the field starts with.
     const std::string& defaultFileName() const { return defaultFileName_; }
     void setDefaultFileName(std::string name) { defaultFileName_ = std::move(name); }
-    // The text now in the name field; the default name while there is no field.
-    virtual std::string fileNameText() const { return defaultFileName_; }
+    // The text now in the name field; while there is no field, what it will start with.
+    virtual std::string fileNameText() const { return typedFileName_.value_or(defaultFileName_); }
+    // Puts the text in the name field as though typed (what was typed on the level above);
+    // the default name stays what it was.
+    virtual void setFileNameText(std::string text) { typedFileName_ = std::move(text); }
     // A tag of the caller's ("sql"), read back by the delegate; never a filter.
     const std::string& type() const { return type_; }
     void setType(std::string type) { type_ = std::move(type); }
@@ -36,6 +40,7 @@ public:
 private:
     bool saveDialog_ = false;
     std::string defaultFileName_;
+    std::optional<std::string> typedFileName_;
     std::string type_;
     std::string startupDir_;
     std::weak_ptr<FileBrowserProtocol> fileBrowserDelegate_;

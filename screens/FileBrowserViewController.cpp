@@ -5,13 +5,8 @@
 #include "bridge/ResponseRow.h"
 #include "foundation/FileInfo.h"
 #include "foundation/LocalizedStrings.h"
-#include "foundation/MessageHelper.h"
 #include "foundation/Theme.h"
 #include "platform/foundation/ActionTable.h"
-#include "platform/foundation/NSException.h"
-#include "platform/ui/UINavigationController.h"
-#include "platform/ui/UIStoryboard.h"
-#include "screens/BridgeScreenFactory.h"
 
 namespace {
 
@@ -25,7 +20,7 @@ void FileBrowserViewController::loadView() {
     MainCollectionViewController::loadView();
     makeSaveRow();
     titleLevel();
-    fileName_->setText(defaultFileName());
+    fileName_->setText(FileBrowserDialog::fileNameText());
 }
 
 void FileBrowserViewController::makeSaveRow() {
@@ -117,29 +112,21 @@ void FileBrowserViewController::afterLoad() {
     displayPageNumber();
 }
 
-void FileBrowserViewController::saveButtonTouch() {
-    if (dataController()) performSelector(*dataController(), "saveTouched:", Value());
+void FileBrowserViewController::localLoadData() {
+    if (!refresh()) return;
+    loadData();
+    const BaseDataControllerPtr& data = dataController();
+    if (data->isAsyncLoad()) return;
+    const std::uint64_t button = data->lastClickedButton();
+    const bool searchButton = screen() && screen()->buttonBits && screen()->buttonBits->getBit(ScreenSearchButton);
+    if (!searchButton || button == 1 || button == 2 || button == 3) afterLoad();
 }
 
-FileBrowserViewControllerPtr FileBrowserViewController::pushLevel(UIViewController& grid, const ParentPtr& node,
-                                                                  const std::string& screenId,
-                                                                  const std::function<void(FileBrowserViewController&)>& configure) {
-    UIStoryboardPtr board = grid.storyboard() ? grid.storyboard() : UIStoryboard::mainStoryboard();
-    FileBrowserViewControllerPtr level;
-    try {
-        level = std::dynamic_pointer_cast<FileBrowserViewController>(board->instantiateViewControllerWithIdentifier("FileBrowserViewController"));
-    } catch (const NSException& exception) {
-        MessageHelper::ShowException(exception);
-        return nullptr;
-    }
-    if (!level) {
-        MessageHelper::ShowMessage("Not a file dialog: FileBrowserViewController", true);
-        return nullptr;
-    }
-    level->setParent(node);
-    level->setScreen(BridgeScreenFactory::GetScreen(screenId, node));
-    level->setCallingViewController(grid.self());
-    if (configure) configure(*level);
-    if (UINavigationController* navigation = grid.navigationController()) navigation->pushViewController(level, true);
-    return level;
+void FileBrowserViewController::setFileNameText(std::string text) {
+    if (fileName_) fileName_->setText(text);
+    FileBrowserDialog::setFileNameText(std::move(text));
+}
+
+void FileBrowserViewController::saveButtonTouch() {
+    if (dataController()) performSelector(*dataController(), "saveTouched:", Value());
 }

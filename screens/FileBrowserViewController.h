@@ -8,7 +8,6 @@
 // In open mode the name row is hidden and a file is chosen from its row's disclosure control.
 // Main queue only.
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,23 +40,21 @@ public:
     void viewDidLayoutSubviews() override;
     // The dialog keeps no selection after an add or a remove and builds no table picker.
     void afterLoad() override;
+    // Loads when marked for it and, for a data controller that loads synchronously, redraws
+    // unless the screen shows the search button: then only after an add, an edit or a remove.
+    void localLoadData();
+    using MainCollectionViewController::localLoadData;
     // The Save button: the data controller's "saveTouched:".
     void saveButtonTouch();
     std::shared_ptr<FileBrowserDialog> fileBrowserDialog() override { return browserSelf(); }
-
-    // Opens a grid's selected row as a further level: a new dialog from the grid's interface
-    // resource, on the grid's node for that row (`node`) and the screen of that id, set up by
-    // `configure`, pushed on the grid's navigation controller. nullptr, after telling the user,
-    // when the scene cannot be made.
-    static FileBrowserViewControllerPtr pushLevel(UIViewController& grid, const ParentPtr& node, const std::string& screenId,
-                                                  const std::function<void(FileBrowserViewController&)>& configure);
 
     // The name row: its container, the caption, the field and the button.
     UIView* saveContainer() const { return saveContainer_.get(); }
     UILabel* labelFileName() const { return labelFileName_.get(); }
     UITextField* fileName() const { return fileName_.get(); }
     ThemedButton* buttonSave() const { return buttonSave_.get(); }
-    std::string fileNameText() const override { return fileName_ ? fileName_->text() : defaultFileName(); }
+    std::string fileNameText() const override { return fileName_ ? fileName_->text() : FileBrowserDialog::fileNameText(); }
+    void setFileNameText(std::string text) override;
 
 private:
     void makeSaveRow();

@@ -2,10 +2,12 @@
 
 // What a data controller may ask of the grid screen that shows its rows, beyond what every
 // screen offers it (DataControllerHost): the selection and the page size, a node for a child,
-// redrawing after a load, the grid's own form and row detail, its menus and search bar, the
-// other row view, and a child screen of any id. The grid screen adopts it.
+// redrawing after a load, loading a page again, the grid's own form and row detail, its menus
+// and search bar, the other row view, a child screen of any id, and a further level of a file
+// browser. The grid screen adopts it.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +16,7 @@
 #include "platform/foundation/Class.h"
 #include "platform/foundation/Value.h"
 
+class FileBrowserDialog;
 class MenuItem;
 class Parent;
 class ResponseRow;
@@ -38,6 +41,10 @@ public:
     virtual void afterLoad() = 0;
     // Redraws the rows as they are.
     virtual void refreshGrid() = 0;
+    // Loads the page ("First", "Next", "Previous" or "Laset") with the data controller's
+    // filters and sorts, clearing the selection; nothing when a one-page table would only load
+    // again unchanged.
+    virtual void navigatePage(const std::string& paging) = 0;
     // Replaces the row view with one of that class, keeping the selected row.
     virtual void changeRowViewController(const Class<RowViewContoller>& rowView) = 0;
     // The widths by column Name the row view laid the columns out with; std::nullopt when it
@@ -58,4 +65,10 @@ public:
     virtual void showHideSearchBar() = 0;
     // Opens that screen as this one's child through the segue.
     virtual void showScreen(const std::string& screenId, const std::string& segue) = 0;
+    // The selected row (a folder) as a further level of a file browser: a file dialog on this
+    // grid's node for the row and the screen of that id, titled (an empty title leaves the
+    // level's own), set up by `configure` before it shows, and pushed on this grid's
+    // navigation stack. nullptr, after telling the user, when the dialog cannot be made.
+    virtual std::shared_ptr<FileBrowserDialog> openFileBrowserLevel(const std::string& screenId, const std::string& title,
+                                                                    const std::function<void(FileBrowserDialog&)>& configure) = 0;
 };

@@ -1,6 +1,5 @@
 #include "screens/LocalFileBroswerDataController.h"
 
-#include "screens/FileBrowserViewController.h"
 #include "screens/ScreenConstants.h"
 #include "toolkit/QuorPreviewController.h"
 
@@ -14,6 +13,6 @@ void LocalFileBroswerDataController::tapOnDisclosure(std::uint64_t) {
         QuorPreviewController::createPreviewController(file->fullName(), false, source);
         return;
     }
-    FileBrowserViewController::pushLevel(*source, grid->createParent(), SCREEN_GENERAL_LOCAL_FILE_BROWSER_ID,
-                                         [&](FileBrowserViewController& level) { level.setTitle(file->name()); });
+    // Open mode, no delegate, no name: the browser's own further level.
+    grid->openFileBrowserLevel(SCREEN_GENERAL_LOCAL_FILE_BROWSER_ID, file->name(), nullptr);
 }

@@ -16,6 +16,8 @@
 #include "platform/ui/UIStoryboard.h"
 #include "platform/ui/UIStoryboardSegue.h"
 #include "screens/BridgeScreenData.h"
+#include "screens/BridgeScreenFactory.h"
+#include "screens/FileBrowserDialog.h"
 #include "screens/ScreenConstants.h"
 #include "screens/SegueRequest.h"
 #include "screens/VerticalMenuViewController.h"
@@ -65,6 +67,13 @@ void MainCollectionViewController::loadData() {
 void MainCollectionViewController::afterLoad() {
     if (refresh() && !dataController()->pickerData().empty()) initPickerView();
     else if (dataController()->pickerData().empty()) dropPickerView();
+    const BaseDataControllerPtr& data = dataController();
+    if (data->lastClickedButton() == 1) {
+        if (std::optional<std::int64_t> added = data->rowAfterAdd()) {
+            data->takeLastClickedButton();
+            setSelectedRow(*added);
+        }
+    }
     CollectionViewController::afterLoad();
 }
 
@@ -103,6 +112,32 @@ void MainCollectionViewController::showScreen(const std::string& screenId, const
     request->segue = segue;
     request->contentIsMenu = false;
     request->performFrom(*this);
+}
+
+std::shared_ptr<FileBrowserDialog> MainCollectionViewController::openFileBrowserLevel(
+    const std::string& screenId, const std::string& title, const std::function<void(FileBrowserDialog&)>& configure) {
+    UIStoryboardPtr board = storyboard() ? storyboard() : UIStoryboard::mainStoryboard();
+    UIViewControllerPtr made;
+    try {
+        made = board->instantiateViewControllerWithIdentifier("FileBrowserViewController");
+    } catch (const NSException& exception) {
+        MessageHelper::ShowException(exception);
+        return nullptr;
+    }
+    auto level = std::dynamic_pointer_cast<BaseViewController>(made);
+    auto dialog = std::dynamic_pointer_cast<FileBrowserDialog>(made);
+    if (!level || !dialog) {
+        MessageHelper::ShowMessage("Not a file dialog: FileBrowserViewController", true);
+        return nullptr;
+    }
+    ParentPtr node = createParent();
+    level->setParent(node);
+    level->setScreen(BridgeScreenFactory::GetScreen(screenId, node));
+    level->setCallingViewController(self());
+    if (!title.empty()) level->setTitle(title);
+    if (configure) configure(*dialog);
+    if (UINavigationController* navigation = navigationController()) navigation->pushViewController(level, true);
+    return dialog;
 }
 
 void MainCollectionViewController::showPopup(const std::string& kind, const std::optional<std::string>& segue) {

@@ -42,8 +42,8 @@ public:
     // Alone on its stack without a screen, it is the bridge list; titled by its data controller.
     void initProperties() override;
     void loadData() override;
-    // The table picker of a multi-table answer (dropped when the answer has one table), then
-    // the grid's part.
+    // The table picker of a multi-table answer (dropped when the answer has one table), the
+    // row an add made selected where the data controller knows it, then the grid's part.
     void afterLoad() override;
 
     MenuGridDataPtr getMenuGridData(std::uint64_t row) override;
@@ -58,6 +58,10 @@ public:
     void prepareForSegue(UIStoryboardSegue& segue, const Value& sender) override;
     // Opens that screen as this one's child through the segue.
     void showScreen(const std::string& screenId, const std::string& segue) override;
+    // A "FileBrowserViewController" scene of this grid's interface resource, on the node of the
+    // selected row, pushed on this grid's navigation stack.
+    std::shared_ptr<FileBrowserDialog> openFileBrowserLevel(const std::string& screenId, const std::string& title,
+                                                            const std::function<void(FileBrowserDialog&)>& configure) override;
     // The filter ("InQuery") or sort ("Sort") screen: a popup on a pad, else a child screen
     // through the segue (the parent node's nextSegue when none is given).
     void showPopup(const std::string& kind, const std::optional<std::string>& segue = std::nullopt);
@@ -67,7 +71,7 @@ public:
     // ----- Paging and menus -----
 
     // Nothing when a one-page table would only load again; else the page from the start.
-    void navigatePage(const std::string& paging);
+    void navigatePage(const std::string& paging) override;
     void showPagerPopup() override;
     void showAddEditDeletePopup() override;
     // 1 add, 2 edit, 3 delete, after closing the menu.

@@ -6,7 +6,8 @@
 #include "foundation/Util.h"
 #include "platform/store/StringSearch.h"
 #include "platform/ui/UINavigationController.h"
-#include "screens/MainCollectionViewController.h"
+#include "screens/DataControllerHost.h"
+#include "screens/GridViewControllerProtocol.h"
 #include "screens/ScreenConstants.h"
 
 namespace {
@@ -138,12 +139,13 @@ void QueryConditionDataController::searchTouched(const Value&) {
     auto source = viewController();
     // The grid whose query this list edits, which opened it.
     BaseDataControllerPtr edited = opener();
-    auto openerGrid = edited ? std::dynamic_pointer_cast<MainCollectionViewController>(edited->viewController()) : nullptr;
-    if (!openerGrid || !source) return;
+    auto openerGrid = edited ? edited->mainGridViewController() : nullptr;
+    auto openerScreen = edited ? edited->host() : nullptr;
+    if (!openerGrid || !openerScreen || !source) return;
     edited->setQueryChanged(true);
     openerGrid->navigatePage(PAGE_FIRST);
     if (DeviceHelper::isIPAD()) {
-        openerGrid->dismissPopup();
+        openerScreen->dismissPopup();
     } else if (UINavigationController* navigation = source->navigationController()) {
         if (navigation->topViewController() == source) navigation->popViewControllerAnimated(true);
     }

@@ -8,10 +8,11 @@
 #include "foundation/MessageHelper.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/ui/UINavigationController.h"
+#include "screens/BaseViewController.h"
 #include "screens/BridgeScreenData.h"
+#include "screens/DataControllerHost.h"
 #include "screens/DetailForm.h"
 #include "screens/FileBrowserDialog.h"
-#include "screens/FileBrowserViewController.h"
 #include "screens/ScreenConstants.h"
 
 namespace {
@@ -110,7 +111,10 @@ bool RemoteFileBrowserDataController::isFirstLevel() const {
     if (DeviceHelper::isIPAD()) return stack.size() == 1;
     auto at = std::find(stack.begin(), stack.end(), controller);
     if (at == stack.end() || at == stack.begin()) return true;
-    return !std::dynamic_pointer_cast<FileBrowserViewController>(*(at - 1));
+    // On a phone the dialog is pushed on its caller's stack: the level below is either a
+    // further file dialog or the caller.
+    auto below = std::dynamic_pointer_cast<DataControllerHost>(*(at - 1));
+    return !below || !below->fileBrowserDialog();
 }
 
 Value RemoteFileBrowserDataController::fileBrowserParameters() {
@@ -155,21 +159,18 @@ void RemoteFileBrowserDataController::tapOnDisclosure(std::uint64_t) {
         return;
     }
     auto dialog = fileBrowserDialog();
-    auto screen = viewController();
     auto grid = mainGridViewController();
-    if (!dialog || !screen || !grid) return;
-    const std::string typed = dialog->fileNameText();
-    auto level = FileBrowserViewController::pushLevel(*screen, grid->createParent(), SCREEN_REMOTE_FILE_BROWSER, [&](FileBrowserViewController& next) {
+    if (!dialog || !grid) return;
+    // The level is titled as its screen and data controller title it.
+    grid->openFileBrowserLevel(SCREEN_REMOTE_FILE_BROWSER, "", [&](FileBrowserDialog& next) {
         next.setSaveDialog(dialog->saveDialog());
         next.setType(dialog->type());
         next.setFileBrowserDelegate(dialog->fileBrowserDelegate());
+        // The default name is the host's name pattern; what the user typed shows in the field.
         next.setDefaultFileName(dialog->defaultFileName());
         next.setStartupDir(dialog->startupDir());
+        next.setFileNameText(dialog->fileNameText());
     });
-    if (!level) return;
-    // The name row exists once the level's view does.
-    level->view();
-    if (level->fileName()) level->fileName()->setText(typed);
 }
 
 void RemoteFileBrowserDataController::closeFileBrowse(const FileInfoPtr& file) {

@@ -14,13 +14,11 @@
 #include "platform/ui/UIViewController.h"
 #include "screens/BridgeScreenData.h"
 #include "screens/DataControllerHost.h"
-#include "screens/GenericRowViewController.h"
 #include "screens/GridViewControllerProtocol.h"
 #include "screens/MenuItem.h"
 #include "screens/ScreenConstants.h"
 #include "screens/SegueRequest.h"
 #include "screens/TableCsvText.h"
-#include "screens/VerticalMenuViewController.h"
 #include "toolkit/ImageButton.h"
 
 namespace {

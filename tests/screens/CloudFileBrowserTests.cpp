@@ -180,6 +180,8 @@ TEST_F(CloudDialog, DeleteShowsThenHidesTheBusyIndicatorAndClearsTheSelection) {
         const std::size_t before = data->count();
         ASSERT_TRUE(selectRow(driver, dialog, name));
         performSelector(*data, "remove:");
+        ASSERT_TRUE(driver.alert());
+        EXPECT_EQ(driver.alert()->message(), "Delete " + std::string(name) + "?");
         // The deletion may end before the press has settled: the indicator is watched at
         // every step of the main loop instead of after the press.
         std::uint64_t mostShown = 0;

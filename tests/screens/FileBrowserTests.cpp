@@ -63,6 +63,13 @@ private:
     bool active_ = false;
 };
 
+// Says it loads on its own, so a level must not redraw before its rows come back.
+class AsyncFiles : public FileBrowserDataController {
+public:
+    std::string className() const override { return "AsyncFiles"; }
+    bool isAsyncLoad() const override { return true; }
+};
+
 class FileDialog : public FileBrowserTest {
 protected:
     void SetUp() override {
@@ -75,6 +82,18 @@ protected:
         write("café menu.pdf", "%PDF-1.4");
     }
     void write(const std::string& relative, const std::string& text) { std::ofstream(documents + "/" + relative) << text; }
+
+    // A first level of the local dialog with that data controller, alone on a navigation stack.
+    FileBrowserViewControllerPtr showLevel(UIDriver& driver, const std::string& dataController) {
+        auto level = std::make_shared<FileBrowserViewController>();
+        ScreenDataPtr screen = BridgeScreenFactory::GetScreen(SCREEN_FILE_BROWSER, nullptr);
+        screen->dataController = Class<BaseDataController>::named(dataController);
+        level->setScreen(screen);
+        navigation = std::make_shared<UINavigationController>(level);
+        driver.setRoot(navigation);
+        driver.settle();
+        return level;
+    }
 
     // The host launches the local dialog.
     template <class Host>
@@ -302,7 +321,7 @@ TEST_F(FileDialog, RemovingAsksThenTakesTheFolderWithItsContentOrSaysWhyNot) {
     UIAlertView* question = driver.alert();
     ASSERT_TRUE(question);
     EXPECT_EQ(question->title(), "Confirmation");
-    EXPECT_EQ(question->message(), "Delete Record?");
+    EXPECT_EQ(question->message(), "Delete the folder Reports and everything in it?");
     ASSERT_TRUE(driver.pressAlertButton("Cancel"));
     driver.settle();
     EXPECT_TRUE(fs::exists(documents + "/Reports/q1.csv"));
@@ -418,6 +437,98 @@ TEST_F(FileDialog, TheDialogClosesByItsDelegatesKind) {
 }  // namespace
 
 namespace {
+
+// The general browser, opened from the settings like any other screen: its entries come in
+// the file system's order, so the last row says nothing of what was added.
+TEST_F(FileDialog, TheGeneralBrowserSelectsNothingAfterAnAddAndItsDeleteQuestionNamesTheEntry) {
+    for (const char* device : {"ipad", "iphone"}) {
+        SCOPED_TRACE(device);
+        fs::remove_all(documents + "/Archive");
+        UIDriver driver(device);
+        auto browser = showBrowser(driver, SCREEN_GENERAL_LOCAL_FILE_BROWSER_ID);
+        auto data = browser->dataController();
+        ASSERT_TRUE(selectRow(driver, browser, "notes.txt"));
+        performSelector(*data, "add:");
+        driver.settle();
+        auto form = openedForm(browser);
+        ASSERT_TRUE(form);
+        form->save("Archive");
+        driver.settle();
+        closeAlerts(driver);
+        ASSERT_NE(rowNamed(browser, "Archive"), -1);
+        EXPECT_EQ(browser->selectedRow(), -1);
+
+        // With nothing selected Delete asks nothing and removes nothing.
+        MessageHelper::recorder().clear();
+        performSelector(*data, "remove:");
+        driver.settle();
+        EXPECT_EQ(messages(), std::vector<std::string>{"Please select a Row."});
+        closeAlerts(driver);
+
+        // The question names the entry, and says when it is a folder.
+        struct Case {
+            std::string name;
+            std::string question;
+        };
+        for (const Case& c : {Case{"notes.txt", "Delete notes.txt?"}, Case{"Archive", "Delete the folder Archive and everything in it?"},
+                              Case{"café menu.pdf", "Delete café menu.pdf?"}}) {
+            SCOPED_TRACE(c.name);
+            ASSERT_TRUE(selectRow(driver, browser, c.name));
+            performSelector(*data, "remove:");
+            UIAlertView* question = driver.alert();
+            ASSERT_TRUE(question);
+            EXPECT_EQ(question->message(), c.question);
+            ASSERT_TRUE(driver.pressAlertButton("Cancel"));
+            driver.settle();
+        }
+        for (const char* name : {"notes.txt", "Archive", "café menu.pdf", "Reports/q1.csv", ".hidden"})
+            EXPECT_TRUE(fs::exists(documents + "/" + name)) << name;
+    }
+}
+
+// The level's argument-less reload: only when marked, and a redraw at once unless the screen
+// shows the search button, where only an add, an edit or a remove redraws.
+TEST_F(FileDialog, TheArgumentlessReloadRedrawsAfterEditingOrOnScreensWithoutSearch) {
+    registerClass(Class<Object>::of<AsyncFiles>("AsyncFiles"));
+    struct Case {
+        const char* dataController;
+        bool searchButton;
+        std::uint64_t button;
+        bool redraws;
+    };
+    const Case cases[] = {
+        {"FileBrowserDataController", false, 0, true}, {"FileBrowserDataController", false, 4, true},
+        {"FileBrowserDataController", true, 0, false}, {"FileBrowserDataController", true, 35, false},
+        {"FileBrowserDataController", true, 1, true},  {"FileBrowserDataController", true, 2, true},
+        {"FileBrowserDataController", true, 3, true},  {"AsyncFiles", false, 1, false},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dataController << " search " << c.searchButton << " button " << c.button);
+        UIDriver driver("ipad");
+        auto level = showLevel(driver, c.dataController);
+        auto data = level->dataController();
+        if (c.searchButton) level->screen()->buttonBits->setBit(ScreenSearchButton);
+        else level->screen()->buttonBits->resetBit(ScreenSearchButton);
+        write("new" + std::to_string(made++) + ".txt", "");
+        const std::size_t listed = data->count();
+        const std::int64_t drawn = level->gridCollectionView()->numberOfItemsInSection(0);
+        data->setLastClickedButton(c.button);
+
+        // Not marked: nothing loads.
+        level->setRefresh(false);
+        level->localLoadData();
+        EXPECT_EQ(data->count(), listed);
+
+        level->setRefresh(true);
+        level->localLoadData();
+        driver.settle();
+        EXPECT_EQ(data->count(), listed + 1);
+        EXPECT_EQ(level->refresh(), !c.redraws);
+        EXPECT_EQ(data->lastClickedButton(), c.redraws ? 0u : c.button);
+        EXPECT_EQ(level->gridCollectionView()->numberOfItemsInSection(0), c.redraws ? drawn + 1 : drawn);
+    }
+}
 
 // The general browser, opened from the settings like any other screen.
 TEST_F(FileDialog, TheGeneralBrowserPreviewsFilesAndOpensFoldersAsBrowsers) {

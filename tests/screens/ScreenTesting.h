@@ -116,6 +116,12 @@ public:
     void showAddEditDeletePopup() override { asked.push_back("showAddEditDeletePopup"); }
     void showHideSearchBar() override { asked.push_back("showHideSearchBar"); }
     void showScreen(const std::string& screenId, const std::string& segue) override { asked.push_back("showScreen " + screenId); }
+    void navigatePage(const std::string& paging) override { asked.push_back("navigatePage " + paging); }
+    std::shared_ptr<FileBrowserDialog> openFileBrowserLevel(const std::string& screenId, const std::string& title,
+                                                            const std::function<void(FileBrowserDialog&)>&) override {
+        asked.push_back("openFileBrowserLevel " + screenId + " " + title);
+        return nullptr;
+    }
     // As the grid host does: the child's node carries the selected row, and the child is the
     // one the sender's request names (a menu: the tapped tile's own screen), both taken as the
     // data controller built them when it did.

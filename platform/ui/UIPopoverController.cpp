@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIGraphics.h"
@@ -102,6 +103,7 @@ UIPopoverControllerPtr UIPopoverController::initWithContentViewController(std::s
 }
 
 UIPopoverController::~UIPopoverController() {
+    NSNotificationCenter::defaultCenter().removeObserver(static_cast<const void*>(this));
     if (auto overlay = overlay_.lock()) overlay->removeFromSuperview();
 }
 
@@ -130,6 +132,8 @@ void UIPopoverController::presentPopoverFromRect(CGRect rect, UIView* view, unsi
     if (!window) window = UIApplication::sharedApplication().keyWindow();
     if (!window) return;
     anchor_ = view ? view->convertRectToView(rect, nullptr) : rect;
+    anchorView_ = view ? std::weak_ptr<UIView>(view->self()) : std::weak_ptr<UIView>();
+    anchorRect_ = rect;
     permitted_ = permittedArrowDirections & UIPopoverArrowDirectionAny;
     if (!permitted_) permitted_ = UIPopoverArrowDirectionAny;
     if (isPopoverVisible()) {
@@ -143,6 +147,9 @@ void UIPopoverController::presentPopoverFromRect(CGRect rect, UIView* view, unsi
     overlay->addSubview(bubble_);
     window->addSubview(overlay);
     visible_ = true;
+    NSNotificationCenter::defaultCenter().addObserver<UIPopoverController>(
+        std::static_pointer_cast<UIPopoverController>(shared_from_this()), UIApplicationDidChangeStatusBarOrientationNotification,
+        nullptr, [](UIPopoverController& popover, const NSNotification&) { popover.screenTurned(); });
     showContent(animated);
     placeBubble();
     if (animated) {
@@ -242,6 +249,18 @@ void UIPopoverController::placeBubble() {
     if (content_ && content_->isViewLoaded()) content_->view()->setFrame(CGRectMake(0, 0, bodyWidth, bodyHeight));
 }
 
+void UIPopoverController::screenTurned() {
+    auto overlay = overlay_.lock();
+    if (!isPopoverVisible() || !overlay) return;
+    UIWindow* window = overlay->window();
+    if (!window) return;
+    // Where the anchor is once the turned screen has laid itself out, not where it was.
+    window->layoutIfNeeded();
+    auto view = anchorView_.lock();
+    if (view && view->window() == window) anchor_ = view->convertRectToView(anchorRect_, nullptr);
+    placeBubble();
+}
+
 void UIPopoverController::outsideTouch() {
     if (!visible_) return;
     auto delegate = delegate_.lock();
@@ -254,6 +273,7 @@ void UIPopoverController::dismissPopoverAnimated(bool animated) { dismiss(animat
 void UIPopoverController::dismiss(bool animated, bool tellDelegate) {
     if (!visible_) return;
     visible_ = false;
+    NSNotificationCenter::defaultCenter().removeObserver(static_cast<const void*>(this));
     auto self = std::static_pointer_cast<UIPopoverController>(shared_from_this());
     std::shared_ptr<Overlay> overlay = overlay_.lock();
     overlay_.reset();

@@ -5,7 +5,8 @@
 // bubble dismisses it and tells the delegate; a dismissal in code tells nobody.
 //
 // While it is on screen the popover keeps itself (and its content) alive, as the window keeps
-// what it shows; the owner may let go of it.
+// what it shows; the owner may let go of it. When the screen turns, the bubble goes beside
+// where the rectangle's view (or the item's button) now is, once the turned screen is laid out.
 
 #include <memory>
 
@@ -55,7 +56,7 @@ public:
     std::weak_ptr<UIPopoverControllerDelegate> delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<UIPopoverControllerDelegate> delegate) { delegate_ = std::move(delegate); }
 
-    // Shows the bubble beside `rect` (in `view`'s coordinates) with its arrow in the first of
+    // Shows the bubble beside `rect` (in `view`'s coordinates; with no view, the window's) with its arrow in the first of
     // the permitted directions (up, down, left, right) where the content fits the window, else
     // where most of it fits. Presenting again moves it.
     void presentPopoverFromRect(CGRect rect, UIView* view, unsigned permittedArrowDirections, bool animated);
@@ -77,6 +78,8 @@ public:
 
 private:
     void placeBubble();
+    // The turned screen is laid out: the bubble follows its anchor.
+    void screenTurned();
     void showContent(bool animated);
     void removeContent(bool animated);
     void outsideTouch();
@@ -90,6 +93,9 @@ private:
     std::weak_ptr<Overlay> overlay_;
     std::shared_ptr<Bubble> bubble_;
     CGRect anchor_;  // in window coordinates
+    // What the anchor is measured from again after a turn: the rectangle in its view.
+    std::weak_ptr<UIView> anchorView_;
+    CGRect anchorRect_;
     unsigned permitted_ = UIPopoverArrowDirectionAny;
     UIPopoverArrowDirection direction_ = UIPopoverArrowDirectionUnknown;
     bool visible_ = false;

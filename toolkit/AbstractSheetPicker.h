@@ -6,6 +6,8 @@
 // (PickerActionSheet); on a pad it stands in a popover pointing at the control that opened
 // it. Done reports the value and Cancel a cancellation, each before the panel starts to
 // close; custom buttons set the picker to a value, send an action to a target, or run a block.
+// The phone's sheet stays up through a turn, laid out for the turned screen, with what was
+// chosen on it.
 //
 // Targets and actions: the target is held weakly and its actions are found by name in its
 // action table (see ActionTable.h). An action of one argument receives it as it is; one of
@@ -163,7 +165,6 @@ private:
     void presentActionSheet(const PickerActionSheetPtr& actionSheet);
     void configureAndPresentPopoverForView(const UIViewPtr& view);
     void presentPopover(const UIPopoverControllerPtr& popover);
-    void didRotate();
     std::weak_ptr<AbstractSheetPicker> weakSelf();
 
     bool hideCancel_ = false;
@@ -184,5 +185,4 @@ private:
     UIPopoverControllerPtr popOverController_;
     std::shared_ptr<Object> selfReference_;
     CGRect presentFromRect_ = CGRectZero;
-    bool observingRotation_ = false;
 };

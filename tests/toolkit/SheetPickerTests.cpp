@@ -250,17 +250,40 @@ TEST_F(SheetPickerTest, TargetActionsReceiveTheValueAndTheOriginAndCancelTheOrig
     EXPECT_EQ(caller->calls.size(), 2u);
 }
 
-TEST_F(SheetPickerTest, TurningThePhoneClosesThePanelWithoutNotifying) {
+// A turn leaves the phone's sheet up with what was chosen on it, at the bottom of the turned
+// screen and as wide as it, its Done at the right end; nobody is told of the turn.
+TEST_F(SheetPickerTest, TurningThePhoneKeepsThePanelLaidOutForTheTurnedScreenWithItsChoice) {
     start("iphone");
     std::vector<std::string> heard;
-    auto picker = stringPicker([&](SheetStringPicker&, std::int64_t, const Value&) { heard.push_back("done"); },
-                               [&](SheetStringPicker&) { heard.push_back("cancel"); });
+    auto picker = stringPicker([&](SheetStringPicker&, std::int64_t index, const Value& row) {
+        heard.push_back("done " + std::to_string(index) + " " + row.stringValue());
+    }, [&](SheetStringPicker&) { heard.push_back("cancel"); });
+    picker->addCustomButtonWithTitle("Last", Value(2));
     picker->showSheetPicker();
     driver->settle();
-    UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::LandscapeLeft);
-    driver->settle();
-    EXPECT_FALSE(picker->actionSheet());
+    ASSERT_TRUE(driver->tap("Last"));
+    for (auto [turn, screenSize] : {std::pair{UIInterfaceOrientation::LandscapeLeft, CGSize{667, 375}},
+                                    std::pair{UIInterfaceOrientation::Portrait, CGSize{375, 667}},
+                                    std::pair{UIInterfaceOrientation::LandscapeRight, CGSize{667, 375}}}) {
+        UIDevice::currentDevice().setOrientation(turn);
+        driver->settle();
+        SCOPED_TRACE(screenSize.width);
+        ASSERT_TRUE(picker->actionSheet() && picker->actionSheet()->presented());
+        EXPECT_EQ(UIApplication::sharedApplication().windows().size(), 2u);
+        EXPECT_EQ(panelFrame(*picker), CGRectMake(0, screenSize.height - 260, screenSize.width, 260));
+        EXPECT_EQ(picker->toolbar()->frame().size.width, screenSize.width);
+        EXPECT_EQ(picker->pickerView()->frame().size.width, screenSize.width);
+        EXPECT_EQ(picker->actionSheet()->bgView()->frame(), picker->actionSheet()->view()->frame()) << "white under the panel";
+        EXPECT_EQ(driver->pixelAt(screenSize.width / 2, screenSize.height - 1), (RGBA8{255, 255, 255, 255})) << "no dim below the wheel";
+        const UIView* done = driver->viewWithText("Done");
+        ASSERT_TRUE(done);
+        EXPECT_GT(done->convertRectToView(done->bounds(), nullptr).origin.x, screenSize.width - 100) << "at the bar's right end";
+        EXPECT_EQ(std::dynamic_pointer_cast<UIPickerView>(picker->pickerView())->selectedRowInComponent(0), 2);
+    }
+    driver->snap("picker-string-iphone-turned.png");
     EXPECT_TRUE(heard.empty());
+    ASSERT_TRUE(driver->tap("Done"));
+    EXPECT_EQ(heard, std::vector<std::string>{"done 2 DB2"});
     EXPECT_EQ(UIApplication::sharedApplication().windows().size(), 1u);
 }
 

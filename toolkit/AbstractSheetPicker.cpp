@@ -46,6 +46,7 @@ void AbstractSheetPicker::initWithTarget(std::weak_ptr<Object> target, std::stri
     successAction_ = std::move(successAction);
     cancelAction_ = std::move(cancelAction);
     presentFromRect_ = CGRectZero;
+    popoverBackgroundViewClass_ = {};
     if (auto item = origin.asObjectOf<UIBarButtonItem>()) barButtonItem_ = item;
     else if (auto view = origin.asObjectOf<UIView>()) containerView_ = view;
     else raise(stringWithFormat("Invalid origin provided to SheetPicker ( %@ )", origin));
@@ -218,6 +219,7 @@ void AbstractSheetPicker::configureAndPresentPopoverForView(const UIViewPtr& vie
     content->setView(view);
     popOverController_ = UIPopoverController::initWithContentViewController(content);
     popOverController_->setDelegate(std::static_pointer_cast<AbstractSheetPicker>(shared_from_this()));
+    if (popoverBackgroundViewClass_) popOverController_->setPopoverBackgroundViewClass(popoverBackgroundViewClass_);
     popOverController_->setPopoverContentSize(view->frame().size);
     presentPopover(popOverController_);
 }

@@ -72,6 +72,13 @@ public:
     const std::optional<NSAttributedString>& attributedTitle() const { return attributedTitle_; }
     void setAttributedTitle(std::optional<NSAttributedString> title) { attributedTitle_ = std::move(title); }
 
+    // The class of the pad popover's backdrop, handed to the popover when set; Nil: the
+    // popover's own.
+    const Class<UIPopoverBackgroundView>& popoverBackgroundViewClass() const { return popoverBackgroundViewClass_; }
+    void setPopoverBackgroundViewClass(Class<UIPopoverBackgroundView> backgroundViewClass) {
+        popoverBackgroundViewClass_ = std::move(backgroundViewClass);
+    }
+
     // Built at each presentation.
     const std::shared_ptr<UIToolbar>& toolbar() const { return toolbar_; }
     const UIViewPtr& pickerView() const { return pickerView_; }
@@ -174,6 +181,7 @@ private:
     std::vector<CustomButton> customButtons_;
     std::optional<NSTextAttributes> titleTextAttributes_;
     std::optional<NSAttributedString> attributedTitle_;
+    Class<UIPopoverBackgroundView> popoverBackgroundViewClass_;
     UIBarButtonItemPtr barButtonItem_;
     UIBarButtonItemPtr doneBarButtonItem_;
     UIBarButtonItemPtr cancelBarButtonItem_;

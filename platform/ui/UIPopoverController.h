@@ -10,24 +10,16 @@
 
 #include <memory>
 
+#include "platform/foundation/Class.h"
 #include "platform/foundation/Object.h"
 #include "platform/graphics/CGGeometry.h"
+#include "platform/ui/UIPopoverBackgroundView.h"
 
 class UIBarButtonItem;
 class UIView;
 class UIViewController;
 class UIPopoverController;
 using UIPopoverControllerPtr = std::shared_ptr<UIPopoverController>;
-
-// Where the arrow may point (the platform's values).
-enum UIPopoverArrowDirection : unsigned {
-    UIPopoverArrowDirectionUp = 1,
-    UIPopoverArrowDirectionDown = 2,
-    UIPopoverArrowDirectionLeft = 4,
-    UIPopoverArrowDirectionRight = 8,
-    UIPopoverArrowDirectionAny = 15,
-    UIPopoverArrowDirectionUnknown = ~0u,
-};
 
 class UIPopoverControllerDelegate {
 public:
@@ -52,6 +44,14 @@ public:
     // The content's size, arrow and border excluded; 320 by 480 until set.
     CGSize popoverContentSize() const { return contentSize_; }
     void setPopoverContentSize(CGSize size, bool animated = false);
+
+    // What the bubble is drawn with: an instance of this class fills it, arrow included, and
+    // keeps the content in from its edges. Nil (the default): the popover's own white bubble.
+    // Read when the popover is presented.
+    const Class<UIPopoverBackgroundView>& popoverBackgroundViewClass() const { return backgroundViewClass_; }
+    void setPopoverBackgroundViewClass(Class<UIPopoverBackgroundView> backgroundViewClass) {
+        backgroundViewClass_ = std::move(backgroundViewClass);
+    }
 
     std::weak_ptr<UIPopoverControllerDelegate> delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<UIPopoverControllerDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -87,6 +87,7 @@ private:
 
     std::shared_ptr<UIViewController> content_;
     CGSize contentSize_{320, 480};
+    Class<UIPopoverBackgroundView> backgroundViewClass_;
     std::weak_ptr<UIPopoverControllerDelegate> delegate_;
     // The window holds the overlay while it is shown, and the overlay holds this popover: held
     // back weakly, the two go together with the window.

@@ -218,13 +218,24 @@ void BaseViewController::showPopupController(const UIViewControllerPtr& controll
     popover->setContentSize(contentSize);
     popover->setArrowDirection(arrowDirection);
     popover->setTint(tint);
-    if (fromView) popover->presentPopoverFromView(fromView);
-    else {
-        // Centred over this screen, which may itself sit in a popup (the filter screen's form).
-        UIView* container = view()->superview();
-        const CGPoint centre = container ? container->convertPointToView(view()->center(), nullptr) : view()->center();
-        popover->presentPopoverFromPoint(CGPoint{centre.x, 20});
+    if (fromView) {
+        popover->presentPopoverFromView(fromView);
+        return;
     }
+    popover->presentPopoverFromPoint(popoverPointOverScreen());
+    // A turn centres it again over the turned screen.
+    popover->setPlacementOnTurn([weak, contentSize]() -> std::optional<PopoverController::Placement> {
+        auto self = weak.lock();
+        if (!self) return std::nullopt;
+        return PopoverController::Placement{self->popoverPointOverScreen(), contentSize};
+    });
+}
+
+CGPoint BaseViewController::popoverPointOverScreen() {
+    // This screen may itself sit in a popup (the filter screen's form).
+    UIView* container = view()->superview();
+    const CGPoint centre = container ? container->convertPointToView(view()->center(), nullptr) : view()->center();
+    return CGPoint{centre.x, 20};
 }
 
 void BaseViewController::showSimplePopupcontroller(const UIViewControllerPtr& controller, CGSize contentSize,
@@ -271,6 +282,18 @@ void BaseViewController::presentForm(const std::shared_ptr<DetailForm>& form, co
         return;
     }
     showPopupController(formController, form->popupContentSize(), PopoverArrowDirectionNone, nullptr, true);
+    // On the turned pad the form stands and measures as it would had it opened there (the
+    // preferences are lower in landscape).
+    if (PopoverControllerPtr popover = popups_->popover()) {
+        std::weak_ptr<BaseViewController> weak = baseSelf();
+        std::weak_ptr<DetailForm> weakForm = form;
+        popover->setPlacementOnTurn([weak, weakForm]() -> std::optional<PopoverController::Placement> {
+            auto self = weak.lock();
+            auto shown = weakForm.lock();
+            if (!self || !shown) return std::nullopt;
+            return PopoverController::Placement{self->popoverPointOverScreen(), shown->popupContentSize()};
+        });
+    }
 }
 
 // ----- File dialogs -----

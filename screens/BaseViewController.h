@@ -201,6 +201,8 @@ private:
     void presentForm(const std::shared_ptr<DetailForm>& form, const UIViewControllerPtr& formController, const Value& object,
                      bool push);
     void showToolbarAgain();
+    // Where a popover shown without an anchor stands: centred over this screen, at the top.
+    CGPoint popoverPointOverScreen();
 
     ScreenDataPtr screen_;
     ParentPtr parent_;

@@ -5,7 +5,6 @@
 
 #include "platform/foundation/ActionTable.h"
 #include "platform/foundation/NSAssert.h"
-#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
@@ -35,7 +34,6 @@ AbstractSheetPicker::~AbstractSheetPicker() {
     }
     if (auto control = std::dynamic_pointer_cast<UIControl>(pickerView_)) control->removeAllTargets();
     target_.reset();
-    if (observingRotation_) NSNotificationCenter::defaultCenter().removeObserver(this);
 }
 
 std::weak_ptr<AbstractSheetPicker> AbstractSheetPicker::weakSelf() {
@@ -48,6 +46,7 @@ void AbstractSheetPicker::initWithTarget(std::weak_ptr<Object> target, std::stri
     successAction_ = std::move(successAction);
     cancelAction_ = std::move(cancelAction);
     presentFromRect_ = CGRectZero;
+    popoverBackgroundViewClass_ = {};
     if (auto item = origin.asObjectOf<UIBarButtonItem>()) barButtonItem_ = item;
     else if (auto view = origin.asObjectOf<UIView>()) containerView_ = view;
     else raise(stringWithFormat("Invalid origin provided to SheetPicker ( %@ )", origin));
@@ -98,6 +97,9 @@ void AbstractSheetPicker::showSheetPicker() {
     const CGSize size = {panelWidth(), kPanelHeight};
     auto panel = std::make_shared<UIView>(CGRectMake(0, 0, size.width, kPanelHeight));
     toolbar_ = createPickerToolbarWithTitle(title_);
+    // A phone's sheet is as wide as the screen, also once it turns: the bar, the strips and
+    // the wheel go with the panel's width.
+    toolbar_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     panel->addSubview(toolbar_);
 
     // Strips at both edges in the bar's colour, behind everything, down to the bottom.
@@ -105,6 +107,7 @@ void AbstractSheetPicker::showSheetPicker() {
     for (double x : {0.0, size.width - kSideStripWidth}) {
         auto strip = std::make_shared<UIToolbar>(CGRectMake(x, top, kSideStripWidth, kPanelHeight - top));
         strip->setBarTintColor(toolbar_->barTintColor());
+        if (x > 0) strip->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin);
         panel->insertSubview(strip, 0);
     }
 
@@ -112,6 +115,7 @@ void AbstractSheetPicker::showSheetPicker() {
     if (!pickerView_) raise("Picker view failed to instantiate, perhaps you have invalid component data.");
     // Rows turning past the wheel's edges stay off the toolbar it overlaps.
     pickerView_->setClipsToBounds(true);
+    pickerView_->setAutoresizingMask(pickerView_->autoresizingMask() | UIViewAutoresizingFlexibleWidth);
     panel->addSubview(pickerView_);
     presentPickerForView(panel);
 }
@@ -200,12 +204,6 @@ void AbstractSheetPicker::presentPickerForView(const UIViewPtr& view) {
 }
 
 void AbstractSheetPicker::configureAndPresentActionSheetForView(const UIViewPtr& view) {
-    if (!observingRotation_) {
-        observingRotation_ = true;
-        NSNotificationCenter::defaultCenter().addObserver<AbstractSheetPicker>(
-            std::static_pointer_cast<AbstractSheetPicker>(shared_from_this()), UIApplicationWillChangeStatusBarOrientationNotification,
-            nullptr, [](AbstractSheetPicker& picker, const NSNotification&) { picker.didRotate(); });
-    }
     actionSheet_ = PickerActionSheet::initWithView(view);
     presentActionSheet(actionSheet_);
 }
@@ -221,6 +219,7 @@ void AbstractSheetPicker::configureAndPresentPopoverForView(const UIViewPtr& vie
     content->setView(view);
     popOverController_ = UIPopoverController::initWithContentViewController(content);
     popOverController_->setDelegate(std::static_pointer_cast<AbstractSheetPicker>(shared_from_this()));
+    if (popoverBackgroundViewClass_) popOverController_->setPopoverBackgroundViewClass(popoverBackgroundViewClass_);
     popOverController_->setPopoverContentSize(view->frame().size);
     presentPopover(popOverController_);
 }
@@ -242,14 +241,6 @@ void AbstractSheetPicker::presentPopover(const UIPopoverControllerPtr& popover) 
     CGRect bounds = root->view()->bounds();
     popover->presentPopoverFromRect(CGRectMake(CGRectGetMidX(bounds), CGRectGetMidY(bounds), 1, 1), root->view(),
                                     UIPopoverArrowDirectionAny, true);
-}
-
-void AbstractSheetPicker::didRotate() {
-    UIWindow* window = UIApplication::sharedApplication().keyWindow();
-    auto root = window ? window->rootViewController() : nullptr;
-    const unsigned supported = root ? root->supportedInterfaceOrientations() : UIInterfaceOrientationMaskAll;
-    const int orientation = int(UIDevice::currentDevice().orientation());
-    if (orientation >= 1 && orientation <= 4 && (supported & (1u << orientation))) dismissPicker();
 }
 
 // Buttons and dismissal ------------------------------------------------------------------------

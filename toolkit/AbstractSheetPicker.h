@@ -6,6 +6,8 @@
 // (PickerActionSheet); on a pad it stands in a popover pointing at the control that opened
 // it. Done reports the value and Cancel a cancellation, each before the panel starts to
 // close; custom buttons set the picker to a value, send an action to a target, or run a block.
+// The phone's sheet stays up through a turn, laid out for the turned screen, with what was
+// chosen on it.
 //
 // Targets and actions: the target is held weakly and its actions are found by name in its
 // action table (see ActionTable.h). An action of one argument receives it as it is; one of
@@ -69,6 +71,13 @@ public:
     void setTitleTextAttributes(std::optional<NSTextAttributes> attributes) { titleTextAttributes_ = std::move(attributes); }
     const std::optional<NSAttributedString>& attributedTitle() const { return attributedTitle_; }
     void setAttributedTitle(std::optional<NSAttributedString> title) { attributedTitle_ = std::move(title); }
+
+    // The class of the pad popover's backdrop, handed to the popover when set; Nil: the
+    // popover's own.
+    const Class<UIPopoverBackgroundView>& popoverBackgroundViewClass() const { return popoverBackgroundViewClass_; }
+    void setPopoverBackgroundViewClass(Class<UIPopoverBackgroundView> backgroundViewClass) {
+        popoverBackgroundViewClass_ = std::move(backgroundViewClass);
+    }
 
     // Built at each presentation.
     const std::shared_ptr<UIToolbar>& toolbar() const { return toolbar_; }
@@ -163,7 +172,6 @@ private:
     void presentActionSheet(const PickerActionSheetPtr& actionSheet);
     void configureAndPresentPopoverForView(const UIViewPtr& view);
     void presentPopover(const UIPopoverControllerPtr& popover);
-    void didRotate();
     std::weak_ptr<AbstractSheetPicker> weakSelf();
 
     bool hideCancel_ = false;
@@ -173,6 +181,7 @@ private:
     std::vector<CustomButton> customButtons_;
     std::optional<NSTextAttributes> titleTextAttributes_;
     std::optional<NSAttributedString> attributedTitle_;
+    Class<UIPopoverBackgroundView> popoverBackgroundViewClass_;
     UIBarButtonItemPtr barButtonItem_;
     UIBarButtonItemPtr doneBarButtonItem_;
     UIBarButtonItemPtr cancelBarButtonItem_;
@@ -184,5 +193,4 @@ private:
     UIPopoverControllerPtr popOverController_;
     std::shared_ptr<Object> selfReference_;
     CGRect presentFromRect_ = CGRectZero;
-    bool observingRotation_ = false;
 };

@@ -52,7 +52,8 @@ void PickerActionSheet::configureFrameForBounds(CGRect bounds) {
         view_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin);
         bgView_->setFrame(view_->frame());
     }
-    bgView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    // Under the content wherever a turn takes it: as wide as the sheet, at its bottom.
+    bgView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin);
 }
 
 void PickerActionSheet::showInContainerViewAnimated(bool animated) {

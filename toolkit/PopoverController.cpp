@@ -146,6 +146,14 @@ void PopoverController::presentPopoverFromPoint(CGPoint point) {
     }
 }
 
+void PopoverController::screenTurned() {
+    if (!placementOnTurn_ || fromView_) return;
+    const std::optional<Placement> placement = placementOnTurn_();
+    if (!placement) return;
+    origin_ = placement->origin;
+    contentSize_ = placement->contentSize;
+}
+
 void PopoverController::setupView() {
     if (viewController_ && viewController_->title() != lastContentTitle_) contentTitleChanged();
     UIView* popoverView = view();

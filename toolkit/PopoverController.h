@@ -44,6 +44,16 @@ public:
     void presentPopoverFromPoint(CGPoint point);
     void presentPopoverFromView(UIView* view);
 
+    // Where a popover shown from a point goes on the turned screen, and how big it is there.
+    struct Placement {
+        CGPoint origin;
+        CGSize contentSize;
+    };
+    // Asked on every turn, once the turned screen is laid out, so that the popover stands as if
+    // it had been presented there. Without it, when it answers nothing, or with an anchor view
+    // (which the bubble follows anyway), a turn keeps the point and the size.
+    void setPlacementOnTurn(std::function<std::optional<Placement>()> placement) { placementOnTurn_ = std::move(placement); }
+
     PopoverView* contentView() const { return contentView_.get(); }
     UIView* fromView() const { return fromView_.get(); }
     CGPoint origin() const { return origin_; }
@@ -79,6 +89,7 @@ public:
 private:
     PopoverController() { contentSize_ = {200, 300}; }
     bool closesOnOutsideTouch() const override { return !doneButton_; }
+    void screenTurned() override;
     void didDismiss() override;
     void willPresentNewPopover(const NSNotification& notification);
     void observeNewPopovers();
@@ -94,4 +105,5 @@ private:
     std::weak_ptr<PopoverControllerDelegate> delegate_;
     std::string lastContentTitle_;
     bool observingPopovers_ = false;
+    std::function<std::optional<Placement>()> placementOnTurn_;
 };

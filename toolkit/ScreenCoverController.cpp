@@ -60,6 +60,7 @@ void ScreenCoverController::orientationChanged() {
     // The turned screen lays itself out first: the box goes by where its anchor (a button on
     // a toolbar) now is, not where it was.
     if (UIWindow* window = parentView_->window()) window->layoutIfNeeded();
+    screenTurned();
     UIView::animateWithDuration(PopoverFadeDuration, [this] { setupView(); });
 }
 

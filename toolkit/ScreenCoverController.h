@@ -40,6 +40,9 @@ protected:
     // Puts the cover on the first window's first subview and fades it in to alpha. Without a
     // window there is nowhere to show it: the box is dismissed and the answer is false.
     bool showCover(double alpha);
+    // The turned screen is laid out and the box is about to be placed again: a subclass may
+    // take a new point or size for it first.
+    virtual void screenTurned() {}
     // An outside touch closes the box when this says so.
     virtual bool closesOnOutsideTouch() const = 0;
     // The cover has left the screen.

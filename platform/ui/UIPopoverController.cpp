@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIGraphics.h"
@@ -57,6 +58,8 @@ public:
     std::string className() const override { return "UIPopoverView"; }
 
     void drawRect(CGRect) override {
+        // A backdrop of the owner's class draws the arrow itself.
+        if (background) return;
         CGContext* context = UIGraphicsGetCurrentContext();
         if (!context) return;
         CGRect b = bounds();
@@ -90,6 +93,8 @@ public:
     }
 
     std::shared_ptr<UIView> body;
+    // The owner's backdrop, under the body and as big as the bubble; none for the white bubble.
+    UIPopoverBackgroundViewPtr background;
     UIPopoverArrowDirection direction = UIPopoverArrowDirectionUp;
     double tip = 0;  // where the arrow's tip sits along its edge
 };
@@ -102,6 +107,7 @@ UIPopoverControllerPtr UIPopoverController::initWithContentViewController(std::s
 }
 
 UIPopoverController::~UIPopoverController() {
+    NSNotificationCenter::defaultCenter().removeObserver(static_cast<const void*>(this));
     if (auto overlay = overlay_.lock()) overlay->removeFromSuperview();
 }
 
@@ -130,6 +136,8 @@ void UIPopoverController::presentPopoverFromRect(CGRect rect, UIView* view, unsi
     if (!window) window = UIApplication::sharedApplication().keyWindow();
     if (!window) return;
     anchor_ = view ? view->convertRectToView(rect, nullptr) : rect;
+    anchorView_ = view ? std::weak_ptr<UIView>(view->self()) : std::weak_ptr<UIView>();
+    anchorRect_ = rect;
     permitted_ = permittedArrowDirections & UIPopoverArrowDirectionAny;
     if (!permitted_) permitted_ = UIPopoverArrowDirectionAny;
     if (isPopoverVisible()) {
@@ -140,9 +148,20 @@ void UIPopoverController::presentPopoverFromRect(CGRect rect, UIView* view, unsi
     overlay->owner = std::static_pointer_cast<UIPopoverController>(shared_from_this());
     overlay_ = overlay;
     bubble_ = std::make_shared<Bubble>();
+    if (UIPopoverBackgroundViewPtr background = backgroundViewClass_.create()) {
+        // The backdrop draws the body and its edges; the content shows on it as it is.
+        bubble_->background = background;
+        bubble_->insertSubview(background, 0);
+        bubble_->body->setBackgroundColor(std::nullopt);
+        bubble_->body->layer()->setBorderWidth(0);
+        bubble_->body->layer()->setCornerRadius(0);
+    }
     overlay->addSubview(bubble_);
     window->addSubview(overlay);
     visible_ = true;
+    NSNotificationCenter::defaultCenter().addObserver<UIPopoverController>(
+        std::static_pointer_cast<UIPopoverController>(shared_from_this()), UIApplicationDidChangeStatusBarOrientationNotification,
+        nullptr, [](UIPopoverController& popover, const NSNotification&) { popover.screenTurned(); });
     showContent(animated);
     placeBubble();
     if (animated) {
@@ -184,8 +203,14 @@ void UIPopoverController::placeBubble() {
     if (!overlay || !bubble_) return;
     const CGRect area = overlay->bounds();
     const CGRect a = anchor_;
-    const double w = std::max(0.0, std::min(contentSize_.width, area.size.width - 2 * kMargin));
-    const double h = std::max(0.0, std::min(contentSize_.height, area.size.height - 2 * kMargin));
+    UIPopoverBackgroundView* background = bubble_->background.get();
+    const double arrowDepth = background ? background->arrowHeight() : kArrow;
+    const double arrowHalf = background ? background->arrowBase() / 2 : kArrowHalf;
+    // The body holds the content and, with a backdrop, the backdrop's insets around it.
+    const UIEdgeInsets insets = background ? background->contentViewInsets() : UIEdgeInsetsZero;
+    const double padWidth = insets.left + insets.right, padHeight = insets.top + insets.bottom;
+    const double w = std::max(0.0, std::min(contentSize_.width + padWidth, area.size.width - 2 * kMargin));
+    const double h = std::max(0.0, std::min(contentSize_.height + padHeight, area.size.height - 2 * kMargin));
 
     // Room for the body on each side of the anchor, arrow included.
     struct Side {
@@ -194,10 +219,10 @@ void UIPopoverController::placeBubble() {
         double need;
     };
     const Side sides[] = {
-        {UIPopoverArrowDirectionUp, area.size.height - kMargin - CGRectGetMaxY(a) - kArrow, h},
-        {UIPopoverArrowDirectionDown, CGRectGetMinY(a) - kArrow - kMargin, h},
-        {UIPopoverArrowDirectionLeft, area.size.width - kMargin - CGRectGetMaxX(a) - kArrow, w},
-        {UIPopoverArrowDirectionRight, CGRectGetMinX(a) - kArrow - kMargin, w},
+        {UIPopoverArrowDirectionUp, area.size.height - kMargin - CGRectGetMaxY(a) - arrowDepth, h},
+        {UIPopoverArrowDirectionDown, CGRectGetMinY(a) - arrowDepth - kMargin, h},
+        {UIPopoverArrowDirectionLeft, area.size.width - kMargin - CGRectGetMaxX(a) - arrowDepth, w},
+        {UIPopoverArrowDirectionRight, CGRectGetMinX(a) - arrowDepth - kMargin, w},
     };
     const Side* chosen = nullptr;
     for (const Side& side : sides)
@@ -219,27 +244,46 @@ void UIPopoverController::placeBubble() {
     double tip;
     if (vertical) {
         double x = std::clamp(CGRectGetMidX(a) - bodyWidth / 2, kMargin, std::max(kMargin, area.size.width - kMargin - bodyWidth));
-        double y = direction_ == UIPopoverArrowDirectionUp ? CGRectGetMaxY(a) : CGRectGetMinY(a) - kArrow - bodyHeight;
-        frame = CGRectMake(x, y, bodyWidth, bodyHeight + kArrow);
-        body = CGRectMake(0, direction_ == UIPopoverArrowDirectionUp ? kArrow : 0, bodyWidth, bodyHeight);
+        double y = direction_ == UIPopoverArrowDirectionUp ? CGRectGetMaxY(a) : CGRectGetMinY(a) - arrowDepth - bodyHeight;
+        frame = CGRectMake(x, y, bodyWidth, bodyHeight + arrowDepth);
+        body = CGRectMake(0, direction_ == UIPopoverArrowDirectionUp ? arrowDepth : 0, bodyWidth, bodyHeight);
         tip = CGRectGetMidX(a) - x;
     } else {
         double y = std::clamp(CGRectGetMidY(a) - bodyHeight / 2, kMargin, std::max(kMargin, area.size.height - kMargin - bodyHeight));
-        double x = direction_ == UIPopoverArrowDirectionLeft ? CGRectGetMaxX(a) : CGRectGetMinX(a) - kArrow - bodyWidth;
-        frame = CGRectMake(x, y, bodyWidth + kArrow, bodyHeight);
-        body = CGRectMake(direction_ == UIPopoverArrowDirectionLeft ? kArrow : 0, 0, bodyWidth, bodyHeight);
+        double x = direction_ == UIPopoverArrowDirectionLeft ? CGRectGetMaxX(a) : CGRectGetMinX(a) - arrowDepth - bodyWidth;
+        frame = CGRectMake(x, y, bodyWidth + arrowDepth, bodyHeight);
+        body = CGRectMake(direction_ == UIPopoverArrowDirectionLeft ? arrowDepth : 0, 0, bodyWidth, bodyHeight);
         tip = CGRectGetMidY(a) - y;
     }
     // The arrow stays clear of the body's rounded corners.
     const double length = vertical ? bodyWidth : bodyHeight;
-    tip = std::clamp(tip, std::min(kCorner + kArrowHalf, length / 2), std::max(length / 2, length - kCorner - kArrowHalf));
+    tip = std::clamp(tip, std::min(kCorner + arrowHalf, length / 2), std::max(length / 2, length - kCorner - arrowHalf));
 
     bubble_->setFrame(frame);
     bubble_->body->setFrame(body);
     bubble_->direction = direction_;
     bubble_->tip = tip;
     bubble_->setNeedsDisplay();
-    if (content_ && content_->isViewLoaded()) content_->view()->setFrame(CGRectMake(0, 0, bodyWidth, bodyHeight));
+    if (background) {
+        background->setFrame(bubble_->bounds());
+        background->setArrowDirection(direction_);
+        background->setArrowOffset(tip - length / 2);
+    }
+    if (content_ && content_->isViewLoaded())
+        content_->view()->setFrame(CGRectMake(insets.left, insets.top, std::max(0.0, bodyWidth - padWidth),
+                                              std::max(0.0, bodyHeight - padHeight)));
+}
+
+void UIPopoverController::screenTurned() {
+    auto overlay = overlay_.lock();
+    if (!isPopoverVisible() || !overlay) return;
+    UIWindow* window = overlay->window();
+    if (!window) return;
+    // Where the anchor is once the turned screen has laid itself out, not where it was.
+    window->layoutIfNeeded();
+    auto view = anchorView_.lock();
+    if (view && view->window() == window) anchor_ = view->convertRectToView(anchorRect_, nullptr);
+    placeBubble();
 }
 
 void UIPopoverController::outsideTouch() {
@@ -254,6 +298,7 @@ void UIPopoverController::dismissPopoverAnimated(bool animated) { dismiss(animat
 void UIPopoverController::dismiss(bool animated, bool tellDelegate) {
     if (!visible_) return;
     visible_ = false;
+    NSNotificationCenter::defaultCenter().removeObserver(static_cast<const void*>(this));
     auto self = std::static_pointer_cast<UIPopoverController>(shared_from_this());
     std::shared_ptr<Overlay> overlay = overlay_.lock();
     overlay_.reset();

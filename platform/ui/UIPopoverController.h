@@ -5,28 +5,21 @@
 // bubble dismisses it and tells the delegate; a dismissal in code tells nobody.
 //
 // While it is on screen the popover keeps itself (and its content) alive, as the window keeps
-// what it shows; the owner may let go of it.
+// what it shows; the owner may let go of it. When the screen turns, the bubble goes beside
+// where the rectangle's view (or the item's button) now is, once the turned screen is laid out.
 
 #include <memory>
 
+#include "platform/foundation/Class.h"
 #include "platform/foundation/Object.h"
 #include "platform/graphics/CGGeometry.h"
+#include "platform/ui/UIPopoverBackgroundView.h"
 
 class UIBarButtonItem;
 class UIView;
 class UIViewController;
 class UIPopoverController;
 using UIPopoverControllerPtr = std::shared_ptr<UIPopoverController>;
-
-// Where the arrow may point (the platform's values).
-enum UIPopoverArrowDirection : unsigned {
-    UIPopoverArrowDirectionUp = 1,
-    UIPopoverArrowDirectionDown = 2,
-    UIPopoverArrowDirectionLeft = 4,
-    UIPopoverArrowDirectionRight = 8,
-    UIPopoverArrowDirectionAny = 15,
-    UIPopoverArrowDirectionUnknown = ~0u,
-};
 
 class UIPopoverControllerDelegate {
 public:
@@ -52,10 +45,18 @@ public:
     CGSize popoverContentSize() const { return contentSize_; }
     void setPopoverContentSize(CGSize size, bool animated = false);
 
+    // What the bubble is drawn with: an instance of this class fills it, arrow included, and
+    // keeps the content in from its edges. Nil (the default): the popover's own white bubble.
+    // Read when the popover is presented.
+    const Class<UIPopoverBackgroundView>& popoverBackgroundViewClass() const { return backgroundViewClass_; }
+    void setPopoverBackgroundViewClass(Class<UIPopoverBackgroundView> backgroundViewClass) {
+        backgroundViewClass_ = std::move(backgroundViewClass);
+    }
+
     std::weak_ptr<UIPopoverControllerDelegate> delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<UIPopoverControllerDelegate> delegate) { delegate_ = std::move(delegate); }
 
-    // Shows the bubble beside `rect` (in `view`'s coordinates) with its arrow in the first of
+    // Shows the bubble beside `rect` (in `view`'s coordinates; with no view, the window's) with its arrow in the first of
     // the permitted directions (up, down, left, right) where the content fits the window, else
     // where most of it fits. Presenting again moves it.
     void presentPopoverFromRect(CGRect rect, UIView* view, unsigned permittedArrowDirections, bool animated);
@@ -77,6 +78,8 @@ public:
 
 private:
     void placeBubble();
+    // The turned screen is laid out: the bubble follows its anchor.
+    void screenTurned();
     void showContent(bool animated);
     void removeContent(bool animated);
     void outsideTouch();
@@ -84,12 +87,16 @@ private:
 
     std::shared_ptr<UIViewController> content_;
     CGSize contentSize_{320, 480};
+    Class<UIPopoverBackgroundView> backgroundViewClass_;
     std::weak_ptr<UIPopoverControllerDelegate> delegate_;
     // The window holds the overlay while it is shown, and the overlay holds this popover: held
     // back weakly, the two go together with the window.
     std::weak_ptr<Overlay> overlay_;
     std::shared_ptr<Bubble> bubble_;
     CGRect anchor_;  // in window coordinates
+    // What the anchor is measured from again after a turn: the rectangle in its view.
+    std::weak_ptr<UIView> anchorView_;
+    CGRect anchorRect_;
     unsigned permitted_ = UIPopoverArrowDirectionAny;
     UIPopoverArrowDirection direction_ = UIPopoverArrowDirectionUnknown;
     bool visible_ = false;

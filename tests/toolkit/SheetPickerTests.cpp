@@ -6,6 +6,7 @@
 
 #include "platform/foundation/NSException.h"
 #include "platform/ui/UIDevice.h"
+#include "platform/ui/UIGraphics.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIPickerView.h"
 #include "tests/toolkit/SheetPickerTesting.h"
@@ -56,6 +57,21 @@ private:
     PlainPicker(bool withView, bool overrides) : withView_(withView), overrides_(overrides) {}
     bool withView_;
     bool overrides_;
+};
+
+// A backdrop of the caller's own: deep arrow, content kept 6 points in, drawn in green.
+class GreenBackdrop : public UIPopoverBackgroundView {
+public:
+    std::string className() const override { return "GreenBackdrop"; }
+    double arrowHeight() const override { return 20; }
+    double arrowBase() const override { return 30; }
+    UIEdgeInsets contentViewInsets() const override { return UIEdgeInsetsMake(6, 6, 6, 6); }
+    void drawRect(CGRect) override {
+        if (CGContext* context = UIGraphicsGetCurrentContext()) {
+            context->setFillColor(UIColor::colorWithRed(0, 0.6, 0, 1).cgColor());
+            context->fillRect(bounds());
+        }
+    }
 };
 
 class SheetPickerTest : public SheetPickerFixture {
@@ -250,17 +266,40 @@ TEST_F(SheetPickerTest, TargetActionsReceiveTheValueAndTheOriginAndCancelTheOrig
     EXPECT_EQ(caller->calls.size(), 2u);
 }
 
-TEST_F(SheetPickerTest, TurningThePhoneClosesThePanelWithoutNotifying) {
+// A turn leaves the phone's sheet up with what was chosen on it, at the bottom of the turned
+// screen and as wide as it, its Done at the right end; nobody is told of the turn.
+TEST_F(SheetPickerTest, TurningThePhoneKeepsThePanelLaidOutForTheTurnedScreenWithItsChoice) {
     start("iphone");
     std::vector<std::string> heard;
-    auto picker = stringPicker([&](SheetStringPicker&, std::int64_t, const Value&) { heard.push_back("done"); },
-                               [&](SheetStringPicker&) { heard.push_back("cancel"); });
+    auto picker = stringPicker([&](SheetStringPicker&, std::int64_t index, const Value& row) {
+        heard.push_back("done " + std::to_string(index) + " " + row.stringValue());
+    }, [&](SheetStringPicker&) { heard.push_back("cancel"); });
+    picker->addCustomButtonWithTitle("Last", Value(2));
     picker->showSheetPicker();
     driver->settle();
-    UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::LandscapeLeft);
-    driver->settle();
-    EXPECT_FALSE(picker->actionSheet());
+    ASSERT_TRUE(driver->tap("Last"));
+    for (auto [turn, screenSize] : {std::pair{UIInterfaceOrientation::LandscapeLeft, CGSize{667, 375}},
+                                    std::pair{UIInterfaceOrientation::Portrait, CGSize{375, 667}},
+                                    std::pair{UIInterfaceOrientation::LandscapeRight, CGSize{667, 375}}}) {
+        UIDevice::currentDevice().setOrientation(turn);
+        driver->settle();
+        SCOPED_TRACE(screenSize.width);
+        ASSERT_TRUE(picker->actionSheet() && picker->actionSheet()->presented());
+        EXPECT_EQ(UIApplication::sharedApplication().windows().size(), 2u);
+        EXPECT_EQ(panelFrame(*picker), CGRectMake(0, screenSize.height - 260, screenSize.width, 260));
+        EXPECT_EQ(picker->toolbar()->frame().size.width, screenSize.width);
+        EXPECT_EQ(picker->pickerView()->frame().size.width, screenSize.width);
+        EXPECT_EQ(picker->actionSheet()->bgView()->frame(), picker->actionSheet()->view()->frame()) << "white under the panel";
+        EXPECT_EQ(driver->pixelAt(screenSize.width / 2, screenSize.height - 1), (RGBA8{255, 255, 255, 255})) << "no dim below the wheel";
+        const UIView* done = driver->viewWithText("Done");
+        ASSERT_TRUE(done);
+        EXPECT_GT(done->convertRectToView(done->bounds(), nullptr).origin.x, screenSize.width - 100) << "at the bar's right end";
+        EXPECT_EQ(std::dynamic_pointer_cast<UIPickerView>(picker->pickerView())->selectedRowInComponent(0), 2);
+    }
+    driver->snap("picker-string-iphone-turned.png");
     EXPECT_TRUE(heard.empty());
+    ASSERT_TRUE(driver->tap("Done"));
+    EXPECT_EQ(heard, std::vector<std::string>{"done 2 DB2"});
     EXPECT_EQ(UIApplication::sharedApplication().windows().size(), 1u);
 }
 
@@ -320,6 +359,46 @@ TEST_F(SheetPickerTest, APickerOpenedFromABarButtonItemPointsItsPopoverAtTheItem
     EXPECT_LE(CGRectGetMaxY(frame), 700);
     ASSERT_TRUE(driver->tap("Done"));
     EXPECT_EQ(caller->calls.at(0).argument[1].asObjectOf<UIBarButtonItem>(), item);
+}
+
+// The popover on a pad is drawn with the picker's backdrop class when one is set: an instance
+// fills the bubble, is told where the arrow points, and keeps the panel in by its insets.
+TEST_F(SheetPickerTest, APadPickersPopoverIsDrawnWithTheBackdropClassItWasGiven) {
+    start("ipad");
+    auto plain = stringPicker();
+    EXPECT_FALSE(plain->popoverBackgroundViewClass());
+    plain->showSheetPicker();
+    driver->settle();
+    EXPECT_FALSE(plain->popOverController()->popoverBackgroundViewClass());
+    EXPECT_TRUE(driver->viewsOfClass<UIPopoverBackgroundView>().empty());
+    plain->dismissPicker();
+    driver->settle();
+
+    auto picker = stringPicker();
+    const auto backdropClass = Class<UIPopoverBackgroundView>::of<GreenBackdrop>();
+    picker->setPopoverBackgroundViewClass(backdropClass);
+    picker->showSheetPicker();
+    driver->settle();
+    const UIPopoverControllerPtr& popover = picker->popOverController();
+    ASSERT_TRUE(popover);
+    EXPECT_EQ(popover->popoverBackgroundViewClass(), backdropClass);
+    const std::vector<GreenBackdrop*> backdrops = driver->viewsOfClass<GreenBackdrop>();
+    ASSERT_EQ(backdrops.size(), 1u);
+    GreenBackdrop& backdrop = *backdrops[0];
+    const CGRect bubble = popover->popoverFrame();
+    EXPECT_EQ(backdrop.convertRectToView(backdrop.bounds(), nullptr), bubble) << "fills the bubble";
+    EXPECT_EQ(backdrop.arrowDirection(), popover->popoverArrowDirection());
+    ASSERT_EQ(popover->popoverArrowDirection(), UIPopoverArrowDirectionUp);
+    // The tip over the button's middle, the body 20 points below it, the panel 6 in.
+    const CGRect button = origin->convertRectToView(origin->bounds(), nullptr);
+    EXPECT_EQ(CGRectGetMidX(bubble) + backdrop.arrowOffset(), CGRectGetMidX(button));
+    EXPECT_EQ(bubble.size, (CGSize{320 + 12, 260 + 12 + 20}));
+    EXPECT_EQ(panelFrame(*picker), CGRectMake(bubble.origin.x + 6, bubble.origin.y + 20 + 6, 320, 260));
+    const RGBA8 edge = driver->pixelAt(bubble.origin.x + 3, bubble.origin.y + 100);
+    EXPECT_EQ(edge, (RGBA8{0, 153, 0, 255})) << "the backdrop shows around the panel";
+    driver->snap("picker-string-ipad-backdrop.png");
+    ASSERT_TRUE(driver->tap("Done"));
+    EXPECT_TRUE(driver->viewsOfClass<GreenBackdrop>().empty());
 }
 
 }  // namespace

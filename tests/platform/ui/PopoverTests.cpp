@@ -2,6 +2,8 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIDevice.h"
+#include "platform/ui/UIGeometry.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIPopoverController.h"
 #include "platform/ui/UIWindow.h"
@@ -140,6 +142,38 @@ TEST_F(PopoverTest, TheArrowPointsAtTheRectFromWhereTheContentFits) {
         popover->dismissPopoverAnimated(false);
         driver.settle();
     }
+}
+
+// A turn moves the anchor (here a button kept at the bottom right): the bubble goes beside
+// where the button now is, its arrow at the button's middle, as if it had opened there.
+TEST_F(PopoverTest, AfterATurnTheBubbleStaysBesideItsAnchorWhereTheTurnedScreenPutsIt) {
+    const CGRect screen = driver.window().bounds();
+    auto anchor = std::make_shared<UIView>(CGRectMake(screen.size.width - 220, screen.size.height - 160, 120, 40));
+    anchor->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleTopMargin);
+    root->view()->addSubview(anchor);
+    popover->presentPopoverFromRect(anchor->bounds(), anchor.get(), UIPopoverArrowDirectionAny, true);
+    driver.settle();
+    for (UIInterfaceOrientation turn : {UIInterfaceOrientation::Portrait, UIInterfaceOrientation::LandscapeLeft}) {
+        UIDevice::currentDevice().setOrientation(turn);
+        driver.settle();
+        SCOPED_TRACE(UIInterfaceOrientationIsLandscape(turn) ? "landscape" : "portrait");
+        const CGRect at = anchor->convertRectToView(anchor->bounds(), nullptr);
+        const CGRect frame = popover->popoverFrame();
+        ASSERT_EQ(popover->popoverArrowDirection(), UIPopoverArrowDirectionDown);
+        EXPECT_EQ(CGRectGetMaxY(frame), CGRectGetMinY(at)) << NSStringFromCGRect(frame) << " for " << NSStringFromCGRect(at);
+        EXPECT_LT(frame.origin.x, CGRectGetMidX(at));
+        EXPECT_GT(CGRectGetMaxX(frame), CGRectGetMidX(at));
+        EXPECT_EQ(CGRectIntersection(driver.window().bounds(), frame), frame);
+        EXPECT_TRUE(driver.tap("Inside")) << "the content takes taps where it now is";
+    }
+    driver.snap("popover-turned.png");
+    EXPECT_EQ(insideTaps, 2);
+    // Once dismissed, a turn leaves it alone.
+    popover->dismissPopoverAnimated(false);
+    UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::Portrait);
+    driver.settle();
+    EXPECT_FALSE(popover->isPopoverVisible());
+    EXPECT_EQ(popover->popoverFrame(), CGRectZero);
 }
 
 }  // namespace

@@ -84,6 +84,34 @@ std::optional<Bitmap> fromPixbuf(const GdkPixbuf* pixbuf, std::string* error) {
     return Bitmap::fromRGBA(width, height, rgba.data());
 }
 
+std::uint32_t littleEndian(const std::uint8_t* at, int bytes) {
+    std::uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | at[i];
+    return value;
+}
+
+// Icons made since 2007 keep their large pictures as whole PNG files, which the library's icon
+// reader refuses. The directory says where each picture lies: the largest one (0 in a size
+// field is 256), when it is a PNG, is the picture. Nothing when the directory does not hold
+// together or its largest picture is not a PNG.
+std::optional<std::pair<std::size_t, std::size_t>> largestPNGOfIcon(const std::uint8_t* data, std::size_t size) {
+    constexpr std::size_t header = 6, entry = 16;
+    if (size < header) return std::nullopt;
+    const std::size_t count = littleEndian(data + 4, 2);
+    if (count == 0 || size < header + count * entry) return std::nullopt;
+    std::size_t bestArea = 0, bestOffset = 0, bestLength = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* at = data + header + i * entry;
+        const std::size_t width = at[0] ? at[0] : 256, height = at[1] ? at[1] : 256;
+        const std::size_t length = littleEndian(at + 8, 4), offset = littleEndian(at + 12, 4);
+        if (offset > size || length > size - offset) return std::nullopt;
+        if (width * height > bestArea) bestArea = width * height, bestOffset = offset, bestLength = length;
+    }
+    using namespace std::string_view_literals;
+    if (!startsWith(data + bestOffset, bestLength, "\x89PNG\r\n\x1a\n"sv)) return std::nullopt;
+    return std::pair{bestOffset, bestLength};
+}
+
 }  // namespace
 
 std::optional<ImageFormat> ImageDecoder::formatOfData(const std::uint8_t* data, std::size_t size) {
@@ -106,6 +134,8 @@ std::optional<Bitmap> ImageDecoder::decode(const std::uint8_t* data, std::size_t
         return std::nullopt;
     }
     if (*format == ImageFormat::PNG) return Bitmap::decodePNG(data, size, error);
+    if (*format == ImageFormat::ICO)
+        if (const auto png = largestPNGOfIcon(data, size)) return Bitmap::decodePNG(data + png->first, png->second, error);
 
     // The loader is named, not guessed: bytes that merely resemble another of the library's
     // formats (vector drawings, animated cursors) never reach that format's reader.

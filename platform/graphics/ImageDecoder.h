@@ -1,7 +1,7 @@
 #pragma once
 
-// Reads the picture formats a web server may send: TIFF, JPEG, GIF, PNG, ICO and CUR
-// (uncompressed entries) and BMP. The kind is told by the bytes, not by a name or a media type.
+// Reads the picture formats a web server may send: TIFF, JPEG, GIF, PNG, ICO and CUR (their
+// largest picture, uncompressed or PNG) and BMP. The kind is told by the bytes, not by a name or a media type.
 // A picture is given upright: the orientation a JPEG or TIFF records (EXIF) is applied to its
 // pixels. Any bytes may come in: those that do not decode give no bitmap and a reason.
 // Safe to call from any thread.

@@ -83,7 +83,8 @@ TEST(ImageDecoder, EveryAcceptedFormatDecodesToItsPixels) {
     } cases[] = {
         {"tiff", ImageFormat::TIFF}, {"jpeg", ImageFormat::JPEG}, {"gif", ImageFormat::GIF},
         {"png", ImageFormat::PNG},   {"bmp", ImageFormat::BMP},   {"ico", ImageFormat::ICO},
-        {"cur", ImageFormat::ICO},   {"transparent.tiff", ImageFormat::TIFF, clear},
+        {"cur", ImageFormat::ICO},   {"png-ico", ImageFormat::ICO},
+        {"transparent.tiff", ImageFormat::TIFF, clear},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,7 +145,7 @@ TEST(ImageDecoder, BytesThatDoNotDecodeGiveAReasonAndNoBitmap) {
         {"a GIF cut in its header", cut(picture("gif"), 12)},
         {"an icon cut in its directory", cut(picture("ico"), 10)},
         {"a BMP of 30000x30000 pixels", huge},
-        {"an icon holding a compressed picture", picture("png-ico")},
+        {"an icon whose picture lies past its end", cut(picture("png-ico"), 40)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -236,6 +236,17 @@ void CGContext::drawBitmap(const Bitmap& bitmap, CGRect source, CGRect rect) {
     if (bitmap.isNull() || source.size.width <= 0 || source.size.height <= 0) return;
     rect = CGRectStandardize(rect);
     if (rect.size.width <= 0 || rect.size.height <= 0) return;
+    // Only pixels the bitmap has: a part reaching past its edges would be read from memory
+    // beyond them. The target shrinks with the part, so what is drawn stays where it was.
+    const CGRect inside = CGRectIntersection(source, CGRectMake(0, 0, bitmap.width(), bitmap.height()));
+    if (CGRectIsEmpty(inside)) return;
+    if (!CGRectEqualToRect(inside, source)) {
+        const double kx = rect.size.width / source.size.width, ky = rect.size.height / source.size.height;
+        rect = CGRectMake(rect.origin.x + (inside.origin.x - source.origin.x) * kx,
+                          rect.origin.y + (inside.origin.y - source.origin.y) * ky, inside.size.width * kx,
+                          inside.size.height * ky);
+        source = inside;
+    }
     cairo_save(cairo_);
     cairo_new_path(cairo_);
     cairo_rectangle(cairo_, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);

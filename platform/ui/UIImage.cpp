@@ -173,13 +173,24 @@ void UIImage::drawInRect(CGContext& context, CGRect rect) const {
         return;
     }
     // Nine pieces: corners as they are, edges stretched along one axis, the middle along two.
-    // Caps wider than the target shrink in proportion.
+    // Caps wider than the image itself (a bar background 8 points wide with caps of 10) shrink
+    // in proportion, leaving a pixel of middle to stretch, so no piece reaches past the image's
+    // pixels; caps wider than the target shrink in proportion too.
     rect = CGRectStandardize(rect);
-    const UIEdgeInsets& c = capInsets_;
+    CGSize s = size();
+    UIEdgeInsets c = capInsets_;
+    const double pixel = 1 / std::max(scale_, 1e-9);
+    if (c.left + c.right > s.width - pixel) {
+        const double k = std::max(0.0, s.width - pixel) / (c.left + c.right);
+        c.left *= k, c.right *= k;
+    }
+    if (c.top + c.bottom > s.height - pixel) {
+        const double k = std::max(0.0, s.height - pixel) / (c.top + c.bottom);
+        c.top *= k, c.bottom *= k;
+    }
     double sx = std::min(1.0, rect.size.width / std::max(c.left + c.right, 1e-9));
     double sy = std::min(1.0, rect.size.height / std::max(c.top + c.bottom, 1e-9));
     double dl = c.left * sx, dr = c.right * sx, dt = c.top * sy, db = c.bottom * sy;
-    CGSize s = size();
     double srcX[4] = {0, c.left, s.width - c.right, s.width};
     double srcY[4] = {0, c.top, s.height - c.bottom, s.height};
     double dstX[4] = {rect.origin.x, rect.origin.x + dl, CGRectGetMaxX(rect) - dr, CGRectGetMaxX(rect)};

@@ -182,6 +182,41 @@ TEST(UIImage, ResizableImagesKeepTheirCapsAndStretchTheMiddle) {
     EXPECT_EQ(b.pixel(30, 28), (RGBA8{255, 0, 0, 255}));  // the bottom cap
 }
 
+TEST(UIImage, CapsWiderThanTheImageShrinkToItInsteadOfReadingPastItsPixels) {
+    // 8x44 as the bars' background is, with caps of 10 on every side: left, red; right, blue.
+    UIGraphicsBeginImageContextWithOptions({8, 44}, false, 2);
+    CGContext* c = UIGraphicsGetCurrentContext();
+    c->setFillColor({1, 0, 0, 1});
+    c->fillRect(CGRectMake(0, 0, 4, 44));
+    c->setFillColor({0, 0, 1, 1});
+    c->fillRect(CGRectMake(4, 0, 4, 44));
+    auto bar = UIGraphicsGetImageFromCurrentImageContext()->resizableImageWithCapInsets({10, 10, 10, 10});
+    UIGraphicsEndImageContext();
+
+    UIGraphicsBeginImageContextWithOptions({1024, 44}, true, 1);
+    bar->drawInRect(CGRectMake(0, 0, 1024, 44));
+    auto drawn = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    const Bitmap& b = drawn->bitmap();
+    EXPECT_EQ(b.pixel(1, 22), (RGBA8{255, 0, 0, 255}));
+    EXPECT_EQ(b.pixel(1022, 22), (RGBA8{0, 0, 255, 255}));
+    EXPECT_EQ(b.pixel(1022, 1), (RGBA8{0, 0, 255, 255}));
+    // The middle stretches the pixel between the caps: red and blue filtered together.
+    EXPECT_GT(b.pixel(512, 22).r, 50);
+    EXPECT_GT(b.pixel(512, 22).b, 50);
+
+    // A part asked for past the bitmap's edge draws what lies inside it, where it lies.
+    UIGraphicsBeginImageContextWithOptions({40, 10}, true, 1);
+    UIGraphicsGetCurrentContext()->drawBitmap(bar->bitmap(), CGRectMake(-8, 0, 40, 88), CGRectMake(0, 0, 40, 10));
+    auto part = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    const RGBA8 outside = part->bitmap().pixel(2, 5);  // left of the bitmap: nothing drawn
+    EXPECT_NE(outside, (RGBA8{255, 0, 0, 255}));
+    EXPECT_EQ(part->bitmap().pixel(10, 5), (RGBA8{255, 0, 0, 255}));
+    EXPECT_EQ(part->bitmap().pixel(22, 5), (RGBA8{0, 0, 255, 255}));
+    EXPECT_EQ(part->bitmap().pixel(30, 5), outside);
+}
+
 TEST(UIImage, ImageContextsBlendAndScale) {
     UIGraphicsBeginImageContextWithOptions({10, 10}, false, 2);
     CGContext* c = UIGraphicsGetCurrentContext();

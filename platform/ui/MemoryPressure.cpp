@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/eventfd.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,44 +22,6 @@
 namespace {
 
 std::string systemError(const std::string& what, int error) { return what + ": " + std::strerror(error); }
-
-// The keeper runs in a copy of a process that may have other threads, so it makes system calls
-// only, through syscall(): no library state, no sanitizer hooks.
-#define STELVANE_BARE_SYSCALLS_ONLY __attribute__((no_sanitize("address", "thread", "undefined")))
-
-STELVANE_BARE_SYSCALLS_ONLY void closeRange(unsigned int first, unsigned int last) {
-    if (::syscall(SYS_close_range, first, last, 0) == 0) return;
-    // Before close_range (Linux 5.9): one by one, as far as descriptors go in practice.
-    for (unsigned int fd = first; fd <= last && fd < 65536; ++fd) ::syscall(SYS_close, fd);
-}
-
-// Holds its copy of the trigger until the lifeline's other end closes (the monitor stopped, or
-// its process ended), then ends. In a session of its own, so that a terminal's interrupt meant
-// for the program does not end it first; deaf to signals, whose handlers are the program's; and
-// holding nothing else, since a pipe of whoever started the program must not wait for it.
-[[noreturn]] STELVANE_BARE_SYSCALLS_ONLY void keepTrigger(int trigger, int lifeline) {
-    ::syscall(SYS_setsid);
-    const unsigned int low = trigger < lifeline ? trigger : lifeline;
-    const unsigned int high = trigger < lifeline ? lifeline : trigger;
-    if (low > 0) closeRange(0, low - 1);
-    if (high > low + 1) closeRange(low + 1, high - 1);
-    closeRange(high + 1, ~0U);
-    const unsigned long long everySignal = ~0ULL;
-    ::syscall(SYS_rt_sigprocmask, SIG_SETMASK, &everySignal, nullptr, sizeof everySignal);
-    // Nothing is written to the lifeline: the wait ends when it closes.
-    pollfd wait = {lifeline, POLLIN, 0};
-    ::syscall(SYS_ppoll, &wait, 1, nullptr, nullptr, sizeof everySignal);
-    ::syscall(SYS_exit_group, 0);
-    __builtin_unreachable();
-}
-
-// In the child of the fork: forks the keeper and ends, so that the keeper is nobody's child here
-// and nobody has to wait for its end.
-[[noreturn]] STELVANE_BARE_SYSCALLS_ONLY void forkKeeper(int trigger, int lifeline) {
-    if (::syscall(SYS_clone, SIGCHLD, 0, 0, 0, 0) == 0) keepTrigger(trigger, lifeline);
-    ::syscall(SYS_exit_group, 0);
-    __builtin_unreachable();
-}
 
 }  // namespace
 
@@ -90,9 +52,13 @@ std::shared_ptr<MemoryPressure> MemoryPressure::make(std::string path) {
 
 MemoryPressure::MemoryPressure(std::string path) : path_(std::move(path)) {}
 
-MemoryPressure::~MemoryPressure() { stop(); }
+MemoryPressure::~MemoryPressure() {
+    stop();
+    reapKeeper();
+}
 
 bool MemoryPressure::start(std::string* why) {
+    reapKeeper();
     auto fail = [&](std::string reason) {
         if (descriptor_ >= 0) ::close(descriptor_);
         descriptor_ = -1;
@@ -121,37 +87,63 @@ bool MemoryPressure::start(std::string* why) {
 
 // Whoever closes the last descriptor of a trigger waits while the kernel releases it, 8 to 28 ms
 // (it waits out a grace period of its own), and a process that ends holding it waits just the
-// same before its parent sees it end. So a small process of its own holds a second descriptor
-// of the trigger: ours then closes at once, and the keeper, seeing our end of its lifeline close,
-// ends and pays for the release where nobody waits on it. Without a keeper (no process could be
-// made) the warning works the same and only the close waits.
+// same before its parent sees it end. So a small program in a session of its own holds a
+// second descriptor of the trigger: ours then closes at once, and the keeper, reading its
+// lifeline until our end closes, ends and pays for the release where nobody waits on it.
+// It is spawned, not forked: a copy of this process would share its pages copy-on-write for as
+// long as it lived, and every first write to a page here would then cost a fault and a copy.
+// Without a keeper (nothing could be spawned) the warning works the same and only the close
+// waits.
 void MemoryPressure::startKeeper() {
+    // A lifeline and a trigger above the three standard descriptors and the keeper's own 3, so
+    // that moving them into place cannot clobber one with the other.
     int lifeline[2];
     if (::pipe2(lifeline, O_CLOEXEC) != 0) return;
-    // Above the trigger: a process that ends without stop() closes its descriptors in order, so
-    // the keeper still holds the trigger when ours closes.
-    lifeline_ = ::fcntl(lifeline[1], F_DUPFD_CLOEXEC, descriptor_ + 1);
-    ::close(lifeline[1]);
-    if (lifeline_ < 0) {
-        ::close(lifeline[0]);
-        return;
-    }
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 34)
-    // Without the fork handlers, which would wait for locks that other threads hold.
-    const pid_t child = ::_Fork();
-#else
-    const pid_t child = ::fork();
-#endif
-    if (child == 0) forkKeeper(descriptor_, lifeline[0]);
+    const int readEnd = ::fcntl(lifeline[0], F_DUPFD_CLOEXEC, 10);
+    lifeline_ = ::fcntl(lifeline[1], F_DUPFD_CLOEXEC, 10);
+    const int trigger = ::fcntl(descriptor_, F_DUPFD_CLOEXEC, 10);
     ::close(lifeline[0]);
-    if (child < 0) {
-        ::close(lifeline_);
+    ::close(lifeline[1]);
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    // Its input is the lifeline; its output goes nowhere; it holds the trigger as 3 and nothing
+    // else, since whoever started the program may wait for the end of the program's output.
+    posix_spawn_file_actions_adddup2(&actions, readEnd, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_adddup2(&actions, trigger, 3);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 4);
+    // A session of its own, so that a terminal's interrupt meant for the program does not end it
+    // first; deaf to signals, with the default handling of all.
+    sigset_t all;
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &all);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    char program[] = "/bin/cat";
+    char* arguments[] = {program, nullptr};
+    char* environment[] = {nullptr};
+    pid_t keeper = -1;
+    const bool spawned = readEnd >= 0 && lifeline_ >= 0 && trigger >= 0 &&
+                         ::posix_spawn(&keeper, program, &actions, &attributes, arguments, environment) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (readEnd >= 0) ::close(readEnd);
+    if (trigger >= 0) ::close(trigger);
+    if (!spawned) {
+        if (lifeline_ >= 0) ::close(lifeline_);
         lifeline_ = -1;
         return;
     }
-    int status;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    keeper_ = keeper;
+}
+
+// A keeper that has ended is reaped here; one still holding on is left to end by itself (and to
+// be reaped by whoever inherits it if this process ends first).
+void MemoryPressure::reapKeeper() {
+    if (keeper_ > 0 && ::waitpid(keeper_, nullptr, WNOHANG) != 0) keeper_ = -1;
 }
 
 void MemoryPressure::stop() {

@@ -8,7 +8,7 @@
 // notification center, at most once in minimumInterval seconds of the program's time (the test
 // clock holds it), so every observer lets go of what it caches.
 //
-// The trigger is also held by a small process of the monitor's own, so that neither stop() nor
+// The trigger is also held by a small program the monitor spawns, so that neither stop() nor
 // the end of the program waits while the kernel releases it.
 //
 // Where the kernel offers no trigger (the file is missing, or the write is refused: an old
@@ -22,6 +22,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+
+#include <sys/types.h>
 
 class MemoryPressure : public std::enable_shared_from_this<MemoryPressure> {
 public:
@@ -56,6 +58,7 @@ public:
 private:
     explicit MemoryPressure(std::string path);
     void startKeeper();
+    void reapKeeper();
     void watch();
     void warnIfDue();
 
@@ -63,6 +66,7 @@ private:
     int descriptor_ = -1;
     int wake_ = -1;      // an eventfd that ends the thread's wait
     int lifeline_ = -1;  // a pipe's end whose close ends the process that keeps the trigger (set on the thread)
+    pid_t keeper_ = -1;  // that process (set on the thread, read after it is joined)
     std::thread thread_;
     std::atomic<bool> reportQueued_{false};
     // Main queue only.

@@ -90,9 +90,10 @@ bool reports(int fd, short events) {
 }
 
 // Closing the last descriptor of a kernel trigger waits while the kernel releases it, and so
-// does the end of a process that holds it: a process of the monitor's own holds the trigger too,
-// so that neither the monitor's stop nor the program's end waits on it. That process is nobody's
-// child here, in a session of its own, and lets go when the monitor stops.
+// does the end of a process that holds it: a small program the monitor spawns holds the trigger
+// too, so that neither the monitor's stop nor the program's end waits on it. It is no copy of
+// this program (which would share its pages copy-on-write while it lived), it runs in a session
+// of its own, and it lets go when the monitor stops.
 TEST(MemoryPressure, AProcessOfItsOwnHoldsTheTriggerUntilTheMonitorStops) {
     TemporaryDirectory folder;
     const std::string path = folder.string() + "/memory";
@@ -114,11 +115,10 @@ TEST(MemoryPressure, AProcessOfItsOwnHoldsTheTriggerUntilTheMonitorStops) {
         << "no other process holds the trigger";
     ASSERT_EQ(holders.size(), 1u);
     EXPECT_EQ(::getsid(holders[0]), holders[0]);
-    std::ifstream status("/proc/" + std::to_string(holders[0]) + "/status");
-    std::string line;
-    while (std::getline(status, line) && line.rfind("PPid:", 0) != 0) {
-    }
-    EXPECT_NE(line, "PPid:\t" + std::to_string(::getpid())) << "the keeper is a child of the program";
+    std::error_code error;
+    EXPECT_NE(std::filesystem::read_symlink("/proc/" + std::to_string(holders[0]) + "/exe", error),
+              std::filesystem::read_symlink("/proc/self/exe", error))
+        << "the keeper is a copy of the program";
 
     monitor->stop();
     EXPECT_TRUE(reports(reader, POLLHUP)) << "the trigger is still held after the monitor stopped";

@@ -42,9 +42,9 @@ Facade& facade() {
     return *shared;
 }
 
-// Classes with a log level of their own, by name.
+// Classes with a log level of their own, known by their names.
 struct EnrolledClass {
-    std::string name;
+    Class<> cls;
     std::function<std::int32_t()> logLevel;
     std::function<void(std::int32_t)> setLogLevel;
 };
@@ -154,14 +154,14 @@ void Log::lt_flush() {
     shared.group.wait();
 }
 
-bool Log::enrolClass(std::string name, std::function<std::int32_t()> logLevel,
+bool Log::enrolClass(Class<> cls, std::function<std::int32_t()> logLevel,
                      std::function<void(std::int32_t)> setLogLevel) {
     auto& classes = enrolledClasses();
-    auto known = std::find_if(classes.begin(), classes.end(), [&](const EnrolledClass& c) { return c.name == name; });
+    auto known = std::find_if(classes.begin(), classes.end(), [&](const EnrolledClass& c) { return c.cls == cls; });
     if (known != classes.end())
-        *known = EnrolledClass{std::move(name), std::move(logLevel), std::move(setLogLevel)};
+        *known = EnrolledClass{std::move(cls), std::move(logLevel), std::move(setLogLevel)};
     else
-        classes.push_back(EnrolledClass{std::move(name), std::move(logLevel), std::move(setLogLevel)});
+        classes.push_back(EnrolledClass{std::move(cls), std::move(logLevel), std::move(setLogLevel)});
     return true;
 }
 
@@ -170,7 +170,7 @@ namespace {
 // The enrolled class of that name, copied out: its level's getter or setter may enrol another.
 std::optional<EnrolledClass> enrolledClass(std::string_view name) {
     for (const EnrolledClass& c : enrolledClasses())
-        if (c.name == name) return c;
+        if (c.cls.name() == name) return c;
     return std::nullopt;
 }
 
@@ -178,9 +178,15 @@ std::optional<EnrolledClass> enrolledClass(std::string_view name) {
 
 bool Log::isRegisteredClass(std::string_view name) { return enrolledClass(name).has_value(); }
 
+std::vector<Class<>> Log::registeredClasses() {
+    std::vector<Class<>> classes;
+    for (const EnrolledClass& c : enrolledClasses()) classes.push_back(c.cls);
+    return classes;
+}
+
 std::vector<std::string> Log::registeredClassNames() {
     std::vector<std::string> names;
-    for (const EnrolledClass& c : enrolledClasses()) names.push_back(c.name);
+    for (const EnrolledClass& c : enrolledClasses()) names.push_back(c.cls.name());
     return names;
 }
 

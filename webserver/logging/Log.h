@@ -17,9 +17,11 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/Class.h"
 #include "platform/foundation/Value.h"
 #include "webserver/logging/LogMessage.h"
 #include "webserver/logging/Logger.h"
@@ -82,21 +84,40 @@ public:
     static void applicationWillTerminate(const NSNotification& notification);
 
     // Classes with a log level of their own: they declare static logLevel() and
-    // setLogLevel(int), and enrol once by name (usually from a static initialiser). The
-    // facade only reads and sets those levels for whoever asks; a class not enrolled answers -1.
-    // Enrolled and asked on the main thread (where static initialisers run too).
+    // setLogLevel(int), and enrol once (usually from a static initialiser), under their C++
+    // name unless given another. There is no list of a program's classes to search: a class
+    // that has not enrolled is not registered, whatever it declares. The facade only reads
+    // and sets those levels for whoever asks; a class not enrolled answers -1 and keeps its
+    // level. Enrolled and asked on the main thread (where static initialisers run too).
     template <class T>
         requires requires(std::int32_t level) {
             { T::logLevel() } -> std::convertible_to<std::int32_t>;
             T::setLogLevel(level);
         }
-    static bool enrolClass(std::string name) {
-        return enrolClass(std::move(name), [] { return std::int32_t(T::logLevel()); },
+    static bool enrolClass(std::string name = {}) {
+        Class<> named;
+        if constexpr (std::is_base_of_v<Object, T>) named = Class<>::of<T>(std::move(name));
+        else named = Class<>::named(name.empty() ? Object::classNameOfType(typeid(T)) : std::move(name));
+        return enrolClass(std::move(named), [] { return std::int32_t(T::logLevel()); },
                           [](std::int32_t level) { T::setLogLevel(level); });
     }
     static bool isRegisteredClass(std::string_view name);
+    template <class T>
+    static bool isRegisteredClass(const Class<T>& cls) {
+        return cls && isRegisteredClass(cls.name());
+    }
+    // The enrolled classes, in the order they enrolled.
+    static std::vector<Class<>> registeredClasses();
     static std::vector<std::string> registeredClassNames();
+    template <class T>
+    static std::int32_t logLevelForClass(const Class<T>& cls) {
+        return cls ? logLevelForClassWithName(cls.name()) : -1;
+    }
     static std::int32_t logLevelForClassWithName(std::string_view name);
+    template <class T>
+    static void setLogLevel(std::int32_t level, const Class<T>& forClass) {
+        if (forClass) setLogLevel(level, std::string_view(forClass.name()));
+    }
     static void setLogLevel(std::int32_t level, std::string_view forClassWithName);
 
     // Run on the logging queue only.
@@ -110,6 +131,6 @@ public:
     static const void* loggingQueueKey();
 
 private:
-    static bool enrolClass(std::string name, std::function<std::int32_t()> logLevel,
+    static bool enrolClass(Class<> cls, std::function<std::int32_t()> logLevel,
                            std::function<void(std::int32_t)> setLogLevel);
 };

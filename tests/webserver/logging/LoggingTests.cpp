@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <string>
@@ -307,6 +308,52 @@ TEST_F(LogFacade, ClassesWithALevelOfTheirOwnAreReadAndSetByName) {
     Log::setLogLevel(LogLevelVerbose, "Quiet");
     const auto names = Log::registeredClassNames();
     EXPECT_NE(std::find(names.begin(), names.end(), "Chatty"), names.end());
+}
+
+class LoudObject : public Object {
+public:
+    static inline std::int32_t level = LogLevelInfo;
+    static std::int32_t logLevel() { return level; }
+    static void setLogLevel(std::int32_t newLevel) { level = newLevel; }
+};
+
+// Inherits the two methods but never enrolled.
+class LouderObject : public LoudObject {};
+
+TEST_F(LogFacade, EnrolledClassesAreListedAndTheirLevelsReadAndSetByClass) {
+    LoudObject::level = LogLevelInfo;
+    Chatty::level = LogLevelWarning;
+    ASSERT_TRUE(Log::enrolClass<LoudObject>());
+    ASSERT_TRUE(Log::enrolClass<Chatty>("Chatty"));
+
+    const auto classes = Log::registeredClasses();
+    const auto listed = [&](const Class<>& cls) { return std::find(classes.begin(), classes.end(), cls) != classes.end(); };
+    EXPECT_TRUE(listed(Class<>::of<LoudObject>()));
+    EXPECT_TRUE(listed(Class<>::named("Chatty")));
+    EXPECT_FALSE(listed(Class<>::of<LouderObject>()));
+    EXPECT_EQ(classes.size(), Log::registeredClassNames().size());
+
+    EXPECT_TRUE(Log::isRegisteredClass(Class<>::of<LoudObject>()));
+    EXPECT_EQ(Log::logLevelForClass(Class<>::of<LoudObject>()), LogLevelInfo);
+    EXPECT_EQ(Log::logLevelForClassWithName("LoudObject"), LogLevelInfo);
+    Log::setLogLevel(LogLevelVerbose, Class<>::of<LoudObject>());
+    EXPECT_EQ(LoudObject::level, LogLevelVerbose);
+    // The class found in the list answers as the class itself does.
+    for (const Class<>& cls : classes) {
+        if (cls.name() == "Chatty") {
+            EXPECT_EQ(Log::logLevelForClass(cls), LogLevelWarning);
+        }
+    }
+
+    // A subclass that did not enrol is not registered, though it has both methods; nor is Nil.
+    EXPECT_FALSE(Log::isRegisteredClass(Class<>::of<LouderObject>()));
+    EXPECT_EQ(Log::logLevelForClass(Class<>::of<LouderObject>()), -1);
+    Log::setLogLevel(LogLevelError, Class<>::of<LouderObject>());
+    EXPECT_EQ(LoudObject::level, LogLevelVerbose);
+    EXPECT_FALSE(Log::isRegisteredClass(Class<>()));
+    EXPECT_EQ(Log::logLevelForClass(Class<>()), -1);
+    Log::setLogLevel(LogLevelError, Class<>());
+    EXPECT_EQ(LoudObject::level, LogLevelVerbose);
 }
 
 TEST(FileBaseName, IsTheFileNameWithoutFoldersAndExtension) {

@@ -4,9 +4,12 @@
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/MainThreadHandoff.h"
 #include "platform/dispatch/ThreadPool.h"
 
 #include "platform/foundation/NSException.h"
@@ -50,10 +53,13 @@ void DispatchGroup::async(const DispatchQueuePtr& queue, std::function<void()> b
 }
 
 bool DispatchGroup::wait(double timeoutSeconds) {
+    // Left after the lock: leaving it may wait for a block running in the main thread's stead.
+    std::optional<MainThreadHandoff::WaitScope> mainThreadWait;
     std::unique_lock lock(state_->mutex);
     auto done = [this] { return state_->count == 0; };
     if (done()) return true;
     if (!(timeoutSeconds > 0)) return false;
+    if (DispatchQueue::isMainThread()) mainThreadWait.emplace();
     ThreadPool::BlockingScope blocking;
     if (timeoutSeconds > DispatchTimeForeverAfter) {
         state_->finished.wait(lock, done);

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/MainThreadHandoff.h"
 #include "platform/dispatch/ThreadPool.h"
 
 
@@ -28,10 +31,13 @@ void DispatchSemaphore::signal() {
 }
 
 bool DispatchSemaphore::wait(double timeoutSeconds) {
+    // Left after the lock: leaving it may wait for a block running in the main thread's stead.
+    std::optional<MainThreadHandoff::WaitScope> mainThreadWait;
     std::unique_lock lock(state_->mutex);
     auto available = [this] { return state_->value > 0; };
     if (!available()) {
         if (!(timeoutSeconds > 0)) return false;
+        if (DispatchQueue::isMainThread()) mainThreadWait.emplace();
         ThreadPool::BlockingScope blocking;
         if (timeoutSeconds > DispatchTimeForeverAfter)
             state_->available.wait(lock, available);

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "platform/dispatch/MainThreadHandoff.h"
 #include "platform/dispatch/ThreadPool.h"
 
 class Handover {
@@ -18,6 +19,7 @@ public:
     }
 
     void wait() {
+        MainThreadHandoff::WaitScope mainThreadWait;
         ThreadPool::BlockingScope blocking;
         std::unique_lock lock(mutex_);
         condition_.wait(lock, [this] { return done_; });

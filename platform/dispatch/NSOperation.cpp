@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/MainThreadHandoff.h"
 #include "platform/dispatch/NSOperationQueue.h"
 #include "platform/dispatch/UncaughtException.h"
 #include "platform/foundation/NSException.h"
@@ -119,6 +120,7 @@ void NSOperation::setCompletionQueue(std::shared_ptr<DispatchQueue> queue) {
 }
 
 void NSOperation::waitUntilFinished() {
+    MainThreadHandoff::WaitScope mainThreadWait;
     std::unique_lock lock(mutex_);
     finishedCondition_.wait(lock, [this] { return finishHandled_; });
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/MainThreadHandoff.h"
 
 NSOperationQueue::NSOperationQueue(bool onMainThread) : onMainThread_(onMainThread) {
     if (onMainThread_) maxConcurrent_ = 1;
@@ -64,6 +65,7 @@ void NSOperationQueue::cancelAllOperations() {
 }
 
 void NSOperationQueue::waitUntilAllOperationsAreFinished() {
+    MainThreadHandoff::WaitScope mainThreadWait;
     std::unique_lock lock(mutex_);
     emptyCondition_.wait(lock, [this] { return entries_.empty(); });
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/dispatch/MainThreadHandoff.h"
 #include "platform/net/PercentEncoding.h"
 
 namespace {
@@ -17,7 +18,9 @@ NSError readError(const std::string& description) {
 
 HTTPBodyPart::HTTPBodyPart() = default;
 
-HTTPBodyPart::~HTTPBodyPart() { closeInputStream(); }
+HTTPBodyPart::~HTTPBodyPart() {
+    if (inputStream_) inputStream_->close();
+}
 
 Bytes HTTPBodyPart::encoded(const std::string& text) const {
     if (auto bytes = bytesFromString(text, stringEncoding)) return *bytes;
@@ -54,7 +57,7 @@ NSInputStreamPtr HTTPBodyPart::inputStream() {
 }
 
 void HTTPBodyPart::closeInputStream() {
-    if (inputStream_) inputStream_->close();
+    if (auto stream = inputStream()) stream->close();
 }
 
 bool HTTPBodyPart::hasBytesAvailable() const { return !exhausted_ && !error_; }
@@ -108,6 +111,10 @@ std::ptrdiff_t HTTPBodyPart::read(std::uint8_t* buffer, std::size_t maxLength) {
 }
 
 void HTTPBodyPart::transitionToNextPhase() {
+    MainThreadHandoff::performAndWait([this] { changePhase(); });
+}
+
+void HTTPBodyPart::changePhase() {
     switch (phase_) {
     case EncapsulationBoundary: phase_ = Headers; break;
     case Headers:

@@ -3,6 +3,11 @@
 // One part of a multipart form body: its boundary line, its header lines, its content (bytes
 // or a file, read on demand) and, for the last part, the closing boundary. A part is read
 // phase by phase; a buffer that fills up mid-phase is continued by the next read.
+//
+// Phase changes open and close the content's stream, and they are the main thread's: a part
+// read on another thread (the network thread) has each change run on the main thread and waits
+// for it. A main thread that is itself blocked waiting for the upload does not hold the read up:
+// the change then runs on the reading thread in its stead (MainThreadHandoff).
 
 #include <cstdint>
 #include <memory>
@@ -30,7 +35,9 @@ public:
     using Content = std::variant<std::monostate, Bytes, NSURL>;
 
     HTTPBodyPart();
-    ~HTTPBodyPart();
+    virtual ~HTTPBodyPart();
+    HTTPBodyPart(const HTTPBodyPart&) = delete;
+    HTTPBodyPart& operator=(const HTTPBodyPart&) = delete;
 
     NSStringEncoding stringEncoding = NSUTF8StringEncoding;
     // Header lines in this order.
@@ -40,8 +47,9 @@ public:
     bool hasInitialBoundary = false;
     bool hasFinalBoundary = false;
 
-    // Over the bytes or the file, made on first use; nullptr for a part without content.
-    NSInputStreamPtr inputStream();
+    // Over the bytes or the file, made on first use; nullptr for a part without content. A part
+    // drawing its content from a stream of its own answers that stream.
+    virtual NSInputStreamPtr inputStream();
     // "Name: value\r\n" per header, then "\r\n".
     std::string stringForHeaders() const;
     // Every byte the part produces.
@@ -55,13 +63,16 @@ public:
 
     Phase phase() const { return phase_; }
     std::uint64_t phaseReadOffset() const { return phaseReadOffset_; }
+    // 1 -> 2 -> 3 (the content's stream opened) -> 4 (closed) -> 1, on the main thread; the
+    // offset into the phase starts again.
+    void transitionToNextPhase();
 
     // The same encoding, headers, content and length, from the start.
     HTTPBodyPartPtr copy() const;
 
 private:
     std::size_t readData(const Bytes& data, std::uint8_t* buffer, std::size_t maxLength);
-    void transitionToNextPhase();
+    void changePhase();
     Bytes openingBoundary() const;
     Bytes closingBoundary() const;
     Bytes encoded(const std::string& text) const;

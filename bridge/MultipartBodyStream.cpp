@@ -28,7 +28,7 @@ void MultipartBodyStream::open() {
     if (status_ == Open) return;
     status_ = Open;
     setInitialAndFinalBoundaries();
-    nextPart_ = 0;
+    HTTPBodyPartEnumerator_ = 0;
     current_ = nullptr;
 }
 
@@ -49,8 +49,8 @@ std::ptrdiff_t MultipartBodyStream::read(std::uint8_t* buffer, std::size_t maxLe
             }
             count += std::size_t(got);
             if (delay > 0) std::this_thread::sleep_for(std::chrono::duration<double>(delay));
-        } else if (nextPart_ < parts_.size()) {
-            current_ = parts_[nextPart_++];
+        } else if (HTTPBodyPartEnumerator_ < parts_.size()) {
+            current_ = parts_[HTTPBodyPartEnumerator_++];
         } else {
             break;
         }

@@ -6,7 +6,9 @@
 // seconds after each part read.
 //
 // Read by one thread at a time (the network thread). A part whose content fails makes the read
-// answer -1 with streamError() set; those bytes are never counted as delivered.
+// answer -1 with streamError() set; those bytes are never counted as delivered. The stream is
+// never scheduled on a run loop: the transfer reads it when it wants bytes, so it has no
+// buffer, property or scheduling hooks.
 
 #include <cstdint>
 #include <limits>
@@ -53,7 +55,7 @@ public:
 private:
     NSStringEncoding stringEncoding_;
     std::vector<HTTPBodyPartPtr> parts_;
-    std::size_t nextPart_ = 0;
+    std::size_t HTTPBodyPartEnumerator_ = 0;  // the next part to read
     HTTPBodyPartPtr current_;
     Status status_ = NotOpen;
 };

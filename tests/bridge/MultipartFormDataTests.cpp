@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "bridge/HTTPClient.h"
 #include "bridge/StreamingMultipartFormData.h"
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/NSException.h"
 #include "tests/support/Python.h"
 #include "tests/support/RunLoopTesting.h"
@@ -173,6 +176,68 @@ TEST(MultipartFormData, APacketSizeStopsEachReadOnceThatMuchIsGathered) {
     }
 }
 
+// A content stream that notes on which thread it is opened and closed.
+class WatchedContent : public NSInputStream {
+public:
+    explicit WatchedContent(std::string text) : text_(std::move(text)) {}
+
+    void open() override { openedOnMainThread = DispatchQueue::isMainThread(); }
+    void close() override {
+        if (!closedOnMainThread.load()) closedOnMainThread = DispatchQueue::isMainThread();
+    }
+    std::ptrdiff_t read(std::uint8_t* buffer, std::size_t capacity) override {
+        const std::size_t count = std::min(capacity, text_.size() - offset_);
+        std::memcpy(buffer, text_.data() + offset_, count);
+        offset_ += count;
+        return std::ptrdiff_t(count);
+    }
+
+    std::atomic<std::optional<bool>> openedOnMainThread;
+    std::atomic<std::optional<bool>> closedOnMainThread;
+
+private:
+    std::string text_;
+    std::size_t offset_ = 0;
+};
+
+class WatchedPart : public HTTPBodyPart {
+public:
+    explicit WatchedPart(std::shared_ptr<WatchedContent> content) : content_(std::move(content)) {}
+    NSInputStreamPtr inputStream() override { return content_; }
+
+private:
+    std::shared_ptr<WatchedContent> content_;
+};
+
+TEST(MultipartFormData, PartsChangePhaseOnTheMainThreadWhicheverThreadReadsThem) {
+    const std::string expected = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"n\"\r\n\r\nvalue\r\n--" + boundary + "--\r\n";
+    for (const bool onMainThread : {true, false}) {
+        SCOPED_TRACE(onMainThread ? "read on the main thread" : "read on another thread");
+        auto content = std::make_shared<WatchedContent>("value");
+        auto part = std::make_shared<WatchedPart>(content);
+        part->headers = {{"Content-Disposition", "form-data; name=\"n\""}};
+        part->bodyContentLength = 5;
+        auto stream = std::make_shared<MultipartBodyStream>(NSUTF8StringEncoding);
+        stream->appendHTTPBodyPart(part);
+        stream->open();
+        std::string body;
+        if (onMainThread) {
+            body = readAll(*stream, 3);
+        } else {
+            std::atomic<bool> done{false};
+            DispatchQueue::global()->async([&] {
+                body = readAll(*stream, 3);
+                done = true;
+            });
+            ASSERT_TRUE(runUntil([&] { return done.load(); }));
+        }
+        EXPECT_EQ(body, expected);
+        EXPECT_EQ(content->openedOnMainThread.load(), std::optional(true));
+        EXPECT_EQ(content->closedOnMainThread.load(), std::optional(true));
+        EXPECT_EQ(part->phase(), HTTPBodyPart::EncapsulationBoundary);
+    }
+}
+
 // Over a real socket: the fake bridge's own multipart parser reads what the client streamed.
 TEST(MultipartFormData, AnUploadArrivesWithEveryPart) {
     FakeBridge bridge;
@@ -210,6 +275,36 @@ TEST(MultipartFormData, AnUploadArrivesWithEveryPart) {
     EXPECT_TRUE(parts["report"].content == large);
 
     EXPECT_THROW(client->multipartFormRequestWithMethod("GET", "/upload", Value(), nullptr), NSException);
+}
+
+// The network thread reading the body needs the main thread for each phase change, while the
+// main thread waits for the upload: it must still go out whole.
+TEST(MultipartFormData, AnUploadTheMainThreadWaitsForGoesOutWhole) {
+    FakeBridge bridge;
+    TemporaryDirectory folder;
+    const std::string file = writeFile(folder.string() + "/build.log", std::string(200000, 'b'));
+    auto client = HTTPClient::clientWithBaseURL(NSURL::URLWithString(bridge.baseURL()));
+    const NSURLRequest request = client->multipartFormRequestWithMethod(
+        "POST", "/upload", Value::dictionary({{"user", "admin"}}), [&](MultipartFormData& form) {
+            EXPECT_TRUE(form.appendPartWithFileURL(NSURL::URLWithString(file), "log", nullptr));
+        });
+    bool succeeded = false;
+    bool done = false;
+    auto operation = client->HTTPRequestOperationWithRequest(
+        request, [&](const HTTPRequestOperationPtr&, const Value&) { done = succeeded = true; },
+        [&](const HTTPRequestOperationPtr&, const NSError&) { done = true; });
+    operation->start();
+    operation->waitUntilFinished();
+    ASSERT_TRUE(runUntil([&] { return done; }));
+    EXPECT_TRUE(succeeded);
+    ASSERT_EQ(bridge.requestCount(), 1u);
+    const auto received = bridge.requests();
+    std::map<std::string, FakeBridge::FormPart> parts;
+    for (const auto& part : received[0].parts) parts[part.name] = part;
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_TRUE(parts["user"].content == "admin");
+    EXPECT_EQ(parts["log"].filename, "build.log");
+    EXPECT_TRUE(parts["log"].content == std::string(200000, 'b')) << parts["log"].content.size() << " bytes";
 }
 
 TEST(MultipartFormData, AnUploadWhoseFileFailsEndsInAnError) {

@@ -5,8 +5,10 @@
 
 namespace {
 
-// The level of the web server's files: errors and warnings.
+// The level of the web server's files: errors and warnings; the server's own file adds
+// information.
 constexpr int httpLogLevel = LogLevelWarning;
+constexpr int httpServerLogLevel = LogLevelInfo;
 
 class HTTPLogHandlerLogger final : public AbstractLogger {
 public:
@@ -14,7 +16,9 @@ public:
 
     void logMessage(const LogMessagePtr& message) override {
         if (message->logContext != HTTPLogContext) return;
-        const HTTPLogLevel level = (message->logFlag & LogFlagError) ? HTTPLogLevel::Error : HTTPLogLevel::Warning;
+        const HTTPLogLevel level = (message->logFlag & LogFlagError)     ? HTTPLogLevel::Error
+                                   : (message->logFlag & LogFlagWarning) ? HTTPLogLevel::Warning
+                                                                         : HTTPLogLevel::Info;
         handler_(level, message->logContext, message->logMsg);
     }
 
@@ -27,10 +31,10 @@ private:
 // Set on the main thread only; the logger it holds is handed to the logging queue.
 std::shared_ptr<HTTPLogHandlerLogger> installed;
 
-void log(bool asynchronous, int flag, const std::string& message, const HTTPLogLocation& where) {
-    if (!(httpLogLevel & flag)) return;
-    Log::log(asynchronous, httpLogLevel, flag, HTTPLogContext, where.fileName, where.functionName,
-             std::int32_t(where.line), Value(), "%@", message);
+void log(bool asynchronous, int level, int flag, const std::string& message, const HTTPLogLocation& where) {
+    if (!(level & flag)) return;
+    Log::log(asynchronous, level, flag, HTTPLogContext, where.fileName, where.functionName, std::int32_t(where.line),
+             Value(), "%@", message);
 }
 
 }  // namespace
@@ -42,9 +46,17 @@ void setHTTPLogHandler(HTTPLogHandler handler) {
     Log::flushLog();
 }
 
-void HTTPLogError(const std::string& message, HTTPLogLocation where) { log(false, LogFlagError, message, where); }
+void HTTPLogError(const std::string& message, HTTPLogLocation where) {
+    log(false, httpLogLevel, LogFlagError, message, where);
+}
 
-void HTTPLogWarn(const std::string& message, HTTPLogLocation where) { log(true, LogFlagWarning, message, where); }
+void HTTPLogWarn(const std::string& message, HTTPLogLocation where) {
+    log(true, httpLogLevel, LogFlagWarning, message, where);
+}
+
+void HTTPLogInfo(const std::string& message, HTTPLogLocation where) {
+    log(true, httpServerLogLevel, LogFlagInfo, message, where);
+}
 
 std::string asASCII(std::span<const std::uint8_t> bytes) {
     std::string text;

@@ -1,8 +1,8 @@
 #pragma once
 
-// The web server's warnings and errors, sent to the logging facade with context 80: errors
-// synchronously, warnings asynchronously, each stamped with the caller's file, function and
-// line.
+// The web server's messages, sent to the logging facade with context 80: errors synchronously,
+// warnings and information (the server started, its service published) asynchronously, each
+// stamped with the caller's file, function and line.
 //
 // setHTTPLogHandler registers, through the facade, a logger that hands every context-80
 // message to the handler (a program or a test watching the server); null removes it. When it
@@ -14,7 +14,7 @@
 #include <span>
 #include <string>
 
-enum class HTTPLogLevel { Error, Warning };
+enum class HTTPLogLevel { Error, Warning, Info };
 
 inline constexpr int HTTPLogContext = 80;
 
@@ -37,6 +37,7 @@ using HTTPLogHandler = std::function<void(HTTPLogLevel level, int context, const
 void setHTTPLogHandler(HTTPLogHandler handler);
 void HTTPLogError(const std::string& message, HTTPLogLocation where = HTTPLogLocation::current());
 void HTTPLogWarn(const std::string& message, HTTPLogLocation where = HTTPLogLocation::current());
+void HTTPLogInfo(const std::string& message, HTTPLogLocation where = HTTPLogLocation::current());
 
 // For log lines: the bytes as ASCII text, others shown as "?".
 std::string asASCII(std::span<const std::uint8_t> bytes);

@@ -1,5 +1,6 @@
 #include "webserver/http/HTTPServer.h"
 
+#include "platform/foundation/NSAssert.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "webserver/http/MemoryTrimming.h"
 #include "webserver/http/HTTPLog.h"
@@ -20,7 +21,10 @@ HTTPServerPtr HTTPServer::init() {
     return server;
 }
 
-HTTPServer::HTTPServer() { serverQueue_->setSpecific(&isOnServerQueueKey_, std::make_shared<bool>(true)); }
+HTTPServer::HTTPServer() {
+    serverQueue_->setSpecific(&isOnServerQueueKey_, std::make_shared<bool>(true));
+    connectionQueue_->setSpecific(&isOnConnectionQueueKey_, std::make_shared<bool>(true));
+}
 
 HTTPServer::~HTTPServer() {
     NSNotificationCenter::defaultCenter().removeObserver(this);
@@ -33,6 +37,10 @@ HTTPServer::~HTTPServer() {
 }
 
 bool HTTPServer::isOnServerQueue() const { return DispatchQueue::getSpecific(&isOnServerQueueKey_) != nullptr; }
+
+bool HTTPServer::isOnConnectionQueue() const {
+    return DispatchQueue::getSpecific(&isOnConnectionQueueKey_) != nullptr;
+}
 
 void HTTPServer::onServerQueueSync(const std::function<void()>& block) {
     if (isOnServerQueue()) {
@@ -164,6 +172,7 @@ bool HTTPServer::start(NSError* errPtr) {
         NSError error;
         success = asyncSocket_->acceptOnInterface(interface_, port_, &error);
         if (success) {
+            HTTPLogInfo("HTTPServer: Started HTTP server on port " + std::to_string(asyncSocket_->localPort()));
             isRunning_ = true;
             publishBonjour();
         } else {
@@ -238,6 +247,7 @@ void HTTPServer::socketDidAcceptNewSocket(AsyncSocket&, const AsyncSocketPtr& ne
 }
 
 HTTPConnectionPtr HTTPServer::longestIdleConnection() {
+    NSAssert(isOnConnectionQueue(), "Must be on connectionQueue");
     std::vector<HTTPConnectionPtr> live;
     {
         std::lock_guard lock(connectionsMutex_);

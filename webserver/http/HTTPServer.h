@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -83,11 +84,23 @@ public:
     HTTPConfigPtr config();
     void republishBonjour();
 
+    // ----- The publishing thread -----
+
+    // Starts the process's one publishing thread the first time; it lives with the process.
+    static void startBonjourThreadIfNeeded();
+    // Runs the block on the publishing thread (through executeBonjourBlock) and returns once it
+    // has run; on that thread itself, at once.
+    static void performBonjourBlock(const std::function<void()>& block);
+    // Runs the block; raises NSInternalInconsistencyException "Executed on incorrect thread"
+    // anywhere but on the publishing thread.
+    static void executeBonjourBlock(const std::function<void()>& block);
+
 private:
     struct NetService;
 
     HTTPServer();
     bool isOnServerQueue() const;
+    bool isOnConnectionQueue() const;
     void onServerQueueSync(const std::function<void()>& block);
     void onServerQueueAsync(std::function<void()> block);
 
@@ -105,12 +118,19 @@ private:
     // Publishing (HTTPServerBonjour.cpp), on the server queue only.
     void publishBonjour();
     void unpublishBonjour();
+    // What the daemon answers about a service, on the publishing thread. They only log: a
+    // failed publication leaves the server serving.
+    static void netServiceDidPublish(const NetService& sender);
+    static void netServiceDidNotPublish(const NetService& sender, const Dictionary& errorDict);
+    // The publishing thread's body: runs what it is handed and watches the services' sockets.
+    static void bonjourThread();
 
     DispatchQueuePtr serverQueue_ = DispatchQueue::serial("HTTPServer");
     DispatchQueuePtr connectionQueue_ = DispatchQueue::serial("HTTPConnection");
     AsyncSocketPtr asyncSocket_;
-    // Its address marks the server queue.
+    // Their addresses mark the server queue and the connection queue.
     const char isOnServerQueueKey_ = 0;
+    const char isOnConnectionQueueKey_ = 0;
 
     // Server queue only.
     std::optional<std::string> documentRoot_;

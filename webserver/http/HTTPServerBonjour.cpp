@@ -5,9 +5,12 @@
 
 #include "webserver/http/HTTPServer.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -22,8 +25,9 @@
 
 namespace {
 
-// The publishing thread: runs blocks handed to it, one at a time, and calls the handler of a
-// watched descriptor when it becomes readable. Started on first use; lives with the process.
+// What the publishing thread runs: blocks handed to it, one at a time, and the handler of a
+// watched descriptor when it becomes readable. HTTPServer starts the thread on first use; it
+// lives with the process.
 class BonjourThread {
 public:
     static BonjourThread& shared() {
@@ -31,16 +35,25 @@ public:
         return *thread;
     }
 
-    // Runs the block on the thread and waits for it; on the thread itself it runs at once.
+    void setThread(std::thread::id id) { id_ = id; }
+    bool isCurrent() const { return std::this_thread::get_id() == id_.load(); }
+
+    // Runs the block on the thread and waits for it; on the thread itself it runs at once. What
+    // the block throws comes out here.
     void perform(const std::function<void()>& block) {
-        if (std::this_thread::get_id() == thread_.get_id()) {
+        if (isCurrent()) {
             block();
             return;
         }
         bool done = false;
+        std::exception_ptr escaped;
         std::unique_lock lock(mutex_);
         blocks_.push_back([&] {
-            block();
+            try {
+                block();
+            } catch (...) {
+                escaped = std::current_exception();
+            }
             std::lock_guard doneLock(mutex_);
             done = true;
             finished_.notify_all();
@@ -48,6 +61,8 @@ public:
         const std::uint64_t one = 1;
         [[maybe_unused]] auto written = ::write(wakeFD_, &one, sizeof one);
         finished_.wait(lock, [&] { return done; });
+        lock.unlock();
+        if (escaped) std::rethrow_exception(escaped);
     }
 
     // On the thread only.
@@ -56,12 +71,7 @@ public:
         std::erase_if(watched_, [fd](const auto& entry) { return entry.first == fd; });
     }
 
-private:
-    BonjourThread() : wakeFD_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-        thread_ = std::thread([this] { run(); });
-        thread_.detach();
-    }
-
+    // The thread's loop; never returns.
     void run() {
         while (true) {
             std::vector<pollfd> fds{{wakeFD_, POLLIN, 0}};
@@ -91,11 +101,14 @@ private:
         }
     }
 
+private:
+    BonjourThread() : wakeFD_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
     std::mutex mutex_;  // guards blocks_ and the done flags: callers on servers' queues hand blocks to this thread
     std::condition_variable finished_;
     std::deque<std::function<void()>> blocks_;
     const int wakeFD_;
-    std::thread thread_;
+    std::atomic<std::thread::id> id_;  // set once the thread is started; read from any thread
     // The publishing thread's own.
     std::vector<std::pair<int, std::function<void()>>> watched_;
 };
@@ -125,11 +138,8 @@ Bytes txtRecordData(const std::optional<Dictionary>& dictionary) {
     return data;
 }
 
-std::string failureText(const std::string& domain, const std::string& type, const std::string& name,
-                        DNSServiceErrorType error) {
-    Dictionary errorDict{{"NSNetServicesErrorCode", Value(std::int64_t(error))}, {"NSNetServicesErrorDomain", Value(10)}};
-    return "Failed to Publish Service: domain(" + domain + ") type(" + type + ") name(" + name + ") - " +
-           Value(errorDict).description();
+Dictionary errorDictionary(DNSServiceErrorType error) {
+    return Dictionary{{"NSNetServicesErrorCode", Value(std::int64_t(error))}, {"NSNetServicesErrorDomain", Value(10)}};
 }
 
 }  // namespace
@@ -147,8 +157,9 @@ struct HTTPServer::NetService {
         auto* service = static_cast<NetService*>(context);
         if (errorCode == kDNSServiceErr_NoError) {
             service->publishedName = name ? std::string(name) : std::string();
+            HTTPServer::netServiceDidPublish(*service);
         } else {
-            HTTPLogWarn(failureText(service->domain, service->type, service->name, errorCode));
+            HTTPServer::netServiceDidNotPublish(*service, errorDictionary(errorCode));
         }
     }
 
@@ -161,6 +172,37 @@ struct HTTPServer::NetService {
     }
 };
 
+void HTTPServer::startBonjourThreadIfNeeded() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::thread thread(&HTTPServer::bonjourThread);
+        BonjourThread::shared().setThread(thread.get_id());
+        thread.detach();
+    });
+}
+
+void HTTPServer::bonjourThread() { BonjourThread::shared().run(); }
+
+void HTTPServer::performBonjourBlock(const std::function<void()>& block) {
+    startBonjourThreadIfNeeded();
+    BonjourThread::shared().perform([&] { executeBonjourBlock(block); });
+}
+
+void HTTPServer::executeBonjourBlock(const std::function<void()>& block) {
+    NSAssert(BonjourThread::shared().isCurrent(), "Executed on incorrect thread");
+    block();
+}
+
+void HTTPServer::netServiceDidPublish(const NetService& sender) {
+    HTTPLogInfo("Bonjour Service Published: domain(" + sender.domain + ") type(" + sender.type + ") name(" +
+                sender.publishedName.value_or(sender.name) + ")");
+}
+
+void HTTPServer::netServiceDidNotPublish(const NetService& sender, const Dictionary& errorDict) {
+    HTTPLogWarn("Failed to Publish Service: domain(" + sender.domain + ") type(" + sender.type + ") name(" +
+                sender.name + ") - " + Value(errorDict).description());
+}
+
 void HTTPServer::publishBonjour() {
     NSAssert(isOnServerQueue() || !asyncSocket_, "Must be on serverQueue");
     if (!type_) return;
@@ -170,7 +212,7 @@ void HTTPServer::publishBonjour() {
     service->name = name_;
     const std::uint16_t port = asyncSocket_->localPort();
     const Bytes txt = txtRecordData(txtRecordDictionary_);
-    BonjourThread::shared().perform([&] {
+    performBonjourBlock([&] {
         const DNSServiceErrorType error = DNSServiceRegister(
             &service->ref, 0, kDNSServiceInterfaceIndexAny, service->name.c_str(),
             withoutTrailingDot(service->type).c_str(), withoutTrailingDot(service->domain).c_str(), nullptr,
@@ -178,7 +220,7 @@ void HTTPServer::publishBonjour() {
             service.get());
         if (error != kDNSServiceErr_NoError) {
             service->ref = nullptr;
-            HTTPLogWarn(failureText(service->domain, service->type, service->name, error));
+            netServiceDidNotPublish(*service, errorDictionary(error));
             return;
         }
         BonjourThread::shared().watch(DNSServiceRefSockFD(service->ref), [ref = service->ref, weak = std::weak_ptr(service)] {
@@ -192,7 +234,7 @@ void HTTPServer::publishBonjour() {
 void HTTPServer::unpublishBonjour() {
     NSAssert(isOnServerQueue() || !asyncSocket_ || weak_from_this().expired(), "Must be on serverQueue");
     if (!netService_) return;
-    BonjourThread::shared().perform([service = netService_] { service->stop(); });
+    performBonjourBlock([service = netService_] { service->stop(); });
     netService_.reset();
 }
 
@@ -200,7 +242,7 @@ std::optional<std::string> HTTPServer::publishedName() {
     std::optional<std::string> result;
     onServerQueueSync([&] {
         if (!netService_) return;
-        BonjourThread::shared().perform([&] { result = netService_->publishedName; });
+        performBonjourBlock([&] { result = netService_->publishedName; });
     });
     return result;
 }
@@ -212,7 +254,7 @@ void HTTPServer::setTXTRecordDictionary(std::optional<Dictionary> dictionary) {
         // An empty record is one empty string.
         Bytes txt = txtRecordData(txtRecordDictionary_);
         if (txt.empty()) txt.push_back(0);
-        BonjourThread::shared().perform([&, service = netService_] {
+        performBonjourBlock([&, service = netService_] {
             if (service->ref) DNSServiceUpdateRecord(service->ref, nullptr, 0, std::uint16_t(txt.size()), txt.data(), 0);
         });
     });

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -14,15 +16,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/foundation/NSException.h"
 #include "tests/support/RunLoopTesting.h"
 #include "tests/webserver/http/ServerTesting.h"
 
 namespace {
 
 TEST(HTTPServer, ListensOnAPortTheSystemChoosesAndServes) {
+    LogCapture log;
     TestServer server;
     EXPECT_EQ(server.server()->port(), 0);
     EXPECT_NE(server.port(), 0);
+    EXPECT_TRUE(log.contains("HTTPServer: Started HTTP server on port " + std::to_string(server.port())));
     EXPECT_TRUE(server.server()->isRunning());
     Client client(server.port());
     ASSERT_TRUE(client.send(getMessage("/index.html")));
@@ -43,6 +48,35 @@ TEST(HTTPServer, ReportsAPortInUseAndStaysStopped) {
     EXPECT_FALSE(second->isRunning());
     EXPECT_EQ(second->listeningPort(), 0);
     EXPECT_TRUE(log.contains("HTTPServer: Failed to start HTTP Server"));
+    EXPECT_FALSE(log.contains("Started HTTP server on port " + std::to_string(first.port())));
+}
+
+TEST(HTTPServer, PublishingWorkRunsOnItsOwnThreadAndNowhereElse) {
+    std::thread::id first;
+    std::thread::id second;
+    bool nestedRan = false;
+    HTTPServer::performBonjourBlock([&] {
+        first = std::this_thread::get_id();
+        // Already there: runs at once.
+        HTTPServer::performBonjourBlock([&] { nestedRan = true; });
+    });
+    HTTPServer::performBonjourBlock([&] { second = std::this_thread::get_id(); });
+    EXPECT_NE(first, std::thread::id());
+    EXPECT_NE(first, std::this_thread::get_id());
+    EXPECT_EQ(first, second);
+    EXPECT_TRUE(nestedRan);
+
+    bool ranHere = false;
+    try {
+        HTTPServer::executeBonjourBlock([&] { ranHere = true; });
+        ADD_FAILURE() << "ran on the wrong thread";
+    } catch (const NSException& exception) {
+        EXPECT_EQ(exception.name(), NSInternalInconsistencyException);
+        EXPECT_EQ(exception.reason(), "Executed on incorrect thread");
+    }
+    EXPECT_FALSE(ranHere);
+    // What a block throws there comes back to the thread that handed it over.
+    EXPECT_THROW(HTTPServer::performBonjourBlock([] { throw std::runtime_error("refused"); }), std::runtime_error);
 }
 
 TEST(HTTPServer, StoppingKeepsOrClosesOpenConnectionsAsAsked) {
@@ -99,6 +133,7 @@ TEST(HTTPServer, WithoutAPublishingDaemonLogsTheFailureAndServes) {
     server->setDocumentRoot(nowhere.string());
     ASSERT_TRUE(server->start());
     EXPECT_TRUE(log.contains("Failed to Publish Service: domain(local.) type(_http._tcp.) name()"));
+    EXPECT_FALSE(log.contains("Bonjour Service Published"));
     EXPECT_EQ(server->publishedName(), std::nullopt);
     Client client(server->listeningPort());
     ASSERT_TRUE(client.send(getMessage("/anything")));
@@ -214,6 +249,7 @@ TEST(HTTPServer, PublishesItsServiceWithPortAndTextRecord) {
     const std::string port = std::to_string(server->listeningPort());
     ASSERT_TRUE(runUntil([&] { return server->publishedName() == "Stelvane-test"; }))
         << (log.messages().empty() ? "" : log.messages().back());
+    EXPECT_TRUE(log.contains("Bonjour Service Published: domain(local.) type(_http._tcp.) name(Stelvane-test)"));
 
     std::string seen;
     ASSERT_TRUE(runUntil(

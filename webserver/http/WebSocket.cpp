@@ -61,7 +61,7 @@ std::string WebSocket::acceptValueForKey(std::string_view key) {
     return base64Encoded(sha1Digest(std::string(key) + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11"));
 }
 
-std::uint32_t WebSocket::keyNumber(std::string_view key) {
+std::uint32_t WebSocket::processKey(std::string_view key) {
     std::uint64_t number = 0;
     std::uint64_t spaces = 0;
     for (char c : key) {
@@ -79,8 +79,8 @@ std::uint32_t WebSocket::keyNumber(std::string_view key) {
 
 Bytes WebSocket::draft76Answer(std::string_view key1, std::string_view key2, std::span<const std::uint8_t> key3) {
     Bytes challenge;
-    appendBigEndian32(challenge, keyNumber(key1));
-    appendBigEndian32(challenge, keyNumber(key2));
+    appendBigEndian32(challenge, processKey(key1));
+    appendBigEndian32(challenge, processKey(key2));
     challenge.insert(challenge.end(), key3.begin(), key3.end());
     return md5Digest(challenge);
 }
@@ -178,10 +178,21 @@ void WebSocket::sendResponseHeaders() {
     write(response.messageData(), kTagResponseHeaders);
 }
 
+void WebSocket::readRequestBody() { readMore(); }
+
+void WebSocket::sendResponseBody(std::span<const std::uint8_t> requestBody) {
+    write(draft76Answer(request_.headerField("Sec-WebSocket-Key1").value_or(""),
+                        request_.headerField("Sec-WebSocket-Key2").value_or(""), requestBody),
+          kTagResponseBody);
+}
+
+bool WebSocket::isValidWebSocketFrame(std::uint8_t frame) { return WebSocketFrameReader::isStandardFrameStart(frame); }
+
 void WebSocket::didOpen() {
     isOpen_ = true;
+    // The reader lives in this object, so it may call back into it.
     reader_.emplace(isRFC6455_ ? WebSocketFrameReader::Framing::Standard : WebSocketFrameReader::Framing::Draft,
-                    maximumMessageLength_);
+                    maximumMessageLength_, [this](std::uint8_t frame) { return isValidWebSocketFrame(frame); });
     if (auto delegate = delegate_.lock()) delegate->webSocketDidOpen(*this);
     Bytes early;
     early.swap(pending_);
@@ -245,15 +256,13 @@ void WebSocket::processBytes(std::span<const std::uint8_t> bytes) {
         pending_.insert(pending_.end(), bytes.begin(), bytes.end());
         if (isVersion76_ && !isRFC6455_ && isStarted_) {
             if (pending_.size() < kDraft76ChallengeLength) {
-                readMore();
+                readRequestBody();
                 return;
             }
-            const Bytes answer = draft76Answer(request_.headerField("Sec-WebSocket-Key1").value_or(""),
-                                               request_.headerField("Sec-WebSocket-Key2").value_or(""),
-                                               std::span(pending_).first(kDraft76ChallengeLength));
+            const Bytes requestBody(pending_.begin(), pending_.begin() + kDraft76ChallengeLength);
             pending_.erase(pending_.begin(), pending_.begin() + kDraft76ChallengeLength);
             sendResponseHeaders();
-            write(answer, kTagResponseBody);
+            sendResponseBody(requestBody);
             didOpen();
         }
         return;

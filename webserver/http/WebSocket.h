@@ -69,7 +69,7 @@ public:
     static std::string acceptValueForKey(std::string_view key);
     // A draft-76 key's number: its digits as a number divided by its count of spaces (0
     // without spaces, or when the number does not fit), low 32 bits.
-    static std::uint32_t keyNumber(std::string_view key);
+    static std::uint32_t processKey(std::string_view key);
     // The 16-byte answer to a draft-76 challenge.
     static Bytes draft76Answer(std::string_view key1, std::string_view key2, std::span<const std::uint8_t> key3);
 
@@ -102,6 +102,12 @@ protected:
     virtual void didOpen();
     virtual void didReceiveMessage(const std::string& message);
     virtual void didClose();
+    // Asked for the first byte of every frame of the standard framing: whether the frame may be
+    // read. By default no reserved bit may be set (no extension was agreed on) and the opcode
+    // must be one of the protocol's (0, 1, 2, 8, 9, 10); the final-fragment bit is not looked
+    // at. A frame refused closes the WebSocket (code 1002); one accepted that this side cannot
+    // read as text closes it too (code 1003).
+    virtual bool isValidWebSocketFrame(std::uint8_t frame);
 
     void socketDidReadData(AsyncSocket& sock, std::span<const std::uint8_t> data, long tag) override;
     void socketDidDisconnect(AsyncSocket& sock, const std::optional<NSError>& error) override;
@@ -109,6 +115,10 @@ protected:
 private:
     void takeOver(const HTTPMessage& request, AsyncSocketPtr socket);
     void sendResponseHeaders();
+    // Draft 76: the 8 challenge bytes that follow the request (they may have come with it), and
+    // the 16-byte answer to them.
+    void readRequestBody();
+    void sendResponseBody(std::span<const std::uint8_t> requestBody);
     void processBytes(std::span<const std::uint8_t> bytes);
     void readMore();
     void closeWithCode(std::uint16_t code);

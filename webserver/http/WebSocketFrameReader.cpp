@@ -18,10 +18,23 @@ bool isValidCloseCode(std::uint16_t code) {
     return code >= 1000 && code <= 1014 && code != 1004 && code != 1005 && code != 1006;
 }
 
+// The end of a message in the draft framing.
+constexpr std::uint8_t term = 0xFF;
+
+bool isKnownOpcode(std::uint8_t opcode) {
+    return opcode <= kBinary || (opcode >= kClose && opcode <= kPong);
+}
+
 }  // namespace
 
-WebSocketFrameReader::WebSocketFrameReader(Framing framing, std::size_t maximumMessageLength)
-    : framing_(framing), maximumMessageLength_(maximumMessageLength) {}
+bool WebSocketFrameReader::isStandardFrameStart(std::uint8_t firstByte) {
+    return (firstByte & 0x70) == 0 && isKnownOpcode(firstByte & 0x0F);
+}
+
+WebSocketFrameReader::WebSocketFrameReader(Framing framing, std::size_t maximumMessageLength, FrameCheck isValidFrame)
+    : framing_(framing),
+      maximumMessageLength_(maximumMessageLength),
+      isValidFrame_(isValidFrame ? std::move(isValidFrame) : FrameCheck(&isStandardFrameStart)) {}
 
 void WebSocketFrameReader::fail(std::vector<Event>& events, std::uint16_t code) {
     events.push_back({Event::Kind::Fail, {}, code});
@@ -51,21 +64,21 @@ std::vector<WebSocketFrameReader::Event> WebSocketFrameReader::append(std::span<
 
 bool WebSocketFrameReader::readStandardFrame(std::vector<Event>& events) {
     const std::span<const std::uint8_t> data = std::span(buffer_).subspan(start_);
+    if (data.empty()) return false;
+    if (!frameAccepted_) {
+        if (!isValidFrame_(data[0])) {
+            fail(events, kProtocolError);
+            return false;
+        }
+        frameAccepted_ = true;
+    }
     if (data.size() < 2) return false;
     const bool fin = data[0] & 0x80;
-    const std::uint8_t opcode = data[0] & 0x0F;
-    const bool masked = data[1] & 0x80;
-    if (data[0] & 0x70) {  // no extension was agreed on
-        fail(events, kProtocolError);
-        return false;
-    }
-    const bool control = opcode & 0x8;
-    if ((opcode > kBinary && opcode < kClose) || opcode > kPong) {
-        fail(events, kProtocolError);
-        return false;
-    }
+    const std::uint8_t nextOpCode = data[0] & 0x0F;
+    const bool nextFrameMasked = data[1] & 0x80;
+    const bool control = nextOpCode & 0x8;
     // A client must mask every frame.
-    if (!masked) {
+    if (!nextFrameMasked) {
         fail(events, kProtocolError);
         return false;
     }
@@ -95,24 +108,30 @@ bool WebSocketFrameReader::readStandardFrame(std::vector<Event>& events) {
         fail(events, kMessageTooBig);
         return false;
     }
-    if (opcode == kContinuation && !inMessage_) {
+    if (nextOpCode == kContinuation && !inMessage_) {
         fail(events, kProtocolError);
         return false;
     }
-    if ((opcode == kText || opcode == kBinary) && inMessage_) {
+    if ((nextOpCode == kText || nextOpCode == kBinary) && inMessage_) {
         fail(events, kProtocolError);
         return false;
     }
     headerLength += 4;
     if (data.size() < headerLength + length) return false;
 
-    const std::uint8_t* key = data.data() + headerLength - 4;
+    const std::uint8_t* maskingKey = data.data() + headerLength - 4;
     Bytes payload(data.begin() + static_cast<std::ptrdiff_t>(headerLength),
                   data.begin() + static_cast<std::ptrdiff_t>(headerLength + length));
-    for (std::size_t i = 0; i < payload.size(); ++i) payload[i] ^= key[i % 4];
+    for (std::size_t i = 0; i < payload.size(); ++i) payload[i] ^= maskingKey[i % 4];
     start_ += headerLength + static_cast<std::size_t>(length);
+    frameAccepted_ = false;
 
-    switch (opcode) {
+    if (!isKnownOpcode(nextOpCode)) {
+        // Let through by the check, but nothing this side can read.
+        events.push_back({Event::Kind::Binary, std::move(payload)});
+        return true;
+    }
+    switch (nextOpCode) {
         case kPing:
             events.push_back({Event::Kind::Ping, std::move(payload)});
             return true;
@@ -145,9 +164,9 @@ bool WebSocketFrameReader::readStandardFrame(std::vector<Event>& events) {
         default:
             break;
     }
-    if (opcode != kContinuation) {
+    if (nextOpCode != kContinuation) {
         inMessage_ = true;
-        messageIsText_ = opcode == kText;
+        messageIsText_ = nextOpCode == kText;
         message_.clear();
     }
     message_.insert(message_.end(), payload.begin(), payload.end());
@@ -172,7 +191,7 @@ bool WebSocketFrameReader::readDraftFrame(std::vector<Event>& events) {
         finished_ = true;
         return false;
     }
-    const auto end = std::find(data.begin() + 1, data.end(), std::uint8_t{0xFF});
+    const auto end = std::find(data.begin() + 1, data.end(), term);
     if (end == data.end()) {
         if (data.size() - 1 > maximumMessageLength_) fail(events, kMessageTooBig);
         return false;

@@ -6,6 +6,7 @@
 // fails the stream instead of growing the buffer.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -35,7 +36,15 @@ public:
         std::uint16_t closeCode = 0;
     };
 
-    WebSocketFrameReader(Framing framing, std::size_t maximumMessageLength);
+    // Asked once for the first byte of every frame of the standard framing: whether the frame
+    // may be read at all. A frame refused fails the stream (kProtocolError). A frame accepted
+    // with an opcode the reader does not know comes out as Binary: data it cannot read as text.
+    using FrameCheck = std::function<bool(std::uint8_t firstByte)>;
+    // The check when none is given: no reserved bit set (no extension was agreed on) and an
+    // opcode of the protocol (0, 1, 2, 8, 9, 10). The final-fragment bit is not looked at.
+    static bool isStandardFrameStart(std::uint8_t firstByte);
+
+    WebSocketFrameReader(Framing framing, std::size_t maximumMessageLength, FrameCheck isValidFrame = {});
 
     // Takes the next bytes; answers the events they complete, in order. After a Close or Fail
     // event every further byte is ignored.
@@ -49,8 +58,10 @@ private:
 
     Framing framing_;
     std::size_t maximumMessageLength_;
+    FrameCheck isValidFrame_;
     Bytes buffer_;
     std::size_t start_ = 0;  // first byte of buffer_ not yet consumed
+    bool frameAccepted_ = false;  // the frame at start_ passed the check
     bool finished_ = false;
     // The fragmented message being gathered.
     bool inMessage_ = false;

@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 
 #include <cstdlib>
+#include <mutex>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -23,13 +25,32 @@ protected:
     void didReceiveMessage(const std::string& message) override { sendMessage(message); }
 };
 
+// An echo that takes text frames with the first reserved bit set (as an extension it spoke
+// would) and no pings, and notes every frame start it was asked about.
+class PickyWebSocket : public EchoWebSocket {
+public:
+    static inline std::mutex mutex;  // guards asked: the test reads what the WebSocket's queue wrote
+    static inline std::vector<std::uint8_t> asked;
+
+protected:
+    bool isValidWebSocketFrame(std::uint8_t frame) override {
+        {
+            std::lock_guard lock(mutex);
+            asked.push_back(frame);
+        }
+        if ((frame & 0x0F) == 0x9) return false;
+        return WebSocket::isValidWebSocketFrame(static_cast<std::uint8_t>(frame & ~0x40));
+    }
+};
+
 class WebSocketConnection : public HTTPConnection {
 public:
     bool isPasswordProtected(const std::string& path) override { return path == "/private"; }
     WebSocketPtr webSocketForURI(const std::string& path) override {
-        if (path != "/echo" && path != "/private") return nullptr;
-        auto webSocket = WebSocket::initWithRequest<EchoWebSocket>(*request(), asyncSocket());
-        webSocket->setMaximumMessageLength(kTestMaximumMessage);
+        WebSocketPtr webSocket;
+        if (path == "/echo" || path == "/private") webSocket = WebSocket::initWithRequest<EchoWebSocket>(*request(), asyncSocket());
+        if (path == "/picky") webSocket = WebSocket::initWithRequest<PickyWebSocket>(*request(), asyncSocket());
+        if (webSocket) webSocket->setMaximumMessageLength(kTestMaximumMessage);
         return webSocket;
     }
 };
@@ -166,7 +187,7 @@ TEST(WebSocket, RecognisesUpgradesAndComputesTheHandshakeAnswers) {
         {"12998 5 Y3 1  .P00", 259970620},
         {" 99999999999999999999999 ", 0},  // too long to be a number
     };
-    for (const auto& [key, number] : keys) EXPECT_EQ(WebSocket::keyNumber(key), number) << key;
+    for (const auto& [key, number] : keys) EXPECT_EQ(WebSocket::processKey(key), number) << key;
     const Bytes key3 = ownedBytes("^n:ds[4U");
     const Bytes answer = WebSocket::draft76Answer("4 @1  46546xW%0l 1 5", "12998 5 Y3 1  .P00", key3);
     EXPECT_EQ(std::string(answer.begin(), answer.end()), "8jKS'y:G*Co,Wxa-");
@@ -248,6 +269,22 @@ TEST(WebSocketFrameReader, ReadsFramesAndFailsOnWhatAClientMustNotSend) {
     }
 }
 
+TEST(WebSocketFrameReader, AsksItsCheckOncePerFrameHoweverTheBytesArrive) {
+    std::vector<std::uint8_t> asked;
+    WebSocketFrameReader reader(WebSocketFrameReader::Framing::Standard, 1000, [&](std::uint8_t frame) {
+        asked.push_back(frame);
+        return (frame & 0x0F) != 0x2;  // no binary frames
+    });
+    const std::string stream = clientFrame(1, "ab") + clientFrame(2, "x");
+    std::vector<WebSocketFrameReader::Event> events;
+    for (char c : stream) {
+        const std::uint8_t byte = static_cast<std::uint8_t>(c);
+        for (auto& e : reader.append(std::span(&byte, 1))) events.push_back(std::move(e));
+    }
+    EXPECT_EQ(describe(events), "text:ab|fail 1002|");
+    EXPECT_EQ(asked, (std::vector<std::uint8_t>{0x81, 0x82}));
+}
+
 TEST(WebSocketFrameReader, DraftFramingIsBounded) {
     using Framing = WebSocketFrameReader::Framing;
     const struct {
@@ -320,6 +357,30 @@ TEST(WebSocket, RawClientSeesTheHandshakeAndTheCloseCodes) {
         EXPECT_TRUE(wire.closes());
     }
     EXPECT_TRUE(runUntil([&] { return server.server()->numberOfWebSocketConnections() == 0; }));
+}
+
+TEST(WebSocket, ASubclassDecidesWhichFramesMayBeRead) {
+    TestServer server(webSocketConnectionClass());
+    {
+        std::lock_guard lock(PickyWebSocket::mutex);
+        PickyWebSocket::asked.clear();
+    }
+    Wire wire(server.port());
+    ASSERT_TRUE(wire.send(upgradeRequest("/picky")));
+    ASSERT_TRUE(wire.readUntil("\r\n\r\n"));
+    // A text frame with the first reserved bit: taken and echoed, where the default refuses it.
+    std::string extended = clientFrame(1, "squeezed");
+    extended[0] = static_cast<char>(0xC1);
+    ASSERT_TRUE(wire.send(extended));
+    const auto echo = wire.readFrame();
+    EXPECT_EQ(echo.opcode, 1);
+    EXPECT_EQ(echo.payload, "squeezed");
+    // A ping, refused: the WebSocket closes instead of answering with a pong.
+    ASSERT_TRUE(wire.send(clientFrame(9, "there?")));
+    EXPECT_EQ(wire.readCloseCode(), 1002);
+    EXPECT_TRUE(wire.closes());
+    std::lock_guard lock(PickyWebSocket::mutex);
+    EXPECT_EQ(PickyWebSocket::asked, (std::vector<std::uint8_t>{0xC1, 0x89}));
 }
 
 TEST(WebSocket, UpgradesNeedAPathThatTakesThemAndItsCredentials) {

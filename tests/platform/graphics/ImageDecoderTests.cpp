@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/graphics/ImageDecoder.h"
+#include "platform/graphics/ImageHeader.h"
 #include "tests/support/Python.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -258,6 +259,36 @@ TEST(ImageDecoder, ThePictureLibraryComesInWithTheFirstPictureThatNeedsIt) {
             std::_Exit(pictureLibraryMapped() ? 0 : 5);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+TEST(ImageHeader, TellsTheUprightSizeFromTheStartOfTheFile) {
+    const PixelSize wide{16, 8}, tall{8, 16};
+    const struct {
+        const char* name;
+        std::optional<PixelSize> size;
+    } cases[] = {
+        {"png", wide},          {"jpeg", wide},           {"gif", wide},           {"bmp", wide},
+        {"tiff", wide},         {"ico", wide},            {"cur", wide},           {"png-ico", wide},
+        {"jpeg-3", wide},       {"jpeg-6", tall},         {"jpeg-8", tall},        {"tiff-6", tall},
+        {"blocks.jpeg-5", PixelSize{16, 24}}, {"blocks.tiff-7", PixelSize{16, 24}}, {"blocks.tiff-2", PixelSize{24, 16}},
+    };
+    for (const auto& c : cases) {
+        const Bytes& data = picture(c.name);
+        EXPECT_EQ(ImageHeader::sizeOfData(data.data(), data.size()), c.size) << c.name;
+    }
+    // A start that does not reach the size says nothing.
+    for (const auto& [name, length] : {std::pair{"png", 20}, {"jpeg-6", 40}, {"gif", 8}, {"bmp", 20}, {"tiff", 12}, {"ico", 10}}) {
+        const Bytes& data = picture(name);
+        EXPECT_EQ(ImageHeader::sizeOfData(data.data(), std::size_t(length)), std::nullopt) << name << " cut to " << length;
+    }
+    const Bytes text{'B', 'M', 'W', ' ', 'n', 'o', 't', 'e', 's'};
+    EXPECT_EQ(ImageHeader::sizeOfData(text.data(), text.size()), std::nullopt);
+
+    TemporaryDirectory folder;
+    const std::string path = (folder.path() / "photo.jpg").string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(picture("jpeg-6").data()), picture("jpeg-6").size());
+    EXPECT_EQ(ImageHeader::sizeOfFile(path), tall);
+    EXPECT_EQ(ImageHeader::sizeOfFile((folder.path() / "missing.jpg").string()), std::nullopt);
 }
 
 }  // namespace

@@ -4,33 +4,17 @@
 #include <png.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/graphics/PremultipliedPixel.h"
 
 namespace {
 
 std::shared_ptr<cairo_surface_t> adopt(cairo_surface_t* surface) {
     return std::shared_ptr<cairo_surface_t>(surface, cairo_surface_destroy);
-}
-
-// cairo keeps ARGB32 pixels as native-endian 32-bit words with premultiplied alpha: on a
-// little-endian machine the bytes in memory are B, G, R, A. These two convert one pixel
-// between that and straight R, G, B, A bytes; every conversion of the program goes
-// through them.
-inline RGBA8 fromPremultiplied(std::uint32_t word) {
-    std::uint8_t a = word >> 24;
-    std::uint8_t r = (word >> 16) & 0xff, g = (word >> 8) & 0xff, b = word & 0xff;
-    if (a == 0) return {0, 0, 0, 0};
-    if (a == 255) return {r, g, b, a};
-    auto unmultiply = [a](std::uint8_t c) { return std::uint8_t(std::min(255, (c * 255 + a / 2) / a)); };
-    return {unmultiply(r), unmultiply(g), unmultiply(b), a};
-}
-
-inline std::uint32_t toPremultiplied(const std::uint8_t* rgba) {
-    std::uint32_t a = rgba[3];
-    auto multiply = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-    return (a << 24) | (multiply(rgba[0]) << 16) | (multiply(rgba[1]) << 8) | multiply(rgba[2]);
 }
 
 }  // namespace
@@ -101,26 +85,46 @@ Bitmap Bitmap::copy() const {
 
 namespace {
 
-// An image surface holds at most 32767 pixels a side. Past 2^26 pixels (256 MiB of pixels, twice
-// over while read) a picture is refused before its header, which may lie, costs the memory.
+// An image surface holds at most 32767 pixels a side. Past 2^26 pixels (256 MiB of pixels) a
+// picture is refused before its header, which may lie, costs the memory.
 constexpr png_uint_32 kLongestSide = 32767;
 constexpr std::uint64_t kMostPixels = std::uint64_t(1) << 26;
 
+// Straight into the bitmap's own pixels, in cairo's byte order (B, G, R, A in memory on a
+// little-endian machine), then premultiplied where they lie: no second copy of the picture.
 std::optional<Bitmap> finishRead(png_image& image, std::string* error) {
-    image.format = PNG_FORMAT_RGBA;
+    image.format = std::endian::native == std::endian::little ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
     if (image.width == 0 || image.height == 0 || image.width > kLongestSide || image.height > kLongestSide ||
         std::uint64_t(image.width) * image.height > kMostPixels) {
         png_image_free(&image);
         if (error) *error = "unsupported PNG size";
         return std::nullopt;
     }
-    std::vector<std::uint8_t> buffer(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, buffer.data(), 0, nullptr)) {
+    Bitmap bitmap(int(image.width), int(image.height));
+    cairo_surface_t* surface = bitmap.surface();
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    if (!data) {
+        png_image_free(&image);
+        if (error) *error = "out of memory";
+        return std::nullopt;
+    }
+    if (!png_image_finish_read(&image, nullptr, data, stride, nullptr)) {
         if (error) *error = image.message;
         png_image_free(&image);
         return std::nullopt;
     }
-    return Bitmap::fromRGBA(int(image.width), int(image.height), buffer.data());
+    for (std::uint32_t y = 0; y < image.height; ++y) {
+        unsigned char* row = data + std::ptrdiff_t(y) * stride;
+        for (std::uint32_t x = 0; x < image.width; ++x) {
+            std::uint32_t word;
+            std::memcpy(&word, row + x * 4, 4);
+            word = premultipliedWord(word);
+            std::memcpy(row + x * 4, &word, 4);
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return bitmap;
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include "platform/graphics/ImageDecoder.h"
 
+#include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <memory>
-#include <vector>
+
+#include "platform/graphics/PremultipliedPixel.h"
 
 namespace {
 
@@ -48,7 +50,6 @@ struct ObjectUnref {
     void operator()(gpointer object) const { g_object_unref(object); }
 };
 using LoaderHolder = std::unique_ptr<GdkPixbufLoader, ObjectUnref>;
-using PixbufHolder = std::unique_ptr<GdkPixbuf, ObjectUnref>;
 
 void setError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
@@ -61,7 +62,81 @@ std::string takeMessage(GError*& gerror, const char* otherwise) {
     return text;
 }
 
-std::optional<Bitmap> fromPixbuf(const GdkPixbuf* pixbuf, std::string* error) {
+// The orientation the picture records (EXIF's, 1 to 8); 1 when it records none.
+int orientationOf(GdkPixbuf* pixbuf) {
+    const char* option = gdk_pixbuf_get_option(pixbuf, "orientation");
+    if (!option || option[0] < '1' || option[0] > '8' || option[1]) return 1;
+    return option[0] - '0';
+}
+
+// Where the stored picture's pixel (x, y) lands in the upright one, as pixels from the start of
+// its memory: origin + x * alongRow + y * downColumn. The upright picture of orientations 5 to 8
+// is the stored one turned a quarter, so its width is the stored height.
+struct Placement {
+    std::ptrdiff_t origin, alongRow, downColumn;
+};
+
+Placement placementOf(int orientation, std::ptrdiff_t width, std::ptrdiff_t height, std::ptrdiff_t rowPixels) {
+    switch (orientation) {
+        case 2: return {width - 1, -1, rowPixels};                               // mirrored left to right
+        case 3: return {(height - 1) * rowPixels + width - 1, -1, -rowPixels};   // turned half round
+        case 4: return {(height - 1) * rowPixels, 1, -rowPixels};                // mirrored top to bottom
+        case 5: return {0, rowPixels, 1};                                        // rows become columns
+        case 6: return {height - 1, rowPixels, -1};                              // a quarter clockwise
+        case 7: return {(width - 1) * rowPixels + height - 1, -rowPixels, -1};   // rows become columns, both ways reversed
+        case 8: return {(width - 1) * rowPixels, -rowPixels, 1};                 // a quarter anticlockwise
+        default: return {0, 1, rowPixels};
+    }
+}
+
+// How the loader's pixels are laid out. The TIFF reader hands on the premultiplied alpha it is
+// given (the library's RGBA reading always premultiplies) as though it were straight.
+struct PixbufLayout {
+    int channels;
+    bool premultiplied;
+};
+
+inline std::uint32_t wordOf(const guint8* pixel, PixbufLayout layout) {
+    if (layout.channels == 3) return opaqueWord(pixel);
+    return layout.premultiplied ? fromPremultipliedBytes(pixel) : toPremultiplied(pixel);
+}
+
+// A picture of four channels that stays the way round it is stored, or is only mirrored or
+// turned half round, becomes the bitmap where it lies: its pixels are turned into cairo's
+// in place, the surface is made over them and keeps the pixbuf alive. No copy is made.
+std::optional<Bitmap> bitmapInPlace(GdkPixbuf* pixbuf, int orientation, PixbufLayout layout) {
+    const int width = gdk_pixbuf_get_width(pixbuf), height = gdk_pixbuf_get_height(pixbuf);
+    guint length = 0;
+    guint8* pixels = gdk_pixbuf_get_pixels_with_length(pixbuf, &length);
+    if (!pixels) return std::nullopt;
+    static cairo_user_data_key_t pixbufKey;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, height, width * 4);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(surface, &pixbufKey, pixbuf, g_object_unref) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return std::nullopt;
+    }
+    g_object_ref(pixbuf);  // the surface's, given back when it goes
+    std::uint32_t* words = reinterpret_cast<std::uint32_t*>(pixels);
+    const std::size_t count = std::size_t(width) * height;
+    for (std::size_t i = 0; i < count; ++i) words[i] = wordOf(pixels + i * 4, layout);
+    if (orientation == 2)
+        for (int y = 0; y < height; ++y) std::reverse(words + std::size_t(y) * width, words + std::size_t(y + 1) * width);
+    else if (orientation == 3)
+        std::reverse(words, words + count);
+    else if (orientation == 4)
+        for (int y = 0; y < height / 2; ++y)
+            std::swap_ranges(words + std::size_t(y) * width, words + std::size_t(y + 1) * width, words + std::size_t(height - 1 - y) * width);
+    cairo_surface_mark_dirty(surface);
+    Bitmap bitmap(surface);
+    cairo_surface_destroy(surface);
+    return bitmap;
+}
+
+// The upright bitmap of the loader's picture: each pixel written once, straight to where the
+// orientation puts it, in blocks so that a quarter turn's columns stay within a few pages.
+// The peak is the pixbuf and the bitmap, never a turned copy of either.
+std::optional<Bitmap> uprightBitmap(GdkPixbuf* pixbuf, ImageFormat format, std::string* error) {
     const int width = gdk_pixbuf_get_width(pixbuf), height = gdk_pixbuf_get_height(pixbuf);
     const int channels = gdk_pixbuf_get_n_channels(pixbuf), rowstride = gdk_pixbuf_get_rowstride(pixbuf);
     if (gdk_pixbuf_get_colorspace(pixbuf) != GDK_COLORSPACE_RGB || gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 ||
@@ -69,19 +144,37 @@ std::optional<Bitmap> fromPixbuf(const GdkPixbuf* pixbuf, std::string* error) {
         setError(error, "unsupported picture layout");
         return std::nullopt;
     }
-    const guint8* pixels = gdk_pixbuf_read_pixels(pixbuf);
-    std::vector<std::uint8_t> rgba(std::size_t(width) * height * 4);
-    for (int y = 0; y < height; ++y) {
-        const guint8* source = pixels + std::size_t(y) * rowstride;
-        std::uint8_t* target = rgba.data() + std::size_t(y) * width * 4;
-        for (int x = 0; x < width; ++x, source += channels, target += 4) {
-            target[0] = source[0];
-            target[1] = source[1];
-            target[2] = source[2];
-            target[3] = channels == 4 ? source[3] : 255;
+    const int orientation = orientationOf(pixbuf);
+    const PixbufLayout layout{channels, format == ImageFormat::TIFF};
+    if (channels == 4 && orientation <= 4 && rowstride == cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width))
+        if (auto bitmap = bitmapInPlace(pixbuf, orientation, layout)) return bitmap;
+
+    const bool quarter = orientation >= 5;
+    Bitmap bitmap(quarter ? height : width, quarter ? width : height);
+    cairo_surface_t* surface = bitmap.surface();
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    guint length = 0;
+    const guint8* pixels = gdk_pixbuf_get_pixels_with_length(pixbuf, &length);
+    if (!data || !pixels) {
+        setError(error, "out of memory");
+        return std::nullopt;
+    }
+    const Placement placement = placementOf(orientation, width, height, cairo_image_surface_get_stride(surface) / 4);
+    std::uint32_t* target = reinterpret_cast<std::uint32_t*>(data) + placement.origin;
+    constexpr int block = 64;
+    for (int top = 0; top < height; top += block) {
+        const int bottom = std::min(height, top + block);
+        for (int left = 0; left < width; left += block) {
+            const int right = std::min(width, left + block);
+            for (int y = top; y < bottom; ++y) {
+                const guint8* source = pixels + std::ptrdiff_t(y) * rowstride + std::ptrdiff_t(left) * channels;
+                std::uint32_t* row = target + y * placement.downColumn;
+                for (int x = left; x < right; ++x, source += channels) row[x * placement.alongRow] = wordOf(source, layout);
+            }
         }
     }
-    return Bitmap::fromRGBA(width, height, rgba.data());
+    cairo_surface_mark_dirty(surface);
+    return bitmap;
 }
 
 std::uint32_t littleEndian(const std::uint8_t* at, int bytes) {
@@ -164,22 +257,18 @@ std::optional<Bitmap> ImageDecoder::decode(const std::uint8_t* data, std::size_t
         setError(error, "the picture holds no image");
         return std::nullopt;
     }
-    PixbufHolder upright(gdk_pixbuf_apply_embedded_orientation(pixbuf));
-    if (!upright) {
-        setError(error, "the picture's orientation cannot be applied");
-        return std::nullopt;
-    }
-    return fromPixbuf(upright.get(), error);
+    return uprightBitmap(pixbuf, *format, error);
 }
 
 std::optional<Bitmap> ImageDecoder::readFile(const std::string& path, std::string* error) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file) {
         setError(error, path + ": cannot be opened");
         return std::nullopt;
     }
-    const Bytes data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) {
+    Bytes data(std::size_t(std::max<std::streamoff>(0, file.tellg())));
+    file.seekg(0);
+    if (!file.read(reinterpret_cast<char*>(data.data()), std::streamsize(data.size()))) {
         setError(error, path + ": cannot be read");
         return std::nullopt;
     }

@@ -4,6 +4,9 @@
 // largest picture, uncompressed or PNG) and BMP. The kind is told by the bytes, not by a name or a media type.
 // A picture is given upright: the orientation a JPEG or TIFF records (EXIF) is applied to its
 // pixels. Any bytes may come in: those that do not decode give no bitmap and a reason.
+// A picture is decoded into the bitmap's own pixels and turned in the same pass: the memory a
+// decode takes at its peak is at most twice the bitmap's. PNG is read by libpng; the reader of
+// the other formats (gdk-pixbuf, PixbufLibrary.h) is opened with the first picture that needs it.
 // Safe to call from any thread.
 
 #include <cstdint>

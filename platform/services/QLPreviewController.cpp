@@ -14,6 +14,7 @@
 
 #include "platform/foundation/ErrorLog.h"
 #include "platform/foundation/UTF8.h"
+#include "platform/graphics/ImageDecoder.h"
 #include "platform/net/NSStringEncoding.h"
 #include "platform/services/PDFPagesView.h"
 #include "platform/services/XLSWorkbook.h"
@@ -62,6 +63,15 @@ bool startsWith(const Bytes& bytes, std::string_view prefix) {
            std::equal(prefix.begin(), prefix.end(), bytes.begin(), [](char c, std::uint8_t b) { return std::uint8_t(c) == b; });
 }
 
+// Whether the start of a file is UTF-8 with no NUL (a cut-off last character is forgiven). A
+// picture's start, with its sizes in binary and its coded pixels, does not read so.
+bool readsAsText(const Bytes& head) {
+    if (head.empty() || std::find(head.begin(), head.end(), 0) != head.end()) return false;
+    for (std::size_t cut = 0; cut < 4 && cut < head.size(); ++cut)
+        if (isValidUTF8(head.data(), head.size() - cut)) return true;
+    return false;
+}
+
 // "812 bytes", "4.2 KB", "3.1 MB", "1.2 GB".
 std::string sizeText(std::uintmax_t bytes) {
     char text[64];
@@ -83,19 +93,14 @@ void QLPreviewController::clearPreviewedURLs() { recorded().clear(); }
 QLPreviewController::PreviewKind QLPreviewController::kindOfFile(const std::string& path) {
     const Bytes head = readStart(path, 4096);
     if (startsWith(head, "%PDF-")) return PreviewKind::PDF;
-    if (startsWith(head, "\x89PNG\r\n\x1a\n")) return PreviewKind::Image;
+    if (ImageDecoder::formatOfData(head.data(), head.size()) && !readsAsText(head)) return PreviewKind::Image;
     const std::string extension = lowercased(std::filesystem::path(path).extension().string());
     if (extension == ".html" || extension == ".htm") return PreviewKind::HTML;
     // Whatever its bytes: one that is not a workbook is told so, not shown as text.
     if (extension == ".xls") return PreviewKind::Spreadsheet;
     for (const char* text : kTextExtensions)
         if (extension == std::string(".") + text) return PreviewKind::Text;
-    // Other files count as text when their start is UTF-8 with no NUL (a cut-off last
-    // character is forgiven).
-    if (head.empty() || std::find(head.begin(), head.end(), 0) != head.end()) return PreviewKind::Unsupported;
-    for (std::size_t cut = 0; cut < 4 && cut < head.size(); ++cut)
-        if (isValidUTF8(head.data(), head.size() - cut)) return PreviewKind::Text;
-    return PreviewKind::Unsupported;
+    return readsAsText(head) ? PreviewKind::Text : PreviewKind::Unsupported;
 }
 
 void QLPreviewController::loadView() {

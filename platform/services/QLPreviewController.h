@@ -1,7 +1,7 @@
 #pragma once
 
-// The file previewer, a stand-in drawing what it can itself: PDF pages (poppler), PNG
-// pictures, UTF-8 or Latin-1 text, HTML pages and .xls spreadsheets (the web view, a sheet as
+// The file previewer, a stand-in drawing what it can itself: PDF pages (poppler), pictures
+// (every format ImageDecoder reads, upright), UTF-8 or Latin-1 text, HTML pages and .xls spreadsheets (the web view, a sheet as
 // a table); anything else is a page with the file's name, its size and "No preview
 // available.", and a .xls that cannot be read the same page saying so. Every item that comes
 // on screen is recorded (previewedURLs, and a line on the error stream) so tests can see what
@@ -59,8 +59,9 @@ public:
     PreviewKind previewKind() const { return kind_; }
     UIView* previewView() const { return previewView_.get(); }
 
-    // How a file is previewed: by its first bytes (PDF, PNG), its extension (HTML, .xls, text)
-    // or its bytes being text.
+    // How a file is previewed: by its first bytes (PDF, a picture's), its extension (HTML,
+    // .xls, text) or its bytes being text. Text that merely starts like a picture ("BMW") is
+    // not one.
     static PreviewKind kindOfFile(const std::string& path);
 
     // Every item that came on screen, oldest first (absolute URLs).

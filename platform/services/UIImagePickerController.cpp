@@ -1,12 +1,13 @@
 #include "platform/services/UIImagePickerController.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <fstream>
+#include <filesystem>
 
+#include "platform/foundation/ASCIICase.h"
 #include "platform/foundation/ErrorLog.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSPathUtilities.h"
+#include "platform/graphics/ImageHeader.h"
 #include "platform/net/NSURL.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIImage.h"
@@ -20,26 +21,20 @@ namespace {
 constexpr double kBarHeight = 44;
 const char* const kCellIdentifier = "UIImagePickerFile";
 
-bool hasPNGExtension(const std::string& name) {
-    if (name.size() < 4) return false;
-    std::string extension = name.substr(name.size() - 4);
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return extension == ".png";
+// The names of the pictures ImageDecoder reads: a file named so is listed, whatever it holds
+// (picking one that does not decode gives no image).
+bool hasPictureExtension(const std::string& name) {
+    const std::string extension = lowercased(std::filesystem::path(name).extension().string());
+    for (const char* picture : {".png", ".jpg", ".jpeg", ".gif", ".bmp", ".tif", ".tiff", ".ico", ".cur"})
+        if (extension == picture) return true;
+    return false;
 }
 
-// "4000 × 3000" from the file's header (its first 24 bytes), so that listing a folder of
-// large pictures reads no picture; "" when the header is not a PNG's.
+// "4000 × 3000" from the file's header, so that listing a folder of large pictures decodes no
+// picture; "" when the header does not say.
 std::string pixelSizeOf(const std::string& path) {
-    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    unsigned char header[24] = {};
-    std::ifstream file(path, std::ios::binary);
-    if (!file.read(reinterpret_cast<char*>(header), sizeof header)) return {};
-    if (!std::equal(signature, signature + 8, header) || !std::equal(header + 12, header + 16, "IHDR")) return {};
-    auto number = [&](int at) {
-        return (std::uint32_t(header[at]) << 24) | (std::uint32_t(header[at + 1]) << 16) | (std::uint32_t(header[at + 2]) << 8) |
-               std::uint32_t(header[at + 3]);
-    };
-    return std::to_string(number(16)) + " \u00D7 " + std::to_string(number(20));
+    const std::optional<PixelSize> size = ImageHeader::sizeOfFile(path);
+    return size ? std::to_string(size->width) + " \u00D7 " + std::to_string(size->height) : "";
 }
 
 }  // namespace
@@ -67,7 +62,7 @@ void UIImagePickerController::reloadFiles() {
     if (auto names = NSFileManager::defaultManager().contentsOfDirectoryAtPath(folder)) {
         std::sort(names->begin(), names->end());
         for (const std::string& name : *names)
-            if (hasPNGExtension(name)) files_.push_back(folder + "/" + name);
+            if (hasPictureExtension(name)) files_.push_back(folder + "/" + name);
     }
     if (table_) table_->reloadData();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// The image picker, a stand-in: the photo library and the saved album are the PNG files of
-// the home's Documents folder, listed by name (with their pixel size) for a person to tap;
+// The image picker, a stand-in: the photo library and the saved album are the pictures of
+// the home's Documents folder (files named as one of the formats ImageDecoder reads: PNG,
+// JPEG, GIF, BMP, TIFF, ICO/CUR), listed by name (with their pixel size) for a person to tap;
 // there is no camera. Tapping a file tells the delegate what was picked, Cancel that nothing
 // was; without a delegate the picker closes itself either way.
 //

@@ -74,7 +74,7 @@ UIImagePtr UIImage::imageNamed(const std::string& name) {
     UIImagePtr image;
     if (auto path = findNamed(name, retina, &scale)) {
         std::string error;
-        if (auto bitmap = Bitmap::readPNG(*path, &error)) image = std::make_shared<UIImage>(std::move(*bitmap), scale);
+        if (auto bitmap = ImageDecoder::readFile(*path, &error)) image = std::make_shared<UIImage>(std::move(*bitmap), scale);
         else logLine("Stelvane: unreadable image \"" + name + "\": " + error);
     } else {
         logLine("Stelvane: missing image \"" + name + "\"");

@@ -5,6 +5,7 @@
 
 #include <litehtml/el_text.h>
 
+#include "platform/graphics/ImageDecoder.h"
 #include "platform/net/NSURLProtocol.h"
 #include "platform/web/HTMLCellText.h"
 #include "platform/web/HTMLDefaultStyle.h"
@@ -91,7 +92,7 @@ int HTMLDocument::loadImagesFromURLProtocols() {
         protocol->stopLoading();
         Bitmap picture;
         if (collector->finished && !collector->bytes.empty())
-            picture = Bitmap::decodePNG(collector->bytes.data(), collector->bytes.size()).value_or(Bitmap());
+            picture = ImageDecoder::decode(collector->bytes).value_or(Bitmap());
         setImage(url, std::move(picture));
         ++loaded;
     }

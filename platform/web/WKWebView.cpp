@@ -11,6 +11,7 @@
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/UTF8.h"
+#include "platform/graphics/ImageDecoder.h"
 #include "platform/net/NSHTTPURLResponse.h"
 #include "platform/net/NSStringEncoding.h"
 #include "platform/net/NSURLConnection.h"
@@ -249,7 +250,7 @@ void WKWebView::fetchImages(const std::shared_ptr<Load>& load) {
                 if (!self) return;
                 auto http = std::dynamic_pointer_cast<const NSHTTPURLResponse>(response);
                 const bool usable = !error && !data.empty() && (!http || http->statusCode() < 400);
-                Bitmap image = usable ? Bitmap::decodePNG(data.data(), data.size()).value_or(Bitmap()) : Bitmap();
+                Bitmap image = usable ? ImageDecoder::decode(data).value_or(Bitmap()) : Bitmap();
                 self->imageArrived(load, address, std::move(image));
             });
     }

@@ -7,7 +7,7 @@
 // loop, once the page's images have come: those a registered URL protocol answers, and those
 // over the network when the page itself came from the network (a page from text, a file or
 // a report never reaches the network). Scripts are not run; an <iframe> is a box with its
-// address. Only PNG images are decoded.
+// address. Images are decoded by ImageDecoder: every format it reads.
 //
 // Main thread only.
 

@@ -93,13 +93,13 @@ TEST_F(StartTest, VersionIsPrintedWithoutStarting) {
 }
 
 // What only some screens need is opened when one first does: the program starts without the
-// PDF renderer, the window's display library, the URL library or the service-discovery one,
-// nor the dozens of libraries each brings.
+// PDF renderer, the window's display library, the URL library, the service-discovery one or
+// the reader of pictures other than PNG, nor the dozens of libraries each brings.
 TEST_F(StartTest, LibrariesOnlySomeScreensNeedAreNotLoadedAtStart) {
     const ProgramRun run = start({"--version"}, {"LD_TRACE_LOADED_OBJECTS=1"});
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_NE(run.output.find("libc.so"), std::string::npos) << run.output;
-    for (const char* library : {"libpoppler", "libSDL2", "libcurl", "libdns_sd"})
+    for (const char* library : {"libpoppler", "libSDL2", "libcurl", "libdns_sd", "libgdk_pixbuf"})
         EXPECT_EQ(run.output.find(library), std::string::npos) << library << " is loaded at start";
 }
 

@@ -20,6 +20,7 @@
 #include "platform/ui/UIButton.h"
 #include "tests/forms/FormScreenTesting.h"
 #include "tests/forms/FormTesting.h"
+#include "tests/support/PillowPictures.h"
 
 namespace {
 
@@ -104,6 +105,31 @@ TEST_F(FormImageTest, OnAPhoneThePickerIsPushedAndAChosenPictureIsScaledDown) {
     ASSERT_TRUE(driver->tap("Cancel"));
     EXPECT_FALSE(shownPicker());
     EXPECT_EQ(limited->imageValue(), kept);
+}
+
+// Every format the decoder reads is listed by its name, with its upright size from its header:
+// the photo stored 300x200 with a phone's upright orientation (6) is 200 wide and 300 high, and
+// picked so.
+TEST_F(FormImageTest, ThePickerListsPicturesOfEveryFormatWithTheirUprightSizes) {
+    const std::vector<Bytes> files = picturesByPillow({{"JPEG", 300, 200, "#cc0000", 6}, {"GIF", 40, 30, "#00cc00"},
+                                                       {"BMP", 50, 20, "#0000cc"}, {"TIFF", 60, 10, "#cccc00"}});
+    const char* const names[] = {"Photo.JPG", "anim.gif", "scan.bmp", "page.tiff"};
+    for (std::size_t i = 0; i < files.size(); ++i) write(names[i], std::string(files[i].begin(), files[i].end()));
+    write("notes.txt", "text");
+    auto element = pictureRow("Photo");
+    show(rootOf({sectionOf({element})}), "iphone");
+
+    ASSERT_TRUE(driver->tap("Photo"));
+    UIImagePickerController* picker = shownPicker();
+    ASSERT_TRUE(picker);
+    std::vector<std::string> listed;
+    for (const std::string& path : picker->files()) listed.push_back(path.substr(documents.size() + 1));
+    EXPECT_EQ(listed, (std::vector<std::string>{"Photo.JPG", "anim.gif", "page.tiff", "scan.bmp"}));
+    for (const char* size : {"200 \u00D7 300", "40 \u00D7 30", "50 \u00D7 20", "60 \u00D7 10"}) EXPECT_TRUE(driver->viewWithText(size)) << size;
+    driver->snap("forms-image-picker-formats-iphone.png");
+    ASSERT_TRUE(driver->tap("Photo.JPG"));
+    EXPECT_EQ(pixels(element->imageValue()), CGSizeMake(200, 300));
+    EXPECT_GT(element->imageValue()->bitmap().pixel(100, 150).r, 150);
 }
 
 TEST_F(FormImageTest, OnAPadThePickerOpensInAPopoverFromTheThumbnailAndTheCameraFallsBackToTheLibrary) {

@@ -6,8 +6,10 @@ stelvane=$1 fake_bridge=$2 script=$3 snaps=$4
 work=$(mktemp -d)
 bridge_pid=
 machine_pid=
+site_pid=
 cleanup() {
     if [ -n "$bridge_pid" ]; then kill "$bridge_pid" 2>/dev/null; wait "$bridge_pid" 2>/dev/null; fi
+    if [ -n "$site_pid" ]; then kill "$site_pid" 2>/dev/null; wait "$site_pid" 2>/dev/null; fi
     if [ -n "$machine_pid" ]; then kill "$machine_pid" 2>/dev/null; wait "$machine_pid" 2>/dev/null; fi
     rm -rf "$work"
 }
@@ -42,6 +44,21 @@ if grep -qx '# needs: machine-bridge' "$script"; then
     machine=$(bridge_address "$work/machine.out" "$machine_pid" "run-road: the machine's fake bridge") || exit 1
     sed -i -e "s/\$MACHINE_BRIDGE_PORT/${machine##*:}/g" "$work/road.script"
     export STELVANE_LISTENER_ADDRESS=127.0.0.1
+fi
+
+if grep -qx '# needs: site' "$script"; then
+    # The maker's site is a fake bridge answering with the files of site/: its help pages and
+    # their pictures.
+    "$fake_bridge" --port 0 --site "$(dirname "$script")/site" > "$work/site.out" 2>&1 &
+    site_pid=$!
+    site=$(bridge_address "$work/site.out" "$site_pid" "run-road: the site") || exit 1
+    export STELVANE_SITE=$site
+fi
+
+if grep -qx '# needs: pictures' "$script"; then
+    # The documents folder holds the site's pictures, one of each format.
+    mkdir -p "$work/home/Documents"
+    cp -a "$(dirname "$script")/site/main/pictures/." "$work/home/Documents/" || exit 1
 fi
 
 if grep -qx '# needs: documents' "$script"; then

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <latch>
 #include <map>
+#include <thread>
 
 #include "platform/graphics/ImageDecoder.h"
+#include "platform/graphics/ImageHeader.h"
 #include "tests/support/Python.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -43,6 +47,22 @@ for orientation in (3, 6, 8):
     exif[0x0112] = orientation
     save('jpeg-%d' % orientation, picture, format='JPEG', quality=100, subsampling=0, exif=exif)
 save('tiff-6', picture, format='TIFF', tiffinfo={274: 6})
+half = picture.convert('RGBA')
+half.paste((0, 0, 255, 128), (8, 0, 16, 8))
+save('half.tiff', half, format='TIFF')
+# Six blocks of 8x8 in three columns and two rows, each its own colour, recorded with every
+# orientation; Pillow's own turn of each is what the picture looks like upright.
+from PIL import ImageOps
+blocks = Image.new('RGB', (24, 16))
+for i, colour in enumerate([(255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 0), (255, 0, 255), (0, 255, 255)]):
+    blocks.paste(colour, (i % 3 * 8, i // 3 * 8, i % 3 * 8 + 8, i // 3 * 8 + 8))
+for orientation in range(1, 9):
+    exif = Image.Exif()
+    exif[0x0112] = orientation
+    save('blocks.jpeg-%d' % orientation, blocks, format='JPEG', quality=100, subsampling=0, exif=exif)
+    save('blocks.tiff-%d' % orientation, blocks, format='TIFF', tiffinfo={274: orientation})
+    upright = ImageOps.exif_transpose(Image.open(os.path.join(folder, 'blocks.jpeg-%d' % orientation)))
+    save('blocks.upright-%d' % orientation, upright, format='PNG')
 )",
                                           folder.string()});
         EXPECT_EQ(run.status, 0) << run.errors;
@@ -85,6 +105,7 @@ TEST(ImageDecoder, EveryAcceptedFormatDecodesToItsPixels) {
         {"png", ImageFormat::PNG},   {"bmp", ImageFormat::BMP},   {"ico", ImageFormat::ICO},
         {"cur", ImageFormat::ICO},   {"png-ico", ImageFormat::ICO},
         {"transparent.tiff", ImageFormat::TIFF, clear},
+        {"half.tiff", ImageFormat::TIFF, {0, 0, 255, 128}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,6 +142,28 @@ TEST(ImageDecoder, APictureComesUprightAsItsOrientationSays) {
         EXPECT_EQ(bitmap->height(), c.height);
         EXPECT_TRUE(near(bitmap->pixel(c.red.x, c.red.y), red));
         EXPECT_TRUE(near(bitmap->pixel(c.blue.x, c.blue.y), blue));
+    }
+}
+
+// Stored the same way round in every file, recorded with each of the eight orientations: the
+// decoded picture is the one Pillow turns upright, in both the reader of three channels (JPEG)
+// and that of four (TIFF, the half turns and mirrors made where the pixels lie).
+TEST(ImageDecoder, EveryOrientationTurnsThePictureAsAnIndependentReaderDoes) {
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        const std::string number = std::to_string(orientation);
+        const auto upright = ImageDecoder::decode(picture("blocks.upright-" + number));
+        ASSERT_TRUE(upright);
+        EXPECT_EQ(upright->width(), orientation >= 5 ? 16 : 24);
+        for (const std::string kind : {"jpeg", "tiff"}) {
+            SCOPED_TRACE(kind + " " + number);
+            std::string error;
+            const auto bitmap = ImageDecoder::decode(picture("blocks." + kind + "-" + number), &error);
+            ASSERT_TRUE(bitmap) << error;
+            ASSERT_EQ(bitmap->width(), upright->width());
+            ASSERT_EQ(bitmap->height(), upright->height());
+            for (int y = 4; y < upright->height(); y += 8)
+                for (int x = 4; x < upright->width(); x += 8) EXPECT_TRUE(near(bitmap->pixel(x, y), upright->pixel(x, y))) << x << "," << y;
+        }
     }
 }
 
@@ -179,6 +222,73 @@ TEST(ImageDecoder, AFileIsReadInAnyAcceptedFormat) {
     EXPECT_EQ(bitmap->height(), 16);
     EXPECT_FALSE(ImageDecoder::readFile((folder.path() / "missing.jpg").string(), &error));
     EXPECT_NE(error.find("missing.jpg"), std::string::npos) << error;
+}
+
+bool pictureLibraryMapped() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find("libgdk_pixbuf") != std::string::npos) return true;
+    return false;
+}
+
+// A program that only ever shows PNG pictures (the bundle's) never loads the picture library
+// nor the libraries it brings; the first picture of another format loads it, whichever of the
+// threads decoding at that moment comes first, and every one of them gets its picture.
+TEST(ImageDecoder, ThePictureLibraryComesInWithTheFirstPictureThatNeedsIt) {
+    // In a program of its own: in this one an earlier test may have loaded the library.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const Bytes png = picture("png"), iconOfPNG = picture("png-ico");
+    const std::vector<Bytes> others = {picture("jpeg-6"), picture("gif"), picture("bmp"), picture("tiff")};
+    EXPECT_EXIT(
+        {
+            if (!ImageDecoder::decode(png) || !ImageDecoder::decode(iconOfPNG)) std::_Exit(2);
+            if (pictureLibraryMapped()) std::_Exit(3);
+            constexpr int count = 8;
+            std::latch start(count);
+            std::atomic<int> decoded{0};
+            std::vector<std::thread> threads;
+            for (int i = 0; i < count; ++i)
+                threads.emplace_back([&, i] {
+                    start.arrive_and_wait();
+                    const auto bitmap = ImageDecoder::decode(others[i % others.size()]);
+                    if (bitmap && bitmap->width() * bitmap->height() == 16 * 8) ++decoded;
+                });
+            for (std::thread& thread : threads) thread.join();
+            if (decoded != count) std::_Exit(4);
+            std::_Exit(pictureLibraryMapped() ? 0 : 5);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(ImageHeader, TellsTheUprightSizeFromTheStartOfTheFile) {
+    const PixelSize wide{16, 8}, tall{8, 16};
+    const struct {
+        const char* name;
+        std::optional<PixelSize> size;
+    } cases[] = {
+        {"png", wide},          {"jpeg", wide},           {"gif", wide},           {"bmp", wide},
+        {"tiff", wide},         {"ico", wide},            {"cur", wide},           {"png-ico", wide},
+        {"jpeg-3", wide},       {"jpeg-6", tall},         {"jpeg-8", tall},        {"tiff-6", tall},
+        {"blocks.jpeg-5", PixelSize{16, 24}}, {"blocks.tiff-7", PixelSize{16, 24}}, {"blocks.tiff-2", PixelSize{24, 16}},
+    };
+    for (const auto& c : cases) {
+        const Bytes& data = picture(c.name);
+        EXPECT_EQ(ImageHeader::sizeOfData(data.data(), data.size()), c.size) << c.name;
+    }
+    // A start that does not reach the size says nothing.
+    for (const auto& [name, length] : {std::pair{"png", 20}, {"jpeg-6", 40}, {"gif", 8}, {"bmp", 20}, {"tiff", 12}, {"ico", 10}}) {
+        const Bytes& data = picture(name);
+        EXPECT_EQ(ImageHeader::sizeOfData(data.data(), std::size_t(length)), std::nullopt) << name << " cut to " << length;
+    }
+    const Bytes text{'B', 'M', 'W', ' ', 'n', 'o', 't', 'e', 's'};
+    EXPECT_EQ(ImageHeader::sizeOfData(text.data(), text.size()), std::nullopt);
+
+    TemporaryDirectory folder;
+    const std::string path = (folder.path() / "photo.jpg").string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(picture("jpeg-6").data()), picture("jpeg-6").size());
+    EXPECT_EQ(ImageHeader::sizeOfFile(path), tall);
+    EXPECT_EQ(ImageHeader::sizeOfFile((folder.path() / "missing.jpg").string()), std::nullopt);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "reports/export/ReportSnapshot.h"
 #include "reports/export/XlsExport.h"
 #include "reports/xls/XlsWorkBook.h"
+#include "tests/support/PillowPictures.h"
 #include "tests/support/RunLoopTesting.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "tests/support/ui/UIDriver.h"
@@ -160,11 +161,16 @@ TEST_F(PreviewFixture, TellsKindsByContentAndName) {
     write(path("binary.xls"), std::string("\xD0\xCF\x11\xE0\0\0\x01", 7));
     write(path("words.XLS"), "not a workbook");
     write(path("empty.xyz"), "");
+    const Bytes gif = picturesByPillow({{"GIF", 4, 4, "#ff0000"}}).front();
+    write(path("scan.dat"), std::string(gif.begin(), gif.end()));
+    write(path("cars"), "BMW and others");
     using Kind = QLPreviewController::PreviewKind;
     const std::pair<const char*, Kind> cases[] = {
         {"report.dat", Kind::PDF},  {"picture.bin", Kind::Image}, {"page.HTM", Kind::HTML},          {"notes.sql", Kind::Text},
         {"readme", Kind::Text},     {"binary.xls", Kind::Spreadsheet}, {"words.XLS", Kind::Spreadsheet},
-        {"empty.xyz", Kind::Unsupported}, {"missing.txt", Kind::Text},
+        {"empty.xyz", Kind::Unsupported}, {"missing.txt", Kind::Text}, {"scan.dat", Kind::Image},
+        // Text that starts as a BMP does.
+        {"cars", Kind::Text},
     };
     for (const auto& [name, kind] : cases) EXPECT_EQ(QLPreviewController::kindOfFile(path(name)), kind) << name;
 }
@@ -251,6 +257,41 @@ TEST_F(PreviewFixture, ShowsPicturesTextAndPages) {
     auto* web = dynamic_cast<WKWebView*>(preview->previewView());
     ASSERT_NE(web, nullptr);
     EXPECT_EQ(web->title(), "Local page");
+}
+
+// Each format the decoder reads previews as its picture, upright: the JPEG, stored 200x100
+// with the orientation of a phone held upright (6), is shown 100 wide and 200 high.
+TEST_F(PreviewFixture, APictureOfEachFormatIsShownUpright) {
+    const struct {
+        const char* name;
+        PillowPicture picture;
+        RGBA8 colour;
+    } cases[] = {
+        {"photo.jpg", {"JPEG", 200, 100, "#0066cc", 6}, {0, 102, 204, 255}},
+        {"pic.gif", {"GIF", 200, 100, "#cc6600"}, {204, 102, 0, 255}},
+        {"pic.bmp", {"BMP", 200, 100, "#6600cc"}, {102, 0, 204, 255}},
+        {"pic.tiff", {"TIFF", 200, 100, "#009966"}, {0, 153, 102, 255}},
+        {"pic.ico", {"ICO", 64, 32, "#cc0066"}, {204, 0, 102, 255}},
+    };
+    std::vector<PillowPicture> wanted;
+    for (const auto& c : cases) wanted.push_back(c.picture);
+    const std::vector<Bytes> files = picturesByPillow(wanted);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        write(path(cases[i].name), std::string(files[i].begin(), files[i].end()));
+        show(path(cases[i].name));
+        EXPECT_EQ(preview->previewKind(), QLPreviewController::PreviewKind::Image);
+        auto* shown = dynamic_cast<UIImageView*>(preview->previewView());
+        ASSERT_NE(shown, nullptr);
+        ASSERT_TRUE(shown->image());
+        const bool turned = cases[i].picture.orientation == 6;
+        EXPECT_EQ(shown->image()->size(), CGSizeMake(turned ? cases[i].picture.height : cases[i].picture.width,
+                                                     turned ? cases[i].picture.width : cases[i].picture.height));
+        const RGBA8 middle = driver.pixelAt(512, 384);
+        for (auto [actual, expected] : {std::pair{middle.r, cases[i].colour.r}, {middle.g, cases[i].colour.g}, {middle.b, cases[i].colour.b}})
+            EXPECT_NEAR(actual, expected, 4);
+        if (turned) driver.snap("preview_jpeg_upright.png");
+    }
 }
 
 TEST_F(PreviewFixture, AnythingElseGetsAPageWithItsNameAndSize) {

@@ -8,6 +8,7 @@
 #include "platform/web/HTMLDocument.h"
 #include "platform/web/HTMLTableCell.h"
 #include "tests/platform/web/WebTesting.h"
+#include "tests/support/PillowPictures.h"
 #include "tests/support/ui/UIDriver.h"
 
 namespace {
@@ -144,6 +145,32 @@ TEST(HTMLDocument, TakesImagesOnlyFromRegisteredURLProtocols) {
     EXPECT_EQ(with - without, 60) << "the logo makes room for itself; the missing and broken images take none";
     Bitmap picture = drawn(document, CGRectMake(0, 0, 300, with), {300, with});
     EXPECT_EQ(picture.pixel(20, 30), (RGBA8{200, 30, 30, 255}));
+}
+
+// A report's pictures come through its URL protocols in whatever format they were saved.
+TEST(HTMLDocument, ImagesFromURLProtocolsAreDrawnInEveryFormat) {
+    TestImageProtocol::registerOnce();
+    const std::vector<Bytes> files =
+        picturesByPillow({{"GIF", 30, 20, "#0000cc"}, {"JPEG", 30, 20, "#0000cc"}, {"BMP", 30, 20, "#0000cc"}, {"TIFF", 30, 20, "#0000cc"}});
+    const char* const names[] = {"chart.gif", "chart.jpg", "chart.bmp", "chart.tiff"};
+    std::string body;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        TestImageProtocol::serve(names[i], files[i]);
+        body += std::string("<div><img src='testimage://") + names[i] + "'></div>";
+    }
+    HTMLDocument document("<body style='margin:0;font-size:0;line-height:0'>" + body + "</body>", kBase);
+    const double without = document.layout(300).height;
+    EXPECT_EQ(document.loadImagesFromURLProtocols(), 4);
+    const double height = document.layout(300).height;
+    EXPECT_EQ(height - without, 80) << "each picture makes room for itself";
+    const Bitmap picture = drawn(document, CGRectMake(0, 0, 300, height), {300, height});
+    const std::vector<CGRect> images = document.elementRects("img");
+    ASSERT_EQ(images.size(), 4u);
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        EXPECT_EQ(images[i].size, CGSizeMake(30, 20)) << names[i];
+        const RGBA8 pixel = picture.pixel(int(CGRectGetMidX(images[i])), int(CGRectGetMidY(images[i])));
+        EXPECT_TRUE(pixel.r < 8 && pixel.g < 8 && pixel.b > 196) << names[i];
+    }
 }
 
 TEST(HTMLDocument, DrawsAnInlineFrameAsABoxWithItsAddress) {

@@ -5,6 +5,7 @@
 #include "platform/ui/UIGraphicsPDF.h"
 #include "tests/platform/web/WebTesting.h"
 #include "tests/support/CommandOutput.h"
+#include "tests/support/PillowPictures.h"
 #include "tests/support/RunLoopTesting.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "tests/support/fakebridge/FakeBridge.h"
@@ -243,6 +244,52 @@ TEST(WKWebViewOnScreen, DrawsItsPageOnTheDisplayCycleAndScrolls) {
     driver.settle();
     EXPECT_NE(driver.pixelAt(500, 10), (RGBA8{204, 51, 51, 255})) << "the heading has scrolled away";
     driver.snap("web_view_scrolled.png");
+}
+
+// A page from the network holding one picture of each format the decoder reads: each is drawn
+// where the page puts it, in its own colour.
+TEST(WKWebViewOnScreen, DrawsThePicturesOfEveryFormatThePageHolds) {
+    const struct {
+        const char* format;
+        const char* name;
+        const char* colour;  // web-safe, so that the GIF's palette keeps it
+        RGBA8 drawn;
+    } kinds[] = {
+        {"PNG", "/a.png", "#cc0000", {204, 0, 0, 255}},   {"GIF", "/b.gif", "#009900", {0, 153, 0, 255}},
+        {"BMP", "/c.bmp", "#0000cc", {0, 0, 204, 255}},   {"TIFF", "/d.tiff", "#cccc00", {204, 204, 0, 255}},
+        {"JPEG", "/e.jpg", "#009999", {0, 153, 153, 255}},
+    };
+    std::vector<PillowPicture> wanted;
+    for (const auto& kind : kinds) wanted.push_back({kind.format, 60, 40, kind.colour});
+    const std::vector<Bytes> files = picturesByPillow(wanted);
+    FakeBridge server;
+    std::string images;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        server.serve(kinds[i].name, "", std::string(files[i].begin(), files[i].end()));
+        images += std::string("<p style='margin:8px'><img src='") + kinds[i].name + "'></p>";
+    }
+    server.serve("/pictures.html", "text/html", page("Pictures", images));
+
+    UIDriver driver("ipad");
+    auto controller = std::make_shared<UIViewController>();
+    auto view = std::make_shared<WKWebView>(CGRectMake(0, 0, 1024, 768));
+    controller->setView(view);
+    driver.setRoot(controller);
+    view->loadRequest(NSURLRequest(*NSURL::URLWithString(server.baseURL() + "/pictures.html")));
+    ASSERT_TRUE(runUntil([&] { return !view->isLoading(); }));
+    driver.settle();
+    driver.snap("web_view_pictures.png");
+    const std::vector<CGRect> drawn = view->document()->elementRects("img");
+    ASSERT_EQ(drawn.size(), std::size(kinds));
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        SCOPED_TRACE(kinds[i].format);
+        const CGRect onScreen = view->convertRectToView(drawn[i], nullptr);
+        EXPECT_EQ(onScreen.size.width, 60);
+        EXPECT_EQ(onScreen.size.height, 40);
+        const RGBA8 middle = driver.pixelAt(CGRectGetMidX(onScreen), CGRectGetMidY(onScreen));
+        for (auto [actual, expected] : {std::pair{middle.r, kinds[i].drawn.r}, {middle.g, kinds[i].drawn.g}, {middle.b, kinds[i].drawn.b}})
+            EXPECT_NEAR(actual, expected, 4);
+    }
 }
 
 }  // namespace

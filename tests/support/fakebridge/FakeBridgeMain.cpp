@@ -1,15 +1,21 @@
-// stelvane-fake-bridge [--port P] [--fixtures DIR] [--tls] [--record FILE] [--seed-home DIR]:
+// stelvane-fake-bridge [--port P] [--fixtures DIR] [--tls] [--record FILE] [--seed-home DIR]
+//                      [--site DIR]:
 // the fake bridge on its own, so a person can point the application at it and log on.
 //   --record FILE     appends one JSON line per request to FILE (see FakeBridge.h).
 //   --seed-home DIR   saves this bridge in the application home DIR (127.0.0.1, its port,
 //                     user "admin" with the digest of "secret", its TLS), unless a bridge of
 //                     that address is saved there already; the application started with
 //                     --home DIR then lists it.
+//   --site DIR        also answers GET of each file in DIR and its folders by its path there
+//                     ("/main/Products/Stelvane/QuickStart.aspx"): the maker's site, for a run
+//                     with STELVANE_SITE set to this bridge's address.
 
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <iostream>
 
 #include "foundation/Bridge.h"
@@ -47,13 +53,27 @@ bool seedHome(const std::string& home, const FakeBridge& bridge) {
     return true;
 }
 
+// The site's files, each under its path in the folder; pages as HTML, anything else as bytes
+// (pictures are told by their bytes).
+void serveSite(const std::string& folder, FakeBridge& bridge) {
+    namespace fs = std::filesystem;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream file(entry.path(), std::ios::binary);
+        std::string body((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::string extension = entry.path().extension().string();
+        const bool page = extension == ".html" || extension == ".aspx";
+        bridge.serve("/" + fs::relative(entry.path(), folder).generic_string(), page ? "text/html; charset=utf-8" : "", std::move(body));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     FakeBridge::Options options;
     options.keepAlive = true;
-    std::string seededHome;
+    std::string seededHome, site;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--port" && i + 1 < argc) {
@@ -66,14 +86,17 @@ int main(int argc, char** argv) {
             options.recordFile = argv[++i];
         } else if (argument == "--seed-home" && i + 1 < argc) {
             seededHome = argv[++i];
+        } else if (argument == "--site" && i + 1 < argc) {
+            site = argv[++i];
         } else {
-            std::cerr << "usage: stelvane-fake-bridge [--port P] [--fixtures DIR] [--tls] [--record FILE] [--seed-home DIR]\n";
+            std::cerr << "usage: stelvane-fake-bridge [--port P] [--fixtures DIR] [--tls] [--record FILE] [--seed-home DIR] [--site DIR]\n";
             return 2;
         }
     }
     try {
         FakeBridge bridge(options);
         if (!seededHome.empty() && !seedHome(seededHome, bridge)) return 1;
+        if (!site.empty()) serveSite(site, bridge);
         std::cout << "Fake bridge listening on " << bridge.baseURL() << " (fixtures: " << options.fixturesDirectory << ")"
                   << std::endl;
         bridge.wait();

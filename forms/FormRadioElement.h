@@ -73,6 +73,8 @@ public:
 
 protected:
     void createElements();
+    // Only the items, for a kind that shows them without a list.
+    void storeItems(Array items) { items_ = std::move(items); }
 
 private:
     // The row's shown value, in the look's colours.

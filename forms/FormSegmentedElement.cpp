@@ -1,6 +1,7 @@
 #include "forms/FormSegmentedElement.h"
 
 #include "forms/FormTableViewCell.h"
+#include "foundation/UIImage+Themed.h"
 #include "platform/ui/UISegmentedControl.h"
 
 std::shared_ptr<FormSegmentedElement> FormSegmentedElement::initWithItems(Array items, std::int64_t selected,
@@ -10,15 +11,23 @@ std::shared_ptr<FormSegmentedElement> FormSegmentedElement::initWithItems(Array 
     return element;
 }
 
+std::shared_ptr<FormSegmentedElement> FormSegmentedElement::initWithItems(Array items, std::int64_t selected) {
+    auto element = std::make_shared<FormSegmentedElement>();
+    element->FormRadioElement::initWithItems(std::move(items), selected, std::nullopt, {}, true);
+    return element;
+}
+
 const PropertyTable& FormSegmentedElement::classProperties() {
     static const PropertyTable table = PropertyTable::declare<FormSegmentedElement>(FormRadioElement::classProperties());
     return table;
 }
 
 void FormSegmentedElement::setItems(Array items) {
+    if (items == this->items()) return;
+    for (Value& item : items)
+        if (item.isString() && bundleHasImageNamed(item.asString())) item = Value(UIImage::imageNamed(item.asString()));
     // Only the items: the control shows them, no list opens.
-    FormRadioElement::setItems(std::move(items));
-    setSections(std::nullopt);
+    storeItems(std::move(items));
 }
 
 UITableViewCellPtr FormSegmentedElement::getCellForTableView(UITableView&, FormDialogControllerProtocol& controller) {
@@ -26,9 +35,7 @@ UITableViewCellPtr FormSegmentedElement::getCellForTableView(UITableView&, FormD
     controller_ = controller.weakController();
     cell->setBackgroundView(std::make_shared<UIView>());
     cell->setBackgroundColor(UIColor::clearColor());
-    std::vector<std::string> titles;
-    for (const Value& item : items()) titles.push_back(item.description());
-    auto control = std::make_shared<UISegmentedControl>(std::move(titles));
+    UISegmentedControlPtr control = UISegmentedControl::initWithItems(items());
     std::weak_ptr<Object> weak = weak_from_this();
     control->addTarget([weak](UIControl& sender) {
         if (auto element = std::static_pointer_cast<FormSegmentedElement>(weak.lock()))
@@ -36,6 +43,7 @@ UITableViewCellPtr FormSegmentedElement::getCellForTableView(UITableView&, FormD
     }, UIControlEventValueChanged);
     control->setFrame(cell->contentView()->bounds());
     control->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    control->setSegmentedControlStyle(UISegmentedControlStyle::Bar);
     control->setSelectedSegmentIndex(selected());
     control->setTag(controlTag);
     cell->contentView()->addSubview(control);

@@ -21,7 +21,16 @@ FormSelectItemElement::FormSelectItemElement(std::size_t index, const std::share
 }
 
 const PropertyTable& FormSelectItemElement::classProperties() {
-    static const PropertyTable table = PropertyTable::declare<FormSelectItemElement>(FormLabelElement::classProperties());
+    using E = FormSelectItemElement;
+    static const PropertyTable table =
+        PropertyTable::declare<E>(FormLabelElement::classProperties())
+            .property("checkmarkImage", &E::checkmarkImage, &E::setCheckmarkImage)
+            // Only the picture is kept: reading the name gives nothing.
+            .property("checkmarkImageNamed", [](const E&) { return std::optional<std::string>(); },
+                      [](E& e, std::optional<std::string> name) {
+                          if (name) e.setCheckmarkImageNamed(*name);
+                          else e.setCheckmarkImage(nullptr);
+                      });
     return table;
 }
 

@@ -24,6 +24,7 @@ public:
     void setIndex(std::size_t index) { index_ = index; }
     const UIImagePtr& checkmarkImage() const { return checkmarkImage_; }
     void setCheckmarkImage(UIImagePtr image) { checkmarkImage_ = std::move(image); }
+    // Loads the named picture as the check image (the name itself is not kept).
     void setCheckmarkImageNamed(const std::string& name);
 
     std::shared_ptr<UITableViewCell> getCellForTableView(UITableView& tableView, FormDialogControllerProtocol& controller) override;

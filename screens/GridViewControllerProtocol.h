@@ -2,9 +2,10 @@
 
 // What a data controller may ask of the grid screen that shows its rows, beyond what every
 // screen offers it (DataControllerHost): the selection and the page size, a node for a child,
-// redrawing after a load, loading a page again, the grid's own form and row detail, its menus
-// and search bar, the other row view, a child screen of any id, and a further level of a file
-// browser. The grid screen adopts it.
+// redrawing after a load, the grid's own form and row detail, a menu from a toolbar button, its
+// search bar, the other row view, a child screen of any id, and a further level of a file
+// browser. The grid screen adopts it, and with it the roles of its pager (PagingProtocol) and
+// of its add/edit/delete menu (AddEditDeleteProtocol).
 
 #include <cstdint>
 #include <functional>
@@ -41,10 +42,6 @@ public:
     virtual void afterLoad() = 0;
     // Redraws the rows as they are.
     virtual void refreshGrid() = 0;
-    // Loads the page ("First", "Next", "Previous" or "Laset") with the data controller's
-    // filters and sorts, clearing the selection; nothing when a one-page table would only load
-    // again unchanged.
-    virtual void navigatePage(const std::string& paging) = 0;
     // Replaces the row view with one of that class, keeping the selected row.
     virtual void changeRowViewController(const Class<RowViewContoller>& rowView) = 0;
     // The widths by column Name the row view laid the columns out with; std::nullopt when it
@@ -60,8 +57,6 @@ public:
     // A menu of the entries in a popup from the toolbar button of that id.
     virtual void showMenuPopup(std::vector<std::shared_ptr<MenuItem>> items, std::int64_t buttonId,
                                bool closesOnChoice = false) = 0;
-    virtual void showPagerPopup() = 0;
-    virtual void showAddEditDeletePopup() = 0;
     virtual void showHideSearchBar() = 0;
     // Opens that screen as this one's child through the segue.
     virtual void showScreen(const std::string& screenId, const std::string& segue) = 0;

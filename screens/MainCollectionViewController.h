@@ -17,13 +17,17 @@
 #include "bridge/ResponseColumn.h"
 #include "bridge/ResponseRow.h"
 #include "foundation/Theme.h"
+#include "screens/AddEditDeleteProtocol.h"
 #include "screens/CollectionViewController.h"
 #include "screens/MenuItem.h"
+#include "screens/PagingProtocol.h"
 
 class MainCollectionViewController;
 using MainCollectionViewControllerPtr = std::shared_ptr<MainCollectionViewController>;
 
 class MainCollectionViewController : public CollectionViewController,
+                                     public PagingProtocol,
+                                     public AddEditDeleteProtocol,
                                      public HorizontalPickerViewDataSource,
                                      public HorizontalPickerViewDelegate,
                                      public ThemedSearchBarScreen {
@@ -74,8 +78,7 @@ public:
     void navigatePage(const std::string& paging) override;
     void showPagerPopup() override;
     void showAddEditDeletePopup() override;
-    // 1 add, 2 edit, 3 delete, after closing the menu.
-    void AddEditDeleteAction(std::int64_t type);
+    void AddEditDeleteAction(std::int64_t type) override;
     // A menu of the entries in a popup from the toolbar button; a menu without entries is
     // not shown. With closesOnChoice, choosing an entry closes the popup after its handler ran
     // (a handler that opens a popup of its own closes this one itself).

@@ -8,6 +8,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "screens/DataControllerHost.h"
 #include "screens/GridViewControllerProtocol.h"
+#include "screens/PagingProtocol.h"
 #include "screens/ScreenConstants.h"
 
 namespace {
@@ -139,7 +140,7 @@ void QueryConditionDataController::searchTouched(const Value&) {
     auto source = viewController();
     // The grid whose query this list edits, which opened it.
     BaseDataControllerPtr edited = opener();
-    auto openerGrid = edited ? edited->mainGridViewController() : nullptr;
+    auto openerGrid = edited ? std::dynamic_pointer_cast<PagingProtocol>(edited->viewController()) : nullptr;
     auto openerScreen = edited ? edited->host() : nullptr;
     if (!openerGrid || !openerScreen || !source) return;
     edited->setQueryChanged(true);

@@ -18,6 +18,7 @@
 #include "screens/LocalFileBroswerDataController.h"
 #include "screens/ModelColumnsRowViewController.h"
 #include "screens/QueryResultDataController.h"
+#include "screens/QueryResultViewController.h"
 #include "screens/RemoteFileBrowserDataController.h"
 #include "screens/ScreenConstants.h"
 #include "screens/SortDataController.h"
@@ -40,6 +41,7 @@ void registerScreenClasses() {
     registerClass(Class<Object>::of<SortRowViewController>("SortRowViewController"));
     registerClass(Class<Object>::of<MainCollectionViewController>("MainCollectionViewController"));
     registerClass(Class<Object>::of<ListSelectViewController>("ListSelectViewController"));
+    registerClass(Class<Object>::of<QueryResultViewController>("QueryResultViewController"));
     registerClass(Class<Object>::of<FileBrowserDataController>("FileBrowserDataController"));
     registerClass(Class<Object>::of<LocalFileBroswerDataController>("LocalFileBroswerDataController"));
     registerClass(Class<Object>::of<RemoteFileBrowserDataController>("RemoteFileBrowserDataController"));

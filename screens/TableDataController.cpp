@@ -12,10 +12,12 @@
 #include "platform/foundation/StringFormat.h"
 #include "platform/store/NSManagedObject.h"
 #include "platform/ui/UIViewController.h"
+#include "screens/AddEditDeleteProtocol.h"
 #include "screens/BridgeScreenData.h"
 #include "screens/DataControllerHost.h"
 #include "screens/GridViewControllerProtocol.h"
 #include "screens/MenuItem.h"
+#include "screens/PagingProtocol.h"
 #include "screens/ScreenConstants.h"
 #include "screens/SegueRequest.h"
 #include "screens/TableCsvText.h"
@@ -437,11 +439,11 @@ void TableDataController::searchTouched(const Value& sender) {
     if (!controller || !grid) return;
     auto button = sender.asObjectOf<ImageButton>();
     if (button && button->button() && controller->isButtonInTopBar(*button->button())) grid->showHideSearchBar();
-    else grid->showPagerPopup();
+    else if (auto pager = std::dynamic_pointer_cast<PagingProtocol>(viewController())) pager->showPagerPopup();
 }
 
 void TableDataController::addeditdeleteTouched(const Value&) {
-    if (auto grid = mainGridViewController()) grid->showAddEditDeletePopup();
+    if (auto editor = std::dynamic_pointer_cast<AddEditDeleteProtocol>(viewController())) editor->showAddEditDeletePopup();
 }
 
 void TableDataController::columnsTouched(const Value&) {

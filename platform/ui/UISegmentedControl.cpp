@@ -8,9 +8,20 @@
 
 UISegmentedControl::UISegmentedControl(std::vector<std::string> items) : UIControl(CGRectZero) {
     setOpaque(false);
-    for (auto& title : items) segments_.push_back({std::move(title), true, 0, nullptr});
+    for (auto& title : items) segments_.push_back({std::move(title), nullptr, true, 0, nullptr});
     refreshLabels();
     setFrame({CGPointZero, sizeThatFits(CGSizeZero)});
+}
+
+UISegmentedControlPtr UISegmentedControl::initWithItems(const Array& items) {
+    auto control = std::make_shared<UISegmentedControl>();
+    for (const Value& item : items) {
+        if (auto image = item.asObjectOf<UIImage>()) control->segments_.push_back({std::nullopt, image, true, 0, nullptr});
+        else control->segments_.push_back({item.isString() ? item.asString() : item.description(), nullptr, true, 0, nullptr});
+    }
+    control->refreshLabels();
+    control->setFrame({CGPointZero, control->sizeThatFits(CGSizeZero)});
+    return control;
 }
 
 void UISegmentedControl::refreshLabels() {
@@ -21,17 +32,27 @@ void UISegmentedControl::refreshLabels() {
             s.label->setFont(UIFont::systemFontOfSize(13));
             addSubview(s.label);
         }
-        s.label->setText(s.title);
+        // A picture segment draws its picture instead.
+        s.label->setText(s.title.value_or(std::string()));
+        s.label->setHidden(!s.title);
     }
     setNeedsLayout();
     setNeedsDisplay();
 }
 
-void UISegmentedControl::insertSegmentWithTitle(const std::string& title, std::int64_t segment, bool) {
-    std::int64_t at = std::clamp<std::int64_t>(segment, 0, numberOfSegments());
-    segments_.insert(segments_.begin() + at, Segment{title, true, 0, nullptr});
+void UISegmentedControl::insertSegment(Segment segment, std::int64_t at) {
+    at = std::clamp<std::int64_t>(at, 0, numberOfSegments());
+    segments_.insert(segments_.begin() + at, std::move(segment));
     if (selected_ != UISegmentedControlNoSegment && selected_ >= at) ++selected_;
     refreshLabels();
+}
+
+void UISegmentedControl::insertSegmentWithTitle(const std::string& title, std::int64_t segment, bool) {
+    insertSegment({title, nullptr, true, 0, nullptr}, segment);
+}
+
+void UISegmentedControl::insertSegmentWithImage(const UIImagePtr& image, std::int64_t segment, bool) {
+    insertSegment({std::nullopt, image, true, 0, nullptr}, segment);
 }
 
 void UISegmentedControl::removeSegmentAtIndex(std::int64_t segment, bool) {
@@ -54,12 +75,25 @@ void UISegmentedControl::removeAllSegments() {
 void UISegmentedControl::setTitle(const std::string& title, std::int64_t segment) {
     if (segment < 0 || segment >= numberOfSegments()) return;
     segments_[std::size_t(segment)].title = title;
+    segments_[std::size_t(segment)].image = nullptr;
     refreshLabels();
 }
 
 std::optional<std::string> UISegmentedControl::titleForSegmentAtIndex(std::int64_t segment) const {
     if (segment < 0 || segment >= numberOfSegments()) return std::nullopt;
     return segments_[std::size_t(segment)].title;
+}
+
+void UISegmentedControl::setImage(const UIImagePtr& image, std::int64_t segment) {
+    if (segment < 0 || segment >= numberOfSegments()) return;
+    segments_[std::size_t(segment)].image = image;
+    segments_[std::size_t(segment)].title = std::nullopt;
+    refreshLabels();
+}
+
+UIImagePtr UISegmentedControl::imageForSegmentAtIndex(std::int64_t segment) const {
+    if (segment < 0 || segment >= numberOfSegments()) return nullptr;
+    return segments_[std::size_t(segment)].image;
 }
 
 void UISegmentedControl::setEnabled(bool enabled, std::int64_t segment) {
@@ -116,8 +150,17 @@ std::int64_t UISegmentedControl::segmentAtPoint(CGPoint point) const {
 CGSize UISegmentedControl::sizeThatFits(CGSize) const {
     double widest = 0;
     UIFont font = UIFont::systemFontOfSize(13);
-    for (const auto& s : segments_) widest = std::max(widest, font.sizeOfString(s.title).width + 20);
+    for (const auto& s : segments_) {
+        const double content = s.image ? s.image->size().width : s.title ? font.sizeOfString(*s.title).width : 0;
+        widest = std::max(widest, content + 20);
+    }
     return {std::max(widest * double(segments_.size()), 10.0), 29};
+}
+
+UIColor UISegmentedControl::contentColor(std::int64_t segment) {
+    const Segment& s = segments_[std::size_t(segment)];
+    if (!isEnabled() || !s.enabled) return UIColor::colorWithWhite(0.75, 1);
+    return segment == selected_ || segment == flashed_ ? UIColor::whiteColor() : tintColor();
 }
 
 void UISegmentedControl::layoutSubviews() {
@@ -125,11 +168,18 @@ void UISegmentedControl::layoutSubviews() {
         const Segment& s = segments_[std::size_t(i)];
         if (!s.label) continue;
         s.label->setFrame(CGRectInset(rectForSegmentAtIndex(i), 4, 0));
-        bool on = i == selected_ || i == flashed_;
-        UIColor tint = tintColor();
-        if (!isEnabled() || !s.enabled) s.label->setTextColor(UIColor::colorWithWhite(0.75, 1));
-        else s.label->setTextColor(on ? UIColor::whiteColor() : tint);
+        s.label->setTextColor(contentColor(i));
     }
+}
+
+CGRect UISegmentedControl::imageRectForSegment(std::int64_t segment) const {
+    const UIImagePtr& image = segments_[std::size_t(segment)].image;
+    const CGRect room = CGRectInset(rectForSegmentAtIndex(segment), 4, 3);
+    CGSize size = image->size();
+    if (size.width <= 0 || size.height <= 0 || room.size.width <= 0 || room.size.height <= 0) return CGRectZero;
+    const double shrink = std::min({1.0, room.size.width / size.width, room.size.height / size.height});
+    size = {size.width * shrink, size.height * shrink};
+    return CGRectMake(CGRectGetMidX(room) - size.width / 2, CGRectGetMidY(room) - size.height / 2, size.width, size.height);
 }
 
 void UISegmentedControl::tintColorDidChange() {
@@ -153,6 +203,7 @@ void UISegmentedControl::drawRect(CGRect) {
         c->restoreGState();
     }
     c->setStrokeColor(tint);
+    c->setFillColor(tint);  // the lines between segments
     c->setLineWidth(1);
     c->beginPath();
     c->addRoundedRect(b, 4);
@@ -160,6 +211,14 @@ void UISegmentedControl::drawRect(CGRect) {
     for (std::int64_t i = 1; i < numberOfSegments(); ++i) {
         double x = rectForSegmentAtIndex(i).origin.x;
         c->fillRect(CGRectMake(x - 0.5, 0, 1, bounds().size.height));
+    }
+    for (std::int64_t i = 0; i < numberOfSegments(); ++i) {
+        const UIImagePtr& image = segments_[std::size_t(i)].image;
+        if (!image) continue;
+        const CGRect at = imageRectForSegment(i);
+        // As the platform does, a segment draws its picture as a template unless told otherwise.
+        if (image->renderingMode() == UIImageRenderingMode::AlwaysOriginal) image->drawInRect(*c, at);
+        else image->imageWithRenderingMode(UIImageRenderingMode::AlwaysTemplate)->drawInRect(*c, at, contentColor(i).cgColor());
     }
 }
 

@@ -1,22 +1,35 @@
 #pragma once
 
-// A row of segments, each a title; a tap on an enabled segment selects it (a momentary
-// control only flashes it) and sends the value-changed action. Segments are equally wide
-// unless given a width; each can be enabled or disabled on its own.
+// A row of segments, each a title or a picture; a tap on an enabled segment selects it (a
+// momentary control only flashes it) and sends the value-changed action. Segments are equally
+// wide unless given a width; each can be enabled or disabled on its own. A picture is drawn in
+// the colour of a title in its place (white on the selected segment) unless it asks to be
+// drawn as it is (UIImageRenderingMode::AlwaysOriginal).
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Value.h"
 #include "platform/ui/UIControl.h"
+#include "platform/ui/UIImage.h"
 #include "platform/ui/UILabel.h"
 
 inline constexpr std::int64_t UISegmentedControlNoSegment = -1;
 
+// The platform's values. The style is kept as set: every style draws the same flat control.
+enum class UISegmentedControlStyle : std::int64_t { Plain = 0, Bordered = 1, Bar = 2, Bezeled = 3 };
+
+class UISegmentedControl;
+using UISegmentedControlPtr = std::shared_ptr<UISegmentedControl>;
+
 class UISegmentedControl : public UIControl {
 public:
     explicit UISegmentedControl(std::vector<std::string> items = {});
+    // initWithItems: a segment per item, a picture for a UIImage, a title for a string, the
+    // description of anything else.
+    static UISegmentedControlPtr initWithItems(const Array& items);
 
     std::string className() const override { return "UISegmentedControl"; }
 
@@ -25,8 +38,14 @@ public:
     void insertSegmentWithTitle(const std::string& title, std::int64_t segment, bool animated = false);
     void removeSegmentAtIndex(std::int64_t segment, bool animated = false);
     void removeAllSegments();
+    void insertSegmentWithImage(const UIImagePtr& image, std::int64_t segment, bool animated = false);
+    // A segment shows a title or a picture: setting one takes the other away.
     void setTitle(const std::string& title, std::int64_t segment);
     std::optional<std::string> titleForSegmentAtIndex(std::int64_t segment) const;
+    void setImage(const UIImagePtr& image, std::int64_t segment);
+    UIImagePtr imageForSegmentAtIndex(std::int64_t segment) const;
+    UISegmentedControlStyle segmentedControlStyle() const { return style_; }
+    void setSegmentedControlStyle(UISegmentedControlStyle style) { style_ = style; }
     using UIControl::setEnabled;
     void setEnabled(bool enabled, std::int64_t segment);
     bool isEnabledForSegmentAtIndex(std::int64_t segment) const;
@@ -55,16 +74,23 @@ protected:
 
 private:
     struct Segment {
-        std::string title;
+        std::optional<std::string> title;
+        UIImagePtr image;
         bool enabled = true;
         double width = 0;
         std::shared_ptr<UILabel> label;
     };
     void refreshLabels();
+    void insertSegment(Segment segment, std::int64_t at);
+    // Where the segment's picture goes: its size in points, shrunk to fit, centred.
+    CGRect imageRectForSegment(std::int64_t segment) const;
+    // The colour of the segment's title or template picture.
+    UIColor contentColor(std::int64_t segment);
 
     std::vector<Segment> segments_;
     std::int64_t selected_ = UISegmentedControlNoSegment;
     std::int64_t flashed_ = UISegmentedControlNoSegment;
     bool momentary_ = false;
+    UISegmentedControlStyle style_ = UISegmentedControlStyle::Plain;
     CGPoint lastTouch_;
 };

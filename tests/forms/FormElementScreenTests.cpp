@@ -429,7 +429,7 @@ TEST_F(FormScreenTest, TheMultiLineEditorOpensByDeviceAndGivesTheTextBack) {
 // Every kind in one form, drawn on both devices for people to look at.
 FormRootElementPtr everyKind() {
     auto radio = FormRadioElement::initWithItems({Value("MySQL"), Value("Oracle")}, 1, "Server type");
-    auto segmented = FormSegmentedElement::initWithItems({Value("Tiles"), Value("Grid"), Value("List")}, 0);
+    auto segmented = FormSegmentedElement::initWithItems({Value("Tiles"), Value("Grid"), Value("List")}, 0, "View");
     auto decimal = std::make_shared<FormDecimalElement>("Port", Value(3306.0));
     auto price = std::make_shared<FormDecimalElement>("Time-out", Value(12.5));
     price->setFractionDigits(2);

@@ -1,5 +1,5 @@
 // The simple kinds' rows on screen: switches, buttons, labels' accessories, text blocks,
-// badges, select sections, sliders and the loading overlay.
+// badges, select sections, segmented choices, sliders and the loading overlay.
 
 #include <gtest/gtest.h>
 
@@ -16,10 +16,14 @@
 #include "forms/FormFloatTableViewCell.h"
 #include "forms/FormLabelElement.h"
 #include "forms/FormLoadingElement.h"
+#include "forms/FormSegmentedElement.h"
+#include "forms/FormSelectItemElement.h"
 #include "forms/FormSelectSection.h"
 #include "forms/FormTextElement.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/NSException.h"
+#include "platform/ui/UIImageView.h"
+#include "platform/ui/UISegmentedControl.h"
 #include "platform/ui/UISwitch.h"
 #include "tests/forms/FormScreenTesting.h"
 #include "tests/forms/FormTesting.h"
@@ -149,6 +153,24 @@ TEST_F(FormScreenTest, SelectSectionsChooseOneOrSeveral) {
     EXPECT_EQ(data["one"], Value(Array{}));
 }
 
+// A row given a check picture (by its name, as a description gives it) shows the picture
+// where the checkmark would be; the name is not kept.
+TEST_F(FormScreenTest, ASelectRowWithACheckPictureShowsItForTheCheckmark) {
+    auto section = FormSelectSection::initWithItems({Value("a"), Value("b")}, std::uint64_t(0), "One");
+    auto pictured = std::dynamic_pointer_cast<FormSelectItemElement>(section->elements().at(0));
+    ASSERT_TRUE(pictured);
+    pictured->setValueForKey("checkmarkImageNamed", Value("add"));
+    ASSERT_TRUE(pictured->checkmarkImage());
+    EXPECT_EQ(pictured->checkmarkImage()->name(), "add");
+    EXPECT_TRUE(pictured->valueForKey("checkmarkImageNamed").isNil());
+    show(rootOf({section}));
+    UITableViewCellPtr cell = cellOf(*pictured);
+    EXPECT_EQ(cell->accessoryType(), UITableViewCellAccessoryType::None);
+    auto check = std::dynamic_pointer_cast<UIImageView>(cell->accessoryView());
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->image(), pictured->checkmarkImage());
+}
+
 TEST(FormDynamicSections, TheLoadingRowGivesWayToTheBoundRowsOrTheEmptyMessage) {
     auto section = std::make_shared<FormDynamicDataSection>();
     section->setBind("iterate:rows");
@@ -206,6 +228,74 @@ TEST(FormDynamicSections, OnlyDataThatDoesNotAnswerThePathCountsAsNoCollection) 
             EXPECT_NO_THROW(section->bindToObject(data));
             EXPECT_TRUE(section->elements().empty()) << "no collection, no empty row";
         }
+    }
+}
+
+// How the picture's place in the window matches the picture, point by point: of the points
+// the picture covers, the share drawn in the ink; of those it leaves empty, the share not.
+struct PictureMatch {
+    int covered = 0, inked = 0, empty = 0, clear = 0;
+    double inkedShare() const { return covered ? double(inked) / covered : 0; }
+    double clearShare() const { return empty ? double(clear) / empty : 0; }
+};
+
+PictureMatch matchPicture(const Bitmap& window, double windowScale, const UIImage& image, CGRect at, RGBA8 ink) {
+    auto near = [](RGBA8 a, RGBA8 b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 60; };
+    PictureMatch match;
+    for (double y = 0.5; y < at.size.height; y += 1) {
+        for (double x = 0.5; x < at.size.width; x += 1) {
+            const std::uint8_t alpha =
+                image.bitmap().pixel(int(x / at.size.width * image.bitmap().width()), int(y / at.size.height * image.bitmap().height())).a;
+            if (alpha > 20 && alpha < 240) continue;  // the glyph's soft edge
+            const bool drawn = near(window.pixel(int((at.origin.x + x) * windowScale), int((at.origin.y + y) * windowScale)), ink);
+            if (alpha >= 240) {
+                ++match.covered;
+                match.inked += drawn;
+            } else {
+                ++match.empty;
+                match.clear += !drawn;
+            }
+        }
+    }
+    return match;
+}
+
+// An item naming a picture of the bundle shows that picture in its segment; other items keep
+// their text and no picture is looked for under their names. The control has the bar style.
+TEST_F(FormScreenTest, ASegmentedChoiceShowsThePictureAnItemNames) {
+    for (const std::string device : {"ipad", "iphone"}) {
+        SCOPED_TRACE(device);
+        auto segmented = FormSegmentedElement::initWithItems({Value("add"), Value("Grid"), Value("No such picture")}, 1, "View");
+        show(rootOf({sectionOf({segmented}, "Choices")}), device);
+        driver->snap("forms-segmented-picture-" + device + ".png");
+        auto control = dynamic_cast<UISegmentedControl*>(cellOf(*segmented)->contentView()->viewWithTag(FormSegmentedElement::controlTag));
+        ASSERT_NE(control, nullptr);
+        UIImagePtr picture = control->imageForSegmentAtIndex(0);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->name(), "add");
+        EXPECT_EQ(segmented->items()[0].asObjectOf<UIImage>(), picture);
+        EXPECT_EQ(control->titleForSegmentAtIndex(1), "Grid");
+        EXPECT_EQ(control->titleForSegmentAtIndex(2), "No such picture");
+        EXPECT_EQ(control->selectedSegmentIndex(), 1);
+        EXPECT_EQ(control->segmentedControlStyle(), UISegmentedControlStyle::Bar);
+        const std::vector<std::string> missing = UIImage::missingImageNames();
+        EXPECT_EQ(std::count(missing.begin(), missing.end(), "Grid"), 0);
+
+        // The picture, centred in the first segment, is drawn point for point in the tint.
+        const Bitmap window = driver->render();
+        const double scale = window.width() / driver->window().bounds().size.width;
+        const CGRect segment = control->convertRectToView(control->rectForSegmentAtIndex(0), nullptr);
+        const CGSize size = picture->size();
+        ASSERT_LE(size.height, segment.size.height - 6);
+        const CGRect at = CGRectMake(CGRectGetMidX(segment) - size.width / 2, CGRectGetMidY(segment) - size.height / 2, size.width,
+                                     size.height);
+        double red = 0, green = 0, blue = 0, alpha = 0;
+        control->tintColor().getRed(&red, &green, &blue, &alpha);
+        const RGBA8 tint{std::uint8_t(red * 255 + 0.5), std::uint8_t(green * 255 + 0.5), std::uint8_t(blue * 255 + 0.5), 255};
+        const PictureMatch match = matchPicture(window, scale, *picture, at, tint);
+        EXPECT_GT(match.covered, 40);
+        EXPECT_GT(match.inkedShare(), 0.9);
+        EXPECT_GT(match.clearShare(), 0.9);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "forms/FormRadioElement.h"
 #include "forms/FormRootElement.h"
 #include "forms/FormSection.h"
+#include "forms/FormSegmentedElement.h"
 #include "forms/NSMutableArray+ArrayExtensions.h"
 #include "tests/forms/FormTesting.h"
 
@@ -280,6 +281,7 @@ TEST(RadioElement, TheUnchosenInitialisersKeepTheirImagesValuesAndTitle) {
         {"dictionary", FormRadioElement::initWithDict(dict, 1, "View"), {}, Array{Value("t"), Value("g")}, "View"},
         {"dictionary and images", FormRadioElement::initWithDict(dict, 1, "View", images), images,
          Array{Value("t"), Value("g")}, "View"},
+        {"segmented", FormSegmentedElement::initWithItems(items, 1), {}, std::nullopt, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -18,7 +18,7 @@ MatrixResponsePtr answerOf(std::initializer_list<int> rowCounts) {
     for (const int count : rowCounts) {
         auto table = std::make_shared<ResponseTable>();
         table->Name = "T" + std::to_string(++number);
-        table->Columns.push_back(responseColumn("Name", "Name", 0, 1));
+        table->Columns.push_back(responseColumn("Name", "Name", 20, 1));
         for (int i = 0; i < count; ++i) {
             auto row = std::make_shared<ResponseRow>();
             row->Columns.push_back(ResponseRowColumn{.Column = 1, .Value = Value("row " + std::to_string(i))});
@@ -63,6 +63,10 @@ protected:
     // answer as its own and another as its extra data.
     MainCollectionViewControllerPtr showResult(UIDriver& driver, const std::string& parentId, MatrixResponsePtr own,
                                                MatrixResponsePtr extra) {
+        ParentPtr node = resultNode(parentId, std::move(own), std::move(extra));
+        return showMain(driver, delegate()->GetScreen(SCREEN_QUERY_RESULT, node), node);
+    }
+    ParentPtr resultNode(const std::string& parentId, MatrixResponsePtr own, MatrixResponsePtr extra) {
         auto under = std::make_shared<TableDataController>();
         under->setResponse(std::move(own));
         under->setExtraData(extra ? Value(extra) : Value());
@@ -71,12 +75,15 @@ protected:
         auto node = std::make_shared<Parent>();
         node->setScreen(parentScreen);
         node->setDataController(under);
+        // The node holds neither: the fixture keeps them, as the screen under it would.
         underData = under;
-        return showMain(driver, delegate()->GetScreen(SCREEN_QUERY_RESULT, node), node);
+        underScreen = parentScreen;
+        return node;
     }
 
     std::vector<std::pair<std::string, std::int64_t>> chosen;
     TableDataControllerPtr underData;
+    ScreenDataPtr underScreen;
 };
 
 TEST_F(ChooserAndResult, ChooserTilesCarryOneImageOrEachTheirOwnAndOpenTheHandler) {
@@ -132,6 +139,25 @@ TEST_F(ChooserAndResult, TheResultShowsTheStudiosAnswerOrElseTheParentsExtraData
         EXPECT_EQ(grid->dataController()->pickerData(), c.picker);
         EXPECT_EQ(bridge.requests().size(), requests) << "no bridge call";
     }
+}
+
+// The result grid's own class, made by its name as screens name their classes, is a grid
+// screen like every other: it shows the answer the screen under it holds.
+TEST_F(ChooserAndResult, TheResultGridClassMadeByItsNameShowsTheAnswer) {
+    auto grid = std::dynamic_pointer_cast<MainCollectionViewController>(NSClassFromString("QueryResultViewController").create());
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->className(), "QueryResultViewController");
+    UIDriver driver("ipad");
+    ParentPtr node = resultNode("SCREEN_MYSQL_TABLE", answerOf({}), answerOf({4}));
+    grid->setScreen(delegate()->GetScreen(SCREEN_QUERY_RESULT, node));
+    grid->setParent(node);
+    navigation = std::make_shared<UINavigationController>(grid);
+    driver.setRoot(navigation);
+    driver.settle();
+    EXPECT_EQ(grid->dataController()->count(), 4u);
+    driver.snap("query-result-class.png");
+    EXPECT_TRUE(driver.viewWithText("row 3")) << testing::PrintToString(driver.visibleTexts());
+    EXPECT_EQ(grid->title(), "Result");
 }
 
 TEST_F(ChooserAndResult, AnAnswerWithoutTablesShowsNoRows) {

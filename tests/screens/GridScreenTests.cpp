@@ -9,7 +9,9 @@
 #include "foundation/NSManagedObjectContext+Operations.h"
 #include "platform/dispatch/TestClock.h"
 #include "platform/ui/UINavigationItem.h"
+#include "screens/AddEditDeleteProtocol.h"
 #include "screens/ListSelectViewController.h"
+#include "screens/PagingProtocol.h"
 #include "screens/ScreenFactory.h"
 #include "screens/VerticalMenuViewController.h"
 #include "tests/screens/GridTesting.h"
@@ -319,6 +321,7 @@ TEST_F(GridScreen, APageTheBridgeReadOnAReusedConnectionIsAskedOnceAndEndsInTheT
     EXPECT_EQ(grid->hudCount(), 0u);
 }
 
+// Each menu reaches the grid through the role it plays: paging, or adding, editing and deleting.
 TEST_F(GridScreen, ThePagerAndAddEditDeleteMenus) {
     UIDriver driver("ipad");
     TileData::tiles = numberedTiles(3);
@@ -327,8 +330,10 @@ TEST_F(GridScreen, ThePagerAndAddEditDeleteMenus) {
     auto grid = showMain(driver, screen);
     auto data = tileData(grid);
     const RGBA8 aside = driver.pixelAt(900, 400);
+    PagingProtocol& pager = *grid;
+    AddEditDeleteProtocol& editor = *grid;
 
-    grid->showPagerPopup();
+    pager.showPagerPopup();
     driver.settle();
     // The screen stays in sight around the menu.
     EXPECT_EQ(driver.pixelAt(900, 400), aside);
@@ -347,13 +352,13 @@ TEST_F(GridScreen, ThePagerAndAddEditDeleteMenus) {
     driver.snap("pager-menu-ipad.png");
 
     // Delete from the add/edit/delete menu: the menu closes and the data controller removes.
-    grid->showAddEditDeletePopup();
+    editor.showAddEditDeletePopup();
     driver.settle();
     ASSERT_TRUE(driver.tap("Delete"));
     EXPECT_FALSE(grid->popupController());
     EXPECT_EQ(data->removed.size(), 1u);
-    grid->AddEditDeleteAction(1);
-    grid->AddEditDeleteAction(7);
+    editor.AddEditDeleteAction(1);
+    editor.AddEditDeleteAction(7);
     EXPECT_EQ(data->adds, 1);
 }
 

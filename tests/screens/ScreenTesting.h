@@ -21,11 +21,13 @@
 #include "platform/ui/UIStoryboard.h"
 #include "platform/ui/UIStoryboardSegue.h"
 #include "screens/MenuGridData.h"
+#include "screens/AddEditDeleteProtocol.h"
 #include "screens/BaseViewController.h"
 #include "screens/BridgeScreenData.h"
 #include "screens/DetailForm.h"
 #include "screens/GridViewControllerProtocol.h"
 #include "screens/MenuItem.h"
+#include "screens/PagingProtocol.h"
 #include "screens/ScreenConstants.h"
 #include "screens/SegueRequest.h"
 #include "screens/TableDataController.h"
@@ -64,7 +66,10 @@ inline ResponseRowPtr responseRow(std::initializer_list<std::pair<std::uint64_t,
 }
 
 // The grid host's part as the data controller sees it; rows drawn as one line each.
-class TestGrid : public BaseViewController, public GridViewControllerProtocol {
+class TestGrid : public BaseViewController,
+                 public GridViewControllerProtocol,
+                 public PagingProtocol,
+                 public AddEditDeleteProtocol {
 public:
     std::string className() const override { return "TestGrid"; }
 
@@ -114,6 +119,7 @@ public:
     }
     void showPagerPopup() override { asked.push_back("showPagerPopup"); }
     void showAddEditDeletePopup() override { asked.push_back("showAddEditDeletePopup"); }
+    void AddEditDeleteAction(std::int64_t type) override { asked.push_back("AddEditDeleteAction " + std::to_string(type)); }
     void showHideSearchBar() override { asked.push_back("showHideSearchBar"); }
     void showScreen(const std::string& screenId, const std::string& segue) override { asked.push_back("showScreen " + screenId); }
     void navigatePage(const std::string& paging) override { asked.push_back("navigatePage " + paging); }

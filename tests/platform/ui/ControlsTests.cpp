@@ -51,6 +51,54 @@ TEST_F(ControlsTest, ASegmentTapSelectsItUnlessThatSegmentIsDisabled) {
     EXPECT_EQ(control->titleForSegmentAtIndex(0), "Tiles");
 }
 
+// A picture segment is drawn in the colour a title would have there (white on the selected
+// segment), unless the picture asks to be drawn as it is; it holds no title meanwhile.
+TEST_F(ControlsTest, APictureSegmentShowsItsPictureInTheColourOfItsPlace) {
+    const UIColor tint = UIColor::colorWithRed(0, 0, 1, 1);
+    auto square = UIImage::imageWithColor({0, 0, 0, 1}, {12, 12});
+    auto red = UIImage::imageWithColor({1, 0, 0, 1}, {12, 12})->imageWithRenderingMode(UIImageRenderingMode::AlwaysOriginal);
+    auto control = UISegmentedControl::initWithItems({Value(square), Value("Tiles"), Value(red), Value(std::int64_t(42))});
+    control->setFrame(CGRectMake(100, 100, 400, 30));
+    control->setTintColor(tint);
+    root->view()->addSubview(control);
+    EXPECT_EQ(control->imageForSegmentAtIndex(0), square);
+    EXPECT_EQ(control->titleForSegmentAtIndex(0), std::nullopt);
+    EXPECT_EQ(control->titleForSegmentAtIndex(1), "Tiles");
+    EXPECT_EQ(control->imageForSegmentAtIndex(1), nullptr);
+    EXPECT_EQ(control->titleForSegmentAtIndex(3), "42");
+    EXPECT_EQ(control->segmentedControlStyle(), UISegmentedControlStyle::Plain);
+    control->setSegmentedControlStyle(UISegmentedControlStyle::Bar);
+    EXPECT_EQ(control->segmentedControlStyle(), UISegmentedControlStyle::Bar);
+
+    auto colourAtMiddleOf = [&](std::int64_t segment) {
+        driver.settle();
+        CGPoint middle = centreOf(*control, control->rectForSegmentAtIndex(segment));
+        return driver.pixelAt(middle.x, middle.y);
+    };
+    const RGBA8 blue{0, 0, 255, 255}, white{255, 255, 255, 255}, redPixel{255, 0, 0, 255};
+    EXPECT_EQ(colourAtMiddleOf(0), blue);
+    EXPECT_EQ(colourAtMiddleOf(2), redPixel);
+    // The line between two segments is in the tint too.
+    const CGPoint line = control->convertPointToView({control->rectForSegmentAtIndex(2).origin.x, 15}, nullptr);
+    const RGBA8 between = driver.pixelAt(line.x, line.y);
+    EXPECT_GT(between.b - between.r, 60) << int(between.r) << "," << int(between.g) << "," << int(between.b);
+    // Tapped, the picture segment is selected: a white picture on the tint.
+    CGPoint first = centreOf(*control, control->rectForSegmentAtIndex(0));
+    driver.tapAt(first.x, first.y);
+    EXPECT_EQ(control->selectedSegmentIndex(), 0);
+    EXPECT_EQ(colourAtMiddleOf(0), white);
+    EXPECT_EQ(colourAtMiddleOf(2), redPixel);
+
+    // A title takes the picture's place and a picture the title's; insertions keep the choice.
+    control->setTitle("Rows", 0);
+    EXPECT_EQ(control->imageForSegmentAtIndex(0), nullptr);
+    control->setImage(square, 1);
+    EXPECT_EQ(control->titleForSegmentAtIndex(1), std::nullopt);
+    control->insertSegmentWithImage(square, 0);
+    EXPECT_EQ(control->selectedSegmentIndex(), 1);
+    EXPECT_EQ(control->imageForSegmentAtIndex(0), square);
+}
+
 TEST_F(ControlsTest, TheSliderFollowsTheFingerWithinItsRangeAndProgressIsClamped) {
     auto slider = std::make_shared<UISlider>(CGRectMake(100, 200, 400, 30));
     slider->setMinimumValue(10);

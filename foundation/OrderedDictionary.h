@@ -14,10 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/foundation/Object.h"
+#include "platform/foundation/KeyedContainer.h"
 #include "platform/foundation/Value.h"
 
-class OrderedDictionary : public Object {
+class OrderedDictionary : public KeyedContainer {
 public:
     using const_iterator = Dictionary::const_iterator;
 
@@ -35,6 +35,7 @@ public:
     std::size_t count() const { return entries().size(); }
     // The value of the key, or Nil.
     const Value& objectForKey(std::string_view key) const { return entries().get(key); }
+    Value objectForKeyedSubscript(const std::string& key) const override { return objectForKey(key); }
     // The key at a position; an index not below count raises NSRangeException.
     const std::string& keyAtIndex(std::size_t index) const;
 

@@ -10,6 +10,7 @@
 // class of a higher layer, or one registered later, is named by its name alone
 // (Class<T>::named): it is looked up each time it is used.
 // isKindOfClass<T>(object) is the platform's isKindOfClass: as a dynamic cast.
+// isSubclassOfClass relates two classes without an instance of either.
 
 #include <functional>
 #include <memory>
@@ -28,6 +29,13 @@ class Class;
 
 // The registered class of that name; Nil when none registered it.
 Class<Object> NSClassFromString(std::string_view name);
+
+// How a class tells its derivation (Class::isSubclassOfClass): it throws a null pointer of
+// itself, and tells whether its handler catches what another class throws.
+struct ClassDerivation {
+    void (*throwNullInstance)() = nullptr;
+    bool (*catchesNullInstanceOf)(void (*thrower)()) = nullptr;
+};
 
 template <class T>
 class Class {
@@ -56,6 +64,19 @@ public:
             else return false;
         };
         if constexpr (requires { U::classProperties(); }) data->properties = &U::classProperties;
+        // C++ keeps no list of a class's bases at run time. A thrown U* is caught by a handler
+        // for any public base of U, which is the one test of derivation the language offers
+        // without an instance.
+        data->derivation.throwNullInstance = [] { throw static_cast<U*>(nullptr); };
+        data->derivation.catchesNullInstanceOf = [](void (*thrower)()) {
+            try {
+                thrower();
+            } catch (U*) {
+                return true;
+            } catch (...) {
+            }
+            return false;
+        };
         c.data_ = std::move(data);
         return c;
     }
@@ -90,6 +111,7 @@ public:
             return u && narrower.isInstance(*u);
         };
         data->properties = narrower.propertiesFunction();
+        data->derivation = narrower.data_->derivation;
         data_ = std::move(data);
     }
 
@@ -125,6 +147,16 @@ public:
         return function ? &function() : nullptr;
     }
 
+    // The platform's isSubclassOfClass: true when this class is `other` or derives from it
+    // publicly. Named classes are looked up; Nil, or a name nobody registered, answers false.
+    template <class U>
+    bool isSubclassOfClass(const Class<U>& other) const {
+        const ClassDerivation mine = derivation();
+        const ClassDerivation theirs = other.derivation();
+        return mine.throwNullInstance && theirs.catchesNullInstanceOf &&
+               theirs.catchesNullInstanceOf(mine.throwNullInstance);
+    }
+
     using PropertiesFunction = const PropertyTable& (*)();
     PropertiesFunction propertiesFunction() const {
         if (!data_) return nullptr;
@@ -137,14 +169,24 @@ public:
     }
 
 private:
+    template <class>
+    friend class Class;
+
     struct Data {
         std::string name;
         Factory factory;
         std::function<bool(const T&)> isKind;
         PropertiesFunction properties = nullptr;
+        ClassDerivation derivation;
         // Looked up in the registry by name at each use (named).
         bool byName = false;
     };
+    // A named class's is the registered class's.
+    ClassDerivation derivation() const {
+        if (!data_) return {};
+        return data_->byName ? NSClassFromString(data_->name).derivation() : data_->derivation;
+    }
+
     std::shared_ptr<const Data> data_;
 };
 

@@ -12,29 +12,30 @@ namespace {
 
 struct KnownEncoding {
     NSStringEncoding encoding;
-    const char* ianaName;  // the name written out
-    const char* icuName;   // the converter that reads and writes it
+    const char* ianaName;       // the name written out
+    const char* icuName;        // the converter that reads and writes it
+    const char* localizedName;  // what messages call it
 };
 
 // First entry of an encoding is its IANA name.
 constexpr KnownEncoding knownEncodings[] = {
-    {NSUTF8StringEncoding, "utf-8", "UTF-8"},
-    {NSISOLatin1StringEncoding, "iso-8859-1", "ISO-8859-1"},
-    {NSASCIIStringEncoding, "us-ascii", "US-ASCII"},
-    {NSJapaneseEUCStringEncoding, "euc-jp", "EUC-JP"},
-    {NSShiftJISStringEncoding, "shift_jis", "Shift_JIS"},
-    {NSISOLatin2StringEncoding, "iso-8859-2", "ISO-8859-2"},
-    {NSUnicodeStringEncoding, "utf-16", "UTF-16"},
-    {NSWindowsCP1251StringEncoding, "windows-1251", "windows-1251"},
-    {NSWindowsCP1252StringEncoding, "windows-1252", "windows-1252"},
-    {NSWindowsCP1253StringEncoding, "windows-1253", "windows-1253"},
-    {NSWindowsCP1254StringEncoding, "windows-1254", "windows-1254"},
-    {NSWindowsCP1250StringEncoding, "windows-1250", "windows-1250"},
-    {NSUTF16BigEndianStringEncoding, "utf-16be", "UTF-16BE"},
-    {NSUTF16LittleEndianStringEncoding, "utf-16le", "UTF-16LE"},
-    {NSUTF32StringEncoding, "utf-32", "UTF-32"},
-    {NSUTF32BigEndianStringEncoding, "utf-32be", "UTF-32BE"},
-    {NSUTF32LittleEndianStringEncoding, "utf-32le", "UTF-32LE"},
+    {NSUTF8StringEncoding, "utf-8", "UTF-8", "Unicode (UTF-8)"},
+    {NSISOLatin1StringEncoding, "iso-8859-1", "ISO-8859-1", "Western (ISO Latin 1)"},
+    {NSASCIIStringEncoding, "us-ascii", "US-ASCII", "Western (ASCII)"},
+    {NSJapaneseEUCStringEncoding, "euc-jp", "EUC-JP", "Japanese (EUC)"},
+    {NSShiftJISStringEncoding, "shift_jis", "Shift_JIS", "Japanese (Shift JIS)"},
+    {NSISOLatin2StringEncoding, "iso-8859-2", "ISO-8859-2", "Central European (ISO Latin 2)"},
+    {NSUnicodeStringEncoding, "utf-16", "UTF-16", "Unicode (UTF-16)"},
+    {NSWindowsCP1251StringEncoding, "windows-1251", "windows-1251", "Cyrillic (Windows)"},
+    {NSWindowsCP1252StringEncoding, "windows-1252", "windows-1252", "Western (Windows Latin 1)"},
+    {NSWindowsCP1253StringEncoding, "windows-1253", "windows-1253", "Greek (Windows)"},
+    {NSWindowsCP1254StringEncoding, "windows-1254", "windows-1254", "Turkish (Windows Latin 5)"},
+    {NSWindowsCP1250StringEncoding, "windows-1250", "windows-1250", "Central European (Windows Latin 2)"},
+    {NSUTF16BigEndianStringEncoding, "utf-16be", "UTF-16BE", "Unicode (UTF-16BE)"},
+    {NSUTF16LittleEndianStringEncoding, "utf-16le", "UTF-16LE", "Unicode (UTF-16LE)"},
+    {NSUTF32StringEncoding, "utf-32", "UTF-32", "Unicode (UTF-32)"},
+    {NSUTF32BigEndianStringEncoding, "utf-32be", "UTF-32BE", "Unicode (UTF-32BE)"},
+    {NSUTF32LittleEndianStringEncoding, "utf-32le", "UTF-32LE", "Unicode (UTF-32LE)"},
 };
 
 struct Alias {
@@ -101,6 +102,11 @@ std::optional<NSStringEncoding> NSStringEncodingFromIANACharSetName(std::string_
 std::string IANACharSetNameFromNSStringEncoding(NSStringEncoding encoding) {
     const KnownEncoding* known = find(encoding);
     return known ? known->ianaName : "";
+}
+
+std::string localizedNameOfStringEncoding(NSStringEncoding encoding) {
+    const KnownEncoding* known = find(encoding);
+    return known ? known->localizedName : "";
 }
 
 std::optional<std::string> stringFromBytes(const std::uint8_t* bytes, std::size_t length, NSStringEncoding encoding) {

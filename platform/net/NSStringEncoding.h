@@ -35,6 +35,9 @@ inline constexpr NSStringEncoding NSUTF32LittleEndianStringEncoding = 0x9c000100
 std::optional<NSStringEncoding> NSStringEncodingFromIANACharSetName(std::string_view name);
 // The IANA name of an encoding ("utf-8"); "" for an encoding without one.
 std::string IANACharSetNameFromNSStringEncoding(NSStringEncoding encoding);
+// The encoding's name in messages ("Unicode (UTF-8)", "Western (ISO Latin 1)"); "" for an
+// encoding not known.
+std::string localizedNameOfStringEncoding(NSStringEncoding encoding);
 
 // The bytes as UTF-8 text; std::nullopt when they are not valid in the encoding (a strict
 // decode: no replacement characters) or the encoding is unknown.

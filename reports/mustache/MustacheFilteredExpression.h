@@ -13,7 +13,11 @@ public:
     }
 
     const MustacheExpressionPtr& filterExpression() const { return filterExpression_; }
+    void setFilterExpression(MustacheExpressionPtr filterExpression) { filterExpression_ = std::move(filterExpression); }
     const MustacheExpressionPtr& argumentExpression() const { return argumentExpression_; }
+    void setArgumentExpression(MustacheExpressionPtr argumentExpression) {
+        argumentExpression_ = std::move(argumentExpression);
+    }
     bool curry() const { return curry_; }
 
     bool hasValue(Value* value, const MustacheContext& context, bool* isProtected, NSError* error) const override;

@@ -13,6 +13,7 @@ public:
     }
 
     const std::string& identifier() const { return identifier_; }
+    void setIdentifier(std::string identifier) { identifier_ = std::move(identifier); }
 
     bool hasValue(Value* value, const MustacheContext& context, bool* isProtected, NSError* error) const override;
     bool isEqual(const MustacheExpression& other) const override;

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/foundation/KeyedContainer.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/Object.h"
 
@@ -47,6 +48,8 @@ Value collectionProperty(const std::string& key, const Array& items) {
 }  // namespace
 
 Value MustacheKeyAccess::valueForMustacheKey(const std::string& key, const Object& object) {
+    // Containers answer their own entries, with no guard and nothing to swallow.
+    if (auto* container = dynamic_cast<const KeyedContainer*>(&object)) return container->objectForKeyedSubscript(key);
     GuardedReading reading(object);
     try {
         return object.valueForKey(key);
@@ -57,20 +60,26 @@ Value MustacheKeyAccess::valueForMustacheKey(const std::string& key, const Objec
 }
 
 Value MustacheKeyAccess::valueForMustacheKey(const std::string& key, const Value& object) {
-    switch (object.type()) {
-    case Value::Type::Dictionary: return object.asDictionary().get(key);
-    case Value::Type::Array: return collectionProperty(key, object.asArray());
-    case Value::Type::Object: return valueForMustacheKey(key, *object.asObject());
-    default: return Value();
-    }
+    if (object.isDictionary()) return object.asDictionary().get(key);
+    if (objectIsFoundationCollectionWhoseImplementationOfValueForKeyReturnsAnotherCollection(object))
+        return collectionProperty(key, object.asArray());
+    if (object.isObject()) return valueForMustacheKey(key, *object.asObject());
+    return Value();
+}
+
+bool MustacheKeyAccess::objectIsFoundationCollectionWhoseImplementationOfValueForKeyReturnsAnotherCollection(
+    const Value& object) {
+    return object.isArray();
 }
 
 void MustacheKeyAccess::preventNSUndefinedKeyExceptionAttack() {
-    std::call_once(guardInstallation, [] {
-        replacedReader.store(Object::exchangeUndefinedKeyReader(&MustacheKeyAccessValueForUndefinedKey_NSObject),
-                             std::memory_order_release);
-        guardInstalled.store(true, std::memory_order_release);
-    });
+    std::call_once(guardInstallation, &setupNSUndefinedKeyExceptionPrevention);
+}
+
+void MustacheKeyAccess::setupNSUndefinedKeyExceptionPrevention() {
+    replacedReader.store(Object::exchangeUndefinedKeyReader(&MustacheKeyAccessValueForUndefinedKey_NSObject),
+                         std::memory_order_release);
+    guardInstalled.store(true, std::memory_order_release);
 }
 
 bool MustacheKeyAccess::isPreventingNSUndefinedKeyException() { return guardInstalled.load(std::memory_order_acquire); }

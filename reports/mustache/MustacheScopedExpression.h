@@ -15,7 +15,9 @@ public:
     }
 
     const MustacheExpressionPtr& baseExpression() const { return baseExpression_; }
+    void setBaseExpression(MustacheExpressionPtr baseExpression) { baseExpression_ = std::move(baseExpression); }
     const std::string& scopeIdentifier() const { return scopeIdentifier_; }
+    void setScopeIdentifier(std::string scopeIdentifier) { scopeIdentifier_ = std::move(scopeIdentifier); }
 
     bool hasValue(Value* value, const MustacheContext& context, bool* isProtected, NSError* error) const override;
     bool isEqual(const MustacheExpression& other) const override;

@@ -17,51 +17,64 @@ namespace {
 
 std::string textOf(const Value& value) { return value.isString() ? value.asString() : value.description(); }
 
-// The platform's case operations: Unicode-aware, locale-independent.
-class MustacheCaseFilter : public MustacheFilter {
+// The platform's case operations, Unicode-aware and locale-independent, on the text of any
+// value: null gives "", absent stays absent.
+template <class Mapping>
+Value caseMapped(const Value& value, Mapping mapping) {
+    if (value.isNil()) return Value();
+    if (value.isNull()) return Value(std::string());
+    icu::UnicodeString text = icu::UnicodeString::fromUTF8(textOf(value));
+    mapping(text);
+    std::string result;
+    text.toUTF8String(result);
+    return Value(std::move(result));
+}
+
+class MustacheCapitalizedFilter : public MustacheFilter {
 public:
-    enum class Mode { Capitalized, Lowercase, Uppercase };
-    explicit MustacheCaseFilter(Mode mode) : mode_(mode) {}
-
     Value transformedValue(const Value& value) const override {
-        if (value.isNil()) return Value();
-        if (value.isNull()) return Value(std::string());
-        icu::UnicodeString text = icu::UnicodeString::fromUTF8(textOf(value));
-        switch (mode_) {
-        case Mode::Lowercase: text.toLower(icu::Locale::getRoot()); break;
-        case Mode::Uppercase: text.toUpper(icu::Locale::getRoot()); break;
-        case Mode::Capitalized: text.toTitle(nullptr, icu::Locale::getRoot()); break;
-        }
-        std::string result;
-        text.toUTF8String(result);
-        return Value(std::move(result));
+        return caseMapped(value, [](icu::UnicodeString& text) { text.toTitle(nullptr, icu::Locale::getRoot()); });
     }
+};
 
-private:
-    Mode mode_;
+class MustacheLowercaseFilter : public MustacheFilter {
+public:
+    Value transformedValue(const Value& value) const override {
+        return caseMapped(value, [](icu::UnicodeString& text) { text.toLower(icu::Locale::getRoot()); });
+    }
+};
+
+class MustacheUppercaseFilter : public MustacheFilter {
+public:
+    Value transformedValue(const Value& value) const override {
+        return caseMapped(value, [](icu::UnicodeString& text) { text.toUpper(icu::Locale::getRoot()); });
+    }
 };
 
 bool isWhitespaceOrNewline(UChar32 c) { return u_isUWhiteSpace(c) || c == 0x85; }
 
-// isBlank and isEmpty: null, absent and empty lists are blank and empty; other values are
-// judged by their text.
+// isBlank: null, absent and empty lists are blank; other values when their text holds nothing
+// but whitespace and line breaks.
 class MustacheBlankFilter : public MustacheFilter {
 public:
-    explicit MustacheBlankFilter(bool ignoresWhitespace) : ignoresWhitespace_(ignoresWhitespace) {}
-
     Value transformedValue(const Value& value) const override {
         if (value.isNone()) return Value(true);
         if (value.isArray()) return Value(value.asArray().empty());
-        const std::string text = textOf(value);
-        if (!ignoresWhitespace_) return Value(text.empty());
-        const icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
-        for (int32_t i = 0; i < unicode.length(); i = unicode.moveIndex32(i, 1))
-            if (!isWhitespaceOrNewline(unicode.char32At(i))) return Value(false);
+        const icu::UnicodeString text = icu::UnicodeString::fromUTF8(textOf(value));
+        for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1))
+            if (!isWhitespaceOrNewline(text.char32At(i))) return Value(false);
         return Value(true);
     }
+};
 
-private:
-    bool ignoresWhitespace_;
+// isEmpty: null, absent and empty lists are empty; other values when their text is.
+class MustacheEmptyFilter : public MustacheFilter {
+public:
+    Value transformedValue(const Value& value) const override {
+        if (value.isNone()) return Value(true);
+        if (value.isArray()) return Value(value.asArray().empty());
+        return Value(textOf(value).empty());
+    }
 };
 
 Value object(std::shared_ptr<Object> o) { return Value(std::move(o)); }
@@ -70,11 +83,11 @@ Value object(std::shared_ptr<Object> o) { return Value(std::move(o)); }
 
 const Value& Mustache::standardLibrary() {
     static const Value library = Value::dictionary({
-        {"capitalized", object(std::make_shared<MustacheCaseFilter>(MustacheCaseFilter::Mode::Capitalized))},
-        {"lowercase", object(std::make_shared<MustacheCaseFilter>(MustacheCaseFilter::Mode::Lowercase))},
-        {"uppercase", object(std::make_shared<MustacheCaseFilter>(MustacheCaseFilter::Mode::Uppercase))},
-        {"isBlank", object(std::make_shared<MustacheBlankFilter>(true))},
-        {"isEmpty", object(std::make_shared<MustacheBlankFilter>(false))},
+        {"capitalized", object(std::make_shared<MustacheCapitalizedFilter>())},
+        {"lowercase", object(std::make_shared<MustacheLowercaseFilter>())},
+        {"uppercase", object(std::make_shared<MustacheUppercaseFilter>())},
+        {"isBlank", object(std::make_shared<MustacheBlankFilter>())},
+        {"isEmpty", object(std::make_shared<MustacheEmptyFilter>())},
         // One for every template: its state while it renders a section is why templates render
         // on the main queue only.
         {"localize", object(std::make_shared<MustacheLocalizer>(nullptr, std::nullopt))},

@@ -42,7 +42,9 @@ bool MustacheTag::renderContentType(MustacheContentType requiredContentType, std
     const std::shared_ptr<MustacheContext>& renderingContext = hiddenContext ? hiddenContext : context;
     const bool escapes = requiredContentType == MustacheContentTypeHTML && escapesHTML();
 
-    // The common case: a text or a number in a variable tag with nobody watching.
+    // The common case: a text or a number in a variable tag with nobody watching. These fast
+    // paths do what the renderings attached at start do; those of texts, numbers, null and
+    // dictionaries cannot be replaced, and arrays are asked.
     const bool watched = renderingContext->hasTagDelegates();
     if (!watched && type_ == MustacheTagTypeVariable) {
         if (value.isString()) {
@@ -63,6 +65,7 @@ bool MustacheTag::renderContentType(MustacheContentType requiredContentType, std
     if (!watched && type_ == MustacheTagTypeSection) {
         switch (value.type()) {
         case Value::Type::Array:
+            if (!Mustache::rendersAsCollection(value)) break;
             for (const Value& item : value.asArray())
                 if (!appendContent(buffer, renderingContext->contextByAddingObject(item), error)) return false;
             return true;

@@ -15,30 +15,6 @@
 #include "reports/mustache/MustacheTemplateRepositoryDirectory.h"
 #include "reports/mustache/MustacheTemplateRepositoryPartialsDictionary.h"
 
-namespace {
-
-bool isValidUTF8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        if (!length || i + length > text.size()) return false;
-        std::uint32_t code = length == 1 ? c : length == 2 ? (c & 0x1F) : length == 3 ? (c & 0x0F) : (c & 0x07);
-        for (std::size_t k = 1; k < length; ++k) {
-            const unsigned char next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        if ((length == 2 && code < 0x80) || (length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
-            (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        i += length;
-    }
-    return true;
-}
-
-}  // namespace
-
 MustacheTemplateRepository::MustacheTemplateRepository()
     : configuration_(std::make_shared<MustacheConfiguration>(*MustacheConfiguration::defaultConfiguration())) {}
 
@@ -47,18 +23,18 @@ std::shared_ptr<MustacheTemplateRepository> MustacheTemplateRepository::template
 }
 
 std::shared_ptr<MustacheTemplateRepository> MustacheTemplateRepository::templateRepositoryWithDirectory(
-    const std::string& directoryPath, const std::string& templateExtension) {
-    return std::make_shared<MustacheTemplateRepositoryDirectory>(directoryPath, templateExtension);
+    const std::string& directoryPath, const std::string& templateExtension, NSStringEncoding encoding) {
+    return std::make_shared<MustacheTemplateRepositoryDirectory>(directoryPath, templateExtension, encoding);
 }
 
 std::shared_ptr<MustacheTemplateRepository> MustacheTemplateRepository::templateRepositoryWithBaseURL(
-    const std::string& baseURL, const std::string& templateExtension) {
-    return std::make_shared<MustacheTemplateRepositoryBaseURL>(baseURL, templateExtension);
+    const std::string& baseURL, const std::string& templateExtension, NSStringEncoding encoding) {
+    return std::make_shared<MustacheTemplateRepositoryBaseURL>(baseURL, templateExtension, encoding);
 }
 
 std::shared_ptr<MustacheTemplateRepository> MustacheTemplateRepository::templateRepositoryWithBundle(
-    const NSBundle* bundle, const std::string& templateExtension) {
-    return std::make_shared<MustacheTemplateRepositoryBundle>(bundle, templateExtension);
+    const NSBundle* bundle, const std::string& templateExtension, NSStringEncoding encoding) {
+    return std::make_shared<MustacheTemplateRepositoryBundle>(bundle, templateExtension, encoding);
 }
 
 std::shared_ptr<MustacheTemplateRepository> MustacheTemplateRepository::templateRepositoryWithDictionary(
@@ -140,26 +116,30 @@ std::optional<MustacheAST> MustacheTemplateRepository::ASTFromString(const std::
     return compiler.ASTReturningError(error);
 }
 
-std::optional<std::string> MustacheTemplateRepository::contentsOfFile(const std::string& path, NSError* error) {
+std::optional<std::string> MustacheTemplateRepository::contentsOfFile(const std::string& path, NSStringEncoding encoding,
+                                                                   NSError* error) {
     auto failure = [&](std::int64_t code, const std::string& description) -> std::optional<std::string> {
         if (error)
             *error = NSError("NSCocoaErrorDomain", code,
                              Dictionary{{NSLocalizedDescriptionKey, Value(description)}, {NSFilePathErrorKey, Value(path)}});
         return std::nullopt;
     };
+    const std::string file = "The file \u201c" + path + "\u201d couldn\u2019t be opened";
     std::error_code status;
-    if (!std::filesystem::is_regular_file(path, status))
-        return failure(260, "The file \u201c" + path + "\u201d couldn\u2019t be opened because there is no such file.");
+    if (!std::filesystem::is_regular_file(path, status)) return failure(260, file + " because there is no such file.");
     std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (!in || !(text << in.rdbuf())) {
+    std::ostringstream bytes;
+    if (!in || !(bytes << in.rdbuf())) {
         // An empty file reads as no characters, which is not a failure.
         if (in && in.peek() == std::char_traits<char>::eof()) return std::string();
-        return failure(256, "The file \u201c" + path + "\u201d couldn\u2019t be opened.");
+        return failure(256, file + ".");
     }
-    std::string contents = text.str();
-    if (!isValidUTF8(contents))
-        return failure(261, "The file \u201c" + path +
-                                "\u201d couldn\u2019t be opened using text encoding Unicode (UTF-8).");
-    return contents;
+    const std::string contents = bytes.str();
+    std::optional<std::string> text =
+        stringFromBytes(reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size(), encoding);
+    if (text) return text;
+    const std::string encodingName = localizedNameOfStringEncoding(encoding);
+    if (encodingName.empty())
+        return failure(264, file + " because the text encoding of its contents can\u2019t be determined.");
+    return failure(261, file + " using text encoding " + encodingName + ".");
 }

@@ -20,6 +20,7 @@
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
+#include "platform/net/NSStringEncoding.h"
 #include "reports/mustache/MustacheAST.h"
 
 class MustacheConfiguration;
@@ -46,14 +47,18 @@ public:
     // A repository without a data source: it compiles strings; names are not found.
     static std::shared_ptr<MustacheTemplateRepository> templateRepository();
     // Files "<folder>/<name>.<extension>"; partial names resolve from the including file's folder.
-    static std::shared_ptr<MustacheTemplateRepository> templateRepositoryWithDirectory(const std::string& directoryPath,
-                                                                                       const std::string& templateExtension = "mustache");
+    // The three file variants read their texts in `encoding`.
+    static std::shared_ptr<MustacheTemplateRepository> templateRepositoryWithDirectory(
+        const std::string& directoryPath, const std::string& templateExtension = "mustache",
+        NSStringEncoding encoding = NSUTF8StringEncoding);
     // The same over a file URL ("file:///t").
-    static std::shared_ptr<MustacheTemplateRepository> templateRepositoryWithBaseURL(const std::string& baseURL,
-                                                                                     const std::string& templateExtension = "mustache");
+    static std::shared_ptr<MustacheTemplateRepository> templateRepositoryWithBaseURL(
+        const std::string& baseURL, const std::string& templateExtension = "mustache",
+        NSStringEncoding encoding = NSUTF8StringEncoding);
     // Resources of a bundle (the main bundle when none is given), in its flat namespace.
-    static std::shared_ptr<MustacheTemplateRepository> templateRepositoryWithBundle(const NSBundle* bundle,
-                                                                                    const std::string& templateExtension = "mustache");
+    static std::shared_ptr<MustacheTemplateRepository> templateRepositoryWithBundle(
+        const NSBundle* bundle, const std::string& templateExtension = "mustache",
+        NSStringEncoding encoding = NSUTF8StringEncoding);
     // Template texts by name. Raises NSInvalidArgumentException "Template is not a string: ..."
     // for a value that is not a string.
     static std::shared_ptr<MustacheTemplateRepository> templateRepositoryWithDictionary(const Dictionary& partials);
@@ -80,8 +85,9 @@ protected:
     virtual Value templateIDForName(const std::string& name, const Value& baseTemplateID);
     virtual std::optional<std::string> templateStringForTemplateID(const Value& templateID, NSError* error);
 
-    // Reads a whole file as UTF-8; the read error goes to the slot.
-    static std::optional<std::string> contentsOfFile(const std::string& path, NSError* error);
+    // Reads a whole file in the encoding; the read error goes to the slot, also for bytes the
+    // encoding cannot read.
+    static std::optional<std::string> contentsOfFile(const std::string& path, NSStringEncoding encoding, NSError* error);
 
 private:
     static std::string cacheKey(const Value& templateID);

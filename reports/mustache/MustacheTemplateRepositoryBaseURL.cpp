@@ -18,13 +18,14 @@ std::string filePath(const std::string& url) {
 
 }  // namespace
 
-MustacheTemplateRepositoryBaseURL::MustacheTemplateRepositoryBaseURL(std::string baseURL, std::string templateExtension)
-    : baseURL_(std::move(baseURL)), templateExtension_(std::move(templateExtension)) {}
+MustacheTemplateRepositoryBaseURL::MustacheTemplateRepositoryBaseURL(std::string baseURL, std::string templateExtension,
+                                                                     NSStringEncoding encoding)
+    : baseURL_(std::move(baseURL)), templateExtension_(std::move(templateExtension)), encoding_(encoding) {}
 
 Value MustacheTemplateRepositoryBaseURL::templateIDForName(const std::string& name, const Value& baseTemplateID) {
     const std::string basePath = filePath(baseURL_);
     if (basePath.empty()) return Value();
-    const MustacheTemplateRepositoryDirectory folder(basePath, templateExtension_);
+    const MustacheTemplateRepositoryDirectory folder(basePath, templateExtension_, encoding_);
     const std::string path = folder.pathForName(name, baseTemplateID.isString() ? filePath(baseTemplateID.asString()) : "");
     return path.empty() ? Value() : Value(std::string(fileScheme) + path);
 }
@@ -33,5 +34,5 @@ std::optional<std::string> MustacheTemplateRepositoryBaseURL::templateStringForT
                                                                                          NSError* error) {
     const std::string path = filePath(templateID.stringValue());
     if (path.empty()) return std::nullopt;
-    return contentsOfFile(path, error);
+    return contentsOfFile(path, encoding_, error);
 }

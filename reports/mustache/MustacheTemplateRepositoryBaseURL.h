@@ -8,10 +8,12 @@
 // ("file:///t") can be read; template IDs are standardised file URLs.
 class MustacheTemplateRepositoryBaseURL : public MustacheTemplateRepository {
 public:
-    MustacheTemplateRepositoryBaseURL(std::string baseURL, std::string templateExtension);
+    MustacheTemplateRepositoryBaseURL(std::string baseURL, std::string templateExtension,
+                                      NSStringEncoding encoding = NSUTF8StringEncoding);
 
     const std::string& baseURL() const { return baseURL_; }
     const std::string& templateExtension() const { return templateExtension_; }
+    NSStringEncoding encoding() const { return encoding_; }
 
 protected:
     Value templateIDForName(const std::string& name, const Value& baseTemplateID) override;
@@ -20,4 +22,5 @@ protected:
 private:
     std::string baseURL_;
     std::string templateExtension_;
+    NSStringEncoding encoding_;
 };

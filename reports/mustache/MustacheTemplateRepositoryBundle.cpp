@@ -3,8 +3,10 @@
 #include "platform/foundation/NSBundle.h"
 #include "reports/mustache/MustacheTemplateRepositoryDirectory.h"
 
-MustacheTemplateRepositoryBundle::MustacheTemplateRepositoryBundle(const NSBundle* bundle, std::string templateExtension)
-    : bundle_(bundle ? bundle : &NSBundle::mainBundle()), templateExtension_(std::move(templateExtension)) {}
+MustacheTemplateRepositoryBundle::MustacheTemplateRepositoryBundle(const NSBundle* bundle, std::string templateExtension,
+                                                                   NSStringEncoding encoding)
+    : bundle_(bundle ? bundle : &NSBundle::mainBundle()), templateExtension_(std::move(templateExtension)),
+      encoding_(encoding) {}
 
 Value MustacheTemplateRepositoryBundle::templateIDForName(const std::string& name, const Value&) {
     if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos ||
@@ -17,5 +19,5 @@ Value MustacheTemplateRepositoryBundle::templateIDForName(const std::string& nam
 
 std::optional<std::string> MustacheTemplateRepositoryBundle::templateStringForTemplateID(const Value& templateID,
                                                                                         NSError* error) {
-    return contentsOfFile(templateID.stringValue(), error);
+    return contentsOfFile(templateID.stringValue(), encoding_, error);
 }

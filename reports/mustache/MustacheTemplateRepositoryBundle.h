@@ -11,10 +11,12 @@ class NSBundle;
 class MustacheTemplateRepositoryBundle : public MustacheTemplateRepository {
 public:
     // The main bundle when none is given.
-    MustacheTemplateRepositoryBundle(const NSBundle* bundle, std::string templateExtension);
+    MustacheTemplateRepositoryBundle(const NSBundle* bundle, std::string templateExtension,
+                                     NSStringEncoding encoding = NSUTF8StringEncoding);
 
     const NSBundle& bundle() const { return *bundle_; }
     const std::string& templateExtension() const { return templateExtension_; }
+    NSStringEncoding encoding() const { return encoding_; }
 
 protected:
     Value templateIDForName(const std::string& name, const Value& baseTemplateID) override;
@@ -23,4 +25,5 @@ protected:
 private:
     const NSBundle* bundle_;
     std::string templateExtension_;
+    NSStringEncoding encoding_;
 };

@@ -4,8 +4,9 @@
 #include <filesystem>
 
 MustacheTemplateRepositoryDirectory::MustacheTemplateRepositoryDirectory(std::string directoryPath,
-                                                                         std::string templateExtension)
-    : directoryPath_(std::move(directoryPath)), templateExtension_(std::move(templateExtension)) {}
+                                                                         std::string templateExtension,
+                                                                         NSStringEncoding encoding)
+    : directoryPath_(std::move(directoryPath)), templateExtension_(std::move(templateExtension)), encoding_(encoding) {}
 
 std::string MustacheTemplateRepositoryDirectory::standardizedPath(const std::string& path) {
     std::string expanded = path;
@@ -42,5 +43,5 @@ Value MustacheTemplateRepositoryDirectory::templateIDForName(const std::string& 
 
 std::optional<std::string> MustacheTemplateRepositoryDirectory::templateStringForTemplateID(const Value& templateID,
                                                                                            NSError* error) {
-    return contentsOfFile(templateID.stringValue(), error);
+    return contentsOfFile(templateID.stringValue(), encoding_, error);
 }

@@ -9,10 +9,12 @@
 // own folder. Template IDs are standardised paths.
 class MustacheTemplateRepositoryDirectory : public MustacheTemplateRepository {
 public:
-    MustacheTemplateRepositoryDirectory(std::string directoryPath, std::string templateExtension);
+    MustacheTemplateRepositoryDirectory(std::string directoryPath, std::string templateExtension,
+                                        NSStringEncoding encoding = NSUTF8StringEncoding);
 
     const std::string& directoryPath() const { return directoryPath_; }
     const std::string& templateExtension() const { return templateExtension_; }
+    NSStringEncoding encoding() const { return encoding_; }
 
     // The standardised path of a name, or "" when the name designates nothing.
     std::string pathForName(const std::string& name, const std::string& basePath) const;
@@ -26,4 +28,5 @@ protected:
 private:
     std::string directoryPath_;
     std::string templateExtension_;
+    NSStringEncoding encoding_;
 };

@@ -145,6 +145,27 @@ TEST(Class, ANamedClassIsLookedUpAtEachUse) {
     EXPECT_EQ(widened.properties()->className(), "GridRowView");
 }
 
+TEST(Class, KnowsItsSuperclassesWithoutAnInstance) {
+    const auto rows = Class<Object>::of<RowView>();
+    const auto tiles = Class<RowView>::of<TileRowView>();
+    EXPECT_TRUE(tiles.isSubclassOfClass(rows));
+    EXPECT_TRUE(rows.isSubclassOfClass(rows));
+    EXPECT_TRUE(rows.isSubclassOfClass(Class<Object>::of<Object>()));
+    EXPECT_FALSE(rows.isSubclassOfClass(tiles));
+    EXPECT_FALSE(tiles.isSubclassOfClass(Class<Object>::of<GridRowView>()));
+    // Widened, a class keeps its place; an interface is a superclass too.
+    const Class<Object> widened = tiles;
+    EXPECT_TRUE(widened.isSubclassOfClass(rows));
+    EXPECT_TRUE(Class<Object>::of<DescribedView>().isSubclassOfClass(Class<Describing>::of<Describing>()));
+    // A name stands for the class registered under it, once there is one.
+    const auto later = Class<Object>::named("GridDerivationView");
+    EXPECT_FALSE(later.isSubclassOfClass(rows));
+    ASSERT_TRUE(registerClass(Class<Object>::of<GridRowView>("GridDerivationView")));
+    EXPECT_TRUE(later.isSubclassOfClass(rows));
+    EXPECT_FALSE(Class<Object>().isSubclassOfClass(rows));
+    EXPECT_FALSE(rows.isSubclassOfClass(Class<Object>()));
+}
+
 TEST(Class, IsKindOfClassIsADynamicCast) {
     const std::shared_ptr<Object> tile = std::make_shared<TileRowView>();
     EXPECT_TRUE(isKindOfClass<RowView>(tile));

@@ -97,6 +97,8 @@ TEST(NSStringEncoding, DecodingIsStrictAndNamesAreKnownWithoutCase) {
     EXPECT_EQ(NSStringEncodingFromIANACharSetName("Windows-1252"), NSWindowsCP1252StringEncoding);
     EXPECT_FALSE(NSStringEncodingFromIANACharSetName("klingon"));
     EXPECT_EQ(IANACharSetNameFromNSStringEncoding(NSUTF8StringEncoding), "utf-8");
+    EXPECT_EQ(localizedNameOfStringEncoding(NSISOLatin1StringEncoding), "Western (ISO Latin 1)");
+    EXPECT_EQ(localizedNameOfStringEncoding(999), "");
 
     struct Case {
         std::string bytes;

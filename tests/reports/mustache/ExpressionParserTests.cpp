@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "MustacheTestSupport.h"
+#include "reports/mustache/Mustache.h"
+#include "reports/mustache/MustacheContext.h"
 #include "reports/mustache/MustacheError.h"
 #include "reports/mustache/MustacheExpressionParser.h"
 #include "reports/mustache/MustacheFilteredExpression.h"
@@ -96,4 +98,38 @@ TEST(MustacheExpressionParser, EqualityIgnoresBlanksAndCurrying) {
     EXPECT_FALSE(equal("a.b", "a"));
     EXPECT_FALSE(equal(".", "a"));
     EXPECT_TRUE(equal(".", " . "));
+}
+
+TEST(MustacheExpression, SettersChangeWhatTheExpressionReadsAndEquals) {
+    MustacheExpressionParser parser;
+    auto parsed = [&](const char* content) { return parser.parseExpression(content, nullptr, nullptr); };
+    const auto context = MustacheContext::contextWithObject(Mustache::standardLibrary())
+                             ->contextByAddingObject(Value::dictionary({{"a", Value::dictionary({{"b", "B"}, {"c", "C"}})},
+                                                                        {"x", Value::dictionary({{"c", "XC"}})},
+                                                                        {"name", "Ada"},
+                                                                        {"other", "Bob"}}));
+    auto valueOf = [&](const MustacheExpression& expression) {
+        Value value;
+        NSError error;
+        EXPECT_TRUE(expression.hasValue(&value, *context, nullptr, &error)) << error.localizedDescription();
+        return value;
+    };
+
+    auto identifier = std::dynamic_pointer_cast<MustacheIdentifierExpression>(parsed("name"));
+    identifier->setIdentifier("other");
+    EXPECT_EQ(valueOf(*identifier), Value("Bob"));
+    EXPECT_TRUE(identifier->isEqual(*parsed("other")));
+
+    auto scoped = std::dynamic_pointer_cast<MustacheScopedExpression>(parsed("a.b"));
+    scoped->setScopeIdentifier("c");
+    EXPECT_EQ(valueOf(*scoped), Value("C"));
+    scoped->setBaseExpression(parsed("x"));
+    EXPECT_EQ(valueOf(*scoped), Value("XC"));
+    EXPECT_TRUE(scoped->isEqual(*parsed("x.c")));
+
+    auto filtered = std::dynamic_pointer_cast<MustacheFilteredExpression>(parsed("uppercase(name)"));
+    filtered->setFilterExpression(parsed("lowercase"));
+    filtered->setArgumentExpression(scoped);
+    EXPECT_EQ(valueOf(*filtered), Value("xc"));
+    EXPECT_TRUE(filtered->isEqual(*parsed("lowercase(x.c)")));
 }

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "MustacheTestSupport.h"
+#include "foundation/OrderedDictionary.h"
 #include "platform/foundation/NSException.h"
+#include "platform/store/NSEntityDescription.h"
 #include "reports/mustache/MustacheContext.h"
 #include "reports/mustache/MustacheKeyAccess.h"
 #include "reports/mustache/MustacheSpecializedContext.h"
@@ -39,6 +41,26 @@ TEST(MustacheKeyAccess, DictionariesArraysAndObjectsAnswerAsTheEngineReadsThem) 
     EXPECT_EQ(MustacheKeyAccess::valueForMustacheKey("name", Value(person)), Value("Ada"));
     EXPECT_TRUE(MustacheKeyAccess::valueForMustacheKey("unknown", Value(person)).isNil());
     EXPECT_TRUE(MustacheKeyAccess::valueForMustacheKey("length", Value("text")).isNil());
+}
+
+TEST(MustacheKeyAccess, KeyedContainersAreReadByKey) {
+    auto row = std::make_shared<OrderedDictionary>();
+    row->setObject(Value("Ann"), "name");
+    row->setObject(Value::null(), "note");
+    EXPECT_EQ(render("[{{name}}]", Value(row)), "[Ann]");
+    // Entries only: "count" is a key like any other, and keys it lacks are found further out.
+    const Value page = Value::dictionary({{"row", Value(row)}, {"title", "Orders"}});
+    EXPECT_EQ(render("{{row.name}}|{{#row}}{{name}} in {{title}}{{/row}}|[{{row.count}}]", page), "Ann|Ann in Orders|[]");
+    EXPECT_TRUE(MustacheKeyAccess::valueForMustacheKey("note", Value(row)).isNull());
+    EXPECT_TRUE(MustacheKeyAccess::valueForMustacheKey("missing", Value(row)).isNil());
+
+    // Only lists read their own properties in place of their elements'.
+    EXPECT_TRUE(MustacheKeyAccess::objectIsFoundationCollectionWhoseImplementationOfValueForKeyReturnsAnotherCollection(
+        Value::array()));
+    for (const Value& other : {Value::dictionary(), Value(row), Value("list"), Value()})
+        EXPECT_FALSE(
+            MustacheKeyAccess::objectIsFoundationCollectionWhoseImplementationOfValueForKeyReturnsAnotherCollection(other))
+            << other.description();
 }
 
 TEST(MustacheKeyAccess, AReaderFailureOtherThanAnUnknownKeyReachesTheCaller) {
@@ -135,6 +157,19 @@ TEST(MustacheKeyAccess, TheGuardAnswersAbsentForUndeclaredKeysWithoutRaising) {
     EXPECT_EQ(MustacheKeyAccess::valueForMustacheKey("name", Value(person)), Value("Ada"));
     // An undefined key read outside the engine still fails as usual.
     EXPECT_THROW(person->valueForKey("unknown"), NSException);
+}
+
+TEST(MustacheKeyAccess, UnderTheGuardStoredRecordsAnswerUnknownKeysAsAbsent) {
+    Mustache::preventNSUndefinedKeyExceptionAttack();
+    static const auto entity = NSEntityDescription::declare("Record").attribute("name", NSStringAttributeType).build();
+    auto record = entity->instantiate();
+    record->setValueForKey("name", Value("Ann"));
+    EXPECT_EQ(render("{{name}}[{{unknown}}]", Value(record)), "Ann[]");
+    // The replacement reading serves records, which have none of their own.
+    MustacheKeyAccess::startPreventingNSUndefinedKeyExceptionFromObject(*record);
+    EXPECT_TRUE(record->valueForKey("unknown").isNil());
+    MustacheKeyAccess::stopPreventingNSUndefinedKeyExceptionFromObject(*record);
+    EXPECT_THROW(record->valueForKey("unknown"), NSException);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "reports/mustache/MustacheContext.h"
 #include "reports/mustache/MustacheError.h"
 #include "reports/mustache/MustacheFilter.h"
+#include "reports/mustache/MustacheNilRenderer.h"
 #include "reports/mustache/MustacheTag.h"
 #include "reports/mustache/MustacheTagDelegate.h"
 
@@ -205,4 +206,105 @@ TEST(MustacheRendering, TagDelegatesSeeValuesBeforeAndTextsAfter) {
     page->extendBaseContextWithTagDelegate(Value(recorder));
     EXPECT_EQ(page->renderObject(Value::dictionary({{"n", 1}, {"s", "<"}}), nullptr), std::optional<std::string>("1! &lt; "));
     EXPECT_EQ(recorder->seen, (std::vector<std::string>{"1!", "&lt;", ""}));
+}
+
+namespace {
+
+class Amount : public Object {
+public:
+    explicit Amount(int value) : value(value) {}
+    std::string description() const override { return std::to_string(value); }
+    int value;
+};
+class Discount : public Amount {
+public:
+    using Amount::Amount;
+};
+class Refund : public Discount {
+public:
+    using Discount::Discount;
+};
+class PartialRefund : public Refund {
+public:
+    using Refund::Refund;
+};
+// Renders itself, whatever is attached to its base.
+class SignedAmount : public Amount, public MustacheRendering {
+public:
+    using Amount::Amount;
+    std::optional<std::string> renderForMustacheTag(const MustacheTag&, const std::shared_ptr<MustacheContext>&, bool*,
+                                                    NSError*) const override {
+        return "signed";
+    }
+};
+// Rendered before anything was attached to it.
+class Quantity : public Amount {
+public:
+    using Amount::Amount;
+};
+// Nothing is ever attached to it.
+class Weight : public Object {
+public:
+    explicit Weight(int) {}
+    std::string description() const override { return "weight"; }
+};
+
+std::optional<std::string> asMoney(const Value& object, const MustacheTag& tag, const std::shared_ptr<MustacheContext>&,
+                                   bool* HTMLSafe, NSError*) {
+    if (HTMLSafe) *HTMLSafe = true;
+    return "<b>" + object.description() + "</b>";
+}
+
+std::optional<std::string> asCredit(const Value&, const MustacheTag&, const std::shared_ptr<MustacheContext>&, bool*, NSError*) {
+    return "credit";
+}
+
+std::optional<std::string> asDebit(const Value&, const MustacheTag&, const std::shared_ptr<MustacheContext>&, bool*, NSError*) {
+    return "debit";
+}
+
+template <class T>
+Value amount(int value) {
+    return Value(std::make_shared<T>(value));
+}
+
+}  // namespace
+
+TEST(MustacheRendering, ARenderingAttachedToAClassServesItsSubclassesThatHaveNone) {
+    EXPECT_EQ(render("{{q}}", Value::dictionary({{"q", amount<Quantity>(4)}})), "4");
+
+    // The nearest class with a rendering wins, whatever order they were attached in.
+    Mustache::registerRenderingImplementation(&asCredit, Class<>::of<Discount>());
+    Mustache::registerRenderingImplementation(&asMoney, Class<>::of<Amount>());
+    Mustache::registerRenderingImplementation(&asDebit, Class<>::of<Refund>());
+    // A class that has one keeps it.
+    Mustache::registerRenderingImplementation(&asDebit, Class<>::of<Amount>());
+    const Value data = Value::dictionary({{"a", amount<Amount>(12)},
+                                          {"d", amount<Discount>(5)},
+                                          {"r", amount<Refund>(3)},
+                                          {"p", amount<PartialRefund>(2)},
+                                          {"s", amount<SignedAmount>(1)},
+                                          {"q", amount<Quantity>(4)}});
+    // Quantity rendered before: the root's choice for it is its own now.
+    EXPECT_EQ(render("{{a}}|{{d}}|{{r}}|{{p}}|{{s}}|{{q}}|{{#a}}in{{/a}}", data),
+              "<b>12</b>|credit|debit|debit|signed|4|<b>12</b>");
+}
+
+TEST(MustacheRendering, ValueClassesKeepTheRenderingsTheyStartWith) {
+    for (const char* name : {"NSNull", "NSNumber", "NSString", "NSDictionary", "NSObject", "NSValue"})
+        Mustache::registerRenderingImplementation(&asCredit, Class<>::named(name));
+    const Value data = Value::dictionary(
+        {{"n", 2}, {"s", "<"}, {"z", Value::null()}, {"d", Value::dictionary({{"k", "v"}})}, {"w", amount<Weight>(0)}});
+    EXPECT_EQ(render("{{n}}|{{s}}|[{{z}}]|{{#d}}{{k}}{{/d}}|{{#n}}{{#s}}{{.}}{{/s}}{{/n}}|{{w}}", data), "2|&lt;|[]|v|&lt;|weight");
+    EXPECT_THROW(Mustache::registerRenderingImplementation(&asCredit, Class<>()), NSException);
+    EXPECT_THROW(Mustache::registerRenderingImplementation(nullptr, Class<>::of<Discount>()), NSException);
+}
+
+TEST(MustacheRendering, AbsentValuesRenderThroughOneSharedNilRenderer) {
+    const Value nilRenderer = Mustache::renderingObjectForObject(Value());
+    ASSERT_TRUE(isKindOfClass<MustacheNilRenderer>(nilRenderer));
+    EXPECT_EQ(Mustache::renderingObjectForObject(Value()).asObject(), nilRenderer.asObject());
+    EXPECT_EQ(Mustache::renderingObjectForObject(Value("x")), Value("x"));
+    // Standing for an absent value: nothing, except inverted and overridable sections' content.
+    EXPECT_EQ(render("[{{n}}]{{#n}}a{{/n}}{{^n}}b{{/n}}{{$n}}c{{/n}}", Value::dictionary({{"n", nilRenderer}})), "[]bc");
 }

@@ -160,6 +160,44 @@ TEST(MustacheTemplateRepository, BundleNamesStayInsideTheBundle) {
     bundle.setResourcePath(saved);
 }
 
+TEST(MustacheTemplateRepository, FileVariantsReadTemplatesInTheirEncoding) {
+    TemporaryDirectory folder;
+    // "\u00e9" as one Latin-1 byte, in a page and in the partial it names.
+    write(folder.path() / "page.mustache", "caf\xe9 {{>part}}");
+    write(folder.path() / "part.mustache", "\xe9t\xe9");
+    NSBundle& bundle = NSBundle::mainBundle();
+    const std::string saved = bundle.resourcePath();
+    bundle.setResourcePath(folder.string());
+    const std::shared_ptr<MustacheTemplateRepository> latin1[] = {
+        MustacheTemplateRepository::templateRepositoryWithDirectory(folder.string(), "mustache", NSISOLatin1StringEncoding),
+        MustacheTemplateRepository::templateRepositoryWithBaseURL("file://" + folder.string(), "mustache",
+                                                                  NSISOLatin1StringEncoding),
+        MustacheTemplateRepository::templateRepositoryWithBundle(nullptr, "mustache", NSISOLatin1StringEncoding),
+    };
+    for (const auto& repository : latin1) {
+        NSError error;
+        auto page = repository->templateNamed("page", &error);
+        ASSERT_TRUE(page) << error.localizedDescription();
+        EXPECT_EQ(rendered(page), "caf\u00e9 \u00e9t\u00e9");
+    }
+    bundle.setResourcePath(saved);
+
+    // The same bytes are not UTF-8, the default, nor ASCII: the error names the encoding.
+    const std::string path = (folder.path() / "page.mustache").lexically_normal().string();
+    const std::pair<std::shared_ptr<MustacheTemplateRepository>, std::string> refusing[] = {
+        {MustacheTemplateRepository::templateRepositoryWithDirectory(folder.string()), "Unicode (UTF-8)"},
+        {MustacheTemplateRepository::templateRepositoryWithDirectory(folder.string(), "mustache", NSASCIIStringEncoding),
+         "Western (ASCII)"},
+    };
+    for (const auto& [repository, encodingName] : refusing) {
+        NSError error;
+        EXPECT_FALSE(repository->templateNamed("page", &error));
+        EXPECT_EQ(error.code(), 261);
+        EXPECT_EQ(error.localizedDescription(),
+                  "The file \u201c" + path + "\u201d couldn\u2019t be opened using text encoding " + encodingName + ".");
+    }
+}
+
 TEST(MustacheTemplateRepository, OneRepositoryCompilesForSeveralThreadsAtOnce) {
     constexpr int threads = 8;
     constexpr int pages = 40;

@@ -96,6 +96,7 @@ Bitmap Bitmap::copy() const {
     cairo_set_source_surface(cr, surface_.get(), 0, 0);
     cairo_paint(cr);
     cairo_destroy(cr);
+    out.colorSpace_ = colorSpace_;
     return out;
 }
 
@@ -106,7 +107,15 @@ namespace {
 constexpr png_uint_32 kLongestSide = 32767;
 constexpr std::uint64_t kMostPixels = std::uint64_t(1) << 26;
 
+// The colour space of the stored picture, from the format the reader found before it is told
+// to give R, G, B, A.
+CGColorSpace storedColorSpace(png_uint_32 format) {
+    if (format & PNG_FORMAT_FLAG_COLORMAP) return CGColorSpace::indexed();
+    return format & PNG_FORMAT_FLAG_COLOR ? CGColorSpace::deviceRGB() : CGColorSpace::deviceGray();
+}
+
 std::optional<Bitmap> finishRead(png_image& image, std::string* error) {
+    const CGColorSpace stored = storedColorSpace(image.format);
     image.format = PNG_FORMAT_RGBA;
     if (image.width == 0 || image.height == 0 || image.width > kLongestSide || image.height > kLongestSide ||
         std::uint64_t(image.width) * image.height > kMostPixels) {
@@ -120,7 +129,9 @@ std::optional<Bitmap> finishRead(png_image& image, std::string* error) {
         png_image_free(&image);
         return std::nullopt;
     }
-    return Bitmap::fromRGBA(int(image.width), int(image.height), buffer.data());
+    Bitmap bitmap = Bitmap::fromRGBA(int(image.width), int(image.height), buffer.data());
+    bitmap.setColorSpace(stored);
+    return bitmap;
 }
 
 }  // namespace

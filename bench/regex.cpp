@@ -1,5 +1,6 @@
-// isMatchedByRegex through the pattern cache, next to compiling the pattern with uregex_open on
-// every call (the floor the cache has to beat).
+// isMatchedByRegex through the pattern cache (the same pattern again, and two patterns taking
+// turns, each found again through its lookaside hint), next to compiling the pattern with
+// uregex_open on every call (the floor the cache has to beat).
 
 #include <string>
 
@@ -19,6 +20,14 @@ void BM_IsMatchedByRegexCached(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_IsMatchedByRegexCached);
+
+void BM_IsMatchedByRegexTwoPatternsTakingTurns(benchmark::State& state) {
+    const std::string patterns[2] = {kPattern, "^(https?)://([^/]+)(/.*)?$"};
+    std::size_t turn = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(isMatchedByRegex(kSubject, patterns[turn++ & 1]));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_IsMatchedByRegexTwoPatternsTakingTurns);
 
 void BM_UregexOpenEveryCall(benchmark::State& state) {
     for (auto _ : state) {

@@ -34,7 +34,7 @@ endif()
 # compiled instrumented: code compiled without it hides the ordering its atomics give (a shared
 # pointer's count), and the reports it then makes are false.
 set(STELVANE_TSAN_TEST_FOLDERS tests/platform/dispatch tests/platform/graphics tests/bridge tests/screens tests/forms tests/Controller
-    tests/reports tests/roads)
+    tests/reports tests/roads tests/support/regex)
 
 # Test code gains nothing from optimisation, in any tree; the libraries it tests keep theirs.
 set(STELVANE_TEST_FLAGS -O0)

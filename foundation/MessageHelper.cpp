@@ -65,8 +65,8 @@ void MessageHelper::ShowMultipleMessage(const std::vector<std::string>& messages
 void MessageHelper::ShowError(const std::optional<NSError>& error) {
     if (!error) return;
     DebugHelper::singleton().logError(error, false);
-    // The sentence for people; the log keeps the domain, code and user info.
-    ShowMessage(error->localizedDescription(), true);
+    // The whole error, as the platform prints one: a person can quote its domain and code.
+    ShowMessage(error->debugDescription(), true);
 }
 
 void MessageHelper::ShowException(const std::optional<NSException>& exception) {

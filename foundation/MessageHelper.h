@@ -33,7 +33,9 @@ public:
     static void ShowMessage(const std::string& message, bool error);
     // The messages joined with CR LF, as one alert.
     static void ShowMultipleMessage(const std::vector<std::string>& messages, bool error);
-    // Nothing for nil; otherwise logs the error and shows its localized description as an error.
+    // Nothing for nil; otherwise logs the error and shows it as an error alert the way the
+    // platform prints an error: "Error Domain=<domain> Code=<code> \"<description>\"
+    // UserInfo={<key>=<value>, ...}" (NSError::debugDescription).
     static void ShowError(const std::optional<NSError>& error);
     // Nothing for nil; otherwise logs the exception and shows its reason as an error.
     static void ShowException(const std::optional<NSException>& exception);

@@ -4,12 +4,15 @@
 #include <string_view>
 
 #include "foundation/LocalizedStrings.h"
+#include "foundation/QuorAppDelegate.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/PendingWork.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ErrorLog.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/net/NSURLConnection.h"
 #include "platform/net/SCNetworkReachability.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDevice.h"
@@ -20,6 +23,7 @@ namespace {
 constexpr double secondsPerDay = 86400;
 constexpr const char* stringsTable = "RatingPromptLocalizable";
 constexpr SCNetworkReachabilityFlags transientConnectionFlag = 1u << 0;
+constexpr double probeTimeout = 20;
 
 struct PromptSettings {
     Value appId;
@@ -51,8 +55,14 @@ void writeSetting(T PromptSettings::*field, T value) {
     promptSettings().*field = std::move(value);
 }
 
+// Main queue.
 void debugLog(const std::string& line) {
     if (readSetting(&PromptSettings::debug)) logLine(line);
+}
+
+// Any thread.
+void debugLog(const RatingPromptSettings& settings, const std::string& line) {
+    if (settings.debug) logLine(line);
 }
 
 double now() { return Clock::now().secondsSince1970; }
@@ -75,7 +85,9 @@ std::string appIdText() {
 
 // Counts one more use or significant event for the tracked version; a new version starts
 // afresh with this count at 1, the other at 0, and the first-use date set only by a use.
-void incrementCount(const char* key, const char* label) {
+// Reports are counted one after the other (on the counting queue or the main queue), so no
+// count read here is lost to another's write.
+void incrementCount(const char* key, const char* label, const RatingPromptSettings& settings) {
     auto& defaults = NSUserDefaults::standardUserDefaults();
     const std::string version = bundleVersion();
     std::string tracking = defaults.stringForKey(kRatingPromptCurrentVersion).value_or("");
@@ -83,13 +95,13 @@ void incrementCount(const char* key, const char* label) {
         tracking = version;
         defaults.setObject(Value(version), kRatingPromptCurrentVersion);
     }
-    debugLog("RATINGPROMPT Tracking version: " + tracking);
+    debugLog(settings, "RATINGPROMPT Tracking version: " + tracking);
     const bool isUse = std::string_view(key) == kRatingPromptUseCount;
     if (tracking == version) {
         if (defaults.doubleForKey(kRatingPromptFirstUseDate) == 0) defaults.setDouble(now(), kRatingPromptFirstUseDate);
         const std::int64_t count = defaults.integerForKey(key) + 1;
         defaults.setInteger(count, key);
-        debugLog(std::string("RATINGPROMPT ") + label + ": " + std::to_string(count));
+        debugLog(settings, std::string("RATINGPROMPT ") + label + ": " + std::to_string(count));
     } else {
         defaults.setObject(Value(version), kRatingPromptCurrentVersion);
         defaults.setDouble(isUse ? now() : 0, kRatingPromptFirstUseDate);
@@ -127,6 +139,11 @@ void RatingPrompt::setModalOpen(bool open) { writeSetting(&PromptSettings::modal
 bool RatingPrompt::modalOpen() { return readSetting(&PromptSettings::modalOpen); }
 void RatingPrompt::setAlwaysUseMainBundle(bool alwaysUseMainBundle) {
     writeSetting(&PromptSettings::alwaysUseMainBundle, alwaysUseMainBundle);
+}
+
+RatingPromptSettings RatingPrompt::currentSettings() {
+    const PromptSettings& now = promptSettings();
+    return {now.daysUntilPrompt, now.usesUntilPrompt, now.significantEventsUntilPrompt, now.timeBeforeReminding, now.debug};
 }
 
 void RatingPrompt::setDelegate(std::weak_ptr<RatingPromptDelegate> delegate) {
@@ -220,68 +237,67 @@ std::string RatingPrompt::bundle() {
 }
 
 // ----- Reporting -----
-// Counted on the main queue once the caller's turn is over: a few user-defaults entries read
-// against the prompt's settings, which belong to the main queue like the rest of the prompt.
+
+const DispatchQueuePtr& RatingPrompt::countingQueue() {
+    static const DispatchQueuePtr queue =
+        DispatchQueue::serial("RatingPrompt", DispatchQueue::global(DispatchQueue::Priority::Low));
+    return queue;
+}
 
 void RatingPrompt::appLaunched(bool canPromptForRating) {
-    auto instance = sharedInstance();
-    DispatchQueue::main()->async([instance, canPromptForRating] {
-        instance->incrementAndRate(canPromptForRating);
+    countingQueue()->async([instance = sharedInstance(), canPromptForRating, settings = currentSettings()] {
+        instance->incrementAndRate(canPromptForRating, settings);
     });
 }
 
 void RatingPrompt::appEnteredForeground(bool canPromptForRating) {
-    auto instance = sharedInstance();
-    DispatchQueue::main()->async([instance, canPromptForRating] {
-        instance->incrementAndRate(canPromptForRating);
+    countingQueue()->async([instance = sharedInstance(), canPromptForRating, settings = currentSettings()] {
+        instance->incrementAndRate(canPromptForRating, settings);
     });
 }
 
 void RatingPrompt::userDidSignificantEvent(bool canPromptForRating) {
-    auto instance = sharedInstance();
-    DispatchQueue::main()->async([instance, canPromptForRating] {
-        instance->incrementSignificantEventAndRate(canPromptForRating);
+    countingQueue()->async([instance = sharedInstance(), canPromptForRating, settings = currentSettings()] {
+        instance->incrementSignificantEventAndRate(canPromptForRating, settings);
     });
 }
 
 // ----- Counting -----
 
-void RatingPrompt::incrementUseCount() {
-    incrementCount(kRatingPromptUseCount, "Use count");
+void RatingPrompt::incrementUseCount(const RatingPromptSettings& settings) {
+    incrementCount(kRatingPromptUseCount, "Use count", settings);
 }
 
-void RatingPrompt::incrementSignificantEventCount() {
-    incrementCount(kRatingPromptSignificantEventCount, "Significant event count");
+void RatingPrompt::incrementSignificantEventCount(const RatingPromptSettings& settings) {
+    incrementCount(kRatingPromptSignificantEventCount, "Significant event count", settings);
 }
 
-void RatingPrompt::incrementAndRate(bool canPromptForRating) {
-    incrementUseCount();
-    if (canPromptForRating && ratingConditionsHaveBeenMet() && connectedToNetwork()) {
-        auto self = shared_from_this();
-        DispatchQueue::main()->async([self] { self->showRatingAlert(true); });
+void RatingPrompt::incrementAndRate(bool canPromptForRating, const RatingPromptSettings& settings) {
+    incrementUseCount(settings);
+    if (canPromptForRating && ratingConditionsHaveBeenMet(settings) && connectedToNetwork()) {
+        DispatchQueue::main()->async([self = shared_from_this()] { self->showRatingAlert(true); });
     }
 }
 
-void RatingPrompt::incrementSignificantEventAndRate(bool canPromptForRating) {
-    incrementSignificantEventCount();
-    if (canPromptForRating && ratingConditionsHaveBeenMet() && connectedToNetwork()) {
-        auto self = shared_from_this();
-        DispatchQueue::main()->async([self] { self->showRatingAlert(true); });
+void RatingPrompt::incrementSignificantEventAndRate(bool canPromptForRating, const RatingPromptSettings& settings) {
+    incrementSignificantEventCount(settings);
+    if (canPromptForRating && ratingConditionsHaveBeenMet(settings) && connectedToNetwork()) {
+        DispatchQueue::main()->async([self = shared_from_this()] { self->showRatingAlert(true); });
     }
 }
 
 // ----- Queries -----
 
-bool RatingPrompt::ratingConditionsHaveBeenMet() const {
-    if (debug()) return true;
+bool RatingPrompt::ratingConditionsHaveBeenMet(const RatingPromptSettings& settings) const {
+    if (settings.debug) return true;
     const auto& defaults = NSUserDefaults::standardUserDefaults();
     const double current = now();
-    if (current - defaults.doubleForKey(kRatingPromptFirstUseDate) < daysUntilPrompt() * secondsPerDay) return false;
-    if (defaults.integerForKey(kRatingPromptUseCount) < usesUntilPrompt()) return false;
-    if (defaults.integerForKey(kRatingPromptSignificantEventCount) < significantEventsUntilPrompt()) return false;
+    if (current - defaults.doubleForKey(kRatingPromptFirstUseDate) < settings.daysUntilPrompt * secondsPerDay) return false;
+    if (defaults.integerForKey(kRatingPromptUseCount) < settings.usesUntilPrompt) return false;
+    if (defaults.integerForKey(kRatingPromptSignificantEventCount) < settings.significantEventsUntilPrompt) return false;
     if (userHasDeclinedToRate()) return false;
     if (userHasRatedCurrentVersion()) return false;
-    if (current - defaults.doubleForKey(kRatingPromptReminderRequestDate) < timeBeforeReminding() * secondsPerDay)
+    if (current - defaults.doubleForKey(kRatingPromptReminderRequestDate) < settings.timeBeforeReminding * secondsPerDay)
         return false;
     return true;
 }
@@ -301,10 +317,21 @@ bool RatingPrompt::connectedToNetwork() const {
         return false;
     }
     const SCNetworkReachabilityFlags flags = reachability->flags();
+    // The probe's answer is not waited for, nor looked at.
+    const auto address = NSURL::URLWithString(probeAddress());
+    if (!address) return false;
+    {
+        PendingWork::Scope notWaitedFor(false);
+        NSURLConnection::sendAsynchronousRequest(NSURLRequest(*address, probeTimeout),
+                                                 DispatchQueue::global(DispatchQueue::Priority::Low),
+                                                 [](const NSURLResponsePtr&, const Bytes&, const std::optional<NSError>&) {});
+    }
     const bool reachable = flags & kSCNetworkReachabilityFlagsReachable;
     const bool needsConnection = flags & kSCNetworkReachabilityFlagsConnectionRequired;
     return (reachable && !needsConnection) || (flags & transientConnectionFlag);
 }
+
+std::string RatingPrompt::probeAddress() { return std::string("http://") + QuorAppDelegate::siteHost + "/"; }
 
 // ----- Showing -----
 
@@ -363,9 +390,27 @@ void RatingPrompt::rateApp() {
     auto& defaults = NSUserDefaults::standardUserDefaults();
     defaults.setBool(true, kRatingPromptRatedCurrentVersion);
     defaults.synchronize();
-    // The platform offers no store product view, so the review page always opens by URL.
-    UIApplication::sharedApplication().openURL(reviewURL());
+    auto instance = sharedInstance();
+    UIViewControllerPtr root = getRootViewController();
+    if (instance->openInAppStore() || !root) {
+        UIApplication::sharedApplication().openURL(reviewURL());
+        return;
+    }
+    auto store = std::make_shared<SKStoreProductViewController>();
+    store->loadProductWithParameters(
+        Dictionary{{SKStoreProductParameterITunesItemIdentifier, Value(std::int64_t(std::atoll(appIdText().c_str())))}});
+    store->setDelegate(instance);
+    const bool animated = usesAnimation();
+    instance->tellDelegate([&](RatingPromptDelegate& listener) { listener.ratingPromptWillPresentModalView(*instance, animated); });
+    root->presentViewController(store, animated, [animated] {
+        UIApplication& application = UIApplication::sharedApplication();
+        setModalOpen(true);
+        setStatusBarStyle(std::int64_t(application.statusBarStyle()));
+        application.setStatusBarStyle(UIStatusBarStyle::LightContent, animated);
+    });
 }
+
+void RatingPrompt::productViewControllerDidFinish(SKStoreProductViewController&) { closeModal(); }
 
 void RatingPrompt::closeModal() {
     if (!modalOpen()) return;

@@ -4,17 +4,22 @@
 // foreground and (when asked to) significant events are counted per application version in
 // the user defaults; once enough days and uses have passed, and the network is up, an alert
 // offers to rate now, to be reminded later or never to be asked again for this version.
-// Rating opens the review page by URL (the platform records it).
+// Rating opens the review page by URL (the platform records it), or, with openInAppStore off,
+// the store's product page over the current screen.
 //
-// Main queue only. The reporting class methods return at once and count in a later turn of
-// the main queue, where the alert is shown too.
+// The settings, the alert and the store page belong to the main queue. The reporting class
+// methods return at once: they copy the settings and count, test the thresholds and check the
+// network on a serial queue of low priority, one report after the other; the alert goes up on
+// the main queue. The counts live in the user defaults, which any thread may use.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/Value.h"
+#include "platform/services/SKStoreProductViewController.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIViewController.h"
 
@@ -40,7 +45,19 @@ public:
     virtual void ratingPromptDidDismissModalView(RatingPrompt& prompt, bool animated) {}
 };
 
-class RatingPrompt : public UIAlertViewDelegate, public std::enable_shared_from_this<RatingPrompt> {
+// What counting and the threshold test read of the class-level settings: a copy, taken on the
+// main queue, that any thread may read.
+struct RatingPromptSettings {
+    double daysUntilPrompt = 30;
+    std::int64_t usesUntilPrompt = 20;
+    std::int64_t significantEventsUntilPrompt = -1;
+    double timeBeforeReminding = 1;
+    bool debug = false;
+};
+
+class RatingPrompt : public UIAlertViewDelegate,
+                     public SKStoreProductViewControllerDelegate,
+                     public std::enable_shared_from_this<RatingPrompt> {
 public:
     // ----- Class-level settings (one value for the process) -----
 
@@ -67,6 +84,8 @@ public:
     static void setModalOpen(bool open);
     static bool modalOpen();
     static void setAlwaysUseMainBundle(bool alwaysUseMainBundle);
+    // The settings counting reads, as they are now. Main queue.
+    static RatingPromptSettings currentSettings();
 
     // Custom alert texts on the shared instance; unset, the strings table's are used.
     static void setCustomAlertTitle(std::string title);
@@ -97,23 +116,32 @@ public:
     // Does nothing while an alert of the prompt is already waiting or on screen.
     void showRatingAlert(bool displayRateLaterButton);
     void showRatingAlert() { showRatingAlert(true); }
-    // Records that the user rated this version and opens the review page.
+    // Records that the user rated this version and opens the review page, or with
+    // openInAppStore off the store's product page, presented over the current screen.
     static void rateApp();
     // The review page's address for the store identifier.
     static std::string reviewURL();
+    // Closes the store's product page, if one is open.
     static void closeModal();
 
     // ----- Queries and counting -----
+    // Any thread, given the settings; without them, on the main queue with the current ones.
 
-    bool ratingConditionsHaveBeenMet() const;
+    bool ratingConditionsHaveBeenMet(const RatingPromptSettings& settings = currentSettings()) const;
     bool userHasDeclinedToRate() const;
     bool userHasRatedCurrentVersion() const;
-    // From the reachability flags of the zero address alone; no traffic.
+    // No when the reachability flags of the zero address cannot be had. Otherwise starts a
+    // probe of the maker's web site (nobody waits for its answer) and answers from the flags.
     bool connectedToNetwork() const;
-    void incrementUseCount();
-    void incrementSignificantEventCount();
-    void incrementAndRate(bool canPromptForRating);
-    void incrementSignificantEventAndRate(bool canPromptForRating);
+    // The probe's address.
+    static std::string probeAddress();
+    void incrementUseCount(const RatingPromptSettings& settings = currentSettings());
+    void incrementSignificantEventCount(const RatingPromptSettings& settings = currentSettings());
+    // Counts; then, when prompting is allowed, the thresholds are met and the network is up,
+    // puts the alert up on the main queue.
+    void incrementAndRate(bool canPromptForRating, const RatingPromptSettings& settings = currentSettings());
+    void incrementSignificantEventAndRate(bool canPromptForRating,
+                                          const RatingPromptSettings& settings = currentSettings());
     // Takes a visible alert away without an answer (button index -1).
     void hideRatingAlert();
     static void appWillResignActive();
@@ -135,9 +163,13 @@ public:
     std::string alertRateLaterTitle() const;
 
     void alertViewDidDismissWithButtonIndex(UIAlertView& alertView, std::int64_t buttonIndex) override;
+    // The store's product page was closed by its "Done".
+    void productViewControllerDidFinish(SKStoreProductViewController& viewController) override;
 
 private:
     RatingPrompt();
+    // The serial queue of low priority the reports are counted on.
+    static const DispatchQueuePtr& countingQueue();
     static std::string defaultText(const std::string& key);
     template <class Call>
     void tellDelegate(Call call);

@@ -80,6 +80,7 @@ Bitmap Bitmap::copy() const {
     cairo_set_source_surface(cr, surface_.get(), 0, 0);
     cairo_paint(cr);
     cairo_destroy(cr);
+    out.colorSpace_ = colorSpace_;
     return out;
 }
 
@@ -90,9 +91,17 @@ namespace {
 constexpr png_uint_32 kLongestSide = 32767;
 constexpr std::uint64_t kMostPixels = std::uint64_t(1) << 26;
 
+// The colour space of the stored picture, from the format the reader found before it is told
+// to give the bitmap's own byte order.
+CGColorSpace storedColorSpace(png_uint_32 format) {
+    if (format & PNG_FORMAT_FLAG_COLORMAP) return CGColorSpace::indexed();
+    return format & PNG_FORMAT_FLAG_COLOR ? CGColorSpace::deviceRGB() : CGColorSpace::deviceGray();
+}
+
 // Straight into the bitmap's own pixels, in cairo's byte order (B, G, R, A in memory on a
 // little-endian machine), then premultiplied where they lie: no second copy of the picture.
 std::optional<Bitmap> finishRead(png_image& image, std::string* error) {
+    const CGColorSpace stored = storedColorSpace(image.format);
     image.format = std::endian::native == std::endian::little ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
     if (image.width == 0 || image.height == 0 || image.width > kLongestSide || image.height > kLongestSide ||
         std::uint64_t(image.width) * image.height > kMostPixels) {
@@ -124,6 +133,7 @@ std::optional<Bitmap> finishRead(png_image& image, std::string* error) {
         }
     }
     cairo_surface_mark_dirty(surface);
+    bitmap.setColorSpace(stored);
     return bitmap;
 }
 

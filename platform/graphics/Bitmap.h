@@ -1,7 +1,8 @@
 #pragma once
 
-// A picture in memory: 32-bit pixels over a cairo image surface. Copies share the pixels
-// (an image is not changed once made); copy() makes an independent one. PNG in and out.
+// A picture in memory: 32-bit pixels over a cairo image surface, and the colour space the
+// picture was stored in (CGColorSpace.h). Copies share the pixels (an image is not changed
+// once made); copy() makes an independent one. PNG in and out.
 
 #include <cstdint>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/foundation/Value.h"
+#include "platform/graphics/CGColorSpace.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -46,6 +48,11 @@ public:
     Bitmap copy() const;
     cairo_surface_t* surface() const { return surface_.get(); }
 
+    // RGB unless a decoder found another (a grey or palette PNG, a grey or CMYK JPEG, a GIF).
+    const CGColorSpace& colorSpace() const { return colorSpace_; }
+    void setColorSpace(CGColorSpace colorSpace) { colorSpace_ = colorSpace; }
+
 private:
     std::shared_ptr<cairo_surface_t> surface_;
+    CGColorSpace colorSpace_ = CGColorSpace::deviceRGB();
 };

@@ -205,6 +205,36 @@ std::optional<std::pair<std::size_t, std::size_t>> largestPNGOfIcon(const std::u
     return std::pair{bestOffset, bestLength};
 }
 
+// The components of a JPEG's frame: 1 grey, 3 colour, 4 CMYK; 0 when no frame header is found
+// before the picture data starts.
+int jpegComponents(const std::uint8_t* data, std::size_t size) {
+    std::size_t at = 2;
+    while (at + 4 <= size) {
+        if (data[at] != 0xff) return 0;
+        const std::uint8_t marker = data[at + 1];
+        if (marker == 0xff) {  // fill byte
+            ++at;
+            continue;
+        }
+        const std::size_t length = std::size_t(data[at + 2]) << 8 | data[at + 3];
+        const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+        if (frame) return at + 9 < size ? data[at + 9] : 0;
+        if (marker == 0xda || length < 2) return 0;
+        at += 2 + length;
+    }
+    return 0;
+}
+
+CGColorSpace storedColorSpace(ImageFormat format, const std::uint8_t* data, std::size_t size) {
+    if (format == ImageFormat::GIF) return CGColorSpace::indexed();
+    if (format == ImageFormat::JPEG) {
+        const int components = jpegComponents(data, size);
+        if (components == 1) return CGColorSpace::deviceGray();
+        if (components == 4) return CGColorSpace::deviceCMYK();
+    }
+    return CGColorSpace::deviceRGB();
+}
+
 }  // namespace
 
 std::optional<ImageFormat> ImageDecoder::formatOfData(const std::uint8_t* data, std::size_t size) {
@@ -257,7 +287,9 @@ std::optional<Bitmap> ImageDecoder::decode(const std::uint8_t* data, std::size_t
         setError(error, "the picture holds no image");
         return std::nullopt;
     }
-    return uprightBitmap(pixbuf, *format, error);
+    std::optional<Bitmap> bitmap = uprightBitmap(pixbuf, *format, error);
+    if (bitmap) bitmap->setColorSpace(storedColorSpace(*format, data, size));
+    return bitmap;
 }
 
 std::optional<Bitmap> ImageDecoder::readFile(const std::string& path, std::string* error) {

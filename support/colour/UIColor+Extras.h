@@ -13,17 +13,8 @@
 #include <string>
 
 #include "platform/foundation/Value.h"
+#include "platform/graphics/CGColorSpace.h"
 #include "platform/ui/UIColor.h"
-
-// The platform's colour-space model numbers.
-inline constexpr int kCGColorSpaceModelUnknown = -1;
-inline constexpr int kCGColorSpaceModelMonochrome = 0;
-inline constexpr int kCGColorSpaceModelRGB = 1;
-inline constexpr int kCGColorSpaceModelCMYK = 2;
-inline constexpr int kCGColorSpaceModelLab = 3;
-inline constexpr int kCGColorSpaceModelDeviceN = 4;
-inline constexpr int kCGColorSpaceModelIndexed = 5;
-inline constexpr int kCGColorSpaceModelPattern = 6;
 
 int colorSpaceModel(const UIColor& color);
 // "kCGColorSpaceModelRGB" and the like; "Not a valid color space" for a number outside them.

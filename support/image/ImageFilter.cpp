@@ -222,6 +222,8 @@ UIImagePtr merge(const UIImage& image, const UIImage& other) {
         other);
 }
 
-int colorSpaceModel(const UIImage&) { return kCGColorSpaceModelRGB; }
+CGColorSpace colorSpace(const UIImage& image) { return image.bitmap().colorSpace(); }
+
+int colorSpaceModel(const UIImage& image) { return colorSpace(image).model(); }
 
 std::string colorSpaceString(const UIImage& image) { return colorSpaceString(colorSpaceModel(image)); }

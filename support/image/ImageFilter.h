@@ -79,6 +79,9 @@ UIImagePtr vignette(const UIImage& image);
 UIImagePtr darkVignette(const UIImage& image);
 UIImagePtr polaroidish(const UIImage& image);
 
-// Images hold RGB pixels.
+// The colour space the image's picture was stored in: a grey PNG answers Monochrome, a
+// palette PNG Indexed. The filters' results hold R, G, B, A pixels and answer RGB.
+CGColorSpace colorSpace(const UIImage& image);
+// Its model number (kCGColorSpaceModelMonochrome and the like) and that model's name.
 int colorSpaceModel(const UIImage& image);
 std::string colorSpaceString(const UIImage& image);

@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr std::size_t kMaximumKeys = 62;
-
 RXRegexResult perform(const char* selector, std::uint32_t op, const std::string& subject, const std::string& regex,
                       RXRegexOptions options, RXRange range, std::int64_t capture, NSError* error,
                       RXKeysAndCaptures keys = {}, std::int32_t timeLimit = 0) {
@@ -18,7 +16,7 @@ RXRegexResult perform(const char* selector, std::uint32_t op, const std::string&
     request.subject = &subject;
     request.range = range;
     request.error = error;
-    if (keys.size() > kMaximumKeys) keys.resize(kMaximumKeys);
+    if (keys.size() > RXMaximumKeys) keys.resize(RXMaximumKeys);
     request.keysAndCaptures = std::move(keys);
     request.timeLimit = timeLimit;
     return rx_performRegexOp(request);
@@ -256,6 +254,13 @@ std::optional<Dictionary> dictionaryByMatchingRegex(const std::string& subject, 
 }
 std::optional<Dictionary> dictionaryByMatchingRegex(const std::string& subject, const std::string& regex,
                                                     RXRegexOptions options, RXRange range, NSError* error,
+                                                    const std::string& withFirstKey, const RXArgumentList& arguments) {
+    return dictionary(perform("dictionaryByMatchingRegex:options:range:error:withFirstKey:arguments:",
+                              RXCaptureDictionaryOp, subject, regex, options, range, 0, error,
+                              rx_collectKeysAndCaptures(withFirstKey, arguments)));
+}
+std::optional<Dictionary> dictionaryByMatchingRegex(const std::string& subject, const std::string& regex,
+                                                    RXRegexOptions options, RXRange range, NSError* error,
                                                     const std::vector<std::string>& withKeys,
                                                     const std::vector<std::int32_t>& forCaptures) {
     return dictionary(perform("dictionaryByMatchingRegex:options:range:error:withKeys:forCaptures:count:",
@@ -290,6 +295,13 @@ std::optional<std::vector<Dictionary>> arrayOfDictionariesByMatchingRegex(const 
     return dictionaries(perform("arrayOfDictionariesByMatchingRegex:options:range:error:withKeysAndCaptures:",
                                 RXCaptureDictionariesOp, subject, regex, options, range, 0, error,
                                 withKeysAndCaptures));
+}
+std::optional<std::vector<Dictionary>> arrayOfDictionariesByMatchingRegex(
+    const std::string& subject, const std::string& regex, RXRegexOptions options, RXRange range, NSError* error,
+    const std::string& withFirstKey, const RXArgumentList& arguments) {
+    return dictionaries(perform("arrayOfDictionariesByMatchingRegex:options:range:error:withFirstKey:arguments:",
+                                RXCaptureDictionariesOp, subject, regex, options, range, 0, error,
+                                rx_collectKeysAndCaptures(withFirstKey, arguments)));
 }
 std::optional<std::vector<Dictionary>> arrayOfDictionariesByMatchingRegex(
     const std::string& subject, const std::string& regex, RXRegexOptions options, RXRange range, NSError* error,
@@ -389,8 +401,9 @@ std::optional<std::string> stringByReplacingOccurrencesOfRegex(const std::string
 
 void clearStringCache() {
     RXRegexCache& cache = RXRegexCache::shared();
-    std::lock_guard guard(cache.lock());
+    RXCacheLockScope locked(cache);
     cache.flushCaches();
+    locked.unlock();
 }
 
 void flushCachedRegexData(const std::string& subject) { RXRegexCache::shared().flushSubject(subject); }

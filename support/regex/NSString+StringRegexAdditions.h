@@ -20,8 +20,6 @@
 #include "support/regex/RXBlockEnumerationHelper.h"
 #include "support/regex/RXRange.h"
 
-using RXKeysAndCaptures = std::vector<std::pair<std::string, std::int64_t>>;
-
 // Pattern validity and capture count.
 std::int64_t captureCountForRegex(const std::string& regex);
 std::int64_t captureCountForRegex(const std::string& regex, RXRegexOptions options, NSError* error);
@@ -98,6 +96,11 @@ std::optional<Dictionary> dictionaryByMatchingRegex(const std::string& subject, 
 std::optional<Dictionary> dictionaryByMatchingRegex(const std::string& subject, const std::string& regex,
                                                     RXRegexOptions options, RXRange range, NSError* error,
                                                     const RXKeysAndCaptures& withKeysAndCaptures);
+// The keys and captures as a first key and the arguments that followed it (its capture, then
+// key, capture, and so on), as a variadic caller gathers them; a nil key ends the list.
+std::optional<Dictionary> dictionaryByMatchingRegex(const std::string& subject, const std::string& regex,
+                                                    RXRegexOptions options, RXRange range, NSError* error,
+                                                    const std::string& withFirstKey, const RXArgumentList& arguments);
 std::optional<Dictionary> dictionaryByMatchingRegex(const std::string& subject, const std::string& regex,
                                                     RXRegexOptions options, RXRange range, NSError* error,
                                                     const std::vector<std::string>& withKeys,
@@ -122,6 +125,9 @@ std::optional<std::vector<Dictionary>> arrayOfDictionariesByMatchingRegex(const 
                                                                           RXRegexOptions options, RXRange range,
                                                                           NSError* error,
                                                                           const RXKeysAndCaptures& withKeysAndCaptures);
+std::optional<std::vector<Dictionary>> arrayOfDictionariesByMatchingRegex(
+    const std::string& subject, const std::string& regex, RXRegexOptions options, RXRange range, NSError* error,
+    const std::string& withFirstKey, const RXArgumentList& arguments);
 std::optional<std::vector<Dictionary>> arrayOfDictionariesByMatchingRegex(
     const std::string& subject, const std::string& regex, RXRegexOptions options, RXRange range, NSError* error,
     const std::vector<std::string>& withKeys, const std::vector<std::int32_t>& forCaptures);

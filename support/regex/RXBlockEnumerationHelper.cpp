@@ -41,37 +41,40 @@ RXEnumerationResult rx_performEnumerationUsingBlock(const RXEnumerationRequest& 
     auto helper = std::make_unique<RXBlockEnumerationHelper>();
     RXCachedRegex& regex = helper->cachedRegex;
     bool compiled = false;
-    {
-        RXRegexCache& cache = RXRegexCache::shared();
-        std::lock_guard guard(cache.lock());
-        RXSubjectTextPtr text = cache.subjectText(*request.subject, nullptr);
-        const std::uint64_t length = text->uniChar.size();
-        if (range.length == RXRange::WholeLength) range.length = length;
-        if (range.location > length || range.length > length - std::min(range.location, length)) {
-            pending.exception(NSRangeException, "Range or index out of bounds.");
-        } else if (length >= std::uint64_t(INT_MAX)) {
-            pending.exception(NSRangeException, "String length exceeds INT_MAX.");
-        } else if (RXCachedRegex* slot = cache.getCachedRegex(*request.regex, request.options, request.error, pending)) {
-            regex.icu_regex = uregex_clone(slot->icu_regex, &status);
-            // The clone is this enumeration's own: its limit needs no undoing.
-            if (U_SUCCESS(status) && regex.icu_regex && request.timeLimit > 0)
-                uregex_setTimeLimit(regex.icu_regex, request.timeLimit, &status);
-            if (U_SUCCESS(status) && regex.icu_regex) {
-                regex.regexString = slot->regexString;
-                regex.options = slot->options;
-                regex.captureCount = slot->captureCount;
-                regex.regexHash = slot->regexHash;
-                compiled = true;
-            }
+    RXRegexCache& cache = RXRegexCache::shared();
+    RXCacheLockScope locked(cache);
+    RXSubjectBufferPtr buffer = cache.subjectBuffer(*request.subject, nullptr);
+    const auto length = std::uint64_t(buffer->length);
+    if (range.length == RXRange::WholeLength) range.length = length;
+    if (range.location > length || range.length > length - std::min(range.location, length)) {
+        pending.exception(NSRangeException, "Range or index out of bounds.");
+    } else if (length >= std::uint64_t(INT_MAX)) {
+        pending.exception(NSRangeException, "String length exceeds INT_MAX.");
+    } else if (RXCachedRegex* slot = cache.getCachedRegex(*request.regex, request.options, request.error, pending)) {
+        regex.icu_regex = uregex_clone(slot->icu_regex, &status);
+        // The clone is this enumeration's own: its limit needs no undoing.
+        if (U_SUCCESS(status) && regex.icu_regex && request.timeLimit > 0)
+            uregex_setTimeLimit(regex.icu_regex, request.timeLimit, &status);
+        if (U_SUCCESS(status) && regex.icu_regex) {
+            regex.regexString = slot->regexString;
+            regex.options = slot->options;
+            regex.captureCount = slot->captureCount;
+            regex.regexHash = slot->regexHash;
+            compiled = true;
         }
-        // The helper shares the text with the pool that holds it: a flush or eviction from
-        // here on drops the pool's reference, never this one.
-        regex.setTo = std::move(text);
     }
+    locked.unlock();
+    // The helper shares the text with the pool that holds it: a flush or eviction from here on
+    // drops the pool's reference, never this one.
+    regex.buffer = std::move(buffer);
+    regex.setToHash = regex.buffer->hash;
+    regex.setToLength = regex.buffer->length;
+    regex.setToNeedsConversion = true;
     result.resolvedRange = range;
     if (compiled && !pending.isSet()) {
         static const char16_t empty[1] = {0};
-        const char16_t* units = regex.setTo->uniChar.empty() ? empty : regex.setTo->uniChar.data() + range.location;
+        regex.setToUniChar = regex.buffer->uniChar.empty() ? empty : regex.buffer->uniChar.data();
+        const char16_t* units = regex.setToUniChar + range.location;
         regex.setToRange = range;
         uregex_setText(regex.icu_regex, reinterpret_cast<const UChar*>(units), int32_t(range.length), &status);
     }
@@ -79,30 +82,31 @@ RXEnumerationResult rx_performEnumerationUsingBlock(const RXEnumerationRequest& 
         const NSException icu = rx_makeICUException(*request.regex, request.options, status);
         pending.exception(RXICURegexException, icu.reason(), icu.userInfo());
     }
-    pending.raiseIfSet(request.caller);
+    pending.raiseDelayed(request.caller);
     if (!compiled) return result;
 
-    const RXSubjectText& subject = *regex.setTo;
+    const RXSubjectBuffer& subject = *regex.buffer;
     const bool wantStrings = !(request.enumerationOptions & RXRegexEnumerationCapturedStringsNotRequired);
     const bool borrowed = request.enumerationOptions & RXRegexEnumerationBorrowedCapturedStrings;
     std::vector<std::string> strings;
     std::string replaced;
-    RXFindAll findAll;
-    findAll.findInRange = findAll.resumeRange = range;
+    // The enumeration holds no lock: a list that outgrows the stack goes into its own slot.
+    RXFindAllStackArea stackArea;
+    RXFindAll findAll(stackArea, helper->rangesScratchBuffer, range);
     findAll.matchLimit = 1;
     RXRange previousMatch{range.location, 0};
     std::int64_t count = 0;
     bool stop = false;
     bool failed = false;
     do {
-        findAll.ranges.clear();
+        findAll.found = 0;
         findAll.addedSplitRanges = 0;
-        if (rx_findRanges(regex, request.op, findAll, pending, status) || findAll.ranges.empty() ||
-            pending.isSet() || status != U_ZERO_ERROR) {
+        if (rx_findRanges(regex, request.op, findAll, pending, status) || findAll.found == 0 || pending.isSet() ||
+            status != U_ZERO_ERROR) {
             failed = pending.isSet() || status != U_ZERO_ERROR;
             break;
         }
-        const std::vector<RXRange>& ranges = findAll.ranges;
+        const std::span<const RXRange> ranges = findAll.foundRanges();
         if (!matchKind && ranges[0].location > previousMatch.end())
             replaced += rx_substring(subject, {previousMatch.end(), ranges[0].location - previousMatch.end()});
         std::size_t p = ranges.size() - std::size_t(findAll.addedSplitRanges);
@@ -146,7 +150,7 @@ RXEnumerationResult rx_performEnumerationUsingBlock(const RXEnumerationRequest& 
     }
     const std::optional<std::string> subjectCopy = subject.string;
     helper.reset();
-    pending.raiseIfSet(request.caller);
+    pending.raiseDelayed(request.caller);
     if (request.error && request.error->domain().empty() && !result.errorFree) {
         RXErrorContext context;
         context.flags = matchKind ? 5 : 7;

@@ -34,6 +34,7 @@ public:
     RXBlockEnumerationHelper& operator=(const RXBlockEnumerationHelper&) = delete;
 
     RXCachedRegex cachedRegex;  // a private clone, never part of the cache
+    RXScratchSlot rangesScratchBuffer;  // a range list that outgrows the stack
 };
 
 struct RXEnumerationRequest {

@@ -1,7 +1,5 @@
 #include "support/regex/RXLowMemoryWarningObserver.h"
 
-#include <mutex>
-
 #include "platform/dispatch/NSTimer.h"
 #include "platform/dispatch/RunLoop.h"
 #include "support/regex/RXRegexCache.h"
@@ -15,9 +13,10 @@ void RXLowMemoryWarningObserver::registerOnce() {
 
 void RXLowMemoryWarningObserver::lowMemoryWarning(const NSNotification& notification) {
     RXRegexCache& cache = RXRegexCache::shared();
-    std::unique_lock lock(cache.lock(), std::try_to_lock);
-    if (lock.owns_lock()) {
+    RXCacheLockScope locked(cache, RXCacheLockScope::Try);
+    if (locked.owns()) {
         cache.flushCaches();
+        locked.unlock();
         return;
     }
     // The retry goes to the main run loop, which always turns; a worker thread that posted the

@@ -40,7 +40,7 @@ void RXPendingProblem::assertion(const char* function, int line, std::string mes
     exception_.emplace(NSInternalInconsistencyException, std::move(message), std::move(record));
 }
 
-void RXPendingProblem::raiseIfSet(const RXCaller& caller) const {
+void RXPendingProblem::raiseDelayed(const RXCaller& caller) const {
     if (!exception_) return;
     throw NSException(exception_->name(), rx_prefixedReason(caller, exception_->reason()), exception_->userInfo());
 }

@@ -66,8 +66,8 @@ public:
     void exception(const char* name, std::string message, Dictionary userInfo = {});
     // A failed internal check: raised as NSInternalInconsistencyException.
     void assertion(const char* function, int line, std::string message);
-    // Raises the problem, if any, with the caller's prefix.
-    void raiseIfSet(const RXCaller& caller) const;
+    // Raises the problem, if any, with the caller's prefix; called once the lock is released.
+    void raiseDelayed(const RXCaller& caller) const;
 
 private:
     std::optional<NSException> exception_;

@@ -59,8 +59,10 @@ TEST_F(MessageHelperTest, AlertsAreTitledByKindAndClosedWithOK) {
     EXPECT_EQ(shown[0].button, "OK");
     EXPECT_EQ(shown[1].title, "Information");
     EXPECT_FALSE(shown[1].isError);
-    // An error says its sentence, not its domain, code and user info.
-    EXPECT_EQ(shown[2].message, "Could not connect to the server.");
+    // An error shows its domain, code and user info, as the platform prints an error.
+    EXPECT_EQ(shown[2].message,
+              "Error Domain=NSURLErrorDomain Code=-1004 \"Could not connect to the server.\" "
+              "UserInfo={NSLocalizedDescription=Could not connect to the server.}");
 
     // Another presenter takes over; nullptr gives the alerts back to the default.
     auto presenter = std::make_shared<CollectingPresenter>();

@@ -3,12 +3,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 #include "foundation/RatingPrompt.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSBundle.h"
+#include "platform/net/NSURLProtocol.h"
 #include "platform/net/SCNetworkReachability.h"
+#include "platform/services/SKStoreProductViewController.h"
+#include "platform/ui/UIApplication.h"
 #include "tests/foundation/StoreHome.h"
 #include "tests/support/RunLoopTesting.h"
 #include "tests/support/ui/UIDriver.h"
@@ -23,7 +27,53 @@ public:
     void ratingPromptDidDeclineToRate(RatingPrompt&) override { heard.push_back("decline"); }
     void ratingPromptDidOptToRate(RatingPrompt&) override { heard.push_back("rate"); }
     void ratingPromptDidOptToRemindLater(RatingPrompt&) override { heard.push_back("later"); }
+    void ratingPromptWillPresentModalView(RatingPrompt&, bool) override { heard.push_back("will present"); }
+    void ratingPromptDidDismissModalView(RatingPrompt&, bool) override { heard.push_back("did dismiss"); }
     std::vector<std::string> heard;
+};
+
+// The network check's probe, as it leaves: who sent it, where to, with what time-out. It is
+// answered with a failure, as this machine's missing network would.
+class ProbeRecorder : public NSURLProtocol {
+public:
+    struct Probe {
+        std::string queue;
+        bool onMainThread = false;
+        std::string address;
+        double timeout = 0;
+    };
+
+    ProbeRecorder(NSURLRequest request, std::shared_ptr<NSURLProtocolClient> client)
+        : NSURLProtocol(std::move(request), std::move(client)) {}
+
+    static bool canInitWithRequest(const NSURLRequest& request) {
+        if (request.URL().absoluteString() != RatingPrompt::probeAddress()) return false;
+        std::lock_guard lock(mutex());
+        probes().push_back({DispatchQueue::currentLabel(), DispatchQueue::isMainThread(), request.URL().absoluteString(),
+                            request.timeoutInterval()});
+        return true;
+    }
+    static NSURLRequest canonicalRequestForRequest(const NSURLRequest& request) { return request; }
+    void startLoading() override {
+        client().URLProtocolDidFailWithError(*this, NSError::withDescription("NSURLErrorDomain", -1009, "offline"));
+    }
+    void stopLoading() override {}
+
+    static std::vector<Probe> taken() {
+        std::lock_guard lock(mutex());
+        return probes();
+    }
+
+private:
+    // The counting queue records, the test reads.
+    static std::mutex& mutex() {
+        static std::mutex shared;
+        return shared;
+    }
+    static std::vector<Probe>& probes() {
+        static std::vector<Probe> all;
+        return all;
+    }
 };
 
 class RatingPromptTest : public StoreHome {
@@ -39,8 +89,12 @@ protected:
         RatingPrompt::setTimeBeforeReminding(2);
         RatingPrompt::setDebug(false);
         RatingPrompt::setDelegate(listener);
+        NSURLProtocol::registerClass(NSURLProtocol::classOf<ProbeRecorder>("ProbeRecorder"));
     }
     void TearDown() override {
+        NSURLProtocol::unregisterClass("ProbeRecorder");
+        RatingPrompt::setOpenInAppStore(true);
+        SKStoreProductViewController::clearLoadedProducts();
         RatingPrompt::setDelegate({});
         RatingPrompt::setDebug(false);
         RatingPrompt::setSignificantEventsUntilPrompt(-1);
@@ -210,6 +264,56 @@ TEST_F(RatingPromptTest, LeavingTheScreenTakesTheAlertAwayUnanswered) {
     EXPECT_TRUE(use());
     EXPECT_TRUE(use());
     EXPECT_EQ(ui.alerts().size(), 1u);
+}
+
+// Reports are counted, tested and checked against the network on a queue of their own, one
+// after the other, with the settings as they were when each was made; the alert comes up on
+// the main queue.
+TEST_F(RatingPromptTest, ReportsAreCountedAwayFromTheMainQueueWithTheSettingsOfTheirTime) {
+    RatingPrompt::setDaysUntilPrompt(0);
+    RatingPrompt::setUsesUntilPrompt(1);
+    const std::size_t before = ProbeRecorder::taken().size();
+    for (int i = 0; i < 3; ++i) RatingPrompt::appLaunched(true);
+    RatingPrompt::setUsesUntilPrompt(100);
+    ASSERT_TRUE(runUntil([&] { return ProbeRecorder::taken().size() == before + 3 && prompt(); }));
+    EXPECT_EQ(defaults().integerForKey(kRatingPromptUseCount), 3);
+    const std::vector<ProbeRecorder::Probe> probes = ProbeRecorder::taken();
+    for (std::size_t i = before; i < probes.size(); ++i) {
+        EXPECT_EQ(probes[i].queue, "RatingPrompt");
+        EXPECT_FALSE(probes[i].onMainThread);
+        EXPECT_EQ(probes[i].address, "http://stelvane.example.com/");
+        EXPECT_EQ(probes[i].timeout, 20);
+    }
+    EXPECT_EQ(ui.alerts().size(), 1u);
+}
+
+// With the store's page chosen over its address, rating shows that page over the screen, in a
+// light status bar; its "Done" closes it and puts the status bar back.
+TEST_F(RatingPromptTest, WithoutTheStoreAddressRatingShowsTheStorePageUntilDone) {
+    auto screen = std::make_shared<UIViewController>();
+    ui.setRoot(screen);
+    UIApplication& application = UIApplication::sharedApplication();
+    application.setStatusBarStyle(UIStatusBarStyle::Default);
+    RatingPrompt::setOpenInAppStore(false);
+    RatingPrompt::forceShowPrompt(true);
+    ASSERT_TRUE(ui.pressAlertButton("Rate Stelvane"));
+    ASSERT_TRUE(runUntil([] { return RatingPrompt::modalOpen(); }));
+    ui.settle();
+    EXPECT_TRUE(ui.openedURLs().empty());
+    ASSERT_EQ(SKStoreProductViewController::loadedProducts().size(), 1u);
+    EXPECT_EQ(SKStoreProductViewController::loadedProducts()[0].get(SKStoreProductParameterITunesItemIdentifier),
+              Value(std::int64_t(1000000000)));
+    EXPECT_TRUE(defaults().boolForKey(kRatingPromptRatedCurrentVersion));
+    EXPECT_TRUE(ui.viewWithText("Product 1000000000"));
+    EXPECT_EQ(application.statusBarStyle(), UIStatusBarStyle::LightContent);
+    EXPECT_EQ(listener->heard, (std::vector<std::string>{"display", "will present", "rate"}));
+    ui.snap("rating-store-page.png");
+
+    ASSERT_TRUE(ui.tap("Done"));
+    ASSERT_TRUE(runUntil([&] { return listener->heard.back() == "did dismiss"; }));
+    EXPECT_FALSE(RatingPrompt::modalOpen());
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    EXPECT_EQ(application.statusBarStyle(), UIStatusBarStyle::Default);
 }
 
 TEST_F(RatingPromptTest, ALaunchCountsOnceItHasReturnedAndDebugPromptsAtOnce) {

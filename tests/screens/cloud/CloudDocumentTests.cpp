@@ -119,8 +119,10 @@ TEST_F(DocumentStoreFixture, RetrievingAMissingNameCreatesItButThePreviewersFetc
     EXPECT_FALSE(exists(cloudPath("other.txt")));
     ASSERT_EQ(alerts->messages().size(), 1u);
     EXPECT_TRUE(alerts->messages()[0].isError);
-    // The error's sentence, not its domain and code.
-    EXPECT_EQ(alerts->messages()[0].message.find("The document, other.txt, does not exist"), 0u) << alerts->messages()[0].message;
+    // The whole error: its domain (a sentence of its own), code and user info.
+    const std::string shown = alerts->messages()[0].message;
+    EXPECT_EQ(shown.rfind("Error Domain=The document, other.txt, does not exist at path: ", 0), 0u) << shown;
+    EXPECT_NE(shown.find(" Code=404 "), std::string::npos) << shown;
 
     writeFile(cloudPath("there.txt"), "here");
     store->retrieveDocuemnt("there.txt", [&](CloudDocumentPtr document) { handed = document; });

@@ -8,6 +8,7 @@
 
 #include "platform/foundation/NSException.h"
 #include "support/image/ImageFilter.h"
+#include "tests/support/TemporaryDirectory.h"
 
 namespace {
 
@@ -103,6 +104,34 @@ TEST(ImageFilters, FiltersKeepTheReceiversScaleExceptBlendsAndConvolutions) {
     EXPECT_EQ(sharpen(*retina)->scale(), 1);
     EXPECT_EQ(mask(*retina, *retina)->scale(), 1);
     EXPECT_EQ(colorSpaceString(*retina), "kCGColorSpaceModelRGB");
+}
+
+TEST(ImageFilters, AnImageAnswersTheColourSpaceItWasStoredIn) {
+    const struct {
+        const char* file;
+        int model;
+        const char* name;
+    } cases[] = {
+        {"grey.png", kCGColorSpaceModelMonochrome, "kCGColorSpaceModelMonochrome"},
+        {"grey.jpg", kCGColorSpaceModelMonochrome, "kCGColorSpaceModelMonochrome"},
+        {"colour.png", kCGColorSpaceModelRGB, "kCGColorSpaceModelRGB"},
+        {"colour.jpg", kCGColorSpaceModelRGB, "kCGColorSpaceModelRGB"},
+        {"cmyk.jpg", kCGColorSpaceModelCMYK, "kCGColorSpaceModelCMYK"},
+        {"palette.png", kCGColorSpaceModelIndexed, "kCGColorSpaceModelIndexed"},
+        {"palette.gif", kCGColorSpaceModelIndexed, "kCGColorSpaceModelIndexed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        UIImagePtr image = UIImage::imageWithContentsOfFile(sourceDirectory() / "tests/fixtures/pictures" / c.file);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(colorSpace(*image).model(), c.model);
+        EXPECT_EQ(colorSpaceModel(*image), c.model);
+        EXPECT_EQ(colorSpaceString(*image), c.name);
+    }
+    // The grey picture's pixels are grey; a filtered copy holds R, G, B, A pixels.
+    UIImagePtr grey = UIImage::imageWithContentsOfFile(sourceDirectory() / "tests/fixtures/pictures/grey.png");
+    EXPECT_EQ(pixelAt(grey, 1), (Pixel{200, 200, 200, 255}));
+    EXPECT_EQ(colorSpaceModel(*sepia(*grey)), kCGColorSpaceModelRGB);
 }
 
 TEST(ImageFilters, OutOfRangeArgumentsNeverMakeABadByte) {

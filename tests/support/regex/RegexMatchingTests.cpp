@@ -158,4 +158,32 @@ TEST(RegexMatching, MatchedTextsCapturesAndDictionaries) {
               (Dictionary{{"name", "x"}, {"number", "1"}}));
 }
 
+// The keys and captures as a first key and the arguments that followed it: its capture, then
+// key, capture, ... up to a nil key.
+TEST(RegexMatching, AFirstKeyAndItsArgumentsNameTheCaptures) {
+    const std::string pattern = "(\\w+)=(\\d+)";
+    const RXArgumentList arguments({Value(2), Value("name"), Value(1), Value(), Value("ignored"), Value(0)});
+    EXPECT_EQ(dictionaryByMatchingRegex("a=1 b=2", pattern, 0, RXRange::whole(), nullptr, "number", arguments),
+              (Dictionary{{"number", "1"}, {"name", "a"}}));
+    EXPECT_EQ(arrayOfDictionariesByMatchingRegex("a=1 b=2", pattern, 0, RXRange{4, 3}, nullptr, "number", arguments),
+              (std::vector<Dictionary>{{{"number", "2"}, {"name", "b"}}}));
+    // The first key alone, with its capture.
+    EXPECT_EQ(dictionaryByMatchingRegex("a=1", pattern, 0, RXRange::whole(), nullptr, "all", RXArgumentList({Value(0)})),
+              (Dictionary{{"all", "a=1"}}));
+    // A capture the pattern does not have is named with its key.
+    const auto [name, reason] = raised([&] {
+        dictionaryByMatchingRegex("a=1", pattern, 0, RXRange::whole(), nullptr, "number",
+                                  RXArgumentList({Value(2), Value("third"), Value(3)}));
+    });
+    EXPECT_EQ(name, NSInvalidArgumentException);
+    EXPECT_EQ(reason, "*** -[NSString dictionaryByMatchingRegex:options:range:error:withFirstKey:arguments:]: The capture "
+                      "argument 3 (capture 2 of 2) for key 'third' is not valid.");
+    // At most 62 pairs are gathered; a key without its capture ends the list.
+    Array many{Value(0)};
+    for (int i = 1; i < 70; ++i) many.insert(many.end(), {Value("key" + std::to_string(i)), Value(i % 3)});
+    EXPECT_EQ(rx_collectKeysAndCaptures("key0", RXArgumentList(many)).size(), 62u);
+    EXPECT_EQ(rx_collectKeysAndCaptures("key0", RXArgumentList({Value(1), Value("key1")})),
+              (RXKeysAndCaptures{{"key0", 1}}));
+}
+
 }  // namespace

@@ -92,6 +92,7 @@ int ApplicationEntry::main(int argc, char** argv) {
         return 0;
     }
     applyEnvironment();
+    // Its trigger comes a few seconds later, from its own thread.
     MemoryPressure::startMonitoring();
     const int status = UIApplicationMain(argc, argv, makeDelegate());
     // What showed a stand-in instead of its own picture, for whoever ran it to see.

@@ -17,6 +17,9 @@ compiles only files of its own folder and the folders below it: a file it compil
 folder would be held to that folder's links. A file two targets list is held to the links of
 each.
 
+Includes are read as the compiler reads them: a line a backslash ends goes on in the next, a
+comment is a space, and #include_next, #import and "%:" for "#" bring files in too. An include
+whose file a macro names (#include HEADER) is refused: this check cannot follow it.
 An include is found as the compiler finds it: beside the including file (when written in
 quotes), then in the include folders of the file's target (its own, and those its links export
 to it, include folders given in compile options too), then at the root of the tree. An include
@@ -52,7 +55,12 @@ from collections import defaultdict
 
 SOURCE_EXTENSIONS = (".cpp", ".cc", ".c")
 HEADER_EXTENSIONS = (".h", ".hpp", ".hh", ".inc", ".ipp")
-INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*([<"])([^">]+)[">]', re.M)
+# A directive that brings a file in: #include, #include_next or #import, "%:" standing for "#".
+DIRECTIVE = re.compile(r'^[ \t]*(?:#|%:)[ \t]*(?:include_next|include|import)\b[ \t]*(.*)$', re.S)
+NAMED = re.compile(r'([<"])([^">]+)[">]')
+BLOCK_COMMENT = re.compile(r'/\*.*?\*/', re.S)
+# A backslash that ends a line (spaces after it too, as the compiler allows) joins the next to it.
+CONTINUED = re.compile(r'\\[ \t\f\v\r]*$')
 # Above every layer: test programs, benchmarks and fuzz targets may link anything.
 UNLAYERED = ("tests", "bench", "fuzz")
 LIBRARY_KINDS = ("STATIC_LIBRARY", "SHARED_LIBRARY", "OBJECT_LIBRARY", "INTERFACE_LIBRARY")
@@ -532,20 +540,55 @@ class Project:
         return max(places)[1] if places else -1
 
 
+def include_directives(text):
+    """(line number, bracket or None, name as written) of each directive that brings a file in, on
+    the lines as the compiler reads them: a line a backslash ends goes on in the next, and comments
+    within a line are spaces. The bracket is None for an include whose file a macro names (a
+    computed include), which comes with the rest of its line."""
+    found = []
+    lines = text.split("\n")
+    number = 0
+    while number < len(lines):
+        first = number
+        logical = ""
+        while True:
+            continued = CONTINUED.search(lines[number])
+            if not continued or number + 1 == len(lines):
+                logical += lines[number]
+                break
+            logical += lines[number][:continued.start()]
+            number += 1
+        number += 1
+        if "#" not in logical and "%:" not in logical:
+            continue
+        directive = DIRECTIVE.match(BLOCK_COMMENT.sub(" ", logical))
+        if not directive:
+            continue
+        rest = directive.group(1)
+        named = NAMED.match(rest)
+        if named:
+            found.append((first + 1, named.group(1), named.group(2)))
+        else:
+            found.append((first + 1, None, rest.split("//")[0].strip()))
+    return found
+
+
 def included_files(path, root, search_paths, outside=()):
     """(line number, text as written, path relative to root) of each include found in the tree,
     once for each file it is found as by one of the search paths (include folders from the root,
     in order; the file's own folder comes first for an include in quotes, the root last). An
-    include in quotes found there nowhere, nor in the folders outside the tree, comes with None."""
+    include in quotes found there nowhere, nor in the folders outside the tree, comes with None;
+    a computed include comes with False."""
     with open(path, encoding="utf-8", errors="replace") as source:
         text = source.read()
-    for match in INCLUDE.finditer(text):
-        written = match.group(2)
-        line = text.count("\n", 0, match.start()) + 1
+    for line, bracket, written in include_directives(text):
+        if bracket is None:
+            yield line, written, False
+            continue
         found = []
         for folders in search_paths:
             candidates = [os.path.join(root, folder, written) for folder in folders + [""]]
-            if match.group(1) == '"':
+            if bracket == '"':
                 candidates.insert(0, os.path.join(os.path.dirname(path), written))
             for candidate in candidates:
                 candidate = os.path.realpath(candidate)
@@ -555,7 +598,7 @@ def included_files(path, root, search_paths, outside=()):
                     break
         for candidate in found:
             yield line, written, os.path.relpath(candidate, root)
-        if not found and match.group(1) == '"' and not any(
+        if not found and bracket == '"' and not any(
                 os.path.isfile(os.path.join(folder, written)) for folder in outside) and not (
                 os.path.isabs(written) and os.path.isfile(written)):
             yield line, written, None
@@ -626,6 +669,10 @@ def file_faults(project, relative, public, crossings, waiting):
     search_paths = [project.search_folders(user) for user in users]
     for line, written, target_file in included_files(os.path.join(project.root, relative), project.root,
                                                      search_paths, project.system_folders):
+        if target_file is False:
+            faults.append(f"{relative}:{line}: includes {written or 'nothing named'}, a file named by a macro, which "
+                          f"this check cannot follow; name the file in quotes or angle brackets")
+            continue
         if target_file is None:
             faults.append(f"{relative}:{line}: includes \"{written}\", which is found nowhere the compiler "
                           f"looks (beside it, in its target's include folders, at the root of the tree, among "

@@ -51,6 +51,9 @@ public:
     void setName(std::optional<std::string> value);
     std::optional<std::int64_t> type() const { return integerAttribute(Type); }
     void setType(std::optional<std::int64_t> value);
+    // The type the store holds when it is no number (text another program wrote), which type()
+    // reads as none; Nil otherwise.
+    const Value& unreadableStoredType() const { return unreadableStoredValue(Type); }
     std::optional<std::string> server() const { return stringAttribute(ServerName); }
     void setServer(std::optional<std::string> value);
     std::optional<std::int64_t> port() const { return integerAttribute(Port); }

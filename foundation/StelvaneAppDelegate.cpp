@@ -14,6 +14,29 @@
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSUserDefaults.h"
 
+namespace {
+
+// The settings left out of the file as it was read (a number in them beyond what they can hold):
+// the rest were kept, and the person hears which started over.
+void tellOfDroppedSettings(const std::vector<std::string>& keys) {
+    if (keys.empty()) return;
+    std::string names;
+    for (const std::string& key : keys) names += (names.empty() ? "" : ", ") + ("“" + key + "”");
+    if (keys.size() == 1)
+        return MessageHelper::ShowMessage(
+            LocalizedStrings::getMessageWithFormat(
+                "The setting %@ in the settings file holds a number out of range, so it started over; the other settings were kept.",
+                {Value(names)}),
+            true);
+    MessageHelper::ShowMessage(
+        LocalizedStrings::getMessageWithFormat(
+            "The settings %@ in the settings file hold numbers out of range, so they started over; the other settings were kept.",
+            {Value(names)}),
+        true);
+}
+
+}  // namespace
+
 std::shared_ptr<StelvaneAppDelegate> StelvaneAppDelegate::ApplicationDelegate() {
     return std::dynamic_pointer_cast<StelvaneAppDelegate>(QuorAppDelegate::ApplicationDelegate());
 }
@@ -73,6 +96,7 @@ bool StelvaneAppDelegate::didFinishLaunchingWithOptions(UIApplication& applicati
                 "The settings file could not be read, so the settings started over; the old file was kept as “%@”.",
                 {Value(*aside)}),
             true);
+    tellOfDroppedSettings(NSUserDefaults::standardUserDefaults().takeDroppedKeys());
 
     launchStep("debug log");
     if (currentPreferences()->debug()) DebugHelper::singleton().logToFile();

@@ -17,13 +17,30 @@ const ServerModule& moduleOf(const std::string& application) {
     return *module;
 }
 
+// A saved server's type as the store holds it, in the order told: numbers, then what another
+// program wrote in their place (“MySql”, quoted so that each reads as the text it is), then none.
+struct StoredType {
+    enum Kind { Number, Other, Nothing } kind;
+    std::int64_t number = 0;
+    std::string text;
+
+    static StoredType of(const Server& server) {
+        if (std::optional<std::int64_t> type = server.type()) return {Number, *type, {}};
+        const Value& stored = server.unreadableStoredType();
+        if (stored.isNone()) return {Nothing, 0, "(null)"};
+        return {Other, 0, stored.isString() ? "“" + stored.asString() + "”" : stored.description()};
+    }
+    std::string label() const { return kind == Number ? std::to_string(number) : text; }
+    auto operator<=>(const StoredType&) const = default;
+};
+
 // "3 saved servers of type 12, 42 ...": how many records no module lists, and their types.
-std::string unknownServersMessage(const std::map<std::int64_t, std::size_t>& unknown) {
+std::string unknownServersMessage(const std::map<StoredType, std::size_t>& unknown) {
     std::size_t count = 0;
     std::string types;
     for (const auto& [type, records] : unknown) {
         count += records;
-        types += (types.empty() ? "" : ", ") + std::to_string(type);
+        types += (types.empty() ? "" : ", ") + type.label();
     }
     if (count == 1)
         return LocalizedStrings::getMessageWithFormat(
@@ -46,13 +63,12 @@ void ModuleServersDataController::tellOfUnknownServers() {
     NSManagedObjectContextPtr context = currentContext();
     if (!context || toldOfUnknownServers_.lock() == context) return;
     toldOfUnknownServers_ = context;
-    std::map<std::int64_t, std::size_t> unknown;
+    std::map<StoredType, std::size_t> unknown;
     for (const Value& record : executeWithErrorHandling(*context, Server::GetFetchRequest())) {
         auto server = record.asObjectOf<Server>();
         if (!server) continue;
         // A newer version's kind of server, or a damaged record: no list fetches it, nothing deletes it.
-        const std::int64_t type = server->type().value_or(0);
-        if (!ServerModule::forType(type)) ++unknown[type];
+        if (!server->type() || !ServerModule::forType(*server->type())) ++unknown[StoredType::of(*server)];
     }
     if (!unknown.empty()) MessageHelper::ShowMessage(unknownServersMessage(unknown), false);
 }

@@ -38,4 +38,11 @@ public:
     virtual bool readsElementsOf(Path array) = 0;
     // One complete element of such an array, in order.
     virtual void readElement(Path array, Value element) = 0;
+
+    // A number beyond a double's range (1e400) fails the text, as it does Value::fromJSON,
+    // unless this answers true: each such number is then left out (a dictionary's entry, an
+    // array's element) and told to numberLeftOut, with the steps to where it stood (the last
+    // one its own key or index) and its text.
+    virtual bool leavesOutNumbersOutOfRange() const { return false; }
+    virtual void numberLeftOut(Path, std::string_view) {}
 };

@@ -1,5 +1,6 @@
 #include "platform/foundation/NSUserDefaults.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ErrorLog.h"
+#include "platform/foundation/JSONElementReader.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSPathUtilities.h"
@@ -32,6 +34,22 @@ std::string stamp() {
     std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
     return text;
 }
+
+// Reads the file whole, except that a number beyond a double's range (which no setting can hold)
+// leaves out the setting it is in instead of the whole file; those settings are listed.
+class SettingsReader final : public JSONElementReader {
+public:
+    std::vector<std::string> unheld;
+
+    bool readsElementsOf(Path) override { return false; }
+    void readElement(Path, Value) override {}
+    bool leavesOutNumbersOutOfRange() const override { return true; }
+    void numberLeftOut(Path at, std::string_view) override {
+        // Outside a dictionary's entry the file is no settings dictionary, and is put aside.
+        if (at.empty() || at[0].isIndex) return;
+        if (std::find(unheld.begin(), unheld.end(), at[0].key) == unheld.end()) unheld.emplace_back(at[0].key);
+    }
+};
 
 }  // namespace
 
@@ -60,6 +78,7 @@ void NSUserDefaults::resetLocked() {
     dirty_ = false;
     readOnly_ = false;
     setAsidePath_.reset();
+    droppedKeys_.clear();
 }
 
 void NSUserDefaults::ensureLoaded() const {
@@ -77,6 +96,7 @@ void NSUserDefaults::load() const {
     readOnly_ = false;
     readOnlyReason_ = NSError();
     setAsidePath_.reset();
+    droppedKeys_.clear();
     persistent_.clear();
     path_ = directoryPath(NSLibraryDirectory) + "/Preferences/" + fileName();
 
@@ -90,9 +110,18 @@ void NSUserDefaults::load() const {
         readOnlyReason_ = error;
         return;
     }
-    const Value parsed = Value::fromJSON(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    SettingsReader reader;
+    const Value parsed = reader.read(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     if (parsed.isDictionary()) {
         persistent_ = parsed.asDictionary();
+        // A value left out of a setting's dictionary or list leaves the rest of it wrong: the
+        // setting goes whole, and the next write leaves it out of the file, so it is told once.
+        for (const std::string& key : reader.unheld) {
+            persistent_.remove(key);
+            logLine("NSUserDefaults: \"" + key + "\" in " + path_ + " holds a number out of range; it was left out");
+        }
+        droppedKeys_ = std::move(reader.unheld);
+        dirty_ = !droppedKeys_.empty();
         return;
     }
     // A damaged file is kept for a person to look at, never written over: it moves aside
@@ -216,6 +245,12 @@ std::optional<std::string> NSUserDefaults::takeSetAsidePath() {
     std::lock_guard lock(mutex_);
     ensureLoaded();
     return std::exchange(setAsidePath_, std::nullopt);
+}
+
+std::vector<std::string> NSUserDefaults::takeDroppedKeys() {
+    std::lock_guard lock(mutex_);
+    ensureLoaded();
+    return std::exchange(droppedKeys_, {});
 }
 
 Dictionary NSUserDefaults::dictionaryRepresentation() const {

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/Value.h"
@@ -60,6 +61,11 @@ public:
     // Where a settings file that did not parse was moved when it was read, once: the next call
     // answers std::nullopt, and so does any call after a read that moved nothing aside.
     std::optional<std::string> takeSetAsidePath();
+    // The settings the file held that were left out when it was read, in the file's order: a
+    // number in them lay beyond a double's range (1e400), which no setting can hold. The other
+    // settings read as usual, and the next write leaves these out of the file. Said once: the
+    // next call answers none.
+    std::vector<std::string> takeDroppedKeys();
 
     // Both domains merged, persistent entries over registered ones.
     Dictionary dictionaryRepresentation() const;
@@ -89,4 +95,6 @@ private:
     mutable NSError readOnlyReason_;
     // The damaged file's new name, until someone takes it.
     mutable std::optional<std::string> setAsidePath_;
+    // The settings left out of the file as read, until someone takes them.
+    mutable std::vector<std::string> droppedKeys_;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ctime>
 #include <exception>
+#include <map>
 
 #include <nlohmann/json.hpp>
 
@@ -21,14 +22,21 @@ using json = nlohmann::json;
 // the elements of the arrays it chooses go to it instead of into their arrays.
 class ValueBuilder final : public nlohmann::json_sax<json> {
 public:
-    explicit ValueBuilder(JSONElementReader* reader = nullptr) : reader_(reader) {}
+    // `leftOut`: the nulls of the text, counted from 0, that stand for numbers left out, with
+    // their texts.
+    explicit ValueBuilder(JSONElementReader* reader = nullptr, std::map<std::size_t, std::string> leftOut = {})
+        : reader_(reader), leftOut_(std::move(leftOut)) {}
 
     Value result;
     std::string error;
     // What the reader raised; the parse stopped there.
     std::exception_ptr readerFailure;
 
-    bool null() override { return add(Value::null()); }
+    bool null() override {
+        const auto number = leftOut_.find(nulls_++);
+        if (number == leftOut_.end()) return add(Value::null());
+        return askReader([&] { reader_->numberLeftOut(path(frames_.size()), number->second); });
+    }
     bool boolean(bool b) override { return add(Value(b)); }
     bool number_integer(number_integer_t i) override { return add(Value(std::int64_t(i))); }
     bool number_unsigned(number_unsigned_t u) override {
@@ -137,6 +145,8 @@ private:
     }
 
     JSONElementReader* reader_;
+    std::map<std::size_t, std::string> leftOut_;
+    std::size_t nulls_ = 0;
     std::size_t handingFrames_ = 0;
     std::vector<Frame> frames_;
     std::vector<JSONElementReader::Step> steps_;
@@ -223,8 +233,74 @@ ordered toDocument(const Value& v, int depth) {
 
 namespace {
 
+// Whether the text is one JSON number that the parser refuses for being beyond a double's range.
+bool isNumberOutOfRange(std::string_view number) {
+    struct Probe {
+        bool outOfRange = false;
+        bool null() { return true; }
+        bool boolean(bool) { return true; }
+        bool number_integer(json::number_integer_t) { return true; }
+        bool number_unsigned(json::number_unsigned_t) { return true; }
+        bool number_float(json::number_float_t, const json::string_t&) { return true; }
+        bool string(json::string_t&) { return true; }
+        bool binary(json::binary_t&) { return true; }
+        bool start_object(std::size_t) { return true; }
+        bool key(json::string_t&) { return true; }
+        bool end_object() { return true; }
+        bool start_array(std::size_t) { return true; }
+        bool end_array() { return true; }
+        bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+            outOfRange = e.id == 406;
+            return false;
+        }
+    } probe;
+    try {
+        json::sax_parse(number.begin(), number.end(), &probe, json::input_format_t::json, true);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return probe.outOfRange;
+}
+
+// The parser stops at a number beyond a double's range: for a reader that leaves them out, each
+// becomes a null first, and which nulls of the new text they are is kept (strings are passed
+// over whole, so nothing inside one is touched).
+std::string withNumbersOutOfRangeAsNull(std::string_view text, std::map<std::size_t, std::string>* leftOut) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t nulls = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const char c = text[at];
+        std::size_t end = at + 1;
+        if (c == '"') {
+            while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+            end = std::min(end + 1, text.size());
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            while (end < text.size() && std::string_view("0123456789+-.eE").find(text[end]) != std::string_view::npos) ++end;
+            if (isNumberOutOfRange(text.substr(at, end - at))) {
+                leftOut->emplace(nulls++, text.substr(at, end - at));
+                out += "null";
+                at = end;
+                continue;
+            }
+        } else if (text.substr(at, 4) == "null") {
+            ++nulls;
+            end = at + 4;
+        }
+        out += text.substr(at, end - at);
+        at = end;
+    }
+    return out;
+}
+
 Value parse(std::string_view text, std::string* errorText, JSONElementReader* reader) {
-    ValueBuilder builder(reader);
+    std::map<std::size_t, std::string> leftOut;
+    std::string rewritten;
+    if (reader && reader->leavesOutNumbersOutOfRange()) {
+        rewritten = withNumbersOutOfRangeAsNull(text, &leftOut);
+        if (!leftOut.empty()) text = rewritten;
+    }
+    ValueBuilder builder(reader, std::move(leftOut));
     bool ok = false;
     try {
         ok = json::sax_parse(text.begin(), text.end(), &builder, json::input_format_t::json, true);

@@ -6,6 +6,7 @@
 #include "platform/store/NSEntityDescription.h"
 #include "platform/store/NSManagedObjectContext.h"
 #include "platform/store/NSPredicate.h"
+#include "platform/store/SQLiteStore.h"
 
 NSManagedObject::NSManagedObject(std::shared_ptr<const NSEntityDescription> entity)
     : entity_(std::move(entity)), values_(entity_->attributes().size()), committed_(entity_->attributes().size()) {}
@@ -31,15 +32,17 @@ void NSManagedObject::fireFault() const {
     if (auto context = context_.lock()) context->fulfillFault(*this);
 }
 
-void NSManagedObject::loadValues(std::vector<Value> values) const {
-    values_ = values;
-    committed_ = std::move(values);
+void NSManagedObject::loadValues(StoreRow& row) const {
+    values_ = row.values;
+    committed_ = std::move(row.values);
+    unreadable_ = std::move(row.unreadable);
     fault_ = false;
 }
 
 void NSManagedObject::becomeFault() {
     for (auto& v : values_) v = Value();
     for (auto& v : committed_) v = Value();
+    unreadable_.clear();
     fault_ = true;
     batch_.reset();
 }
@@ -47,6 +50,13 @@ void NSManagedObject::becomeFault() {
 const Value& NSManagedObject::attributeValue(std::size_t index) const {
     fireFault();
     return index < values_.size() ? values_[index] : nilValue();
+}
+
+const Value& NSManagedObject::unreadableStoredValue(std::size_t index) const {
+    fireFault();
+    for (const auto& [at, stored] : unreadable_)
+        if (at == index) return stored;
+    return nilValue();
 }
 
 void NSManagedObject::setAttributeValue(std::size_t index, const Value& value) {

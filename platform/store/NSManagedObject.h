@@ -25,6 +25,7 @@
 class NSEntityDescription;
 class NSManagedObjectContext;
 struct FaultBatch;
+struct StoreRow;
 
 class NSManagedObject;
 using NSManagedObjectPtr = std::shared_ptr<NSManagedObject>;
@@ -56,6 +57,11 @@ public:
     const Value& attributeValue(std::size_t index) const;
     void setAttributeValue(std::size_t index, const Value& value);
 
+    // What the store holds for an attribute that was read as nil because its kind cannot take
+    // the stored value (text where a number belongs, left by another program), until a save
+    // writes the attribute; Nil for any other attribute.
+    const Value& unreadableStoredValue(std::size_t index) const;
+
     // Typed readings of an attribute for the classes' accessors: std::nullopt for nil.
     std::optional<std::int64_t> integerAttribute(std::size_t index) const;
     std::optional<bool> booleanAttribute(std::size_t index) const;
@@ -76,7 +82,7 @@ private:
     friend class NSManagedObjectContext;
 
     void fireFault() const;
-    void loadValues(std::vector<Value> values) const;
+    void loadValues(StoreRow& row) const;
     void becomeFault();
 
     std::shared_ptr<const NSEntityDescription> entity_;
@@ -84,6 +90,8 @@ private:
     std::int64_t rowid_ = 0;
     mutable std::vector<Value> values_;
     mutable std::vector<Value> committed_;
+    // Stored values the attributes could not take, by attribute index (rarely any).
+    mutable std::vector<std::pair<std::size_t, Value>> unreadable_;
     mutable bool fault_ = false;
     bool inserted_ = false;
     bool updated_ = false;

@@ -113,7 +113,7 @@ NSManagedObjectPtr NSManagedObjectContext::objectForRow(const std::shared_ptr<co
                                                         std::size_t position) {
     if (auto object = registeredObject(*entity, row.rowid)) {
         // A record already here keeps its values (and its edits); a fault takes what was read.
-        if (object->fault_ && !row.values.empty()) object->loadValues(std::move(row.values));
+        if (object->fault_ && !row.values.empty()) object->loadValues(row);
         return object;
     }
     auto object = entity->instantiate();
@@ -124,7 +124,7 @@ NSManagedObjectPtr NSManagedObjectContext::objectForRow(const std::shared_ptr<co
         object->batch_ = batch;
         object->batchPosition_ = position;
     } else {
-        object->loadValues(std::move(row.values));
+        object->loadValues(row);
     }
     registerObject(object);
     return object;
@@ -150,7 +150,7 @@ void NSManagedObjectContext::fulfillFault(const NSManagedObject& object) {
         auto target = row.rowid == object.rowid_ ? nullptr : registeredObject(object.entity(), row.rowid);
         const NSManagedObject* record = target ? target.get() : (row.rowid == object.rowid_ ? &object : nullptr);
         if (record && record->fault_) {
-            record->loadValues(std::move(row.values));
+            record->loadValues(row);
             const_cast<NSManagedObject*>(record)->batch_.reset();
         }
     }
@@ -347,9 +347,13 @@ bool NSManagedObjectContext::save(NSError* error) {
         object->inserted_ = false;
         registerObject(object);
     }
-    for (auto& object : updated_) {
+    for (std::size_t i = 0; i < updated_.size(); ++i) {
+        auto& object = updated_[i];
         object->committed_ = object->values_;
         object->updated_ = false;
+        // What the store held unread is written over now.
+        for (const auto& [index, value] : changes.updates[i].values)
+            std::erase_if(object->unreadable_, [index](const auto& entry) { return entry.first == index; });
     }
     for (auto& object : deleted_) {
         registered_.erase(Key{&object->entity(), object->rowid_});

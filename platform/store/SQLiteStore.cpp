@@ -323,6 +323,21 @@ bool SQLiteStore::orderClause(const NSEntityDescription& entity, const std::vect
     return true;
 }
 
+namespace {
+
+// The attributes' values from the statement's columns after the rowid's, each in its
+// attribute's kind; a stored value that kind cannot take is kept aside as it is.
+void readAttributeValues(const SQLiteStatement& statement, const std::vector<NSAttributeDescription>& attributes, StoreRow& row) {
+    row.values.reserve(attributes.size());
+    for (std::size_t i = 0; i < attributes.size(); ++i) {
+        Value stored = statement.column(int(i + 1));
+        row.values.push_back(attributes[i].fromColumn(stored));
+        if (row.values.back().isNone() && !stored.isNone()) row.unreadable.emplace_back(i, std::move(stored));
+    }
+}
+
+}  // namespace
+
 std::optional<std::vector<StoreRow>> SQLiteStore::fetchRows(const NSEntityDescription& entity,
                                                             const std::optional<NSPredicate>& predicate,
                                                             const std::vector<NSSortDescriptor>& sortDescriptors,
@@ -343,8 +358,7 @@ std::optional<std::vector<StoreRow>> SQLiteStore::fetchRows(const NSEntityDescri
         StoreRow row;
         row.rowid = statement.columnInteger(0);
         if (withValues) {
-            row.values.reserve(attributes.size());
-            for (std::size_t i = 0; i < attributes.size(); ++i) row.values.push_back(attributes[i].fromColumn(statement.column(int(i + 1))));
+            readAttributeValues(statement, attributes, row);
         }
         rows.push_back(std::move(row));
     }
@@ -372,7 +386,7 @@ std::optional<std::vector<StoreRow>> SQLiteStore::rowsWithIdentifiers(const NSEn
         while ((result = statement.step(error)) == SQLITE_ROW) {
             StoreRow row;
             row.rowid = statement.columnInteger(0);
-            for (std::size_t i = 0; i < attributes.size(); ++i) row.values.push_back(attributes[i].fromColumn(statement.column(int(i + 1))));
+            readAttributeValues(statement, attributes, row);
             rows.push_back(std::move(row));
         }
         if (result != SQLITE_DONE) return std::nullopt;

@@ -20,6 +20,9 @@ struct StoreRow {
     std::int64_t rowid = 0;
     // In the entity's attribute order; empty when the values were not asked for.
     std::vector<Value> values;
+    // The columns whose stored value their attribute's kind cannot take (read as nil), by
+    // attribute index, as stored: text written by hand where a number belongs.
+    std::vector<std::pair<std::size_t, Value>> unreadable;
 };
 
 struct StoreChanges {

@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/ProcessEnd.h"
@@ -25,25 +27,17 @@ std::string systemError(const std::string& what, int error) { return what + ": "
 
 }  // namespace
 
-bool MemoryPressure::startMonitoring(std::string* why) {
-    struct Outcome {
-        bool started = false;
-        std::string why;
-    };
-    // Never destroyed: the thread is stopped when the process ends, before the statics go.
-    static const Outcome* outcome = [] {
-        auto* made = new Outcome();
+void MemoryPressure::startMonitoring() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Never destroyed: the thread is stopped when the process ends, before the statics go.
         auto* monitor = new std::shared_ptr<MemoryPressure>(make());
-        made->started = (*monitor)->start(&made->why);
-        if (made->started)
-            ProcessEnd::addStop([monitor](ProcessEnd::Deadline) {
-                (*monitor)->stop();
-                return true;
-            });
-        return made;
-    }();
-    if (why) *why = outcome->why;
-    return outcome->started;
+        (*monitor)->startAfter(monitoringDelay);
+        ProcessEnd::addStop([monitor](ProcessEnd::Deadline) {
+            (*monitor)->stop();
+            return true;
+        });
+    });
 }
 
 std::shared_ptr<MemoryPressure> MemoryPressure::make(std::string path) {
@@ -58,14 +52,47 @@ MemoryPressure::~MemoryPressure() {
 }
 
 bool MemoryPressure::start(std::string* why) {
+    if (isRunning()) return true;
     reapKeeper();
+    if (!openTrigger(why)) return false;
+    wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wake_ < 0) {
+        if (why) *why = systemError("eventfd", errno);
+        ::close(descriptor_);
+        descriptor_ = -1;
+        return false;
+    }
+    // The keeper is made on the thread, so that the start waits for no process.
+    thread_ = std::thread([this] {
+        startKeeper();
+        watch();
+    });
+    return true;
+}
+
+void MemoryPressure::startAfter(double seconds) {
+    if (isRunning()) return;
+    reapKeeper();
+    wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wake_ < 0) {
+        logLine(systemError("stelvane: memory pressure: eventfd", errno));
+        return;
+    }
+    thread_ = std::thread([this, seconds] {
+        // Where the kernel offers no trigger the thread just ends, as start() answers false.
+        if (!waitUnlessStopped(seconds) || !openTrigger(nullptr)) return;
+        startKeeper();
+        watch();
+    });
+}
+
+bool MemoryPressure::openTrigger(std::string* why) {
     auto fail = [&](std::string reason) {
         if (descriptor_ >= 0) ::close(descriptor_);
         descriptor_ = -1;
         if (why) *why = std::move(reason);
         return false;
     };
-    if (isRunning()) return true;
     descriptor_ = ::open(path_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (descriptor_ < 0) return fail(systemError(path_, errno));
     // With its terminating NUL: the kernel takes the last byte written for one.
@@ -75,14 +102,22 @@ bool MemoryPressure::start(std::string* why) {
     while (written < 0 && errno == EINTR);
     if (written < 0) return fail(systemError(path_ + " refused the trigger", errno));
     if (std::size_t(written) != length) return fail(path_ + " took part of the trigger");
-    wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (wake_ < 0) return fail(systemError("eventfd", errno));
-    // The keeper is made on the thread, so that the start waits for no process.
-    thread_ = std::thread([this] {
-        startKeeper();
-        watch();
-    });
     return true;
+}
+
+bool MemoryPressure::waitUnlessStopped(double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return true;
+        pollfd wait = {wake_, POLLIN, 0};
+        const int ready = ::poll(&wait, 1, int(std::min<std::chrono::milliseconds::rep>(left.count(), INT32_MAX)));
+        if (ready > 0) return false;
+        if (ready < 0 && errno != EINTR) {
+            logLine(systemError("stelvane: memory pressure: poll", errno));
+            return false;
+        }
+    }
 }
 
 // Whoever closes the last descriptor of a trigger waits while the kernel releases it, 8 to 28 ms
@@ -153,7 +188,7 @@ void MemoryPressure::stop() {
     thread_.join();
     ::close(wake_);
     // The trigger before the lifeline: the keeper must still hold it when ours closes.
-    ::close(descriptor_);
+    if (descriptor_ >= 0) ::close(descriptor_);
     if (lifeline_ >= 0) ::close(lifeline_);
     wake_ = descriptor_ = lifeline_ = -1;
 }

@@ -11,6 +11,10 @@
 // The trigger is also held by a small program the monitor spawns, so that neither stop() nor
 // the end of the program waits while the kernel releases it.
 //
+// The process's monitor sets its trigger a few seconds after the start, from its own thread:
+// the start only makes that thread, so the first screen shares no processor with the trigger
+// and its keeper, and a run that ends sooner never sets one.
+//
 // Where the kernel offers no trigger (the file is missing, or the write is refused: an old
 // kernel, no permission, a container), start() answers false and the warning never comes.
 //
@@ -32,10 +36,13 @@ public:
     // process without privileges.
     static constexpr const char* trigger = "some 200000 2000000";
     static constexpr double minimumInterval = 5;
+    // Seconds of real time (not the program's, which a test or a benchmark may scale to nothing)
+    // from the start to the trigger: well after the first screen, even on a slow machine.
+    static constexpr double monitoringDelay = 5;
 
-    // Starts the process's monitor on the kernel's file, once; it stops when the process ends
-    // (ProcessEnd). Later calls answer as the first did.
-    static bool startMonitoring(std::string* why = nullptr);
+    // Starts the process's monitor on the kernel's file, once, with startAfter(monitoringDelay);
+    // it stops when the process ends (ProcessEnd).
+    static void startMonitoring();
 
     // A monitor of the pressure file at `path`, not started.
     static std::shared_ptr<MemoryPressure> make(std::string path = kernelPressureFile);
@@ -46,6 +53,9 @@ public:
     // Writes the trigger and starts the thread; false, with why, when the file cannot be
     // opened or refuses the trigger.
     bool start(std::string* why = nullptr);
+    // Starts the thread, which writes the trigger once `seconds` of real time have passed, unless
+    // stopped first; where the file refuses, the thread ends and the warning never comes.
+    void startAfter(double seconds);
     // Ends the thread; reports already on the main queue still count.
     void stop();
     bool isRunning() const { return thread_.joinable(); }
@@ -57,13 +67,16 @@ public:
 
 private:
     explicit MemoryPressure(std::string path);
+    bool openTrigger(std::string* why);
+    // False when stop() came first.
+    bool waitUnlessStopped(double seconds);
     void startKeeper();
     void reapKeeper();
     void watch();
     void warnIfDue();
 
     const std::string path_;
-    int descriptor_ = -1;
+    int descriptor_ = -1;  // the trigger (set on the thread when started later)
     int wake_ = -1;      // an eventfd that ends the thread's wait
     int lifeline_ = -1;  // a pipe's end whose close ends the process that keeps the trigger (set on the thread)
     pid_t keeper_ = -1;  // that process (set on the thread, read after it is joined)

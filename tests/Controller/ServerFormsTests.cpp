@@ -182,6 +182,43 @@ TEST_F(ServerForms, ServersOfAnUnknownTypeAreToldOfOnceAndKept) {
     EXPECT_EQ(store("SELECT type, count(*) FROM Server GROUP BY type ORDER BY type"), "1|1\n12|1\n42|2\n");
 }
 
+// A type another program stored as text, or none at all, is told as the store holds it, after
+// the numbers; the records stay as they were. Each case opens its first list on a store of its own.
+struct StoredTypes {
+    const char* rows;
+    const char* message;
+};
+void PrintTo(const StoredTypes& types, std::ostream* out) { *out << types.rows; }
+
+class UnknownStoredTypes : public ServerForms, public testing::WithParamInterface<StoredTypes> {};
+
+TEST_P(UnknownStoredTypes, AreToldAsTheStoreHoldsThem) {
+    savedServer("known", 1);
+    store(std::string("INSERT INTO Server (id, name, type) VALUES ") + GetParam().rows, true);
+    const std::string before = store("SELECT name, typeof(type), type FROM Server ORDER BY id");
+    UIDriver driver("ipad");
+    MessageHelper::recorder().clear();
+    showList(driver, SCREEN_MYSQL_SERVER);
+    ASSERT_TRUE(driver.settle());
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].message, GetParam().message);
+    EXPECT_TRUE(driver.viewWithText("known"));
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    EXPECT_EQ(store("SELECT name, typeof(type), type FROM Server ORDER BY id"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ServerForms, UnknownStoredTypes,
+    testing::Values(
+        StoredTypes{"(10, 'typed', 'MySql')", "A saved server of type “MySql” could not be shown: this version does not know "
+                                             "that type; it is kept in the store."},
+        StoredTypes{"(10, 'typed-a', 'MySql'), (11, 'typed-b', 'MySql')",
+                    "2 saved servers of type “MySql” could not be shown: this version does not know that type; they are "
+                    "kept in the store."},
+        StoredTypes{"(10, 'typed', 'MySql'), (11, 'future', 42), (12, 'typeless', NULL), (13, 'blank', '')",
+                    "4 saved servers of types 42, “MySql”, “”, (null) could not be shown: this version does not know "
+                    "those types; they are kept in the store."}));
+
 TEST_F(ServerForms, RefusalListsEveryMessageInOrder) {
     struct Case {
         const char* module;

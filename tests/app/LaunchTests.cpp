@@ -205,6 +205,40 @@ TEST_F(LaunchTest, ADamagedSettingsFileIsToldWithWhereItWasKept) {
                                      aside + "”.");
 }
 
+// A number out of range in the settings file costs only the setting it is in: the others are
+// kept, and one alert names the keys that started over.
+TEST_F(LaunchTest, ASettingHoldingANumberOutOfRangeIsToldByItsKey) {
+    const struct {
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {R"({"statusbar": true, "tiles": 1e400})",
+         "The setting “tiles” in the settings file holds a number out of range, so it started over; the other settings "
+         "were kept."},
+        {R"({"x": 1e400, "statusbar": true, "y": [-1e999]})",
+         "The settings “x”, “y” in the settings file hold numbers out of range, so they started over; the other settings "
+         "were kept."},
+    };
+    NSFileManager& files = NSFileManager::defaultManager();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(files.writeString(defaults().filePath(), c.file, false));
+        NSUserDefaults::resetStandardUserDefaults();
+        MessageHelper::recorder().clear();
+        delegate = makeDelegate();
+        launch();
+        EXPECT_FALSE(UIApplication::sharedApplication().isStatusBarHidden()) << "the other settings were kept";
+        const std::vector<MessageAlert> alerts = MessageHelper::recorder().messages();
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].title, "Error");
+        EXPECT_EQ(alerts[0].message, c.message);
+        EXPECT_EQ(files.contentsOfDirectoryAtPath(home() + "/Library/Preferences").value_or(std::vector<std::string>{}),
+                  std::vector<std::string>{"Stelvane.json"})
+            << "nothing put aside";
+        UIAlertView::discardAll();
+    }
+}
+
 TEST_F(LaunchTest, TheHelpVideoListComesFromTheMakersService) {
     struct Case {
         const char* what;

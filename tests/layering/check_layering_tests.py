@@ -390,6 +390,35 @@ class LayeringCheck(unittest.TestCase):
         ]
         self.assert_faults(cases)
 
+    def test_an_include_is_read_as_the_compiler_reads_it(self):
+        # A toolkit file reaches a screen's header in each of these ways (g++ -M lists it).
+        not_linked = 'toolkit/Widget.cpp:3: includes "screens/List.h" from screens/ (screens), which toolkit does not link'
+        cases = [
+            ("a file named by a macro",
+             append("toolkit/Widget.cpp", '#define HEADER "screens/List.h"\n#include HEADER\n'), None, (),
+             "toolkit/Widget.cpp:4: includes HEADER, a file named by a macro, which this check cannot follow"),
+            ("a file named by a macro that takes arguments",
+             append("toolkit/Widget.cpp", '#define IN(folder, name) <folder/name>\n#include IN(screens,List.h)\n'),
+             None, (), "toolkit/Widget.cpp:4: includes IN(screens,List.h), a file named by a macro"),
+            ("an include continued on the next line", append("toolkit/Widget.cpp", '#include \\\n"screens/List.h"\n'),
+             None, (), not_linked),
+            ("continued with spaces after the backslash",
+             append("toolkit/Widget.cpp", '#include \\  \r\n"screens/List.h"\n'), None, (), not_linked),
+            ("continued in the middle of its word", append("toolkit/Widget.cpp", '#inc\\\nlude "screens/List.h"\n'),
+             None, (), not_linked),
+            ("a comment before the name", append("toolkit/Widget.cpp", '#include /* the list */ "screens/List.h"\n'),
+             None, (), not_linked),
+            ("a comment before the word", append("toolkit/Widget.cpp", '# /* the list */ include "screens/List.h"\n'),
+             None, (), not_linked),
+            ("the digraph for #", append("toolkit/Widget.cpp", '%:include "screens/List.h"\n'), None, (), not_linked),
+            ("#import", append("toolkit/Widget.cpp", '#import "screens/List.h"\n'), None, (), not_linked),
+            ("#include_next", append("toolkit/Widget.cpp", '#include_next <screens/List.h>\n'), None, (), not_linked),
+            ("an include in a header, after lines continued before it",
+             append("toolkit/Widget.h", '#define LONG \\\n    1\n#include "screens/List.h"\n'), None, (),
+             'toolkit/Widget.h:5: includes "screens/List.h"'),
+        ]
+        self.assert_faults(cases)
+
     def test_a_library_outside_the_layers_folders_is_refused(self):
         helpers = [("helpers", "INTERFACE_LIBRARY", ".", [], [], ["screens"])]
         # toolkit links a helper library that links the screens, and includes a screen's header.
@@ -484,6 +513,8 @@ class LayeringCheck(unittest.TestCase):
              append("foundation/detail/Inline.h", '#include "platform/base/Base.h"\n')),
             ("an include found in an include folder of a library it links",
              append("toolkit/Widget.cpp", '#include "Core.h"\n'), retarget("toolkit", includes=[("include", "foundation")])),
+            ("an include a line comment continues into",
+             append("toolkit/Widget.cpp", '// was once \\\n#include "screens/List.h"\n')),
             ("a file beside the including one, before a same-named one of an include folder",
              both(append("toolkit/List.h", "#pragma once\n"), append("toolkit/Widget.cpp", '#include "List.h"\n')),
              retarget("toolkit", includes=[("include", "screens")])),

@@ -64,4 +64,36 @@ TEST(JSONElementReader, BadTextFailsAsWithoutAReaderAndAReadersExceptionReachesT
     EXPECT_THROW(reader.read(R"({"throw":[1]})"), std::runtime_error);
 }
 
+// Leaves out the numbers beyond a double's range, naming where each was.
+class RangeReader final : public JSONElementReader {
+public:
+    std::vector<std::string> leftOut;  // "path: text"
+
+    bool readsElementsOf(Path array) override { return text(array) == "handed"; }
+    void readElement(Path array, Value element) override { leftOut.push_back(text(array) + " took " + element.toJSON().value_or("?")); }
+    bool leavesOutNumbersOutOfRange() const override { return true; }
+    void numberLeftOut(Path at, std::string_view number) override { leftOut.push_back(text(at) + ": " + std::string(number)); }
+};
+
+TEST(JSONElementReader, AReaderCanLeaveOutNumbersBeyondADoublesRangeAndReadOn) {
+    RangeReader reader;
+    std::string error;
+    const Value result = reader.read(R"({"rows":4,"x":1e400,"list":[1,-1e400,null,2],"deep":{"a":[{"b":2E+999}]},)"
+                                     R"("text":"1e400 \" 1e400","big":1e308,"tiny":1e-400,"handed":[3,1e999,null]})",
+                                     &error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(result.toJSON(),
+              R"({"rows":4,"list":[1,null,2],"deep":{"a":[{}]},"text":"1e400 \" 1e400","big":1e+308,"tiny":0.0,"handed":[]})");
+    EXPECT_EQ(reader.leftOut, (std::vector<std::string>{"x: 1e400", "list/1: -1e400", "deep/a/0/b: 2E+999", "handed took 3",
+                                                        "handed/1: 1e999", "handed took null"}));
+
+    // A reader that does not leave them out fails the text, as reading without one does.
+    RecordingReader plain({});
+    EXPECT_TRUE(plain.read(R"({"x":1e400})", &error).isNil());
+    EXPECT_NE(error.find("1e400"), std::string::npos) << error;
+    // Text that is no JSON stays so.
+    EXPECT_TRUE(reader.read(R"({"x":1e400,})", &error).isNil());
+    EXPECT_TRUE(reader.read(R"({"x":01})", &error).isNil());
+}
+
 }  // namespace

@@ -288,6 +288,53 @@ TEST_F(UserDefaults, ACorruptFileIsKeptAsideNotOverwritten) {
     EXPECT_EQ(defaults().integerForKey("listenerPort"), 8080);
 }
 
+// A number no double holds leaves out the setting it is in, not the file: every other setting
+// reads, nothing is put aside, the left-out keys are said once and the next write drops them.
+TEST_F(UserDefaults, ANumberOutOfRangeLeavesOutOnlyItsSetting) {
+    const struct {
+        const char* file;
+        std::vector<std::string> dropped;
+    } cases[] = {
+        {R"({"rows": 4, "x": 1e400})", {"x"}},
+        {R"({"x": -1e400, "rows": 4, "y": 2E+999})", {"x", "y"}},
+        // Deep in a setting's list or dictionary: the whole setting goes, not a hole in it.
+        {R"({"rows": 4, "list": [1, 1e400, 3], "deep": {"a": {"b": -9e9999}}})", {"list", "deep"}},
+        {R"({"rows": 4, "list": [1e400, 1e401]})", {"list"}},
+        // What a double or a 64-bit number holds is read as it is.
+        {R"({"rows": 4, "big": 1e308, "minus": -5, "past": 9223372036854775808, "tiny": 1e-400})", {}},
+    };
+    const std::string path = defaults().filePath();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(fileManager().writeString(path, c.file, false));
+        NSUserDefaults::resetStandardUserDefaults();
+        defaults().registerDefaults(Dictionary{{"x", 7}});
+        EXPECT_EQ(defaults().integerForKey("rows"), 4);
+        EXPECT_EQ(defaults().integerForKey("x"), 7) << "the registered value shows through";
+        EXPECT_EQ(defaults().takeSetAsidePath(), std::nullopt);
+        EXPECT_EQ(defaults().takeDroppedKeys(), c.dropped);
+        EXPECT_EQ(defaults().takeDroppedKeys(), std::vector<std::string>{});
+        if (c.dropped.empty()) {
+            EXPECT_EQ(defaults().doubleForKey("big"), 1e308);
+            EXPECT_EQ(defaults().integerForKey("minus"), -5);
+            EXPECT_EQ(defaults().objectForKey("past"), Value(std::uint64_t(9223372036854775808u)));
+            EXPECT_EQ(defaults().doubleForKey("tiny"), 0);
+            EXPECT_EQ(fileText(path), c.file) << "nothing to write";
+            continue;
+        }
+        ASSERT_TRUE(defaults().synchronize());
+        for (const std::string& key : c.dropped)
+            EXPECT_EQ(fileText(path).find("\"" + key + "\""), std::string::npos) << fileText(path);
+        NSUserDefaults::resetStandardUserDefaults();
+        EXPECT_EQ(defaults().integerForKey("rows"), 4);
+        EXPECT_EQ(defaults().takeDroppedKeys(), std::vector<std::string>{}) << "said once";
+    }
+    // Out of range where no setting is: the file is no settings dictionary, and is put aside.
+    ASSERT_TRUE(fileManager().writeString(path, "1e400", false));
+    NSUserDefaults::resetStandardUserDefaults();
+    EXPECT_NE(defaults().takeSetAsidePath(), std::nullopt);
+}
+
 TEST_F(UserDefaults, FollowsTheHomeWhenItMoves) {
     defaults().setInteger(1, "value");  // pending, not synchronised
     const std::string first = defaults().filePath();

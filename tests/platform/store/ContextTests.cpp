@@ -104,6 +104,51 @@ TEST_F(ContextTest, SaveWritesOnlyWhatChangedAndDeletesRows) {
     EXPECT_EQ(b->managedObjectContext(), nullptr);
 }
 
+// A column another program filled with what its attribute cannot take reads as nil, and the
+// record still tells what the store holds there, until a save writes the attribute; a batched
+// fault loads it as a full fetch does.
+TEST_F(ContextTest, AStoredValueTheAttributeCannotTakeReadsAsNilAndIsToldAsStored) {
+    { openStore(path()); }
+    writeWithSQLite(path(), "INSERT INTO Gadget (id, name, kind, weight) VALUES (1, 'text', 'MySql', 'heavy'), "
+                            "(2, 'half', 1.5, 2), (3, 'plain', 7, 2)");
+    auto opened = openStore(path());
+    const std::size_t kind = *Gadget::entityDescription()->indexOfAttribute("kind");
+    const std::size_t weight = *Gadget::entityDescription()->indexOfAttribute("weight");
+    for (std::size_t batch : {0, 1}) {
+        SCOPED_TRACE(batch ? "batched" : "whole");
+        opened = openStore(path());
+        NSFetchRequest request("Gadget");
+        request.setSortDescriptors({NSSortDescriptor("id", true)});
+        request.setFetchBatchSize(batch);
+        auto results = opened.context->executeFetchRequest(request, nullptr);
+        ASSERT_TRUE(results);
+        ASSERT_EQ(results->size(), 3u);
+        auto text = (*results)[0].asObjectOf<NSManagedObject>();
+        auto half = (*results)[1].asObjectOf<NSManagedObject>();
+        auto plain = (*results)[2].asObjectOf<NSManagedObject>();
+        EXPECT_TRUE(text->valueForKey("kind").isNil());
+        EXPECT_EQ(text->unreadableStoredValue(kind), Value("MySql"));
+        // What the kind takes, as a number's whole part, is read and not kept aside.
+        EXPECT_EQ(half->valueForKey("kind"), Value(1));
+        EXPECT_TRUE(half->unreadableStoredValue(kind).isNil());
+        EXPECT_TRUE(plain->unreadableStoredValue(kind).isNil());
+        EXPECT_EQ(plain->valueForKey("kind"), Value(7));
+        // A text in a number-of-any-kind column stays what it was.
+        EXPECT_EQ(text->valueForKey("weight"), Value("heavy"));
+        EXPECT_TRUE(text->unreadableStoredValue(weight).isNil());
+    }
+    auto text = fetchAll(*opened.context)[0];
+    text->setValueForKey("name", Value("renamed"));
+    ASSERT_TRUE(opened.context->save(nullptr));
+    EXPECT_EQ(text->unreadableStoredValue(kind), Value("MySql")) << "a save that leaves the kind keeps it";
+    EXPECT_EQ(queryWithSQLite(path(), "SELECT kind FROM Gadget WHERE id = 1"), "MySql");
+    text->setValueForKey("kind", Value(4));
+    EXPECT_EQ(text->unreadableStoredValue(kind), Value("MySql")) << "still in the store";
+    ASSERT_TRUE(opened.context->save(nullptr));
+    EXPECT_TRUE(text->unreadableStoredValue(kind).isNil());
+    EXPECT_EQ(queryWithSQLite(path(), "SELECT kind FROM Gadget WHERE id = 1"), "4");
+}
+
 TEST_F(ContextTest, FailedSaveOnReadOnlyFileKeepsEveryChange) {
     { openStore(path()); }
     ::chmod(path().c_str(), 0400);

@@ -145,6 +145,36 @@ TEST(MemoryPressure, TheProcessHoldingTheTriggerHoldsNothingElse) {
     monitor->stop();
 }
 
+// The process's monitor comes later than the first screen: its thread sets the trigger and
+// makes the keeper only once the time has passed, and a monitor stopped sooner did neither.
+TEST(MemoryPressure, AMonitorStartedLaterSetsItsTriggerOnlyOnceTheTimeHasPassed) {
+    TemporaryDirectory folder;
+    const std::string path = folder.string() + "/memory";
+    std::ofstream(path).close();
+    const std::string canonical = std::filesystem::canonical(path);
+
+    auto early = MemoryPressure::make(path);
+    early->startAfter(3600);
+    EXPECT_TRUE(early->isRunning());
+    early->stop();
+    EXPECT_FALSE(early->isRunning());
+    EXPECT_EQ(contents(path), "") << "a trigger was set before its time";
+    EXPECT_TRUE(otherHolders(canonical).empty()) << "a keeper was made before its time";
+
+    auto later = MemoryPressure::make(path);
+    later->startAfter(0.01);
+    ASSERT_TRUE(runUntil([&] { return contents(path) == std::string("some 200000 2000000\0", 20); }));
+    ASSERT_TRUE(runUntil([&] { return !otherHolders(canonical).empty(); })) << "no keeper holds the trigger";
+    later->stop();
+    EXPECT_FALSE(later->isRunning());
+
+    // Where the file refuses the trigger the thread just ends; stopping it still returns.
+    auto refused = MemoryPressure::make("/dev/full");
+    refused->startAfter(0);
+    refused->stop();
+    EXPECT_FALSE(refused->isRunning());
+}
+
 TEST(MemoryPressure, WhereTheKernelOffersNoTriggerItDoesNotStart) {
     TemporaryDirectory folder;
     const std::string directory = folder.string() + "/pressure";

@@ -110,6 +110,7 @@ FakeBridge::FakeBridge(Options options) : options_(std::move(options)) {
     }
     if (!server_->is_valid()) throw std::runtime_error("the fake bridge could not set up its server");
     server_->set_keep_alive_max_count(options_.keepAlive ? 100000 : 1);
+    server_->set_keep_alive_timeout(options_.keepAliveSeconds);
     // Header and body go out in separate writes: without this each reply waits on a delayed ACK.
     server_->set_tcp_nodelay(true);
     server_->Post("/api/Bridge", [this](const httplib::Request& request, httplib::Response& response) {

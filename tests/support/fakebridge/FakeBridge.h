@@ -62,6 +62,9 @@ public:
         // Keep connections open between requests, as a real server does. Off, each reply
         // closes its connection, so the server stops at once when a test ends.
         bool keepAlive = false;
+        // With keepAlive, how long a connection may sit idle before the bridge closes it. A
+        // stopping server waits that long for an idle connection its client still holds.
+        int keepAliveSeconds = 5;
         std::string recordFile = {};  // "" for none; appended to
     };
 

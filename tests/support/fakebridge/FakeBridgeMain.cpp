@@ -73,6 +73,11 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     FakeBridge::Options options;
     options.keepAlive = true;
+    // An idle connection stays open until the application closes it, as a real bridge keeps it
+    // for minutes. Closed after a few seconds, it could close just as the application sends its
+    // next call there, which then fails as a lost connection (a call is not sent twice): on a
+    // busy machine a road's pause between two calls often comes near those seconds.
+    options.keepAliveSeconds = 24 * 60 * 60;
     std::string seededHome, site;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];

@@ -1,7 +1,8 @@
 #!/bin/bash
 # check-standalone.sh FAKE_BRIDGE PYTHON: starts the fake bridge as a person does, with --seed-home and
-# --record, twice on one home; checks the saved bridge with the sqlite3 command and the record
-# of two requests (a log-on and a body that is not JSON) with python.
+# --record, twice on one home; checks the saved bridge with the sqlite3 command, that an idle
+# connection stays open, and the record of the requests (a log-on and bodies that are not JSON)
+# with python.
 set -u
 fake_bridge=$1
 python=$2
@@ -46,6 +47,17 @@ stop
 
 # Once more on the same home: the same address is not saved twice, a new port is added.
 start
+# A connection left idle stays open for the next call, past the five seconds after which the
+# server library closes one unless told otherwise: the application's next call could go out
+# just as it closed, and fail as a lost connection. The pause is what is checked here.
+"$python" - "$port" <<'PY' || fail "an idle connection was closed"
+import http.client, sys, time
+connection = http.client.HTTPConnection("127.0.0.1", int(sys.argv[1]))
+for pause in (0, 6):
+    time.sleep(pause)
+    connection.request("POST", "/api/BridgeMatrix", "idle " + str(pause))
+    assert connection.getresponse().read(), "no answer after %d s" % pause
+PY
 stop
 count=$(sqlite3 "$store" "SELECT count(*) FROM Bridge")
 if [ "$port" = "$first_port" ]; then expected=1; else expected=2; fi
@@ -54,11 +66,12 @@ if [ "$port" = "$first_port" ]; then expected=1; else expected=2; fi
 "$python" - "$work/record.jsonl" "$digest" <<'PY' || fail "record file"
 import json, sys
 lines = open(sys.argv[1], encoding="utf-8").read().splitlines()
-assert len(lines) == 2, lines
-first, second = (json.loads(line) for line in lines)
+assert len(lines) == 4, lines
+first, second, *idle = (json.loads(line) for line in lines)
 assert first["Path"] == "/api/Bridge", first
 assert first["Body"]["Method"] == "GetToken", first
 assert first["Body"]["Parameters"] == ["admin", sys.argv[2]], first
 assert second == {"Path": "/api/BridgeMatrix", "Body": "not json"}, second
+assert idle == [{"Path": "/api/BridgeMatrix", "Body": "idle 0"}, {"Path": "/api/BridgeMatrix", "Body": "idle 6"}], idle
 PY
 echo "check-standalone: ok"

@@ -9,6 +9,16 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDevice.h"
 
+namespace {
+
+// Unknown, face up and face down say nothing about the layout.
+bool turnsTheScreen(UIDeviceOrientation device) {
+    return device != UIDeviceOrientation::Unknown && device != UIDeviceOrientation::FaceUp &&
+           device != UIDeviceOrientation::FaceDown;
+}
+
+}  // namespace
+
 void OrietnationViewController::viewDidLoad() {
     UIViewController::viewDidLoad();
     addObservers();
@@ -20,6 +30,8 @@ void OrietnationViewController::viewDidLoad() {
 void OrietnationViewController::viewWillAppear(bool animated) {
     UIViewController::viewWillAppear(animated);
     addObservers();
+    // A turn missed while hidden (under another screen) is caught up before the view shows.
+    if (DeviceHelper::getCurrentOrientation() != orientation_) orientationChanged();
 }
 
 void OrietnationViewController::viewWillDisappear(bool animated) {
@@ -46,13 +58,14 @@ void OrietnationViewController::removeObservers() {
 
 void OrietnationViewController::deviceOrientationDidChange() {
     const UIDeviceOrientation device = UIDevice::currentDevice().orientation();
-    if (device == UIDeviceOrientation::Unknown || device == UIDeviceOrientation::FaceUp ||
-        device == UIDeviceOrientation::FaceDown)
-        return;
-    if (std::int64_t(device) != orientation_) orientationChanged();
+    if (turnsTheScreen(device) && std::int64_t(device) != orientation_) orientationChanged();
 }
 
-void OrietnationViewController::orientationChanged() { orientation_ = std::int64_t(UIDevice::currentDevice().orientation()); }
+void OrietnationViewController::orientationChanged() {
+    // A device lying flat (caught up on reappearing) leaves the screen as it was turned last.
+    const UIDeviceOrientation device = UIDevice::currentDevice().orientation();
+    orientation_ = turnsTheScreen(device) ? std::int64_t(device) : std::int64_t(DeviceHelper::getCurrentOrientation());
+}
 
 bool OrietnationViewController::prefersStatusBarHidden() const {
     if (DeviceHelper::isIPHONENOTCH()) return false;

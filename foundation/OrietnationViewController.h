@@ -2,9 +2,9 @@
 
 // The base of almost every view controller of the application: the theme applied when the
 // view loads, the orientation it last laid itself out for kept current by the device's
-// orientation notifications (one hook, orientationChanged, for subclasses to lay themselves
-// out again), rotation to all four orientations, and the status bar derived from the
-// preferences and the bar colour.
+// orientation notifications while it shows and caught up when it shows again (one hook,
+// orientationChanged, for subclasses to lay themselves out again), rotation to all four
+// orientations, and the status bar derived from the preferences and the bar colour.
 //
 // Main thread only.
 
@@ -22,7 +22,10 @@ public:
     // Observes the device, takes the interface orientation and the delegate's theme, and has
     // the theme style this controller.
     void viewDidLoad() override;
+    // Listens again; a turn that came while it was hidden calls orientationChanged now, so the
+    // view is laid out for the turned screen before it shows.
     void viewWillAppear(bool animated) override;
+    // Stops listening until it appears again.
     void viewWillDisappear(bool animated) override;
 
     // Asks the device for orientation notifications and listens for them (once, however
@@ -33,7 +36,8 @@ public:
     // A device turned to another screen orientation calls orientationChanged; unknown, face
     // up and face down say nothing about the layout and are ignored.
     void deviceOrientationDidChange();
-    // Stores the device orientation. Subclasses lay themselves out again and call this.
+    // Stores the device orientation (the screen's while the device lies flat). Subclasses lay
+    // themselves out again and call this.
     virtual void orientationChanged();
 
     bool shouldAutorotate() const override { return true; }

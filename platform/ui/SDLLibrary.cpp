@@ -49,6 +49,11 @@ void SDL_DestroyWindow(SDL_Window* window) {
     if (function) function(window);
 }
 
+void SDL_HideWindow(SDL_Window* window) {
+    static const auto function = LAZY_FUNCTION(sdlLibrary(), SDL_HideWindow);
+    if (function) function(window);
+}
+
 Uint32 SDL_GetWindowID(SDL_Window* window) {
     static const auto function = LAZY_FUNCTION(sdlLibrary(), SDL_GetWindowID);
     return function ? function(window) : 0;

@@ -173,7 +173,15 @@ void UINavigationController::transition(const UIViewControllerPtr& from, const U
     animated = animated && visible;
     auto delegate = delegate_.lock();
     if (to && delegate) delegate->willShowViewController(*this, *to, animated);
-    if (to) to->view();  // loads before anything disappears, as on the platform
+    if (to) {
+        to->view();  // loads before anything disappears, as on the platform
+        // A view coming back from under another still has the size of the screen it left (the
+        // device may have turned since): it takes the present one before it hears that it
+        // appears, so that it lays itself out for the screen it will show on. It is placed once
+        // more below, when the bars it asks for are known.
+        const CGRect now = contentFrame();
+        UIView::performWithoutAnimation([&] { to->view()->setFrame(now); });
+    }
     if (visible) {
         if (from) from->beginAppearanceTransition(false, animated);
         if (to) to->beginAppearanceTransition(true, animated);

@@ -101,9 +101,29 @@ UIScrollView::~UIScrollView() {
 
 std::size_t UIScrollView::scrollingCount() { return movingCount(); }
 
+bool UIScrollView::holdsItsOffset() const { return dragging_ || decelerating_ || link_; }
+
+// A view scrolled within its content stays within it when its size changes (a turn, a bar
+// that went): taller, it shows the content's end, not the empty room past it. An offset a
+// caller put past the end, and one a finger or a motion holds, stay where they are.
+void UIScrollView::setFrame(CGRect frame) {
+    const bool within = clamped(contentOffset()) == contentOffset();
+    const CGSize before = bounds().size;
+    UIView::setFrame(frame);
+    if (!within || bounds().size == before || holdsItsOffset()) return;
+    const CGPoint fixed = clamped(contentOffset());
+    if (fixed != contentOffset()) setContentOffset(fixed);
+}
+
 void UIScrollView::setBounds(CGRect bounds) {
     CGPoint old = contentOffset();
+    const bool within = clamped(old) == old;
+    const CGSize before = this->bounds().size;
     UIView::setBounds(bounds);
+    if (within && this->bounds().size != before && !holdsItsOffset()) {
+        const CGPoint fixed = clamped(contentOffset());
+        if (fixed != contentOffset()) UIView::setBounds({fixed, this->bounds().size});
+    }
     if (contentOffset() == old) return;
     setNeedsLayout();
     contentOffsetDidChange();

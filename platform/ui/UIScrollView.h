@@ -105,6 +105,8 @@ public:
     // idle while one does).
     static std::size_t scrollingCount();
 
+    // A new size keeps an offset that was within the content within it.
+    void setFrame(CGRect frame) override;
     void setBounds(CGRect bounds) override;
 
 protected:
@@ -115,6 +117,8 @@ private:
     friend class UIScrollViewPan;
     void panned(UIPanGestureRecognizer& pan);
     CGPoint clamped(CGPoint offset) const;
+    // A finger or a motion (a deceleration, an animated scroll) moves the offset.
+    bool holdsItsOffset() const;
     CGPoint restingOffset(CGPoint velocity) const;
     // Moves to the target over the frames; `decelerating` picks the delegate calls.
     void startMotion(CGPoint target, double seconds, bool decelerating);

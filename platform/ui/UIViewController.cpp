@@ -187,6 +187,7 @@ void UIViewController::presentViewController(const UIViewControllerPtr& controll
                                             for (std::size_t i = 0; i < list.size(); ++i)
                                                 if (list[i].get() == under) presenter->coveredIndex_ = i;
                                             presenter->coveredView_ = under->self();
+                                            presenter->coveredSize_ = window->bounds().size;
                                             under->removeFromSuperview();
                                         }
                                     }
@@ -207,7 +208,12 @@ void UIViewController::dismissViewControllerAnimated(bool animated, std::functio
     UIView* view = controller->view();
     bool covers = !dimmingView_;
     if (coveredView_) {
-        if (UIWindow* window = view->window()) window->insertSubview(coveredView_, coveredIndex_);
+        if (UIWindow* window = view->window()) {
+            // Off the window it missed a turn: it takes the size the window would have given it
+            // before it hears that it appears.
+            coveredView_->applyAutoresizing(coveredSize_, window->bounds().size);
+            window->insertSubview(coveredView_, coveredIndex_);
+        }
         coveredView_.reset();
     }
     controller->beginAppearanceTransition(false, animated);

@@ -124,9 +124,11 @@ private:
     UIViewControllerPtr presented_;
     UIViewController* presenting_ = nullptr;
     UIViewPtr dimmingView_;
-    // The view a full-screen presentation took off the window, and where it sat.
+    // The view a full-screen presentation took off the window, where it sat and the window's
+    // size then.
     UIViewPtr coveredView_;
     std::size_t coveredIndex_ = 0;
+    CGSize coveredSize_;
     UIModalPresentationStyle modalStyle_ = UIModalPresentationStyle::FullScreen;
     Appearance appearance_ = Appearance::Disappeared;
     bool appearanceAnimated_ = false;

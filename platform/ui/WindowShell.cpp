@@ -82,7 +82,10 @@ struct WindowShell::Impl {
 
     CGPoint toWindow(int x, int y) const { return {x / scale, y / scale}; }
 
+    // The window leaves the display at once: what the program does before it ends (its
+    // will-terminate work, the work it waits for) goes on unseen.
     void requestClose() {
+        if (sdl && !quit) SDL_HideWindow(sdl);
         quit = true;
         closeRequestedInProcess = true;
     }

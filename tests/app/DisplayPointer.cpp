@@ -59,6 +59,16 @@ bool askWindowToClose(const std::string& title) {
     return window != 0;
 }
 
+bool displayShowsWindow(const std::string& title) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    const Window window = windowTitled(display, DefaultRootWindow(display), title, 2);
+    XWindowAttributes attributes{};
+    const bool shown = window && XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+    XCloseDisplay(display);
+    return shown;
+}
+
 bool pressKeyOnWindow(const std::string& title, const std::string& key, bool control) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return false;

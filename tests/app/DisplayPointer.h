@@ -11,6 +11,8 @@ bool nudgeDisplayPointer();
 // Asks the top-level window of that title to close, as the desktop does when a person clicks
 // its close button; false without a display or such a window.
 bool askWindowToClose(const std::string& title);
+// Whether the display shows a top-level window of that title (one there and mapped).
+bool displayShowsWindow(const std::string& title);
 // Presses and lets go of the key (an X key name such as "Left"), with the Control key held
 // when asked, on the top-level window of that title, as the keyboard sends it to the focused
 // window; false without a display, such a window or such a key.

@@ -14,6 +14,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "foundation/UncaughtExceptionHandler.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -340,6 +341,40 @@ TEST(UIApplicationMain, AtAWindowWithoutAScriptAddressesGoToTheDesktopsOpener) {
     EXPECT_EQ(UIApplicationMain(options, delegate), 0);
     EXPECT_TRUE(delegate->closeAsked);
     EXPECT_EQ(delegate->opener, "xdg-open");
+    UIApplication::sharedApplication().setDesktopOpener("");
+    delegate->window()->close();
+}
+
+// Closes the window once the main loop runs, and looks at the display while the program ends.
+class WatchedClosingDelegate : public ScriptedDelegate {
+public:
+    bool didFinishLaunchingWithOptions(UIApplication& application) override {
+        DispatchQueue::main()->async([this] {
+            shownBeforeClosing = displayShowsWindow("Stelvane");
+            closeAsked = askWindowToClose("Stelvane");
+        });
+        return ScriptedDelegate::didFinishLaunchingWithOptions(application);
+    }
+    void applicationWillTerminate(UIApplication&) override { shownWhileEnding = displayShowsWindow("Stelvane"); }
+    bool shownBeforeClosing = false;
+    bool closeAsked = false;
+    std::optional<bool> shownWhileEnding;
+};
+
+// The window leaves the display as soon as the program takes the close: what the program
+// still does on its way out (its will-terminate work, the work it waits for at the end) goes
+// on unseen, instead of a window that stays up after a person closed it.
+TEST(UIApplicationMain, AClosedWindowLeavesTheDisplayBeforeTheProgramEnds) {
+    ASSERT_TRUE(WindowShell::displayAvailable()) << "run under xvfb-run";
+    TemporaryDirectory dir;
+    UIApplicationOptions options;
+    options.window = true;
+    options.home = (dir.path() / "home").string();
+    auto delegate = std::make_shared<WatchedClosingDelegate>();
+    EXPECT_EQ(UIApplicationMain(options, delegate), 0);
+    EXPECT_TRUE(delegate->shownBeforeClosing);
+    EXPECT_TRUE(delegate->closeAsked);
+    EXPECT_EQ(delegate->shownWhileEnding, std::optional<bool>(false));
     UIApplication::sharedApplication().setDesktopOpener("");
     delegate->window()->close();
 }

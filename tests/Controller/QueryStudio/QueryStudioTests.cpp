@@ -551,6 +551,66 @@ TEST_F(QueryStudioTest, TurningAPhoneKeepsTheExecutedQuerysResultAndTableButtonI
     driver->snap("query-studio-executed-landscape-iphone.png");
 }
 
+// Turned while its result grid is on top, the studio is laid out for the turned screen by the
+// time it shows again, as when it turns on screen: its one tab fills the strip, so the tab's
+// title sits in the middle clear of the add button, and the page is scrolled within its
+// content, the reply in view and the editor too where there is room for both.
+TEST_F(QueryStudioTest, TurnedUnderItsResultGridTheStudioShowsAgainLaidOutForTheTurnedScreen) {
+    struct Case {
+        const char* device;
+        const char* openedIn;  // nullptr: as the device starts
+        const char* turn;
+        double width;
+        bool editorShows;  // beside the reply: a phone held sideways has room for the reply only
+    };
+    const Case cases[] = {
+        {"iphone", "rotate landscape", "rotate portrait", 375, true},
+        {"iphone", nullptr, "rotate landscape", 667, false},
+        {"ipad", nullptr, "rotate portrait", 768, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.device) + ", " + c.turn);
+        driver.reset();
+        showTables(c.device);
+        if (c.openedIn) {
+            ASSERT_TRUE(driver->runScript(c.openedIn));
+            later();
+        }
+        auto studio = openStudio();
+        ASSERT_TRUE(studio);
+        typeQuery(*studio, "SELECT 1");
+        execute(*studio);
+        ASSERT_TRUE(runUntil([&] { return !tab(*studio).result()->text().empty(); }));
+        later();
+        ASSERT_TRUE(driver->tapView(tab(*studio).tableButton().get()));
+        ASSERT_NE(navigation->topViewController(), studio);
+        ASSERT_TRUE(driver->runScript(c.turn));
+        ASSERT_TRUE(driver->back());
+        ASSERT_EQ(navigation->topViewController(), studio);
+        ASSERT_EQ(driver->window().bounds().size.width, c.width);
+        // As it shows again, and once its own delays after a turn have run.
+        for (const char* when : {"on showing", "settled"}) {
+            SCOPED_TRACE(when);
+            driver->window().layoutIfNeeded();
+            auto onScreen = [](UIView* view) { return view->convertRectToView(view->bounds(), nullptr); };
+            MultiTabView& strip = *studio->multiTab();
+            const CGRect stripShown = onScreen(&strip);
+            EXPECT_EQ(stripShown.size.width, c.width - MultiTabView::stripHeight);
+            UICollectionViewCellPtr cell = strip.cellForItemAtIndexPath(NSIndexPath::indexPathForItem(0, 0));
+            ASSERT_TRUE(cell);
+            const CGRect title = onScreen(cell->contentView()->viewWithTag(MultiTabView::captionTag));
+            EXPECT_EQ(title, stripShown) << NSStringFromCGRect(title);
+            EXPECT_LE(CGRectGetMaxX(title), CGRectGetMinX(onScreen(strip.addImageButton().get())));
+            UIScrollView& page = *tab(*studio).scrollView();
+            EXPECT_LE(page.contentOffset().y, page.maximumContentOffset().y) << "no empty room past the content";
+            EXPECT_TRUE(CGRectIntersectsRect(tab(*studio).result()->frame(), page.bounds())) << "the reply in view";
+            if (c.editorShows)
+                EXPECT_TRUE(CGRectIntersectsRect(tab(*studio).query()->frame(), page.bounds())) << "the editor in view";
+            later();
+        }
+    }
+}
+
 // A plain screen listing its text fields gets the default bar without doing anything more.
 class ListedFieldsScreen : public BaseViewController {
 public:

@@ -41,19 +41,31 @@ TEST_F(OrientationControllerTest, OnlyScreenOrientationsCountAndOnlyWhileOnScree
     EXPECT_EQ(screen->changes, 2);
     EXPECT_FALSE(screen->isPortrait());
 
-    // Covered by another screen it hears nothing, and catches up when it shows again.
+    // Covered by another screen it hears nothing, and catches up when it shows again: once,
+    // before it shows, for the orientation of the screen it comes back to.
     auto cover = std::make_shared<CountingController>();
     navigation->pushViewController(cover, false);
     driver.settle();
     device.setDeviceOrientation(UIDeviceOrientation::Portrait);
+    device.setDeviceOrientation(UIDeviceOrientation::FaceUp);
     EXPECT_EQ(screen->changes, 2);
     EXPECT_EQ(cover->changes, 1);
     EXPECT_EQ(screen->orientation(), 3) << "keeps what it last laid out for";
     navigation->popViewControllerAnimated(false);
-    driver.settle();
-    device.setDeviceOrientation(UIDeviceOrientation::LandscapeRight);
     EXPECT_EQ(screen->changes, 3);
+    EXPECT_EQ(screen->orientation(), 1) << "lying flat, the device leaves the screen upright";
+    navigation->pushViewController(cover, false);
+    navigation->popViewControllerAnimated(false);
+    EXPECT_EQ(screen->changes, 3) << "laid out for it already";
+    navigation->pushViewController(cover, false);
+    device.setDeviceOrientation(UIDeviceOrientation::LandscapeRight);
+    navigation->popViewControllerAnimated(false);
+    EXPECT_EQ(screen->changes, 4);
     EXPECT_EQ(screen->orientation(), 4);
+    driver.settle();
+    device.setDeviceOrientation(UIDeviceOrientation::LandscapeLeft);
+    EXPECT_EQ(screen->changes, 5);
+    EXPECT_EQ(screen->orientation(), 3);
     EXPECT_EQ(screen->supportedInterfaceOrientations(), unsigned(UIInterfaceOrientationMaskAll));
 }
 

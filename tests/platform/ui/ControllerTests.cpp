@@ -2,6 +2,7 @@
 
 #include "platform/foundation/NSException.h"
 #include "platform/ui/UIBarButtonItem.h"
+#include "platform/ui/UIDevice.h"
 #include "platform/ui/UINavigationController.h"
 #include "tests/support/ui/UIDriver.h"
 
@@ -176,6 +177,40 @@ TEST_F(NavigationTest, APresentedControllerCoversTheScreenUntilDismissed) {
     EXPECT_EQ(modal->view()->superview(), nullptr);
     EXPECT_EQ(journal.front(), "Settings loadView");
     EXPECT_NE(std::find(journal.begin(), journal.end(), "Bridges didAppear"), journal.end());
+}
+
+// Off the window while the device turns (pushed over, or under a full-screen controller), a
+// screen has the turned screen's size by the time it hears it will appear again, so that it
+// lays itself out for it before it shows.
+TEST_F(NavigationTest, AScreenCoveredDuringATurnHasTheTurnedSizeWhenItHearsItWillAppear) {
+    class Measuring : public UIViewController {
+    public:
+        void viewWillAppear(bool) override { sizes.push_back(view()->bounds().size); }
+        std::vector<CGSize> sizes;
+    };
+    for (bool pushedOver : {true, false}) {
+        SCOPED_TRACE(pushedOver ? "pushed over" : "presented over");
+        UIDriver turning;
+        auto screen = std::make_shared<Measuring>();
+        auto navigation = std::make_shared<UINavigationController>(screen);
+        turning.setRoot(navigation);
+        turning.settle();
+        auto cover = std::make_shared<Screen>("Cover");
+        if (pushedOver) navigation->pushViewController(cover, false);
+        else navigation->presentViewController(cover, false);
+        turning.settle();
+        ASSERT_EQ(screen->view()->window(), nullptr) << "off the window while covered";
+        UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::Portrait);
+        turning.settle();
+        if (pushedOver) navigation->popViewControllerAnimated(false);
+        else cover->dismissViewControllerAnimated(false);
+        ASSERT_EQ(screen->sizes.size(), 2u);
+        EXPECT_EQ(screen->sizes.back(), navigation->contentFrame().size);
+        EXPECT_EQ(screen->sizes.back().width, 768);
+        turning.settle();
+        EXPECT_EQ(navigation->view()->frame(), turning.window().bounds());
+        EXPECT_EQ(screen->view()->frame(), navigation->contentFrame());
+    }
 }
 
 }  // namespace

@@ -156,4 +156,57 @@ TEST_F(ScrollViewTest, ASidewaysSwipeOnAVerticalListReachesTheRowsRecognizer) {
     EXPECT_EQ(swipes, 1);
 }
 
+// A view scrolled to the end of its content that grows (turned to a taller screen) shows the
+// content's end, not empty room past it, however it grew; an offset a caller put past the end,
+// and one a finger holds, stay.
+TEST_F(ScrollViewTest, AViewThatChangesSizeKeepsAnOffsetWithinTheContentWithinIt) {
+    enum class Grown { ByFrame, ByBounds, WithItsHolder };
+    struct Case {
+        const char* what;
+        double offset;
+        double height;
+        Grown how;
+        double expected;
+    };
+    const Case cases[] = {
+        {"at the end, taller by its frame", 1600, 1000, Grown::ByFrame, 1000},
+        {"at the end, taller by its bounds", 1600, 1000, Grown::ByBounds, 1000},
+        {"at the end, taller with its holder", 1600, 1000, Grown::WithItsHolder, 1000},
+        {"in the middle, taller", 500, 1000, Grown::ByFrame, 500},
+        {"at the end, shorter", 1600, 200, Grown::ByFrame, 1600},
+        {"at the end, taller than the content", 1600, 2500, Grown::WithItsHolder, 0},
+        {"put past the end by a caller", 1800, 1000, Grown::ByFrame, 1800},
+    };
+    for (const Case& c : cases) {
+        auto holder = std::make_shared<UIView>(CGRectMake(0, 0, 300, 400));
+        auto view = std::make_shared<UIScrollView>(holder->bounds());
+        view->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+        view->setContentSize({300, 2000});
+        holder->addSubview(view);
+        view->setContentOffset({0, c.offset});
+        auto heard = std::make_shared<ScrollRecorder>();
+        view->setDelegate(heard);
+        switch (c.how) {
+        case Grown::ByFrame: view->setFrame(CGRectMake(0, 0, 300, c.height)); break;
+        case Grown::ByBounds: view->setBounds({view->bounds().origin, {300, c.height}}); break;
+        case Grown::WithItsHolder: holder->setFrame(CGRectMake(0, 0, 300, c.height)); break;
+        }
+        EXPECT_EQ(view->bounds().size.height, c.height) << c.what;
+        EXPECT_EQ(view->contentOffset(), (CGPoint{0, c.expected})) << c.what;
+        EXPECT_EQ(heard->scrolls, c.expected == c.offset ? 0 : 1) << c.what << ": the delegate hears of a move once";
+    }
+
+    // A finger on the content holds the offset, whatever the size does meanwhile.
+    scroll->setContentOffset({0, 1600});
+    TouchInjector touch(driver.window());
+    touch.touchDown({250, 300});
+    touch.moveTo({250, 350}, 5);
+    ASSERT_TRUE(scroll->isDragging());
+    const CGPoint held = scroll->contentOffset();
+    scroll->setFrame(CGRectMake(100, 100, 300, 1000));
+    EXPECT_EQ(scroll->contentOffset(), held);
+    touch.touchUp();
+    driver.settle();
+}
+
 }  // namespace

@@ -16,14 +16,9 @@ std::string printed(const std::string& className, const void* address) {
 }
 
 std::string className(const Value& value) {
-    switch (value.type()) {
-    case Value::Type::Null: return "NSNull";
-    case Value::Type::String: return "NSString";
-    case Value::Type::Date: return "NSDate";
-    case Value::Type::Bytes: return "NSData";
-    case Value::Type::Object: return value.asObject()->className();
-    default: return "NSNumber";
-    }
+    if (value.isObject()) return value.asObject()->className();
+    const char* name = foundationClassName(value.type());
+    return name ? name : "nil";
 }
 
 [[noreturn]] void raiseUndefinedKey(const std::string& name, const void* address, const std::string& key, bool writing,

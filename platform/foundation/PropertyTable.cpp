@@ -8,21 +8,9 @@
 namespace {
 
 std::string kindName(const Value& value) {
-    switch (value.type()) {
-    case Value::Type::Nil: return "nil";
-    case Value::Type::Null: return "NSNull";
-    case Value::Type::Bool:
-    case Value::Type::Integer:
-    case Value::Type::Unsigned:
-    case Value::Type::Double: return "NSNumber";
-    case Value::Type::String: return "NSString";
-    case Value::Type::Date: return "NSDate";
-    case Value::Type::Bytes: return "NSData";
-    case Value::Type::Array: return "NSArray";
-    case Value::Type::Dictionary: return "NSDictionary";
-    case Value::Type::Object: return value.asObject()->className();
-    }
-    return "";
+    if (value.isNil()) return "nil";
+    if (value.isObject()) return value.asObject()->className();
+    return foundationClassName(value.type());
 }
 
 std::string_view getterOf(const Property& p) { return p.customGetter.empty() ? std::string_view(p.name) : p.customGetter; }

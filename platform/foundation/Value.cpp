@@ -426,3 +426,21 @@ bool operator==(const Value& a, const Value& b) {
     default: return false;
     }
 }
+
+const char* foundationClassName(Value::Type type) {
+    switch (type) {
+    case Value::Type::Null: return "NSNull";
+    case Value::Type::Bool:
+    case Value::Type::Integer:
+    case Value::Type::Unsigned:
+    case Value::Type::Double: return "NSNumber";
+    case Value::Type::String: return "NSString";
+    case Value::Type::Date: return "NSDate";
+    case Value::Type::Bytes: return "NSData";
+    case Value::Type::Array: return "NSArray";
+    case Value::Type::Dictionary: return "NSDictionary";
+    case Value::Type::Nil:
+    case Value::Type::Object: return nullptr;
+    }
+    return nullptr;
+}

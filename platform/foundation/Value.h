@@ -155,6 +155,10 @@ private:
     friend class ValueAccess;
 };
 
+// The platform class a value of this type stands for ("NSNumber" for a boolean or a number);
+// nullptr for Nil and for an object, whose class is its own.
+const char* foundationClassName(Value::Type type);
+
 // A string-keyed dictionary that keeps insertion order.
 class Dictionary {
 public:

@@ -35,24 +35,6 @@ const char* entityFor(char c) {
 
 constexpr std::string_view rootClassName = "NSObject";
 
-// The class of a value that is not an object; nullptr for an absent value and for objects.
-const char* valueClassName(Value::Type type) {
-    switch (type) {
-    case Value::Type::Null: return "NSNull";
-    case Value::Type::Bool:
-    case Value::Type::Integer:
-    case Value::Type::Unsigned:
-    case Value::Type::Double: return "NSNumber";
-    case Value::Type::String: return "NSString";
-    case Value::Type::Date: return "NSDate";
-    case Value::Type::Bytes: return "NSData";
-    case Value::Type::Array: return "NSArray";
-    case Value::Type::Dictionary: return "NSDictionary";
-    case Value::Type::Nil:
-    case Value::Type::Object: return nullptr;
-    }
-    return nullptr;
-}
 
 const char* superclassName(std::string_view name) {
     if (name == rootClassName) return nullptr;
@@ -192,7 +174,7 @@ public:
         if (object.isObject()) {
             const Object& instance = *object.asObject();
             if (typeid(instance) != typeid(Object)) byExactObjectClass_.emplace(typeid(instance), implementation);
-        } else if (const char* name = valueClassName(object.type())) {
+        } else if (const char* name = foundationClassName(object.type())) {
             byValueClass_.emplace(name, implementation);
         }
     }
@@ -201,7 +183,7 @@ public:
     Implementation implementationForObject(const Value& object) const {
         std::shared_lock hold(mutex_);
         if (!object.isObject()) {
-            for (const char* name = valueClassName(object.type()); name; name = superclassName(name))
+            for (const char* name = foundationClassName(object.type()); name; name = superclassName(name))
                 if (auto found = byValueClass_.find(name); found != byValueClass_.end()) return found->second;
             return &renderWithRootRendering;
         }

@@ -82,6 +82,13 @@ if grep -qx '# needs: damaged-settings' "$script"; then
     mkdir -p "$work/home/Library/Preferences" && printf '{\n  "tiles": 4,\n  "rows' > "$work/home/Library/Preferences/Stelvane.json" || exit 1
 fi
 
+if grep -q '^# settings-file: ' "$script"; then
+    # "# settings-file: TEXT": the settings file holds TEXT as another program (or a hand) left
+    # it, byte for byte: what JSON's own tools would never write.
+    mkdir -p "$work/home/Library/Preferences" &&
+        sed -n 's/^# settings-file: *//p' "$script" > "$work/home/Library/Preferences/Stelvane.json" || exit 1
+fi
+
 device=$(sed -n 's/^# device: *//p' "$script" | head -n 1)
 device_option=()
 [ -n "$device" ] && device_option=(--device "$device")

@@ -78,8 +78,13 @@ void MainThreadHandoff::performAndWait(const std::function<void()>& block) {
         task->done = true;
         shared.changed.notify_all();
     }
+    // The exception leaves the task under the lock, so only this thread holds it from here: the
+    // main thread may drop its copy of the task at any moment, and must not be the one to free
+    // an exception this thread is still reading.
+    std::exception_ptr escaped = std::move(task->escaped);
+    task->escaped = nullptr;
     lock.unlock();
-    if (task->escaped) std::rethrow_exception(task->escaped);
+    if (escaped) std::rethrow_exception(escaped);
 }
 
 MainThreadHandoff::WaitScope::WaitScope() : mainThread_(DispatchQueue::isMainThread()) {

@@ -1,8 +1,11 @@
 // The one main() of every test program.
 
+#include <chrono>
 #include <csignal>
 
 #include <gtest/gtest.h>
+
+#include "platform/dispatch/ThreadPool.h"
 
 // What the leak checker must not count at exit, for every test program:
 // - fontconfig keeps its configuration and font caches for the whole process by design;
@@ -20,5 +23,9 @@ int main(int argc, char** argv) {
     // A peer closing a socket must surface as an error, not end the test program.
     std::signal(SIGPIPE, SIG_IGN);
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // The leak checker holds every thread still at exit while it reads them; a pool thread
+    // leaving just then can bring the checker down. Stopped, the pool's threads park for good.
+    ThreadPool::shared().stop(std::chrono::steady_clock::now() + std::chrono::seconds(2));
+    return result;
 }

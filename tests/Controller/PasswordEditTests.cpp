@@ -139,7 +139,7 @@ protected:
             EXPECT_TRUE(runUntil([&] { return handled || !alerts().empty(); }));
         }
         // A refusal's message goes, for the next form.
-        if (driver->alert()) EXPECT_TRUE(driver->pressAlertButton("OK"));
+        if (driver->alert()) { EXPECT_TRUE(driver->pressAlertButton("OK")); }
         driver->settle();
         BridgeCaller::resetBridgeUrl();
         return handled ? BridgeCaller::AppToken() : std::nullopt;
@@ -159,7 +159,7 @@ TEST_F(PasswordEdit, ATypedPasswordReplacesTheStoredOneAndLogsOn) {
 
         // Enciphered once: the stored text reads back as exactly what was typed.
         EXPECT_EQ(CryptoHelper::decrypt(server->password().value_or("")), kind.passwords[0].second);
-        if (kind.passwords.size() > 1) EXPECT_EQ(CryptoHelper::decrypt(server->database().value_or("")), kind.passwords[1].second);
+        if (kind.passwords.size() > 1) { EXPECT_EQ(CryptoHelper::decrypt(server->database().value_or("")), kind.passwords[1].second); }
         EXPECT_EQ(logOn(server), kind.token);
         Server::Delete(server);
     }
@@ -211,7 +211,7 @@ TEST_F(PasswordEdit, TheBridgeFormDigestsATypedPasswordOnceAndKeepsAnUntouchedOn
             bool handled = false;
             BridgeCaller::GetToken(saved, {}, [&](const BridgeResponsePtr&) { handled = true; });
             EXPECT_TRUE(runUntil([&] { return handled || !alerts().empty(); }));
-            if (driver->alert()) EXPECT_TRUE(driver->pressAlertButton("OK"));
+            if (driver->alert()) { EXPECT_TRUE(driver->pressAlertButton("OK")); }
             driver->settle();
             return handled;
         };

@@ -90,12 +90,36 @@ bool RunLoop::modeMatches(const std::string& scheduled, const std::string& runni
            (scheduled == NSRunLoopCommonModes && (running == NSDefaultRunLoopMode || running == UITrackingRunLoopMode));
 }
 
+// A stop is kept only while a run lasts: the last run to leave forgets one that came too late.
+class RunLoop::RunScope {
+public:
+    explicit RunScope(RunLoop& loop) : loop_(loop) {
+        std::lock_guard lock(loop_.mutex_);
+        ++loop_.depth_;
+    }
+    ~RunScope() {
+        std::lock_guard lock(loop_.mutex_);
+        if (--loop_.depth_ == 0) loop_.stopRequested_ = false;
+    }
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+
+private:
+    RunLoop& loop_;
+};
+
+// run() and runUntil() count as running between their passes too, so that a stop arriving just
+// as one pass returns ends them instead of being forgotten.
 void RunLoop::run() {
+    requireOwnThread();
+    RunScope running(*this);
     while (runOnce(NSDefaultRunLoopMode, SteadyClock::now() + longestRun) != Outcome::Stopped) {
     }
 }
 
 void RunLoop::runUntil(double seconds) {
+    requireOwnThread();
+    RunScope running(*this);
     const auto deadline = deadlineAfter(seconds);
     for (;;) {
         const Outcome outcome = runOnce(NSDefaultRunLoopMode, deadline);
@@ -113,19 +137,16 @@ bool RunLoop::runMode(const std::string& mode, double seconds) {
 
 RunLoop::Outcome RunLoop::runOnce(const std::string& mode, SteadyClock::time_point deadline, bool* ranSomething) {
     requireOwnThread();
+    RunScope running(*this);
     {
         std::lock_guard lock(mutex_);
-        ++depth_;
         noteModeLocked(mode);
     }
+    // The exit is told while the run still counts, as the entry was.
     struct Leave {
         RunLoop* loop;
         const std::string& mode;
-        ~Leave() {
-            loop->notify(RunLoopExit, mode);
-            std::lock_guard lock(loop->mutex_);
-            if (--loop->depth_ == 0) loop->stopRequested_ = false;
-        }
+        ~Leave() { loop->notify(RunLoopExit, mode); }
     } leave{this, mode};
     notify(RunLoopEntry, mode);
 

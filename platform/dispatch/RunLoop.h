@@ -109,6 +109,8 @@ private:
     friend class NSTimer;
 
     enum class Outcome { Ran, TimedOut, Stopped, Woken };
+    // One run in progress, counted in depth_ while it lasts.
+    class RunScope;
 
     struct PerformedBlock {
         std::vector<std::string> modes;

@@ -8,6 +8,7 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/NSTimer.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/dispatch/RunLoopObserver.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSException.h"
 #include "tests/support/RunLoopTesting.h"
@@ -132,6 +133,29 @@ TEST(RunLoop, StopEndsTheInnermostRunAndNestedRunsKeepTheMainQueueInOrder) {
     outerReturned = true;
     EXPECT_TRUE(outerReturned);
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST(RunLoop, AStopThatLandsAsAPassEndsStillEndsTheRun) {
+    // The exit observer stands in for another thread whose stop lands after a pass of run() has
+    // run its work and before the next pass begins.
+    bool stopped = false;
+    auto stopper = RunLoopObserver::make(RunLoopExit, false, 0, [&](RunLoopObserver&, RunLoopActivity) {
+        RunLoop::main().stop();
+        stopped = true;
+    });
+    RunLoop::main().addObserver(stopper, NSDefaultRunLoopMode);
+    // So that a lost stop fails the test instead of hanging it.
+    bool fellBack = false;
+    auto fallback = NSTimer::scheduledTimerWithTimeInterval(30, false, [&](NSTimer&) {
+        fellBack = true;
+        RunLoop::main().stop();
+    });
+    DispatchQueue::main()->async([] {});
+    RunLoop::main().run();
+    fallback->invalidate();
+    RunLoop::main().removeObserver(stopper, NSDefaultRunLoopMode);
+    EXPECT_TRUE(stopped);
+    EXPECT_FALSE(fellBack) << "the stop that came between two passes was forgotten";
 }
 
 TEST(RunLoop, AnotherThreadRunsItsOwnLoopAndIsStoppedFromOutside) {

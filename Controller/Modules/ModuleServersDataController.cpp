@@ -18,7 +18,8 @@ const ServerModule& moduleOf(const std::string& application) {
 }
 
 // A saved server's type as the store holds it, in the order told: numbers, then what another
-// program wrote in their place (“MySql”, quoted so that each reads as the text it is), then none.
+// program wrote in their place (“MySql”, quoted so that each reads as the text it is), then none
+// (told in words: "no type").
 struct StoredType {
     enum Kind { Number, Other, Nothing } kind;
     std::int64_t number = 0;
@@ -27,10 +28,13 @@ struct StoredType {
     static StoredType of(const Server& server) {
         if (std::optional<std::int64_t> type = server.type()) return {Number, *type, {}};
         const Value& stored = server.unreadableStoredType();
-        if (stored.isNone()) return {Nothing, 0, "(null)"};
+        if (stored.isNone()) return {Nothing, 0, {}};
         return {Other, 0, stored.isString() ? "“" + stored.asString() + "”" : stored.description()};
     }
-    std::string label() const { return kind == Number ? std::to_string(number) : text; }
+    std::string label() const {
+        if (kind == Nothing) return LocalizedStrings::getLocalizedString("no type");
+        return kind == Number ? std::to_string(number) : text;
+    }
     auto operator<=>(const StoredType&) const = default;
 };
 

@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "2 saved servers of type “MySql” could not be shown: this version does not know that type; they are "
                     "kept in the store."},
         StoredTypes{"(10, 'typed', 'MySql'), (11, 'future', 42), (12, 'typeless', NULL), (13, 'blank', '')",
-                    "4 saved servers of types 42, “MySql”, “”, (null) could not be shown: this version does not know "
+                    "4 saved servers of types 42, “MySql”, “”, no type could not be shown: this version does not know "
                     "those types; they are kept in the store."}));
 
 TEST_F(ServerForms, RefusalListsEveryMessageInOrder) {

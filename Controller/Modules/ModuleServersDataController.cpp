@@ -46,6 +46,15 @@ std::string unknownServersMessage(const std::map<StoredType, std::size_t>& unkno
         count += records;
         types += (types.empty() ? "" : ", ") + type.label();
     }
+    // Servers that have no type at all are told so in a sentence of their own, not as "of type no type".
+    if (unknown.size() == 1 && unknown.begin()->first.kind == StoredType::Nothing) {
+        if (count == 1)
+            return LocalizedStrings::getLocalizedString(
+                "A saved server with no type could not be shown: it is kept in the store.");
+        return LocalizedStrings::getMessageWithFormat(
+            "%@ saved servers with no type could not be shown: they are kept in the store.",
+            {Value(static_cast<long long>(count))});
+    }
     if (count == 1)
         return LocalizedStrings::getMessageWithFormat(
             "A saved server of type %@ could not be shown: this version does not know that type; it is kept in the store.",

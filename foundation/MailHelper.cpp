@@ -4,6 +4,7 @@
 #include "foundation/MailComposeViewController.h"
 #include "foundation/MessageHelper.h"
 #include "foundation/QuorAppDelegate.h"
+#include "foundation/RaisedError.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/UTF16.h"
 #include "platform/ui/UINavigationController.h"
@@ -92,7 +93,8 @@ void MailHelper::sendEmailToWithFile(const std::string& recipient, const std::st
     NSError error;
     auto data = NSFileManager::defaultManager().contentsAtPath(filePath, &error);
     if (!data) {
-        MessageHelper::ShowError(error);
+        // A read error, told as the documents folder's other file errors are: by its reason.
+        showRaisedError(error);
         return;
     }
     auto composer = newComposer(recipient, subject, ViewController);

@@ -9,6 +9,7 @@
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
 #include "foundation/QuorAppDelegate.h"
+#include "foundation/RaisedError.h"
 #include "foundation/Theme.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/NSFileManager.h"
@@ -198,8 +199,9 @@ void BaseViewController::requestStarted(const std::shared_ptr<BridgeRequest>&) {
 
 void BaseViewController::requestCompleted(const std::shared_ptr<BridgeResponse>& response) {
     busy_.end();
-    // An unreachable bridge is told, not raised: the screen stays usable.
-    if (response && response->error) MessageHelper::ShowError(response->error);
+    // A transport error is raised once the count is down, and caught here: nothing above a
+    // bridge completion would catch it. The person reads its reason; the screen stays usable.
+    showRaisedError(response ? response->error : std::nullopt);
 }
 
 void BaseViewController::forceHideHud() { busy_.endAll(); }
@@ -380,7 +382,8 @@ void BaseViewController::saveFile(const std::string& path, const Bytes& data, bo
     }
     NSError error;
     if (!NSFileManager::defaultManager().writeData(path, data, true, &error)) {
-        MessageHelper::ShowError(error);
+        // Told as the documents folder's other file errors are: by the error's reason.
+        showRaisedError(error);
         return;
     }
     announceSave(savedLocallyAlertTag, viewOption, std::move(delegate));

@@ -18,7 +18,8 @@ const ServerModule& moduleOf(const std::string& application) {
 }
 
 // A saved server's type as the store holds it, in the order told: numbers, then what another
-// program wrote in their place (“MySql”, quoted so that each reads as the text it is), then none.
+// program wrote in their place (“MySql”, quoted so that each reads as the text it is), then none
+// (told in words: "no type").
 struct StoredType {
     enum Kind { Number, Other, Nothing } kind;
     std::int64_t number = 0;
@@ -27,10 +28,13 @@ struct StoredType {
     static StoredType of(const Server& server) {
         if (std::optional<std::int64_t> type = server.type()) return {Number, *type, {}};
         const Value& stored = server.unreadableStoredType();
-        if (stored.isNone()) return {Nothing, 0, "(null)"};
+        if (stored.isNone()) return {Nothing, 0, {}};
         return {Other, 0, stored.isString() ? "“" + stored.asString() + "”" : stored.description()};
     }
-    std::string label() const { return kind == Number ? std::to_string(number) : text; }
+    std::string label() const {
+        if (kind == Nothing) return LocalizedStrings::getLocalizedString("no type");
+        return kind == Number ? std::to_string(number) : text;
+    }
     auto operator<=>(const StoredType&) const = default;
 };
 
@@ -41,6 +45,15 @@ std::string unknownServersMessage(const std::map<StoredType, std::size_t>& unkno
     for (const auto& [type, records] : unknown) {
         count += records;
         types += (types.empty() ? "" : ", ") + type.label();
+    }
+    // Servers that have no type at all are told so in a sentence of their own, not as "of type no type".
+    if (unknown.size() == 1 && unknown.begin()->first.kind == StoredType::Nothing) {
+        if (count == 1)
+            return LocalizedStrings::getLocalizedString(
+                "A saved server with no type could not be shown: it is kept in the store.");
+        return LocalizedStrings::getMessageWithFormat(
+            "%@ saved servers with no type could not be shown: they are kept in the store.",
+            {Value(static_cast<long long>(count))});
     }
     if (count == 1)
         return LocalizedStrings::getMessageWithFormat(

@@ -11,6 +11,7 @@
 #include "foundation/FileManager.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
+#include "foundation/RaisedError.h"
 #include "foundation/ShownText.h"
 #include "foundation/StelvaneAppDelegate.h"
 #include "foundation/Theme.h"
@@ -237,8 +238,9 @@ void QueryStudioViewController::requestCompleted(const std::shared_ptr<BridgeRes
 
     QueryStudioContentViewController* tab = controllerOf(page);
     const bool offered = tab && tab->async()->isOn();
+    // An asynchronous query that failed in transport tells its error as the busy path does.
     if (madeBusy) BaseViewController::requestCompleted(response);
-    else if (response && response->error) MessageHelper::ShowError(response->error);
+    else if (response && response->error) showRaisedError(response->error);
 
     if (tab && !offered) {
         tab->result()->setText(shownText(reply && reply->Message ? *reply->Message : std::string()));

@@ -215,8 +215,11 @@ INSTANTIATE_TEST_SUITE_P(
         StoredTypes{"(10, 'typed-a', 'MySql'), (11, 'typed-b', 'MySql')",
                     "2 saved servers of type “MySql” could not be shown: this version does not know that type; they are "
                     "kept in the store."},
+        StoredTypes{"(10, 'typeless', NULL)", "A saved server with no type could not be shown: it is kept in the store."},
+        StoredTypes{"(10, 'typeless-a', NULL), (11, 'typeless-b', NULL)",
+                    "2 saved servers with no type could not be shown: they are kept in the store."},
         StoredTypes{"(10, 'typed', 'MySql'), (11, 'future', 42), (12, 'typeless', NULL), (13, 'blank', '')",
-                    "4 saved servers of types 42, “MySql”, “”, (null) could not be shown: this version does not know "
+                    "4 saved servers of types 42, “MySql”, “”, no type could not be shown: this version does not know "
                     "those types; they are kept in the store."}));
 
 TEST_F(ServerForms, RefusalListsEveryMessageInOrder) {

@@ -96,7 +96,7 @@ device_option=()
 if grep -qx '# needs: seeded-home' "$script"; then
     # The home holds saved bridges: a first run makes the store, then the bridges go in. The
     # fake bridge's own (admin, "secret"), one it refuses ("localhost", another password) and
-    # one nobody answers (127.0.0.2, port 1).
+    # one where nothing listens (127.0.0.2, port 1: refused at once).
     "$stelvane" --headless --script /dev/null --home "$work/home" > /dev/null || exit 1
     store="$work/home/Library/Private Documents/Stelvane.sqlite"
     port=${host_port##*:}

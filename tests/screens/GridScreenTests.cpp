@@ -317,8 +317,7 @@ TEST_F(GridScreen, APageTheBridgeReadOnAReusedConnectionIsAskedOnceAndEndsInTheT
     EXPECT_EQ(keptAlive.requestCount(), 1u);
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_EQ(alerts()[0].title, "Error");
-    EXPECT_EQ(alerts()[0].message.rfind("Error Domain=NSURLErrorDomain Code=-1005 \"The network connection was lost.\"", 0), 0u)
-        << alerts()[0].message;
+    EXPECT_EQ(alerts()[0].message, "The network connection was lost.");
     EXPECT_EQ(grid->hudCount(), 0u);
 }
 

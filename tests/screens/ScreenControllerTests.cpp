@@ -222,32 +222,48 @@ TEST_F(ScreenController, TheCountNeverGoesBelowZeroAndCanBeEndedAtOnce) {
     ASSERT_TRUE(runUntil([&] { return grid->hudCount() == 0; }));
 }
 
-TEST_F(ScreenController, AStoppedBridgeIsOneErrorAndTheScreenStaysUsable) {
-    for (const char* device : {"ipad", "iphone"}) {
-        SCOPED_TRACE(device);
-        UIDriver driver(device);
+// A bridge that cannot be reached: one error saying why in words (not the error's domain, code
+// and user info), the rows kept, and the screen usable after "OK".
+TEST_F(ScreenController, AnUnreachableBridgeIsOneErrorInWordsAndTheScreenStaysUsable) {
+    struct Case {
+        const char* device;
+        bool slow;  // the bridge answers after the call's one second, else nothing listens
+        const char* message;
+    };
+    for (const Case& c : {Case{"ipad", false, "Could not connect to the server."},
+                          Case{"iphone", false, "Could not connect to the server."},
+                          Case{"ipad", true, "The request timed out."}}) {
+        SCOPED_TRACE(std::string(c.device) + ": " + c.message);
+        UIDriver driver(c.device);
         MessageHelper::recorder().clear();
         pointAt(bridge.port());
         auto grid = showGrid(driver, tablesScreen(), databasesNode());
         auto data = grid->data();
         ASSERT_TRUE(loadFirstPage(grid));
-        int stoppedPort;
-        {
-            FakeBridge stopped;
-            stoppedPort = stopped.port();
+        if (c.slow) {
+            bridge.setOverride(Override{.delaySeconds = 60, .times = 1});
+            pointAt(bridge.port(), 1);
+        } else {
+            int stoppedPort;
+            {
+                FakeBridge stopped;
+                stoppedPort = stopped.port();
+            }
+            pointAt(stoppedPort);
         }
-        pointAt(stoppedPort);
         grid->setRefresh(true);
         data->navigatePage(PAGE_FIRST);
         ASSERT_TRUE(runUntil([&] { return !alerts().empty(); }));
+        bridge.setOverride(std::nullopt);
         EXPECT_EQ(grid->hudCount(), 0u);
         ASSERT_EQ(alerts().size(), 1u);
         EXPECT_TRUE(alerts()[0].isError);
         EXPECT_EQ(alerts()[0].title, "Error");
+        EXPECT_EQ(alerts()[0].message, c.message);
         EXPECT_EQ(data->rows().size(), 10u) << "the rows stay";
         EXPECT_EQ(grid->afterLoads, 1);
         ASSERT_TRUE(driver.alert());
-        driver.snap(std::string("screens-stopped-bridge-") + device + ".png");
+        driver.snap(std::string("screens-unreachable-bridge-") + c.device + (c.slow ? "-slow" : "") + ".png");
         ASSERT_TRUE(driver.pressAlertButton("OK"));
         touch(driver, toolbarButton(*grid, 27));
         EXPECT_EQ(data->lastClickedButton(), 27u);
@@ -495,11 +511,12 @@ TEST_F(ScreenController, ASavedFileSaysSoAndOffersToOpenIt) {
     ASSERT_TRUE(runUntil([] { return !UIAlertView::pendingAlerts().empty(); }));
     driver.pressAlertButton("OK");
 
-    // A write that fails is an error, never a success.
+    // A write that fails is an error saying why in words, never a success.
     MessageHelper::recorder().clear();
     grid->saveFile(documents + "/no such folder/result.csv", data, false, true, listener, nullptr);
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_TRUE(alerts()[0].isError);
+    EXPECT_EQ(alerts()[0].message, "The file “result.csv” doesn’t exist.");
     ASSERT_TRUE(runUntil([] { return !UIAlertView::pendingAlerts().empty(); }));
     EXPECT_EQ(driver.alerts().size(), 1u) << "no success alert behind it";
 }

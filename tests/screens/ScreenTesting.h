@@ -275,12 +275,12 @@ protected:
         ScreenHome::TearDown();
     }
 
-    static void pointAt(int port) {
+    static void pointAt(int port, std::int64_t timeout = 10) {
         auto record = std::make_shared<Bridge>();
         record->setServer("127.0.0.1");
         record->setPort(port);
         record->setSsl(false);
-        record->setTimeout(10);
+        record->setTimeout(timeout);
         BridgeCaller::setBridgeUrl(record);
     }
 

@@ -320,8 +320,7 @@ TEST_F(QueryStudioTest, ANonQueryTheBridgeReadOnAReusedConnectionIsSentOnceAndEn
     EXPECT_EQ(keptAlive.requestCount(), 1u);
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_EQ(alerts()[0].title, "Error");
-    EXPECT_EQ(alerts()[0].message.rfind("Error Domain=NSURLErrorDomain Code=-1005 \"The network connection was lost.\"", 0), 0u)
-        << alerts()[0].message;
+    EXPECT_EQ(alerts()[0].message, "The network connection was lost.");
     EXPECT_EQ(studio->hudCount(), 0u);
     EXPECT_EQ(tab(*studio).result()->text(), "");
 }
@@ -335,6 +334,7 @@ TEST_F(QueryStudioTest, AnAsynchronousQueryThatFailsInTransportShowsOneError) {
     driver->settle();
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_EQ(alerts()[0].title, "Error");
+    EXPECT_EQ(alerts()[0].message, "The network connection was lost.");
     EXPECT_TRUE(UIAlertView::pendingAlerts().size() <= 1);
     for (const auto& alert : UIAlertView::pendingAlerts()) EXPECT_NE(alert->title(), "Confirmation");
     EXPECT_TRUE(studio->asyncResults().empty());

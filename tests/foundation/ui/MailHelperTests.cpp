@@ -178,6 +178,8 @@ TEST_F(MailHelperTest, AnUnreadableLogFileIsShownAsAnError) {
     MailHelper::sendEmailToWithFile("support@example.com", "Debug", home() + "/no-such.log", screen, "text/plain");
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_TRUE(alerts()[0].isError);
+    // Why, in words: not the error's domain, code and user info.
+    EXPECT_EQ(alerts()[0].message, "The file “no-such.log” couldn’t be opened because there is no such file.");
     EXPECT_TRUE(MFMailComposeViewController::composedMails().empty());
     EXPECT_FALSE(composer());
 }

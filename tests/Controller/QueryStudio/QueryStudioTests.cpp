@@ -17,6 +17,7 @@
 #include "platform/dispatch/PendingWork.h"
 #include "platform/dispatch/TestClock.h"
 #include "platform/ui/UIGeometry.h"
+#include "platform/ui/UIKeyboard.h"
 #include "screens/FileBrowserDialog.h"
 #include "tests/Controller/HostileReplyTesting.h"
 #include "tests/Controller/QueryStudio/ReplyRows.h"
@@ -604,10 +605,63 @@ TEST_F(QueryStudioTest, TurnedUnderItsResultGridTheStudioShowsAgainLaidOutForThe
             UIScrollView& page = *tab(*studio).scrollView();
             EXPECT_LE(page.contentOffset().y, page.maximumContentOffset().y) << "no empty room past the content";
             EXPECT_TRUE(CGRectIntersectsRect(tab(*studio).result()->frame(), page.bounds())) << "the reply in view";
-            if (c.editorShows)
+            if (c.editorShows) {
                 EXPECT_TRUE(CGRectIntersectsRect(tab(*studio).query()->frame(), page.bounds())) << "the editor in view";
+            }
             later();
         }
+    }
+}
+
+// A query being typed when the device turns: the editor keeps the keyboard (or the keyword pad
+// it was showing), its text and its caret, stays in view above the keys, and the next keys go
+// into it where the caret stood.
+TEST_F(QueryStudioTest, TheEditorKeepsItsKeyboardTextAndCaretThroughATurn) {
+    struct Case {
+        const char* device;
+        const char* turn;
+        bool keywordPad;
+    };
+    const Case cases[] = {
+        {"ipad", "rotate portrait", false},
+        {"iphone", "rotate landscape", false},
+        {"iphone", "rotate landscape", true},
+        {"iphone-notch", "rotate landscape", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.device) + ", " + c.turn + (c.keywordPad ? ", keyword pad" : ""));
+        driver.reset();
+        auto studio = openStudio(c.device);
+        ASSERT_TRUE(studio);
+        UITextView& editor = *tab(*studio).query();
+        ASSERT_TRUE(driver->tapView(&editor));
+        ASSERT_TRUE(driver->type("SELECT 1 FROM t"));
+        editor.setSelectedRange({8, 0});
+        if (c.keywordPad) {
+            ASSERT_TRUE(driver->tap("SQL"));
+        }
+        ASSERT_TRUE(driver->runScript(c.turn));
+        later();
+        EXPECT_TRUE(editor.isFirstResponder());
+        EXPECT_TRUE(driver->window().keyboard().isVisible());
+        EXPECT_EQ(editor.text(), "SELECT 1 FROM t");
+        EXPECT_EQ(editor.selectedRange(), (NSRange{8, 0}));
+        EXPECT_EQ(bool(editor.inputView()), c.keywordPad);
+        // Some of the editor between the strip and the keys (on a phone held sideways the
+        // keyword pad leaves room for little more than the buttons).
+        UIScrollView& page = *tab(*studio).scrollView();
+        CGRect seen = page.convertRectToView(page.bounds(), nullptr);
+        seen.size.height = CGRectGetMinY(driver->window().keyboard().frame()) - seen.origin.y;
+        EXPECT_TRUE(CGRectIntersectsRect(editor.convertRectToView(editor.bounds(), nullptr), seen)) << NSStringFromCGRect(seen);
+        if (c.keywordPad) {
+            ASSERT_TRUE(driver->tap("WHERE"));
+            EXPECT_EQ(editor.text(), "SELECT 1WHERE  FROM t");
+        } else {
+            ASSERT_TRUE(driver->type(" AS one"));
+            EXPECT_EQ(editor.text(), "SELECT 1 AS one FROM t");
+        }
+        if (std::string(c.device) == "iphone")
+            driver->snap(std::string("query-studio-typing-turned") + (c.keywordPad ? "-keywords" : "") + ".png");
     }
 }
 

@@ -187,6 +187,16 @@ void QueryStudioContentViewController::revealResult() {
     scrollView_->scrollRectToVisible(CGRectUnion(resultBar_->frame(), result_->frame()), false);
 }
 
+void QueryStudioContentViewController::setContentSize(CGSize size) {
+    view();
+    const bool relaid = scrollView_->contentSize() != size;
+    scrollView_->setContentSize(size);
+    view()->setNeedsLayout();
+    if (!relaid) return;
+    scrollView_->setContentOffset(CGPointZero, false);
+    revealResult();
+}
+
 // Buttons -------------------------------------------------------------------------------------
 
 void QueryStudioContentViewController::BackButtonTouch(UIControl&) {

@@ -123,12 +123,9 @@ void QueryStudioViewController::setScrollViewSize() {
     // into (none once the navigation controller has placed it inside).
     const UIEdgeInsets reach = view()->safeAreaInsets();
     const double width = view()->bounds().size.width - reach.left - reach.right;
+    const CGSize content = CGSizeMake(width, std::max(size.height, width));
     for (const TabPagePtr& page : multiTab_->tabPages())
-        if (QueryStudioContentViewController* tab = controllerOf(page)) {
-            tab->view();
-            tab->scrollView()->setContentSize(CGSizeMake(width, std::max(size.height, width)));
-            tab->view()->setNeedsLayout();
-        }
+        if (QueryStudioContentViewController* tab = controllerOf(page)) tab->setContentSize(content);
 }
 
 // Tabs ----------------------------------------------------------------------------------------

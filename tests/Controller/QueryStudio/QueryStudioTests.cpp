@@ -613,6 +613,58 @@ TEST_F(QueryStudioTest, TurnedUnderItsResultGridTheStudioShowsAgainLaidOutForThe
     }
 }
 
+// Where the current tab shows a view to a person: its whole frame on the window within the
+// part of the page on screen, above the keyboard when that is up.
+::testing::AssertionResult shownWhole(QueryStudioViewController& studio, UIView* view, UIWindow& window) {
+    UIScrollView& page = *studio.contentController()->scrollView();
+    CGRect seen = page.convertRectToView(page.bounds(), nullptr);
+    if (window.keyboard().isVisible()) seen.size.height = std::max(0.0, CGRectGetMinY(window.keyboard().frame()) - seen.origin.y);
+    const CGRect shown = view->convertRectToView(view->bounds(), nullptr);
+    if (CGRectEqualToRect(CGRectIntersection(seen, shown), shown)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << view->description() << " at " << NSStringFromCGRect(shown) << ", the page shows "
+                                         << NSStringFromCGRect(seen) << " (offset " << page.contentOffset().y << ")";
+}
+
+// A reply read sideways, then the device turned upright (straight away, or after a look at the
+// reply's tables): the page starts from its top again, so the buttons, the switches, the editor
+// and the Result bar all show, instead of keeping the offset that showed the reply sideways.
+TEST_F(QueryStudioTest, TurnedUprightAfterAReplyReadSidewaysThePageShowsItsControlsAgain) {
+    struct Case {
+        const char* device;
+        bool viaTables;
+    };
+    for (const Case& c : {Case{"iphone", false}, Case{"iphone", true}, Case{"iphone-notch", false}, Case{"ipad", true}}) {
+        SCOPED_TRACE(std::string(c.device) + (c.viaTables ? ", back from the tables" : ""));
+        driver.reset();
+        showTables(c.device);
+        if (std::string(c.device) != "ipad") {
+            ASSERT_TRUE(driver->runScript("rotate landscape"));
+            later();
+        }
+        auto studio = openStudio();
+        ASSERT_TRUE(studio);
+        typeQuery(*studio, "SELECT 1");
+        execute(*studio);
+        ASSERT_TRUE(runUntil([&] { return !tab(*studio).result()->text().empty(); }));
+        later();
+        if (c.viaTables) {
+            ASSERT_TRUE(driver->tapView(tab(*studio).tableButton().get()));
+            ASSERT_TRUE(driver->back());
+            later();
+        }
+        ASSERT_EQ(navigation->topViewController(), studio);
+        ASSERT_TRUE(driver->runScript("rotate portrait"));
+        later();
+        QueryStudioContentViewController& page = tab(*studio);
+        for (UIView* control : std::initializer_list<UIView*>{page.backButton().get(), page.clearButton().get(),
+                                                              page.executeButton().get(), page.nonQuery().get(), page.async().get(),
+                                                              page.query().get(), page.tableButton().get()})
+            EXPECT_TRUE(shownWhole(*studio, control, driver->window()));
+        EXPECT_TRUE(driver->tapView(page.executeButton().get()));
+    }
+    driver->snap("query-studio-upright-after-sideways-reply.png");
+}
+
 // A query being typed when the device turns: the editor keeps the keyboard (or the keyword pad
 // it was showing), its text and its caret, stays in view above the keys, and the next keys go
 // into it where the caret stood.

@@ -239,8 +239,7 @@ void QueryStudioViewController::requestCompleted(const std::shared_ptr<BridgeRes
 
     if (tab && !offered) {
         tab->result()->setText(shownText(reply && reply->Message ? *reply->Message : std::string()));
-        const CGRect visible = tab->scrollView()->bounds();
-        if (!CGRectIntersectsRect(tab->result()->frame(), visible)) tab->scrollView()->scrollRectToVisible(tab->result()->frame(), true);
+        tab->scrollResultIntoView(true);
     }
     if (tab && reply && reply->Success && !reply->Tables.empty()) tab->tableButton()->setHidden(false);
     // A reply that never came has nothing to show: its error was the message.

@@ -665,6 +665,30 @@ TEST_F(QueryStudioTest, TurnedUprightAfterAReplyReadSidewaysThePageShowsItsContr
     driver->snap("query-studio-upright-after-sideways-reply.png");
 }
 
+// Executed on a phone held sideways, the reply's Result bar comes into view with the reply, its
+// Table button within reach, on the plain phone and beside the notch alike.
+TEST_F(QueryStudioTest, ExecutedOnAPhoneHeldSidewaysTheResultBarShowsAndItsTableButtonTaps) {
+    for (const char* device : {"iphone", "iphone-notch"}) {
+        SCOPED_TRACE(device);
+        driver.reset();
+        showTables(device);
+        ASSERT_TRUE(driver->runScript("rotate landscape"));
+        later();
+        auto studio = openStudio();
+        ASSERT_TRUE(studio);
+        typeQuery(*studio, "SELECT 1");
+        execute(*studio);
+        ASSERT_TRUE(runUntil([&] { return !tab(*studio).result()->text().empty(); }));
+        later();
+        EXPECT_TRUE(shownWhole(*studio, tab(*studio).tableButton().get(), driver->window()));
+        UIScrollView& page = *tab(*studio).scrollView();
+        EXPECT_TRUE(CGRectIntersectsRect(tab(*studio).result()->frame(), page.bounds())) << "the reply in view";
+        driver->snap(std::string("query-studio-executed-sideways-") + device + ".png");
+        ASSERT_TRUE(driver->tapView(tab(*studio).tableButton().get()));
+        EXPECT_NE(navigation->topViewController(), studio) << "the reply's tables open";
+    }
+}
+
 // A query being typed when the device turns: the editor keeps the keyboard (or the keyword pad
 // it was showing), its text and its caret, stays in view above the keys, and the next keys go
 // into it where the caret stood.

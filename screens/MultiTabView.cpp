@@ -194,11 +194,16 @@ void MultiTabView::selectLastTab() {
 
 void MultiTabView::loadPage(std::uint64_t index) {
     if (index >= tabPages_.size()) return;
-    if (currentPage_) removeCurrentPage();
     TabPagePtr tab = tabPages_[index];
-    currentPage_ = tab->tabpageController();
     auto parent = parentController_.lock();
-    if (currentPage_ && parent) parent->view()->addSubview(currentPage_->viewPtr());
+    // The page already shown (selected again as the device turns) stays where it is: taken out
+    // of the window, its text being edited would lose the keyboard.
+    const UIViewControllerPtr& shown = tab->tabpageController();
+    const bool alreadyShown = shown && shown == currentPage_ && parent && shown->isViewLoaded() &&
+                              shown->view()->superview() == parent->view();
+    if (currentPage_ && !alreadyShown) removeCurrentPage();
+    currentPage_ = shown;
+    if (currentPage_ && parent && !alreadyShown) parent->view()->addSubview(currentPage_->viewPtr());
     currentIndex_ = index;
     tabPage_ = tab;
     colourCells();

@@ -182,9 +182,26 @@ void QueryStudioContentViewController::layoutControls() {
 
 void QueryStudioContentViewController::revealResult() {
     if (!scrollView_ || result_->text().empty() || query_->isFirstResponder()) return;
+    scrollResultIntoView(false);
+}
+
+void QueryStudioContentViewController::scrollResultIntoView(bool animated) {
+    if (!scrollView_) return;
     view()->layoutIfNeeded();
-    if (CGRectEqualToRect(CGRectIntersection(scrollView_->bounds(), resultBar_->frame()), resultBar_->frame())) return;
-    scrollView_->scrollRectToVisible(CGRectUnion(resultBar_->frame(), result_->frame()), false);
+    const CGRect visible = scrollView_->bounds();
+    const CGRect bar = resultBar_->frame();
+    if (CGRectEqualToRect(CGRectIntersection(visible, bar), bar) && CGRectIntersectsRect(visible, result_->frame())) return;
+    scrollView_->scrollRectToVisible(CGRectUnion(bar, result_->frame()), animated);
+}
+
+void QueryStudioContentViewController::setContentSize(CGSize size) {
+    view();
+    const bool relaid = scrollView_->contentSize() != size;
+    scrollView_->setContentSize(size);
+    view()->setNeedsLayout();
+    if (!relaid) return;
+    scrollView_->setContentOffset(CGPointZero, false);
+    revealResult();
 }
 
 // Buttons -------------------------------------------------------------------------------------

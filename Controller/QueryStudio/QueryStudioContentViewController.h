@@ -71,6 +71,12 @@ public:
     // Brings the result's bar (with the Table button) and the reply into view when a reply is
     // shown and the query is not being typed: a turn of the device keeps it within reach.
     void revealResult();
+    // Scrolls the result's bar and the reply below it into view unless the whole bar and some
+    // of the reply show already; the bar goes to the top when both do not fit.
+    void scrollResultIntoView(bool animated);
+    // The page laid out for a new content size (the screen turned): it starts again from its
+    // top, then a shown reply is revealed; the offset it had would belong to the old layout.
+    void setContentSize(CGSize size);
 
 private:
     void buildControls();

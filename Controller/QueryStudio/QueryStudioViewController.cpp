@@ -124,12 +124,9 @@ void QueryStudioViewController::setScrollViewSize() {
     // into (none once the navigation controller has placed it inside).
     const UIEdgeInsets reach = view()->safeAreaInsets();
     const double width = view()->bounds().size.width - reach.left - reach.right;
+    const CGSize content = CGSizeMake(width, std::max(size.height, width));
     for (const TabPagePtr& page : multiTab_->tabPages())
-        if (QueryStudioContentViewController* tab = controllerOf(page)) {
-            tab->view();
-            tab->scrollView()->setContentSize(CGSizeMake(width, std::max(size.height, width)));
-            tab->view()->setNeedsLayout();
-        }
+        if (QueryStudioContentViewController* tab = controllerOf(page)) tab->setContentSize(content);
 }
 
 // Tabs ----------------------------------------------------------------------------------------
@@ -244,8 +241,7 @@ void QueryStudioViewController::requestCompleted(const std::shared_ptr<BridgeRes
 
     if (tab && !offered) {
         tab->result()->setText(shownText(reply && reply->Message ? *reply->Message : std::string()));
-        const CGRect visible = tab->scrollView()->bounds();
-        if (!CGRectIntersectsRect(tab->result()->frame(), visible)) tab->scrollView()->scrollRectToVisible(tab->result()->frame(), true);
+        tab->scrollResultIntoView(true);
     }
     if (tab && reply && reply->Success && !reply->Tables.empty()) tab->tableButton()->setHidden(false);
     // A reply that never came has nothing to show: its error was the message.

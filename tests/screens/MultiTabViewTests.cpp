@@ -6,8 +6,10 @@
 #include "platform/dispatch/TestClock.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIGeometry.h"
+#include "platform/ui/UIKeyboard.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UITextField.h"
 #include "screens/MultiTabView.h"
 #include "tests/foundation/ui/ScreenHome.h"
 #include "tests/support/ui/UIDriver.h"
@@ -310,6 +312,31 @@ TEST_F(MultiTabViewTest, APersonSelectsClosesAndAddsTabsByTouch) {
     host->strip->tabPage()->setTitle("Renamed.sql");
     host->strip->refreshTitle();
     EXPECT_EQ(caption(2)->text(), "Renamed.sql");
+}
+
+// A holding screen selects the shown tab again after a turn: its page stays in the window, so
+// a field being edited on it keeps the keyboard; another tab's selection still takes it away.
+TEST_F(MultiTabViewTest, SelectingTheShownTabAgainKeepsWhatIsBeingEditedOnItsPage) {
+    start();
+    makeStrip(2);
+    auto field = std::make_shared<UITextField>(CGRectMake(20, 20, 300, 30));
+    pages[1]->view()->addSubview(field);
+    ASSERT_TRUE(driver->tapView(field.get()));
+    ASSERT_TRUE(driver->type("draft"));
+    host->heard.clear();
+    select(1);
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_TRUE(driver->window().keyboard().isVisible());
+    EXPECT_EQ(pages[1]->view()->superview(), host->view());
+    EXPECT_EQ(host->heard, std::vector<std::string>{"selected T1"});
+    EXPECT_EQ(colours(), (std::vector<std::string>{"dimmed", "selected"}));
+    ASSERT_TRUE(driver->type(" kept"));
+    EXPECT_EQ(field->text(), "draft kept");
+
+    select(0);
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_EQ(pages[1]->view()->superview(), nullptr);
+    EXPECT_EQ(pages[0]->view()->superview(), host->view());
 }
 
 TEST_F(MultiTabViewTest, ARotationKeepsTheSelectedColoursAndFitsTheStripToTheNewWidth) {

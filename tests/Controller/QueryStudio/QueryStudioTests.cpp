@@ -17,6 +17,7 @@
 #include "platform/dispatch/PendingWork.h"
 #include "platform/dispatch/TestClock.h"
 #include "platform/ui/UIGeometry.h"
+#include "platform/ui/UIKeyboard.h"
 #include "screens/FileBrowserDialog.h"
 #include "tests/Controller/HostileReplyTesting.h"
 #include "tests/Controller/QueryStudio/ReplyRows.h"
@@ -604,10 +605,139 @@ TEST_F(QueryStudioTest, TurnedUnderItsResultGridTheStudioShowsAgainLaidOutForThe
             UIScrollView& page = *tab(*studio).scrollView();
             EXPECT_LE(page.contentOffset().y, page.maximumContentOffset().y) << "no empty room past the content";
             EXPECT_TRUE(CGRectIntersectsRect(tab(*studio).result()->frame(), page.bounds())) << "the reply in view";
-            if (c.editorShows)
+            if (c.editorShows) {
                 EXPECT_TRUE(CGRectIntersectsRect(tab(*studio).query()->frame(), page.bounds())) << "the editor in view";
+            }
             later();
         }
+    }
+}
+
+// Where the current tab shows a view to a person: its whole frame on the window within the
+// part of the page on screen, above the keyboard when that is up.
+::testing::AssertionResult shownWhole(QueryStudioViewController& studio, UIView* view, UIWindow& window) {
+    UIScrollView& page = *studio.contentController()->scrollView();
+    CGRect seen = page.convertRectToView(page.bounds(), nullptr);
+    if (window.keyboard().isVisible()) seen.size.height = std::max(0.0, CGRectGetMinY(window.keyboard().frame()) - seen.origin.y);
+    const CGRect shown = view->convertRectToView(view->bounds(), nullptr);
+    if (CGRectEqualToRect(CGRectIntersection(seen, shown), shown)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << view->description() << " at " << NSStringFromCGRect(shown) << ", the page shows "
+                                         << NSStringFromCGRect(seen) << " (offset " << page.contentOffset().y << ")";
+}
+
+// A reply read sideways, then the device turned upright (straight away, or after a look at the
+// reply's tables): the page starts from its top again, so the buttons, the switches, the editor
+// and the Result bar all show, instead of keeping the offset that showed the reply sideways.
+TEST_F(QueryStudioTest, TurnedUprightAfterAReplyReadSidewaysThePageShowsItsControlsAgain) {
+    struct Case {
+        const char* device;
+        bool viaTables;
+    };
+    for (const Case& c : {Case{"iphone", false}, Case{"iphone", true}, Case{"iphone-notch", false}, Case{"ipad", true}}) {
+        SCOPED_TRACE(std::string(c.device) + (c.viaTables ? ", back from the tables" : ""));
+        driver.reset();
+        showTables(c.device);
+        if (std::string(c.device) != "ipad") {
+            ASSERT_TRUE(driver->runScript("rotate landscape"));
+            later();
+        }
+        auto studio = openStudio();
+        ASSERT_TRUE(studio);
+        typeQuery(*studio, "SELECT 1");
+        execute(*studio);
+        ASSERT_TRUE(runUntil([&] { return !tab(*studio).result()->text().empty(); }));
+        later();
+        if (c.viaTables) {
+            ASSERT_TRUE(driver->tapView(tab(*studio).tableButton().get()));
+            ASSERT_TRUE(driver->back());
+            later();
+        }
+        ASSERT_EQ(navigation->topViewController(), studio);
+        ASSERT_TRUE(driver->runScript("rotate portrait"));
+        later();
+        QueryStudioContentViewController& page = tab(*studio);
+        for (UIView* control : std::initializer_list<UIView*>{page.backButton().get(), page.clearButton().get(),
+                                                              page.executeButton().get(), page.nonQuery().get(), page.async().get(),
+                                                              page.query().get(), page.tableButton().get()})
+            EXPECT_TRUE(shownWhole(*studio, control, driver->window()));
+        EXPECT_TRUE(driver->tapView(page.executeButton().get()));
+    }
+    driver->snap("query-studio-upright-after-sideways-reply.png");
+}
+
+// Executed on a phone held sideways, the reply's Result bar comes into view with the reply, its
+// Table button within reach, on the plain phone and beside the notch alike.
+TEST_F(QueryStudioTest, ExecutedOnAPhoneHeldSidewaysTheResultBarShowsAndItsTableButtonTaps) {
+    for (const char* device : {"iphone", "iphone-notch"}) {
+        SCOPED_TRACE(device);
+        driver.reset();
+        showTables(device);
+        ASSERT_TRUE(driver->runScript("rotate landscape"));
+        later();
+        auto studio = openStudio();
+        ASSERT_TRUE(studio);
+        typeQuery(*studio, "SELECT 1");
+        execute(*studio);
+        ASSERT_TRUE(runUntil([&] { return !tab(*studio).result()->text().empty(); }));
+        later();
+        EXPECT_TRUE(shownWhole(*studio, tab(*studio).tableButton().get(), driver->window()));
+        UIScrollView& page = *tab(*studio).scrollView();
+        EXPECT_TRUE(CGRectIntersectsRect(tab(*studio).result()->frame(), page.bounds())) << "the reply in view";
+        driver->snap(std::string("query-studio-executed-sideways-") + device + ".png");
+        ASSERT_TRUE(driver->tapView(tab(*studio).tableButton().get()));
+        EXPECT_NE(navigation->topViewController(), studio) << "the reply's tables open";
+    }
+}
+
+// A query being typed when the device turns: the editor keeps the keyboard (or the keyword pad
+// it was showing), its text and its caret, stays in view above the keys, and the next keys go
+// into it where the caret stood.
+TEST_F(QueryStudioTest, TheEditorKeepsItsKeyboardTextAndCaretThroughATurn) {
+    struct Case {
+        const char* device;
+        const char* turn;
+        bool keywordPad;
+    };
+    const Case cases[] = {
+        {"ipad", "rotate portrait", false},
+        {"iphone", "rotate landscape", false},
+        {"iphone", "rotate landscape", true},
+        {"iphone-notch", "rotate landscape", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.device) + ", " + c.turn + (c.keywordPad ? ", keyword pad" : ""));
+        driver.reset();
+        auto studio = openStudio(c.device);
+        ASSERT_TRUE(studio);
+        UITextView& editor = *tab(*studio).query();
+        ASSERT_TRUE(driver->tapView(&editor));
+        ASSERT_TRUE(driver->type("SELECT 1 FROM t"));
+        editor.setSelectedRange({8, 0});
+        if (c.keywordPad) {
+            ASSERT_TRUE(driver->tap("SQL"));
+        }
+        ASSERT_TRUE(driver->runScript(c.turn));
+        later();
+        EXPECT_TRUE(editor.isFirstResponder());
+        EXPECT_TRUE(driver->window().keyboard().isVisible());
+        EXPECT_EQ(editor.text(), "SELECT 1 FROM t");
+        EXPECT_EQ(editor.selectedRange(), (NSRange{8, 0}));
+        EXPECT_EQ(bool(editor.inputView()), c.keywordPad);
+        // Some of the editor between the strip and the keys (on a phone held sideways the
+        // keyword pad leaves room for little more than the buttons).
+        UIScrollView& page = *tab(*studio).scrollView();
+        CGRect seen = page.convertRectToView(page.bounds(), nullptr);
+        seen.size.height = CGRectGetMinY(driver->window().keyboard().frame()) - seen.origin.y;
+        EXPECT_TRUE(CGRectIntersectsRect(editor.convertRectToView(editor.bounds(), nullptr), seen)) << NSStringFromCGRect(seen);
+        if (c.keywordPad) {
+            ASSERT_TRUE(driver->tap("WHERE"));
+            EXPECT_EQ(editor.text(), "SELECT 1WHERE  FROM t");
+        } else {
+            ASSERT_TRUE(driver->type(" AS one"));
+            EXPECT_EQ(editor.text(), "SELECT 1 AS one FROM t");
+        }
+        if (std::string(c.device) == "iphone")
+            driver->snap(std::string("query-studio-typing-turned") + (c.keywordPad ? "-keywords" : "") + ".png");
     }
 }
 

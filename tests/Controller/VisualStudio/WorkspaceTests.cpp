@@ -164,7 +164,9 @@ TEST_F(WorkspaceTest, OnANotchedPhoneTheMenuBarsColourReachesUnderTheNotch) {
         UIDriver driver("iphone-notch");
         UIApplication::sharedApplication().setStatusBarHidden(c.statusBarHidden);
         showWorkspace(driver);
-        if (c.sideways) ASSERT_TRUE(driver.runScript("rotate landscape"));
+        if (c.sideways) {
+            ASSERT_TRUE(driver.runScript("rotate landscape"));
+        }
         settle(driver);
         const CGRect bar = workspace->menubarView()->convertRectToView(workspace->menubarView()->bounds(), nullptr);
         const double width = driver.window().bounds().size.width;

@@ -1,5 +1,7 @@
 #include "screens/MenuBarView.h"
 
+#include <algorithm>
+
 #include "foundation/DeviceHelper.h"
 #include "foundation/QuorAppDelegate.h"
 #include "foundation/Theme.h"
@@ -34,12 +36,55 @@ MenuBarViewPtr MenuBarView::initWithViewController(const UIViewControllerPtr& vi
     bar->registerClass(Class<UICollectionViewCell>::of<UICollectionViewCell>(), VerticalMenuViewController::cellIdentifier);
     bar->setDelegate(std::static_pointer_cast<UICollectionViewDelegate>(bar));
     bar->setDataSource(std::static_pointer_cast<UICollectionViewDataSource>(bar));
+    bar->addMoreHints();
     viewController->view()->addSubview(bar);
     return bar;
 }
 
 MenuBarViewPtr MenuBarView::initWithViewController(const UIViewControllerPtr& viewController, std::vector<MenuItemPtr> menuItems) {
     return initWithViewController(viewController, std::move(menuItems), UIColor::darkGrayColor());
+}
+
+void MenuBarView::addMoreHints() {
+    auto style = QuorAppDelegate::ApplicationDelegate()->currentStyle();
+    const UIColor chevron = style ? style->buttonTitleColor() : UIColor::whiteColor();
+    std::weak_ptr<MenuBarView> weak = std::static_pointer_cast<MenuBarView>(self());
+    for (const MenuBarMoreHint::Side side : {MenuBarMoreHint::Side::Leading, MenuBarMoreHint::Side::Trailing}) {
+        auto hint = std::make_shared<MenuBarMoreHint>(side, barColor_, chevron);
+        hint->setHidden(true);
+        hint->addTarget(
+            [weak, side](UIControl&) {
+                if (auto bar = weak.lock()) bar->slideToward(side);
+            },
+            UIControlEventTouchUpInside);
+        // Cells stay behind the views added to the bar.
+        addSubview(hint);
+        (side == MenuBarMoreHint::Side::Leading ? moreBefore_ : moreAfter_) = hint;
+    }
+}
+
+void MenuBarView::layoutSubviews() {
+    UICollectionView::layoutSubviews();
+    placeMoreHints();
+}
+
+void MenuBarView::placeMoreHints() {
+    if (!moreBefore_ || !moreAfter_) return;
+    // The bar's bounds are the shown part of the entries: a sign at each end they run past.
+    const CGRect shown = bounds();
+    const double low = minimumContentOffset().x, high = maximumContentOffset().x;
+    const CGRect before = CGRectMake(CGRectGetMinX(shown), 0, MenuBarMoreHint::width, shown.size.height);
+    const CGRect after = CGRectMake(CGRectGetMaxX(shown) - MenuBarMoreHint::width, 0, MenuBarMoreHint::width, shown.size.height);
+    if (moreBefore_->frame() != before) moreBefore_->setFrame(before);
+    if (moreAfter_->frame() != after) moreAfter_->setFrame(after);
+    moreBefore_->setHidden(shown.origin.x <= low + 0.5);
+    moreAfter_->setHidden(shown.origin.x >= high - 0.5);
+}
+
+void MenuBarView::slideToward(MenuBarMoreHint::Side side) {
+    const double page = std::max(1.0, bounds().size.width - 2 * MenuBarMoreHint::width);
+    const double x = contentOffset().x + (side == MenuBarMoreHint::Side::Trailing ? page : -page);
+    setContentOffset({std::clamp(x, minimumContentOffset().x, maximumContentOffset().x), contentOffset().y}, true);
 }
 
 void MenuBarView::resetFrame() {

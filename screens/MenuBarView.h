@@ -2,7 +2,9 @@
 
 // A menu bar 30 points high across the top of a screen. Choosing an entry with children opens
 // them in a vertical menu in a popup just under the entry; every entry also runs its own
-// handler. Main queue only.
+// handler. Entries wider than the bar slide: an end beyond which entries lie shows a sign
+// (MenuBarMoreHint) over the entry cut there, which slides the bar that way when tapped.
+// Main queue only.
 
 #include <memory>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "platform/ui/UICollectionView.h"
 #include "platform/ui/UICollectionViewFlowLayout.h"
 #include "platform/ui/UIViewController.h"
+#include "screens/MenuBarMoreHint.h"
 #include "screens/MenuItem.h"
 #include "toolkit/SimplePopupViewController.h"
 
@@ -43,6 +46,13 @@ public:
     const std::vector<MenuItemPtr>& menuItems() const { return menuItems_; }
     UIViewController* viewController() const { return viewController_.lock().get(); }
     const UIColor& barColor() const { return barColor_; }
+    // The signs at the bar's ends, shown while entries lie beyond them.
+    const std::shared_ptr<MenuBarMoreHint>& moreBefore() const { return moreBefore_; }
+    const std::shared_ptr<MenuBarMoreHint>& moreAfter() const { return moreAfter_; }
+    // Slides the entries a bar's width (less its signs) towards that side, as far as they go.
+    void slideToward(MenuBarMoreHint::Side side);
+
+    void layoutSubviews() override;
 
     std::int64_t numberOfItemsInSection(UICollectionView& collectionView, std::int64_t section) override;
     UICollectionViewCellPtr cellForItemAtIndexPath(UICollectionView& collectionView, const NSIndexPath& indexPath) override;
@@ -51,8 +61,13 @@ public:
     void didSelectItemAtIndexPath(UICollectionView& collectionView, const NSIndexPath& indexPath) override;
 
 private:
+    void addMoreHints();
+    void placeMoreHints();
+
     UIColor barColor_ = UIColor::darkGrayColor();
     SimplePopupViewControllerPtr popover_;
     std::vector<MenuItemPtr> menuItems_;
     std::weak_ptr<UIViewController> viewController_;
+    std::shared_ptr<MenuBarMoreHint> moreBefore_;
+    std::shared_ptr<MenuBarMoreHint> moreAfter_;
 };

@@ -18,6 +18,7 @@
 #include "platform/crypto/SecureRandom.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/ui/UINavigationController.h"
+#include "screens/BarUnderlayView.h"
 #include "screens/FileBrowserDialog.h"
 #include "screens/ScreenConstants.h"
 
@@ -72,6 +73,8 @@ void QueryStudioViewController::viewDidLoad() {
     if (DeviceHelper::isIPHONENOTCH())
         if (auto style = currentStyle()) view()->setBackgroundColor(style->toolbarColor());
     multiTab_ = MultiTabView::initWithParent(self(), CGPointZero, true, true);
+    // Under the notch and the status bar, the strip's colour, as the navigation bar's elsewhere.
+    BarUnderlayView::addBehind(multiTab_);
     QueryStudioContentViewControllerPtr first = addQueryPage(kNewTabTitle);
     // A script action leaves its text for the studio; taken once, so that a later opening
     // from the same screen does not show it again.

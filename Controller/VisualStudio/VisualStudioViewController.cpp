@@ -13,9 +13,8 @@
 #include "foundation/Theme.h"
 #include "foundation/UIAlertView+Blocks.h"
 #include "platform/dispatch/DispatchQueue.h"
-#include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDevice.h"
-#include "platform/ui/UIWindow.h"
+#include "screens/BarUnderlayView.h"
 
 namespace {
 
@@ -23,10 +22,6 @@ namespace {
 constexpr std::int64_t okButton = 1;
 
 }  // namespace
-
-VisualStudioViewController::~VisualStudioViewController() {
-    if (statusBarBackground_) statusBarBackground_->removeFromSuperview();
-}
 
 // ----- The screen -----
 
@@ -46,6 +41,8 @@ void VisualStudioViewController::setupMenu() {
     auto style = currentStyle();
     menubarView_ = style ? MenuBarView::initWithViewController(self(), menuItems_, style->toolbarColor())
                          : MenuBarView::initWithViewController(self(), menuItems_);
+    // Under the notch and the status bar, the menu bar's colour, as the navigation bar's elsewhere.
+    BarUnderlayView::addBehind(menubarView_);
 }
 
 void VisualStudioViewController::setupMultitab() {
@@ -58,14 +55,6 @@ void VisualStudioViewController::viewDidLoad() {
     auto style = currentStyle();
     if (!style) return;
     view()->setBackgroundColor(style->BackColor());
-    if (!DeviceHelper::isIPHONENOTCH()) return;
-    // The status bar's strip takes the colour of the bars below it.
-    UIApplication& application = UIApplication::sharedApplication();
-    if (UIWindow* window = application.keyWindow()) {
-        statusBarBackground_ = std::make_shared<UIView>(CGRectMake(0, 0, window->bounds().size.width, application.statusBarHeight()));
-        statusBarBackground_->setBackgroundColor(style->toolbarColor());
-        window->addSubview(statusBarBackground_);
-    }
 }
 
 void VisualStudioViewController::customViewWillAppear() {

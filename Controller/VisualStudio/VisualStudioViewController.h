@@ -54,7 +54,6 @@ class VisualStudioViewController : public BaseViewController,
                                    public VisualStudioWorkspace,
                                    public WorkspaceTabs {
 public:
-    ~VisualStudioViewController() override;
     std::string className() const override { return "VisualStudioViewController"; }
     VisualStudioViewControllerPtr workspaceSelf() { return std::static_pointer_cast<VisualStudioViewController>(self()); }
 
@@ -175,6 +174,4 @@ private:
     bool explorerVisible_ = false;
     bool isToolbarHidden_ = false;
     std::optional<ClosedSolution> closing_;
-    // The status-bar view added on a notched phone, taken away with the screen.
-    UIViewPtr statusBarBackground_;
 };

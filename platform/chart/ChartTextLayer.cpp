@@ -1,6 +1,8 @@
 #include "platform/chart/ChartTextLayer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 #include <vector>
 
 ChartTextLayer::ChartTextLayer(std::string text, ChartTextStyle style) : text_(std::move(text)), style_(std::move(style)) {}
@@ -86,4 +88,29 @@ std::optional<double> ChartTextLayer::highestBetween(const std::array<CGPoint, 4
     const std::vector<double> ys = outlineBetween(corners, x0, x1);
     if (ys.empty()) return std::nullopt;
     return *std::min_element(ys.begin(), ys.end());
+}
+
+bool ChartTextLayer::boxesMeet(const std::array<CGPoint, 4>& a, const std::array<CGPoint, 4>& b, double gap) {
+    // Two boxes are apart when, across one of their sides, their shadows are apart.
+    for (const std::array<CGPoint, 4>* box : {&a, &b}) {
+        for (std::size_t side = 0; side < 2; ++side) {
+            const CGPoint from = (*box)[side], to = (*box)[side + 1];
+            const double dx = to.x - from.x, dy = to.y - from.y, length = std::hypot(dx, dy);
+            if (!(length > 0)) continue;
+            const double nx = -dy / length, ny = dx / length;
+            auto shadow = [&](const std::array<CGPoint, 4>& corners) {
+                double low = INFINITY, high = -INFINITY;
+                for (const CGPoint& p : corners) {
+                    const double at = p.x * nx + p.y * ny;
+                    low = std::min(low, at);
+                    high = std::max(high, at);
+                }
+                return std::pair{low, high};
+            };
+            const auto [lowA, highA] = shadow(a);
+            const auto [lowB, highB] = shadow(b);
+            if (highA + gap <= lowB || highB + gap <= lowA) return false;
+        }
+    }
+    return true;
 }

@@ -49,6 +49,8 @@ public:
     static std::optional<double> lowestBetween(const std::array<CGPoint, 4>& corners, double x0, double x1);
     // The highest (smallest y), likewise.
     static std::optional<double> highestBetween(const std::array<CGPoint, 4>& corners, double x0, double x1);
+    // Whether two turned boxes overlap or come closer than the gap.
+    static bool boxesMeet(const std::array<CGPoint, 4>& a, const std::array<CGPoint, 4>& b, double gap);
 
 private:
     CGAffineTransform placement(CGPoint position, CGPoint anchor, double rotation) const;

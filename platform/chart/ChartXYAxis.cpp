@@ -39,6 +39,12 @@ ChartXYAxis::Ticks ticksAtInterval(const ChartPlotRange& range, double interval,
     return ticks;
 }
 
+// The round step after this one: 1, 2, 5, 10, 20, 50 and so on, times the same power of ten.
+double nextRoundStep(double step) {
+    const double mantissa = step / std::pow(10.0, std::floor(std::log10(step)));
+    return step * (mantissa > 1.5 && mantissa < 3.5 ? 2.5 : 2);
+}
+
 }  // namespace
 
 std::string ChartXYAxis::formatNumber(double value, int maximumFractionDigits) {
@@ -58,21 +64,42 @@ std::string ChartXYAxis::formatNumber(double value, int maximumFractionDigits) {
 ChartXYAxis::Ticks ChartXYAxis::ticksForRange(const ChartPlotRange& range) const {
     Ticks ticks;
     if (!std::isfinite(range.location) || !std::isfinite(range.length) || range.length == 0) return ticks;
-    switch (labelingPolicy_) {
-    case ChartAxisLabelingPolicy::LocationsProvided:
+    if (labelingPolicy_ == ChartAxisLabelingPolicy::LocationsProvided) {
         for (double v : majorTickLocations_)
             if (range.contains(v)) ticks.major.push_back(v);
         for (double v : minorTickLocations_)
             if (range.contains(v)) ticks.minor.push_back(v);
         return ticks;
-    case ChartAxisLabelingPolicy::FixedInterval:
-        // An interval of 0 (or one too fine to draw) is left to the automatic choice.
-        if (majorIntervalLength_ > 0 && std::fabs(range.length) / majorIntervalLength_ <= double(kMaximumTicks))
-            return ticksAtInterval(range, majorIntervalLength_, minorTicksPerInterval_);
-        [[fallthrough]];
-    case ChartAxisLabelingPolicy::Automatic:
-        return ticksAtInterval(range, niceInterval(range.length, preferredNumberOfMajorTicks_ > 0 ? preferredNumberOfMajorTicks_ : 5),
-                               minorTicksPerInterval_);
+    }
+    return ticksAtInterval(range, majorInterval(range), minorTicksPerInterval_);
+}
+
+std::optional<double> ChartXYAxis::fixedInterval(const ChartPlotRange& range) const {
+    // An interval of 0 (or one too fine to draw) is left to the automatic choice.
+    if (labelingPolicy_ == ChartAxisLabelingPolicy::FixedInterval && majorIntervalLength_ > 0 &&
+        std::fabs(range.length) / majorIntervalLength_ <= double(kMaximumTicks))
+        return majorIntervalLength_;
+    return std::nullopt;
+}
+
+double ChartXYAxis::majorInterval(const ChartPlotRange& range) const {
+    if (auto fixed = fixedInterval(range)) return *fixed;
+    return niceInterval(range.length, preferredNumberOfMajorTicks_ > 0 ? preferredNumberOfMajorTicks_ : 5);
+}
+
+ChartXYAxis::Ticks ChartXYAxis::drawnTicks(const ChartXYPlotSpace& space, CGRect plotArea) const {
+    const ChartPlotRange range = drawnRange(space);
+    Ticks ticks = ticksForRange(range);
+    if (labelingPolicy_ == ChartAxisLabelingPolicy::LocationsProvided || !labelFormatter_ || ticks.major.size() < 2) return ticks;
+    // A fixed interval widens to whole multiples of itself, an automatic one to rounder
+    // numbers, until the numbers stand apart.
+    const std::optional<double> fixed = fixedInterval(range);
+    const double interval = majorInterval(range);
+    const double unit = fixed ? *fixed : std::pow(10.0, std::floor(std::log10(interval)));
+    double step = interval / unit;
+    while (ticks.major.size() > 1 && numbersMeet(ticks.major, space, plotArea)) {
+        step = nextRoundStep(step);
+        ticks = ticksAtInterval(range, unit * step, minorTicksPerInterval_);
     }
     return ticks;
 }
@@ -98,7 +125,7 @@ CGPoint ChartXYAxis::pointAt(double value, double line, const ChartXYPlotSpace& 
 
 void ChartXYAxis::drawGridLinesInContext(CGContext& context, const ChartXYPlotSpace& space, CGRect plotArea) const {
     if (!majorGridLineStyle_ && !minorGridLineStyle_) return;
-    Ticks ticks = ticksForRange(drawnRange(space));
+    Ticks ticks = drawnTicks(space, plotArea);
     ChartCoordinate other = coordinate_ == ChartCoordinate::X ? ChartCoordinate::Y : ChartCoordinate::X;
     double from, to;
     if (gridLinesRange_) {
@@ -142,7 +169,7 @@ void ChartXYAxis::drawInContext(CGContext& context, const ChartXYPlotSpace& spac
         axisLineStyle_->setLineStyleInContext(context);
         context.strokePath();
     }
-    Ticks ticks = ticksForRange(range);
+    Ticks ticks = drawnTicks(space, plotArea);
     // Ticks point away from the plot: down from an x axis, left from a y axis.
     auto drawTicks = [&](const std::vector<double>& values, const ChartLineStyle& style, double length) {
         context.beginPath();
@@ -164,25 +191,56 @@ void ChartXYAxis::drawInContext(CGContext& context, const ChartXYPlotSpace& spac
         title->layer->drawAtPoint(context, title->center, {0.5, 0.5}, title->rotation);
 }
 
+ChartXYAxis::PlacedText ChartXYAxis::placedLabel(ChartTextLayerPtr layer, double value, double offset, double rotation,
+                                                 const ChartXYPlotSpace& space, CGRect plotArea) const {
+    // The label's turned box just off the axis line, at the offset: below an x axis, left of a y axis.
+    const CGPoint p = pointAt(value, linePosition(space, plotArea), space, plotArea);
+    const CGSize box = layer->rotatedSize(rotation);
+    const CGPoint center = coordinate_ == ChartCoordinate::X ? CGPoint{p.x, p.y + offset + box.height / 2}
+                                                              : CGPoint{p.x - offset - box.width / 2, p.y};
+    return {std::move(layer), center, rotation};
+}
+
+ChartXYAxis::PlacedText ChartXYAxis::placedNumber(double value, const ChartXYPlotSpace& space, CGRect plotArea) const {
+    return placedLabel(ChartTextLayer::make(formatNumber(value, labelFormatter_.value_or(0)), labelTextStyle_), value, labelOffset_,
+                       labelRotation_, space, plotArea);
+}
+
+bool ChartXYAxis::numbersMeet(const std::vector<double>& values, const ChartXYPlotSpace& space, CGRect plotArea) const {
+    // The values run along the axis in order: each label is held against those before it
+    // that are near enough to meet it, and the first meeting ends the search.
+    std::vector<PlacedText> placed;
+    std::vector<double> along, reach;
+    double widest = 0;
+    for (double value : values) {
+        PlacedText label = placedNumber(value, space, plotArea);
+        const CGSize size = label.layer->sizeThatFits();
+        const double own = std::hypot(size.width, size.height) / 2;
+        const double at = space.viewCoordinateForPlotValue(value, coordinate_);
+        for (std::size_t i = placed.size(); i-- > 0;) {
+            if (std::fabs(at - along[i]) > own + widest + kLabelGap) break;
+            if (std::fabs(at - along[i]) <= own + reach[i] + kLabelGap &&
+                ChartTextLayer::boxesMeet(placed[i].corners(), label.corners(), kLabelGap))
+                return true;
+        }
+        widest = std::max(widest, own);
+        placed.push_back(std::move(label));
+        along.push_back(at);
+        reach.push_back(own);
+    }
+    return false;
+}
+
 std::vector<ChartXYAxis::PlacedText> ChartXYAxis::tickLabelPlacements(const ChartXYPlotSpace& space, CGRect plotArea) const {
     std::vector<PlacedText> placed;
-    ChartPlotRange range = drawnRange(space);
-    double line = linePosition(space, plotArea);
-    bool isX = coordinate_ == ChartCoordinate::X;
-    // A label's turned box just off the axis line, at the offset: below an x axis, left of a y axis.
-    auto place = [&](ChartTextLayerPtr layer, double value, double offset, double rotation) {
-        CGPoint p = pointAt(value, line, space, plotArea);
-        CGSize box = layer->rotatedSize(rotation);
-        CGPoint center = isX ? CGPoint{p.x, p.y + offset + box.height / 2} : CGPoint{p.x - offset - box.width / 2, p.y};
-        placed.push_back({std::move(layer), center, rotation});
-    };
     if (labelingPolicy_ == ChartAxisLabelingPolicy::LocationsProvided) {
+        const ChartPlotRange range = drawnRange(space);
         for (const ChartAxisLabel& label : axisLabels_)
             if (range.contains(label.tickLocation()))
-                place(label.contentLayer(), label.tickLocation(), label.offset() + labelOffset_, label.rotation());
+                placed.push_back(placedLabel(label.contentLayer(), label.tickLocation(), label.offset() + labelOffset_, label.rotation(),
+                                             space, plotArea));
     } else if (labelFormatter_) {
-        for (double v : ticksForRange(range).major)
-            place(ChartTextLayer::make(formatNumber(v, *labelFormatter_), labelTextStyle_), v, labelOffset_, labelRotation_);
+        for (double v : drawnTicks(space, plotArea).major) placed.push_back(placedNumber(v, space, plotArea));
     }
     return placed;
 }

@@ -5,6 +5,7 @@
 // where it crosses the other axis or the plot-area edge it is held at, and the ranges over
 // which it and its grid lines are drawn.
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <set>
@@ -95,8 +96,8 @@ public:
     const std::set<double>& minorTickLocations() const { return minorTickLocations_; }
     void setMinorTickLocations(std::set<double> locations) { minorTickLocations_ = std::move(locations); }
 
-    // The major and minor tick locations the axis draws over the range, and the labels of
-    // the major ones (under the current policy).
+    // The major and minor tick locations the policy asks for over the range (the labels go
+    // on the major ones). Drawn where their labels would not fit, the axis labels fewer.
     struct Ticks {
         std::vector<double> major;
         std::vector<double> minor;
@@ -116,6 +117,7 @@ public:
         CGPoint center;
         double rotation = 0;
         CGRect frame() const { return layer->frameAtPoint(center, {0.5, 0.5}, rotation); }
+        std::array<CGPoint, 4> corners() const { return layer->cornersAtPoint(center, {0.5, 0.5}, rotation); }
     };
     // The tick labels as drawInContext places them: each turned box just off the axis line.
     std::vector<PlacedText> tickLabelPlacements(const ChartXYPlotSpace& space, CGRect plotArea) const;
@@ -125,12 +127,25 @@ public:
 
     // The most ticks an axis draws, whatever the range and interval say.
     static constexpr std::size_t kMaximumTicks = 20000;
+    // The least room between two numbered tick labels.
+    static constexpr double kLabelGap = 4;
 
 private:
     // Screen position of the axis line across the plot area (y for an x axis, x for a y axis).
     double linePosition(const ChartXYPlotSpace& space, CGRect plotArea) const;
     CGPoint pointAt(double value, double line, const ChartXYPlotSpace& space, CGRect plotArea) const;
     ChartPlotRange drawnRange(const ChartXYPlotSpace& space) const;
+    // The interval the fixed-interval policy keeps over the range; none when the policy is
+    // another or its interval is left to the automatic choice.
+    std::optional<double> fixedInterval(const ChartPlotRange& range) const;
+    double majorInterval(const ChartPlotRange& range) const;
+    // The ticks drawn over the plot area: those the policy asks for, or, where their numbers
+    // would meet, fewer at a wider interval.
+    Ticks drawnTicks(const ChartXYPlotSpace& space, CGRect plotArea) const;
+    PlacedText placedLabel(ChartTextLayerPtr layer, double value, double offset, double rotation, const ChartXYPlotSpace& space,
+                           CGRect plotArea) const;
+    PlacedText placedNumber(double value, const ChartXYPlotSpace& space, CGRect plotArea) const;
+    bool numbersMeet(const std::vector<double>& values, const ChartXYPlotSpace& space, CGRect plotArea) const;
     std::optional<PlacedText> titleBeyond(const std::vector<PlacedText>& labels, const ChartXYPlotSpace& space,
                                           CGRect plotArea) const;
 

@@ -238,3 +238,68 @@ TEST_F(Menus, AMenuFromAToolbarButtonFollowsItsButtonWhenThePadTurns) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where the entry's cell is on screen.
+CGRect onScreen(const MenuItemPtr& item) { return item->view()->convertRectToView(item->view()->bounds(), nullptr); }
+
+}  // namespace
+
+// A phone held upright showed the workspace's last entry cut to its first letter, and nothing
+// told a person the bar slides: the end beyond which entries lie shows a sign over the cut
+// entry, and a tap on it slides the bar that way instead of choosing the entry beneath; a bar
+// whose entries all show has no sign.
+TEST_F(Menus, ABarWiderThanTheScreenSaysSoAtTheEndItSlidesTowards) {
+    struct Case {
+        const char* device;
+        bool slides;
+    } cases[] = {{"iphone", true}, {"ipad", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        UIDriver driver(c.device);
+        std::vector<std::string> ran;
+        std::vector<MenuItemPtr> items;
+        // Six entries of 50 points with 20 between: 410 points in all.
+        for (const char* text : {"Solution", "View", "Project", "Build", "Debug", "Test"})
+            items.push_back(MenuItem::initWithText(text, "", [&](MenuItem& item) { ran.push_back(item.text); }));
+        auto screen = holder(driver);
+        auto bar = MenuBarView::initWithViewController(screen, items);
+        driver.settle();
+        const CGRect shown = bar->convertRectToView(bar->bounds(), nullptr);
+        const double middle = CGRectGetMidY(shown);
+
+        // Nothing beyond the start: its end is the first entry itself.
+        ASSERT_TRUE(driver.tapAt(CGRectGetMinX(shown) + 8, middle));
+        EXPECT_EQ(ran, (std::vector<std::string>{"Solution"}));
+        ran.clear();
+        if (!c.slides) {
+            ASSERT_TRUE(driver.tapAt(CGRectGetMinX(onScreen(items.back())) + 8, middle));
+            EXPECT_EQ(ran, (std::vector<std::string>{"Test"}));
+            EXPECT_EQ(bar->contentOffset().x, 0);
+            driver.snap("menu-bar-all-shown-ipad.png");
+            continue;
+        }
+        // The last entry runs past the screen's edge; the sign over it slides the bar, choosing
+        // nothing, until that entry shows whole.
+        EXPECT_GT(CGRectGetMaxX(onScreen(items.back())), CGRectGetMaxX(shown));
+        driver.snap("menu-bar-more-after-iphone.png");
+        ASSERT_TRUE(driver.tapAt(CGRectGetMaxX(shown) - 8, middle));
+        driver.settle();
+        EXPECT_EQ(ran, std::vector<std::string>{});
+        EXPECT_FALSE(bar->popover());
+        EXPECT_LE(CGRectGetMaxX(onScreen(items.back())), CGRectGetMaxX(shown));
+        // Now the first entry lies beyond the start, and its sign slides the bar back.
+        EXPECT_LT(CGRectGetMinX(onScreen(items.front())), CGRectGetMinX(shown));
+        driver.snap("menu-bar-more-before-iphone.png");
+        ASSERT_TRUE(driver.tapAt(CGRectGetMinX(shown) + 8, middle));
+        driver.settle();
+        EXPECT_EQ(ran, std::vector<std::string>{});
+        EXPECT_EQ(CGRectGetMinX(onScreen(items.front())), CGRectGetMinX(shown) + 5);
+        // Slid by a finger to the end, the entry at the far end is chosen as before.
+        bar->setContentOffset(bar->maximumContentOffset());
+        driver.settle();
+        ASSERT_TRUE(driver.tapAt(CGRectGetMinX(onScreen(items.back())) + 8, middle));
+        EXPECT_EQ(ran, (std::vector<std::string>{"Test"}));
+    }
+}

@@ -6,6 +6,7 @@
 #include "foundation/LocalizedStrings.h"
 #include "platform/foundation/ActionTable.h"
 #include "platform/ui/UIAlertView.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UIKeyboard.h"
 #include "tests/Controller/VisualStudio/WorkspaceTesting.h"
 
@@ -148,3 +149,39 @@ TEST_F(WorkspaceTest, EveryTapOnAMenuBarEntryActsTheSameEntryTwiceToo) {
 }
 
 }  // namespace
+
+// On a notched phone the menu bar stands where the navigation bar would, and carries its colour
+// under the notch as the navigation bar does: over the band above it upright (with the status
+// bar shown or hidden, as the settings leave it), and beside it held sideways; below the bar the
+// screen's background stays.
+TEST_F(WorkspaceTest, OnANotchedPhoneTheMenuBarsColourReachesUnderTheNotch) {
+    struct Case {
+        const char* name;
+        bool statusBarHidden, sideways;
+    } cases[] = {{"upright", false, false}, {"upright-no-status-bar", true, false}, {"sideways", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UIDriver driver("iphone-notch");
+        UIApplication::sharedApplication().setStatusBarHidden(c.statusBarHidden);
+        showWorkspace(driver);
+        if (c.sideways) {
+            ASSERT_TRUE(driver.runScript("rotate landscape"));
+        }
+        settle(driver);
+        const CGRect bar = workspace->menubarView()->convertRectToView(workspace->menubarView()->bounds(), nullptr);
+        const double width = driver.window().bounds().size.width;
+        // The bar's own colour, left of its first entry.
+        const RGBA8 barColour = driver.pixelAt(CGRectGetMinX(bar) + 2, CGRectGetMinY(bar) + 2);
+        std::vector<CGPoint> band;
+        if (c.sideways) {
+            ASSERT_EQ(CGRectGetMinX(bar), 44);
+            band = {{2, CGRectGetMidY(bar)}, {42, CGRectGetMinY(bar) + 2}, {width - 2, CGRectGetMidY(bar)}, {width - 42, CGRectGetMaxY(bar) - 2}};
+        } else {
+            ASSERT_EQ(CGRectGetMinY(bar), 44);
+            band = {{2, 2}, {width / 2, 20}, {width - 2, 42}};
+        }
+        for (const CGPoint& p : band) EXPECT_EQ(driver.pixelAt(p.x, p.y), barColour) << p.x << ", " << p.y;
+        EXPECT_NE(driver.pixelAt(c.sideways ? 2 : width / 2, CGRectGetMaxY(bar) + 40), barColour);
+        driver.snap(std::string("visualstudio-notch-") + c.name + ".png");
+    }
+}

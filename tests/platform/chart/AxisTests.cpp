@@ -143,3 +143,68 @@ TEST(ChartXYAxis, TheTitleStandsBeyondTheTickLabels) {
         else EXPECT_DOUBLE_EQ(distance, c.titleOffset);
     }
 }
+
+namespace {
+
+// Numbered tick labels over a plot area of the given length along the axis, as drawn.
+std::vector<ChartXYAxis::PlacedText> numbersAlong(const ChartXYAxis& axis, const ChartPlotRange& range, double length) {
+    ChartXYPlotSpace space;
+    const bool isX = axis.coordinate() == ChartCoordinate::X;
+    const CGRect area = isX ? CGRectMake(80, 20, length, 200) : CGRectMake(80, 20, 300, length);
+    space.setPlotAreaBounds(area);
+    space.setXRange(isX ? range : ChartPlotRange{0, 1});
+    space.setYRange(isX ? ChartPlotRange{0, 1} : range);
+    return axis.tickLabelPlacements(space, area);
+}
+
+}  // namespace
+
+// The unit-test drill-down on a phone held sideways printed "35 40 45 50" into one another up
+// its 170-point y axis: a short axis labels fewer ticks, at a wider round interval (or a whole
+// multiple of a fixed one), so that no two labels meet, whichever way they are turned; an axis
+// long enough keeps the interval it asked for.
+TEST(ChartXYAxis, TickLabelsNeverMeetAndAShortAxisLabelsFewerTicks) {
+    struct Case {
+        const char* name;
+        ChartCoordinate coordinate;
+        ChartAxisLabelingPolicy policy;
+        double interval;  // of a fixed policy
+        double rotation;
+        ChartPlotRange range;
+        double shortLength, longLength;
+    } cases[] = {
+        {"drill-down's turned percentages", ChartCoordinate::Y, ChartAxisLabelingPolicy::Automatic, 0, M_PI / 2, {0, 50}, 170, 460},
+        {"upright numbers", ChartCoordinate::Y, ChartAxisLabelingPolicy::Automatic, 0, 0, {0, 84}, 90, 400},
+        {"wide numbers across", ChartCoordinate::X, ChartAxisLabelingPolicy::Automatic, 0, 0, {0, 900000}, 250, 700},
+        {"fixed interval across", ChartCoordinate::X, ChartAxisLabelingPolicy::FixedInterval, 250, 0, {0, 3000}, 200, 900},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChartXYAxis axis(c.coordinate);
+        axis.setLabelingPolicy(c.policy);
+        axis.setMajorIntervalLength(c.interval);
+        axis.setPreferredNumberOfMajorTicks(8);
+        axis.setLabelFormatter(0);
+        axis.setLabelRotation(c.rotation);
+        axis.setLabelTextStyle(ChartTextStyle{"Helvetica", 14});
+        const std::vector<double> asked = axis.ticksForRange(c.range).major;
+
+        const auto onShort = numbersAlong(axis, c.range, c.shortLength);
+        ASSERT_GE(onShort.size(), 2u);
+        EXPECT_LT(onShort.size(), asked.size());
+        for (std::size_t i = 0; i + 1 < onShort.size(); ++i)
+            for (std::size_t j = i + 1; j < onShort.size(); ++j)
+                // A space apart at least: 3 points between their boxes.
+                EXPECT_FALSE(CGRectIntersectsRect(CGRectInset(onShort[i].frame(), -1.5, -1.5), CGRectInset(onShort[j].frame(), -1.5, -1.5)))
+                    << onShort[i].layer->text() << " meets " << onShort[j].layer->text();
+        // Fewer labels, still at round values: a fixed interval's multiples.
+        if (c.policy == ChartAxisLabelingPolicy::FixedInterval) {
+            for (const auto& label : onShort) EXPECT_EQ(std::fmod(std::stod(label.layer->text()), c.interval), 0) << label.layer->text();
+        }
+
+        std::vector<std::string> onLong, wanted;
+        for (const auto& label : numbersAlong(axis, c.range, c.longLength)) onLong.push_back(label.layer->text());
+        for (double v : asked) wanted.push_back(ChartXYAxis::formatNumber(v, 0));
+        EXPECT_EQ(onLong, wanted);
+    }
+}

@@ -4,6 +4,7 @@
 
 #include "platform/chart/ChartAnimation.h"
 #include "platform/dispatch/TestClock.h"
+#include "platform/ui/UIDevice.h"
 #include "reports/charts/LineChart.h"
 #include "reports/charts/SimpleScatterPlot.h"
 #include "tests/reports/charts/ChartFixtures.h"
@@ -280,5 +281,48 @@ TEST(ChartPictures, DrillDownLabelsStandClearOfTheOtherBars) {
             }
         }
         driver.snap(std::string("chart-colored-bar-long-names-") + device + ".png");
+    }
+}
+
+// The drill-down in the Visual Studio workspace on a phone, a slice tapped and the phone then
+// turned: up its y axis, some 170 points long, "35 40 45 50" ran into one another. Turned, the
+// percentages stand a space apart at least (fewer of them); upright they keep their fives.
+TEST(ChartPictures, TheDrillDownsPercentagesStandApartOnAPhoneHeldEitherWay) {
+    // Short class names: no bar's label asks for room above 50.
+    auto classes = describe("Passed", {{"A", 40}, {"B", 20}});
+    classes->setYtitle("%");
+    for (const UIInterfaceOrientation orientation : {UIInterfaceOrientation::Portrait, UIInterfaceOrientation::LandscapeLeft}) {
+        const bool upright = orientation == UIInterfaceOrientation::Portrait;
+        SCOPED_TRACE(upright ? "upright" : "turned");
+        UIDriver driver("iphone");
+        UIDevice::currentDevice().setOrientation(orientation);
+        auto screen = std::make_shared<OrietnationViewController>();
+        driver.setRoot(screen);
+        driver.settle();
+        // The workspace's unit-test page: below its menu bar, tab strip and navigation bar.
+        const CGSize size = screen->view()->bounds().size;
+        auto page = std::make_shared<UIView>(CGRectMake(0, 104, size.width, size.height - 104));
+        screen->view()->addSubview(page);
+        auto chart = std::make_shared<ColoredBarChart>(classes);
+        chart->setHostViewController(screen);
+        chart->renderInView(*page, ChartTheme::themeNamed(kChartSlateTheme), false);
+        driver.settle();
+
+        const auto& graph = chart->graph();
+        const ChartXYAxis& y = graph->axisSet()->yAxis();
+        const auto numbers = y.tickLabelPlacements(*graph->defaultPlotSpace(), graph->plotAreaRect());
+        ASSERT_GE(numbers.size(), 3u);
+        // Upwards, each number's box ends 3 points or more below the next one's.
+        for (std::size_t i = 0; i + 1 < numbers.size(); ++i)
+            EXPECT_GE(CGRectGetMinY(numbers[i].frame()) - CGRectGetMaxY(numbers[i + 1].frame()), 3)
+                << numbers[i].layer->text() << " against " << numbers[i + 1].layer->text();
+        if (upright) {
+            std::vector<std::string> texts, asked;
+            for (const auto& number : numbers) texts.push_back(number.layer->text());
+            for (double v : y.ticksForRange(graph->defaultPlotSpace()->yRange()).major) asked.push_back(ChartXYAxis::formatNumber(v, 1));
+            EXPECT_EQ(texts, asked);
+            EXPECT_EQ(texts.at(1), "5");
+        }
+        driver.snap(std::string("chart-colored-bar-") + (upright ? "upright" : "turned") + "-iphone.png");
     }
 }

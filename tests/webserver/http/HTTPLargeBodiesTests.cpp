@@ -123,9 +123,9 @@ TEST(HTTPLargeBodies, MemoryComesBackOnceTheirConnectionsHaveClosed) {
     }
     // Half a body: one body kept is more.
     EXPECT_LT(held, start + kBodySize / 2) << "held after the connections closed";
-    // Pages the allocator keeps without a trim: a few arenas' scraps, but not the bodies' own. An
-    // arena that took a body keeps at least two bodies' worth.
-    EXPECT_LT(kept, start + kBodySize * 3 / 2) << "the allocator kept the bodies' pages";
+    // Pages the allocator keeps without a trim: the arenas' scraps (up to some 16 MB in shuffled
+    // runs), but not the bodies' own: an arena that took a body keeps at least two bodies' worth.
+    EXPECT_LT(kept, start + 2 * kBodySize) << "the allocator kept the bodies' pages";
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ class CollectingConnection : public HTTPConnection {
 public:
     CollectingConnection() { ++live; }
     ~CollectingConnection() override { --live; }
-    // A connection leaves the server's count before it goes, on its own queue, with its request.
+    // A connection leaves the server's count before it goes, on its own queue, with its request:
+    // gone, it holds nothing.
     static inline std::atomic<int> live{0};
 
     bool supportsMethod(const std::string& method, const std::string& path) override {
@@ -92,7 +93,9 @@ std::vector<int> twelveBodies(std::uint16_t port) {
 
 TEST(HTTPLargeBodies, MemoryComesBackOnceTheirConnectionsHaveClosed) {
     TestServer server(Class<HTTPConnection>::of<CollectingConnection>());
-    auto closed = [&] { return runUntil([&] { return server.server()->numberOfHTTPConnections() == 0; }); };
+    auto closed = [&] {
+        return runUntil([&] { return server.server()->numberOfHTTPConnections() == 0 && CollectingConnection::live == 0; });
+    };
     // One round first, so that what the server and the clients' threads need once is paid for.
     twelveBodies(server.port());
     ASSERT_TRUE(closed());
@@ -111,7 +114,6 @@ TEST(HTTPLargeBodies, MemoryComesBackOnceTheirConnectionsHaveClosed) {
         }
         ASSERT_TRUE(closed());
     }
-    ASSERT_TRUE(runUntil([] { return CollectingConnection::live == 0; }));
     const std::uint64_t peak = std::max(peakBefore, residentPeak());
     const std::uint64_t kept = memoryInUse();
     const std::uint64_t held = heldAfterTrim();

@@ -16,14 +16,15 @@
 # own folder (and those below it); a file two targets list is held to the links of each. An
 # include is found where the compiler finds it, the including target's include folders too
 # (those its compile options give included), and any file an include reaches is read, whatever
-# its name; an include in quotes found nowhere is reported. A file forced in by a compile option,
-# an include folder set on one source file, and a library declared at the top of the tree or in
-# cmake/ (but for the precompiled header's) are reported: the check could not follow them. A link
-# to an alias is a link to its target; sources given by generator expressions are read.
-# Files of two libraries that include each other round a cycle are reported. A link written as a
-# generator expression is read for the library it names, whatever its condition; one naming it
-# in a way the check cannot read (a property, a name pieced together) is reported. A fault of a
-# link is named at the listfile that writes it.
+# its name; an include in quotes found nowhere is reported. A file the build writes into the build
+# folder is read as part of the file that includes it, or of the target that compiles it. A file
+# forced in by a compile option, an include folder set on one source file, and a library declared
+# at the top of the tree or in cmake/ (but for the precompiled header's) are reported: the check
+# could not follow them. A link to an alias is a link to its target; sources given by generator
+# expressions are read. Files of two libraries that include each other round a cycle are
+# reported. A link written as a generator expression is read for the library it names, whatever
+# its condition; one naming it in a way the check cannot read (a property, a name pieced
+# together) is reported. A fault of a link is named at the listfile that writes it.
 #
 # Links themselves must go down the layers (STELVANE_LAYERS, lowest first): a library in
 # foundation/ that links a library in screens/ is reported too, so an upward include cannot be
@@ -35,6 +36,7 @@
 
 # Writes <build>/layering/targets.txt: one line per fact, fields separated by tabs.
 #   layers <folder>...
+#   binary <folder>             the build folder: what the build writes there belongs to what uses it
 #   target <name> <type> <folder>
 #   source <name> <file>
 #   precompiled <name> <file>   a header the target precompiles into its own files
@@ -54,7 +56,7 @@
 function(stelvane_write_layering_map)
   stelvane_all_targets(${PROJECT_SOURCE_DIR} targets)
   string(JOIN "\t" lines "layers" ${STELVANE_LAYERS})
-  string(APPEND lines "\n")
+  string(APPEND lines "\nbinary\t${PROJECT_BINARY_DIR}\n")
   set(named "")
   foreach(target ${targets})
     get_target_property(type ${target} TYPE)

@@ -27,6 +27,9 @@ in quotes found nowhere, in the tree or among the packages' folders, is reported
 a folder this check was not told of. Any file an include reaches is read in turn, whatever its
 name. A compile option that forces a file in (-include), include folders set on one source file,
 and an include folder of the tree in the flags of every target are refused.
+A file the build writes (in the build folder the map names, or in a build tree inside the tree)
+belongs to what uses it: a header found there is read as part of the file that includes it, and
+a source there as part of the targets that compile it, held to their links.
 
 A library's header is what its users include: it may include the library itself and what
 the library exports (its public links, and theirs, transitively), but not what the library
@@ -229,6 +232,8 @@ class Project:
         self.flags = []
         self.system_folders = []             # outside the tree: the compiler's and the packages'
         self.precompiling = set()            # targets that precompile a header
+        self.binary = None                   # the build folder
+        self.generated_sources = defaultdict(set)   # a source the build writes -> targets that compile it
         self._link_calls = None
         self._build_tree = {}
         with open(map_path, encoding="utf-8") as lines:
@@ -251,6 +256,8 @@ class Project:
                     self.flags.append(fields[1])
                 elif fields[0] == "system_include":
                     self.system_folders.append(fields[1])
+                elif fields[0] == "binary":
+                    self.binary = os.path.realpath(fields[1])
         for name in self.kind:
             self.read_sources(name)
         self.links, self.public, self.private = defaultdict(list), defaultdict(list), defaultdict(set)
@@ -284,6 +291,16 @@ class Project:
             return None
         path = os.path.realpath(path)
         return os.path.relpath(path, self.root) if path.startswith(self.root + os.sep) else None
+
+    def in_build_folder(self, path):
+        """Whether a full path is the build folder or lies in it."""
+        path = os.path.realpath(path)
+        return self.binary is not None and (path == self.binary or path.startswith(self.binary + os.sep))
+
+    def generated(self, path):
+        """Whether the file (from the root, or a full path outside the tree) is one the build
+        writes: it lies in the build folder, or in a build tree inside the source tree."""
+        return self.in_build_folder(path) if os.path.isabs(path) else self.in_build_tree(path)
 
     def in_build_tree(self, relative):
         folder = os.path.dirname(relative)
@@ -326,13 +343,16 @@ class Project:
         return list(dict.fromkeys(found))
 
     def tree_folders(self, folders):
-        """The folders of the tree among absolute folders, from the root; the others are where
-        headers from outside the tree are found."""
+        """The folders of the tree among absolute folders, from the root, and those of the build
+        folder outside the tree, in full; the others are where headers from outside the tree are
+        found."""
         found = []
         for folder in folders:
             relative = "" if os.path.realpath(folder) == self.root else self.relative(folder)
             if relative is not None:
                 found.append(relative)
+            elif os.path.isabs(folder) and self.in_build_folder(folder):
+                found.append(os.path.realpath(folder))
             elif os.path.isabs(folder):
                 self.system_folders.append(folder)
         return found
@@ -359,7 +379,12 @@ class Project:
                         continue
                 for path in files:
                     relative = self.relative(path)
-                    if relative is not None and not self.in_build_tree(relative):
+                    if relative is None and os.path.isabs(path) and self.in_build_folder(path):
+                        relative = os.path.realpath(path)
+                    if relative is not None and self.generated(relative):
+                        if kind == "source":
+                            self.generated_sources[relative].add(name)
+                    elif relative is not None:
                         self.listed[relative].add(name)
                         if kind == "precompiled":
                             self.precompiled.add(relative)
@@ -573,12 +598,13 @@ def include_directives(text):
     return found
 
 
-def included_files(path, root, search_paths, outside=()):
+def included_files(path, root, search_paths, outside=(), build=None):
     """(line number, text as written, path relative to root) of each include found in the tree,
     once for each file it is found as by one of the search paths (include folders from the root,
-    in order; the file's own folder comes first for an include in quotes, the root last). An
-    include in quotes found there nowhere, nor in the folders outside the tree, comes with None;
-    a computed include comes with False."""
+    in order; the file's own folder comes first for an include in quotes, the root last). A file
+    found in the build folder outside the tree comes with its full path. An include in quotes
+    found there nowhere, nor in the folders outside the tree, comes with None; a computed include
+    comes with False."""
     with open(path, encoding="utf-8", errors="replace") as source:
         text = source.read()
     for line, bracket, written in include_directives(text):
@@ -592,12 +618,13 @@ def included_files(path, root, search_paths, outside=()):
                 candidates.insert(0, os.path.join(os.path.dirname(path), written))
             for candidate in candidates:
                 candidate = os.path.realpath(candidate)
-                if candidate.startswith(root + os.sep) and os.path.isfile(candidate):
+                if (candidate.startswith(root + os.sep) or build and candidate.startswith(build + os.sep)) \
+                        and os.path.isfile(candidate):
                     if candidate not in found:
                         found.append(candidate)
                     break
         for candidate in found:
-            yield line, written, os.path.relpath(candidate, root)
+            yield line, written, os.path.relpath(candidate, root) if candidate.startswith(root + os.sep) else candidate
         if not found and bracket == '"' and not any(
                 os.path.isfile(os.path.join(folder, written)) for folder in outside) and not (
                 os.path.isabs(written) and os.path.isfile(written)):
@@ -647,28 +674,36 @@ def include_faults(project, crossings):
     it, else to those of a source."""
     faults = []
     done = {}
-    waiting = [(relative, relative.endswith(HEADER_EXTENSIONS) and relative not in project.precompiled)
+    # (file, held to the rules of a header, (targets, whether every one) it is part of or None for its own)
+    waiting = [(relative, relative.endswith(HEADER_EXTENSIONS) and relative not in project.precompiled, None)
                for relative in tree_files(project.root)]
+    waiting += [(path, False, (tuple(sorted(names)), True))
+                for path, names in sorted(project.generated_sources.items())]
     while waiting:
-        relative, public = waiting.pop()
-        if done.get(relative) in (public, True):
+        relative, public, part_of = waiting.pop()
+        if done.get((relative, part_of)) in (public, True):
             continue
-        done[relative] = public
-        faults += file_faults(project, relative, public, crossings, waiting)
+        done[relative, part_of] = public
+        faults += file_faults(project, relative, public, crossings, waiting, part_of)
     return list(dict.fromkeys(faults))
 
 
-def file_faults(project, relative, public, crossings, waiting):
-    """Faults of one file's includes; queues the files it reaches that are not C++ files."""
+def file_faults(project, relative, public, crossings, waiting, part_of=None):
+    """Faults of one file's includes; queues the files it reaches that are not C++ files, and those
+    the build wrote, as part of this file's targets."""
     faults = []
-    users, every = project.owners(relative)
+    users, every = part_of or project.owners(relative)
     if not users:
         return [f"{relative}: belongs to no target; move it into the folder of the library "
                 f"or program that uses it"]
-    in_tests = relative.split("/")[0] in UNLAYERED
+    if part_of and not os.path.isfile(os.path.join(project.root, relative)):
+        return [f"{relative}: {', '.join(users)} compiles it, but the build has not written it yet; "
+                f"build before the check"]
+    in_tests = all(project.folder[user].split("/")[0] in UNLAYERED for user in users) if part_of \
+        else relative.split("/")[0] in UNLAYERED
     search_paths = [project.search_folders(user) for user in users]
     for line, written, target_file in included_files(os.path.join(project.root, relative), project.root,
-                                                     search_paths, project.system_folders):
+                                                     search_paths, project.system_folders, project.binary):
         if target_file is False:
             faults.append(f"{relative}:{line}: includes {written or 'nothing named'}, a file named by a macro, which "
                           f"this check cannot follow; name the file in quotes or angle brackets")
@@ -678,10 +713,11 @@ def file_faults(project, relative, public, crossings, waiting):
                           f"looks (beside it, in its target's include folders, at the root of the tree, among "
                           f"the packages' folders)")
             continue
-        if project.in_build_tree(target_file):
+        if project.generated(target_file):
+            waiting.append((target_file, public, (tuple(users), every)))
             continue
         if not is_cpp_file(target_file):
-            waiting.append((target_file, public))
+            waiting.append((target_file, public, None))
         owners, _ = project.owners(target_file)
         if not owners:
             faults.append(f"{relative}:{line}: includes \"{written}\", which belongs to no target")

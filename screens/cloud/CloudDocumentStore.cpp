@@ -137,6 +137,8 @@ void CloudDocumentStore::updateFiles() { fileList_->update(nullptr); }
 
 const NSMetadataQueryPtr& CloudDocumentStore::query() const { return fileList_->query(); }
 
+void CloudDocumentStore::setQuery(NSMetadataQueryPtr query) { fileList_->setQuery(std::move(query)); }
+
 const std::vector<std::string>& CloudDocumentStore::previousQueryResults() const { return fileList_->previousQueryResults(); }
 
 void CloudDocumentStore::setPreviousQueryResults(std::vector<std::string> results) {

@@ -95,6 +95,7 @@ public:
     void startUpdate(const NSNotification& notification);
     void updateFiles();
     const NSMetadataQueryPtr& query() const;
+    void setQuery(NSMetadataQueryPtr query);
     const std::vector<std::string>& previousQueryResults() const;
     void setPreviousQueryResults(std::vector<std::string> results);
     const std::vector<std::string>& fileList() const;

@@ -28,6 +28,10 @@ void CloudFileList::start() {
     } else {
         fileExtension_ = "*";
     }
+    if (!query_) {
+        logLine("[iCloud] Failed to start query.");
+        return;
+    }
     query_->setSearchScopes({NSMetadataQueryUbiquitousDocumentsScope});
     query_->setNameLikePattern("*." + fileExtension_);
 
@@ -42,7 +46,14 @@ void CloudFileList::start() {
 
 void CloudFileList::stop() {
     NSNotificationCenter::defaultCenter().removeObserver(static_cast<const void*>(this));
-    query_->stopQuery();
+    if (query_) query_->stopQuery();
+}
+
+void CloudFileList::setQuery(NSMetadataQueryPtr query) {
+    if (query == query_) return;
+    stop();
+    query_ = std::move(query);
+    ++queryNumber_;
 }
 
 void CloudFileList::update(std::function<void()> after) {
@@ -52,15 +63,17 @@ void CloudFileList::update(std::function<void()> after) {
         return;
     }
     std::weak_ptr<CloudFileList> weak = weak_from_this();
-    DispatchQueue::global()->async([weak, query = query_, after = std::move(after), log = *log_, read = listReadForTesting_] {
-        query->disableUpdates();
-        NSMetadataQuery::Snapshot snapshot = query->snapshot();
+    DispatchQueue::global()->async([weak, query = query_, number = queryNumber_, after = std::move(after), log = *log_,
+                                    read = listReadForTesting_] {
+        if (query) query->disableUpdates();
+        NSMetadataQuery::Snapshot snapshot = query ? query->snapshot() : NSMetadataQuery::Snapshot{};
         const std::vector<NSMetadataItemPtr>& results = snapshot.items;
         // Every item of a large folder is too much for every update: only when asked.
         if (log.verbose) logLine("Query Results: " + resultsDescription(results));
         // Row i and item i name one file: the visible names first, in the items' order, then the
         // hidden ones, which have no item.
         SentList list;
+        list.queryNumber = number;
         list.generation = snapshot.generation;
         list.files.reserve(results.size());
         list.names.reserve(results.size());
@@ -79,11 +92,12 @@ void CloudFileList::update(std::function<void()> after) {
         DispatchQueue::main()->asyncFor(
             weak,
             [list = std::move(list), done](CloudFileList& self) mutable {
-                if (list.generation >= self.sent_.generation) self.sent_ = std::move(list);
+                const auto age = [](const SentList& sent) { return std::pair(sent.queryNumber, sent.generation); };
+                if (age(list) >= age(self.sent_)) self.sent_ = std::move(list);
                 if (auto delegate = self.delegate_.lock()) delegate->cloudFilesDidChange(self.sent_.files, self.sent_.names);
                 done();
             },
             done);
-        query->enableUpdates();
+        if (query) query->enableUpdates();
     });
 }

@@ -7,6 +7,7 @@
 // Reads of two updates can reach the main queue in the other order (the queue is concurrent,
 // and the query's gathering does not wait for a reader): a list older than one already sent is
 // never sent again, the newer one is sent in its place, so the delegate's last list is the newest.
+// A list read from a query since replaced is older than any read from its replacement.
 
 #include <cstdint>
 #include <functional>
@@ -33,7 +34,11 @@ public:
     // once it has; no list while signed out.
     void update(std::function<void()> after);
 
+    // None when set so: every list is then empty.
     const NSMetadataQueryPtr& query() const { return query_; }
+    // The query the list is read from from now on. The one it replaces is stopped and no longer
+    // heard; the new one is set up, heard and started by start, as the first one was.
+    void setQuery(NSMetadataQueryPtr query);
     const std::string& fileExtension() const { return fileExtension_; }
     const std::vector<std::string>& previousQueryResults() const { return previousQueryResults_; }
     void setPreviousQueryResults(std::vector<std::string> results) { previousQueryResults_ = std::move(results); }
@@ -48,6 +53,7 @@ private:
     std::shared_ptr<const CloudStoreLog> log_;
     std::weak_ptr<CloudDocumentStoreDelegate> delegate_;
     NSMetadataQueryPtr query_ = std::make_shared<NSMetadataQuery>();
+    std::uint64_t queryNumber_ = 0;  // counts the queries set, so lists of a replaced one lose
     std::string fileExtension_ = "*";
     std::vector<std::string> previousQueryResults_;
     std::vector<std::string> fileList_;
@@ -55,6 +61,7 @@ private:
 
     // The newest list sent to the delegate.
     struct SentList {
+        std::uint64_t queryNumber = 0;
         std::uint64_t generation = 0;
         std::vector<NSMetadataItemPtr> files;
         std::vector<std::string> names;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/FileText.h"
+#include "tests/support/FilesUnder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -52,12 +53,10 @@ TEST(BundleStrings, EveryLiteralKeyOfTheCodeIsInTheEnglishTable) {
     int found = 0;
     for (const char* folder : {"foundation", "bridge", "toolkit", "webserver", "screens", "forms", "reports", "Controller",
                                "app", "support"}) {
-        const fs::path root = sourceDirectory() / folder;
-        if (!fs::exists(root)) continue;
-        for (const auto& entry : fs::recursive_directory_iterator(root)) {
-            const std::string extension = entry.path().extension().string();
+        for (const fs::path& file : filesUnder(sourceDirectory() / folder)) {
+            const std::string extension = file.extension().string();
             if (extension != ".cpp" && extension != ".h") continue;
-            const std::string source = fileText(entry.path());
+            const std::string source = fileText(file);
             if ((source.find("getLocalizedString") == std::string::npos &&
                  source.find("getMessageWithFormat") == std::string::npos) ||
                 source.find("localizedStringFromTable") != std::string::npos)
@@ -65,7 +64,7 @@ TEST(BundleStrings, EveryLiteralKeyOfTheCodeIsInTheEnglishTable) {
             for (std::sregex_iterator it(source.begin(), source.end(), asked), end; it != end; ++it) {
                 ++found;
                 const std::string key = unescaped((*it)[2]);
-                EXPECT_TRUE(english.count(key)) << "missing string: " << key << " (" << entry.path().string() << ")";
+                EXPECT_TRUE(english.count(key)) << "missing string: " << key << " (" << file.string() << ")";
             }
         }
     }

@@ -12,6 +12,7 @@
 #include "foundation/LocalizedStrings.h"
 #include "platform/foundation/NSBundle.h"
 #include "tests/support/FileText.h"
+#include "tests/support/FilesUnder.h"
 #include "tests/support/SavedLanguage.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -49,15 +50,13 @@ const char* germanTable = R"({
 // (adjacent literals joined, the escapes the code uses undone).
 std::set<std::string> keysAskedInSources() {
     std::set<std::string> keys;
-    const std::filesystem::path root = STELVANE_SOURCE_DIR;
-    for (auto it = std::filesystem::recursive_directory_iterator(root); it != std::filesystem::recursive_directory_iterator(); ++it) {
-        const std::string name = it->path().filename().string();
-        if (it->is_directory() && (name.starts_with(".") || name.starts_with("build") || name == "tests" || name == "bench" || name == "fuzz")) {
-            it.disable_recursion_pending();
-            continue;
-        }
-        if (!it->is_regular_file() || (it->path().extension() != ".cpp" && it->path().extension() != ".h")) continue;
-        const std::string code = fileText(it->path());
+    const auto notProduct = [](const std::filesystem::path& folder) {
+        const std::string name = folder.filename().string();
+        return name.starts_with(".") || name.starts_with("build") || name == "tests" || name == "bench" || name == "fuzz";
+    };
+    for (const std::filesystem::path& file : filesUnder(STELVANE_SOURCE_DIR, notProduct)) {
+        if (file.extension() != ".cpp" && file.extension() != ".h") continue;
+        const std::string code = fileText(file);
         for (const std::string_view call : {"getLocalizedString(", "getMessageWithFormat("}) {
             for (std::size_t at = code.find(call); at != std::string::npos; at = code.find(call, at + 1)) {
                 std::size_t i = at + call.size();

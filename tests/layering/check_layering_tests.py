@@ -52,6 +52,7 @@ FILES = {
     "cmake/pch/library.h": "#include <string>\n",
     "cmake/pch/test.h": '#include <string>\n#include "platform/base/Base.h"\n',
     "build/CMakeCache.txt": "",
+    "build/pch/library_pch.cpp": "// The anchor of a precompiled header.\n",
     "build/tests/support/test_pch.cpp": "// The anchor of a precompiled header.\n",
     "tests/support/Driver.h": "#pragma once\n",
     "tests/support/Driver.cpp": '#include "Driver.h"\n',
@@ -103,10 +104,17 @@ LAYERS = ["platform/base", "platform/secret", "platform/view", "support/regex", 
           "screens", "forms", "reports/exportscreens", "Controller/VisualStudio", "app"]
 
 
+def build_folder(root):
+    """The tree's build folder, beside it."""
+    return os.path.join(os.path.dirname(root), "build")
+
+
 def append(relative, text):
+    """Appends to a file of the tree, or of its build folder when the path starts with {build}."""
     def apply(root):
-        os.makedirs(os.path.join(root, os.path.dirname(relative)), exist_ok=True)
-        with open(os.path.join(root, relative), "a") as out:
+        path = os.path.join(root, relative.format(build=build_folder(root)))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "a") as out:
             out.write(text)
     return apply
 
@@ -151,8 +159,12 @@ OUTSIDE_FILES = {"httplib.h": "#pragma once\n"}
 
 class LayeringCheck(unittest.TestCase):
     def run_check(self, edit_files=None, edit_targets=None, extra_targets=(), extra_lines=()):
-        """The check's exit status and errors. Extra map lines may name {root} and {outside}."""
-        with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as outside:
+        """The check's exit status and errors. Extra map lines may name {root}, {outside} and {build}."""
+        with tempfile.TemporaryDirectory() as place, tempfile.TemporaryDirectory() as outside:
+            root = os.path.join(place, "tree")
+            build = build_folder(root)
+            os.makedirs(root)
+            os.makedirs(build)
             for relative, text in OUTSIDE_FILES.items():
                 with open(os.path.join(outside, relative), "w") as out:
                     out.write(text)
@@ -165,7 +177,7 @@ class LayeringCheck(unittest.TestCase):
             targets = list(TARGETS) + list(extra_targets)
             if edit_targets:
                 targets = edit_targets(targets)
-            lines = ["\t".join(["layers"] + LAYERS)]
+            lines = ["\t".join(["layers"] + LAYERS), f"binary\t{build}"]
             for name, kind, folder, sources, links, usage, *includes in targets:
                 lines.append(f"target\t{name}\t{kind}\t{folder}")
                 lines += [f"{kind}\t{name}\t{included if included.startswith('$') else f'{root}/{included}'}"
@@ -177,7 +189,7 @@ class LayeringCheck(unittest.TestCase):
                 lines += [f"link\t{name}\t{link}" for link in links]
                 lines += [f"usage\t{name}\t{used}" for used in usage]
             lines.append(f"system_include\t{outside}")
-            lines += [line.format(root=root, outside=outside) for line in extra_lines]
+            lines += [line.format(root=root, outside=outside, build=build) for line in extra_lines]
             map_path = os.path.join(root, "targets.txt")
             with open(map_path, "w") as out:
                 out.write("\n".join(lines) + "\n")
@@ -390,6 +402,33 @@ class LayeringCheck(unittest.TestCase):
         ]
         self.assert_faults(cases)
 
+    def test_a_file_the_build_writes_is_read_as_part_of_what_uses_it(self):
+        not_linked = '/toolkit/gen/ToolkitScreens.h:1: includes "screens/List.h" from screens/ (screens), ' \
+                     'which toolkit does not link'
+        uses_generated = append("toolkit/Widget.cpp", '#include "ToolkitScreens.h"\n')
+        cases = [
+            ("a header in a build tree inside the tree, in an include folder the library adds",
+             both(append("build/toolkit/gen/ToolkitScreens.h", '#include "screens/List.h"\n'), uses_generated),
+             retarget("toolkit", includes=[("include", "build/toolkit/gen")]), (), "build" + not_linked),
+            ("the same in the build folder outside the tree",
+             both(append("{build}/toolkit/gen/ToolkitScreens.h", '#include "screens/List.h"\n'), uses_generated),
+             None, (), "/build" + not_linked, ["include\ttoolkit\t{build}/toolkit/gen"]),
+            ("reached from a library's header, it is held to a header's rules",
+             both(append("{build}/vs/Generated.h", '#include "support/regex/Regex.h"\n'),
+                  append("Controller/VisualStudio/Solution.h", '#include "Generated.h"\n')), None, (),
+             '/build/vs/Generated.h:1: includes "support/regex/Regex.h" from support/regex/ (support_regex), '
+             'which controller_visualstudio links only privately',
+             ["include\tcontroller_visualstudio\t{build}/vs"]),
+            ("a source the build writes, compiled by a library",
+             append("{build}/toolkit/Generated.cpp", '#include "screens/List.h"\n'), None, (),
+             '/build/toolkit/Generated.cpp:1: includes "screens/List.h" from screens/ (screens), '
+             'which toolkit does not link', ["source\ttoolkit\t{build}/toolkit/Generated.cpp"]),
+            ("a source the build has not written yet", None, None, (),
+             "/build/toolkit/Generated.cpp: toolkit compiles it, but the build has not written it yet",
+             ["source\ttoolkit\t{build}/toolkit/Generated.cpp"]),
+        ]
+        self.assert_faults(cases)
+
     def test_an_include_is_read_as_the_compiler_reads_it(self):
         # A toolkit file reaches a screen's header in each of these ways (g++ -M lists it).
         not_linked = 'toolkit/Widget.cpp:3: includes "screens/List.h" from screens/ (screens), which toolkit does not link'
@@ -504,6 +543,10 @@ class LayeringCheck(unittest.TestCase):
             ("a link through an alias that the layers allow", None,
              retarget("toolkit", links=["foundation", "toolkit_parts", "stelvane::foundation"]),
              ["alias\tstelvane::foundation\tfoundation"]),
+            ("a header the build writes, within the library's links",
+             both(append("{build}/toolkit/gen/Config.h", '#include "foundation/Core.h"\n'),
+                  append("toolkit/Widget.cpp", '#include "Config.h"\n')), None,
+             ["include\ttoolkit\t{build}/toolkit/gen"]),
             ("a build tree inside a source folder",
              both(append("foundation/build-debug/CMakeCache.txt", ""),
                   append("foundation/build-debug/gen/Generated.h", '#include "toolkit/Widget.h"\n'))),

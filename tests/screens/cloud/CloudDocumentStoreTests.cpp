@@ -162,6 +162,74 @@ TEST_F(StoreFixture, AnExtensionFromTheDelegateLimitsTheList) {
     EXPECT_EQ(store->fileExtension(), "*");
 }
 
+// A query set in place of the store's own is the one the list is read from and heard from; the
+// one it replaced, which has counted more scans, neither speaks nor outranks it.
+TEST_F(StoreFixture, TheListIsReadFromTheQuerySetInPlaceOfTheFirst) {
+    makeCloudFolder();
+    for (const char* name : {"a.txt", "b.pdf"}) writeFile(cloudPath(name), name);
+    open();
+    writeFile(scratch() + "/incoming", "c");
+    std::filesystem::rename(scratch() + "/incoming", cloudPath("c.txt"));
+    EXPECT_EQ(list(2), (std::vector<std::string>{"a.txt", "b.pdf", "c.txt"}));
+
+    const NSMetadataQueryPtr first = store->query();
+    const auto second = std::make_shared<NSMetadataQuery>();
+    store->setQuery(second);
+    EXPECT_EQ(store->query(), second);
+    EXPECT_FALSE(first->isStarted());
+    delegate->extension = "pdf";
+    store->enumerateCloudDocuments();
+    EXPECT_TRUE(second->isStarted());
+    EXPECT_EQ(list(3), std::vector<std::string>{"b.pdf"});
+
+    // A change is heard once, from the new query.
+    writeFile(scratch() + "/incoming", "d");
+    std::filesystem::rename(scratch() + "/incoming", cloudPath("d.pdf"));
+    EXPECT_EQ(list(4), (std::vector<std::string>{"b.pdf", "d.pdf"}));
+    settle();
+    EXPECT_EQ(delegate->lists.size(), 4u);
+
+    // No query: an empty list, and no start.
+    store->setQuery(nullptr);
+    EXPECT_FALSE(second->isStarted());
+    store->updateFiles();
+    EXPECT_EQ(list(5), std::vector<std::string>{});
+    store->enumerateCloudDocuments();
+    settle();
+    EXPECT_EQ(delegate->lists.size(), 5u);
+}
+
+// A read of the replaced query that reaches the main queue after the new query's first list.
+TEST_F(StoreFixture, AListReadFromAReplacedQueryDoesNotReplaceTheNewQuerysList) {
+    makeCloudFolder();
+    writeFile(cloudPath("a.txt"), "a");
+    auto fileList = std::make_shared<CloudFileList>(std::make_shared<CloudStoreLog>());
+    fileList->setDelegate(delegate);
+    fileList->start();
+    ASSERT_EQ(list(1), std::vector<std::string>{"a.txt"});
+    // One more scan, so the replaced query has counted more than its replacement will.
+    writeFile(scratch() + "/incoming", "b");
+    std::filesystem::rename(scratch() + "/incoming", cloudPath("b.txt"));
+    ASSERT_EQ(list(2), (std::vector<std::string>{"a.txt", "b.txt"}));
+
+    auto reads = std::make_shared<std::atomic<int>>(0);
+    DispatchSemaphore release;
+    fileList->setListReadForTesting([reads, release]() mutable {
+        if (reads->fetch_add(1) == 0) release.wait();
+    });
+    fileList->update(nullptr);
+    ASSERT_TRUE(runUntil([&] { return reads->load() == 1; }));
+
+    delegate->extension = "pdf";
+    fileList->setQuery(std::make_shared<NSMetadataQuery>());
+    fileList->start();
+    ASSERT_EQ(list(3), std::vector<std::string>{});
+
+    release.signal();
+    EXPECT_EQ(list(4), std::vector<std::string>{}) << "the replaced query's read came last";
+    fileList->stop();
+}
+
 TEST_F(StoreFixture, SomethingThatIsNotAFolderAtDocumentsIsKeptAndNothingIsFound) {
     std::filesystem::create_directories(home() + "/Cloud");
     writeFile(UbiquityContainer::documentsPath(), "someone's notes");

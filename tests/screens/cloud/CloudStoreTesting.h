@@ -85,7 +85,7 @@ protected:
     }
     void TearDown() override {
         settle();
-        if (store) store->query()->stopQuery();
+        if (store && store->query()) store->query()->stopQuery();
         store.reset();
         CloudDocumentStore::resetSharedCloudForTesting();
         MessageHelper::setPresenter(nullptr);

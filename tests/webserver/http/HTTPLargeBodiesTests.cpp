@@ -1,6 +1,7 @@
 // Memory after large request bodies: a server that has read some bodies of 16 MiB and refused
 // others gives back what it used for them once their connections have closed.
 
+#include <atomic>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "tests/support/RunLoopTesting.h"
 #include "tests/webserver/http/ServerTesting.h"
 #include "webserver/http/HTTPDataResponse.h"
+#include "webserver/http/MemoryTrimming.h"
 
 namespace {
 
@@ -21,6 +23,12 @@ constexpr std::uint64_t kBodySize = 16u << 20;
 // refused (413).
 class CollectingConnection : public HTTPConnection {
 public:
+    CollectingConnection() { ++live; }
+    ~CollectingConnection() override { --live; }
+    // A connection leaves the server's count before it goes, on its own queue, with its request:
+    // gone, it holds nothing.
+    static inline std::atomic<int> live{0};
+
     bool supportsMethod(const std::string& method, const std::string& path) override {
         return method == "POST" || HTTPConnection::supportsMethod(method, path);
     }
@@ -50,6 +58,14 @@ std::uint64_t residentPeak() {
     return kilobytes * 1024;
 }
 
+// What the process holds once the allocator has given back the free pages it can. Until a trim
+// its arenas keep scraps of free pages, from whatever ran before in the process as much as from
+// the bodies, some megabytes that change with the order the tests run in.
+std::uint64_t heldAfterTrim() {
+    MemoryTrimming::trim();
+    return memoryInUse();
+}
+
 // Sends the request with a body of 16 MiB; the status of the answer, 0 when none came.
 int post(std::uint16_t port, const std::string& path) {
     Client client(port);
@@ -77,29 +93,41 @@ std::vector<int> twelveBodies(std::uint16_t port) {
 
 TEST(HTTPLargeBodies, MemoryComesBackOnceTheirConnectionsHaveClosed) {
     TestServer server(Class<HTTPConnection>::of<CollectingConnection>());
-    auto closed = [&] { return runUntil([&] { return server.server()->numberOfHTTPConnections() == 0; }); };
+    auto closed = [&] {
+        return runUntil([&] { return server.server()->numberOfHTTPConnections() == 0 && CollectingConnection::live == 0; });
+    };
     // One round first, so that what the server and the clients' threads need once is paid for.
     twelveBodies(server.port());
     ASSERT_TRUE(closed());
-    const std::uint64_t start = memoryInUse();
+    const std::uint64_t start = heldAfterTrim();
     const std::uint64_t peakBefore = residentPeak();
 
     for (int round = 0; round < 2; ++round) {
         const std::vector<int> statuses = twelveBodies(server.port());
         for (std::size_t i = 0; i < statuses.size(); ++i) {
             // A refused body may reset the connection before its answer is read.
-            if (i % 2) EXPECT_TRUE(statuses[i] == 413 || statuses[i] == 0) << i << ": " << statuses[i];
-            else EXPECT_EQ(statuses[i], 200) << i;
+            if (i % 2) {
+                EXPECT_TRUE(statuses[i] == 413 || statuses[i] == 0) << i << ": " << statuses[i];
+            } else {
+                EXPECT_EQ(statuses[i], 200) << i;
+            }
         }
         ASSERT_TRUE(closed());
     }
-    const std::uint64_t after = memoryInUse();
     const std::uint64_t peak = std::max(peakBefore, residentPeak());
-    std::printf("memory in use: %.1f MB before the bodies, %.1f MB after; resident peak %.1f MB\n",
-                double(start) / 1e6, double(after) / 1e6, double(peak) / 1e6);
+    const std::uint64_t kept = memoryInUse();
+    const std::uint64_t held = heldAfterTrim();
+    std::printf("memory in use: %.1f MB before the bodies, %.1f MB after (%.1f MB before a trim); resident peak %.1f MB\n",
+                double(start) / 1e6, double(held) / 1e6, double(kept) / 1e6, double(peak) / 1e6);
     // Under a sanitizer the figure is the heap in use, and its allocator keeps its own pages.
-    if (!underSanitizer()) ASSERT_GT(peak, start + (48u << 20)) << "the bodies took next to nothing: the measure is wrong";
-    EXPECT_LT(after, start + (8u << 20)) << "kept after the connections closed";
+    if (!underSanitizer()) {
+        ASSERT_GT(peak, start + (48u << 20)) << "the bodies took next to nothing: the measure is wrong";
+    }
+    // Half a body: one body kept is more.
+    EXPECT_LT(held, start + kBodySize / 2) << "held after the connections closed";
+    // Pages the allocator keeps without a trim: the arenas' scraps (up to some 16 MB in shuffled
+    // runs), but not the bodies' own: an arena that took a body keeps at least two bodies' worth.
+    EXPECT_LT(kept, start + 2 * kBodySize) << "the allocator kept the bodies' pages";
 }
 
 }  // namespace

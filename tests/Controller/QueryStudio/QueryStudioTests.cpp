@@ -110,6 +110,23 @@ protected:
         return std::make_shared<FileInfo>(name, false, FileManager::getHomeDirectory(), "");
     }
     std::string documentsPath(const std::string& name) { return FileManager::documentsDirectory() + "/" + name; }
+    // "SELECT 1" executed in a studio opened afresh on that device, held sideways unless it is
+    // the pad, and its reply shown; nothing when a step failed.
+    std::shared_ptr<QueryStudioViewController> replyReadSideways(const std::string& device) {
+        driver.reset();
+        showTables(device);
+        if (device != "ipad") {
+            if (!driver->runScript("rotate landscape")) return nullptr;
+            later();
+        }
+        auto studio = openStudio();
+        if (!studio) return nullptr;
+        typeQuery(*studio, "SELECT 1");
+        execute(*studio);
+        if (!runUntil([&] { return !tab(*studio).result()->text().empty(); })) return nullptr;
+        later();
+        return studio;
+    }
 
     TestClock clock;
     std::unique_ptr<UIDriver> driver;
@@ -635,18 +652,8 @@ TEST_F(QueryStudioTest, TurnedUprightAfterAReplyReadSidewaysThePageShowsItsContr
     };
     for (const Case& c : {Case{"iphone", false}, Case{"iphone", true}, Case{"iphone-notch", false}, Case{"ipad", true}}) {
         SCOPED_TRACE(std::string(c.device) + (c.viaTables ? ", back from the tables" : ""));
-        driver.reset();
-        showTables(c.device);
-        if (std::string(c.device) != "ipad") {
-            ASSERT_TRUE(driver->runScript("rotate landscape"));
-            later();
-        }
-        auto studio = openStudio();
+        auto studio = replyReadSideways(c.device);
         ASSERT_TRUE(studio);
-        typeQuery(*studio, "SELECT 1");
-        execute(*studio);
-        ASSERT_TRUE(runUntil([&] { return !tab(*studio).result()->text().empty(); }));
-        later();
         if (c.viaTables) {
             ASSERT_TRUE(driver->tapView(tab(*studio).tableButton().get()));
             ASSERT_TRUE(driver->back());
@@ -670,16 +677,8 @@ TEST_F(QueryStudioTest, TurnedUprightAfterAReplyReadSidewaysThePageShowsItsContr
 TEST_F(QueryStudioTest, ExecutedOnAPhoneHeldSidewaysTheResultBarShowsAndItsTableButtonTaps) {
     for (const char* device : {"iphone", "iphone-notch"}) {
         SCOPED_TRACE(device);
-        driver.reset();
-        showTables(device);
-        ASSERT_TRUE(driver->runScript("rotate landscape"));
-        later();
-        auto studio = openStudio();
+        auto studio = replyReadSideways(device);
         ASSERT_TRUE(studio);
-        typeQuery(*studio, "SELECT 1");
-        execute(*studio);
-        ASSERT_TRUE(runUntil([&] { return !tab(*studio).result()->text().empty(); }));
-        later();
         EXPECT_TRUE(shownWhole(*studio, tab(*studio).tableButton().get(), driver->window()));
         UIScrollView& page = *tab(*studio).scrollView();
         EXPECT_TRUE(CGRectIntersectsRect(tab(*studio).result()->frame(), page.bounds())) << "the reply in view";

@@ -17,6 +17,16 @@ UIFont barFont() {
 
 double topInset() { return DeviceHelper::safeArea().y; }
 
+// The bottom-left corner of an entry as it shows (the bar slid or not), in the view a popup
+// lies on: the first window's first subview. The screen need not stand at that view's origin:
+// held sideways, a notched phone's screens stand in by the notch's strip.
+CGPoint popupPointUnder(UIView& entry) {
+    const CGPoint onScreen = entry.convertPointToView({0, entry.bounds().size.height}, nullptr);
+    const auto& windows = UIApplication::sharedApplication().windows();
+    if (windows.empty() || windows.front()->subviews().empty()) return onScreen;
+    return windows.front()->subviews().front()->convertPointFromView(onScreen, nullptr);
+}
+
 }  // namespace
 
 MenuBarViewPtr MenuBarView::initWithViewController(const UIViewControllerPtr& viewController, std::vector<MenuItemPtr> menuItems,
@@ -126,10 +136,7 @@ void MenuBarView::didSelectItemAtIndexPath(UICollectionView&, const NSIndexPath&
         popover_ = SimplePopupViewController::initWithViewController(menu, menu->menuSize());
         popover_->setDelegate(std::static_pointer_cast<SimplePopoverControllerDelegate>(
             std::static_pointer_cast<MenuBarView>(self())));
-        const CGRect statusBar = screen->view()->convertRectFromView(
-            CGRectMake(0, 0, frame().size.width, UIApplication::sharedApplication().statusBarHeight()), nullptr);
-        const CGRect at = cell->frame();
-        popover_->presentPopoverFromPoint({at.origin.x - contentOffset().x, statusBar.size.height + at.origin.y + at.size.height});
+        popover_->presentPopoverFromPoint(popupPointUnder(*cell));
     }
     if (item->menuItemHandler) item->menuItemHandler(*item);
 }

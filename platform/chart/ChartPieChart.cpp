@@ -1,5 +1,6 @@
 #include "platform/chart/ChartPieChart.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/chart/ChartXYPlotSpace.h"
@@ -114,16 +115,50 @@ void ChartPieChart::drawLabelsInContext(CGContext& context, const ChartXYPlotSpa
         if (emptyPieLabel_) emptyPieLabel_->drawAtPoint(context, center(space), {0.5, 0.5}, 0);
         return;
     }
-    std::vector<Slice> all = slices(space);
-    for (std::size_t i = 0; i < all.size(); ++i) {
+    for (const PlacedLabel& label : labelPlacements(space)) drawDataLabel(context, label.index, label.center, {0.5, 0.5}, label.rotation);
+}
+
+std::vector<ChartPieChart::PlacedLabel> ChartPieChart::labelPlacements(const ChartXYPlotSpace& space) {
+    std::vector<PlacedLabel> placed;
+    if (isHidden() || !hasSlices()) return placed;
+    const std::vector<Slice> all = slices(space);
+    // A slice that is not drawn has nothing to label. The larger slices place theirs first.
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (all[i].endAngle > all[i].startAngle && cachedDataLabel(i)) order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&all](std::size_t a, std::size_t b) {
+        return all[a].endAngle - all[a].startAngle > all[b].endAngle - all[b].startAngle;
+    });
+    for (std::size_t i : order) {
         const Slice& s = all[i];
-        // A slice that is not drawn has nothing to label.
-        if (s.endAngle <= s.startAngle || !cachedDataLabel(i)) continue;
-        double mid = (s.startAngle + s.endAngle) / 2;
-        CGPoint at = onCircle(s.center, s.radius + labelOffset(), mid);
-        double rotation = labelRotation() + (labelRotationRelativeToRadius_ ? mid : 0);
-        drawDataLabel(context, i, at, {0.5, 0.5}, rotation);
+        const double mid = (s.startAngle + s.endAngle) / 2;
+        const double rotation = labelRotation() + (labelRotationRelativeToRadius_ ? mid : 0);
+        auto at = [&](double out) { return PlacedLabel{i, cachedDataLabel(i), onCircle(s.center, out, mid), rotation}; };
+        auto clear = [&](const PlacedLabel& label) {
+            const auto corners = label.corners();
+            return std::none_of(placed.begin(), placed.end(), [&](const PlacedLabel& other) {
+                return ChartTextLayer::boxesMeet(other.corners(), corners, kLabelGap);
+            });
+        };
+        auto onPie = [&](const PlacedLabel& label) {
+            for (const CGPoint& p : label.corners())
+                if (std::hypot(p.x - s.center.x, p.y - s.center.y) > s.radius) return false;
+            return true;
+        };
+        // Its own place, else a point further out at a time while it stays on the pie.
+        const double from = s.radius + labelOffset();
+        std::optional<PlacedLabel> chosen;
+        if (PlacedLabel label = at(from); clear(label)) chosen = label;
+        const double steps = std::isfinite(from) && std::isfinite(s.radius) ? std::ceil(s.radius - from) : 0;
+        for (double step = 1; !chosen && step <= steps; ++step) {
+            PlacedLabel label = at(from + step);
+            if (!onPie(label)) break;
+            if (clear(label)) chosen = label;
+        }
+        if (chosen) placed.push_back(*chosen);
     }
+    std::sort(placed.begin(), placed.end(), [](const PlacedLabel& a, const PlacedLabel& b) { return a.index < b.index; });
+    return placed;
 }
 
 std::optional<std::size_t> ChartPieChart::sliceIndexAtPoint(CGPoint point, const ChartXYPlotSpace& space) {

@@ -5,8 +5,11 @@
 // each reload; else a default palette) and radial offsets; an overlay fill covers the whole
 // pie; labels sit at the radius plus the label offset, optionally turned with the radius.
 // A slice without a size is not drawn and has no label; a pie without any shows its empty
-// label at the centre instead.
+// label at the centre instead. Labels never meet: one that would meet the label of a larger
+// slice moves out along its slice's middle until it stands clear, staying on the pie, and is
+// left out when it cannot.
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -76,6 +79,20 @@ protected:
     void didLoadData(ChartPlotDataSource* source, std::size_t count) override;
 
 private:
+    // A slice's label as drawLabelsInContext places it: turned about its centre.
+    struct PlacedLabel {
+        std::size_t index = 0;
+        ChartTextLayerPtr layer;
+        CGPoint center;
+        double rotation = 0;
+        std::array<CGPoint, 4> corners() const { return layer->cornersAtPoint(center, {0.5, 0.5}, rotation); }
+    };
+    // The labels drawn, in record order: each at the label offset from the rim along its slice's
+    // middle, unless it would meet the label of a larger slice (the larger placed first).
+    std::vector<PlacedLabel> labelPlacements(const ChartXYPlotSpace& space);
+    // The least room between two labels.
+    static constexpr double kLabelGap = 3;
+
     ChartFill sliceFill(std::size_t index);
     CGPoint center(const ChartXYPlotSpace& space) const;
 

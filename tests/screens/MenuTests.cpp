@@ -244,8 +244,6 @@ namespace {
 // Where the entry's cell is on screen.
 CGRect onScreen(const MenuItemPtr& item) { return item->view()->convertRectToView(item->view()->bounds(), nullptr); }
 
-}  // namespace
-
 // A phone held upright showed the workspace's last entry cut to its first letter, and nothing
 // told a person the bar slides: the end beyond which entries lie shows a sign over the cut
 // entry, and a tap on it slides the bar that way instead of choosing the entry beneath; a bar
@@ -303,3 +301,53 @@ TEST_F(Menus, ABarWiderThanTheScreenSaysSoAtTheEndItSlidesTowards) {
         EXPECT_EQ(ran, (std::vector<std::string>{"Test"}));
     }
 }
+
+// Held sideways, a notched phone stands its screens in from the window's edges by the notch's
+// strip; a bar's child menu opened 44 points left of its entry there, placed as if the screen
+// began at the window's edge. It opens just under its entry on every device and turn, and
+// under an entry the bar was slid to.
+TEST_F(Menus, AChildMenuOpensUnderItsEntryWhereverTheScreenStands) {
+    struct Case {
+        const char* device;
+        bool sideways, slid;
+    } cases[] = {{"iphone", false, false}, {"iphone", false, true}, {"iphone-notch", false, false},
+                 {"iphone-notch", true, false}, {"ipad", true, false}};
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.device) + (c.sideways ? "-sideways" : "") + (c.slid ? "-slid" : "");
+        SCOPED_TRACE(name);
+        UIDriver driver(c.device);
+        std::vector<MenuItemPtr> items;
+        for (const char* text : {"Solution", "View", "Project", "Build", "Debug", "Test"}) {
+            items.push_back(MenuItem::initWithText(text));
+            items.back()->addchildWithText(std::string("In ") + text);
+        }
+        // As the workspace holds its bar: the navigation bar hidden, the screen from the top.
+        auto screen = holder(driver);
+        screen->navigationController()->setNavigationBarHidden(true);
+        driver.settle();
+        auto bar = MenuBarView::initWithViewController(screen, items);
+        if (c.sideways) {
+            UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::LandscapeRight);
+            driver.settle();
+            bar->resetFrame();
+        }
+        driver.settle();
+        if (c.slid) {
+            bar->setContentOffset(bar->maximumContentOffset());
+            driver.settle();
+            ASSERT_GT(bar->contentOffset().x, 0);
+        }
+        const MenuItemPtr& entry = items[c.slid ? 4 : 1];
+        ASSERT_TRUE(driver.tap(entry->text));
+        driver.settle();
+        ASSERT_TRUE(bar->popover());
+        UIView* content = bar->popover()->contentView();
+        const CGRect menu = content->convertRectToView(content->bounds(), nullptr);
+        const CGRect under = onScreen(entry);
+        EXPECT_EQ(menu.origin, (CGPoint{CGRectGetMinX(under), CGRectGetMaxY(under)}))
+            << NSStringFromCGRect(menu) << " under " << NSStringFromCGRect(under);
+        driver.snap("menu-under-entry-" + name + ".png");
+    }
+}
+
+}  // namespace

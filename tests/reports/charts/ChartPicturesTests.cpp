@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/chart/ChartAnimation.h"
@@ -284,6 +286,25 @@ TEST(ChartPictures, DrillDownLabelsStandClearOfTheOtherBars) {
     }
 }
 
+namespace {
+
+// Draws the chart, unanimated, as the Visual Studio workspace shows a unit-test page on a phone
+// held that way: below its menu bar, tab strip and navigation bar.
+void showOnWorkspacePage(UIDriver& driver, const PlotItemPtr& chart, UIInterfaceOrientation orientation) {
+    UIDevice::currentDevice().setOrientation(orientation);
+    auto screen = std::make_shared<OrietnationViewController>();
+    driver.setRoot(screen);
+    driver.settle();
+    const CGSize size = screen->view()->bounds().size;
+    auto page = std::make_shared<UIView>(CGRectMake(0, 104, size.width, size.height - 104));
+    screen->view()->addSubview(page);
+    chart->setHostViewController(screen);
+    chart->renderInView(*page, ChartTheme::themeNamed(kChartSlateTheme), false);
+    driver.settle();
+}
+
+}  // namespace
+
 // The drill-down in the Visual Studio workspace on a phone, a slice tapped and the phone then
 // turned: up its y axis, some 170 points long, "35 40 45 50" ran into one another. Turned, the
 // percentages stand a space apart at least (fewer of them); upright they keep their fives.
@@ -295,18 +316,8 @@ TEST(ChartPictures, TheDrillDownsPercentagesStandApartOnAPhoneHeldEitherWay) {
         const bool upright = orientation == UIInterfaceOrientation::Portrait;
         SCOPED_TRACE(upright ? "upright" : "turned");
         UIDriver driver("iphone");
-        UIDevice::currentDevice().setOrientation(orientation);
-        auto screen = std::make_shared<OrietnationViewController>();
-        driver.setRoot(screen);
-        driver.settle();
-        // The workspace's unit-test page: below its menu bar, tab strip and navigation bar.
-        const CGSize size = screen->view()->bounds().size;
-        auto page = std::make_shared<UIView>(CGRectMake(0, 104, size.width, size.height - 104));
-        screen->view()->addSubview(page);
         auto chart = std::make_shared<ColoredBarChart>(classes);
-        chart->setHostViewController(screen);
-        chart->renderInView(*page, ChartTheme::themeNamed(kChartSlateTheme), false);
-        driver.settle();
+        showOnWorkspacePage(driver, chart, orientation);
 
         const auto& graph = chart->graph();
         const ChartXYAxis& y = graph->axisSet()->yAxis();
@@ -324,5 +335,88 @@ TEST(ChartPictures, TheDrillDownsPercentagesStandApartOnAPhoneHeldEitherWay) {
             EXPECT_EQ(texts.at(1), "5");
         }
         driver.snap(std::string("chart-colored-bar-") + (upright ? "upright" : "turned") + "-iphone.png");
+    }
+}
+
+namespace {
+
+// A label a pie drew: its record, its centre and its turned box.
+struct DrawnPieLabel {
+    std::size_t index;
+    CGPoint center;
+    std::array<CGPoint, 4> corners;
+};
+
+// The labels the pie drew last, turned as it turns them (with the middle of their slice).
+std::vector<DrawnPieLabel> drawnPieLabels(ChartPieChart& pie, const ChartXYPlotSpace& space) {
+    const auto slices = pie.slices(space);
+    std::vector<DrawnPieLabel> drawn;
+    for (const auto& [index, frame] : pie.drawnLabelFrames()) {
+        const auto& slice = slices.at(index);
+        const double rotation = pie.labelRotation() + (slice.startAngle + slice.endAngle) / 2;
+        const CGPoint center{CGRectGetMidX(frame), CGRectGetMidY(frame)};
+        drawn.push_back({index, center, pie.cachedDataLabel(index)->cornersAtPoint(center, {0.5, 0.5}, rotation)});
+    }
+    return drawn;
+}
+
+}  // namespace
+
+// The unit-test pie in the Visual Studio workspace on a phone turned sideways ran "25%" and
+// "12%" into one another: the pie is smaller there and its labels, 50 points in from the rim,
+// crowd its centre. A label that would meet the label of a larger slice moves out along its
+// slice's middle until it stands clear, staying on the pie; one that finds no room there is
+// left out (the legend still names its slice). Labels that stand clear keep their place.
+TEST(ChartPictures, ThePiesPercentagesStandApartOnAPhoneHeldEitherWay) {
+    const std::vector<Point> outcomes = {{"Failed", 25.0}, {"Passed", 62.5}, {"Inconclusive", 12.5}};
+    const std::vector<Point> crowded = {{"Passed", 94}, {"Failed", 2}, {"Inconclusive", 2}, {"Timeout", 1}, {"Aborted", 1}};
+    struct Case {
+        const char* name;
+        std::vector<Point> values;
+        UIInterfaceOrientation orientation;
+        // Empty for the crowded pie: some labels are left out there, but not the largest's.
+        std::vector<std::size_t> labelled;
+        std::vector<std::size_t> moved;
+    } cases[] = {
+        {"upright", outcomes, UIInterfaceOrientation::Portrait, {0, 1, 2}, {}},
+        {"turned", outcomes, UIInterfaceOrientation::LandscapeLeft, {0, 1, 2}, {2}},
+        {"crowded-turned", crowded, UIInterfaceOrientation::LandscapeLeft, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UIDriver driver("iphone");
+        auto chart = std::make_shared<SimplePieChart>(describe("Test Results", c.values));
+        showOnWorkspacePage(driver, chart, c.orientation);
+        driver.render();
+        auto pie = std::dynamic_pointer_cast<ChartPieChart>(chart->graph()->allPlots().at(0));
+        ASSERT_TRUE(pie);
+        const ChartXYPlotSpace& space = *chart->graph()->defaultPlotSpace();
+        const auto slices = pie->slices(space);
+        const auto labels = drawnPieLabels(*pie, space);
+        std::vector<std::size_t> labelled;
+        for (const auto& label : labels) labelled.push_back(label.index);
+        if (!c.labelled.empty()) {
+            EXPECT_EQ(labelled, c.labelled);
+        } else {
+            EXPECT_LT(labelled.size(), c.values.size()) << "too many to stand apart";
+            EXPECT_NE(std::find(labelled.begin(), labelled.end(), 0u), labelled.end()) << "the largest slice is labelled";
+        }
+        for (std::size_t a = 0; a < labels.size(); ++a) {
+            for (std::size_t b = a + 1; b < labels.size(); ++b)
+                EXPECT_FALSE(ChartTextLayer::boxesMeet(labels[a].corners, labels[b].corners, 2))
+                    << pie->cachedDataLabel(labels[a].index)->text() << " meets " << pie->cachedDataLabel(labels[b].index)->text();
+            const auto& slice = slices.at(labels[a].index);
+            for (const CGPoint& corner : labels[a].corners)
+                EXPECT_LE(std::hypot(corner.x - slice.center.x, corner.y - slice.center.y), slice.radius + 0.5) << "on the pie";
+            // Out from the centre by the radius and the label offset, or further when moved.
+            const double out = std::hypot(labels[a].center.x - slice.center.x, labels[a].center.y - slice.center.y);
+            const bool moved = std::find(c.moved.begin(), c.moved.end(), labels[a].index) != c.moved.end();
+            if (moved) {
+                EXPECT_GT(out, slice.radius + pie->labelOffset() + 1) << labels[a].index;
+            } else if (!c.labelled.empty()) {
+                EXPECT_NEAR(out, slice.radius + pie->labelOffset(), 0.5) << labels[a].index;
+            }
+        }
+        driver.snap(std::string("chart-simple-pie-") + c.name + "-iphone.png");
     }
 }

@@ -112,6 +112,39 @@ TEST_F(FormScreenTest, TextBlocksAreAsTallAsTheirText) {
     EXPECT_GT(plainHeight, 60);
     EXPECT_EQ(titled->getRowHeightForTableView(&table()), plainHeight + 30);
     EXPECT_EQ(table().rectForRowAtIndexPath(NSIndexPath::indexPathForRow(1, 0)).size.height, plainHeight);
+
+    // A long text in a plain table is measured no wider than its label draws it: its row holds it.
+    std::string prose;
+    for (int i = 0; i < 150; ++i) prose += "lorem ipsum dolor sit amet ";
+    for (bool grouped : {true, false}) {
+        SCOPED_TRACE(grouped ? "grouped" : "plain");
+        auto longText = std::make_shared<FormTextElement>(prose);
+        auto root = rootOf({sectionOf({longText})});
+        root->setGrouped(grouped);
+        show(root, "iphone");
+        UILabel* label = cellOf(*longText)->detailTextLabel();
+        const CGRect frame = label->convertRectToView(label->bounds(), &table());
+        const CGRect row = table().rectForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0));
+        EXPECT_GE(frame.size.height, label->font().sizeOfString(prose, frame.size.width).height);
+        EXPECT_LE(CGRectGetMaxY(frame), CGRectGetMaxY(row));
+    }
+
+    // Text beyond the row's 20000 points is cut at its end: the empty row below stays blank.
+    std::string tall;
+    for (int i = 0; i < 1200; ++i) tall += "xxxxxxxxxx\n";
+    auto huge = std::make_shared<FormTextElement>(tall);
+    auto after = std::make_shared<FormTextElement>("");
+    show(rootOf({sectionOf({huge, after})}), "iphone");
+    EXPECT_LT(huge->getRowHeightForTableView(&table()), 20100);
+    const NSIndexPath below = NSIndexPath::indexPathForRow(1, 0);
+    table().scrollToRowAtIndexPath(below, UITableViewScrollPosition::Bottom, false);
+    driver->settle();
+    const CGRect blank = table().convertRectToView(table().rectForRowAtIndexPath(below), nullptr);
+    const Bitmap shot = driver->render();
+    int inked = 0;
+    for (int x = 10; x < 120; ++x)
+        for (int y = int(blank.origin.y) + 2; y < int(CGRectGetMaxY(blank)) - 2; ++y) inked += shot.pixel(x, y).r < 128;
+    EXPECT_EQ(inked, 0) << NSStringFromCGRect(blank);
 }
 
 TEST_F(FormScreenTest, ABadgeThatWouldCrowdTheTitleShortensIt) {

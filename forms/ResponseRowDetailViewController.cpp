@@ -65,8 +65,7 @@ FormRootElementPtr ResponseRowDetailViewController::createResponseRowDetailWithT
         const std::string header = column->Header.value_or("");
         const Value* value = column->Name ? values.find(*column->Name) : nullptr;
         const std::string text = trimmedText(value ? *value : Value());
-        // A label row is one line high: a value of many lines takes rows of its own however
-        // narrow its lines are.
+        // A value of many lines takes rows of its own however narrow its lines are.
         const ShownValue shown = measure(font, oneLine, text);
         if (font.sizeOfString(header).width + shown.width > room || shown.manyLines) {
             section->addElement(std::make_shared<FormLabelElement>(header, Value("")));

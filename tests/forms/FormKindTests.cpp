@@ -19,9 +19,11 @@
 #include "forms/FormSegmentedElement.h"
 #include "forms/FormSelectItemElement.h"
 #include "forms/FormSelectSection.h"
+#include "forms/FormSortingSection.h"
 #include "forms/FormTextElement.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/NSException.h"
+#include "platform/ui/UIDevice.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UISegmentedControl.h"
 #include "platform/ui/UISwitch.h"
@@ -145,6 +147,63 @@ TEST_F(FormScreenTest, TextBlocksAreAsTallAsTheirText) {
     for (int x = 10; x < 120; ++x)
         for (int y = int(blank.origin.y) + 2; y < int(CGRectGetMaxY(blank)) - 2; ++y) inked += shot.pixel(x, y).r < 128;
     EXPECT_EQ(inked, 0) << NSStringFromCGRect(blank);
+}
+
+TEST_F(FormScreenTest, LabelRowsAreAsTallAsTheirTitleAndValueWrapInTheRoomTheCellGives) {
+    const std::string prose = "a value of many words that wraps over a few lines beside its title on a phone held upright";
+    auto oneLine = std::make_shared<FormLabelElement>("Name", Value("Ann"));
+    auto tall = std::make_shared<FormLabelElement>("Tall", Value("short"));
+    tall->setHeight(80);
+    auto beside = std::make_shared<FormLabelElement>("Note", Value(prose));
+    auto kept = std::make_shared<FormLabelElement>("Kept", Value(prose));
+    kept->setLabelingPolicy(1);
+    auto opening = std::make_shared<FormLabelElement>("Opens", Value(prose));
+    opening->setControllerAction("onOpen:");
+    // Titles that wrap upright only beside the switch, or the reorder control of a table that
+    // edits.
+    auto flag = std::make_shared<FormBooleanElement>("A switch whose title is long enough to wrap beside the switch", true);
+    auto sorting = std::make_shared<FormSortingSection>();
+    auto ordered = std::make_shared<FormLabelElement>("Rows are put in order by dragging", Value());
+    sorting->addElement(ordered);
+    struct Case {
+        FormRootElementPtr root;
+        std::vector<FormElementPtr> wrapping;
+        // One-line rows keep their height, the element's own when it sets one.
+        std::vector<std::pair<FormElementPtr, double>> kept;
+    };
+    // The switch in a section of its own: its long title would set the others' title column.
+    for (const Case& c : {Case{rootOf({sectionOf({oneLine, tall, beside, kept, opening}), sectionOf({flag})}),
+                               {beside, kept, opening, flag},
+                               {{oneLine, 44}, {tall, 80}}},
+                          Case{rootOf({sorting}), {ordered}, {}}}) {
+        show(c.root, "iphone");
+        auto heightOf = [&](const FormElement& element) { return table().rectForRowAtIndexPath(*element.getIndexPath()).size.height; };
+        // Upright, then turned: the rows are measured again at the table's new width.
+        for (bool turned : {false, true}) {
+            SCOPED_TRACE(turned ? "landscape" : "portrait");
+            UIDevice::currentDevice().setOrientation(turned ? UIInterfaceOrientation::LandscapeLeft : UIInterfaceOrientation::Portrait);
+            driver->settle();
+            if (!turned) EXPECT_GT(heightOf(*c.wrapping.front()), 44);
+            for (const auto& [element, height] : c.kept) EXPECT_EQ(heightOf(*element), height);
+            for (const FormElementPtr& element : c.wrapping) {
+                const NSIndexPath path = *element->getIndexPath();
+                table().scrollToRowAtIndexPath(path, UITableViewScrollPosition::Top, false);
+                driver->settle();
+                const CGRect row = table().rectForRowAtIndexPath(path);
+                UITableViewCellPtr cell = cellOf(*element);
+                ASSERT_TRUE(cell) << path.description();
+                for (UILabel* label : {cell->textLabel(), cell->detailTextLabel()}) {
+                    if (!label || label->text().empty()) continue;
+                    SCOPED_TRACE(label->text().substr(0, 24));
+                    const CGRect frame = label->convertRectToView(label->bounds(), &table());
+                    EXPECT_GE(frame.size.height, label->sizeThatFits({frame.size.width, 0}).height);
+                    EXPECT_GE(frame.origin.y, row.origin.y);
+                    EXPECT_LE(CGRectGetMaxY(frame), CGRectGetMaxY(row));
+                }
+            }
+        }
+        UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::Portrait);
+    }
 }
 
 TEST_F(FormScreenTest, ABadgeThatWouldCrowdTheTitleShortensIt) {

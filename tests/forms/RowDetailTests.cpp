@@ -179,4 +179,48 @@ TEST_F(RowDetail, LongAndManyLinedValuesGetRowsAsTallAsTheirTextOnEveryScreen) {
         }
 }
 
+TEST_F(RowDetail, AValueBesideAShortHeaderIsAsTallAsItWrapsInTheTitleColumnsRoomOnceTurnedUpright) {
+    // The titles of the section stand in one column as wide as the widest header, so a value
+    // that fits beside its own short header across the screen in landscape wraps in the room
+    // left beside that column, on three lines or more once the device is turned upright.
+    struct Case {
+        const char* device;
+        const char* wideHeader;
+        int words;
+    };
+    const std::string prose = "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor incididunt ut "
+                              "labore et dolore magna aliqua ut enim ad minim veniam quis nostrud exercitation ullamco";
+    for (const Case& c : {Case{"ipad", "Customer account number and branch office of the record holder", 16}, Case{"iphone", "Customer account number", 10},
+                          Case{"iphone-notch", "Customer account number", 11}}) {
+        SCOPED_TRACE(c.device);
+        std::string value;
+        std::size_t end = 0;
+        for (int word = 0; word < c.words; ++word) end = prose.find(' ', end + 1);
+        value = prose.substr(0, end);
+        const auto columns = columnsOf({{"Ref", "Ref", "N"}, {"Account", c.wideHeader, "N"}, {"Id", "Id", "N"}});
+        const auto row = rowOf({{1, Value(value)}, {2, Value("ACME-0042")}, {3, Value(std::int64_t(7))}});
+        showCaller(c.device);
+        landscape(true);
+        driver->settle();
+        FormRootElementPtr root = ResponseRowDetailViewController::createResponseRowDetailWithTitle("7", columns, row, caller);
+        ASSERT_EQ(linesOf(*root).front(), "label: Ref = " + value) << "beside its header when opened";
+        auto detail = FormDialogController::controllerForRoot(root);
+        caller->navigationController()->pushViewController(detail, false);
+        driver->settle();
+        expectRowsHoldTheirText(*driver, *detail);
+        landscape(false);
+        driver->settle();
+        UITableView& table = *detail->formDialogTableView();
+        table.scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0), UITableViewScrollPosition::Top, false);
+        driver->settle();
+        UITableViewCellPtr cell = table.cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0));
+        ASSERT_TRUE(cell);
+        const UILabel& shown = *cell->detailTextLabel();
+        EXPECT_GE(shown.font().sizeOfString(value, shown.bounds().size.width).height, 3 * shown.font().lineHeight())
+            << "upright the value wraps on three lines or more";
+        expectRowsHoldTheirText(*driver, *detail);
+        driver->snap(std::string("row-detail-wrapped-value-") + c.device + "-turned-upright.png");
+    }
+}
+
 }  // namespace

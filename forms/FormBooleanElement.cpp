@@ -37,13 +37,18 @@ void FormBooleanElement::setOffImageName(const std::string& name) { offImage_ = 
 
 UITableViewCellPtr FormBooleanElement::getCellForTableView(UITableView& tableView, FormDialogControllerProtocol& controller) {
     UITableViewCellPtr cell = FormLabelElement::getCellForTableView(tableView, controller);
-    cell->setAccessoryType(hasSections() ? UITableViewCellAccessoryType::DisclosureIndicator : UITableViewCellAccessoryType::None);
-    cell->setSelectionStyle(hasSections() ? UITableViewCellSelectionStyle::Blue : UITableViewCellSelectionStyle::None);
     controller_ = controller.weakController();
+    return cell;
+}
+
+void FormBooleanElement::showInCell(UITableViewCell& cell) {
+    FormLabelElement::showInCell(cell);
+    cell.setAccessoryType(hasSections() ? UITableViewCellAccessoryType::DisclosureIndicator : UITableViewCellAccessoryType::None);
+    cell.setSelectionStyle(hasSections() ? UITableViewCellSelectionStyle::Blue : UITableViewCellSelectionStyle::None);
     std::weak_ptr<Object> weak = weak_from_this();
     if (!onImage_ && !offImage_) {
         // A reused row keeps its switch, wired to this element afresh.
-        auto control = std::dynamic_pointer_cast<UISwitch>(cell->accessoryView());
+        auto control = std::dynamic_pointer_cast<UISwitch>(cell.accessoryView());
         if (control) control->removeAllTargets();
         else control = std::make_shared<UISwitch>();
         if (ThemePtr theme = currentTheme()) theme->applyStyleForSwitch(*control);
@@ -53,13 +58,13 @@ UITableViewCellPtr FormBooleanElement::getCellForTableView(UITableView& tableVie
             if (auto element = std::static_pointer_cast<FormBooleanElement>(weak.lock()))
                 element->switched(static_cast<UISwitch&>(sender));
         }, UIControlEventValueChanged);
-        cell->setAccessoryView(control);
+        cell.setAccessoryView(control);
     } else {
         auto button = UIButton::buttonWithType(UIButtonType::Custom);
         button->setImage(offImage_, UIControlStateNormal);
         button->setImage(onImage_, UIControlStateSelected);
         button->setImage(onImage_, UIControlStateSelected | UIControlStateDisabled);
-        cell->setAccessoryView(button);
+        cell.setAccessoryView(button);
         button->setEnabled(isEnabled());
         button->setSelected(boolValue_);
         button->sizeToFit();
@@ -68,7 +73,6 @@ UITableViewCellPtr FormBooleanElement::getCellForTableView(UITableView& tableVie
                 element->buttonPressed(static_cast<UIButton&>(sender));
         }, UIControlEventTouchUpInside);
     }
-    return cell;
 }
 
 void FormBooleanElement::selected(FormDialogControllerProtocol& controller, const NSIndexPath& indexPath) {

@@ -47,6 +47,10 @@ public:
     // "boolValue" set to nil turns the switch off.
     void setNilValueForKey(const std::string& key) override;
 
+protected:
+    // The label cell with the switch, or the image button, as its accessory.
+    void showInCell(UITableViewCell& cell) override;
+
 private:
     bool boolValue_ = false;
     UIImagePtr onImage_;

@@ -16,6 +16,8 @@ public:
 
     // The title in the look's button alignment, font and action colour.
     std::shared_ptr<UITableViewCell> getCellForTableView(UITableView& tableView, FormDialogControllerProtocol& controller) override;
+    // The element's own height (44 by default): the row shows a cell of its own, not the label's.
+    double getRowHeightForTableView(UITableView* tableView) override { return FormElement::getRowHeightForTableView(tableView); }
     // An enabled button acts (even while the table edits); the row is deselected either way.
     void selected(FormDialogControllerProtocol& controller, const NSIndexPath& indexPath) override;
     void fetchValueIntoObject(Value&) override {}

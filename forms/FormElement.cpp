@@ -109,15 +109,19 @@ UITableViewCellPtr FormElement::getCellForTableView(UITableView& tableView, Form
     const std::string identifier = "FormElementCell" + key_ + className();
     auto cell = std::dynamic_pointer_cast<FormTableViewCell>(tableView.dequeueReusableCellWithIdentifier(identifier));
     if (!cell) cell = std::make_shared<FormTableViewCell>(identifier);
-    cell->applyAppearanceForElement(*this);
-    cell->textLabel()->setText({});
-    if (UILabel* detail = cell->detailTextLabel()) detail->setText({});
-    cell->imageView()->setImage(nullptr);
-    cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
-    cell->setShowsReorderControl(true);
-    cell->setAccessoryView(nullptr);
-    cell->setLabelingPolicy(labelingPolicy_);
+    prepareCell(*cell);
     return cell;
+}
+
+void FormElement::prepareCell(FormTableViewCell& cell) {
+    cell.applyAppearanceForElement(*this);
+    cell.textLabel()->setText({});
+    if (UILabel* detail = cell.detailTextLabel()) detail->setText({});
+    cell.imageView()->setImage(nullptr);
+    cell.setSelectionStyle(UITableViewCellSelectionStyle::None);
+    cell.setShowsReorderControl(true);
+    cell.setAccessoryView(nullptr);
+    cell.setLabelingPolicy(labelingPolicy_);
 }
 
 // ----- Selection -----

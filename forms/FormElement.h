@@ -27,6 +27,7 @@
 class FormElement;
 class FormSection;
 class FormRootElement;
+class FormTableViewCell;
 class UIImageView;
 class UITableView;
 class UITableViewCell;
@@ -132,6 +133,10 @@ public:
     // When the image view shows an image and onImageSelected is set, a tap on the image runs it.
     void attachImageOnSelected(UIImageView& imageView);
     void imageTouched();
+
+protected:
+    // Applies the look to the cell and clears what another row left in it.
+    void prepareCell(FormTableViewCell& cell);
 
 private:
     friend class FormSection;

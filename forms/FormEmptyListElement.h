@@ -13,6 +13,8 @@ public:
     const PropertyTable& properties() const override { return classProperties(); }
 
     std::shared_ptr<UITableViewCell> getCellForTableView(UITableView& tableView, FormDialogControllerProtocol& controller) override;
+    // The element's own height (44 by default): the row shows a cell of its own, not the label's.
+    double getRowHeightForTableView(UITableView* tableView) override { return FormElement::getRowHeightForTableView(tableView); }
     void selected(FormDialogControllerProtocol&, const NSIndexPath&) override {}
     void fetchValueIntoObject(Value&) override {}
 };

@@ -70,6 +70,8 @@ public:
 
     // The entry cell ("FormEntryElement"), remembering the controller.
     std::shared_ptr<UITableViewCell> getCellForTableView(UITableView& tableView, FormDialogControllerProtocol& controller) override;
+    // The element's own height (44 by default): the row shows a cell of its own, not the label's.
+    double getRowHeightForTableView(UITableView* tableView) override { return FormElement::getRowHeightForTableView(tableView); }
     // The cell takes the focus, then the selection steps (the root's behaviour).
     void selected(FormDialogControllerProtocol& controller, const NSIndexPath& indexPath) override;
 

@@ -27,6 +27,8 @@ public:
 
     // A new slider cell every time.
     std::shared_ptr<UITableViewCell> getCellForTableView(UITableView& tableView, FormDialogControllerProtocol& controller) override;
+    // The element's own height (44 by default): the row shows a cell of its own, not the label's.
+    double getRowHeightForTableView(UITableView* tableView) override { return FormElement::getRowHeightForTableView(tableView); }
     // The slider moved: the value, then onValueChanged.
     void valueChanged(UISlider& slider);
     void fetchValueIntoObject(Value& data) override;

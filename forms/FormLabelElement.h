@@ -41,6 +41,15 @@ public:
     std::shared_ptr<UITableViewCell> getCellForTableView(UITableView& tableView, FormDialogControllerProtocol& controller) override;
     // The root's selection, then the row is deselected unless it keeps its selection.
     void selected(FormDialogControllerProtocol& controller, const NSIndexPath& indexPath) override;
+    // At least the element's own height (44 by default), and as tall as the title and the
+    // value need, wrapped in the room the cell gives them at the table's present width.
+    double getRowHeightForTableView(UITableView* tableView) override;
+
+protected:
+    // Fills the cell as the row shows it: texts, image, accessory and selection style. A kind
+    // that shows the label cell with more of its own adds it here, so its row is measured
+    // with it.
+    virtual void showInCell(UITableViewCell& cell);
 
 private:
     Value value_;

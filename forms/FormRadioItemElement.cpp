@@ -28,15 +28,14 @@ std::int64_t FormRadioItemElement::ownerSelected() const {
     return -1;
 }
 
-UITableViewCellPtr FormRadioItemElement::getCellForTableView(UITableView& tableView, FormDialogControllerProtocol& controller) {
-    UITableViewCellPtr cell = FormLabelElement::getCellForTableView(tableView, controller);
-    cell->setSelectionStyle(UITableViewCellSelectionStyle::Blue);
-    cell->setAccessoryType(ownerSelected() == std::int64_t(index_) ? UITableViewCellAccessoryType::Checkmark
-                                                                   : UITableViewCellAccessoryType::None);
-    cell->textLabel()->setTextAlignment(NSTextAlignment::Left);
+void FormRadioItemElement::showInCell(UITableViewCell& cell) {
+    FormLabelElement::showInCell(cell);
+    cell.setSelectionStyle(UITableViewCellSelectionStyle::Blue);
+    cell.setAccessoryType(ownerSelected() == std::int64_t(index_) ? UITableViewCellAccessoryType::Checkmark
+                                                                  : UITableViewCellAccessoryType::None);
+    cell.textLabel()->setTextAlignment(NSTextAlignment::Left);
     if (FormAppearancePtr look = appearance())
-        if (const auto& color = isEnabled() ? look->valueColorEnabled() : look->valueColorDisabled()) cell->textLabel()->setTextColor(*color);
-    return cell;
+        if (const auto& color = isEnabled() ? look->valueColorEnabled() : look->valueColorDisabled()) cell.textLabel()->setTextColor(*color);
 }
 
 void FormRadioItemElement::selected(FormDialogControllerProtocol& controller, const NSIndexPath& indexPath) {

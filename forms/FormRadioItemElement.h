@@ -24,9 +24,12 @@ public:
     std::size_t index() const { return index_; }
     std::shared_ptr<FormRadioElement> radioElement() const { return radioElement_.lock(); }
 
-    std::shared_ptr<UITableViewCell> getCellForTableView(UITableView& tableView, FormDialogControllerProtocol& controller) override;
     // Chooses the item; a list of a radio element closes 0.3 s later.
     void selected(FormDialogControllerProtocol& controller, const NSIndexPath& indexPath) override;
+
+protected:
+    // The label cell, titled on the left, with a checkmark on the chosen item.
+    void showInCell(UITableViewCell& cell) override;
 
 private:
     // The owner's choice (-1: none, or no owner).

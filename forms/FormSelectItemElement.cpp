@@ -48,14 +48,13 @@ void FormSelectItemElement::updateCell(UITableViewCell& cell) {
     }
 }
 
-UITableViewCellPtr FormSelectItemElement::getCellForTableView(UITableView& tableView, FormDialogControllerProtocol& controller) {
-    UITableViewCellPtr cell = FormLabelElement::getCellForTableView(tableView, controller);
-    cell->setSelectionStyle(isEnabled() ? UITableViewCellSelectionStyle::Blue : UITableViewCellSelectionStyle::None);
+void FormSelectItemElement::showInCell(UITableViewCell& cell) {
+    FormLabelElement::showInCell(cell);
+    cell.setSelectionStyle(isEnabled() ? UITableViewCellSelectionStyle::Blue : UITableViewCellSelectionStyle::None);
     auto section = selectSection_.lock();
     const auto& chosen = section ? section->selectedIndexes() : std::vector<std::uint64_t>();
-    if (std::find(chosen.begin(), chosen.end(), index_) != chosen.end()) updateCell(*cell);
-    else cell->setAccessoryType(UITableViewCellAccessoryType::None);
-    return cell;
+    if (std::find(chosen.begin(), chosen.end(), index_) != chosen.end()) updateCell(cell);
+    else cell.setAccessoryType(UITableViewCellAccessoryType::None);
 }
 
 void FormSelectItemElement::selected(FormDialogControllerProtocol& controller, const NSIndexPath& indexPath) {

@@ -27,11 +27,14 @@ public:
     // Loads the named picture as the check image (the name itself is not kept).
     void setCheckmarkImageNamed(const std::string& name);
 
-    std::shared_ptr<UITableViewCell> getCellForTableView(UITableView& tableView, FormDialogControllerProtocol& controller) override;
     // Chooses or unchooses the item as the section allows.
     void selected(FormDialogControllerProtocol& controller, const NSIndexPath& indexPath) override;
     // Shows the row as chosen.
     void updateCell(UITableViewCell& cell);
+
+protected:
+    // The label cell with the check of a chosen item.
+    void showInCell(UITableViewCell& cell) override;
 
 private:
     std::weak_ptr<FormSelectSection> selectSection_;

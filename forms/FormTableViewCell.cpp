@@ -4,6 +4,13 @@
 
 #include "forms/FormSection.h"
 
+namespace {
+
+// The title and the value stand this far in from the row's top and bottom.
+constexpr double kLabelInset = 8;
+
+}  // namespace
+
 UIFont FormTableViewCell::titleLabelFont() const {
     const UIFont& font = textLabel()->font();
     return font.pointSize() > 0 ? font : font.fontWithSize(17);
@@ -61,13 +68,25 @@ void FormTableViewCell::layoutSubviews() {
             const double limit = titled ? available - 80 : available;
             valueWidth = std::min(std::max(0.0, limit), detail->font().sizeOfString(detail->text(), std::max(1.0, limit)).width);
         }
-        title->setFrame(CGRectMake(titleFrame.origin.x, 8, W - valueWidth - 32, H - 16));
+        title->setFrame(CGRectMake(titleFrame.origin.x, kLabelInset, W - valueWidth - 32, H - 2 * kLabelInset));
     } else {
         const double titleWidth = hasDetail ? getMaxValueSize().width : available - 24;
-        title->setFrame(CGRectMake(titleFrame.origin.x, 8, titleWidth, H - 16));
+        title->setFrame(CGRectMake(titleFrame.origin.x, kLabelInset, titleWidth, H - 2 * kLabelInset));
         valueWidth = titleWidth > 0 ? (W - 16) - titleWidth - 16 : W - 16;
     }
-    if (detail) detail->setFrame(CGRectMake(W - valueWidth - 8, 8, valueWidth, H - 16));
+    if (detail) detail->setFrame(CGRectMake(W - valueWidth - 8, kLabelInset, valueWidth, H - 2 * kLabelInset));
+}
+
+double FormTableViewCell::heightToHoldLabels() {
+    setNeedsLayout();
+    layoutIfNeeded();
+    double tallest = 0;
+    for (const UILabel* label : {textLabel(), detailTextLabel()}) {
+        // A label left no width shows nothing.
+        if (!label || label->text().empty() || label->bounds().size.width <= 0) continue;
+        tallest = std::max(tallest, label->sizeThatFits({label->bounds().size.width, 0}).height);
+    }
+    return tallest + 2 * kLabelInset;
 }
 
 CGSize FormTableViewCell::getMaxValueSize() const {

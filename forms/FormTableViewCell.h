@@ -29,6 +29,9 @@ public:
     const FormElementPtr& element() const { return element_; }
 
     void layoutSubviews() override;
+    // How tall the row must be for the title and the value to hold their text, wrapped at the
+    // widths the cell's layout gives them at its present width.
+    double heightToHoldLabels();
     // The common title width of the cell's section (the height is 0).
     CGSize getMaxValueSize() const;
 

@@ -22,6 +22,9 @@ UITableViewCellPtr FormTextElement::getCellForTableView(UITableView& tableView, 
     UITableViewCellPtr cell = tableView.dequeueReusableCellWithIdentifier(identifier);
     if (!cell) cell = std::make_shared<UITableViewCell>(UITableViewCellStyle::Subtitle, identifier);
     cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
+    // The row holds at most 20000 points of text: the rest is cut at its end, never drawn over
+    // the rows below.
+    cell->setClipsToBounds(true);
     UILabel* detail = cell->detailTextLabel();
     detail->setLineBreakMode(NSLineBreakMode::ByWordWrapping);
     detail->setNumberOfLines(0);
@@ -38,7 +41,9 @@ double FormTextElement::getRowHeightForTableView(UITableView* tableView) {
     FormSectionPtr section = parentSection();
     FormRootElementPtr root = section ? section->rootElement() : nullptr;
     const double tableWidth = tableView ? tableView->bounds().size.width : 0;
-    const double width = std::max(1.0, tableWidth - (root && root->grouped() ? 40 : 20));
+    // Never wider than the cell's label draws it, or the row would come out lines short.
+    const double width = std::max(1.0, std::min(tableWidth - (root && root->grouped() ? 40 : 20),
+                                                 UITableViewCell::labelWidthInRow(tableWidth)));
     FormAppearancePtr look = appearance();
     const UIFont font = look && look->valueFont() ? *look->valueFont() : UIFont::systemFontOfSize(17);
     const double textHeight = std::min(20000.0, font.sizeOfString(*text_, width).height);

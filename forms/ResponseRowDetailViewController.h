@@ -2,7 +2,8 @@
 
 // The read-only detail of one bridge row: one row per shown column, the header as title and
 // the value beside it, or under it as a text block when the two do not fit the grid's width
-// together. Built by its class method alone; it has no Save button.
+// together or the value has lines of its own. Built by its class method alone; it has no
+// Save button.
 
 #include <memory>
 #include <optional>

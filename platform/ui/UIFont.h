@@ -38,9 +38,11 @@ public:
 
     const FontDescription& description() const { return description_; }
 
-    // One line, unlimited width.
+    // Its first line, unlimited width, as a one-line label draws it (a later line is not
+    // measured).
     CGSize sizeOfString(const std::string& text) const;
-    // Wrapped at width.
+    // Wrapped at width (0: only at its line breaks), a word wider than that between characters;
+    // only the first numberOfLines lines count (0: all).
     CGSize sizeOfString(const std::string& text, double width, int numberOfLines = 0) const;
 
     friend bool operator==(const UIFont& a, const UIFont& b) {

@@ -330,7 +330,7 @@ double UITableView::visualRowTop(const NSIndexPath& p) {
     return g.top + g.rowTops[std::size_t(r)];
 }
 
-void UITableView::configureCell(UITableViewCell& cell, const NSIndexPath& p) {
+void UITableView::applyEditingOfRowToCell(UITableViewCell& cell, const NSIndexPath& p) {
     auto source = dataSource_.lock();
     auto delegate = delegate_.lock();
     bool editable = source && source->canEditRowAtIndexPath(*this, p);
@@ -340,6 +340,11 @@ void UITableView::configureCell(UITableViewCell& cell, const NSIndexPath& p) {
     cell.setEditingStyle(editing_ ? style : UITableViewCellEditingStyle::None);
     cell.setShowsReorderControl(editing_ && source && source->canMoveRowAtIndexPath(*this, p));
     cell.setEditing(editing_);
+}
+
+void UITableView::configureCell(UITableViewCell& cell, const NSIndexPath& p) {
+    auto delegate = delegate_.lock();
+    applyEditingOfRowToCell(cell, p);
     cell.setSeparator(separatorStyle_, separatorColor_, 15);
     cell.setSelected(selection_.isSelected(p));
     cell.setHighlighted(selection_.highlighted() == p);

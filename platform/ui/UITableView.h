@@ -188,6 +188,9 @@ public:
 
     bool isEditing() const { return editing_; }
     virtual void setEditing(bool editing, bool animated = false);
+    // Gives the cell the editing controls the row at that path shows, as the row's own cell
+    // gets them: a row can be measured before its cell exists.
+    void applyEditingOfRowToCell(UITableViewCell& cell, const NSIndexPath& indexPath);
 
     void layoutSubviews() override;
     void setFrame(CGRect frame) override;

@@ -106,7 +106,16 @@ private:
     }
 };
 
+// One line of its font, or, for a label of many lines, its text wrapped at the width.
+double subtitleLabelHeight(const UILabel& label, double width) {
+    const double line = label.font().lineHeight();
+    if (label.numberOfLines() == 1) return line;
+    return std::max(line, label.sizeThatFits({width, 0}).height);
+}
+
 }  // namespace
+
+double UITableViewCell::labelWidthInRow(double width) { return std::max(0.0, width - 2 * kAccessoryMargin); }
 
 UITableViewCell::UITableViewCell(UITableViewCellStyle style, std::string reuseIdentifier)
     : UIView(CGRectMake(0, 0, 320, 44)), style_(style), reuseIdentifier_(std::move(reuseIdentifier)) {
@@ -413,12 +422,14 @@ void UITableViewCell::layoutSubviews() {
         break;
     }
     case UITableViewCellStyle::Subtitle: {
-        double th = textLabel_->font().lineHeight(), dh = detailTextLabel_->font().lineHeight();
-        bool hasDetail = !detailTextLabel_->text().empty();
-        double total = th + (hasDetail ? dh : 0);
-        double y = (h - total) / 2;
+        // A label of many lines is as tall as its text wraps at its width, so nothing it draws
+        // reaches past it, and one without text takes no room; the two stand centred together,
+        // from the top when they fill the row.
+        double th = textLabel_->text().empty() ? 0 : subtitleLabelHeight(*textLabel_, textWidth);
+        double dh = detailTextLabel_->text().empty() ? 0 : subtitleLabelHeight(*detailTextLabel_, textWidth);
+        double y = std::max(0.0, (h - th - dh) / 2);
         textLabel_->setFrame(CGRectMake(x, y, textWidth, th));
-        detailTextLabel_->setFrame(CGRectMake(x, y + th, textWidth, hasDetail ? dh : 0));
+        detailTextLabel_->setFrame(CGRectMake(x, y + th, textWidth, dh));
         break;
     }
     }

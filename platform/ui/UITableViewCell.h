@@ -31,6 +31,8 @@ public:
     std::string className() const override { return "UITableViewCell"; }
 
     UITableViewCellStyle style() const { return style_; }
+    // How wide the labels are in a row of that width with neither image nor accessory.
+    static double labelWidthInRow(double width);
     const std::string& reuseIdentifier() const { return reuseIdentifier_; }
     // Clears the selection, the highlight and a delete confirmation left by the last row.
     virtual void prepareForReuse();

@@ -19,9 +19,11 @@
 #include "forms/FormSegmentedElement.h"
 #include "forms/FormSelectItemElement.h"
 #include "forms/FormSelectSection.h"
+#include "forms/FormSortingSection.h"
 #include "forms/FormTextElement.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/NSException.h"
+#include "platform/ui/UIDevice.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UISegmentedControl.h"
 #include "platform/ui/UISwitch.h"
@@ -112,6 +114,96 @@ TEST_F(FormScreenTest, TextBlocksAreAsTallAsTheirText) {
     EXPECT_GT(plainHeight, 60);
     EXPECT_EQ(titled->getRowHeightForTableView(&table()), plainHeight + 30);
     EXPECT_EQ(table().rectForRowAtIndexPath(NSIndexPath::indexPathForRow(1, 0)).size.height, plainHeight);
+
+    // A long text in a plain table is measured no wider than its label draws it: its row holds it.
+    std::string prose;
+    for (int i = 0; i < 150; ++i) prose += "lorem ipsum dolor sit amet ";
+    for (bool grouped : {true, false}) {
+        SCOPED_TRACE(grouped ? "grouped" : "plain");
+        auto longText = std::make_shared<FormTextElement>(prose);
+        auto root = rootOf({sectionOf({longText})});
+        root->setGrouped(grouped);
+        show(root, "iphone");
+        UILabel* label = cellOf(*longText)->detailTextLabel();
+        const CGRect frame = label->convertRectToView(label->bounds(), &table());
+        const CGRect row = table().rectForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0));
+        EXPECT_GE(frame.size.height, label->font().sizeOfString(prose, frame.size.width).height);
+        EXPECT_LE(CGRectGetMaxY(frame), CGRectGetMaxY(row));
+    }
+
+    // Text beyond the row's 20000 points is cut at its end: the empty row below stays blank.
+    std::string tall;
+    for (int i = 0; i < 1200; ++i) tall += "xxxxxxxxxx\n";
+    auto huge = std::make_shared<FormTextElement>(tall);
+    auto after = std::make_shared<FormTextElement>("");
+    show(rootOf({sectionOf({huge, after})}), "iphone");
+    EXPECT_LT(huge->getRowHeightForTableView(&table()), 20100);
+    const NSIndexPath below = NSIndexPath::indexPathForRow(1, 0);
+    table().scrollToRowAtIndexPath(below, UITableViewScrollPosition::Bottom, false);
+    driver->settle();
+    const CGRect blank = table().convertRectToView(table().rectForRowAtIndexPath(below), nullptr);
+    const Bitmap shot = driver->render();
+    int inked = 0;
+    for (int x = 10; x < 120; ++x)
+        for (int y = int(blank.origin.y) + 2; y < int(CGRectGetMaxY(blank)) - 2; ++y) inked += shot.pixel(x, y).r < 128;
+    EXPECT_EQ(inked, 0) << NSStringFromCGRect(blank);
+}
+
+TEST_F(FormScreenTest, LabelRowsAreAsTallAsTheirTitleAndValueWrapInTheRoomTheCellGives) {
+    const std::string prose = "a value of many words that wraps over a few lines beside its title on a phone held upright";
+    auto oneLine = std::make_shared<FormLabelElement>("Name", Value("Ann"));
+    auto tall = std::make_shared<FormLabelElement>("Tall", Value("short"));
+    tall->setHeight(80);
+    auto beside = std::make_shared<FormLabelElement>("Note", Value(prose));
+    auto kept = std::make_shared<FormLabelElement>("Kept", Value(prose));
+    kept->setLabelingPolicy(1);
+    auto opening = std::make_shared<FormLabelElement>("Opens", Value(prose));
+    opening->setControllerAction("onOpen:");
+    // Titles that wrap upright only beside the switch, or the reorder control of a table that
+    // edits.
+    auto flag = std::make_shared<FormBooleanElement>("A switch whose title is long enough to wrap beside the switch", true);
+    auto sorting = std::make_shared<FormSortingSection>();
+    auto ordered = std::make_shared<FormLabelElement>("Rows are put in order by dragging", Value());
+    sorting->addElement(ordered);
+    struct Case {
+        FormRootElementPtr root;
+        std::vector<FormElementPtr> wrapping;
+        // One-line rows keep their height, the element's own when it sets one.
+        std::vector<std::pair<FormElementPtr, double>> kept;
+    };
+    // The switch in a section of its own: its long title would set the others' title column.
+    for (const Case& c : {Case{rootOf({sectionOf({oneLine, tall, beside, kept, opening}), sectionOf({flag})}),
+                               {beside, kept, opening, flag},
+                               {{oneLine, 44}, {tall, 80}}},
+                          Case{rootOf({sorting}), {ordered}, {}}}) {
+        show(c.root, "iphone");
+        auto heightOf = [&](const FormElement& element) { return table().rectForRowAtIndexPath(*element.getIndexPath()).size.height; };
+        // Upright, then turned: the rows are measured again at the table's new width.
+        for (bool turned : {false, true}) {
+            SCOPED_TRACE(turned ? "landscape" : "portrait");
+            UIDevice::currentDevice().setOrientation(turned ? UIInterfaceOrientation::LandscapeLeft : UIInterfaceOrientation::Portrait);
+            driver->settle();
+            if (!turned) EXPECT_GT(heightOf(*c.wrapping.front()), 44);
+            for (const auto& [element, height] : c.kept) EXPECT_EQ(heightOf(*element), height);
+            for (const FormElementPtr& element : c.wrapping) {
+                const NSIndexPath path = *element->getIndexPath();
+                table().scrollToRowAtIndexPath(path, UITableViewScrollPosition::Top, false);
+                driver->settle();
+                const CGRect row = table().rectForRowAtIndexPath(path);
+                UITableViewCellPtr cell = cellOf(*element);
+                ASSERT_TRUE(cell) << path.description();
+                for (UILabel* label : {cell->textLabel(), cell->detailTextLabel()}) {
+                    if (!label || label->text().empty()) continue;
+                    SCOPED_TRACE(label->text().substr(0, 24));
+                    const CGRect frame = label->convertRectToView(label->bounds(), &table());
+                    EXPECT_GE(frame.size.height, label->sizeThatFits({frame.size.width, 0}).height);
+                    EXPECT_GE(frame.origin.y, row.origin.y);
+                    EXPECT_LE(CGRectGetMaxY(frame), CGRectGetMaxY(row));
+                }
+            }
+        }
+        UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::Portrait);
+    }
 }
 
 TEST_F(FormScreenTest, ABadgeThatWouldCrowdTheTitleShortensIt) {

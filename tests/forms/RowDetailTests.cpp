@@ -1,7 +1,9 @@
 // The read-only detail of one bridge row: which columns show, trimmed values, a missing cell,
-// and long values under their header on a narrow screen.
+// long and many-lined values under their header, in rows as tall as their text.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "forms/FormLabelElement.h"
 #include "forms/FormTextElement.h"
@@ -93,6 +95,131 @@ TEST_F(RowDetail, ALongValueGoesUnderItsHeaderWhereTheScreenIsNarrow) {
             driver->snap("forms3-row-detail-iphone.png");
             EXPECT_NE(driver->viewWithText("open_orders"), nullptr);
         }
+    }
+}
+
+// Each row of the shown form, scrolled into sight, holds what its labels draw: every label is
+// as tall as its text drawn at its width and lies within its row, rows follow one another, and
+// the table scrolls until its last row is wholly in sight.
+void expectRowsHoldTheirText(UIDriver& driver, FormDialogController& form) {
+    UITableView& table = *form.formDialogTableView();
+    double previousBottom = 0;
+    std::optional<NSIndexPath> last;
+    for (std::int64_t section = 0; section < table.numberOfSections(); ++section)
+        for (std::int64_t row = 0; row < table.numberOfRowsInSection(section); ++row) {
+            const NSIndexPath path = NSIndexPath::indexPathForRow(row, section);
+            last = path;
+            table.scrollToRowAtIndexPath(path, UITableViewScrollPosition::Top, false);
+            driver.settle();
+            const CGRect rowRect = table.rectForRowAtIndexPath(path);
+            EXPECT_GE(rowRect.origin.y, previousBottom) << path.description();
+            previousBottom = CGRectGetMaxY(rowRect);
+            UITableViewCellPtr cell = table.cellForRowAtIndexPath(path);
+            ASSERT_TRUE(cell) << path.description();
+            for (UILabel* label : {cell->textLabel(), cell->detailTextLabel()}) {
+                if (!label || label->text().empty()) continue;
+                const CGRect frame = label->convertRectToView(label->bounds(), &table);
+                const double drawn = label->font().sizeOfString(label->text(), frame.size.width, label->numberOfLines()).height;
+                SCOPED_TRACE(path.description() + " \"" + label->text().substr(0, 24) + "\"");
+                EXPECT_GE(frame.size.height, drawn);
+                EXPECT_GE(frame.origin.y, rowRect.origin.y);
+                EXPECT_LE(CGRectGetMaxY(frame), CGRectGetMaxY(rowRect));
+            }
+        }
+    ASSERT_TRUE(last);
+    table.scrollToRowAtIndexPath(*last, UITableViewScrollPosition::Bottom, false);
+    driver.settle();
+    const CGRect end = table.rectForRowAtIndexPath(*last);
+    EXPECT_GE(table.contentSize().height, CGRectGetMaxY(end));
+    const CGRect seen = table.convertRectToView(end, nullptr);
+    EXPECT_LE(CGRectGetMaxY(seen), CGRectGetMaxY(table.convertRectToView(table.bounds(), nullptr)) - table.contentInset().bottom + 0.5)
+        << "the last row is in sight once scrolled to";
+}
+
+TEST_F(RowDetail, LongAndManyLinedValuesGetRowsAsTallAsTheirTextOnEveryScreen) {
+    // An address without a space, a value of many short lines, a long text and short values.
+    const std::string address = "https://files.example.com/" + [] {
+        std::string part;
+        for (int i = 0; i < 19; ++i) part += "a1b2c3d4e5";
+        return part;
+    }() + "/end";
+    std::string manyLines;
+    for (int line = 1; line <= 40; ++line) manyLines += (line > 1 ? "\n" : "") + std::string("w") + std::to_string(line) + " w w w";
+    const auto columns = columnsOf({{"Id", "Id", "N"},
+                                    {"Note", "Note", "N"},
+                                    {"Awkward", "Awkward", "N"},
+                                    {"Amount", "Amount", "N"},
+                                    {"Long", "Long", "N"},
+                                    {"Mixed", "Mixed", "N"}});
+    const auto row = rowOf({{1, Value(std::int64_t(10))},
+                            {2, Value(address)},
+                            {3, Value(manyLines)},
+                            {4, Value(-87.5)},
+                            {5, Value("long text " + std::string(300, '7'))},
+                            {6, Value("two\nlines")}});
+    for (const char* device : {"ipad", "iphone", "iphone-notch"})
+        for (bool openedInLandscape : {false, true}) {
+            SCOPED_TRACE(std::string(device) + (openedInLandscape ? ", opened in landscape" : ", opened in portrait"));
+            showCaller(device);
+            landscape(openedInLandscape);
+            driver->settle();
+            FormRootElementPtr root = ResponseRowDetailViewController::createResponseRowDetailWithTitle("10", columns, row, caller);
+            const std::vector<std::string> lines = linesOf(*root);
+            for (const std::string& value : {address, manyLines, std::string("two\nlines")})
+                EXPECT_EQ(std::ranges::count(lines, "text: " + value), 1) << "a row of its own: " << value.substr(0, 30);
+            auto detail = FormDialogController::controllerForRoot(root);
+            caller->navigationController()->pushViewController(detail, false);
+            driver->settle();
+            expectRowsHoldTheirText(*driver, *detail);
+            landscape(!openedInLandscape);
+            driver->settle();
+            expectRowsHoldTheirText(*driver, *detail);
+            driver->snap(std::string("row-detail-long-values-") + device + (openedInLandscape ? "-turned-to-portrait.png" : "-turned-to-landscape.png"));
+            landscape(false);
+        }
+}
+
+TEST_F(RowDetail, AValueBesideAShortHeaderIsAsTallAsItWrapsInTheTitleColumnsRoomOnceTurnedUpright) {
+    // The titles of the section stand in one column as wide as the widest header, so a value
+    // that fits beside its own short header across the screen in landscape wraps in the room
+    // left beside that column, on three lines or more once the device is turned upright.
+    struct Case {
+        const char* device;
+        const char* wideHeader;
+        int words;
+    };
+    const std::string prose = "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor incididunt ut "
+                              "labore et dolore magna aliqua ut enim ad minim veniam quis nostrud exercitation ullamco";
+    for (const Case& c : {Case{"ipad", "Customer account number and branch office of the record holder", 16}, Case{"iphone", "Customer account number", 10},
+                          Case{"iphone-notch", "Customer account number", 11}}) {
+        SCOPED_TRACE(c.device);
+        std::string value;
+        std::size_t end = 0;
+        for (int word = 0; word < c.words; ++word) end = prose.find(' ', end + 1);
+        value = prose.substr(0, end);
+        const auto columns = columnsOf({{"Ref", "Ref", "N"}, {"Account", c.wideHeader, "N"}, {"Id", "Id", "N"}});
+        const auto row = rowOf({{1, Value(value)}, {2, Value("ACME-0042")}, {3, Value(std::int64_t(7))}});
+        showCaller(c.device);
+        landscape(true);
+        driver->settle();
+        FormRootElementPtr root = ResponseRowDetailViewController::createResponseRowDetailWithTitle("7", columns, row, caller);
+        ASSERT_EQ(linesOf(*root).front(), "label: Ref = " + value) << "beside its header when opened";
+        auto detail = FormDialogController::controllerForRoot(root);
+        caller->navigationController()->pushViewController(detail, false);
+        driver->settle();
+        expectRowsHoldTheirText(*driver, *detail);
+        landscape(false);
+        driver->settle();
+        UITableView& table = *detail->formDialogTableView();
+        table.scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0), UITableViewScrollPosition::Top, false);
+        driver->settle();
+        UITableViewCellPtr cell = table.cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0));
+        ASSERT_TRUE(cell);
+        const UILabel& shown = *cell->detailTextLabel();
+        EXPECT_GE(shown.font().sizeOfString(value, shown.bounds().size.width).height, 3 * shown.font().lineHeight())
+            << "upright the value wraps on three lines or more";
+        expectRowsHoldTheirText(*driver, *detail);
+        driver->snap(std::string("row-detail-wrapped-value-") + c.device + "-turned-upright.png");
     }
 }
 

@@ -9,6 +9,31 @@
 
 namespace {
 
+// A file list of its own over a folder holding a.txt, started, its first list in.
+class FileListFixture : public StoreFixture {
+protected:
+    std::shared_ptr<CloudFileList> startFileList() {
+        makeCloudFolder();
+        writeFile(cloudPath("a.txt"), "a");
+        auto fileList = std::make_shared<CloudFileList>(std::make_shared<CloudStoreLog>());
+        fileList->setDelegate(delegate);
+        fileList->start();
+        EXPECT_EQ(list(1), std::vector<std::string>{"a.txt"});
+        return fileList;
+    }
+    // An update whose read is held once it has read its list, until release is signalled; back
+    // once it has read.
+    void updateHeldAfterItsRead(CloudFileList& fileList) {
+        auto reads = std::make_shared<std::atomic<int>>(0);
+        fileList.setListReadForTesting([reads, release = release]() mutable {
+            if (reads->fetch_add(1) == 0) release.wait();
+        });
+        fileList.update(nullptr);
+        ASSERT_TRUE(runUntil([&] { return reads->load() == 1; }));
+    }
+    DispatchSemaphore release;
+};
+
 TEST_F(StoreFixture, SignedOutEveryOperationCompletesOnceSayingICloudIsNotAvailable) {
     makeCloudFolder();
     writeFile(cloudPath("a.txt"), "a");
@@ -116,22 +141,10 @@ TEST_F(StoreFixture, TwoChangesGiveTwoCallsEachWithTheWholeList) {
 // An update's read of the list can reach the main queue after a newer one: the query's gathering
 // does not wait for a reader, and the reads run on a concurrent queue. The older list must not
 // have the last word, or the browser stays without the files for good.
-TEST_F(StoreFixture, AListReadBeforeANewerOneThatArrivesAfterItDoesNotReplaceIt) {
-    makeCloudFolder();
-    writeFile(cloudPath("a.txt"), "a");
-    auto fileList = std::make_shared<CloudFileList>(std::make_shared<CloudStoreLog>());
-    fileList->setDelegate(delegate);
-    fileList->start();
-    ASSERT_EQ(list(1), std::vector<std::string>{"a.txt"});
-
+TEST_F(FileListFixture, AListReadBeforeANewerOneThatArrivesAfterItDoesNotReplaceIt) {
+    auto fileList = startFileList();
     // The next read is held once it has read its list, until the newer list is in.
-    auto reads = std::make_shared<std::atomic<int>>(0);
-    DispatchSemaphore release;
-    fileList->setListReadForTesting([reads, release]() mutable {
-        if (reads->fetch_add(1) == 0) release.wait();
-    });
-    fileList->update(nullptr);
-    ASSERT_TRUE(runUntil([&] { return reads->load() == 1; }));
+    ASSERT_NO_FATAL_FAILURE(updateHeldAfterItsRead(*fileList));
 
     // A new file, and the query gathers again: its list is read and sent while the first waits.
     writeFile(cloudPath("b.txt"), "b");
@@ -200,25 +213,14 @@ TEST_F(StoreFixture, TheListIsReadFromTheQuerySetInPlaceOfTheFirst) {
 }
 
 // A read of the replaced query that reaches the main queue after the new query's first list.
-TEST_F(StoreFixture, AListReadFromAReplacedQueryDoesNotReplaceTheNewQuerysList) {
-    makeCloudFolder();
-    writeFile(cloudPath("a.txt"), "a");
-    auto fileList = std::make_shared<CloudFileList>(std::make_shared<CloudStoreLog>());
-    fileList->setDelegate(delegate);
-    fileList->start();
-    ASSERT_EQ(list(1), std::vector<std::string>{"a.txt"});
+TEST_F(FileListFixture, AListReadFromAReplacedQueryDoesNotReplaceTheNewQuerysList) {
+    auto fileList = startFileList();
     // One more scan, so the replaced query has counted more than its replacement will.
     writeFile(scratch() + "/incoming", "b");
     std::filesystem::rename(scratch() + "/incoming", cloudPath("b.txt"));
     ASSERT_EQ(list(2), (std::vector<std::string>{"a.txt", "b.txt"}));
 
-    auto reads = std::make_shared<std::atomic<int>>(0);
-    DispatchSemaphore release;
-    fileList->setListReadForTesting([reads, release]() mutable {
-        if (reads->fetch_add(1) == 0) release.wait();
-    });
-    fileList->update(nullptr);
-    ASSERT_TRUE(runUntil([&] { return reads->load() == 1; }));
+    ASSERT_NO_FATAL_FAILURE(updateHeldAfterItsRead(*fileList));
 
     delegate->extension = "pdf";
     fileList->setQuery(std::make_shared<NSMetadataQuery>());

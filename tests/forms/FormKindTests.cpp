@@ -183,7 +183,9 @@ TEST_F(FormScreenTest, LabelRowsAreAsTallAsTheirTitleAndValueWrapInTheRoomTheCel
             SCOPED_TRACE(turned ? "landscape" : "portrait");
             UIDevice::currentDevice().setOrientation(turned ? UIInterfaceOrientation::LandscapeLeft : UIInterfaceOrientation::Portrait);
             driver->settle();
-            if (!turned) EXPECT_GT(heightOf(*c.wrapping.front()), 44);
+            if (!turned) {
+                EXPECT_GT(heightOf(*c.wrapping.front()), 44);
+            }
             for (const auto& [element, height] : c.kept) EXPECT_EQ(heightOf(*element), height);
             for (const FormElementPtr& element : c.wrapping) {
                 const NSIndexPath path = *element->getIndexPath();

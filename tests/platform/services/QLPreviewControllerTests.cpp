@@ -122,8 +122,9 @@ struct PreviewFixture : ::testing::Test {
         preview->setDataSource(source);
         driver.setRoot(preview);
         driver.settle();
-        if (auto* web = dynamic_cast<WKWebView*>(preview->previewView()))
+        if (auto* web = dynamic_cast<WKWebView*>(preview->previewView())) {
             EXPECT_TRUE(runUntil([web] { return !web->isLoading(); })) << "the page never finished loading";
+        }
         driver.settle();
     }
 

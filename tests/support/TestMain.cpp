@@ -19,6 +19,14 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libfreexl.so\n";
 }
 
+// What the address checker does by default in every test program: it reads no thread-local
+// storage through its hook on the C library's lookup of it. For a block of a module loaded
+// after start that the C library took from the heap at 16 bytes into a page, the hook reads
+// the block's bounds from the 16 bytes before it, as an older C library laid them out; here
+// those are the heap's own bookkeeping, and the leak checker then reads an address near zero
+// and ends the program. Those blocks are still found, through the thread's table of them.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 int main(int argc, char** argv) {
     // A peer closing a socket must surface as an error, not end the test program.
     std::signal(SIGPIPE, SIG_IGN);

@@ -185,7 +185,8 @@ void ChartXYAxis::drawInContext(CGContext& context, const ChartXYPlotSpace& spac
     if (minorTickLineStyle_) drawTicks(ticks.minor, *minorTickLineStyle_, minorTickLength_);
     if (majorTickLineStyle_) drawTicks(ticks.major, *majorTickLineStyle_, majorTickLength_);
 
-    std::vector<PlacedText> labels = tickLabelPlacements(space, plotArea);
+    // Numbered on the ticks just drawn: working out which to draw measures every number.
+    std::vector<PlacedText> labels = tickLabelPlacements(space, plotArea, ticks);
     for (const PlacedText& label : labels) label.layer->drawAtPoint(context, label.center, {0.5, 0.5}, label.rotation);
     if (auto title = titleBeyond(labels, space, plotArea))
         title->layer->drawAtPoint(context, title->center, {0.5, 0.5}, title->rotation);
@@ -232,6 +233,12 @@ bool ChartXYAxis::numbersMeet(const std::vector<double>& values, const ChartXYPl
 }
 
 std::vector<ChartXYAxis::PlacedText> ChartXYAxis::tickLabelPlacements(const ChartXYPlotSpace& space, CGRect plotArea) const {
+    const bool numbered = labelingPolicy_ != ChartAxisLabelingPolicy::LocationsProvided && labelFormatter_;
+    return tickLabelPlacements(space, plotArea, numbered ? drawnTicks(space, plotArea) : Ticks{});
+}
+
+std::vector<ChartXYAxis::PlacedText> ChartXYAxis::tickLabelPlacements(const ChartXYPlotSpace& space, CGRect plotArea,
+                                                                      const Ticks& drawn) const {
     std::vector<PlacedText> placed;
     if (labelingPolicy_ == ChartAxisLabelingPolicy::LocationsProvided) {
         const ChartPlotRange range = drawnRange(space);
@@ -240,7 +247,7 @@ std::vector<ChartXYAxis::PlacedText> ChartXYAxis::tickLabelPlacements(const Char
                 placed.push_back(placedLabel(label.contentLayer(), label.tickLocation(), label.offset() + labelOffset_, label.rotation(),
                                              space, plotArea));
     } else if (labelFormatter_) {
-        for (double v : drawnTicks(space, plotArea).major) placed.push_back(placedNumber(v, space, plotArea));
+        for (double v : drawn.major) placed.push_back(placedNumber(v, space, plotArea));
     }
     return placed;
 }

@@ -146,6 +146,8 @@ private:
                            CGRect plotArea) const;
     PlacedText placedNumber(double value, const ChartXYPlotSpace& space, CGRect plotArea) const;
     bool numbersMeet(const std::vector<double>& values, const ChartXYPlotSpace& space, CGRect plotArea) const;
+    // The tick labels, numbers going on the drawn ticks given (drawnTicks's).
+    std::vector<PlacedText> tickLabelPlacements(const ChartXYPlotSpace& space, CGRect plotArea, const Ticks& drawn) const;
     std::optional<PlacedText> titleBeyond(const std::vector<PlacedText>& labels, const ChartXYPlotSpace& space,
                                           CGRect plotArea) const;
 

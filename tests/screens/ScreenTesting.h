@@ -231,6 +231,16 @@ public:
     std::vector<std::pair<std::string, ParentPtr>> asked;
 };
 
+// Points of the band a notched phone leaves around a bar at a screen's top, given where the
+// bar stands in the window: above it upright (the bar 44 points down), beside it at both
+// sides when held sideways (the screen 44 points in).
+inline std::vector<CGPoint> notchBandAround(CGRect bar, double windowWidth, bool sideways) {
+    if (sideways)
+        return {{2, CGRectGetMidY(bar)}, {42, CGRectGetMinY(bar) + 2}, {windowWidth - 2, CGRectGetMidY(bar)},
+                {windowWidth - 42, CGRectGetMaxY(bar) - 2}};
+    return {{2, 2}, {windowWidth / 2, 20}, {windowWidth - 2, 42}};
+}
+
 // The tables screen of a MySQL database: one page of the fake bridge's table list.
 inline BridgeScreenDataPtr tablesScreen() {
     auto screen = std::make_shared<BridgeScreenData>();

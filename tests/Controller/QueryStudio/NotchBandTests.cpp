@@ -64,15 +64,8 @@ TEST_F(QueryStudioNotchTest, TheTabStripsColourReachesUnderTheNotch) {
         const double width = driver.window().bounds().size.width;
         // The strip's own colour, right of its first tab's caption.
         const RGBA8 stripColour = driver.pixelAt(CGRectGetMaxX(strip) - 30, CGRectGetMinY(strip) + 2);
-        std::vector<CGPoint> band;
-        if (sideways) {
-            ASSERT_EQ(CGRectGetMinX(strip), 44);
-            band = {{2, CGRectGetMidY(strip)}, {42, CGRectGetMinY(strip) + 2}, {width - 2, CGRectGetMidY(strip)}, {width - 42, CGRectGetMaxY(strip) - 2}};
-        } else {
-            ASSERT_EQ(CGRectGetMinY(strip), 44);
-            band = {{2, 2}, {width / 2, 20}, {width - 2, 42}};
-        }
-        for (const CGPoint& p : band) EXPECT_EQ(driver.pixelAt(p.x, p.y), stripColour) << p.x << ", " << p.y;
+        ASSERT_EQ(sideways ? CGRectGetMinX(strip) : CGRectGetMinY(strip), 44);
+        for (const CGPoint& p : notchBandAround(strip, width, sideways)) EXPECT_EQ(driver.pixelAt(p.x, p.y), stripColour) << p.x << ", " << p.y;
         driver.snap(std::string("query-studio-notch-") + c.name + ".png");
     }
 }

@@ -172,15 +172,8 @@ TEST_F(WorkspaceTest, OnANotchedPhoneTheMenuBarsColourReachesUnderTheNotch) {
         const double width = driver.window().bounds().size.width;
         // The bar's own colour, left of its first entry.
         const RGBA8 barColour = driver.pixelAt(CGRectGetMinX(bar) + 2, CGRectGetMinY(bar) + 2);
-        std::vector<CGPoint> band;
-        if (c.sideways) {
-            ASSERT_EQ(CGRectGetMinX(bar), 44);
-            band = {{2, CGRectGetMidY(bar)}, {42, CGRectGetMinY(bar) + 2}, {width - 2, CGRectGetMidY(bar)}, {width - 42, CGRectGetMaxY(bar) - 2}};
-        } else {
-            ASSERT_EQ(CGRectGetMinY(bar), 44);
-            band = {{2, 2}, {width / 2, 20}, {width - 2, 42}};
-        }
-        for (const CGPoint& p : band) EXPECT_EQ(driver.pixelAt(p.x, p.y), barColour) << p.x << ", " << p.y;
+        ASSERT_EQ(c.sideways ? CGRectGetMinX(bar) : CGRectGetMinY(bar), 44);
+        for (const CGPoint& p : notchBandAround(bar, width, c.sideways)) EXPECT_EQ(driver.pixelAt(p.x, p.y), barColour) << p.x << ", " << p.y;
         EXPECT_NE(driver.pixelAt(c.sideways ? 2 : width / 2, CGRectGetMaxY(bar) + 40), barColour);
         driver.snap(std::string("visualstudio-notch-") + c.name + ".png");
     }

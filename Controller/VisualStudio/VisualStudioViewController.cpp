@@ -339,18 +339,25 @@ SourceContentViewControllerPtr VisualStudioViewController::addSourcePage(const s
 }
 
 void VisualStudioViewController::openFile(const Value& row) {
-    hideExplorer();
     auto level = currentExplorer();
     const std::vector<ResponseColumnPtr> columns =
         level && level->dataController()->table() ? level->dataController()->table()->Columns : std::vector<ResponseColumnPtr>{};
     const std::string id = columnText(row, "Id", columns);
-    if (selectSource(id)) return;
+    if (selectSource(id)) {
+        hideExplorer();
+        return;
+    }
     const std::string name = columnText(row, "Name", columns), path = columnText(row, "Path", columns);
     std::weak_ptr<VisualStudioViewController> weak = workspaceSelf();
+    // The explorer stays until the file's text is here: a download that fails leaves the
+    // workspace as it was, with the file still there to choose again.
     call("DownloadFileContent", {Value(id)}, [weak, id, name, path](const BridgeResponsePtr& response) {
         auto self = weak.lock();
         std::optional<Array> rows = expectRows(response, "DownloadFileContent", 3);
         if (!self || !rows) return;
+        self->hideExplorer();
+        // Asked for twice while the first answer was on its way: one tab.
+        if (self->selectSource(id)) return;
         SourceContentViewControllerPtr page =
             self->addSourcePage(textOf((*rows)[0]), name, path, id, syntaxFromReply(textOf((*rows)[1]), textOf((*rows)[2])));
         page->setSourceFile(path);

@@ -77,17 +77,49 @@ TEST_F(WorkspaceTest, TheEditorMakesRoomForOnScreenKeysOnlyAndNotesAHardwareKeyb
     UIKeyboard::setHardwareKeyboard(false);
 }
 
-TEST_F(WorkspaceTest, AReplyWithTooFewValuesOpensNothingAndSaysWhy) {
-    UIDriver driver;
-    showWorkspace(driver);
-    openSolution(driver);
-    openProject(driver);
-    ASSERT_GE(rowCount(), 2u);
-    workspace->openFile(row(1));
-    ASSERT_TRUE(waitForCall(driver, "DownloadFileContent"));
-    EXPECT_TRUE(sourcePages().empty());
-    ASSERT_EQ(alerts().size(), 1u);
-    EXPECT_EQ(alerts()[0].message, "The answer to \"DownloadFileContent\" holds 1 of the 3 values expected.");
+// A file whose text never arrives opens no tab, and the explorer stays as it was, on the same
+// level, with the file there to choose again; the failure is told once.
+TEST_F(WorkspaceTest, AFileThatDoesNotArriveOpensNothingAndLeavesTheExplorerAsItWas) {
+    struct Case {
+        const char* name;
+        std::uint64_t row;  // 1: the machine's reply holds one value of three
+        std::optional<FakeBridge::Override> failure;
+        const char* told;  // part of the alert's text
+    } cases[] = {
+        {"too few values", 1, std::nullopt, "The answer to \"DownloadFileContent\" holds 1 of the 3 values expected."},
+        {"refused", 0, FakeBridge::Override{.body = R"({"Success": false, "Message": "Access to the file is denied.", "Rows": null})"},
+         "Access to the file is denied."},
+        {"an HTTP error", 0, FakeBridge::Override{.status = 500, .body = "Server Error"}, ""},
+        {"a dropped connection", 0, FakeBridge::Override{.closeConnection = true}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UIDriver driver("iphone");
+        showWorkspace(driver);
+        openSolution(driver);
+        openProject(driver);
+        ASSERT_GE(rowCount(), 2u);
+        const auto level = workspace->currentExplorer();
+        const std::size_t before = alerts().size(), sent = calls("DownloadFileContent").size();
+        if (c.failure) {
+            FakeBridge::Override failure = *c.failure;
+            failure.times = 1;
+            bridge.setOverrideFor(VisualStudioWorkspace::service, "DownloadFileContent", failure);
+        }
+        workspace->openFile(row(c.row));
+        ASSERT_TRUE(waitForCall(driver, "DownloadFileContent", sent + 1));
+        EXPECT_TRUE(sourcePages().empty());
+        EXPECT_TRUE(workspace->multiTab()->tabPages().empty());
+        EXPECT_TRUE(workspace->explorerVisible());
+        EXPECT_EQ(workspace->currentExplorer(), level);
+        EXPECT_TRUE(driver.viewWithText("Program.cs"));
+        // Home and Save belong to a source tab, and none opened.
+        EXPECT_TRUE(navigation->isToolbarHidden());
+        ASSERT_EQ(alerts().size(), before + 1);
+        EXPECT_NE(alerts().back().message.find(c.told), std::string::npos) << alerts().back().message;
+        driver.snap(std::string("visualstudio-failed-open-") + c.name + ".png");
+        workspace.reset();
+    }
 }
 
 TEST_F(WorkspaceTest, DecompiledCodeOpensReadOnlyAndIsNeverSaved) {

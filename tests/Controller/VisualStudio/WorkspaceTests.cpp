@@ -60,21 +60,73 @@ TEST_F(WorkspaceTest, TheEditorMakesRoomForOnScreenKeysOnlyAndNotesAHardwareKeyb
     UIDriver driver;
     ASSERT_NO_FATAL_FAILURE(openFirstFile(driver));
     const SourceContentViewControllerPtr page = sourcePages()[0];
-    const double fullHeight = page->view()->frame().size.height;
+    const double fullHeight = page->source()->frame().size.height;
 
     for (const bool hardware : {false, true}) {
         UIKeyboard::setHardwareKeyboard(hardware);
         page->source()->becomeFirstResponder();
         settle(driver);
         EXPECT_EQ(page->hardwwareKeyboardPresent(), hardware) << "hardware keyboard " << hardware;
-        if (hardware) EXPECT_EQ(page->view()->frame().size.height, fullHeight) << "nothing covers the editor";
-        else EXPECT_LT(page->view()->frame().size.height, fullHeight) << "the editor ends above the keys";
+        if (hardware) EXPECT_EQ(page->source()->frame().size.height, fullHeight) << "nothing covers the editor";
+        else EXPECT_LT(page->source()->frame().size.height, fullHeight) << "the editor ends above the keys";
         page->source()->resignFirstResponder();
         settle(driver);
         EXPECT_FALSE(page->hardwwareKeyboardPresent());
-        EXPECT_EQ(page->view()->frame().size.height, fullHeight) << "the room is given back";
+        EXPECT_EQ(page->source()->frame().size.height, fullHeight) << "the room is given back";
     }
     UIKeyboard::setHardwareKeyboard(false);
+}
+
+// Typing at the end of the file, on every device, started either way up and turned there and
+// back while the keys stay up: after every step the caret's whole line is on screen, within the
+// editor and above the keys (keyboard bar included).
+TEST_F(WorkspaceTest, TheCaretsLineStaysWhollyAboveTheKeysWhileTypingAndThroughTurns) {
+    struct Case {
+        const char* device;
+        const char* start;  // the orientation the file is opened in
+        const char* turned;
+    } cases[] = {{"iphone", "portrait", "landscape"},      {"iphone", "landscape", "portrait"},
+                 {"iphone-notch", "portrait", "landscape"}, {"iphone-notch", "landscape", "portrait"},
+                 {"ipad", "landscape", "portrait"},        {"ipad", "portrait", "landscape"}};
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.device) + "-" + c.start;
+        SCOPED_TRACE(name);
+        UIDriver driver(c.device);
+        ASSERT_TRUE(driver.runScript(std::string("rotate ") + c.start));
+        ASSERT_NO_FATAL_FAILURE(openFirstFile(driver));
+        const SourceContentViewControllerPtr page = sourcePages()[0];
+        UITextView& source = *page->source();
+        auto caretInSight = [&](const std::string& step) {
+            SCOPED_TRACE(step);
+            const UIKeyboard& keys = driver.window().keyboard();
+            ASSERT_TRUE(keys.isVisible());
+            const CGRect caret = source.convertRectToView(source.caretRectForPosition(source.selectedRange().location), nullptr);
+            const CGRect editor = source.convertRectToView(source.bounds(), nullptr);
+            EXPECT_LE(CGRectGetMaxY(caret), CGRectGetMinY(keys.frame())) << "caret " << CGRectGetMinY(caret) << "-" << CGRectGetMaxY(caret);
+            EXPECT_GE(CGRectGetMinY(caret), CGRectGetMinY(editor)) << "caret " << CGRectGetMinY(caret);
+            EXPECT_LE(CGRectGetMaxY(caret), CGRectGetMaxY(editor)) << "caret " << CGRectGetMaxY(caret);
+        };
+        // As a tap below the last line puts it: the caret at the end.
+        source.becomeFirstResponder();
+        source.setSelectedRange({utf16Length(source.text()), 0});
+        ASSERT_TRUE(driver.type("\n// one\n// two\n// three"));
+        settle(driver);
+        caretInSight("typed");
+        ASSERT_TRUE(driver.runScript(std::string("rotate ") + c.turned));
+        settle(driver);
+        caretInSight("turned");
+        ASSERT_TRUE(driver.type(" and four"));
+        settle(driver);
+        caretInSight("typed after the turn");
+        EXPECT_NE(source.text().find("// three and four"), std::string::npos);
+        driver.snap("visualstudio-typing-" + name + ".png");
+        ASSERT_TRUE(driver.runScript(std::string("rotate ") + c.start));
+        settle(driver);
+        caretInSight("turned back");
+        source.resignFirstResponder();
+        settle(driver);
+        workspace.reset();
+    }
 }
 
 // A file whose text never arrives opens no tab, and the explorer stays as it was, on the same

@@ -21,6 +21,13 @@ namespace {
 // "Ok" of the confirmation.
 constexpr std::int64_t okButton = 1;
 
+// Where the bar's menu of the entry hangs from, in the window; none while the entry is not shown.
+std::optional<CGPoint> pointUnder(const MenuItem& entry) {
+    UIView* cell = entry.view();
+    if (!cell || !cell->window()) return std::nullopt;
+    return cell->convertPointToView({0, cell->bounds().size.height}, nullptr);
+}
+
 }  // namespace
 
 // ----- The screen -----
@@ -43,6 +50,20 @@ void VisualStudioViewController::setupMenu() {
                          : MenuBarView::initWithViewController(self(), menuItems_);
     // Under the notch and the status bar, the menu bar's colour, as the navigation bar's elsewhere.
     BarUnderlayView::addBehind(menubarView_);
+}
+
+void VisualStudioViewController::menuOpened(MenuItem& item) {
+    std::optional<CGPoint> point = pointUnder(item);
+    if (!point || !menubarView_ || !menubarView_->popover()) return;
+    openMenuEntry_ = std::static_pointer_cast<MenuItem>(item.shared_from_this());
+    openMenuPoint_ = *point;
+}
+
+void VisualStudioViewController::keepMenuWithItsEntry() {
+    if (!menubarView_ || !menubarView_->popover()) return;
+    auto entry = openMenuEntry_.lock();
+    std::optional<CGPoint> point = entry ? pointUnder(*entry) : std::nullopt;
+    if (!point || *point != openMenuPoint_) menubarView_->dismissPopup();
 }
 
 void VisualStudioViewController::setupMultitab() {
@@ -89,6 +110,7 @@ void VisualStudioViewController::orientationChanged() {
 
 void VisualStudioViewController::setScrollViewSize() {
     if (menubarView_) menubarView_->resetFrame();
+    keepMenuWithItsEntry();
     if (multiTab_) multiTab_->resetContentFrame();
     UINavigationController* navigation = navigationController();
     const CGRect bounds = navigation ? navigation->view()->bounds() : view()->bounds();

@@ -232,6 +232,57 @@ TEST_F(WorkspaceTest, EveryTapOnAMenuBarEntryActsTheSameEntryTwiceToo) {
     EXPECT_TRUE(workspace->menubarView()->popover());
 }
 
+// The explorer hangs just under the menu bar however the screen was reached: opened sideways,
+// or opened upright and turned (and back). A menu open during a turn that moves its entry is
+// closed rather than left where the entry was; on the pad, where a turn moves nothing, it stays.
+TEST_F(WorkspaceTest, TheExplorerHangsUnderTheMenuBarHoweverTheScreenWasReached) {
+    struct Case {
+        const char* device;
+        std::vector<const char*> orientations;  // the first one the workspace opens in
+        bool menuStays;
+    } cases[] = {
+        {"iphone-notch", {"landscape"}, false},
+        {"iphone-notch", {"portrait", "landscape"}, false},
+        {"iphone-notch", {"portrait", "landscape", "portrait"}, false},
+        {"iphone", {"portrait", "landscape"}, false},
+        {"iphone", {"landscape", "portrait"}, false},
+        {"ipad", {"landscape", "portrait"}, true},
+    };
+    for (const Case& c : cases) {
+        std::string name = c.device;
+        for (const char* orientation : c.orientations) name += std::string("-") + orientation;
+        SCOPED_TRACE(name);
+        UIDriver driver(c.device);
+        ASSERT_TRUE(driver.runScript(std::string("rotate ") + c.orientations.front()));
+        showWorkspace(driver);
+        openSolution(driver);
+        for (std::size_t turn = 1; turn < c.orientations.size(); ++turn) {
+            ASSERT_TRUE(driver.tap("View"));
+            settle(driver);
+            ASSERT_TRUE(workspace->menubarView()->popover());
+            ASSERT_TRUE(driver.runScript(std::string("rotate ") + c.orientations[turn]));
+            settle(driver);
+            EXPECT_EQ(bool(workspace->menubarView()->popover()), c.menuStays);
+            EXPECT_EQ(bool(driver.viewWithText("Solution Explorer")), c.menuStays);
+            if (c.menuStays) {
+                ASSERT_TRUE(driver.tapAt(700, 600));
+                settle(driver);
+            }
+        }
+        ASSERT_TRUE(workspace->explorerVisible());
+        const CGRect panel = workspace->controller()->view()->frame();
+        const CGRect bar = workspace->menubarView()->frame();
+        EXPECT_EQ(panel.origin.y, CGRectGetMaxY(bar));
+        EXPECT_EQ(CGRectGetMaxY(panel), workspace->view()->bounds().size.height);
+        // Its toolbar stands on the home indicator's strip (or the bottom edge), not above a gap.
+        UIToolbar& tools = *workspace->controller()->toolbar();
+        const CGRect toolbar = tools.convertRectToView(tools.bounds(), nullptr);
+        EXPECT_EQ(CGRectGetMaxY(toolbar), driver.window().bounds().size.height - driver.window().safeAreaInsets().bottom);
+        driver.snap("visualstudio-explorer-" + name + ".png");
+        workspace.reset();
+    }
+}
+
 }  // namespace
 
 // On a notched phone the menu bar stands where the navigation bar would, and carries its colour

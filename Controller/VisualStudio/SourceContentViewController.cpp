@@ -1,5 +1,8 @@
 #include "Controller/VisualStudio/SourceContentViewController.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "Controller/VisualStudio/VisualStudioViewController.h"
 #include "foundation/ColorPalette.h"
 #include "foundation/DeviceHelper.h"
@@ -8,6 +11,7 @@
 #include "platform/ui/UIGeometry.h"
 #include "platform/ui/UIKeyboard.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
 
 namespace {
@@ -21,6 +25,18 @@ double extraHeight() {
     return 0;
 }
 
+// The page's view: tells the page when it was laid out at a new size (the strip placed it, the
+// device turned), so that the editor fits above the keys again.
+class SourcePageView : public UIView {
+public:
+    using UIView::UIView;
+    std::function<void()> laidOut;
+    void layoutSubviews() override {
+        UIView::layoutSubviews();
+        if (laidOut) laidOut();
+    }
+};
+
 }  // namespace
 
 SourceContentViewController::~SourceContentViewController() {
@@ -30,7 +46,14 @@ SourceContentViewController::~SourceContentViewController() {
 }
 
 void SourceContentViewController::loadView() {
-    UIViewController::loadView();
+    auto page = std::make_shared<SourcePageView>(UIScreen::mainScreen().bounds());
+    page->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    page->setBackgroundColor(UIColor::whiteColor());
+    std::weak_ptr<SourceContentViewController> weak = std::static_pointer_cast<SourceContentViewController>(self());
+    page->laidOut = [weak] {
+        if (auto shown = weak.lock()) shown->fitAboveKeyboard(0);
+    };
+    setView(page);
     const CGRect bounds = view()->bounds();
     scrollView_ = std::make_shared<UIScrollView>(bounds);
     scrollView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
@@ -126,6 +149,11 @@ void SourceContentViewController::textViewDidBeginEditing(UITextView& textView) 
 
 void SourceContentViewController::textViewDidEndEditing(UITextView&) { keywordHighlight(); }
 
+void SourceContentViewController::textViewDidChangeSelection(UITextView&) {
+    // A tap that puts the caret on a line the keys have just covered.
+    if (keyboardFrame_) keepCaretInView();
+}
+
 void SourceContentViewController::keyboardBarDonePressed(KeyboardBar& keyboardBar) { keyboardBar.keyboardBarDonePressed(keyboardBar); }
 
 void SourceContentViewController::keyboardBarPreviousNextPressed(KeyboardBar&, int, const UIViewPtr& andActiveTextField) {
@@ -133,22 +161,6 @@ void SourceContentViewController::keyboardBarPreviousNextPressed(KeyboardBar&, i
 }
 
 // ----- The on-screen keyboard -----
-
-double SourceContentViewController::keyboardOverlap(const NSNotification& notification) const {
-    const CGRect keyboard = CGRectFromString(notification.userInfo.get(UIKeyboardFrameEndUserInfoKey).stringValue());
-    double toolbar = 0;
-    if (auto workspace = visualStudioViewController_.lock())
-        if (UINavigationController* navigation = workspace->navigationController()) toolbar = navigation->toolbar()->frame().size.height;
-    return keyboard.size.height - toolbar;
-}
-
-void SourceContentViewController::resizeBy(double height, double duration) {
-    UIView* page = view();
-    CGRect frame = page->frame();
-    frame.size.height = std::max(0.0, frame.size.height + height);
-    // "ResizeForKeyboard": in step with the keyboard.
-    UIView::animateWithDuration(duration, [page, frame] { page->setFrame(frame); });
-}
 
 void SourceContentViewController::keyboardWillShow(const NSNotification& notification) {
     UIWindow* window = view()->window();
@@ -161,7 +173,10 @@ void SourceContentViewController::keyboardWillShow(const NSNotification& notific
         hardwwareKeyboardPresent_ = true;
         return;
     }
-    resizeBy(-keyboardOverlap(notification), notification.userInfo.get(UIKeyboardAnimationDurationUserInfoKey).doubleValue());
+    // Kept, not applied once: a turn or a new place in the strip lays the page out again
+    // while the keys stay up.
+    keyboardFrame_ = keyboard;
+    fitAboveKeyboard(notification.userInfo.get(UIKeyboardAnimationDurationUserInfoKey).doubleValue());
 }
 
 void SourceContentViewController::keyboardWillHide(const NSNotification& notification) {
@@ -169,5 +184,33 @@ void SourceContentViewController::keyboardWillHide(const NSNotification& notific
         hardwwareKeyboardPresent_ = false;
         return;
     }
-    resizeBy(keyboardOverlap(notification), notification.userInfo.get(UIKeyboardAnimationDurationUserInfoKey).doubleValue());
+    keyboardFrame_.reset();
+    fitAboveKeyboard(notification.userInfo.get(UIKeyboardAnimationDurationUserInfoKey).doubleValue());
+}
+
+void SourceContentViewController::fitAboveKeyboard(double duration) {
+    if (!source_ || !scrollView_ || !isViewLoaded()) return;
+    // Without keys the editor fills the page; with them it ends where they begin (in window
+    // coordinates, as the keyboard reports its frame), over the toolbar too.
+    const double full = std::max(0.0, scrollView_->bounds().size.height - source_->frame().origin.y);
+    double height = full;
+    if (keyboardFrame_ && view()->window()) {
+        const double top = scrollView_->convertPointToView(source_->frame().origin, nullptr).y;
+        height = std::clamp(keyboardFrame_->origin.y - top, 0.0, full);
+    }
+    CGRect frame = source_->frame();
+    if (frame.size.height != height) {
+        frame.size.height = height;
+        std::shared_ptr<UITextView> editor = source_;
+        // "ResizeForKeyboard": in step with the keyboard.
+        UIView::animateWithDuration(duration, [editor, frame] { editor->setFrame(frame); });
+    }
+    keepCaretInView();
+}
+
+void SourceContentViewController::keepCaretInView() {
+    if (!source_ || !source_->isFirstResponder()) return;
+    // Its lines wrapped at its present width first, so that the caret is where it will be drawn.
+    source_->layoutIfNeeded();
+    source_->scrollRangeToVisible(source_->selectedRange());
 }

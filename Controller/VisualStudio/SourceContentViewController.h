@@ -2,7 +2,8 @@
 
 // One source file of the workspace as a tab page: an editable text view whose keywords and
 // comments are coloured with the patterns the bridge sent along with the file, a line
-// selected once on request, the view shrunk above the on-screen keyboard, and the keyboard
+// selected once on request, the text view ending above the on-screen keyboard with the caret's
+// line in sight (however the page was laid out since the keys came up), and the keyboard
 // bar's Previous, Next and Done. The workspace's Save button sends its text back (see
 // VisualStudioHomeDataController); decompiled code ("DECOMPILED") is read-only and never sent.
 //
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Controller/QueryStudio/KeyboardBar.h"
@@ -76,6 +78,7 @@ public:
 
     void textViewDidBeginEditing(UITextView& textView) override;
     void textViewDidEndEditing(UITextView& textView) override;
+    void textViewDidChangeSelection(UITextView& textView) override;
     void keyboardBarDonePressed(KeyboardBar& keyboardBar) override;
     void keyboardBarPreviousNextPressed(KeyboardBar& keyboardBar, int withDirection,
                                         const UIViewPtr& andActiveTextField) override;
@@ -83,9 +86,10 @@ public:
     void keyboardWillHide(const NSNotification& notification);
 
 private:
-    // Keyboard height less the workspace's bottom toolbar: what the view gives up to it.
-    double keyboardOverlap(const NSNotification& notification) const;
-    void resizeBy(double height, double duration);
+    // The text view ends where the on-screen keys begin (fills the page without them), and
+    // while it is being edited its caret's line is scrolled into what is left.
+    void fitAboveKeyboard(double duration);
+    void keepCaretInView();
 
     std::shared_ptr<UIScrollView> scrollView_;
     std::shared_ptr<UITextView> source_;
@@ -95,5 +99,7 @@ private:
     SyntaxHighlightPtr syntax_;
     KeyboardBarPtr keyboardBar_;
     bool hardwwareKeyboardPresent_ = false;
+    // Where the on-screen keys are while they are up, in window coordinates.
+    std::optional<CGRect> keyboardFrame_;
     std::string savedText_;
 };

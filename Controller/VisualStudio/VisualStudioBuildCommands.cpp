@@ -29,7 +29,7 @@ void VisualStudioBuildCommands::build(bool wholeSolution, const std::string& act
         buildHandler_ = Listener::singleton().addRequestHandler("/buildstatus", [weak, this](const std::string& text) {
             DispatchQueue::main()->asyncFor(weak, [this, text](VisualStudioWorkspace&) { showBuildStatus(text); });
         });
-        Listener::singleton().start();
+        if (!startListener()) return;
         setupBuildView();
         if (!workspace_.selectTab([this](const TabPagePtr& tab) { return tab->tabpageController() == buildViewController_; }))
             workspace_.addPage(buildViewController_, "Build");
@@ -39,6 +39,27 @@ void VisualStudioBuildCommands::build(bool wholeSolution, const std::string& act
                         [](const BridgeResponsePtr& response) { MessageHelper::ShowMessage(replySentence(response), false); });
     } catch (const NSException& exception) {
         MessageHelper::ShowException(exception);
+    }
+}
+
+bool VisualStudioBuildCommands::startListener() {
+    Listener& listener = Listener::singleton();
+    // A listener that is not running takes the port the settings hold now, so a port changed
+    // there after a failure is the one tried next.
+    const std::int32_t port = listener.isStarted() ? listener.listenerPort() : Listener::preferredPort();
+    try {
+        listener.start(port);
+        return true;
+    } catch (const NSException& exception) {
+        // The system's reason alone ("Address already in use") says neither which port nor
+        // where it is set.
+        MessageHelper::ShowMessage(
+            LocalizedStrings::getMessageWithFormat(
+                "The build was not started: its output is received on port %@, the Incoming Port set in the Preferences, and "
+                "that port could not be opened: %@. Choose another Incoming Port there and build again.",
+                {Value(std::int64_t(port)), Value(exception.reason())}),
+            true);
+        return false;
     }
 }
 

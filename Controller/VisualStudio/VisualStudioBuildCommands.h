@@ -36,6 +36,9 @@ public:
     const std::shared_ptr<UITextView>& buildStatus() const { return buildStatus_; }
 
 private:
+    // Starts the listener the machine posts to; a port that cannot be opened is told, with
+    // where it is set, and answers false.
+    bool startListener();
     void setupBuildView();
     void showBuildConfigHandler(const Value& row);
 

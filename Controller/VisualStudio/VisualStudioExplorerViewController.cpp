@@ -20,9 +20,19 @@ struct Anchor {
     double x = 0;
     double y = 0;
     double height = 0;
+    // The view the numbers were read from. The bar moves when the device turns (under the
+    // notch upright, beside it sideways; under the status bar or not), so its place is read
+    // again at every layout while it is there.
+    std::weak_ptr<UIView> view;
 };
 Anchor& anchor() {
     static Anchor shared;
+    if (auto view = shared.view.lock()) {
+        const CGRect frame = view->frame();
+        shared.x = frame.origin.x;
+        shared.y = frame.origin.y;
+        shared.height = frame.size.height;
+    }
     return shared;
 }
 
@@ -82,10 +92,7 @@ void VisualStudioExplorerViewController::afterLoad() {
 // ----- Layout -----
 
 void VisualStudioExplorerViewController::setupView(UIView* anchorView) {
-    if (UIView* superview = anchorView ? anchorView->superview() : nullptr) {
-        const CGRect frame = superview->frame();
-        anchor() = {frame.origin.x, frame.origin.y, frame.size.height};
-    }
+    if (UIView* superview = anchorView ? anchorView->superview() : nullptr) anchor().view = superview->self();
     setupView();
 }
 
@@ -118,6 +125,9 @@ void VisualStudioExplorerViewController::setupView() {
     const CGRect frame = panelFrame();
     if (CGRectEqualToRect(panel->view()->frame(), frame)) return;
     panel->view()->setFrame(frame);
+    // Moved without a new size, it is not laid out by itself; its bars keep clear of the
+    // home indicator by where it stands in the window.
+    panel->view()->setNeedsLayout();
     if (!DeviceHelper::isIPAD()) return;
     UIView& container = *panel->view();
     setSelectiveBorderFlag(container, 15);

@@ -56,7 +56,8 @@ public:
     // the rows.
     void afterLoad() override;
 
-    // Records where the anchor's superview lies, then lays the panel out.
+    // Hangs every level from the anchor's superview (read again at each layout), then lays the
+    // panel out.
     void setupView(UIView* anchor);
     // The frame of the explorer's navigation controller view, set when it differs.
     void setupView();

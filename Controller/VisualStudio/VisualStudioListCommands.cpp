@@ -63,13 +63,14 @@ void VisualStudioListCommands::openErrorFile(const Value& row) {
                 line = lists_.cellOnScreen(row, "Line"), column = lists_.cellOnScreen(row, "Column");
     const std::string path = textOf(file);
     if (path.empty() || line.intValue() == 0) return;
-    workspace_.hideExplorer();
     workspace_.dismissPopup();
     if (workspace_.selectTab([&](const TabPagePtr& tab) {
             auto source = std::dynamic_pointer_cast<SourceContentViewController>(tab->tabpageController());
             return source && source->sourceFile() == path;
-        }))
+        })) {
+        workspace_.hideExplorer();
         return;
+    }
     const auto lineIndex = std::uint64_t(line.intValue() - 1);
     auto orNothing = [](const Value& value) { return value.isNone() ? Value("") : value; };
     workspace_.call("GetErrorFile", {orNothing(project), file, line, orNothing(column)},
@@ -77,6 +78,8 @@ void VisualStudioListCommands::openErrorFile(const Value& row) {
                         auto workspace = weak.lock();
                         std::optional<Array> rows = expectRows(response, "GetErrorFile", 4);
                         if (!workspace || !rows) return;
+                        // Only now: a file that never came leaves the explorer as it was.
+                        workspace->hideExplorer();
                         SyntaxHighlightPtr syntax = syntaxFromReply(textOf((*rows)[2]), textOf((*rows)[3]));
                         // Line 1 is index 0, which means no line: the file opens as it is.
                         syntax->setHighlightLine(lineIndex);

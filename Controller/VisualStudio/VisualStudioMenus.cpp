@@ -3,15 +3,14 @@
 #include "Controller/VisualStudio/VisualStudioViewController.h"
 #include "foundation/LocalizedStrings.h"
 
-namespace {
-
-MenuItemPtr menuOf(std::string text, std::string image, std::vector<MenuItemPtr> children) {
-    MenuItemPtr menu = MenuItem::initWithText(std::move(text), std::move(image));
+MenuItemPtr VisualStudioMenus::menuOf(std::string text, std::string image, std::vector<MenuItemPtr> children) const {
+    // Run by the bar just after it opened the entry's menu.
+    MenuItemPtr menu = MenuItem::initWithText(std::move(text), std::move(image), [weak = workspace_](MenuItem& item) {
+        if (auto self = weak.lock()) self->menuOpened(item);
+    });
     for (MenuItemPtr& child : children) menu->addChild(std::move(child));
     return menu;
 }
-
-}  // namespace
 
 MenuItemPtr VisualStudioMenus::entry(std::string text, std::string image, bool remembered, Handler handler) const {
     return MenuItem::initWithText(std::move(text), std::move(image),

@@ -30,6 +30,8 @@ private:
     // An entry running the handler on the workspace; a remembered entry is stored as the
     // workspace's lastClickedMenuItem first.
     MenuItemPtr entry(std::string text, std::string image, bool remembered, Handler handler) const;
+    // A bar entry whose children open as its menu; the workspace hears that it opened.
+    MenuItemPtr menuOf(std::string text, std::string image, std::vector<MenuItemPtr> children) const;
 
     MenuItemPtr explorerMenu() const;
     MenuItemPtr solutionMenu() const;

@@ -21,6 +21,13 @@ namespace {
 // "Ok" of the confirmation.
 constexpr std::int64_t okButton = 1;
 
+// Where the bar's menu of the entry hangs from, in the window; none while the entry is not shown.
+std::optional<CGPoint> pointUnder(const MenuItem& entry) {
+    UIView* cell = entry.view();
+    if (!cell || !cell->window()) return std::nullopt;
+    return cell->convertPointToView({0, cell->bounds().size.height}, nullptr);
+}
+
 }  // namespace
 
 // ----- The screen -----
@@ -43,6 +50,20 @@ void VisualStudioViewController::setupMenu() {
                          : MenuBarView::initWithViewController(self(), menuItems_);
     // Under the notch and the status bar, the menu bar's colour, as the navigation bar's elsewhere.
     BarUnderlayView::addBehind(menubarView_);
+}
+
+void VisualStudioViewController::menuOpened(MenuItem& item) {
+    std::optional<CGPoint> point = pointUnder(item);
+    if (!point || !menubarView_ || !menubarView_->popover()) return;
+    openMenuEntry_ = std::static_pointer_cast<MenuItem>(item.shared_from_this());
+    openMenuPoint_ = *point;
+}
+
+void VisualStudioViewController::keepMenuWithItsEntry() {
+    if (!menubarView_ || !menubarView_->popover()) return;
+    auto entry = openMenuEntry_.lock();
+    std::optional<CGPoint> point = entry ? pointUnder(*entry) : std::nullopt;
+    if (!point || *point != openMenuPoint_) menubarView_->dismissPopup();
 }
 
 void VisualStudioViewController::setupMultitab() {
@@ -89,6 +110,7 @@ void VisualStudioViewController::orientationChanged() {
 
 void VisualStudioViewController::setScrollViewSize() {
     if (menubarView_) menubarView_->resetFrame();
+    keepMenuWithItsEntry();
     if (multiTab_) multiTab_->resetContentFrame();
     UINavigationController* navigation = navigationController();
     const CGRect bounds = navigation ? navigation->view()->bounds() : view()->bounds();
@@ -339,18 +361,25 @@ SourceContentViewControllerPtr VisualStudioViewController::addSourcePage(const s
 }
 
 void VisualStudioViewController::openFile(const Value& row) {
-    hideExplorer();
     auto level = currentExplorer();
     const std::vector<ResponseColumnPtr> columns =
         level && level->dataController()->table() ? level->dataController()->table()->Columns : std::vector<ResponseColumnPtr>{};
     const std::string id = columnText(row, "Id", columns);
-    if (selectSource(id)) return;
+    if (selectSource(id)) {
+        hideExplorer();
+        return;
+    }
     const std::string name = columnText(row, "Name", columns), path = columnText(row, "Path", columns);
     std::weak_ptr<VisualStudioViewController> weak = workspaceSelf();
+    // The explorer stays until the file's text is here: a download that fails leaves the
+    // workspace as it was, with the file still there to choose again.
     call("DownloadFileContent", {Value(id)}, [weak, id, name, path](const BridgeResponsePtr& response) {
         auto self = weak.lock();
         std::optional<Array> rows = expectRows(response, "DownloadFileContent", 3);
         if (!self || !rows) return;
+        self->hideExplorer();
+        // Asked for twice while the first answer was on its way: one tab.
+        if (self->selectSource(id)) return;
         SourceContentViewControllerPtr page =
             self->addSourcePage(textOf((*rows)[0]), name, path, id, syntaxFromReply(textOf((*rows)[1]), textOf((*rows)[2])));
         page->setSourceFile(path);

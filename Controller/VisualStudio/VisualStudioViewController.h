@@ -80,6 +80,9 @@ public:
     const MenuBarViewPtr& menubarView() const { return menubarView_; }
     const MultiTabViewPtr& multiTab() const { return multiTab_; }
     const std::vector<MenuItemPtr>& menuItems() const { return menuItems_; }
+    // The bar opened that entry's menu: it hangs under the entry, and a turn that moves the entry
+    // closes it rather than leave it where the entry was.
+    void menuOpened(MenuItem& item);
     MenuItemPtr lastClickedMenuItem() const override { return lastClickedMenuItem_; }
     void setLastClickedMenuItem(MenuItemPtr item) override { lastClickedMenuItem_ = std::move(item); }
     const std::string& lastSelectedTemplate() const override { return lastSelectedTemplate_; }
@@ -142,6 +145,8 @@ public:
 private:
     void setupMenu();
     void setupMultitab();
+    // Closes the bar's open menu when its entry is no longer where the menu hangs from.
+    void keepMenuWithItsEntry();
     // The index of the first tab that passes the test.
     std::optional<std::uint64_t> findTab(const std::function<bool(const TabPagePtr&)>& test) const;
     // Runs the action now when none of the pages has unsaved edits; otherwise asks whether to
@@ -167,6 +172,9 @@ private:
     MultiTabViewPtr multiTab_;
     std::vector<MenuItemPtr> menuItems_;
     MenuItemPtr lastClickedMenuItem_;
+    // The entry whose menu the bar opened last, and the point under it then, in the window.
+    std::weak_ptr<MenuItem> openMenuEntry_;
+    CGPoint openMenuPoint_{};
     std::string lastSelectedTemplate_;
     FileInfoPtr solution_;
     std::shared_ptr<VisualStudioExplorerViewController> explorer_;

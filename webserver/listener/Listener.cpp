@@ -15,17 +15,6 @@ namespace {
 
 constexpr std::int32_t kDefaultPort = 12345;
 
-// The preference's integer value; the default when it is missing or no port at all.
-std::int32_t preferredPort() {
-    const auto delegate = QuorAppDelegate::ApplicationDelegate();
-    PreferencesPtr preferences = delegate ? delegate->currentPreferences() : nullptr;
-    if (!preferences) preferences = std::make_shared<Preferences>();
-    const Value value = preferences->listenerPort();
-    if (value.isNil() || value.isNull()) return kDefaultPort;
-    const std::int64_t port = value.intValue();
-    return port > 0 && port <= 65535 ? std::int32_t(port) : kDefaultPort;
-}
-
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 // What getIPAddress answers instead of the interfaces; empty for them.
@@ -35,6 +24,17 @@ std::function<std::string()>& addressSource() {
 }
 
 }  // namespace
+
+// The preference's integer value; the default when it is missing or no port at all.
+std::int32_t Listener::preferredPort() {
+    const auto delegate = QuorAppDelegate::ApplicationDelegate();
+    PreferencesPtr preferences = delegate ? delegate->currentPreferences() : nullptr;
+    if (!preferences) preferences = std::make_shared<Preferences>();
+    const Value value = preferences->listenerPort();
+    if (value.isNil() || value.isNull()) return kDefaultPort;
+    const std::int64_t port = value.intValue();
+    return port > 0 && port <= 65535 ? std::int32_t(port) : kDefaultPort;
+}
 
 Listener& Listener::singleton() {
     // Made under the lock of a function-local static; never destroyed, as the server's queues

@@ -41,6 +41,10 @@ public:
     // The handler registered under the name, if any; from any thread.
     RequestHandlerPtr requestHandlerNamed(const std::string& name);
 
+    // The port the `listenerPort` preference gives now: its whole number from 1 to 65535, else
+    // the default, 12345.
+    static std::int32_t preferredPort();
+
     // start(listenerPort()).
     void start();
     // Started on that port already: nothing. Started on another: that server stops and its

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/StringFormat.h"
 #include "tests/Controller/VisualStudio/WorkspaceTesting.h"
 #include "webserver/listener/Listener.h"
@@ -83,6 +84,41 @@ TEST_F(BuildTest, WithoutAnAddressToPostToNoBuildIsSent) {
     EXPECT_EQ(alerts()[0].message,
               "This device has no IPv4 address the build output could be sent to; the build was not started.");
     EXPECT_EQ(workspace->multiTab()->tabPages().size(), 0u);
+}
+
+// Another program holds the listener's port: the person is told which port it is and where it
+// is set, no build is asked for, and the port set there afterwards is the one the next build
+// listens on.
+TEST_F(BuildTest, APortTakenByAnotherProgramIsNamedWithWhereItIsSetAndTheNextBuildTakesTheNewOne) {
+    Listener::singleton().stop();
+    const int occupant = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(occupant, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(occupant, 1), 0);
+    ::getsockname(occupant, reinterpret_cast<sockaddr*>(&address), &length);
+    const int taken = ntohs(address.sin_port);
+    NSUserDefaults::standardUserDefaults().setObject(Value(taken), "listenerPort");
+
+    UIDriver driver;
+    showWorkspace(driver);
+    openSolution(driver);
+    workspace->buildCommands().build(true, "Build");
+    settle(driver);
+    ::close(occupant);
+    EXPECT_TRUE(calls("Build").empty());
+    EXPECT_TRUE(workspace->multiTab()->tabPages().empty());
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_TRUE(alerts()[0].isError);
+    const std::string told = alerts()[0].message;
+    for (const std::string& part : {stringWithFormat("port %d,", {Value(taken)}), std::string("the Incoming Port set in the Preferences"),
+                                    std::string("Address already in use")})
+        EXPECT_NE(told.find(part), std::string::npos) << part << " in: " << told;
+
+    NSUserDefaults::standardUserDefaults().setObject(Value(port), "listenerPort");
+    buildAndWaitForOutput(driver, 1);
+    EXPECT_EQ(parametersOf(calls("Build")[0])[1], stringWithFormat("http://127.0.0.1:%d/buildstatus", {Value(port)}));
 }
 
 TEST_F(BuildTest, ChoosingAConfigurationActivatesItsConfigAndPlatform) {

@@ -140,6 +140,27 @@ TEST_F(SolutionTest, AnErrorOpensItsFileWithItsLineSelectedAndLineOneSelectsNoth
     EXPECT_EQ(sourcePages()[1]->source()->selectedRange().length, 0u);
 }
 
+// The list closes, but the explorer stays until the file is here: a refused file opens nothing.
+TEST_F(SolutionTest, AnErrorsFileThatDoesNotArriveLeavesTheExplorerShown) {
+    UIDriver driver;
+    showWorkspace(driver);
+    openSolution(driver);
+    ASSERT_TRUE(workspace->explorerVisible());
+    workspace->listCommands().showErrorList();
+    settle(driver);
+    auto list = std::dynamic_pointer_cast<BaseViewController>(workspace->choiceLists().listOnScreen());
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(runUntil([&] { return list->dataController()->count() == 2; }));
+    bridge.setOverrideFor(VisualStudioViewController::service, "GetErrorFile",
+                          {.body = R"({"Success": false, "Message": "The file is locked.", "Rows": null})"});
+    workspace->listCommands().openErrorFile(list->dataController()->getRowData(0));
+    ASSERT_TRUE(waitForCall(driver, "GetErrorFile"));
+    EXPECT_TRUE(sourcePages().empty());
+    EXPECT_TRUE(workspace->explorerVisible());
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].message, "The file is locked.");
+}
+
 TEST_F(SolutionTest, ANewSolutionIsMadeOnTheMachineAndOpened) {
     UIDriver driver;
     showWorkspace(driver);

@@ -60,34 +60,118 @@ TEST_F(WorkspaceTest, TheEditorMakesRoomForOnScreenKeysOnlyAndNotesAHardwareKeyb
     UIDriver driver;
     ASSERT_NO_FATAL_FAILURE(openFirstFile(driver));
     const SourceContentViewControllerPtr page = sourcePages()[0];
-    const double fullHeight = page->view()->frame().size.height;
+    const double fullHeight = page->source()->frame().size.height;
 
     for (const bool hardware : {false, true}) {
         UIKeyboard::setHardwareKeyboard(hardware);
         page->source()->becomeFirstResponder();
         settle(driver);
         EXPECT_EQ(page->hardwwareKeyboardPresent(), hardware) << "hardware keyboard " << hardware;
-        if (hardware) EXPECT_EQ(page->view()->frame().size.height, fullHeight) << "nothing covers the editor";
-        else EXPECT_LT(page->view()->frame().size.height, fullHeight) << "the editor ends above the keys";
+        if (hardware) EXPECT_EQ(page->source()->frame().size.height, fullHeight) << "nothing covers the editor";
+        else EXPECT_LT(page->source()->frame().size.height, fullHeight) << "the editor ends above the keys";
         page->source()->resignFirstResponder();
         settle(driver);
         EXPECT_FALSE(page->hardwwareKeyboardPresent());
-        EXPECT_EQ(page->view()->frame().size.height, fullHeight) << "the room is given back";
+        EXPECT_EQ(page->source()->frame().size.height, fullHeight) << "the room is given back";
     }
     UIKeyboard::setHardwareKeyboard(false);
 }
 
-TEST_F(WorkspaceTest, AReplyWithTooFewValuesOpensNothingAndSaysWhy) {
-    UIDriver driver;
-    showWorkspace(driver);
-    openSolution(driver);
-    openProject(driver);
-    ASSERT_GE(rowCount(), 2u);
-    workspace->openFile(row(1));
-    ASSERT_TRUE(waitForCall(driver, "DownloadFileContent"));
-    EXPECT_TRUE(sourcePages().empty());
-    ASSERT_EQ(alerts().size(), 1u);
-    EXPECT_EQ(alerts()[0].message, "The answer to \"DownloadFileContent\" holds 1 of the 3 values expected.");
+// Typing at the end of the file, on every device, started either way up and turned there and
+// back while the keys stay up: after every step the caret's whole line is on screen, within the
+// editor and above the keys (keyboard bar included).
+TEST_F(WorkspaceTest, TheCaretsLineStaysWhollyAboveTheKeysWhileTypingAndThroughTurns) {
+    struct Case {
+        const char* device;
+        const char* start;  // the orientation the file is opened in
+        const char* turned;
+    } cases[] = {{"iphone", "portrait", "landscape"},      {"iphone", "landscape", "portrait"},
+                 {"iphone-notch", "portrait", "landscape"}, {"iphone-notch", "landscape", "portrait"},
+                 {"ipad", "landscape", "portrait"},        {"ipad", "portrait", "landscape"}};
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.device) + "-" + c.start;
+        SCOPED_TRACE(name);
+        UIDriver driver(c.device);
+        ASSERT_TRUE(driver.runScript(std::string("rotate ") + c.start));
+        ASSERT_NO_FATAL_FAILURE(openFirstFile(driver));
+        const SourceContentViewControllerPtr page = sourcePages()[0];
+        UITextView& source = *page->source();
+        auto caretInSight = [&](const std::string& step) {
+            SCOPED_TRACE(step);
+            const UIKeyboard& keys = driver.window().keyboard();
+            ASSERT_TRUE(keys.isVisible());
+            const CGRect caret = source.convertRectToView(source.caretRectForPosition(source.selectedRange().location), nullptr);
+            const CGRect editor = source.convertRectToView(source.bounds(), nullptr);
+            EXPECT_LE(CGRectGetMaxY(caret), CGRectGetMinY(keys.frame())) << "caret " << CGRectGetMinY(caret) << "-" << CGRectGetMaxY(caret);
+            EXPECT_GE(CGRectGetMinY(caret), CGRectGetMinY(editor)) << "caret " << CGRectGetMinY(caret);
+            EXPECT_LE(CGRectGetMaxY(caret), CGRectGetMaxY(editor)) << "caret " << CGRectGetMaxY(caret);
+        };
+        // As a tap below the last line puts it: the caret at the end.
+        source.becomeFirstResponder();
+        source.setSelectedRange({utf16Length(source.text()), 0});
+        ASSERT_TRUE(driver.type("\n// one\n// two\n// three"));
+        settle(driver);
+        caretInSight("typed");
+        ASSERT_TRUE(driver.runScript(std::string("rotate ") + c.turned));
+        settle(driver);
+        caretInSight("turned");
+        ASSERT_TRUE(driver.type(" and four"));
+        settle(driver);
+        caretInSight("typed after the turn");
+        EXPECT_NE(source.text().find("// three and four"), std::string::npos);
+        driver.snap("visualstudio-typing-" + name + ".png");
+        ASSERT_TRUE(driver.runScript(std::string("rotate ") + c.start));
+        settle(driver);
+        caretInSight("turned back");
+        source.resignFirstResponder();
+        settle(driver);
+        workspace.reset();
+    }
+}
+
+// A file whose text never arrives opens no tab, and the explorer stays as it was, on the same
+// level, with the file there to choose again; the failure is told once.
+TEST_F(WorkspaceTest, AFileThatDoesNotArriveOpensNothingAndLeavesTheExplorerAsItWas) {
+    struct Case {
+        const char* name;
+        std::uint64_t row;  // 1: the machine's reply holds one value of three
+        std::optional<FakeBridge::Override> failure;
+        const char* told;  // part of the alert's text
+    } cases[] = {
+        {"too few values", 1, std::nullopt, "The answer to \"DownloadFileContent\" holds 1 of the 3 values expected."},
+        {"refused", 0, FakeBridge::Override{.body = R"({"Success": false, "Message": "Access to the file is denied.", "Rows": null})"},
+         "Access to the file is denied."},
+        {"an HTTP error", 0, FakeBridge::Override{.status = 500, .body = "Server Error"}, ""},
+        {"a dropped connection", 0, FakeBridge::Override{.closeConnection = true}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UIDriver driver("iphone");
+        showWorkspace(driver);
+        openSolution(driver);
+        openProject(driver);
+        ASSERT_GE(rowCount(), 2u);
+        const auto level = workspace->currentExplorer();
+        const std::size_t before = alerts().size(), sent = calls("DownloadFileContent").size();
+        if (c.failure) {
+            FakeBridge::Override failure = *c.failure;
+            failure.times = 1;
+            bridge.setOverrideFor(VisualStudioWorkspace::service, "DownloadFileContent", failure);
+        }
+        workspace->openFile(row(c.row));
+        ASSERT_TRUE(waitForCall(driver, "DownloadFileContent", sent + 1));
+        EXPECT_TRUE(sourcePages().empty());
+        EXPECT_TRUE(workspace->multiTab()->tabPages().empty());
+        EXPECT_TRUE(workspace->explorerVisible());
+        EXPECT_EQ(workspace->currentExplorer(), level);
+        EXPECT_TRUE(driver.viewWithText("Program.cs"));
+        // Home and Save belong to a source tab, and none opened.
+        EXPECT_TRUE(navigation->isToolbarHidden());
+        ASSERT_EQ(alerts().size(), before + 1);
+        EXPECT_NE(alerts().back().message.find(c.told), std::string::npos) << alerts().back().message;
+        driver.snap(std::string("visualstudio-failed-open-") + c.name + ".png");
+        workspace.reset();
+    }
 }
 
 TEST_F(WorkspaceTest, DecompiledCodeOpensReadOnlyAndIsNeverSaved) {
@@ -146,6 +230,57 @@ TEST_F(WorkspaceTest, EveryTapOnAMenuBarEntryActsTheSameEntryTwiceToo) {
     ASSERT_TRUE(driver.tap("View"));
     settle(driver);
     EXPECT_TRUE(workspace->menubarView()->popover());
+}
+
+// The explorer hangs just under the menu bar however the screen was reached: opened sideways,
+// or opened upright and turned (and back). A menu open during a turn that moves its entry is
+// closed rather than left where the entry was; on the pad, where a turn moves nothing, it stays.
+TEST_F(WorkspaceTest, TheExplorerHangsUnderTheMenuBarHoweverTheScreenWasReached) {
+    struct Case {
+        const char* device;
+        std::vector<const char*> orientations;  // the first one the workspace opens in
+        bool menuStays;
+    } cases[] = {
+        {"iphone-notch", {"landscape"}, false},
+        {"iphone-notch", {"portrait", "landscape"}, false},
+        {"iphone-notch", {"portrait", "landscape", "portrait"}, false},
+        {"iphone", {"portrait", "landscape"}, false},
+        {"iphone", {"landscape", "portrait"}, false},
+        {"ipad", {"landscape", "portrait"}, true},
+    };
+    for (const Case& c : cases) {
+        std::string name = c.device;
+        for (const char* orientation : c.orientations) name += std::string("-") + orientation;
+        SCOPED_TRACE(name);
+        UIDriver driver(c.device);
+        ASSERT_TRUE(driver.runScript(std::string("rotate ") + c.orientations.front()));
+        showWorkspace(driver);
+        openSolution(driver);
+        for (std::size_t turn = 1; turn < c.orientations.size(); ++turn) {
+            ASSERT_TRUE(driver.tap("View"));
+            settle(driver);
+            ASSERT_TRUE(workspace->menubarView()->popover());
+            ASSERT_TRUE(driver.runScript(std::string("rotate ") + c.orientations[turn]));
+            settle(driver);
+            EXPECT_EQ(bool(workspace->menubarView()->popover()), c.menuStays);
+            EXPECT_EQ(bool(driver.viewWithText("Solution Explorer")), c.menuStays);
+            if (c.menuStays) {
+                ASSERT_TRUE(driver.tapAt(700, 600));
+                settle(driver);
+            }
+        }
+        ASSERT_TRUE(workspace->explorerVisible());
+        const CGRect panel = workspace->controller()->view()->frame();
+        const CGRect bar = workspace->menubarView()->frame();
+        EXPECT_EQ(panel.origin.y, CGRectGetMaxY(bar));
+        EXPECT_EQ(CGRectGetMaxY(panel), workspace->view()->bounds().size.height);
+        // Its toolbar stands on the home indicator's strip (or the bottom edge), not above a gap.
+        UIToolbar& tools = *workspace->controller()->toolbar();
+        const CGRect toolbar = tools.convertRectToView(tools.bounds(), nullptr);
+        EXPECT_EQ(CGRectGetMaxY(toolbar), driver.window().bounds().size.height - driver.window().safeAreaInsets().bottom);
+        driver.snap("visualstudio-explorer-" + name + ".png");
+        workspace.reset();
+    }
 }
 
 }  // namespace

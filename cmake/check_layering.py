@@ -1,207 +1,69 @@
 #!/usr/bin/python3
-"""Fails on any #include of a file whose library the including file's target does not link, on
-any file that belongs to no target, on a library that compiles a file outside its folder, and
-on any link up the layers or round a cycle.
+"""Fails on any file the compiler reads for a target from a library the target does not link, on
+any file that belongs to no target, on a library that compiles a file outside its folder, and on
+any link up the layers or round a cycle.
 
-Usage: check_layering.py <build>/layering/targets.txt <source root>
+Usage: check_layering.py <source root> <build folder> [<cmake>]
 
-The map is written by cmake/Layering.cmake.
+It judges the build CMake generated in the build folder, configured but not built:
+- What each target compiles reads: every command of compile_commands.json (unity sources and
+  precompiled headers as CMake writes them, forced includes and all) is run as the preprocessor
+  only, which lists the files it reads and which file read each (-M -MG -H), in parallel on the
+  cores this process may use. What the compiler does not read (a comment, a string, a branch not
+  taken) counts for nothing. A file of the tree that no command reads is read the same way, with
+  a command of its target.
+- What each target links: CMake's file API (.cmake/api/v1, the codemodel), which resolves each
+  link however it is written (an alias, an imported target, a property, a generator
+  expression) and says where it was written, and each program's link line there, which also
+  shows what the file API leaves out (the links inside a cycle, an archive linked by its path)
+  and where each was written: the target whose link that is, or failing that the library of the
+  listfile's folder, links it. layering/targets.txt (cmake/Layering.cmake) names the header-only
+  libraries the file API leaves out and which links each library exports ($<LINK_ONLY:...>
+  marks those it does not); a link it does not name is taken as private. When the file API has
+  not answered yet (a tree's first configure asks it), the tree is configured once more with
+  <cmake>.
 
-Every C++ file of the tree belongs to a target. A file a target lists (its sources, its
-precompiled header) belongs to that target. Any other file belongs to the library of its
-folder, or of the nearest folder above that has one; in a folder of programs only (tests,
-benchmarks, fuzz targets), to those programs. A folder holds one library at most, so that a
-header has one library. Targets declared at the top own no folder, nor does a library whose
-files all lie elsewhere (a precompiled header's anchor, made in the build tree). A library
-compiles only files of its own folder and the folders below it: a file it compiled from another
-folder would be held to that folder's links. A file two targets list is held to the links of
-each.
+Every C++ file of the tree belongs to a target: the targets that compile it, or the library of
+its folder (or of the nearest folder above with one); in a folder of programs only (tests,
+benchmarks, fuzz targets), to those programs. A folder holds one library at most, and a library
+compiles only files of its own folder and the folders below it. A precompiled header, and what
+the build writes in its folder, is part of what reads it.
 
-Includes are read as the compiler reads them: a line a backslash ends goes on in the next, a
-comment is a space, and #include_next, #import and "%:" for "#" bring files in too. An include
-whose file a macro names (#include HEADER) is refused: this check cannot follow it.
-An include is found as the compiler finds it: beside the including file (when written in
-quotes), then in the include folders of the file's target (its own, and those its links export
-to it, include folders given in compile options too), then at the root of the tree. An include
-in quotes found nowhere, in the tree or among the packages' folders, is reported: it names
-a folder this check was not told of. Any file an include reaches is read in turn, whatever its
-name. A compile option that forces a file in (-include), include folders set on one source file,
-and an include folder of the tree in the flags of every target are refused.
-A file the build writes (in the build folder the map names, or in a build tree inside the tree)
-belongs to what uses it: a header found there is read as part of the file that includes it, and
-a source there as part of the targets that compile it, held to their links.
+A file a target's command reads is held to that target's links: it may belong to the target
+itself, to what the target links, or to what those export (their public links, transitively).
+What a library's header includes is held to the library's exports; what a source includes, to
+all the library links. A file is read once in a command (include guards): it is held to the
+file that first includes it. A file two targets compile is held to both. Test programs may share
+each other's header-only fixtures. Files of two libraries may not include each other round a
+cycle.
 
-A library's header is what its users include: it may include the library itself and what
-the library exports (its public links, and theirs, transitively), but not what the library
-links privately, even when a public link exports that too. Its sources, and its precompiled
-header, may include what it links publicly or privately, and what those export.
-Test programs may share each other's header-only fixtures; the libraries those use they must
-link themselves. Files of two libraries may not include each other round a cycle.
-
-Links go down the layers: a library takes the place of the longest entry of the map's order
-that is its folder or a folder above it, and may link only libraries of that place or below.
-A library placed nowhere is refused, and so is any cycle of links, within one place too. A
-library declared at the top of the tree or in cmake/ has no place and is refused, but for the
-precompiled header's, which sits below every layer. A link to an alias is a link to its
-target. Sources given by generator expressions are read for every file they may give. A
-link written as a generator expression is read for the libraries it may name (whatever its
-condition), or refused when it names them in a way this check cannot read; so is an include
-folder. A link written in another folder's listfile is named where it is written.
+Links go down the layers: a library takes the place of the longest entry of the map's order that
+is its folder or a folder above it, and may link only libraries of that place or below. A
+library placed nowhere is refused, and so is any cycle of links. A library declared at the top
+of the tree or in cmake/ has no place and is refused, but for a precompiled header's, which sits
+below every layer. A library linked by the path of its archive is refused too: CMake does not
+know it as that library, so it does not build it first.
 """
 
+import concurrent.futures
+import glob
 import json
 import os
 import re
 import shlex
+import subprocess
 import sys
 from collections import defaultdict
 
-SOURCE_EXTENSIONS = (".cpp", ".cc", ".c")
-HEADER_EXTENSIONS = (".h", ".hpp", ".hh", ".inc", ".ipp")
-# A directive that brings a file in: #include, #include_next or #import, "%:" standing for "#".
-DIRECTIVE = re.compile(r'^[ \t]*(?:#|%:)[ \t]*(?:include_next|include|import)\b[ \t]*(.*)$', re.S)
-NAMED = re.compile(r'([<"])([^">]+)[">]')
-BLOCK_COMMENT = re.compile(r'/\*.*?\*/', re.S)
-# A backslash that ends a line (spaces after it too, as the compiler allows) joins the next to it.
-CONTINUED = re.compile(r'\\[ \t\f\v\r]*$')
+SOURCE_EXTENSIONS = (".cpp", ".cc", ".cxx", ".c++", ".c")
+HEADER_EXTENSIONS = (".h", ".hpp", ".hh", ".hxx", ".h++", ".inc", ".inl", ".ipp", ".tcc", ".tpp")
 # Above every layer: test programs, benchmarks and fuzz targets may link anything.
 UNLAYERED = ("tests", "bench", "fuzz")
-LIBRARY_KINDS = ("STATIC_LIBRARY", "SHARED_LIBRARY", "OBJECT_LIBRARY", "INTERFACE_LIBRARY")
-# Generator expressions that pass their value on as the library linked.
-PASSING = ("BUILD_INTERFACE", "BUILD_LOCAL_INTERFACE", "INSTALL_INTERFACE", "TARGET_NAME_IF_EXISTS",
-           "COMPILE_ONLY", "DEVICE_LINK", "HOST_LINK")
-
-
-# Compile options that add an include folder, the folder joined or in the next word.
-FOLDER_OPTIONS = ("-isystem", "-idirafter", "-iquote", "-I", "--include-directory-after=", "--include-directory=")
-# Compile options that force a file into every file compiled, or make include folders in ways
-# this check does not follow; refused wherever they are given.
-FORCING_OPTIONS = ("-include", "-imacros", "--include", "-iprefix", "-iwithprefix", "-iwithprefixbefore",
-                   "-include-pch", "--imacros")
-
-
-class Unreadable(Exception):
-    pass
-
-
-# CMake's marks around what a listfile of another folder linked to a target: "::@(<id>)" opens
-# them, "::@" closes them.
-ELSEWHERE_OPEN, ELSEWHERE_CLOSE = "::@(", "::@"
-LINK_CALL = re.compile(r"\btarget_link_libraries\s*\(([^)]*)\)", re.I)
-
-
-def split_outside_expressions(text, separator):
-    """The text cut at each separator that lies outside every $<...>."""
-    parts, depth, start, at = [], 0, 0, 0
-    while at < len(text):
-        if text.startswith("$<", at):
-            depth += 1
-            at += 2
-            continue
-        if text[at] == ">" and depth:
-            depth -= 1
-        elif text[at] == separator and not depth:
-            parts.append(text[start:at])
-            start = at + 1
-        at += 1
-    if depth:
-        raise Unreadable("a $< is never closed")
-    parts.append(text[start:])
-    return parts
-
-
-def one_expression(item):
-    """The head and value (None without a colon) of the $<head:value> that is the whole item."""
-    depth, at, closed = 0, 0, None
-    while at < len(item) and closed is None:
-        if item.startswith("$<", at):
-            depth += 1
-            at += 1
-        elif item[at] == ">" and depth:
-            depth -= 1
-            closed = at if not depth else None
-        elif not depth:
-            break
-        at += 1
-    if closed != len(item) - 1:
-        raise Unreadable(f"{item} is not one name")
-    head, *value = split_outside_expressions(item[2:-1], ":")
-    return head, item[len(head) + 3:-1] if value else None
-
-
-def read_link(text, link_only=False):
-    """(library, link only) for each library a link entry may name, whatever its conditions."""
-    found = []
-    for item in split_outside_expressions(text, ";"):
-        if "$<" not in item and ">" not in item:
-            if item:
-                found.append((item, link_only))
-            continue
-        head, value = one_expression(item)
-        if value is None:
-            raise Unreadable(f"{item} gives no name")
-        if head == "0":
-            continue
-        if head == "1" or head.startswith("$<"):
-            # A condition: its value counts as linked, as it is in some build.
-            found += read_link(value, link_only)
-        elif head == "LINK_ONLY":
-            found += read_link(value, True)
-        elif head in PASSING:
-            found += read_link(value, link_only)
-        elif head == "IF":
-            branches = split_outside_expressions(value, ",")
-            if len(branches) != 3:
-                raise Unreadable(f"{item} has not two branches")
-            found += read_link(branches[1], link_only) + read_link(branches[2], link_only)
-        elif head in ("LINK_LIBRARY", "LINK_GROUP"):
-            for library in split_outside_expressions(value, ",")[1:]:
-                found += read_link(library, link_only)
-        else:
-            raise Unreadable(f"$<{head}:...> gives no name this check can read")
-    return found
-
-
-def read_option_words(entries, names_outside):
-    """The words of compile option entries, whatever their conditions: SHELL: ones cut as the
-    shell cuts them. An option taken from a property of a target outside the project (a
-    package's own options) is passed over; one of the project's targets is not read."""
-    words = []
-    for entry in rejoined(entries):
-        try:
-            leaves = [value for value, _ in read_link(entry)]
-        except Unreadable:
-            taken = re.fullmatch(r"\$<TARGET_PROPERTY:([^,<>$]+),[A-Z_]+>", entry)
-            if taken and names_outside(taken.group(1)):
-                continue
-            raise
-        for leaf in leaves:
-            words += shlex.split(leaf[len("SHELL:"):]) if leaf.startswith("SHELL:") else [leaf]
-    return words
-
-
-def read_options(words):
-    """(include folders as written, the options refused) of compile option words, in order."""
-    folders, refused, at = [], [], 0
-    while at < len(words):
-        word = words[at]
-        at += 1
-        flag = next((flag for flag in FOLDER_OPTIONS if word.startswith(flag)), None)
-        if flag:
-            folder = word[len(flag):]
-            if not folder and not flag.endswith("="):
-                if at == len(words):
-                    refused.append(word)
-                    continue
-                folder = words[at]
-                at += 1
-            folders.append(folder)
-        elif word.startswith(FORCING_OPTIONS):
-            if word in FORCING_OPTIONS and at < len(words):
-                word += " " + words[at]
-                at += 1
-            refused.append(word)
-    return folders, refused
+LIBRARY_KINDS = ("STATIC_LIBRARY", "SHARED_LIBRARY", "MODULE_LIBRARY", "OBJECT_LIBRARY", "INTERFACE_LIBRARY")
+# Options of a compile command that write its output, and how many words follow each.
+OUTPUT_OPTIONS = {"-o": 1, "-c": 0, "-MD": 0, "-MMD": 0, "-MF": 1, "-MT": 1, "-MQ": 1}
+# What -H prints for each file the preprocessor opens: its depth in dots, then its path.
+OPENED = re.compile(r"^(\.+) (.+)$", re.M)
 
 
 def rejoined(entries):
@@ -212,344 +74,230 @@ def rejoined(entries):
         if pending.count("$<") <= pending.count(">"):
             whole.append(pending)
             pending = None
-    if pending is not None:
-        whole.append(pending)
-    return whole
+    return whole + ([pending] if pending is not None else [])
 
 
-class Project:
-    def __init__(self, map_path, root):
-        self.root = os.path.realpath(root)
-        self.layers = []
-        self.kind = {}
-        self.folder = {}
-        self.listed = defaultdict(set)       # file -> targets that list it
-        self.precompiled = set()
-        self.raw = defaultdict(list)         # (link, usage or include folder kind, target) -> entries
-        self.link_faults = []
-        self.alias = {}                      # another name -> the target
-        self.source_settings = []            # (kind, target, file, value) set on one source file
-        self.flags = []
-        self.system_folders = []             # outside the tree: the compiler's and the packages'
-        self.precompiling = set()            # targets that precompile a header
-        self.binary = None                   # the build folder
-        self.generated_sources = defaultdict(set)   # a source the build writes -> targets that compile it
-        self._link_calls = None
-        self._build_tree = {}
-        with open(map_path, encoding="utf-8") as lines:
-            for line in lines:
-                fields = line.rstrip("\n").split("\t")
-                if fields[0] == "layers":
-                    self.layers = fields[1:]
-                elif fields[0] == "target":
-                    _, name, kind, folder = fields
-                    self.kind[name] = kind
-                    self.folder[name] = "" if folder == "." else folder
-                elif fields[0] in ("source", "precompiled", "link", "usage", "include", "include_usage",
-                                   "option", "option_usage"):
-                    self.raw[fields[0], fields[1]].append(fields[2])
-                elif fields[0] in ("source_include", "source_option"):
-                    self.source_settings.append(tuple(fields))
-                elif fields[0] == "alias":
-                    self.alias[fields[1]] = fields[2]
-                elif fields[0] == "flags":
-                    self.flags.append(fields[1])
-                elif fields[0] == "system_include":
-                    self.system_folders.append(fields[1])
-                elif fields[0] == "binary":
-                    self.binary = os.path.realpath(fields[1])
-        for name in self.kind:
-            self.read_sources(name)
-        self.links, self.public, self.private = defaultdict(list), defaultdict(list), defaultdict(set)
-        self.link_origins = []               # (target, library, written in the target's folder)
-        for name in self.kind:
-            for linked, _ in self.read(name, "link"):
-                self.links[name].append(linked)
-            for linked, link_only in self.read(name, "usage"):
-                self.links[name].append(linked)
-                (self.private[name].add if link_only else self.public[name].append)(linked)
-            self.private[name] -= set(self.public[name])
-        written_here = {(name, linked) for name, linked, here in self.link_origins if here}
-        # (target, library) linked only by a listfile of another folder
-        self.written_elsewhere = {(name, linked) for name, linked, here in self.link_origins
-                                  if not here and (name, linked) not in written_here}
-        self.include_folders = {name: self.read_folders(name, "include") + self.read_option_folders(name, "option")
-                                for name in self.kind}
-        self.usage_folders = {name: self.read_folders(name, "include_usage")
-                              + self.read_option_folders(name, "option_usage") for name in self.kind}
-        self.read_source_settings()
-        self.read_flags()
-        self.read_compile_commands(os.path.join(os.path.dirname(os.path.dirname(map_path)), "compile_commands.json"))
-        self.system_folders = [os.path.realpath(folder) for folder in dict.fromkeys(self.system_folders)
-                               if os.path.isabs(folder)]
+def is_cpp_file(name):
+    return name.endswith(SOURCE_EXTENSIONS + HEADER_EXTENSIONS)
+
+
+def tree_files(root):
+    """Every C++ file of the tree, outside build trees and hidden folders."""
+    for directory, children, files in os.walk(root):
+        children[:] = sorted(child for child in children if not child.startswith(".")
+                             and not os.path.isfile(os.path.join(directory, child, "CMakeCache.txt")))
+        for name in sorted(files):
+            if is_cpp_file(name):
+                yield os.path.normpath(os.path.relpath(os.path.join(directory, name), root))
+
+
+def preprocessor_command(words):
+    """The compile command, writing nothing but the list of files it reads."""
+    kept, at = [], 0
+    while at < len(words):
+        if words[at] in OUTPUT_OPTIONS:
+            at += 1 + OUTPUT_OPTIONS[words[at]]
+        else:
+            kept.append(words[at])
+            at += 1
+    return kept + ["-M", "-MG", "-H"]
+
+
+def site_of(graph, index):
+    """Where a backtrace was written: its innermost listfile line outside cmake/."""
+    frames = []
+    while index is not None:
+        node = graph["nodes"][index]
+        if "line" in node:
+            frames.append(f"{graph['files'][node['file']]}:{node['line']}")
+        index = node.get("parent")
+    return next((frame for frame in frames if not frame.startswith("cmake/")), frames[0] if frames else None)
+
+
+class Build:
+    def __init__(self, root, build, cmake=None):
+        self.root, self.build = os.path.realpath(root), os.path.realpath(build)
+        self.layers, self.kind, self.folder = [], {}, {}
+        self.links = defaultdict(dict)      # target -> {library it links: whether it exports it}
+        self.listed = defaultdict(set)      # file of the tree -> targets that compile it
+        self.files_of = defaultdict(list)   # target -> the files it compiles, of the tree or the build
+        self.precompiled, self.precompiling = set(), set()
+        self.linked = {}                    # target -> {library CMake links it with: where that is written}
+        self.written = {}                   # (target, library) -> where a link line says the link is written
+        self.artifacts = {}                 # a library's archive -> the library
+        self.faults = {}
+        self._paths, self._exported, self._allowed = {}, {}, {}
+        self.read_map(os.path.join(self.build, "layering", "targets.txt"))
+        self.read_file_api(cmake)
         self.libraries, self.programs = self.claims()
-        self._exported, self._linked, self._search = {}, {}, {}
 
-    def relative(self, path):
-        """The path from the root of a file in the tree; None for others (and for expressions)."""
-        if not os.path.isabs(path):
-            return None
-        path = os.path.realpath(path)
-        return os.path.relpath(path, self.root) if path.startswith(self.root + os.sep) else None
+    def fault(self, text):
+        self.faults.setdefault(text)
 
-    def in_build_folder(self, path):
-        """Whether a full path is the build folder or lies in it."""
-        path = os.path.realpath(path)
-        return self.binary is not None and (path == self.binary or path.startswith(self.binary + os.sep))
+    def read_map(self, path):
+        raw, alias = defaultdict(list), {}
+        with open(path, encoding="utf-8") as lines:
+            for line in lines:
+                kind, *fields = line.rstrip("\n").split("\t")
+                if kind == "layers":
+                    self.layers = fields
+                elif kind == "target" and fields[1] in LIBRARY_KINDS + ("EXECUTABLE",):
+                    self.kind[fields[0]] = fields[1]
+                    self.folder[fields[0]] = "" if fields[2] == "." else fields[2]
+                elif kind == "alias":
+                    alias[fields[0]] = fields[1]
+                elif kind in ("link", "usage"):
+                    raw[kind, fields[0]].append(fields[1])
+        for (kind, name), entries in sorted(raw.items()):
+            for entry in rejoined(entries):
+                private = entry.startswith("$<LINK_ONLY:") and entry.endswith(">")
+                written = entry[12:-1] if private else entry
+                linked = alias.get(written, written)
+                if linked in self.kind and name in self.kind:
+                    self.links[name][linked] = self.links[name].get(linked, False) or (kind == "usage" and not private)
 
-    def generated(self, path):
-        """Whether the file (from the root, or a full path outside the tree) is one the build
-        writes: it lies in the build folder, or in a build tree inside the source tree."""
-        return self.in_build_folder(path) if os.path.isabs(path) else self.in_build_tree(path)
+    def read_file_api(self, cmake):
+        reply = os.path.join(self.build, ".cmake", "api", "v1", "reply")
+        if not glob.glob(os.path.join(reply, "index-*.json")) and cmake:
+            subprocess.run([cmake, self.build], stdout=subprocess.DEVNULL, check=True)
+        indexes = sorted(glob.glob(os.path.join(reply, "index-*.json")))
+        if not indexes:
+            sys.exit(f"{self.build}: CMake's file API has not answered; configure the tree with CMake")
 
-    def in_build_tree(self, relative):
-        folder = os.path.dirname(relative)
-        if folder not in self._build_tree:
-            self._build_tree[folder] = bool(folder) and (
-                os.path.isfile(os.path.join(self.root, folder, "CMakeCache.txt"))
-                or self.in_build_tree(folder))
-        return self._build_tree[folder]
-
-    def read(self, name, kind):
-        """The project's targets among a target's link or usage entries, with whether link only."""
-        found, elsewhere = [], False
-        for entry in rejoined(self.raw[kind, name]):
-            if entry.startswith(ELSEWHERE_OPEN) or entry == ELSEWHERE_CLOSE:
-                elsewhere = entry != ELSEWHERE_CLOSE
+        def load(name):
+            with open(os.path.join(reply, name), encoding="utf-8") as text:
+                return json.load(text)
+        codemodel = load(load(os.path.basename(indexes[-1]))["reply"]["codemodel-v2"]["jsonFile"])
+        link_lines = {}
+        for entry in codemodel["configurations"][0]["targets"]:
+            target = load(entry["jsonFile"])
+            name, graph = target["name"], target.get("backtraceGraph")
+            if name not in self.kind and target["type"] in LIBRARY_KINDS + ("EXECUTABLE",):
+                # Declared after the map was written.
+                self.kind[name], self.folder[name] = target["type"], target["paths"]["source"].strip(".")
+            if name not in self.kind:
                 continue
-            try:
-                libraries = [(self.alias.get(library, library), only) for library, only in read_link(entry)
-                             if self.alias.get(library, library) in self.kind]
-                found += libraries
-                self.link_origins += [(name, library, not elsewhere) for library, _ in libraries]
-            except Unreadable as reason:
-                self.link_faults.append(f"{self.folder[name] or '.'}/CMakeLists.txt: {name} links "
-                                        f"{entry}, which names its library in a way this check cannot "
-                                        f"read ({reason}); name the library, under a condition if need be")
+            for source in target.get("sources", []):
+                path = self.locate(source["path"], self.root)
+                self.files_of[name].append(path)
+                if path[0] == "tree":
+                    self.listed[path[1]].add(name)
+            for group in target.get("compileGroups", []):
+                for header in group.get("precompileHeaders", []):
+                    self.precompiled.add(self.locate(header["header"], self.root)[1])
+                    self.precompiling.add(name)
+            for artifact in target.get("artifacts", []):
+                self.artifacts[self.locate(artifact["path"], self.build)] = name
+            self.linked[name] = {dependency["id"].rsplit("::@", 1)[0]: site_of(graph, dependency.get("backtrace"))
+                                 for dependency in target.get("dependencies", [])}
+            link_lines[name] = [(fragment["fragment"], site_of(graph, fragment.get("backtrace")))
+                                for fragment in target.get("link", {}).get("commandFragments", [])
+                                if fragment["role"] == "libraries"]
+        # What CMake links that the map does not name is linked privately. A program's link line
+        # says where each library in it was written (and gives what the file API leaves out: the
+        # links inside a cycle, and an archive linked by its path); the file API, what the target
+        # that wrote it is.
+        for name, fragments in sorted(link_lines.items()):
+            for fragment, site in fragments:
+                library = self.artifacts.get(self.locate(fragment, self.build))
+                if library is None or library in self.reach(name):
+                    continue
+                users = [name] + sorted(self.reach(name))
+                writer = next((user for user in users if self.linked.get(user, {}).get(library) == site), None)
+                folder = os.path.dirname(site.split(":")[0]) if site else None
+                writer = writer or next((user for user in users if self.folder[user] == folder), name)
+                self.links[writer][library] = False
+                self.written[writer, library] = site
+                if library not in self.linked[name]:
+                    self.fault(f"{site}: links {self.locate(fragment, self.build)[1]}, the archive of {library}, by "
+                               f"its path (into {name}); CMake does not know it as {library}, so it does not build "
+                               f"{library} first: link {library} by name")
+        for name in sorted(self.kind, key=lambda name: len(self.linked.get(name, ()))):
+            reached = self.reach(name)
+            for linked in self.linked.get(name, ()):
+                if linked in self.kind and linked not in reached and linked != name:
+                    self.links[name][linked] = False
+
+    def locate(self, path, directory):
+        """("build", full path) for a file of the build folder, ("tree", path from the root) for
+        one of the tree, ("outside", full path) for others."""
+        path = os.path.normpath(os.path.join(directory, path))
+        if path not in self._paths:
+            real = os.path.realpath(path)
+            if real.startswith(self.build + os.sep):
+                self._paths[path] = ("build", real)
+            elif real.startswith(self.root + os.sep):
+                self._paths[path] = ("tree", os.path.relpath(real, self.root))
+            else:
+                self._paths[path] = ("outside", real)
+        return self._paths[path]
+
+    def reach(self, name):
+        """Every library the target links, directly or through others."""
+        found, waiting = set(), list(self.links[name])
+        while waiting:
+            linked = waiting.pop()
+            if linked not in found:
+                found.add(linked)
+                waiting += self.links[linked]
         return found
-
-    def read_folders(self, name, kind):
-        """The folders of the tree among a target's include folders, from the root, in order."""
-        found = []
-        for entry in rejoined(self.raw[kind, name]):
-            try:
-                folders = [folder for folder, _ in read_link(entry)]
-            except Unreadable as reason:
-                self.link_faults.append(f"{self.folder[name] or '.'}/CMakeLists.txt: {name} adds the include "
-                                        f"folder {entry}, which this check cannot read ({reason}); write the "
-                                        f"folder out, under a condition if need be")
-                continue
-            found += self.tree_folders(folders)
-        return list(dict.fromkeys(found))
-
-    def tree_folders(self, folders):
-        """The folders of the tree among absolute folders, from the root, and those of the build
-        folder outside the tree, in full; the others are where headers from outside the tree are
-        found."""
-        found = []
-        for folder in folders:
-            relative = "" if os.path.realpath(folder) == self.root else self.relative(folder)
-            if relative is not None:
-                found.append(relative)
-            elif os.path.isabs(folder) and self.in_build_folder(folder):
-                found.append(os.path.realpath(folder))
-            elif os.path.isabs(folder):
-                self.system_folders.append(folder)
-        return found
-
-    def site(self, name):
-        return f"{self.folder[name] or '.'}/CMakeLists.txt"
-
-    def names_outside(self, name):
-        return self.alias.get(name, name) not in self.kind
-
-    def read_sources(self, name):
-        """The files of the tree a target lists, generator expressions read for every file they
-        may give."""
-        for kind in ("source", "precompiled"):
-            for entry in rejoined(self.raw[kind, name]):
-                files = [entry]
-                if "$<" in entry:
-                    try:
-                        files = [os.path.join(self.root, self.folder[name], value) for value, _ in read_link(entry)]
-                    except Unreadable as reason:
-                        self.link_faults.append(f"{self.site(name)}: {name} compiles {entry}, which this check "
-                                                f"cannot read ({reason}); name the files, under a condition "
-                                                f"if need be")
-                        continue
-                for path in files:
-                    relative = self.relative(path)
-                    if relative is None and os.path.isabs(path) and self.in_build_folder(path):
-                        relative = os.path.realpath(path)
-                    if relative is not None and self.generated(relative):
-                        if kind == "source":
-                            self.generated_sources[relative].add(name)
-                    elif relative is not None:
-                        self.listed[relative].add(name)
-                        if kind == "precompiled":
-                            self.precompiled.add(relative)
-                            self.precompiling.add(name)
-
-    def read_option_folders(self, name, kind):
-        """The folders of the tree that a target's compile options add to its include folders.
-        An option that forces a file in, or that this check cannot read, is refused."""
-        try:
-            folders, refused = read_options(read_option_words(self.raw[kind, name], self.names_outside))
-        except Unreadable as reason:
-            self.link_faults.append(f"{self.site(name)}: {name} has compile options this check cannot read "
-                                    f"({reason}); write them out, under a condition if need be")
-            return []
-        for option in refused:
-            self.link_faults.append(f"{self.site(name)}: {name} compiles with {option}, which brings files in "
-                                    f"past the includes this check reads; include the file where it is used")
-        relative = [folder for folder in folders if not os.path.isabs(folder)]
-        for folder in relative:
-            self.link_faults.append(f"{self.site(name)}: {name} adds the include folder {folder} in its compile "
-                                    f"options, relative to a folder of the build; give the folder in full")
-        return self.tree_folders([folder for folder in folders if os.path.isabs(folder)])
-
-    def read_source_settings(self):
-        """Include folders set on one source file are refused: a header the file includes would
-        be found there though its own target does not look there."""
-        for kind, name, path, value in self.source_settings:
-            relative = self.relative(path) or path
-            if kind == "source_include":
-                self.link_faults.append(f"{self.site(name)}: {name} sets the include folder {value} on {relative} "
-                                        f"alone, which this check does not follow; give the folder to the target")
-                continue
-            try:
-                folders, refused = read_options(read_option_words([value], self.names_outside))
-            except Unreadable:
-                folders, refused = [], [value]
-            for option in refused + [f"the include folder {folder}" for folder in folders]:
-                self.link_faults.append(f"{self.site(name)}: {name} sets {option} on {relative} alone, which this "
-                                        f"check does not follow; give it to the target, or include the file")
-
-    def read_compile_commands(self, path):
-        """The folders outside the tree where the build's commands look for headers: those of the
-        packages, which the map cannot name for targets only their own folder sees."""
-        try:
-            with open(path, encoding="utf-8") as commands:
-                entries = json.load(commands)
-        except (OSError, ValueError):
-            return
-        for command in {entry.get("command", "") for entry in entries}:
-            try:
-                folders, _ = read_options(shlex.split(command))
-            except ValueError:
-                continue
-            self.system_folders += [folder for folder in folders if os.path.isabs(folder)
-                                    and self.relative(folder) is None and os.path.realpath(folder) != self.root]
-
-    def read_flags(self):
-        """The compile flags of every target: an include folder of the tree, or a forced file,
-        given there is refused."""
-        for flags in self.flags:
-            try:
-                folders, refused = read_options(shlex.split(flags))
-            except ValueError:
-                folders, refused = [], [flags]
-            inside = [folder for folder in folders if not os.path.isabs(folder) or self.relative(folder) is not None
-                      or os.path.realpath(folder) == self.root]
-            self.system_folders += [folder for folder in folders if folder not in inside]
-            for option in refused + [f"the include folder {folder}" for folder in inside]:
-                self.link_faults.append(f"CMakeLists.txt: the compile flags of every target give {option}; give it "
-                                        f"to the targets that use it")
-
-    def search_folders(self, name):
-        """Where the compiler looks for a file of the target: its own include folders, then those
-        its links export to it."""
-        if name not in self._search:
-            found = self.include_folders[name] + self.usage_folders[name]
-            for linked in self.links[name]:
-                for used in sorted(self.exported(linked)):
-                    found += self.usage_folders[used]
-            self._search[name] = list(dict.fromkeys(found))
-        return self._search[name]
-
-    def link_site(self, name, linked):
-        """The listfile, with its line when found, where the target's link to `linked` is written."""
-        own = f"{self.folder[name] or '.'}/CMakeLists.txt"
-        if (name, linked) not in self.written_elsewhere:
-            return own
-        sites = [site for site, target, named in self.link_calls()
-                 if target == name and linked in {self.alias.get(each, each) for each in named}]
-        return " and ".join(sites) if sites else f"a listfile outside {self.folder[name] or '.'}/"
-
-    def link_calls(self):
-        """(file:line, target, names given) of every target_link_libraries written in the tree."""
-        if self._link_calls is None:
-            self._link_calls = []
-            for relative in tree_files(self.root, lambda name: name == "CMakeLists.txt" or name.endswith(".cmake")):
-                with open(os.path.join(self.root, relative), encoding="utf-8", errors="replace") as listfile:
-                    text = re.sub(r"#[^\n]*", "", listfile.read())
-                for call in LINK_CALL.finditer(text):
-                    target, *named = re.findall(r"[^\s$<>:,;\"]+(?:::[^\s$<>:,;\"]+)*", call.group(1)) or [""]
-                    line = text.count("\n", 0, call.start()) + 1
-                    self._link_calls.append((f"{relative}:{line}", target, set(named)))
-        return self._link_calls
 
     def claims(self):
-        """Folder -> its libraries, and folder -> its programs."""
-        files_of = defaultdict(list)
-        for relative, names in self.listed.items():
-            for name in names:
-                files_of[name].append(relative)
+        """Folder -> its libraries, and folder -> its programs. A target that compiles files, none
+        of them in its folder, claims no folder."""
         libraries, programs = defaultdict(list), defaultdict(list)
         for name in sorted(self.kind):
             folder = self.folder[name]
-            inside = [f for f in files_of[name] if f.startswith(folder + "/")]
-            if not folder or (files_of[name] and not inside):
+            inside = [path for kind, path in self.files_of[name] if kind == "tree" and path.startswith(folder + "/")]
+            if self.at_top(name) or (self.files_of[name] and not inside):
                 continue
             (programs if self.kind[name] == "EXECUTABLE" else libraries)[folder].append(name)
         return libraries, programs
-
-    def owner_folder(self, relative):
-        """The nearest folder at or above the file's own that holds a target, if any."""
-        folder = os.path.dirname(relative)
-        while folder:
-            if folder in self.libraries or folder in self.programs:
-                return folder
-            folder = os.path.dirname(folder)
-        return None
 
     def owners(self, relative):
         """The targets a file belongs to, and whether it belongs to every one (not just any)."""
         if relative in self.listed:
             return sorted(self.listed[relative]), True
-        folder = self.owner_folder(relative)
-        if folder is None:
-            return [], True
-        if folder in self.libraries:
-            return self.libraries[folder], True
-        return self.programs[folder], False
+        folder = os.path.dirname(relative)
+        while folder:
+            if folder in self.libraries:
+                return self.libraries[folder], True
+            if folder in self.programs:
+                return self.programs[folder], False
+            folder = os.path.dirname(folder)
+        return [], True
 
     def is_library(self, name):
         return self.kind[name] in LIBRARY_KINDS
 
     def exported(self, name):
-        """The targets whose headers a user of `name` may include: itself and its public links."""
+        """The targets whose files a user of `name` may include: itself and its public links."""
         if name not in self._exported:
             self._exported[name] = {name}
             found = {name}
-            for used in self.public[name]:
-                found |= self.exported(used)
+            for linked, public in self.links[name].items():
+                if public:
+                    found |= self.exported(linked)
             self._exported[name] = found
         return self._exported[name]
 
-    def allowed(self, name, public_header):
-        """What a file of the target may include. A header only what the target exports, and
-        not what the target says it links privately though a public link exports it too."""
-        if public_header:
-            return self.exported(name) - self.private[name]
-        if name not in self._linked:
-            self._linked[name] = {name}.union(*(self.exported(linked) for linked in self.links[name]))
-        return self._linked[name]
+    def allowed(self, name, header):
+        """What a file of the target may include: a header only what the target exports."""
+        if header:
+            return self.exported(name)
+        if name not in self._allowed:
+            self._allowed[name] = {name}.union(*(self.exported(linked) for linked in self.links[name]))
+        return self._allowed[name]
 
     def at_top(self, name):
         """Declared at the top of the tree or in cmake/, outside every layer's folder."""
         folder = self.folder[name]
         return not folder or folder == "cmake" or folder.startswith("cmake/")
+
+    def site(self, name, linked=None):
+        """The listfile that declares the target, or where the link to `linked` is written."""
+        return (self.written.get((name, linked)) or self.linked.get(name, {}).get(linked)
+                or f"{self.folder[name] or '.'}/CMakeLists.txt")
 
     def layer(self, name):
         """The index of the library's place in the order; None for a program of the top folder, or
@@ -565,220 +313,155 @@ class Project:
         return max(places)[1] if places else -1
 
 
-def include_directives(text):
-    """(line number, bracket or None, name as written) of each directive that brings a file in, on
-    the lines as the compiler reads them: a line a backslash ends goes on in the next, and comments
-    within a line are spaces. The bracket is None for an include whose file a macro names (a
-    computed include), which comes with the rest of its line."""
-    found = []
-    lines = text.split("\n")
-    number = 0
-    while number < len(lines):
-        first = number
-        logical = ""
-        while True:
-            continued = CONTINUED.search(lines[number])
-            if not continued or number + 1 == len(lines):
-                logical += lines[number]
-                break
-            logical += lines[number][:continued.start()]
-            number += 1
-        number += 1
-        if "#" not in logical and "%:" not in logical:
-            continue
-        directive = DIRECTIVE.match(BLOCK_COMMENT.sub(" ", logical))
-        if not directive:
-            continue
-        rest = directive.group(1)
-        named = NAMED.match(rest)
-        if named:
-            found.append((first + 1, named.group(1), named.group(2)))
-        else:
-            found.append((first + 1, None, rest.split("//")[0].strip()))
-    return found
+class Reading:
+    """What the compiler reads for each target, held to the target's links."""
 
+    def __init__(self, build):
+        self.build = build
+        self.crossings = defaultdict(list)   # (library, library it includes) -> the includes
+        self.read = set()                    # the files of the tree some command reads
 
-def included_files(path, root, search_paths, outside=(), build=None):
-    """(line number, text as written, path relative to root) of each include found in the tree,
-    once for each file it is found as by one of the search paths (include folders from the root,
-    in order; the file's own folder comes first for an include in quotes, the root last). A file
-    found in the build folder outside the tree comes with its full path. An include in quotes
-    found there nowhere, nor in the folders outside the tree, comes with None; a computed include
-    comes with False."""
-    with open(path, encoding="utf-8", errors="replace") as source:
-        text = source.read()
-    for line, bracket, written in include_directives(text):
-        if bracket is None:
-            yield line, written, False
-            continue
-        found = []
-        for folders in search_paths:
-            candidates = [os.path.join(root, folder, written) for folder in folders + [""]]
-            if bracket == '"':
-                candidates.insert(0, os.path.join(os.path.dirname(path), written))
-            for candidate in candidates:
-                candidate = os.path.realpath(candidate)
-                if (candidate.startswith(root + os.sep) or build and candidate.startswith(build + os.sep)) \
-                        and os.path.isfile(candidate):
-                    if candidate not in found:
-                        found.append(candidate)
-                    break
-        for candidate in found:
-            yield line, written, os.path.relpath(candidate, root) if candidate.startswith(root + os.sep) else candidate
-        if not found and bracket == '"' and not any(
-                os.path.isfile(os.path.join(folder, written)) for folder in outside) and not (
-                os.path.isabs(written) and os.path.isfile(written)):
-            yield line, written, None
+    def commands(self):
+        """(target, command words, folder, main file) of each compile command."""
+        with open(os.path.join(self.build.build, "compile_commands.json"), encoding="utf-8") as text:
+            entries = json.load(text)
+        for entry in entries:
+            words = entry.get("arguments") or shlex.split(entry["command"])
+            output = words[words.index("-o") + 1] if "-o" in words else ""
+            target = re.search(r"CMakeFiles/([^/]+)\.dir/", output)
+            if target and target.group(1) in self.build.kind:
+                yield target.group(1), words, entry["directory"], entry["file"]
 
+    def run(self):
+        units = list(self.commands())
+        with concurrent.futures.ThreadPoolExecutor(len(os.sched_getaffinity(0))) as pool:
+            self.judge_all(pool, [(name, words, folder, main, ((name,), False))
+                                  for name, words, folder, main in units])
+            # A file no command reads (a header nothing includes yet) is read with a command of its target.
+            commands = {name: (words, folder) for name, words, folder, main in units
+                        if "-x" not in words and "-c" in words}
+            unread = []
+            for relative in tree_files(self.build.root):
+                owners, _ = self.build.owners(relative)
+                owner = next((owner for owner in owners if owner in commands), None)
+                if relative not in self.read and owner and relative not in self.build.precompiled:
+                    words, folder = commands[owner]
+                    main = os.path.join(self.build.root, relative)
+                    at = words.index("-c") + 1
+                    held = tuple(owner for owner in owners if self.build.is_library(owner)) or (owner,)
+                    unread.append((owner, words[:at] + ["-x", "c++", main] + words[at + 1:], folder, main,
+                                   (held, relative.endswith(HEADER_EXTENSIONS))))
+            self.judge_all(pool, unread, standalone=True)
 
-def is_cpp_file(name):
-    return name.endswith(SOURCE_EXTENSIONS + HEADER_EXTENSIONS)
+    def judge_all(self, pool, units, standalone=False):
+        def preprocess(unit):
+            name, words, folder, main, _ = unit
+            if not os.path.exists(main):
+                return None
+            return subprocess.run(preprocessor_command(words), cwd=folder, capture_output=True, text=True)
+        for unit, result in zip(units, pool.map(preprocess, units)):
+            self.judge(unit, result, standalone)
 
+    def judge(self, unit, result, standalone):
+        name, words, folder, main, held = unit
+        build = self.build
+        located = build.locate(main, folder)
+        if result is None:
+            return build.fault(f"{build.site(name)}: {name} compiles {located[1]}, which the build has not "
+                               f"written yet; build before the check")
+        if result.returncode:
+            return build.fault(f"{located[1]}: the preprocessor fails on it for {name}:\n{result.stderr.strip()}")
+        main_held = held if standalone else self.enter(f"{build.site(name)}: {name} compiles {{}}", held, located)
+        stack, opened = [(located, main_held)], {located}
+        for dots, path in OPENED.findall(result.stderr):
+            del stack[len(dots):]
+            parent, parent_held = stack[-1]
+            file = build.locate(path, folder)
+            opened.add(file)
+            stack.append((file, self.enter(f"{parent[1]}: includes {{}}", parent_held, file)))
+        for path in result.stdout.replace("\\\n", " ").split(":", 1)[-1].split():
+            file = build.locate(path, folder)
+            if not os.path.exists(os.path.join(build.root, file[1])):
+                build.fault(f"{located[1]}: {name} includes {path}, which is found nowhere the compiler looks; "
+                            f"if the build writes it, build before the check")
+            elif file not in opened:
+                # Forced in by the command (-include, a precompiled header), with what it includes in turn.
+                self.enter(f"{build.site(name)}: {name}'s compile command forces in {{}}", held, file)
 
-def tree_files(root, wanted=is_cpp_file):
-    """Every file of the tree with a wanted name (C++ files), outside build trees and hidden folders."""
-    for directory, children, files in os.walk(root):
-        children[:] = sorted(child for child in children if not child.startswith(".")
-                             and not os.path.isfile(os.path.join(directory, child, "CMakeCache.txt")))
-        relative = os.path.relpath(directory, root)
-        for name in sorted(files):
-            if wanted(name):
-                yield os.path.normpath(os.path.join(relative, name))
-
-
-def include_fault(project, users, every, public, owners):
-    """Why the file's targets may not include a file of `owners`; None when they may."""
-    libraries = [owner for owner in owners if project.is_library(owner)]
-    if not libraries:
-        # A program's own files; test programs' shared fixtures are let through by the caller.
-        return None if any(user in owners for user in users) else "which only those programs may include"
-
-    def fits(user, only_public):
-        allowed = project.allowed(user, only_public and project.is_library(user))
-        return all(owner in allowed for owner in libraries)
-
-    fit = [fits(user, public) for user in users]
-    if all(fit) if every else any(fit):
-        return None
-    refused = [user for user, ok in zip(users, fit) if not ok]
-    if public and all(project.is_library(user) and fits(user, False) for user in refused):
-        return (f"which {', '.join(refused)} links only privately; a library's headers may include "
-                f"only what it links publicly (DEPENDS)")
-    return f"which {', '.join(refused)} does not link"
-
-
-def include_faults(project, crossings):
-    """Faults of each file and its includes; fills crossings with the includes between libraries.
-    Every C++ file is read, and so is any other file an include reaches, whatever its name: it is
-    part of what includes it. Such a file is held to the rules of a header when a header includes
-    it, else to those of a source."""
-    faults = []
-    done = {}
-    # (file, held to the rules of a header, (targets, whether every one) it is part of or None for its own)
-    waiting = [(relative, relative.endswith(HEADER_EXTENSIONS) and relative not in project.precompiled, None)
-               for relative in tree_files(project.root)]
-    waiting += [(path, False, (tuple(sorted(names)), True))
-                for path, names in sorted(project.generated_sources.items())]
-    while waiting:
-        relative, public, part_of = waiting.pop()
-        if done.get((relative, part_of)) in (public, True):
-            continue
-        done[relative, part_of] = public
-        faults += file_faults(project, relative, public, crossings, waiting, part_of)
-    return list(dict.fromkeys(faults))
-
-
-def file_faults(project, relative, public, crossings, waiting, part_of=None):
-    """Faults of one file's includes; queues the files it reaches that are not C++ files, and those
-    the build wrote, as part of this file's targets."""
-    faults = []
-    users, every = part_of or project.owners(relative)
-    if not users:
-        return [f"{relative}: belongs to no target; move it into the folder of the library "
-                f"or program that uses it"]
-    if part_of and not os.path.isfile(os.path.join(project.root, relative)):
-        return [f"{relative}: {', '.join(users)} compiles it, but the build has not written it yet; "
-                f"build before the check"]
-    in_tests = all(project.folder[user].split("/")[0] in UNLAYERED for user in users) if part_of \
-        else relative.split("/")[0] in UNLAYERED
-    search_paths = [project.search_folders(user) for user in users]
-    for line, written, target_file in included_files(os.path.join(project.root, relative), project.root,
-                                                     search_paths, project.system_folders, project.binary):
-        if target_file is False:
-            faults.append(f"{relative}:{line}: includes {written or 'nothing named'}, a file named by a macro, which "
-                          f"this check cannot follow; name the file in quotes or angle brackets")
-            continue
-        if target_file is None:
-            faults.append(f"{relative}:{line}: includes \"{written}\", which is found nowhere the compiler "
-                          f"looks (beside it, in its target's include folders, at the root of the tree, among "
-                          f"the packages' folders)")
-            continue
-        if project.generated(target_file):
-            waiting.append((target_file, public, (tuple(users), every)))
-            continue
-        if not is_cpp_file(target_file):
-            waiting.append((target_file, public, None))
-        owners, _ = project.owners(target_file)
+    def enter(self, said, held, file):
+        """Holds a file read as `said` to the targets `held` gives; returns what its own includes
+        are held to."""
+        targets, header = held
+        kind, relative = file
+        if kind != "tree" or relative in self.build.precompiled:
+            return held
+        self.read.add(relative)
+        build = self.build
+        owners, every = build.owners(relative)
         if not owners:
-            faults.append(f"{relative}:{line}: includes \"{written}\", which belongs to no target")
-            continue
-        # A file two targets list is held to the links of each, not passed by either one.
-        if all(user in owners for user in users):
-            continue
-        for user in users:
-            if project.is_library(user) and user not in owners:
-                for owner in owners:
-                    if project.is_library(owner):
-                        crossings[user, owner].append(f"{relative}:{line} includes \"{written}\"")
-        if in_tests and not any(project.is_library(owner) for owner in owners):
-            continue
-        why = include_fault(project, users, every, public, owners)
-        if why:
-            folder = project.folder[owners[0]] or os.path.dirname(target_file)
-            faults.append(f"{relative}:{line}: includes \"{written}\" from {folder}/ "
-                          f"({', '.join(owners)}), {why}")
-    return faults
+            build.fault(f"{said.format(relative)}, which belongs to no target")
+            return held
+        libraries = [owner for owner in owners if build.is_library(owner)]
+        header = relative.endswith(HEADER_EXTENSIONS) or (header and not relative.endswith(SOURCE_EXTENSIONS))
+        if not all(target in owners for target in targets):
+            for target in targets:
+                for library in libraries:
+                    if build.is_library(target) and target != library:
+                        self.crossings[target, library].append(said.format(relative).replace(": includes", " includes"))
+            in_tests = all(build.folder[target].split("/")[0] in UNLAYERED for target in targets)
+            why = None if in_tests and not libraries else self.refusal(targets, every, held[1], owners)
+            if why:
+                folder = build.folder[owners[0]] or os.path.dirname(relative)
+                build.fault(f"{said.format(relative)} from {folder}/ ({', '.join(owners)}), {why}")
+        # A file several targets compile is held to each in its own commands.
+        return ((tuple(target for target in targets if target in owners) or tuple(owners)) if every else targets,
+                header)
+
+    def refusal(self, users, every, header, owners):
+        """Why the targets may not read a file of `owners`; None when they may."""
+        build = self.build
+        libraries = [owner for owner in owners if build.is_library(owner)]
+        if not libraries:
+            # A program's own files; test programs' shared fixtures are let through by the caller.
+            return None if any(user in owners for user in users) else "which only those programs may include"
+
+        def fits(user, only_public):
+            allowed = build.allowed(user, only_public and build.is_library(user))
+            return all(owner in allowed for owner in libraries)
+
+        fit = [fits(user, header) for user in users]
+        if all(fit) if every else any(fit):
+            return None
+        refused = [user for user, ok in zip(users, fit) if not ok]
+        if header and all(build.is_library(user) and fits(user, False) for user in refused):
+            return (f"which {', '.join(refused)} links only privately; a library's headers may include "
+                    f"only what it links publicly (DEPENDS)")
+        return f"which {', '.join(refused)} does not link"
 
 
 def rings(edges):
     """For each set of nodes whose edges go round, the shortest way round from its first node."""
-    # Tarjan's strongly connected components.
-    index, low, stack, on_stack, groups = {}, {}, [], set(), []
-
-    def connect(name):
-        index[name] = low[name] = len(index)
-        stack.append(name)
-        on_stack.add(name)
-        for linked in edges.get(name, ()):
-            if linked not in index:
-                connect(linked)
-                low[name] = min(low[name], low[linked])
-            elif linked in on_stack:
-                low[name] = min(low[name], index[linked])
-        if low[name] == index[name]:
-            group = set()
-            while True:
-                member = stack.pop()
-                on_stack.discard(member)
-                group.add(member)
-                if member == name:
-                    break
-            groups.append(group)
-
-    for name in sorted(edges):
-        if name not in index:
-            connect(name)
-    found = []
-    for group in groups:
-        first = min(group)
-        if len(group) == 1 and first not in edges.get(first, ()):
+    def reach(start):
+        found, waiting = set(), list(edges.get(start, ()))
+        while waiting:
+            name = waiting.pop()
+            if name not in found:
+                found.add(name)
+                waiting += edges.get(name, ())
+        return found
+    reached = {name: reach(name) for name in edges}
+    found, done = [], set()
+    for first in sorted(edges):
+        if first in done or first not in reached[first]:
             continue
+        group = {name for name in reached[first] if first in reached.get(name, ())}
+        done |= group
         # The shortest way from the first node back to itself, within the group.
         came_from, frontier = {}, [first]
         while first not in came_from:
             following = []
             for name in frontier:
-                for linked in edges.get(name, ()):
+                for linked in sorted(edges.get(name, ())):
                     if linked in group and linked not in came_from:
                         came_from[linked] = name
                         following.append(linked)
@@ -786,12 +469,48 @@ def rings(edges):
         ring = [first]
         while len(ring) == 1 or ring[-1] != first:
             ring.append(came_from[ring[-1]])
-        ring.reverse()
-        found.append(ring)
+        found.append(ring[::-1])
     return found
 
 
-def include_cycle_faults(project, crossings):
+def folder_faults(build):
+    faults = [f"{folder}/CMakeLists.txt: {' and '.join(names)} share {folder}/; give each library "
+              f"a folder of its own, so that each header has one library"
+              for folder, names in sorted(build.libraries.items()) if len(names) > 1]
+    for relative, names in sorted(build.listed.items()):
+        for name in sorted(names):
+            folder = build.folder[name]
+            if build.is_library(name) and folder and not relative.startswith(folder + "/"):
+                faults.append(f"{folder}/CMakeLists.txt: {name} compiles {relative}, which lies outside "
+                              f"{folder}/; a library compiles only its own folder's files, so that each "
+                              f"file is held to its own library's links")
+    return faults
+
+
+def link_faults(build):
+    faults = []
+    for name in sorted(build.kind):
+        if build.at_top(name) and build.is_library(name) and name not in build.precompiling:
+            where = "in cmake/" if build.folder[name] else "at the top of the tree (or in a file of cmake/)"
+            faults.append(f"{build.site(name)}: {name} is a library declared {where}, where no layer holds "
+                          f"it, so its links go unchecked; give it a folder of its own among the layers")
+            continue
+        own = build.layer(name)
+        if own is not None and own < 0:
+            faults.append(f"{build.folder[name]}/CMakeLists.txt: {name} has no place in the "
+                          f"layers; list {build.folder[name]} among them")
+            continue
+        for linked in sorted(build.links[name]) if own is not None else ():
+            theirs = build.layer(linked)
+            if theirs is not None and theirs > own:
+                faults.append(f"{build.site(name, linked)}: {name} links {linked} "
+                              f"from {build.folder[linked]}/, a higher layer")
+    found = rings({name: sorted(build.links[name]) for name in build.kind})
+    faults += [f"{build.site(ring[0], ring[1])}: links go round in a cycle: {' -> '.join(ring)}" for ring in found]
+    return faults
+
+
+def include_cycle_faults(build, crossings):
     """One fault per set of libraries whose files include each other round a cycle."""
     edges = defaultdict(list)
     for user, owner in sorted(crossings):
@@ -799,74 +518,33 @@ def include_cycle_faults(project, crossings):
     faults = []
     for ring in rings(edges):
         steps = "; ".join(crossings[ring[at], ring[at + 1]][0] for at in range(len(ring) - 1))
-        faults.append(f"{project.folder[ring[0]] or '.'}/: includes go round in a cycle: "
+        faults.append(f"{build.folder[ring[0]] or '.'}/: includes go round in a cycle: "
                       f"{' -> '.join(ring)} ({steps})")
-    return sorted(faults)
-
-
-def folder_faults(project):
-    faults = [f"{folder}/CMakeLists.txt: {' and '.join(names)} share {folder}/; give each library "
-              f"a folder of its own, so that each header has one library"
-              for folder, names in sorted(project.libraries.items()) if len(names) > 1]
-    for relative, names in sorted(project.listed.items()):
-        if relative in project.precompiled:
-            continue
-        for name in sorted(names):
-            folder = project.folder[name]
-            if project.is_library(name) and folder and not relative.startswith(folder + "/"):
-                faults.append(f"{folder}/CMakeLists.txt: {name} compiles {relative}, which lies outside "
-                              f"{folder}/; a library compiles only its own folder's files, so that each "
-                              f"file is held to its own library's links")
     return faults
 
 
-def link_faults(project):
-    faults = list(project.link_faults)
-    for name in sorted(project.kind):
-        if project.at_top(name) and project.is_library(name) and name not in project.precompiling:
-            where = "in cmake/" if project.folder[name] else "at the top of the tree (or in a file of cmake/)"
-            faults.append(f"{project.site(name)}: {name} is a library declared {where}, where no layer holds "
-                          f"it, so its links go unchecked; give it a folder of its own among the layers")
-            continue
-        own = project.layer(name)
-        if own is None:
-            continue
-        if own < 0:
-            faults.append(f"{project.folder[name]}/CMakeLists.txt: {name} has no place in the "
-                          f"layers; list {project.folder[name]} among them")
-            continue
-        for linked in project.links[name]:
-            theirs = project.layer(linked)
-            if theirs is not None and theirs > own:
-                faults.append(f"{project.link_site(name, linked)}: {name} links {linked} "
-                              f"from {project.folder[linked]}/, a higher layer")
-    return sorted(set(faults))
-
-
-def cycle_faults(project):
-    """One fault per set of targets whose links go round, showing the shortest way round."""
-    edges = {name: sorted(set(project.links[name])) for name in project.kind}
-    return sorted(f"{project.link_site(ring[0], ring[1])}: links go round in a cycle: "
-                  f"{' -> '.join(ring)}" for ring in rings(edges))
-
-
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 4):
         print(__doc__, file=sys.stderr)
         return 2
-    project = Project(sys.argv[1], sys.argv[2])
-    crossings = defaultdict(list)
-    includes = include_faults(project, crossings)
-    faults = (folder_faults(project) + link_faults(project) + cycle_faults(project) + includes
-              + include_cycle_faults(project, crossings))
-    for fault in faults:
+    build = Build(*sys.argv[1:])
+    for relative in tree_files(build.root):
+        if not build.owners(relative)[0] and relative not in build.precompiled:
+            build.fault(f"{relative}: belongs to no target; move it into the folder of the library "
+                        f"or program that uses it")
+    reading = Reading(build)
+    reading.run()
+    for fault in folder_faults(build) + link_faults(build) + include_cycle_faults(build, reading.crossings):
+        build.fault(fault)
+    for fault in build.faults:
         print(fault, file=sys.stderr)
-    if faults:
-        print(f"{len(faults)} layering faults; layers, lowest first: {' '.join(project.layers)}",
+    if build.faults:
+        print(f"{len(build.faults)} layering faults; layers, lowest first: {' '.join(build.layers)}",
               file=sys.stderr)
         return 1
-    folders = set(project.libraries) | set(project.programs)
-    print(f"Layering holds for {len(project.kind)} targets in {len(folders)} folders")
+    folders = set(build.libraries) | set(build.programs)
+    print(f"Layering holds for {len(build.kind)} targets in {len(folders)} folders, "
+          f"{len(reading.read)} files read")
     return 0
 
 

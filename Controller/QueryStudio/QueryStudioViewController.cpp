@@ -76,6 +76,8 @@ void QueryStudioViewController::viewDidLoad() {
     // Under the notch and the status bar, the strip's colour, as the navigation bar's elsewhere.
     BarUnderlayView::addBehind(multiTab_);
     QueryStudioContentViewControllerPtr first = addQueryPage(kNewTabTitle);
+    // The studio runs its statements where it was opened, wherever it shows again.
+    if (auto data = std::dynamic_pointer_cast<QueryDataController>(dataController())) data->keepContext(parent());
     // A script action leaves its text for the studio; taken once, so that a later opening
     // from the same screen does not show it again.
     if (const ParentPtr& node = parent())

@@ -298,6 +298,42 @@ TEST_F(QueryStudioTest, AReplyMetElsewhereBringsTheStudioBack) {
     }
 }
 
+// A reply met after the user went back and logged on to another module: "Ok" brings the studio
+// back over that module's screens, where the MySQL screens it was opened from are gone, and what
+// it runs there goes out with its own token and the schema it was opened for.
+TEST_F(QueryStudioTest, ShownAgainOverAnotherModuleTheStudioRunsInItsOwnSchema) {
+    auto studio = openStudio();
+    typeQuery(*studio, "SELECT 1", true);
+    bridge.setOverride(FakeBridge::Override{.delaySeconds = 0.2});
+    execute(*studio);
+    ASSERT_TRUE(driver->tapView(tab(*studio).backButton().get()));
+    auto users = std::make_shared<BridgeScreenData>();
+    users->id = "SCREEN_ORACLE_USERS";
+    users->application = APP_ORACLE;
+    users->title = "Users";
+    users->dataController = Class<BaseDataController>::named("TableDataController");
+    auto oracle = TestGrid::make(users);
+    navigation->setViewControllers({oracle});
+    BridgeCaller::setAppToken("oracle-token");
+    grid.reset();
+    databases.reset();
+    driver->settle();
+    ASSERT_TRUE(runUntil([&] { return !studio->asyncResults().empty(); }));
+    bridge.setOverride(std::nullopt);
+    ASSERT_TRUE(driver->pressAlertButton("Ok"));
+    driver->settle();
+    ASSERT_EQ(navigation->viewControllers(), (std::vector<UIViewControllerPtr>{oracle, studio}));
+
+    tab(*studio).query()->setText("SELECT 2");
+    tab(*studio).async()->setOn(false);
+    const std::size_t before = bridge.requestCount();
+    execute(*studio);
+    ASSERT_TRUE(waitForRequests(before + 1));
+    const auto sent = bridge.requests();
+    EXPECT_EQ(sent[before - 1].json["Parameters"], Value(Array{kAppToken, "SELECT 1", "N", "sales"})) << sent[before - 1].body;
+    EXPECT_EQ(sent[before].json["Parameters"], Value(Array{kAppToken, "SELECT 2", "N", "sales"})) << sent[before].body;
+}
+
 TEST_F(QueryStudioTest, TwoStudiosWaitingForRepliesAreBothHeld) {
     auto first = openStudio();
     typeQuery(*first, "SELECT 1", true);

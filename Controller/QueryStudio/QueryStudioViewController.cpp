@@ -261,11 +261,14 @@ void QueryStudioViewController::offerResult(const TabPagePtr& page) {
         value = std::int32_t(keySource()());
         key = std::to_string(value);
     } while (value == overwriteAlertTag || asyncResults_.count(key));
+    // Waiting from now on, so that the studio is held until the answer.
     asyncResults_[key] = page;
     auto alert = UIAlertView::initWithTitle(LocalizedStrings::Confirmation(), LocalizedStrings::QueryExecutionCompleted(),
                                             studioSelf(), LocalizedStrings::Cancel(), {LocalizedStrings::OK()});
     alert->setTag(std::int64_t(value));
-    alert->show();
+    // Shown once the bridge client's error for a failed reply, put up on the main queue before
+    // the studio heard of the reply, stands before it: the failure is told first.
+    DispatchQueue::main()->async([alert] { alert->show(); });
 }
 
 void QueryStudioViewController::alertViewDidDismissWithButtonIndex(UIAlertView& alertView, std::int64_t buttonIndex) {

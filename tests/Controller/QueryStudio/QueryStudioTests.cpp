@@ -216,6 +216,7 @@ TEST_F(QueryStudioTest, AsynchronousRepliesAskEachWithItsOwnAlertAndShowInTheirT
     ASSERT_TRUE(waitForRequests(2));
     EXPECT_EQ(studio->hudCount(), 0u) << "never busy";
     ASSERT_TRUE(runUntil([&] { return studio->asyncResults().size() == 2; }));
+    driver->settle();
     auto pending = driver->alerts();
     ASSERT_EQ(pending.size(), 2u);
     std::vector<std::int64_t> tags;
@@ -393,6 +394,49 @@ TEST_F(QueryStudioTest, AnAsynchronousQueryThatFailsInTransportShowsOneError) {
     for (const auto& alert : UIAlertView::pendingAlerts()) EXPECT_NE(alert->title(), "Confirmation");
     EXPECT_TRUE(studio->asyncResults().empty());
     EXPECT_FALSE(application()->asyncQueryViewController());
+}
+
+// An asynchronous statement the bridge answers with a failure: the bridge client's error comes
+// first, never a second one of the studio's, and only then the question whether to see the
+// reply, which "Ok" shows in the tab without a Table button.
+TEST_F(QueryStudioTest, AnAsynchronousStatementThatFailsIsToldBeforeItsReplyIsOffered) {
+    struct Case {
+        const char* name;
+        const char* message;  // the reply's Message as JSON
+        std::optional<std::string> told;  // the error shown; none: the bridge client's own words
+    };
+    const Case cases[] = {
+        {"a message", R"("Table 'sales.nope' doesn't exist")", "Table 'sales.nope' doesn't exist"},
+        {"a null message", "null", std::nullopt},
+        {"an empty message", R"("")", std::nullopt},
+    };
+    auto studio = openStudio();
+    typeQuery(*studio, "SELECT * FROM nope", true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageHelper::recorder().clear();
+        bridge.setOverride(FakeBridge::Override{.body = std::string(R"({"Success":false,"Message":)") + c.message + R"(,"Tables":[]})"});
+        execute(*studio);
+        ASSERT_TRUE(runUntil([&] { return !studio->asyncResults().empty(); }));
+        driver->settle();
+        bridge.setOverride(std::nullopt);
+        std::vector<std::string> shown;
+        for (const UIAlertViewPtr& alert : UIAlertView::pendingAlerts()) shown.push_back(alert->title());
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back(), "Confirmation") << "asked last";
+        EXPECT_LE(shown.size(), 2u) << "one error at most: the bridge client's";
+        if (c.told) {
+            ASSERT_EQ(shown, (std::vector<std::string>{"Error", "Confirmation"}));
+            EXPECT_EQ(driver->alert()->message(), *c.told);
+        }
+        if (shown.size() == 2) {
+            ASSERT_TRUE(driver->pressAlertButton("OK"));
+        }
+        ASSERT_TRUE(driver->pressAlertButton("Ok"));
+        EXPECT_EQ(tab(*studio).result()->text(), c.told.value_or(""));
+        EXPECT_TRUE(tab(*studio).tableButton()->isHidden());
+        EXPECT_TRUE(UIAlertView::pendingAlerts().empty());
+    }
 }
 
 // Broken and hostile replies to an execution (HostileReplies.h): each is taken without a word

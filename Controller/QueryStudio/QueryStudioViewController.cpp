@@ -308,6 +308,8 @@ void QueryStudioViewController::displayAsyncResults(const TabPagePtr& page) {
     tab->result()->setText(shownText(reply && reply->Message ? *reply->Message : std::string()));
     if (reply && !reply->Tables.empty()) tab->tableButton()->setHidden(false);
     bringToFront();
+    // As a reply the screen waited for; a query being typed keeps its line in view instead.
+    if (!tab->query()->isFirstResponder()) tab->scrollResultIntoView(true);
 }
 
 void QueryStudioViewController::displayAsyncResultsForInvalidQueryWindow(const TabPagePtr& page) {

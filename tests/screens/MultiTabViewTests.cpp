@@ -284,12 +284,55 @@ TEST_F(MultiTabViewTest, TabsShareTheStripAtLeastAHundredPointsEachAndScrollBeyo
     // A tab far out of view still knows where it stands after another one closes.
     for (int i = 5; i < 20; ++i) host->strip->addPage(std::make_shared<UIViewController>(), "T" + std::to_string(i));
     pass(0.02);
-    host->strip->setContentOffset({0, 0});
+    select(0);
     host->strip->deletePage(1);
     pass(0.01);
     ASSERT_FALSE(cell(18)) << "no cell so far out";
     EXPECT_EQ(host->strip->tabPages()[18]->title(), "T19");
     EXPECT_EQ(host->strip->tabPages()[18]->index(), 18u);
+}
+
+// More tabs than a phone's strip holds: the selected tab is always whole in view, as it is added,
+// selected by code or by touch, after its neighbour closed and after a turn; with the add button
+// (Query Studio's strip) and without (the Visual Studio workspace's).
+TEST_F(MultiTabViewTest, TheStripShowsTheSelectedTab) {
+    for (bool addButton : {true, false}) {
+        SCOPED_TRACE(addButton ? "with the add button" : "without");
+        start("iphone");
+        makeStrip(12, addButton, addButton);
+        MultiTabView& strip = *host->strip;
+        auto shown = [&](std::uint64_t index) -> ::testing::AssertionResult {
+            const CGRect tab = strip.layoutAttributesForItemAtIndexPath(NSIndexPath::indexPathForItem(std::int64_t(index), 0))->frame();
+            if (CGRectEqualToRect(CGRectIntersection(strip.bounds(), tab), tab) && strip.tabPage() == strip.tabPages()[index])
+                return ::testing::AssertionSuccess();
+            return ::testing::AssertionFailure() << "tab " << index << " at " << NSStringFromCGRect(tab) << ", the strip shows "
+                                                 << NSStringFromCGRect(strip.bounds());
+        };
+        EXPECT_TRUE(shown(11)) << "the last one added";
+        select(0);
+        EXPECT_TRUE(shown(0));
+        select(7);
+        EXPECT_TRUE(shown(7));
+        // A tab half in view at the other end, by touch.
+        ASSERT_TRUE(driver->tapView(cell(4)));
+        EXPECT_TRUE(shown(4));
+        select(11);
+        host->strip->deletePage(11);
+        pass(0.01);
+        EXPECT_TRUE(shown(10)) << "its neighbour";
+        select(3);
+        UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::LandscapeRight);
+        driver->settle();
+        strip.resetContentFrame();
+        driver->settle();
+        EXPECT_TRUE(shown(3)) << "turned";
+        UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::Portrait);
+        strip.resetContentFrame();
+        driver->settle();
+        EXPECT_TRUE(shown(3)) << "turned back";
+        if (addButton) driver->snap("tabs-twelve-iphone.png");
+        pages.clear();
+    }
 }
 
 TEST_F(MultiTabViewTest, APersonSelectsClosesAndAddsTabsByTouch) {

@@ -8,6 +8,7 @@
 #include "foundation/Theme.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/ui/UILabel.h"
+#include "screens/BarUnderlayView.h"
 
 namespace {
 
@@ -59,6 +60,9 @@ MultiTabViewPtr MultiTabView::initWithParent(const UIViewControllerPtr& parent, 
     strip->setBackgroundColor(stripTheme().toolbarColor());
     strip->registerClass(Class<UICollectionViewCell>::of<UICollectionViewCell>(), kCellIdentifier);
     host->addSubview(strip);
+    // Beside a notch, where the screen stands inside the safe area, the strip's colour reaches
+    // the window's edges as a bar's does.
+    BarUnderlayView::addBeside(strip);
 
     if (displayAddButton) {
         std::weak_ptr<MultiTabView> weak = strip;

@@ -17,7 +17,9 @@
 #include "foundation/Theme.h"
 #include "platform/crypto/SecureRandom.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIWindow.h"
 #include "screens/BarUnderlayView.h"
 #include "screens/FileBrowserDialog.h"
 #include "screens/ScreenConstants.h"
@@ -38,6 +40,15 @@ std::function<std::uint32_t()>& keySource() {
 }
 
 std::shared_ptr<StelvaneAppDelegate> application() { return StelvaneAppDelegate::ApplicationDelegate(); }
+
+// A phone with a notch, held either way: upright its strip is at the top, sideways at a side
+// (where the top has no inset to tell it by).
+bool onNotchedPhone() {
+    if (DeviceHelper::isIPHONENOTCH()) return true;
+    UIWindow* window = UIApplication::sharedApplication().keyWindow();
+    const UIEdgeInsets safe = window ? window->safeAreaInsets() : UIEdgeInsetsZero;
+    return DeviceHelper::isIPHONE() && (safe.left > 0 || safe.right > 0);
+}
 
 MatrixResponsePtr replyOf(const TabPagePtr& page) { return page ? page->tabData().asObjectOf<MatrixResponse>() : nullptr; }
 
@@ -70,7 +81,9 @@ void QueryStudioViewController::initProperties() {
 
 void QueryStudioViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
-    if (DeviceHelper::isIPHONENOTCH())
+    // The bands beside the studio, where the navigation controller shows the screen's
+    // background, are its bars' colour, however it was opened.
+    if (onNotchedPhone())
         if (auto style = currentStyle()) view()->setBackgroundColor(style->toolbarColor());
     multiTab_ = MultiTabView::initWithParent(self(), CGPointZero, true, true);
     // Under the notch and the status bar, the strip's colour, as the navigation bar's elsewhere.

@@ -173,6 +173,44 @@ TEST_F(MultiTabViewTest, OnANotchedPhoneHeldSidewaysTheStripAndPagesStandInTheSa
     }
 }
 
+// A strip lower on a screen (the workspace's, under its menu bar) on a notched phone held
+// sideways: the bands beside it are its colour out to the window's edges, whether the screen was
+// made sideways or turned; above it the screen's own background stays.
+TEST_F(MultiTabViewTest, OnANotchedPhoneHeldSidewaysTheBandsBesideTheStripAreItsColour) {
+    for (bool madeAfterTurning : {true, false}) {
+        SCOPED_TRACE(madeAfterTurning ? "made sideways" : "made upright, then turned");
+        start("iphone-notch");
+        if (madeAfterTurning) {
+            UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::LandscapeRight);
+            driver->settle();
+        }
+        host = std::make_shared<TabHost>();
+        host->view()->setBackgroundColor(UIColor::whiteColor());
+        host->strip = MultiTabView::initWithParent(host, CGPointMake(0, 40), false, false);
+        auto navigation = std::make_shared<UINavigationController>(host);
+        navigation->setNavigationBarHidden(true);
+        driver->setRoot(navigation);
+        host->strip->addPage(std::make_shared<UIViewController>(), "T0");
+        pass(0.02);
+        if (!madeAfterTurning) {
+            UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::LandscapeRight);
+            driver->settle();
+        }
+        host->strip->resetContentFrame();
+        driver->settle();
+        ASSERT_EQ(driver->window().bounds().size.width, 812);
+        const CGRect strip = host->strip->convertRectToView(host->strip->bounds(), nullptr);
+        ASSERT_EQ(CGRectGetMinX(strip), 44);
+        const RGBA8 stripColour = driver->pixelAt(CGRectGetMidX(strip), CGRectGetMinY(strip) + 1);
+        for (double x : {2.0, 42.0, 812 - 42.0, 812 - 2.0}) {
+            EXPECT_EQ(driver->pixelAt(x, CGRectGetMidY(strip)), stripColour) << x;
+            EXPECT_EQ(driver->pixelAt(x, CGRectGetMinY(strip) - 10), (RGBA8{255, 255, 255, 255})) << x << ": above it";
+        }
+        if (madeAfterTurning) driver->snap("tabs-notch-bands.png");
+        UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::Portrait);
+    }
+}
+
 TEST_F(MultiTabViewTest, ClosingATabSelectsItsNeighbourOrKeepsTheSelection) {
     struct Case {
         std::uint64_t selected, closed, expected;

@@ -42,8 +42,9 @@ public:
 
     // "Execute" on the module's script service, {"PageSize": -1}, [text, nonquery flag,
     // context] (no context for a module without one; the kept one, else read from the studio's
-    // chain now, "" when no row gives it), the studio as delegate and the query's tag. The application holds the studio until it shows the
-    // reply. A query that is not asynchronous sends nothing.
+    // chain now, "" when no row gives it), the studio as delegate and the query's tag. The
+    // application holds the studio until it shows the reply. A query that is not asynchronous
+    // sends nothing.
     void executeQuery(const Query& query);
 
     // Toolbar: the current tab's text by mail (subject "Script"); home to the module's menu;

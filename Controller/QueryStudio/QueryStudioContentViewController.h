@@ -8,7 +8,7 @@
 // While the SQL text is typed the page keeps the line of its caret whole between the strip and
 // the keys (or the keyword pad), on every device and through every turn: the keys' part of the
 // page can be scrolled to, and every layout, edit, move of the caret or of the keys scrolls the
-// page as little as that takes.
+// page from where it stood before the typing as little as that takes.
 //
 // Main queue only.
 

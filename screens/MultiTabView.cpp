@@ -8,6 +8,7 @@
 #include "foundation/Theme.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/ui/UILabel.h"
+#include "screens/BarUnderlayView.h"
 
 namespace {
 
@@ -59,6 +60,9 @@ MultiTabViewPtr MultiTabView::initWithParent(const UIViewControllerPtr& parent, 
     strip->setBackgroundColor(stripTheme().toolbarColor());
     strip->registerClass(Class<UICollectionViewCell>::of<UICollectionViewCell>(), kCellIdentifier);
     host->addSubview(strip);
+    // Beside a notch, where the screen stands inside the safe area, the strip's colour reaches
+    // the window's edges as a bar's does.
+    BarUnderlayView::addBeside(strip);
 
     if (displayAddButton) {
         std::weak_ptr<MultiTabView> weak = strip;
@@ -124,7 +128,10 @@ void MultiTabView::resetContentFrame() {
     if (tabPages_.empty()) return;
     std::weak_ptr<MultiTabView> weak = strongSelf();
     UIView::animateWithDuration(0, [this] { reloadData(); }, [weak](bool) {
-        if (auto self = weak.lock()) self->colourCells();
+        if (auto self = weak.lock()) {
+            self->showSelectedTab();
+            self->colourCells();
+        }
     });
 }
 
@@ -206,6 +213,7 @@ void MultiTabView::loadPage(std::uint64_t index) {
     if (currentPage_ && parent && !alreadyShown) parent->view()->addSubview(currentPage_->viewPtr());
     currentIndex_ = index;
     tabPage_ = tab;
+    showSelectedTab();
     colourCells();
     if (MultiTabProtocol* listener = protocol()) listener->tabSelected(tab);
 }
@@ -252,6 +260,11 @@ void MultiTabView::colourCell(UICollectionViewCell& cell, bool selected) const {
     cell.setBackgroundColor(selected ? theme.toolbarColor() : theme.dimmedToolbarColor());
     if (auto caption = dynamic_cast<UILabel*>(cell.contentView()->viewWithTag(captionTag)))
         caption->setTextColor(selected ? theme.labelColor() : theme.toolbarColor());
+}
+
+void MultiTabView::showSelectedTab() {
+    if (!tabPage_ || currentIndex_ >= tabPages_.size()) return;
+    scrollToItemAtIndexPath(item(currentIndex_), UICollectionViewScrollPositionNone, false);
 }
 
 // A cell drawn again (a reload, a scroll) shows its tab's state; the selected tab is the one

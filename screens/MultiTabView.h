@@ -7,7 +7,8 @@
 // sticky first tab that tab has no close button and the last tab left never closes.
 //
 // Tabs share the strip's width equally, each at least 100 points wide; beyond that the strip
-// scrolls. It is hidden while it has no tabs. Main queue only.
+// scrolls, and it scrolls the selected tab into view whenever a tab is loaded or the strip laid
+// out again. It is hidden while it has no tabs. Main queue only.
 
 #include <cstdint>
 #include <memory>
@@ -69,7 +70,7 @@ public:
     void deletePage(std::uint64_t index);
     // Selects the tab visibly and loads it; an index path past the tabs does nothing.
     void selectTab(const NSIndexPath& indexPath);
-    // Shows the tab's view, recolours the tabs and tells the parent.
+    // Shows the tab's view and the tab itself in the strip, recolours the tabs and tells the parent.
     void loadPage(std::uint64_t index);
     // Does nothing without tabs.
     void selectLastTab();
@@ -120,6 +121,8 @@ private:
     void selectLater(const TabPagePtr& page, double seconds);
     // Each tab's cell in the selected or the dimmed colours.
     void colourCells();
+    // The selected tab whole in the strip, scrolled to as little as that takes.
+    void showSelectedTab();
     void colourCell(UICollectionViewCell& cell, bool selected) const;
 
     CGPoint originalPosition_;

@@ -6,6 +6,7 @@
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MailHelper.h"
 #include "foundation/MessageHelper.h"
+#include "screens/Parent.h"
 
 QueryDataController::QueryDataController(const ServerModule& module) : module_(module), token_(BridgeCaller::AppToken()) {}
 
@@ -24,13 +25,19 @@ void QueryDataController::executeQuery(const Query& query) {
     auto editing = editor();
     auto studio = editing ? host() : nullptr;
     auto parameters = std::make_shared<Array>(Array{Value(query.query), Value(query.nonquery)});
-    if (module_.contextColumn) {
-        Value context = getColumnValueInScreen(Value(module_.contextScreen), *module_.contextColumn, studio ? studio->parent() : nullptr);
-        parameters->push_back(context.isNone() ? Value("") : std::move(context));
-    }
+    if (module_.contextColumn) parameters->push_back(context_ ? *context_ : contextIn(studio ? studio->parent() : nullptr));
     BridgeCaller::InvokeMatrix(token_, module_.scriptType, "Execute", Dictionary{{"PageSize", Value(-1)}}, parameters, studio, nullptr,
                                query.tag, false);
     if (editing) editing->holdUntilAnswered();
+}
+
+void QueryDataController::keepContext(const ParentPtr& parent) {
+    if (module_.contextColumn) context_ = contextIn(parent);
+}
+
+Value QueryDataController::contextIn(const ParentPtr& parent) const {
+    Value context = getColumnValueInScreen(Value(module_.contextScreen), *module_.contextColumn, parent);
+    return context.isNone() ? Value("") : context;
 }
 
 std::optional<std::string> QueryDataController::currentText(const char* message) const {

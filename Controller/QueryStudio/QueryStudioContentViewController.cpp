@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "Controller/QueryStudio/QueryStudioViewController.h"
+#include "forms/FormKeyboardChange.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/QuorAppDelegate.h"
 #include "foundation/Theme.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
+#include "platform/ui/UIWindow.h"
 #include "toolkit/ThemedLabelStyle.h"
 
 namespace {
@@ -42,6 +44,7 @@ QueryStudioContentViewControllerPtr QueryStudioContentViewController::initWithPa
 }
 
 QueryStudioContentViewController::~QueryStudioContentViewController() {
+    NSNotificationCenter::defaultCenter().removeObserver(this);
     if (keyboardBar_) keyboardBar_->clearTextFields();
 }
 
@@ -88,6 +91,8 @@ void QueryStudioContentViewController::viewDidLoad() {
     keyboardBar_->setDelegate(std::static_pointer_cast<QueryStudioContentViewController>(self()));
     keyboardBar_->setTextFields({query_});
     keyboardBar_->reloadTextFields();
+    followKeyboard(std::static_pointer_cast<QueryStudioContentViewController>(self()), true,
+                   &QueryStudioContentViewController::keyboardChanged);
     layoutControls();
 }
 
@@ -178,6 +183,51 @@ void QueryStudioContentViewController::layoutControls() {
     tableButton_->setFrame(CGRectMake(width - kMargin - tableWidth, (kResultBarHeight - 27) / 2, tableWidth, 27));
     y += kResultBarHeight + kMargin;
     result_->setFrame(CGRectMake(kMargin, y, textWidth, std::max(60.0, free - queryHeight - kMargin)));
+    keepCaretInView();
+}
+
+void QueryStudioContentViewController::keyboardChanged(const NSNotification&) {
+    if (isViewLoaded()) view()->setNeedsLayout();
+}
+
+void QueryStudioContentViewController::keepCaretInView() {
+    UIWindow* window = view()->window();
+    const bool typing = window && query_->isFirstResponder();
+    double covered = 0;
+    if (typing && window->keyboard().isVisible()) {
+        const CGRect page = scrollView_->convertRectToView(scrollView_->bounds(), nullptr);
+        covered = std::clamp(CGRectGetMaxY(page) - CGRectGetMinY(window->keyboard().frame()), 0.0, page.size.height);
+    }
+    UIEdgeInsets insets = scrollView_->contentInset();
+    if (insets.bottom != covered) {
+        insets.bottom = covered;
+        scrollView_->setContentInset(insets);
+    }
+    const CGPoint offset = scrollView_->contentOffset();
+    if (!typing) {
+        // The keys gone: no blank room of theirs stays in view.
+        const CGPoint back = typingFrom_.value_or(offset);
+        typingFrom_.reset();
+        const double lowest = std::max(scrollView_->minimumContentOffset().y, scrollView_->maximumContentOffset().y);
+        const CGPoint to = CGPointMake(back.x, std::clamp(back.y, scrollView_->minimumContentOffset().y, lowest));
+        if (to != offset) scrollView_->setContentOffset(to, false);
+        return;
+    }
+    if (!typingFrom_) typingFrom_ = offset;
+    // The editor's text at the caret first (at its present width), then the page at the editor:
+    // as near to where it stood before the typing as shows the line, so that a layout passed on
+    // the way (a turn places the strip a moment later) leaves no needless scroll behind.
+    query_->layoutIfNeeded();
+    query_->scrollRangeToVisible(query_->selectedRange());
+    // With the text's own margin round it, as the editor keeps it within itself.
+    const CGRect caret = query_->caretRectForPosition(query_->selectedRange().location);
+    const CGRect line = query_->convertRectToView(CGRectInset(caret, 0, -query_->textContainerInset().top), scrollView_.get());
+    const double room = scrollView_->bounds().size.height - covered;
+    double y = typingFrom_->y;
+    if (CGRectGetMaxY(line) > y + room) y = CGRectGetMaxY(line) - room;
+    if (line.origin.y < y) y = line.origin.y;
+    y = std::clamp(y, scrollView_->minimumContentOffset().y, scrollView_->maximumContentOffset().y);
+    if (y != offset.y) scrollView_->setContentOffset(CGPointMake(offset.x, y), false);
 }
 
 void QueryStudioContentViewController::revealResult() {
@@ -200,6 +250,8 @@ void QueryStudioContentViewController::setContentSize(CGSize size) {
     scrollView_->setContentSize(size);
     view()->setNeedsLayout();
     if (!relaid) return;
+    // The line being typed stays where the keys leave room for it: the next layout keeps it.
+    if (query_->isFirstResponder()) return;
     scrollView_->setContentOffset(CGPointZero, false);
     revealResult();
 }
@@ -236,6 +288,15 @@ void QueryStudioContentViewController::textViewDidBeginEditing(UITextView& textV
     const std::vector<UIViewPtr> fields = keyboardBar_->textFields();
     if (std::find(fields.begin(), fields.end(), textView.self()) != fields.end()) keyboardBar_->setActiveTextField(textView.self());
     keyboardBar_->addQuery();
+    view()->setNeedsLayout();
+}
+
+void QueryStudioContentViewController::textViewDidChange(UITextView& textView) {
+    if (&textView == query_.get()) view()->setNeedsLayout();
+}
+
+void QueryStudioContentViewController::textViewDidChangeSelection(UITextView& textView) {
+    if (&textView == query_.get()) view()->setNeedsLayout();
 }
 
 void QueryStudioContentViewController::keyboardBarDonePressed(KeyboardBar& keyboardBar) {

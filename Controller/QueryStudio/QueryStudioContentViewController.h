@@ -5,13 +5,20 @@
 // reply's message with the Table button that opens the reply's tables. The studio runs and
 // shows; the tab only holds the controls and hands its buttons to the studio.
 //
+// While the SQL text is typed the page keeps the line of its caret whole between the strip and
+// the keys (or the keyword pad), on every device and through every turn: the keys' part of the
+// page can be scrolled to, and every layout, edit, move of the caret or of the keys scrolls the
+// page from where it stood before the typing as little as that takes.
+//
 // Main queue only.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Controller/QueryStudio/KeyboardBar.h"
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UISwitch.h"
@@ -51,6 +58,9 @@ public:
 
     // The SQL view switches its bar to the query variant whenever it is edited.
     void textViewDidBeginEditing(UITextView& textView) override;
+    // The caret's line kept in view at the next layout.
+    void textViewDidChange(UITextView& textView) override;
+    void textViewDidChangeSelection(UITextView& textView) override;
     void keyboardBarDonePressed(KeyboardBar& keyboardBar) override;
     void keyboardBarPreviousNextPressed(KeyboardBar& keyboardBar, int withDirection,
                                         const UIViewPtr& andActiveTextField) override;
@@ -76,11 +86,18 @@ public:
     void scrollResultIntoView(bool animated);
     // The page laid out for a new content size (the screen turned): it starts again from its
     // top, then a shown reply is revealed; the offset it had would belong to the old layout.
+    // While the SQL text is typed the caret's line is kept in view instead.
     void setContentSize(CGSize size);
 
 private:
     void buildControls();
     void layoutControls();
+    // The keyboard came, went or moved: the page is laid out again for it.
+    void keyboardChanged(const NSNotification& notification);
+    // The page's bottom inset is the keys' part of it while the SQL text is typed, and the page
+    // scrolls the caret's line into the rest; once the typing ends: no inset, and the page back
+    // where it stood before (Execute in reach again), within its content.
+    void keepCaretInView();
     ThemedButtonPtr makeButton(const std::string& title, std::int64_t tag,
                                void (QueryStudioContentViewController::*action)(UIControl&));
     std::shared_ptr<UILabel> makeLabel(const std::string& text);
@@ -102,4 +119,6 @@ private:
     std::shared_ptr<UILabel> labelResult_;
     std::weak_ptr<QueryStudioViewController> queryStudioViewController_;
     KeyboardBarPtr keyboardBar_;
+    // Where the page stood when the SQL text began to be typed; none while it is not.
+    std::optional<CGPoint> typingFrom_;
 };

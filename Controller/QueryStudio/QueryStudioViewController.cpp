@@ -17,7 +17,9 @@
 #include "foundation/Theme.h"
 #include "platform/crypto/SecureRandom.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIWindow.h"
 #include "screens/BarUnderlayView.h"
 #include "screens/FileBrowserDialog.h"
 #include "screens/ScreenConstants.h"
@@ -38,6 +40,15 @@ std::function<std::uint32_t()>& keySource() {
 }
 
 std::shared_ptr<StelvaneAppDelegate> application() { return StelvaneAppDelegate::ApplicationDelegate(); }
+
+// A phone with a notch, held either way: upright its strip is at the top, sideways at a side
+// (where the top has no inset to tell it by).
+bool onNotchedPhone() {
+    if (DeviceHelper::isIPHONENOTCH()) return true;
+    UIWindow* window = UIApplication::sharedApplication().keyWindow();
+    const UIEdgeInsets safe = window ? window->safeAreaInsets() : UIEdgeInsetsZero;
+    return DeviceHelper::isIPHONE() && (safe.left > 0 || safe.right > 0);
+}
 
 MatrixResponsePtr replyOf(const TabPagePtr& page) { return page ? page->tabData().asObjectOf<MatrixResponse>() : nullptr; }
 
@@ -70,12 +81,16 @@ void QueryStudioViewController::initProperties() {
 
 void QueryStudioViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
-    if (DeviceHelper::isIPHONENOTCH())
+    // The bands beside the studio, where the navigation controller shows the screen's
+    // background, are its bars' colour, however it was opened.
+    if (onNotchedPhone())
         if (auto style = currentStyle()) view()->setBackgroundColor(style->toolbarColor());
     multiTab_ = MultiTabView::initWithParent(self(), CGPointZero, true, true);
     // Under the notch and the status bar, the strip's colour, as the navigation bar's elsewhere.
     BarUnderlayView::addBehind(multiTab_);
     QueryStudioContentViewControllerPtr first = addQueryPage(kNewTabTitle);
+    // The studio runs its statements where it was opened, wherever it shows again.
+    if (auto data = std::dynamic_pointer_cast<QueryDataController>(dataController())) data->keepContext(parent());
     // A script action leaves its text for the studio; taken once, so that a later opening
     // from the same screen does not show it again.
     if (const ParentPtr& node = parent())
@@ -259,11 +274,14 @@ void QueryStudioViewController::offerResult(const TabPagePtr& page) {
         value = std::int32_t(keySource()());
         key = std::to_string(value);
     } while (value == overwriteAlertTag || asyncResults_.count(key));
+    // Waiting from now on, so that the studio is held until the answer.
     asyncResults_[key] = page;
     auto alert = UIAlertView::initWithTitle(LocalizedStrings::Confirmation(), LocalizedStrings::QueryExecutionCompleted(),
                                             studioSelf(), LocalizedStrings::Cancel(), {LocalizedStrings::OK()});
     alert->setTag(std::int64_t(value));
-    alert->show();
+    // Shown once the bridge client's error for a failed reply, put up on the main queue before
+    // the studio heard of the reply, stands before it: the failure is told first.
+    DispatchQueue::main()->async([alert] { alert->show(); });
 }
 
 void QueryStudioViewController::alertViewDidDismissWithButtonIndex(UIAlertView& alertView, std::int64_t buttonIndex) {
@@ -303,6 +321,8 @@ void QueryStudioViewController::displayAsyncResults(const TabPagePtr& page) {
     tab->result()->setText(shownText(reply && reply->Message ? *reply->Message : std::string()));
     if (reply && !reply->Tables.empty()) tab->tableButton()->setHidden(false);
     bringToFront();
+    // As a reply the screen waited for; a query being typed keeps its line in view instead.
+    if (!tab->query()->isFirstResponder()) tab->scrollResultIntoView(true);
 }
 
 void QueryStudioViewController::displayAsyncResultsForInvalidQueryWindow(const TabPagePtr& page) {

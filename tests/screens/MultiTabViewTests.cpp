@@ -173,6 +173,44 @@ TEST_F(MultiTabViewTest, OnANotchedPhoneHeldSidewaysTheStripAndPagesStandInTheSa
     }
 }
 
+// A strip lower on a screen (the workspace's, under its menu bar) on a notched phone held
+// sideways: the bands beside it are its colour out to the window's edges, whether the screen was
+// made sideways or turned; above it the screen's own background stays.
+TEST_F(MultiTabViewTest, OnANotchedPhoneHeldSidewaysTheBandsBesideTheStripAreItsColour) {
+    for (bool madeAfterTurning : {true, false}) {
+        SCOPED_TRACE(madeAfterTurning ? "made sideways" : "made upright, then turned");
+        start("iphone-notch");
+        if (madeAfterTurning) {
+            UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::LandscapeRight);
+            driver->settle();
+        }
+        host = std::make_shared<TabHost>();
+        host->view()->setBackgroundColor(UIColor::whiteColor());
+        host->strip = MultiTabView::initWithParent(host, CGPointMake(0, 40), false, false);
+        auto navigation = std::make_shared<UINavigationController>(host);
+        navigation->setNavigationBarHidden(true);
+        driver->setRoot(navigation);
+        host->strip->addPage(std::make_shared<UIViewController>(), "T0");
+        pass(0.02);
+        if (!madeAfterTurning) {
+            UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::LandscapeRight);
+            driver->settle();
+        }
+        host->strip->resetContentFrame();
+        driver->settle();
+        ASSERT_EQ(driver->window().bounds().size.width, 812);
+        const CGRect strip = host->strip->convertRectToView(host->strip->bounds(), nullptr);
+        ASSERT_EQ(CGRectGetMinX(strip), 44);
+        const RGBA8 stripColour = driver->pixelAt(CGRectGetMidX(strip), CGRectGetMinY(strip) + 1);
+        for (double x : {2.0, 42.0, 812 - 42.0, 812 - 2.0}) {
+            EXPECT_EQ(driver->pixelAt(x, CGRectGetMidY(strip)), stripColour) << x;
+            EXPECT_EQ(driver->pixelAt(x, CGRectGetMinY(strip) - 10), (RGBA8{255, 255, 255, 255})) << x << ": above it";
+        }
+        if (madeAfterTurning) driver->snap("tabs-notch-bands.png");
+        UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::Portrait);
+    }
+}
+
 TEST_F(MultiTabViewTest, ClosingATabSelectsItsNeighbourOrKeepsTheSelection) {
     struct Case {
         std::uint64_t selected, closed, expected;
@@ -284,12 +322,55 @@ TEST_F(MultiTabViewTest, TabsShareTheStripAtLeastAHundredPointsEachAndScrollBeyo
     // A tab far out of view still knows where it stands after another one closes.
     for (int i = 5; i < 20; ++i) host->strip->addPage(std::make_shared<UIViewController>(), "T" + std::to_string(i));
     pass(0.02);
-    host->strip->setContentOffset({0, 0});
+    select(0);
     host->strip->deletePage(1);
     pass(0.01);
     ASSERT_FALSE(cell(18)) << "no cell so far out";
     EXPECT_EQ(host->strip->tabPages()[18]->title(), "T19");
     EXPECT_EQ(host->strip->tabPages()[18]->index(), 18u);
+}
+
+// More tabs than a phone's strip holds: the selected tab is always whole in view, as it is added,
+// selected by code or by touch, after its neighbour closed and after a turn; with the add button
+// (Query Studio's strip) and without (the Visual Studio workspace's).
+TEST_F(MultiTabViewTest, TheStripShowsTheSelectedTab) {
+    for (bool addButton : {true, false}) {
+        SCOPED_TRACE(addButton ? "with the add button" : "without");
+        start("iphone");
+        makeStrip(12, addButton, addButton);
+        MultiTabView& strip = *host->strip;
+        auto shown = [&](std::uint64_t index) -> ::testing::AssertionResult {
+            const CGRect tab = strip.layoutAttributesForItemAtIndexPath(NSIndexPath::indexPathForItem(std::int64_t(index), 0))->frame();
+            if (CGRectEqualToRect(CGRectIntersection(strip.bounds(), tab), tab) && strip.tabPage() == strip.tabPages()[index])
+                return ::testing::AssertionSuccess();
+            return ::testing::AssertionFailure() << "tab " << index << " at " << NSStringFromCGRect(tab) << ", the strip shows "
+                                                 << NSStringFromCGRect(strip.bounds());
+        };
+        EXPECT_TRUE(shown(11)) << "the last one added";
+        select(0);
+        EXPECT_TRUE(shown(0));
+        select(7);
+        EXPECT_TRUE(shown(7));
+        // A tab half in view at the other end, by touch.
+        ASSERT_TRUE(driver->tapView(cell(4)));
+        EXPECT_TRUE(shown(4));
+        select(11);
+        host->strip->deletePage(11);
+        pass(0.01);
+        EXPECT_TRUE(shown(10)) << "its neighbour";
+        select(3);
+        UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::LandscapeRight);
+        driver->settle();
+        strip.resetContentFrame();
+        driver->settle();
+        EXPECT_TRUE(shown(3)) << "turned";
+        UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::Portrait);
+        strip.resetContentFrame();
+        driver->settle();
+        EXPECT_TRUE(shown(3)) << "turned back";
+        if (addButton) driver->snap("tabs-twelve-iphone.png");
+        pages.clear();
+    }
 }
 
 TEST_F(MultiTabViewTest, APersonSelectsClosesAndAddsTabsByTouch) {

@@ -70,4 +70,48 @@ TEST_F(QueryStudioNotchTest, TheTabStripsColourReachesUnderTheNotch) {
     }
 }
 
+// Held sideways, the bands beside the whole studio (the strip, Back, Clear and Execute, the
+// switches, the editor, the Result bar) are the strip's colour, whether the studio was opened
+// sideways or opened upright and turned.
+TEST_F(QueryStudioNotchTest, BesideAStudioHeldSidewaysTheBandsAreTheStripsColourHoweverItWasReached) {
+    for (bool openedSideways : {true, false}) {
+        SCOPED_TRACE(openedSideways ? "opened sideways" : "opened upright, then turned");
+        UIDriver driver("iphone-notch");
+        auto grid = showGrid(driver, tablesScreen(), databasesNode());
+        if (openedSideways) turn(driver, "landscape");
+        grid->performSegueWithIdentifier(SEGUE_QUERY_STUDIO);
+        clock.advance(1);
+        driver.settle();
+        auto studio = std::dynamic_pointer_cast<QueryStudioViewController>(navigation->topViewController());
+        ASSERT_TRUE(studio);
+        if (!openedSideways) turn(driver, "landscape");
+        ASSERT_EQ(driver.window().bounds().size.width, 812);
+
+        auto onScreen = [](UIView* view) { return view->convertRectToView(view->bounds(), nullptr); };
+        const CGRect strip = onScreen(studio->multiTab().get());
+        const RGBA8 stripColour = driver.pixelAt(CGRectGetMaxX(strip) - 30, CGRectGetMinY(strip) + 2);
+        QueryStudioContentViewController& tab = *studio->contentController();
+        // The Result bar, below the editor, once the page is scrolled to it.
+        for (bool scrolled : {false, true}) {
+            if (scrolled) {
+                tab.scrollResultIntoView(false);
+                driver.settle();
+            }
+            std::vector<std::pair<const char*, UIView*>> rows = {{"the Result bar", tab.labelResult().get()}};
+            if (!scrolled)
+                rows = {{"the strip", studio->multiTab().get()},
+                        {"Back, Clear and Execute", tab.executeButton().get()},
+                        {"the switches", tab.async().get()},
+                        {"the editor", tab.query().get()}};
+            for (const auto& [what, view] : rows) {
+                SCOPED_TRACE(what);
+                const double y = CGRectGetMidY(onScreen(view));
+                ASSERT_LT(y, 375 - 44 - 21) << "above the toolbar";
+                for (double x : {2.0, 42.0, 812 - 42.0, 812 - 2.0}) EXPECT_EQ(driver.pixelAt(x, y), stripColour) << x << ", " << y;
+            }
+        }
+        driver.snap(std::string("query-studio-notch-bands-") + (openedSideways ? "opened-sideways" : "turned") + ".png");
+    }
+}
+
 }  // namespace

@@ -111,8 +111,9 @@ protected:
     }
     std::string documentsPath(const std::string& name) { return FileManager::documentsDirectory() + "/" + name; }
     // "SELECT 1" executed in a studio opened afresh on that device, held sideways unless it is
-    // the pad, and its reply shown; nothing when a step failed.
-    std::shared_ptr<QueryStudioViewController> replyReadSideways(const std::string& device) {
+    // the pad, and its reply shown (asynchronously: once "Ok" was pressed); nothing when a step
+    // failed.
+    std::shared_ptr<QueryStudioViewController> replyReadSideways(const std::string& device, bool async = false) {
         driver.reset();
         showTables(device);
         if (device != "ipad") {
@@ -121,8 +122,12 @@ protected:
         }
         auto studio = openStudio();
         if (!studio) return nullptr;
-        typeQuery(*studio, "SELECT 1");
+        typeQuery(*studio, "SELECT 1", async);
         execute(*studio);
+        if (async) {
+            if (!runUntil([&] { return !studio->asyncResults().empty(); }) || !driver->settle() || !driver->pressAlertButton("Ok"))
+                return nullptr;
+        }
         if (!runUntil([&] { return !tab(*studio).result()->text().empty(); })) return nullptr;
         later();
         return studio;
@@ -216,6 +221,7 @@ TEST_F(QueryStudioTest, AsynchronousRepliesAskEachWithItsOwnAlertAndShowInTheirT
     ASSERT_TRUE(waitForRequests(2));
     EXPECT_EQ(studio->hudCount(), 0u) << "never busy";
     ASSERT_TRUE(runUntil([&] { return studio->asyncResults().size() == 2; }));
+    driver->settle();
     auto pending = driver->alerts();
     ASSERT_EQ(pending.size(), 2u);
     std::vector<std::int64_t> tags;
@@ -298,6 +304,42 @@ TEST_F(QueryStudioTest, AReplyMetElsewhereBringsTheStudioBack) {
     }
 }
 
+// A reply met after the user went back and logged on to another module: "Ok" brings the studio
+// back over that module's screens, where the MySQL screens it was opened from are gone, and what
+// it runs there goes out with its own token and the schema it was opened for.
+TEST_F(QueryStudioTest, ShownAgainOverAnotherModuleTheStudioRunsInItsOwnSchema) {
+    auto studio = openStudio();
+    typeQuery(*studio, "SELECT 1", true);
+    bridge.setOverride(FakeBridge::Override{.delaySeconds = 0.2});
+    execute(*studio);
+    ASSERT_TRUE(driver->tapView(tab(*studio).backButton().get()));
+    auto users = std::make_shared<BridgeScreenData>();
+    users->id = "SCREEN_ORACLE_USERS";
+    users->application = APP_ORACLE;
+    users->title = "Users";
+    users->dataController = Class<BaseDataController>::named("TableDataController");
+    auto oracle = TestGrid::make(users);
+    navigation->setViewControllers({oracle});
+    BridgeCaller::setAppToken("oracle-token");
+    grid.reset();
+    databases.reset();
+    driver->settle();
+    ASSERT_TRUE(runUntil([&] { return !studio->asyncResults().empty(); }));
+    bridge.setOverride(std::nullopt);
+    ASSERT_TRUE(driver->pressAlertButton("Ok"));
+    driver->settle();
+    ASSERT_EQ(navigation->viewControllers(), (std::vector<UIViewControllerPtr>{oracle, studio}));
+
+    tab(*studio).query()->setText("SELECT 2");
+    tab(*studio).async()->setOn(false);
+    const std::size_t before = bridge.requestCount();
+    execute(*studio);
+    ASSERT_TRUE(waitForRequests(before + 1));
+    const auto sent = bridge.requests();
+    EXPECT_EQ(sent[before - 1].json["Parameters"], Value(Array{kAppToken, "SELECT 1", "N", "sales"})) << sent[before - 1].body;
+    EXPECT_EQ(sent[before].json["Parameters"], Value(Array{kAppToken, "SELECT 2", "N", "sales"})) << sent[before].body;
+}
+
 TEST_F(QueryStudioTest, TwoStudiosWaitingForRepliesAreBothHeld) {
     auto first = openStudio();
     typeQuery(*first, "SELECT 1", true);
@@ -357,6 +399,49 @@ TEST_F(QueryStudioTest, AnAsynchronousQueryThatFailsInTransportShowsOneError) {
     for (const auto& alert : UIAlertView::pendingAlerts()) EXPECT_NE(alert->title(), "Confirmation");
     EXPECT_TRUE(studio->asyncResults().empty());
     EXPECT_FALSE(application()->asyncQueryViewController());
+}
+
+// An asynchronous statement the bridge answers with a failure: the bridge client's error comes
+// first, never a second one of the studio's, and only then the question whether to see the
+// reply, which "Ok" shows in the tab without a Table button.
+TEST_F(QueryStudioTest, AnAsynchronousStatementThatFailsIsToldBeforeItsReplyIsOffered) {
+    struct Case {
+        const char* name;
+        const char* message;  // the reply's Message as JSON
+        std::optional<std::string> told;  // the error shown; none: the bridge client's own words
+    };
+    const Case cases[] = {
+        {"a message", R"("Table 'sales.nope' doesn't exist")", "Table 'sales.nope' doesn't exist"},
+        {"a null message", "null", std::nullopt},
+        {"an empty message", R"("")", std::nullopt},
+    };
+    auto studio = openStudio();
+    typeQuery(*studio, "SELECT * FROM nope", true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageHelper::recorder().clear();
+        bridge.setOverride(FakeBridge::Override{.body = std::string(R"({"Success":false,"Message":)") + c.message + R"(,"Tables":[]})"});
+        execute(*studio);
+        ASSERT_TRUE(runUntil([&] { return !studio->asyncResults().empty(); }));
+        driver->settle();
+        bridge.setOverride(std::nullopt);
+        std::vector<std::string> shown;
+        for (const UIAlertViewPtr& alert : UIAlertView::pendingAlerts()) shown.push_back(alert->title());
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back(), "Confirmation") << "asked last";
+        EXPECT_LE(shown.size(), 2u) << "one error at most: the bridge client's";
+        if (c.told) {
+            ASSERT_EQ(shown, (std::vector<std::string>{"Error", "Confirmation"}));
+            EXPECT_EQ(driver->alert()->message(), *c.told);
+        }
+        if (shown.size() == 2) {
+            ASSERT_TRUE(driver->pressAlertButton("OK"));
+        }
+        ASSERT_TRUE(driver->pressAlertButton("Ok"));
+        EXPECT_EQ(tab(*studio).result()->text(), c.told.value_or(""));
+        EXPECT_TRUE(tab(*studio).tableButton()->isHidden());
+        EXPECT_TRUE(UIAlertView::pendingAlerts().empty());
+    }
 }
 
 // Broken and hostile replies to an execution (HostileReplies.h): each is taken without a word
@@ -673,24 +758,38 @@ TEST_F(QueryStudioTest, TurnedUprightAfterAReplyReadSidewaysThePageShowsItsContr
 }
 
 // Executed on a phone held sideways, the reply's Result bar comes into view with the reply, its
-// Table button within reach, on the plain phone and beside the notch alike.
+// Table button within reach, on the plain phone and beside the notch alike, and so does an
+// asynchronous reply once "Ok" shows it.
 TEST_F(QueryStudioTest, ExecutedOnAPhoneHeldSidewaysTheResultBarShowsAndItsTableButtonTaps) {
-    for (const char* device : {"iphone", "iphone-notch"}) {
-        SCOPED_TRACE(device);
-        auto studio = replyReadSideways(device);
+    for (const auto& [device, async] : {std::pair{"iphone", false}, std::pair{"iphone-notch", false}, std::pair{"iphone", true},
+                                        std::pair{"iphone-notch", true}}) {
+        SCOPED_TRACE(std::string(device) + (async ? ", asynchronous" : ""));
+        auto studio = replyReadSideways(device, async);
         ASSERT_TRUE(studio);
         EXPECT_TRUE(shownWhole(*studio, tab(*studio).tableButton().get(), driver->window()));
         UIScrollView& page = *tab(*studio).scrollView();
         EXPECT_TRUE(CGRectIntersectsRect(tab(*studio).result()->frame(), page.bounds())) << "the reply in view";
-        driver->snap(std::string("query-studio-executed-sideways-") + device + ".png");
+        driver->snap(std::string("query-studio-executed-sideways-") + device + (async ? "-async" : "") + ".png");
         ASSERT_TRUE(driver->tapView(tab(*studio).tableButton().get()));
         EXPECT_NE(navigation->topViewController(), studio) << "the reply's tables open";
     }
 }
 
+// Whether the line of the editor's caret shows whole to a person: on the window within the
+// editor's part of the page on screen, and above the keys.
+::testing::AssertionResult caretLineShown(QueryStudioViewController& studio, UIWindow& window) {
+    UITextView& editor = *studio.contentController()->query();
+    UIScrollView& page = *studio.contentController()->scrollView();
+    CGRect seen = CGRectIntersection(page.convertRectToView(page.bounds(), nullptr), editor.convertRectToView(editor.bounds(), nullptr));
+    if (window.keyboard().isVisible()) seen.size.height = std::max(0.0, CGRectGetMinY(window.keyboard().frame()) - seen.origin.y);
+    const CGRect line = editor.convertRectToView(editor.caretRectForPosition(editor.selectedRange().location), nullptr);
+    if (!CGRectIsEmpty(seen) && CGRectEqualToRect(CGRectIntersection(seen, line), line)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the caret's line at " << NSStringFromCGRect(line) << ", the editor shows "
+                                         << NSStringFromCGRect(seen) << " (page offset " << page.contentOffset().y << ")";
+}
+
 // A query being typed when the device turns: the editor keeps the keyboard (or the keyword pad
-// it was showing), its text and its caret, stays in view above the keys, and the next keys go
-// into it where the caret stood.
+// it was showing), its text and its caret, and the next keys go into it where the caret stood.
 TEST_F(QueryStudioTest, TheEditorKeepsItsKeyboardTextAndCaretThroughATurn) {
     struct Case {
         const char* device;
@@ -722,12 +821,7 @@ TEST_F(QueryStudioTest, TheEditorKeepsItsKeyboardTextAndCaretThroughATurn) {
         EXPECT_EQ(editor.text(), "SELECT 1 FROM t");
         EXPECT_EQ(editor.selectedRange(), (NSRange{8, 0}));
         EXPECT_EQ(bool(editor.inputView()), c.keywordPad);
-        // Some of the editor between the strip and the keys (on a phone held sideways the
-        // keyword pad leaves room for little more than the buttons).
-        UIScrollView& page = *tab(*studio).scrollView();
-        CGRect seen = page.convertRectToView(page.bounds(), nullptr);
-        seen.size.height = CGRectGetMinY(driver->window().keyboard().frame()) - seen.origin.y;
-        EXPECT_TRUE(CGRectIntersectsRect(editor.convertRectToView(editor.bounds(), nullptr), seen)) << NSStringFromCGRect(seen);
+        EXPECT_TRUE(caretLineShown(*studio, driver->window()));
         if (c.keywordPad) {
             ASSERT_TRUE(driver->tap("WHERE"));
             EXPECT_EQ(editor.text(), "SELECT 1WHERE  FROM t");
@@ -735,8 +829,73 @@ TEST_F(QueryStudioTest, TheEditorKeepsItsKeyboardTextAndCaretThroughATurn) {
             ASSERT_TRUE(driver->type(" AS one"));
             EXPECT_EQ(editor.text(), "SELECT 1 AS one FROM t");
         }
+        EXPECT_TRUE(caretLineShown(*studio, driver->window()));
         if (std::string(c.device) == "iphone")
             driver->snap(std::string("query-studio-typing-turned") + (c.keywordPad ? "-keywords" : "") + ".png");
+    }
+}
+
+// A query of eight lines typed, upright or sideways, on the keys or with the keyword pad, then
+// the device turned and the typing gone on: the line being typed stays whole between the strip
+// and the keys at every step, also once the studio has laid its pages out again after the turn.
+// On the pad, where it shows already, the page does not move.
+TEST_F(QueryStudioTest, TheLineBeingTypedStaysWhollyAboveTheKeysThroughTurns) {
+    struct Case {
+        const char* device;
+        const char* openedIn;  // nullptr: as the device starts
+        const char* turn;      // nullptr: none
+        bool keywordPad;
+    };
+    const Case cases[] = {
+        {"iphone", nullptr, "rotate landscape", false},
+        {"iphone", nullptr, "rotate landscape", true},
+        {"iphone", "rotate landscape", nullptr, false},
+        {"iphone", "rotate landscape", "rotate portrait", true},
+        {"iphone-notch", nullptr, "rotate landscape", false},
+        {"iphone-notch", "rotate landscape", nullptr, true},
+        {"ipad", nullptr, "rotate portrait", false},
+    };
+    const std::string query = "SELECT id,\n  name,\n  amount,\n  created\nFROM orders\nWHERE amount > 10\n  AND name <> ''\nORDER BY created";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.device) + (c.openedIn ? std::string(", opened ") + c.openedIn : "") +
+                     (c.turn ? std::string(", ") + c.turn : "") + (c.keywordPad ? ", keyword pad" : ""));
+        driver.reset();
+        showTables(c.device);
+        if (c.openedIn) {
+            ASSERT_TRUE(driver->runScript(c.openedIn));
+            later();
+        }
+        auto studio = openStudio();
+        ASSERT_TRUE(studio);
+        UITextView& editor = *tab(*studio).query();
+        UIScrollView& page = *tab(*studio).scrollView();
+        ASSERT_TRUE(driver->tapView(&editor));
+        ASSERT_TRUE(driver->type(query));
+        if (c.keywordPad) {
+            ASSERT_TRUE(driver->tap("SQL"));
+        }
+        EXPECT_TRUE(caretLineShown(*studio, driver->window())) << "typed";
+        if (std::string(c.device) == "ipad") {
+            EXPECT_EQ(page.contentOffset().y, 0) << "in view already";
+        }
+        if (c.turn) {
+            ASSERT_TRUE(driver->runScript(c.turn));
+            EXPECT_TRUE(caretLineShown(*studio, driver->window())) << "turned";
+            later();
+            EXPECT_TRUE(caretLineShown(*studio, driver->window())) << "laid out again";
+        }
+        if (c.keywordPad) {
+            ASSERT_TRUE(driver->tap("DISTINCT"));
+        } else {
+            ASSERT_TRUE(driver->type(" DESC"));
+        }
+        EXPECT_TRUE(editor.text().ends_with(c.keywordPad ? "DISTINCT " : " DESC"));
+        EXPECT_TRUE(caretLineShown(*studio, driver->window())) << "typed on";
+        later();
+        EXPECT_TRUE(caretLineShown(*studio, driver->window())) << "settled";
+        if (std::string(c.device) == "ipad") {
+            EXPECT_EQ(page.contentOffset().y, 0) << "in view already";
+        }
     }
 }
 

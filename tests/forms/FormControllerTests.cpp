@@ -173,6 +173,38 @@ TEST_F(FormScreenTest, AKeyboardThatGoesGivesItsRoomBackAndTheFormScrollsBackToI
     EXPECT_EQ(table().contentOffset().y, -table().contentInset().top);
 }
 
+// On a notched phone the form's end scrolls clear of the home indicator's strip, upright and
+// sideways, before the keys come and after they go; the keys' room covers the strip.
+TEST_F(FormScreenTest, AFormsEndScrollsClearOfTheHomeIndicatorsStrip) {
+    auto section = std::make_shared<FormSection>();
+    for (int i = 0; i < 30; ++i) section->addElement(label("Row " + std::to_string(i), Value("value")));
+    show(rootOf({section}), "iphone-notch");
+    const FormElementPtr last = section->elements().back();
+    auto expectEndClear = [&] {
+        table().setContentOffset(table().maximumContentOffset());
+        driver->settle();
+        const CGRect row = table().convertRectToView(table().rectForRowAtIndexPath(*last->getIndexPath()), nullptr);
+        const double strip = UIDevice::currentDevice().safeAreaInsets().bottom;
+        ASSERT_GT(strip, 0);
+        EXPECT_LE(CGRectGetMaxY(row), table().window()->bounds().size.height - strip);
+    };
+    for (bool sideways : {false, true}) {
+        SCOPED_TRACE(sideways ? "sideways" : "upright");
+        UIDevice::currentDevice().setOrientation(sideways ? UIInterfaceOrientation::LandscapeLeft : UIInterfaceOrientation::Portrait);
+        driver->settle();
+        expectEndClear();
+        const CGSize screen = table().window()->bounds().size;
+        const double keys = sideways ? 171 : 291;
+        postKeyboard(UIKeyboardWillShowNotification, CGRectMake(0, screen.height - keys, screen.width, keys));
+        driver->settle();
+        EXPECT_EQ(table().contentInset().bottom, keys);
+        postKeyboard(UIKeyboardWillHideNotification, CGRectMake(0, screen.height, screen.width, keys));
+        driver->settle();
+        expectEndClear();
+    }
+    UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::Portrait);
+}
+
 TEST_F(FormScreenTest, HiddenSectionsAndRowsTakeNoPlaceInTheTable) {
     auto hiddenSection = sectionOf({label("A")});
     hiddenSection->setHidden(true);

@@ -101,7 +101,8 @@ TEST_F(RowDetail, ALongValueGoesUnderItsHeaderWhereTheScreenIsNarrow) {
 // Each row of the shown form, scrolled into sight, holds what its labels draw: every label is
 // given room to read (all it needs on one line, or at least half of what its row shares between
 // title and value), is as tall as its text drawn at its width and lies within its row, rows
-// follow one another, and the table scrolls until its last row is wholly in sight.
+// follow one another, and the table scrolls until its last row is wholly in sight, clear of the
+// home indicator's strip.
 void expectRowsHoldTheirText(UIDriver& driver, FormDialogController& form) {
     UITableView& table = *form.formDialogTableView();
     double previousBottom = 0;
@@ -145,6 +146,8 @@ void expectRowsHoldTheirText(UIDriver& driver, FormDialogController& form) {
     const CGRect seen = table.convertRectToView(end, nullptr);
     EXPECT_LE(CGRectGetMaxY(seen), CGRectGetMaxY(table.convertRectToView(table.bounds(), nullptr)) - table.contentInset().bottom + 0.5)
         << "the last row is in sight once scrolled to";
+    const double strip = UIDevice::currentDevice().safeAreaInsets().bottom;
+    EXPECT_LE(CGRectGetMaxY(seen), table.window()->bounds().size.height - strip + 0.5) << "clear of the home indicator's strip";
 }
 
 TEST_F(RowDetail, LongAndManyLinedValuesGetRowsAsTallAsTheirTextOnEveryScreen) {

@@ -359,8 +359,9 @@ void FormDialogController::resizeForKeyboard(const NSNotification& notification)
         insets.bottom = showing ? std::clamp(tableBottom - keyboard.origin.y, 0.0, keyboard.size.height) : 0;
         table.setContentInset(insets);
         if (!showing) {
-            const double lowest =
-                std::max(-insets.top, table.contentSize().height + insets.bottom - table.bounds().size.height);
+            // What the table keeps at its bottom without the keys (the home indicator's strip).
+            const double kept = table.contentInset().bottom;
+            const double lowest = std::max(-insets.top, table.contentSize().height + kept - table.bounds().size.height);
             const CGPoint offset = table.contentOffset();
             if (offset.y > lowest) table.setContentOffset(CGPointMake(offset.x, lowest));
         }

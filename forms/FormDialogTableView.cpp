@@ -1,5 +1,7 @@
 #include "forms/FormDialogTableView.h"
 
+#include <algorithm>
+
 #include "forms/FormDialogController.h"
 #include "forms/FormDialogDataSource.h"
 #include "forms/FormDialogTableDelegate.h"
@@ -84,6 +86,20 @@ void FormDialogTableView::deselectRows() {
 }
 
 void FormDialogTableView::setContentInset(UIEdgeInsets insets) {
+    askedInsets_ = insets;
+    applyInsets();
+}
+
+void FormDialogTableView::layoutSubviews() {
+    // A turn, or a new place on the screen, moves the strip over the table or off it.
+    applyInsets();
+    UITableView::layoutSubviews();
+}
+
+void FormDialogTableView::applyInsets() {
+    UIEdgeInsets insets = askedInsets_;
+    insets.bottom = std::max(insets.bottom, safeAreaInsets().bottom);
+    if (insets == contentInset() && insets == scrollIndicatorInsets()) return;
     UITableView::setContentInset(insets);
     setScrollIndicatorInsets(insets);
 }

@@ -45,10 +45,16 @@ public:
     void reloadCellForElements(const std::vector<FormElementPtr>& elements);
     // The form is back on screen: the selected row is redrawn and flashed, then deselected.
     void deselectRows();
-    // The same insets for the content and the scroll indicators.
+    // The same insets for the content and the scroll indicators; at the bottom, at least the
+    // home indicator's strip where the table reaches into it, so the form's end scrolls clear.
     void setContentInset(UIEdgeInsets insets);
+    void layoutSubviews() override;
 
 private:
+    void applyInsets();
+
+    // As last asked for, before the strip is added.
+    UIEdgeInsets askedInsets_;
     std::weak_ptr<FormDialogController> controller_;
     std::shared_ptr<FormDialogDataSource> dataSource_;
     std::shared_ptr<FormDialogTableDelegate> delegate_;

@@ -25,6 +25,13 @@ const PropertyTable& FormLabelElement::classProperties() {
     return table;
 }
 
+void FormLabelElement::setValue(Value value) {
+    const bool showed = showsValue();
+    value_ = std::move(value);
+    // A bare label's title stands in its section's title column only beside a value.
+    if (showsValue() != showed) noteTitleChange();
+}
+
 void FormLabelElement::setImageNamed(const std::string& name) { setImage(themedimageNamed(name)); }
 
 void FormLabelElement::setIconNamed(const std::string& name) {

@@ -20,7 +20,9 @@ public:
 
     // What the row shows on the right (its description).
     const Value& value() const { return value_; }
-    void setValue(Value value) { value_ = std::move(value); }
+    void setValue(Value value);
+    // Whether the row shows a value beside its title (a description that is not empty).
+    bool showsValue() const { return !value_.isNil() && !value_.description().empty(); }
     const UIImagePtr& image() const { return image_; }
     void setImage(UIImagePtr image) {
         image_ = std::move(image);

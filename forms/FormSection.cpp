@@ -1,5 +1,8 @@
 #include "forms/FormSection.h"
 
+#include <algorithm>
+#include <typeinfo>
+
 #include "forms/FormBindingEvaluator.h"
 #include "forms/FormEntryElement.h"
 #include "forms/FormRootElement.h"
@@ -154,22 +157,26 @@ std::size_t FormSection::visibleIndex() const {
 
 // ----- Title widths -----
 
-FormSection::TitleWidths FormSection::titleWidths(TitledRows rows, const UIFont& font) const {
+FormSection::TitleWidths FormSection::titleWidths(TitledRows rows, const UIFont& font, double limit) const {
     MeasuredTitles& cache = measured_[rows == TitledRows::Labels ? 0 : 1];
     const std::uint64_t rowsGeneration = visibilityGeneration(), titlesGeneration = FormElement::titleGeneration();
-    if (cache.rowsGeneration == rowsGeneration && cache.titlesGeneration == titlesGeneration &&
-        cache.fontName == font.fontName() && cache.fontSize == font.pointSize())
-        return cache.widths;
-    TitleWidths widths;
-    for (const FormElementPtr& element : elements_) {
-        auto label = dynamic_cast<const FormLabelElement*>(element.get());
-        if (!label || (rows == TitledRows::Entries && !dynamic_cast<const FormEntryElement*>(label))) continue;
-        const double width = font.sizeOfString(label->title()).width;
-        if (label->image()) widths.withImage = std::max(widths.withImage, width);
-        else widths.withoutImage = std::max(widths.withoutImage, width);
+    if (cache.rowsGeneration != rowsGeneration || cache.titlesGeneration != titlesGeneration ||
+        cache.fontName != font.fontName() || cache.fontSize != font.pointSize()) {
+        cache = {rowsGeneration, titlesGeneration, font.fontName(), font.pointSize(), {}, {}};
+        for (const FormElementPtr& element : elements_) {
+            auto label = dynamic_cast<const FormLabelElement*>(element.get());
+            if (!label || (rows == TitledRows::Entries && !dynamic_cast<const FormEntryElement*>(label))) continue;
+            if (rows == TitledRows::Labels && typeid(*label) == typeid(FormLabelElement) && !label->showsValue()) continue;
+            (label->image() ? cache.withImage : cache.withoutImage).push_back(font.sizeOfString(label->title()).width);
+        }
+        std::ranges::sort(cache.withoutImage);
+        std::ranges::sort(cache.withImage);
     }
-    cache = {rowsGeneration, titlesGeneration, font.fontName(), font.pointSize(), widths};
-    return widths;
+    auto widestWithin = [limit](const std::vector<double>& widths, double none) {
+        auto past = std::ranges::upper_bound(widths, limit);
+        return past == widths.begin() ? none : *std::prev(past);
+    };
+    return {widestWithin(cache.withoutImage, 0), widestWithin(cache.withImage, -1)};
 }
 
 // ----- Values -----

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,15 +102,18 @@ public:
 
     // ----- Title widths -----
 
-    // The widest one-line title in a font among the rows of a kind (hidden rows included):
-    // over the rows without an image, and over those with one (-1: no such row). Measured
-    // once per change of the form's rows or titles, so every cell of a long section can ask.
+    // The widest one-line title in a font, no wider than `limit`, among the rows of a kind
+    // (hidden rows included): over the rows without an image, and over those with one (-1: no
+    // such row). A bare label without a value heads rows of its own and is not counted among
+    // the labels. Measured once per change of the form's rows or titles, so every cell of a
+    // long section can ask.
     struct TitleWidths {
         double withoutImage = 0;
         double withImage = -1;
     };
     enum class TitledRows { Labels, Entries };
-    TitleWidths titleWidths(TitledRows rows, const UIFont& font) const;
+    TitleWidths titleWidths(TitledRows rows, const UIFont& font,
+                            double limit = std::numeric_limits<double>::infinity()) const;
 
     // ----- Values -----
 
@@ -171,7 +175,9 @@ private:
         std::uint64_t titlesGeneration = 0;
         std::string fontName;
         double fontSize = 0;
-        TitleWidths widths;
+        // Ascending.
+        std::vector<double> withoutImage;
+        std::vector<double> withImage;
     };
     mutable MeasuredTitles measured_[2];
 

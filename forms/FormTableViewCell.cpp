@@ -70,7 +70,18 @@ void FormTableViewCell::layoutSubviews() {
         }
         title->setFrame(CGRectMake(titleFrame.origin.x, kLabelInset, W - valueWidth - 32, H - 2 * kLabelInset));
     } else {
-        const double titleWidth = hasDetail ? getMaxValueSize().width : available - 24;
+        double titleWidth = available - 24;
+        if (hasDetail) {
+            const TitleColumn column = titleColumn();
+            titleWidth = column.width;
+            // A title too wide for the column wraps in what the value leaves of the row on one
+            // line, and in no less than half of it.
+            const double shared = W - 32;
+            if (const double own = column.wider ? ownTitleWidth() : 0; own > titleWidth) {
+                const double value = detail->font().sizeOfString(detail->text()).width;
+                titleWidth = std::max(0.0, std::min(own, std::max(shared / 2, shared - value)));
+            }
+        }
         title->setFrame(CGRectMake(titleFrame.origin.x, kLabelInset, titleWidth, H - 2 * kLabelInset));
         valueWidth = titleWidth > 0 ? (W - 16) - titleWidth - 16 : W - 16;
     }
@@ -89,15 +100,34 @@ double FormTableViewCell::heightToHoldLabels() {
     return tallest + 2 * kLabelInset;
 }
 
-CGSize FormTableViewCell::getMaxValueSize() const {
+CGSize FormTableViewCell::getMaxValueSize() const { return {titleColumn().width, 0}; }
+
+FormTableViewCell::TitleColumn FormTableViewCell::titleColumn() const {
     const UIImagePtr& image = imageView()->image();
     const bool titled = !textLabel()->text().empty();
-    if (!titled) return {image ? image->size().width : 0, 0};
+    if (!titled) return {image ? image->size().width : 0, false};
+    const double imageWidth = image ? image->size().width : 0;
+    // The column takes at most half of what title and value share, so that one long title
+    // does not narrow every other value of its section.
+    const double limit = (contentView()->bounds().size.width - 32) / 2;
     FormSectionPtr section = element_ ? element_->parentSection() : nullptr;
+    if (!section) {
+        const double own = ownTitleWidth();
+        return own <= limit ? TitleColumn{own, false} : TitleColumn{0, true};
+    }
     const UIFont font = titleLabelFont();
-    if (!section) return {font.sizeOfString(textLabel()->text()).width + (image ? 16 + image->size().width : 0), 0};
-    FormSection::TitleWidths widths = section->titleWidths(FormSection::TitledRows::Labels, font);
-    double widest = widths.withoutImage;
-    if (widths.withImage >= 0) widest = std::max(widest, 16 + (image ? image->size().width : 0) + widths.withImage);
-    return {widest, 0};
+    const FormSection::TitleWidths within = section->titleWidths(FormSection::TitledRows::Labels, font, limit);
+    const FormSection::TitleWidths withinBesideImage =
+        section->titleWidths(FormSection::TitledRows::Labels, font, limit - 16 - imageWidth);
+    const FormSection::TitleWidths all = section->titleWidths(FormSection::TitledRows::Labels, font);
+    TitleColumn column{within.withoutImage, all.withoutImage > within.withoutImage || all.withImage > withinBesideImage.withImage};
+    if (withinBesideImage.withImage >= 0) column.width = std::max(column.width, 16 + imageWidth + withinBesideImage.withImage);
+    return column;
+}
+
+double FormTableViewCell::ownTitleWidth() const {
+    const UIImagePtr& image = imageView()->image();
+    const std::string& text = textLabel()->text();
+    if (text.empty()) return image ? image->size().width : 0;
+    return titleLabelFont().sizeOfString(text).width + (image ? 16 + image->size().width : 0);
 }

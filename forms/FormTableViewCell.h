@@ -2,7 +2,8 @@
 
 // The cell of the base element and of the title/value rows: the title on the left, the value
 // on the right, sharing the row's width by the element's labeling policy. Under policy 0 the
-// titles of a section line up: each takes the width of the section's widest title.
+// titles of a section line up: each takes the width of the section's widest title, among those
+// that take no more than half the row; a longer one wraps beside its own value.
 
 #include <memory>
 #include <string>
@@ -32,7 +33,8 @@ public:
     // How tall the row must be for the title and the value to hold their text, wrapped at the
     // widths the cell's layout gives them at its present width.
     double heightToHoldLabels();
-    // The common title width of the cell's section (the height is 0).
+    // The common title width of the cell's section (the height is 0): its widest title, and
+    // the image beside it, among those no wider than half of what title and value share.
     CGSize getMaxValueSize() const;
 
 protected:
@@ -40,6 +42,15 @@ protected:
     UIFont titleLabelFont() const;
 
 private:
+    // This row's title on one line, with its image beside it.
+    double ownTitleWidth() const;
+    struct TitleColumn {
+        double width = 0;
+        // Some title of the section (perhaps this row's) is left out of the column as too wide.
+        bool wider = false;
+    };
+    TitleColumn titleColumn() const;
+
     int labelingPolicy_ = 0;
     FormElementPtr element_;
 };

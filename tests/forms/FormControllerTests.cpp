@@ -173,6 +173,38 @@ TEST_F(FormScreenTest, AKeyboardThatGoesGivesItsRoomBackAndTheFormScrollsBackToI
     EXPECT_EQ(table().contentOffset().y, -table().contentInset().top);
 }
 
+// On a notched phone the form's end scrolls clear of the home indicator's strip, upright and
+// sideways, before the keys come and after they go; the keys' room covers the strip.
+TEST_F(FormScreenTest, AFormsEndScrollsClearOfTheHomeIndicatorsStrip) {
+    auto section = std::make_shared<FormSection>();
+    for (int i = 0; i < 30; ++i) section->addElement(label("Row " + std::to_string(i), Value("value")));
+    show(rootOf({section}), "iphone-notch");
+    const FormElementPtr last = section->elements().back();
+    auto expectEndClear = [&] {
+        table().setContentOffset(table().maximumContentOffset());
+        driver->settle();
+        const CGRect row = table().convertRectToView(table().rectForRowAtIndexPath(*last->getIndexPath()), nullptr);
+        const double strip = UIDevice::currentDevice().safeAreaInsets().bottom;
+        ASSERT_GT(strip, 0);
+        EXPECT_LE(CGRectGetMaxY(row), table().window()->bounds().size.height - strip);
+    };
+    for (bool sideways : {false, true}) {
+        SCOPED_TRACE(sideways ? "sideways" : "upright");
+        UIDevice::currentDevice().setOrientation(sideways ? UIInterfaceOrientation::LandscapeLeft : UIInterfaceOrientation::Portrait);
+        driver->settle();
+        expectEndClear();
+        const CGSize screen = table().window()->bounds().size;
+        const double keys = sideways ? 171 : 291;
+        postKeyboard(UIKeyboardWillShowNotification, CGRectMake(0, screen.height - keys, screen.width, keys));
+        driver->settle();
+        EXPECT_EQ(table().contentInset().bottom, keys);
+        postKeyboard(UIKeyboardWillHideNotification, CGRectMake(0, screen.height, screen.width, keys));
+        driver->settle();
+        expectEndClear();
+    }
+    UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::Portrait);
+}
+
 TEST_F(FormScreenTest, HiddenSectionsAndRowsTakeNoPlaceInTheTable) {
     auto hiddenSection = sectionOf({label("A")});
     hiddenSection->setHidden(true);
@@ -190,9 +222,13 @@ TEST_F(FormScreenTest, HiddenSectionsAndRowsTakeNoPlaceInTheTable) {
 TEST_F(FormScreenTest, LabelingPoliciesShareTheRowsWidth) {
     auto narrow = label("Port", Value("22"));
     auto wide = label("Server address", Value("db.example.com"));
+    // Neither a bare header over rows of its own nor a title wider than half the row widens
+    // the others' title column: the long one wraps beside its own value.
+    auto header = label("Notes kept by the account manager", Value(""));
+    auto longTitle = label(std::string(60, 'M'), Value("Call back"));
     auto trimTitle = label("Name", Value());
     trimTitle->setLabelingPolicy(1);
-    show(rootOf({sectionOf({narrow, wide}), sectionOf({trimTitle})}));
+    show(rootOf({sectionOf({narrow, header, wide, longTitle}), sectionOf({trimTitle})}));
     auto a = std::dynamic_pointer_cast<FormTableViewCell>(cellOf(*narrow));
     auto b = std::dynamic_pointer_cast<FormTableViewCell>(cellOf(*wide));
     ASSERT_TRUE(a && b);
@@ -200,6 +236,20 @@ TEST_F(FormScreenTest, LabelingPoliciesShareTheRowsWidth) {
     EXPECT_DOUBLE_EQ(a->textLabel()->frame().size.width, widest);
     EXPECT_DOUBLE_EQ(b->textLabel()->frame().size.width, widest);
     EXPECT_DOUBLE_EQ(a->detailTextLabel()->frame().origin.x, b->detailTextLabel()->frame().origin.x);
+    auto l = cellOf(*longTitle);
+    ASSERT_TRUE(l);
+    const UILabel& value = *l->detailTextLabel();
+    EXPECT_GE(l->textLabel()->frame().size.width, (l->contentView()->bounds().size.width - 32) / 2);
+    EXPECT_LE(CGRectGetMaxX(l->textLabel()->frame()), value.frame().origin.x);
+    EXPECT_GE(value.frame().size.width, value.font().sizeOfString("Call back").width);
+    EXPECT_GT(table().rectForRowAtIndexPath(*longTitle->getIndexPath()).size.height, 44) << "its title wraps";
+    // A header that comes to show a value stands in the column again.
+    header->setValue(Value("kept"));
+    table().reloadData();
+    driver->settle();
+    a = std::dynamic_pointer_cast<FormTableViewCell>(cellOf(*narrow));
+    ASSERT_TRUE(a);
+    EXPECT_DOUBLE_EQ(a->textLabel()->frame().size.width, a->textLabel()->font().sizeOfString("Notes kept by the account manager").width);
 
     auto c = cellOf(*trimTitle);
     EXPECT_DOUBLE_EQ(c->textLabel()->frame().size.width, c->contentView()->bounds().size.width - 32);

@@ -282,6 +282,28 @@ TEST_F(PreferencesForm, DefaultsPutEverythingBackButTheFirstLaunchAndTheFormStay
     EXPECT_EQ(fieldOf(*form, "Rows")->text(), defaults["rows"].stringValue()) << "shown at once";
 }
 
+TEST_F(PreferencesForm, TheFormsEndScrollsClearOfTheHomeIndicatorsStripOnANotchedPhone) {
+    auto form = openPreferences("iphone-notch");
+    ASSERT_TRUE(form);
+    for (bool sideways : {false, true}) {
+        SCOPED_TRACE(sideways ? "sideways" : "upright");
+        landscape(sideways);
+        driver->settle();
+        UITableView& table = *form->formDialogTableView();
+        // As far as a finger can drag it.
+        table.setContentOffset(table.maximumContentOffset());
+        driver->settle();
+        FormElementPtr last = element(*form, "Defaults");
+        ASSERT_TRUE(last);
+        const CGRect row = table.convertRectToView(table.rectForRowAtIndexPath(*last->getIndexPath()), nullptr);
+        const double strip = UIDevice::currentDevice().safeAreaInsets().bottom;
+        ASSERT_GT(strip, 0);
+        EXPECT_LE(CGRectGetMaxY(row), table.window()->bounds().size.height - strip);
+        driver->snap(std::string("forms3-preferences-notch-end-") + (sideways ? "sideways.png" : "upright.png"));
+    }
+    landscape(false);
+}
+
 TEST_F(PreferencesForm, ThePopupIsTallerWhileDebuggingAndLowInLandscape) {
     auto form = openPreferences();
     landscape(false);

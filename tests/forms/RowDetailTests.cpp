@@ -99,8 +99,10 @@ TEST_F(RowDetail, ALongValueGoesUnderItsHeaderWhereTheScreenIsNarrow) {
 }
 
 // Each row of the shown form, scrolled into sight, holds what its labels draw: every label is
-// as tall as its text drawn at its width and lies within its row, rows follow one another, and
-// the table scrolls until its last row is wholly in sight.
+// given room to read (all it needs on one line, or at least half of what its row shares between
+// title and value), is as tall as its text drawn at its width and lies within its row, rows
+// follow one another, and the table scrolls until its last row is wholly in sight, clear of the
+// home indicator's strip.
 void expectRowsHoldTheirText(UIDriver& driver, FormDialogController& form) {
     UITableView& table = *form.formDialogTableView();
     double previousBottom = 0;
@@ -121,9 +123,19 @@ void expectRowsHoldTheirText(UIDriver& driver, FormDialogController& form) {
                 const CGRect frame = label->convertRectToView(label->bounds(), &table);
                 const double drawn = label->font().sizeOfString(label->text(), frame.size.width, label->numberOfLines()).height;
                 SCOPED_TRACE(path.description() + " \"" + label->text().substr(0, 24) + "\"");
+                const double oneLine = label->font().sizeOfString(label->text()).width;
+                const double shared = cell->contentView()->bounds().size.width - 32;
+                EXPECT_GE(frame.size.width, std::min(oneLine, shared / 2) - 0.5) << "squeezed in a row " << shared << " wide";
                 EXPECT_GE(frame.size.height, drawn);
                 EXPECT_GE(frame.origin.y, rowRect.origin.y);
                 EXPECT_LE(CGRectGetMaxY(frame), CGRectGetMaxY(rowRect));
+                EXPECT_GE(frame.origin.x, rowRect.origin.x);
+                EXPECT_LE(CGRectGetMaxX(frame), CGRectGetMaxX(rowRect));
+            }
+            const UILabel* value = cell->detailTextLabel();
+            if (!cell->textLabel()->text().empty() && value && !value->text().empty()) {
+                EXPECT_LE(CGRectGetMaxX(cell->textLabel()->frame()), value->frame().origin.x)
+                    << path.description() << " the value stands clear of its title";
             }
         }
     ASSERT_TRUE(last);
@@ -134,6 +146,8 @@ void expectRowsHoldTheirText(UIDriver& driver, FormDialogController& form) {
     const CGRect seen = table.convertRectToView(end, nullptr);
     EXPECT_LE(CGRectGetMaxY(seen), CGRectGetMaxY(table.convertRectToView(table.bounds(), nullptr)) - table.contentInset().bottom + 0.5)
         << "the last row is in sight once scrolled to";
+    const double strip = UIDevice::currentDevice().safeAreaInsets().bottom;
+    EXPECT_LE(CGRectGetMaxY(seen), table.window()->bounds().size.height - strip + 0.5) << "clear of the home indicator's strip";
 }
 
 TEST_F(RowDetail, LongAndManyLinedValuesGetRowsAsTallAsTheirTextOnEveryScreen) {
@@ -179,19 +193,50 @@ TEST_F(RowDetail, LongAndManyLinedValuesGetRowsAsTallAsTheirTextOnEveryScreen) {
         }
 }
 
+TEST_F(RowDetail, ALongColumnNameLeavesEveryValueOfTheRowReadable) {
+    // Column names of 40 and 61 characters, and an unaliased expression of a query's result
+    // longer than any name, each beside short values: whether its value shares its row or has
+    // rows of its own, its header neither squeezes the other values nor loses its own.
+    const std::string expression =
+        "SUM(CASE WHEN Customer_Notes_Recorded_By_The_Account_Manager_At_Last_Review IS NULL THEN 0 ELSE Amount_Invoiced END)";
+    for (const std::string& name : {std::string("Total_Amount_Invoiced_Before_Tax_In_Euro"),
+                                    std::string("Customer_Notes_Recorded_By_The_Account_Manager_At_Last_Review"), expression}) {
+        const auto columns = columnsOf({{"Id", "Id", "N"}, {"Name", "Name", "N"}, {"Long", name.c_str(), "N"},
+                                        {"Amount", "Amount", "N"}, {"Mixed", "Mixed", "N"}});
+        const auto row = rowOf({{1, Value(std::int64_t(8))}, {2, Value("row_008")}, {3, Value("Call back on Monday")},
+                                {4, Value(-90.0)}, {5, Value(std::int64_t(9007199254740993))}});
+        for (const char* device : {"ipad", "iphone", "iphone-notch"}) {
+            SCOPED_TRACE(std::string(device) + ", a name of " + std::to_string(name.size()) + " characters");
+            showCaller(device);
+            FormRootElementPtr root = ResponseRowDetailViewController::createResponseRowDetailWithTitle("8", columns, row, caller);
+            auto detail = FormDialogController::controllerForRoot(root);
+            caller->navigationController()->pushViewController(detail, false);
+            driver->settle();
+            expectRowsHoldTheirText(*driver, *detail);
+            EXPECT_NE(driver->viewWithText("9007199254740993"), nullptr);
+            landscape(true);
+            driver->settle();
+            expectRowsHoldTheirText(*driver, *detail);
+            landscape(false);
+        }
+    }
+}
+
 TEST_F(RowDetail, AValueBesideAShortHeaderIsAsTallAsItWrapsInTheTitleColumnsRoomOnceTurnedUpright) {
-    // The titles of the section stand in one column as wide as the widest header, so a value
-    // that fits beside its own short header across the screen in landscape wraps in the room
-    // left beside that column, on three lines or more once the device is turned upright.
+    // The titles of the section stand in one column as wide as the widest header (of those
+    // that take no more than half the row), so a value that fits beside its own short header
+    // across the screen in landscape wraps in the room left beside that column, on more lines
+    // once the device is turned upright.
     struct Case {
         const char* device;
         const char* wideHeader;
         int words;
+        int lines;
     };
     const std::string prose = "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor incididunt ut "
                               "labore et dolore magna aliqua ut enim ad minim veniam quis nostrud exercitation ullamco";
-    for (const Case& c : {Case{"ipad", "Customer account number and branch office of the record holder", 16}, Case{"iphone", "Customer account number", 10},
-                          Case{"iphone-notch", "Customer account number", 11}}) {
+    for (const Case& c : {Case{"ipad", "Customer account number and branch office", 16, 2}, Case{"iphone", "Customer account no", 10, 3},
+                          Case{"iphone-notch", "Customer account no", 11, 3}}) {
         SCOPED_TRACE(c.device);
         std::string value;
         std::size_t end = 0;
@@ -216,8 +261,8 @@ TEST_F(RowDetail, AValueBesideAShortHeaderIsAsTallAsItWrapsInTheTitleColumnsRoom
         UITableViewCellPtr cell = table.cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0));
         ASSERT_TRUE(cell);
         const UILabel& shown = *cell->detailTextLabel();
-        EXPECT_GE(shown.font().sizeOfString(value, shown.bounds().size.width).height, 3 * shown.font().lineHeight())
-            << "upright the value wraps on three lines or more";
+        EXPECT_GE(shown.font().sizeOfString(value, shown.bounds().size.width).height, c.lines * shown.font().lineHeight())
+            << "upright the value wraps on " << c.lines << " lines or more";
         expectRowsHoldTheirText(*driver, *detail);
         driver->snap(std::string("row-detail-wrapped-value-") + c.device + "-turned-upright.png");
     }

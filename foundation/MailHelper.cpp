@@ -103,12 +103,13 @@ void MailHelper::sendEmailToWithFile(const std::string& recipient, const std::st
     presentFromVisibleScreen(composer, ViewController);
 }
 
-void MailHelper::sendEmailToWithFile(const std::string& recipient, const std::string& subject, const Bytes& data,
+bool MailHelper::sendEmailToWithFile(const std::string& recipient, const std::string& subject, const Bytes& data,
                                      const std::string& mime, const std::string& fileName,
                                      const UIViewControllerPtr& ViewController) {
-    if (!mailConfigured()) return;
+    if (!mailConfigured()) return false;
     auto composer = newComposer(recipient, subject, ViewController);
     composer->addAttachmentData(data, mime, fileName);
     composer->setMessageBody("", false);
     presentFromVisibleScreen(composer, ViewController);
+    return true;
 }

@@ -31,7 +31,8 @@ public:
     static void sendEmailToWithFile(const std::string& recipient, const std::string& subject, const std::string& filePath,
                                     const UIViewControllerPtr& ViewController, const std::string& mime);
     // The data as an attachment of that type and name, no body; presented as the previous one.
-    static void sendEmailToWithFile(const std::string& recipient, const std::string& subject, const Bytes& data,
+    // Whether the composer opened.
+    static bool sendEmailToWithFile(const std::string& recipient, const std::string& subject, const Bytes& data,
                                     const std::string& mime, const std::string& fileName,
                                     const UIViewControllerPtr& ViewController);
 

@@ -1,5 +1,6 @@
 #include "foundation/MailHelper.h"
 
+#include "foundation/DebugHelper.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MailComposeViewController.h"
 #include "foundation/MessageHelper.h"
@@ -92,8 +93,16 @@ void MailHelper::sendEmailToWithFile(const std::string& recipient, const std::st
     if (!mailConfigured()) return;
     NSError error;
     auto data = NSFileManager::defaultManager().contentsAtPath(filePath, &error);
+    if (!data && error.domain() == NSCocoaErrorDomain && error.code() == NSFileReadNoSuchFileError) {
+        // The start-up sends the error stream to the log: with Debug switched on since, or the
+        // log mailed away, there is none until the next launch. The debug log keeps the error.
+        DebugHelper::singleton().logError(error, false);
+        MessageHelper::ShowMessage(LocalizedStrings::getLocalizedString(noDebugLogMessage), false);
+        return;
+    }
     if (!data) {
-        // A read error, told as the documents folder's other file errors are: by its reason.
+        // Any other read error, told as the documents folder's other file errors are: by its
+        // reason.
         showRaisedError(error);
         return;
     }
@@ -103,12 +112,13 @@ void MailHelper::sendEmailToWithFile(const std::string& recipient, const std::st
     presentFromVisibleScreen(composer, ViewController);
 }
 
-void MailHelper::sendEmailToWithFile(const std::string& recipient, const std::string& subject, const Bytes& data,
+bool MailHelper::sendEmailToWithFile(const std::string& recipient, const std::string& subject, const Bytes& data,
                                      const std::string& mime, const std::string& fileName,
                                      const UIViewControllerPtr& ViewController) {
-    if (!mailConfigured()) return;
+    if (!mailConfigured()) return false;
     auto composer = newComposer(recipient, subject, ViewController);
     composer->addAttachmentData(data, mime, fileName);
     composer->setMessageBody("", false);
     presentFromVisibleScreen(composer, ViewController);
+    return true;
 }

@@ -18,6 +18,10 @@ class MailHelper {
 public:
     MailHelper() = delete;
 
+    // What a mail of the debug log says when there is no log to attach.
+    static constexpr const char* noDebugLogMessage =
+        "There is no debug log to send: a new log starts at the next launch of Stelvane with Debug on.";
+
     // The body as plain text; the view controller's navigation controller presents.
     static void sendEmailTo(const std::string& recipient, const std::string& subject, const std::string& body,
                             const UIViewControllerPtr& ViewController);
@@ -26,12 +30,14 @@ public:
     static void sendEmailToWithAttachment(const std::string& recipient, const std::string& subject,
                                           const std::string& text, const UIViewControllerPtr& ViewController);
     // The file's content as the attachment "debug.log" of the given type, "Debug Info" as the
-    // body; presented by the navigation controller of the visible screen. A file that cannot
-    // be read is shown as an error instead.
+    // body; presented by the navigation controller of the visible screen. A file that is not
+    // there is a log not started yet, and noDebugLogMessage says so; one that cannot be read
+    // is shown as an error instead. The debug log keeps the whole error either way.
     static void sendEmailToWithFile(const std::string& recipient, const std::string& subject, const std::string& filePath,
                                     const UIViewControllerPtr& ViewController, const std::string& mime);
     // The data as an attachment of that type and name, no body; presented as the previous one.
-    static void sendEmailToWithFile(const std::string& recipient, const std::string& subject, const Bytes& data,
+    // Whether the composer opened.
+    static bool sendEmailToWithFile(const std::string& recipient, const std::string& subject, const Bytes& data,
                                     const std::string& mime, const std::string& fileName,
                                     const UIViewControllerPtr& ViewController);
 

@@ -17,6 +17,7 @@
 #include "platform/graphics/ImageDecoder.h"
 #include "platform/net/NSStringEncoding.h"
 #include "platform/services/PDFPagesView.h"
+#include "platform/services/QLPreviewTextPage.h"
 #include "platform/services/XLSWorkbook.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIImageView.h"
@@ -167,8 +168,7 @@ void QLPreviewController::show() {
         const std::string text = isValidUTF8(bytes) ? std::string(bytes.begin(), bytes.end())
                                                     : stringFromBytes(bytes, NSISOLatin1StringEncoding).value_or("");
         auto web = std::make_shared<WKWebView>(frame);
-        web->loadHTMLString("<html><body><pre style='white-space:pre-wrap;margin:0'>" + HTMLDocument::escaped(text) + "</pre></body></html>",
-                            std::nullopt);
+        web->loadHTMLString(QLPreviewTextPage::html(text), std::nullopt);
         previewView_ = web;
         break;
     }

@@ -107,6 +107,12 @@ void HTMLCellText::layOut(int width) {
     if (width >= 0) {
         pango_layout_set_width(layout, width * PANGO_SCALE);
         pango_layout_set_wrap(layout, cell_.wrapsAnywhere() ? PANGO_WRAP_WORD_CHAR : PANGO_WRAP_WORD);
+        // A word broken for want of room (an address, a path) shows only its own characters,
+        // as a label's does: no hyphen is added at the break.
+        PangoAttrList* attributes = pango_attr_list_new();
+        pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
+        pango_layout_set_attributes(layout, attributes);
+        pango_attr_list_unref(attributes);
         if (cell_.textAlign() == litehtml::text_align_justify) pango_layout_set_justify(layout, TRUE);
     }
     shaped_ = std::make_unique<const ShapedText>(layout);

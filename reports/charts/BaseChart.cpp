@@ -1,6 +1,7 @@
 #include "reports/charts/BaseChart.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "foundation/LocalizedStrings.h"
@@ -243,6 +244,15 @@ std::shared_ptr<ChartPieChart> BaseChart::newPiePlot(const ChartGraphHostingView
     pie->setLabelOffset(-50);
     pie->setEmptyPieLabel(ChartTextLayer::make(LocalizedStrings::getLocalizedString("No data"), graphTitleStyle()));
     return pie;
+}
+
+bool BaseChart::dataLabelLeftOut(ChartPieChart& pie, std::size_t recordIndex) {
+    const auto& drawn = pie.drawnLabelFrames();
+    // The largest slice's label always has its place: none drawn is a pie not drawn yet.
+    if (drawn.empty() || recordIndex >= pie.numberOfRecords() || !pie.cachedDataLabel(recordIndex)) return false;
+    const double size = pie.cachedNumber(0, recordIndex);
+    if (!std::isfinite(size) || size <= 0) return false;
+    return std::none_of(drawn.begin(), drawn.end(), [recordIndex](const auto& label) { return label.first == recordIndex; });
 }
 
 std::shared_ptr<ChartBarPlot> BaseChart::newBarPlot() {

@@ -104,6 +104,10 @@ protected:
     // labels turned with the radius and 50 inside it; "No data" at its centre when no value
     // makes a slice.
     std::shared_ptr<ChartPieChart> newPiePlot(const ChartGraphHostingView& hostingView, const ChartXYGraph& graph);
+    // Whether the pie's last drawing left out the label of a slice it drew, for want of room:
+    // the legend then carries what the label says. The legend is drawn after the labels, so it
+    // asks about the same drawing; a pie not drawn yet has left nothing out.
+    static bool dataLabelLeftOut(ChartPieChart& pie, std::size_t recordIndex);
     // The bars both bar charts draw: this chart's data, 0.75 wide, white outlines, corners
     // rounded by 4.
     std::shared_ptr<ChartBarPlot> newBarPlot();

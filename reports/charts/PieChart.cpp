@@ -92,9 +92,13 @@ ChartTextLayerPtr PieChart::dataLabelForPlot(ChartPlot&, std::size_t recordIndex
     return ChartTextLayer::make(yLabelAtIndex(recordIndex), white);
 }
 
-std::optional<std::string> PieChart::legendTitleForPieChart(ChartPieChart&, std::size_t recordIndex) {
+std::optional<std::string> PieChart::legendTitleForPieChart(ChartPieChart& pie, std::size_t recordIndex) {
     if (recordIndex >= count()) return std::nullopt;
-    if (selectedIndex_ == kNoSelection) return trimLabel(xLabelAtIndex(recordIndex), 18);
+    if (selectedIndex_ == kNoSelection) {
+        // A label with no room on its slice is read beside the slice's name.
+        if (dataLabelLeftOut(pie, recordIndex)) return trimLabel(xLabelAtIndex(recordIndex), 18) + ", " + yLabelAtIndex(recordIndex);
+        return trimLabel(xLabelAtIndex(recordIndex), 18);
+    }
     if (recordIndex == selectedIndex_) return xLabelAtIndex(recordIndex) + ", " + yLabelAtIndex(recordIndex);
     return std::nullopt;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // A general pie: a selectable slice pulled out of the pie, a start animation that turns the
-// pie a quarter, labels from yLabel and a legend in two columns.
+// pie a quarter, labels from yLabel and a legend in two columns (a slice whose label found no
+// room on the pie with its label).
 
 #include <cstdint>
 #include <memory>

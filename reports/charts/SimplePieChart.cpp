@@ -77,8 +77,10 @@ ChartTextLayerPtr SimplePieChart::dataLabelForPlot(ChartPlot&, std::size_t recor
     return ChartTextLayer::make(percentageText(yAtIndex(recordIndex)), white);
 }
 
-std::optional<std::string> SimplePieChart::legendTitleForPieChart(ChartPieChart&, std::size_t recordIndex) {
+std::optional<std::string> SimplePieChart::legendTitleForPieChart(ChartPieChart& pie, std::size_t recordIndex) {
     if (recordIndex >= count()) return std::nullopt;
+    // A percentage with no room on its slice is read beside the slice's name.
+    if (dataLabelLeftOut(pie, recordIndex)) return xLabelAtIndex(recordIndex) + ", " + percentageText(yAtIndex(recordIndex));
     return xLabelAtIndex(recordIndex);
 }
 

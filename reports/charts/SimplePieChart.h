@@ -1,7 +1,8 @@
 #pragma once
 
 // The pie of the unit-test results: a slice per outcome labelled with its whole percentage,
-// a legend of the outcomes, and a drill-down into the outcome's test classes as a bar chart
+// a legend of the outcomes (an outcome whose label found no room on its slice with its
+// percentage), and a drill-down into the outcome's test classes as a bar chart
 // on a new chart screen when a slice is tapped.
 
 #include <functional>

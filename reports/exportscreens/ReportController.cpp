@@ -5,6 +5,7 @@
 #include "foundation/MessageHelper.h"
 #include "foundation/OrietnationViewController.h"
 #include "foundation/QuorAppDelegate.h"
+#include "foundation/RaisedError.h"
 #include "foundation/Theme.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "reports/export/CsvExport.h"
@@ -16,6 +17,8 @@
 
 namespace {
 
+// The tags of the grid's saved-file alert.
+constexpr std::int64_t savedLocallyAlertTag = 1000;
 constexpr std::int64_t savedToCloudAlertTag = 1001;
 
 // Why a document could not be made, in the user's words: the error's text alone.
@@ -94,6 +97,7 @@ void ReportController::shareButtonHandler(const FileInfoPtr& file) {
     // document is made. A CSV document is written from it at once (saveCSV, mailCSV).
     const bool csv = ExportCode::document(code) == ExportCode::Document::CSV;
     report_ = csv ? nullptr : ReportSnapshot::take(*reportDataSource_);
+    alteredCellsOfSave_ = {};
 
     switch (code) {
     case ExportCode::SaveCSV: saveCSV(name, false); break;
@@ -149,8 +153,8 @@ void ReportController::save(Work work, const std::string& name, bool iCloud) {
             showFailure(document.error);
             return;
         }
+        self->alteredCellsOfSave_ = document.alteredCells;
         self->saveFile(name, *document.bytes, iCloud);
-        tellAlteredCells(document.alteredCells);
     });
 }
 
@@ -161,8 +165,7 @@ void ReportController::mail(Work work, ExportCode::Document kind, std::string ti
             showFailure(document.error);
             return;
         }
-        self->mailDocument(*document.bytes, kind, title);
-        tellAlteredCells(document.alteredCells);
+        if (self->mailDocument(*document.bytes, kind, title)) tellAlteredCells(document.alteredCells);
     });
 }
 
@@ -195,7 +198,13 @@ void ReportController::reportsGenerator(PdfReportGenerator&, const Bytes& didFin
 void ReportController::reportsGenerator(PdfReportGenerator&, const NSError& didFailWithError) {
     pdfExport_.reset();
     hideHud();
-    MessageHelper::ShowError(didFailWithError);
+    showRaisedError(didFailWithError);
+}
+
+void ReportController::reportsGeneratorDidFailToStartWithError(PdfReportGenerator&, const NSError& error) {
+    pdfExport_.reset();
+    hideHud();
+    MessageHelper::ShowError(error);
 }
 
 void ReportController::saveFile(const std::string& name, const Bytes& data, bool iCloud) {
@@ -214,11 +223,11 @@ void ReportController::saveFile(const std::string& name, const Bytes& data, bool
     grid->saveFile(name, data, iCloud, weak_from_this(), std::move(completionHandler));
 }
 
-void ReportController::mailDocument(const Bytes& data, ExportCode::Document document, const std::string& title) {
+bool ReportController::mailDocument(const Bytes& data, ExportCode::Document document, const std::string& title) {
     auto grid = mainGridViewController();
-    MailHelper::sendEmailToWithFile(mailRecipient, title, data, ExportCode::mimeType(document),
-                                    ExportFileName::forTitle(title, ExportCode::extension(document)),
-                                    grid ? grid->exportViewController() : nullptr);
+    return MailHelper::sendEmailToWithFile(mailRecipient, title, data, ExportCode::mimeType(document),
+                                           ExportFileName::forTitle(title, ExportCode::extension(document)),
+                                           grid ? grid->exportViewController() : nullptr);
 }
 
 void ReportController::tellAlteredCells(const XlsExport::AlteredCells& alteredCells) {
@@ -236,6 +245,13 @@ void ReportController::hideHud() {
     auto hide = std::move(shownHuds_.front());
     shownHuds_.erase(shownHuds_.begin());
     if (hide) hide();
+}
+
+void ReportController::willPresentAlertView(UIAlertView& alertView) {
+    if (alertView.tag() != savedLocallyAlertTag && alertView.tag() != savedToCloudAlertTag) return;
+    const XlsExport::AlteredCells altered = alteredCellsOfSave_;
+    alteredCellsOfSave_ = {};
+    tellAlteredCells(altered);
 }
 
 void ReportController::alertViewDidDismissWithButtonIndex(UIAlertView& alertView, std::int64_t buttonIndex) {

@@ -81,10 +81,16 @@ public:
     // "Open" (index 1) of the saved-file alert previews the file saved last, from the cloud
     // when the alert's tag says so (1001).
     void alertViewDidDismissWithButtonIndex(UIAlertView& alertView, std::int64_t buttonIndex) override;
+    // The saved-file alert coming up: the spreadsheet was written, and the cells it altered
+    // are told after it.
+    void willPresentAlertView(UIAlertView& alertView) override;
     // The finished PDF: saved or mailed as the code says.
     void reportsGenerator(PdfReportGenerator& generator, const Bytes& didFinishRenderingWithData) override;
-    // A PDF that could not be made: its error shown.
+    // A PDF whose rendering failed (a section that never loaded, no room for the rows): why,
+    // in words; the debug log keeps the whole error.
     void reportsGenerator(PdfReportGenerator& generator, const NSError& didFailWithError) override;
+    // A PDF that never started: the whole error, which a person can quote.
+    void reportsGeneratorDidFailToStartWithError(PdfReportGenerator& generator, const NSError& error) override;
 
     // ----- State -----
 
@@ -129,8 +135,9 @@ private:
 
     // Saves through the grid screen; a cloud save hides the busy indicator when it is done.
     void saveFile(const std::string& name, const Bytes& data, bool iCloud);
-    // Attached as the title with the document's extension, the title as the subject.
-    void mailDocument(const Bytes& data, ExportCode::Document document, const std::string& title);
+    // Attached as the title with the document's extension, the title as the subject. Whether
+    // the composer opened with it.
+    bool mailDocument(const Bytes& data, ExportCode::Document document, const std::string& title);
     // What the user is told after a spreadsheet altered cells.
     static void tellAlteredCells(const XlsExport::AlteredCells& alteredCells);
 
@@ -139,6 +146,9 @@ private:
     ReportSnapshotPtr report_;
     std::uint64_t lastClickedButton_ = 0;
     std::string lastSelectedFileName_;
+    // The cells the spreadsheet being saved altered, told once its saved-file alert comes up:
+    // a save that fails says only why.
+    XlsExport::AlteredCells alteredCellsOfSave_;
     // What hides each busy indicator this controller showed and has not hidden yet.
     std::vector<std::function<void()>> shownHuds_;
     // Kept while its PDF renders: the generator only knows it weakly.

@@ -127,7 +127,7 @@ void PdfExport::generatePDF(const Theme& theme, std::weak_ptr<PdfReportGenerator
         if (page)
             generator->createReportWithName1(self->title_, *page, kItemsPerPage, items, 1, self, delegate, &error, width);
         if ((!page || !error.domain().empty()))
-            if (auto receiver = delegate.lock()) receiver->reportsGenerator(*generator, error);
+            if (auto receiver = delegate.lock()) receiver->reportsGeneratorDidFailToStartWithError(*generator, error);
     });
 }
 

@@ -1,11 +1,16 @@
 // Mailing from a screen: the account check, what the composer is given, who presents it and
 // who hears the result.
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "foundation/MailComposeViewController.h"
 #include "foundation/MailHelper.h"
+#include "foundation/MessageHelper.h"
+#include "foundation/Preferences.h"
 #include "foundation/Theme.h"
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationController.h"
@@ -174,13 +179,38 @@ TEST_F(MailHelperTest, AComposerWithoutDelegateClosesItself) {
     EXPECT_TRUE(screen->results.empty());
 }
 
-TEST_F(MailHelperTest, AnUnreadableLogFileIsShownAsAnError) {
-    MailHelper::sendEmailToWithFile("support@example.com", "Debug", home() + "/no-such.log", screen, "text/plain");
+// The debug log mailed just after Debug was switched on, or again after it was sent: there is
+// no file until the next launch sends the error stream to it. The person is told so in words;
+// the debug log keeps the whole error (its domain, code and path).
+TEST_F(MailHelperTest, ADebugLogThatIsNotThereYetSaysWhenItStarts) {
+    Preferences().setDebug(true);
+    const std::string missing = home() + "/Documents/debug.log";
+    const std::string captured = home() + "/stderr.txt";
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    ASSERT_NE(std::freopen(captured.c_str(), "w", stderr), nullptr);
+    MailHelper::sendEmailToWithFile("support@example.com", "Debug Info", missing, screen, "text/plain");
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_FALSE(alerts()[0].isError);
+    EXPECT_EQ(alerts()[0].title, "Information");
+    EXPECT_EQ(alerts()[0].message, "There is no debug log to send: a new log starts at the next launch of Stelvane with Debug on.");
+    const std::string log = contents(captured);
+    for (const std::string& part : {std::string("Crash: Error Domain=NSCocoaErrorDomain Code=260"), missing})
+        EXPECT_NE(log.find(part), std::string::npos) << part << " not in: " << log;
+    EXPECT_TRUE(MFMailComposeViewController::composedMails().empty());
+    EXPECT_FALSE(composer());
+
+    // A log that is there and cannot be read is an error, told by its reason.
+    MessageHelper::recorder().clear();
+    std::filesystem::create_directories(missing);
+    MailHelper::sendEmailToWithFile("support@example.com", "Debug Info", missing, screen, "text/plain");
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_TRUE(alerts()[0].isError);
-    // Why, in words: not the error's domain, code and user info.
-    EXPECT_EQ(alerts()[0].message, "The file “no-such.log” couldn’t be opened because there is no such file.");
-    EXPECT_TRUE(MFMailComposeViewController::composedMails().empty());
+    EXPECT_EQ(alerts()[0].message, "The file “debug.log” couldn’t be opened.");
     EXPECT_FALSE(composer());
 }
 

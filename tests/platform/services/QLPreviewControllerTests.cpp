@@ -10,6 +10,7 @@
 #include "platform/services/PDFPagesView.h"
 #include "platform/services/QLPreviewController.h"
 #include "platform/services/XLSWorkbook.h"
+#include "platform/ui/UIDevice.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/web/WKWebView.h"
@@ -109,9 +110,11 @@ Bytes twoSheetWorkbook() {
     return bytes;
 }
 
-struct PreviewFixture : ::testing::Test {
+struct PreviewOn : ::testing::Test {
+    explicit PreviewOn(const char* device) : driver(device) {}
+
     TemporaryDirectory folder;
-    UIDriver driver{"ipad"};
+    UIDriver driver;
     std::shared_ptr<OneFile> source;
     std::shared_ptr<QLPreviewController> preview;
 
@@ -150,6 +153,14 @@ struct PreviewFixture : ::testing::Test {
         if (next != texts.size()) ADD_FAILURE() << texts.size() - next << " texts in no cell drawn";
         return cells;
     }
+};
+
+struct PreviewFixture : PreviewOn {
+    PreviewFixture() : PreviewOn("ipad") {}
+};
+
+struct NotchedPhonePreview : PreviewOn {
+    NotchedPhonePreview() : PreviewOn("iphone-notch") {}
 };
 
 TEST_F(PreviewFixture, TellsKindsByContentAndName) {
@@ -448,6 +459,47 @@ TEST_F(PreviewFixture, ALargeWorkbookShowsItsFirstCellsAndSaysWhatItLeavesOut) {
     EXPECT_NE(page.find("Showing 100 of 150 rows: the preview shows 10,000 cells at most."), std::string::npos);
     EXPECT_NE(page.find("<h2>After</h2><p class=\"left\">Not shown: the preview shows 10,000 cells at most.</p>"), std::string::npos);
     EXPECT_EQ(page.find("never shown"), std::string::npos);
+}
+
+// A saved CSV whose note holds a 220-character address without a space, previewed on the notched
+// phone: the address ran past the page's right edge, where nothing could scroll to it. It wraps
+// at the edge, upright and turned, and every line of the file reads whole.
+TEST_F(NotchedPhonePreview, AWordWiderThanThePageWrapsAtItsEdge) {
+    std::string address = "https://files.example.com/archive/";
+    for (int i = 0; address.size() < 220; ++i) address += char('a' + i % 26);
+    // A run of tabs after it wraps as spaces do.
+    write(path("Browse.csv"), "Id,Note\n1," + address + std::string(60, '\t') + "end\n2,last\n");
+    for (const auto orientation : {UIInterfaceOrientation::Portrait, UIInterfaceOrientation::LandscapeLeft}) {
+        const bool upright = orientation == UIInterfaceOrientation::Portrait;
+        SCOPED_TRACE(upright ? "upright" : "turned");
+        UIDevice::currentDevice().setOrientation(orientation);
+        show(path("Browse.csv"));
+        ASSERT_EQ(preview->previewKind(), QLPreviewController::PreviewKind::Text);
+        auto* web = dynamic_cast<WKWebView*>(preview->previewView());
+        ASSERT_TRUE(web);
+        const CGRect page = web->convertRectToView(web->bounds(), nullptr);
+        EXPECT_LE(web->scrollView()->contentSize().width, page.size.width) << "nothing to scroll to sideways";
+        // Rows of ink down the page: the lines of text. Nothing is drawn in the page's right
+        // margin, where a cut word ran to the edge.
+        const Bitmap shown = driver.render();
+        int lines = 0, marginInk = 0;
+        bool inLine = false;
+        for (int y = int(CGRectGetMinY(page)); y < int(CGRectGetMaxY(page)); ++y) {
+            bool inked = false;
+            for (int x = int(CGRectGetMinX(page)); x < int(CGRectGetMaxX(page)); ++x) {
+                const RGBA8 pixel = shown.pixel(x, y);
+                if (pixel.r + pixel.g + pixel.b >= 3 * 160) continue;
+                inked = true;
+                if (x >= int(CGRectGetMaxX(page)) - 4) ++marginInk;
+            }
+            lines += inked && !inLine;
+            inLine = inked;
+        }
+        EXPECT_EQ(marginInk, 0);
+        // The header, the address over several lines, and the last row.
+        EXPECT_GE(lines, upright ? 6 : 4);
+        driver.snap(std::string("preview_csv_long_word_") + (upright ? "upright" : "turned") + "_iphone-notch.png");
+    }
 }
 
 }  // namespace

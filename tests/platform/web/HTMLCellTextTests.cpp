@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,23 @@ TEST(HTMLCellText, WhiteSpaceKeptOrCollapsedAsTheCellSaysAndWrappedWhereItMay) {
         if (c.keepsWidth) EXPECT_EQ(next.origin.x, column) << c.name;
         else EXPECT_GT(next.origin.x, column) << c.name;
     }
+}
+
+// A word broken for want of room (an address, a path) holds only its own characters on its
+// lines, as a label's does: a column ten letters wide takes forty letters on four lines. A
+// hyphen added at each break took a letter's room and made five.
+TEST(HTMLCellText, AWordBrokenForWantOfRoomGetsNoHyphens) {
+    auto oneCell = [](const std::string& style, const std::string& text) {
+        return "<body style='margin:0'><table style='border-collapse:collapse'><tr><td style='padding:0;font:10px monospace;"
+               "line-height:20px;" + style + "'>" + text + "</td></tr></table></body>";
+    };
+    HTMLDocument tenLetters(oneCell("white-space:nowrap", "abcdefghij"), kCellPage);
+    const double width = std::ceil(cell(tenLetters, 0).size.width);
+    ASSERT_GT(width, 0);
+    const std::string word = "abcdefghijklmnopqrstuvwxyzabcdefghijklmn";
+    HTMLDocument broken(oneCell("width:" + std::to_string(int(width)) + "px;white-space:pre-wrap;overflow-wrap:anywhere", word),
+                        kCellPage);
+    EXPECT_EQ(cell(broken, 0).size.height, 4 * 20);
 }
 
 // A page band ends at the top of the line it would cut; where lines overlap all the way up

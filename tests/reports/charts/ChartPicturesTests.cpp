@@ -366,25 +366,30 @@ std::vector<DrawnPieLabel> drawnPieLabels(ChartPieChart& pie, const ChartXYPlotS
 // "12%" into one another: the pie is smaller there and its labels, 50 points in from the rim,
 // crowd its centre. A label that would meet the label of a larger slice moves out along its
 // slice's middle until it stands clear, staying on the pie; one that finds no room there is
-// left out (the legend still names its slice). Labels that stand clear keep their place.
+// left out, and its percentage is read beside its slice's name in the legend instead (it was
+// read nowhere). Labels that stand clear keep their place, and their slices' legend entries
+// hold the names alone, as on the pad.
 TEST(ChartPictures, ThePiesPercentagesStandApartOnAPhoneHeldEitherWay) {
     const std::vector<Point> outcomes = {{"Failed", 25.0}, {"Passed", 62.5}, {"Inconclusive", 12.5}};
     const std::vector<Point> crowded = {{"Passed", 94}, {"Failed", 2}, {"Inconclusive", 2}, {"Timeout", 1}, {"Aborted", 1}};
     struct Case {
         const char* name;
+        const char* device;
         std::vector<Point> values;
         UIInterfaceOrientation orientation;
         // Empty for the crowded pie: some labels are left out there, but not the largest's.
         std::vector<std::size_t> labelled;
         std::vector<std::size_t> moved;
     } cases[] = {
-        {"upright", outcomes, UIInterfaceOrientation::Portrait, {0, 1, 2}, {}},
-        {"turned", outcomes, UIInterfaceOrientation::LandscapeLeft, {0, 1, 2}, {2}},
-        {"crowded-turned", crowded, UIInterfaceOrientation::LandscapeLeft, {}, {}},
+        {"upright", "iphone", outcomes, UIInterfaceOrientation::Portrait, {0, 1, 2}, {}},
+        {"turned", "iphone", outcomes, UIInterfaceOrientation::LandscapeLeft, {0, 1, 2}, {2}},
+        {"crowded-turned", "iphone", crowded, UIInterfaceOrientation::LandscapeLeft, {}, {}},
+        {"upright", "ipad", outcomes, UIInterfaceOrientation::Portrait, {0, 1, 2}, {}},
+        {"turned", "ipad", outcomes, UIInterfaceOrientation::LandscapeLeft, {0, 1, 2}, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        UIDriver driver("iphone");
+        SCOPED_TRACE(std::string(c.name) + " on " + c.device);
+        UIDriver driver(c.device);
         auto chart = std::make_shared<SimplePieChart>(describe("Test Results", c.values));
         showOnWorkspacePage(driver, chart, c.orientation);
         driver.render();
@@ -417,6 +422,14 @@ TEST(ChartPictures, ThePiesPercentagesStandApartOnAPhoneHeldEitherWay) {
                 EXPECT_NEAR(out, slice.radius + pie->labelOffset(), 0.5) << labels[a].index;
             }
         }
-        driver.snap(std::string("chart-simple-pie-") + c.name + "-iphone.png");
+        // Every slice's percentage reads somewhere: on the slice, else beside its name.
+        const auto entries = pie->legendEntries();
+        ASSERT_EQ(entries.size(), c.values.size());
+        for (std::size_t i = 0; i < c.values.size(); ++i) {
+            const bool onSlice = std::find(labelled.begin(), labelled.end(), i) != labelled.end();
+            const std::string percentage = SimplePieChart::percentageText(c.values[i].value.doubleValue());
+            EXPECT_EQ(entries[i].title, onSlice ? c.values[i].label : c.values[i].label + ", " + percentage);
+        }
+        driver.snap(std::string("chart-simple-pie-") + c.name + "-" + c.device + ".png");
     }
 }

@@ -207,3 +207,25 @@ TEST(PieChart, OnATabletEverySliceIsLabelledUntilOneIsSelected) {
     EXPECT_EQ(chart->prerandomColors(), colours);
     EXPECT_EQ(chart->selectedIndex(), PieChart::kNoSelection);
 }
+
+// Thin slices on a tablet: the labels that find no room on the pie are left out, and each is
+// read beside its slice's name in the legend instead; the others' entries hold the names alone.
+TEST(PieChart, ALabelWithNoRoomOnThePieIsReadInTheLegend) {
+    TestClock clock;
+    UIDriver driver("ipad");
+    const std::vector<Point> disks = {{"Tables", 196, "196 GB"}, {"Indexes", 1, "1.0 GB"}, {"Logs", 1, "1.0 GB"},
+                                      {"Temp", 1, "1.0 GB"},      {"Backups", 1, "1.0 GB"}, {"Archive", 1, "1.0 GB"}};
+    auto chart = std::make_shared<PieChart>(describe("Disks", disks));
+    showChart(driver, chart, false);
+    driver.render();
+    auto pie = chart->piePlot();
+    ASSERT_TRUE(pie);
+    std::vector<bool> drawn(disks.size(), false);
+    for (const auto& [index, frame] : pie->drawnLabelFrames()) drawn.at(index) = true;
+    ASSERT_NE(std::count(drawn.begin(), drawn.end(), false), 0) << "every label found room";
+    const auto entries = pie->legendEntries();
+    ASSERT_EQ(entries.size(), disks.size());
+    for (std::size_t i = 0; i < disks.size(); ++i)
+        EXPECT_EQ(entries[i].title, drawn[i] ? disks[i].label : disks[i].label + ", " + disks[i].yLabel) << i;
+    driver.snap("chart-pie-thin-slices-ipad.png");
+}

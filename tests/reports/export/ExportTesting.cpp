@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "foundation/MessageHelper.h"
+#include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "reports/exportscreens/ExportMenu.h"
 #include "tests/support/CommandOutput.h"
@@ -57,8 +59,17 @@ void RecordingGridScreen::showFileBrowser(bool cloud, const std::string& default
 
 void RecordingGridScreen::saveFile(const std::string& name, const Bytes& data, bool iCloud,
                                    std::weak_ptr<UIAlertViewDelegate> delegate, std::function<void()> completionHandler) {
-    if (!iCloud) std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
-    saves.push_back(Save{name, data, iCloud, std::move(delegate), std::move(completionHandler), huds});
+    saves.push_back(Save{name, data, iCloud, delegate, std::move(completionHandler), huds});
+    // A cloud save is the test's to finish.
+    if (iCloud) return;
+    NSError error;
+    if (!NSFileManager::defaultManager().writeData(name, data, true, &error)) {
+        MessageHelper::ShowMessage(error.localizedDescription(), true);
+        return;
+    }
+    auto alert = UIAlertView::initWithTitle("Information", "Successfully Saved.", delegate, "Close", {"Open"});
+    alert->setTag(1000);
+    alert->show();
 }
 
 std::function<void()> RecordingGridScreen::showHud() {

@@ -47,8 +47,9 @@ public:
     Dictionary widths;
 };
 
-// The grid screen, recording. Saves are written to their path (a local save) or kept (cloud);
-// the busy indicator is a counter.
+// The grid screen, recording. A local save is written to its path and then announced with the
+// saved-file alert, or its error shown, as the grid does; a cloud save is kept for the test to
+// finish. The busy indicator is a counter.
 class RecordingGridScreen final : public ExportGridScreen {
 public:
     struct Browse {

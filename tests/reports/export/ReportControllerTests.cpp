@@ -29,6 +29,9 @@ protected:
     void TearDown() override {
         MFMailComposeViewController::setCanSendMail(true);
         MFMailComposeViewController::clearComposedMails();
+        // Alerts still on their way to the screen go up now and are let go with the rest: the
+        // next test's saved-file alert must not wait behind them.
+        ui->settle();
         StoreHome::TearDown();
     }
 
@@ -250,6 +253,34 @@ TEST_F(ReportControllerTest, CellsTheSpreadsheetAlteredAreToldInOneAlertAfterThe
                                                    "A cell held NUL characters, which the spreadsheet shows as \"\xEF\xBF\xBD\"; CSV keeps them."});
 }
 
+// The notice about altered cells belongs to a spreadsheet that was written or handed to the
+// composer: a save or mail that fails says why and nothing after it.
+TEST_F(ReportControllerTest, ASpreadsheetThatWasNotWrittenTellsOnlyWhy) {
+    const struct {
+        const char* name;
+        std::uint64_t code;
+        std::string path;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"a folder that is gone", ExportCode::SaveXLS, "/gone/Orders.xls",
+         {"The file “Orders.xls” doesn’t exist."}},
+        {"the cloud, which never finishes", ExportCode::CloudXLS, "", {}},
+        {"mail without an account", ExportCode::MailXLS, "", {"Mail not Configured."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageHelper::recorder().clear();
+        useGrid(ExportGrid::orders({{Value(std::string("a\0b", 3)), Value(3)}}));
+        MFMailComposeViewController::setCanSendMail(false);
+        controller->setLastClickedButton(c.code);
+        controller->shareHandler();
+        if (c.code != ExportCode::MailXLS) screen->choose("Orders.xls", c.path.empty() ? "" : documents() + c.path);
+        ASSERT_TRUE(runUntil([&] { return screen->huds == 0 || !screen->saves.empty(); }));
+        ASSERT_TRUE(ui->settle());
+        EXPECT_EQ(messages(), c.messages);
+    }
+}
+
 TEST_F(ReportControllerTest, APdfSaveHidesTheIndicatorOnlyWhenThePdfIsDone) {
     auto generator = std::make_shared<PdfReportGenerator>();
     controller->setPdfGenerator(generator);
@@ -273,9 +304,26 @@ TEST_F(ReportControllerTest, APdfSaveHidesTheIndicatorOnlyWhenThePdfIsDone) {
     EXPECT_EQ(save.name, path);
     EXPECT_EQ(text(save.data).substr(0, 5), "%PDF-");
     EXPECT_EQ(screen->huds, 0);
+    // A report that never started: the whole error, which a person can quote.
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_NE(messages()[0].find(PdfReportGenerator::kBusyMessage), std::string::npos);
+    EXPECT_NE(messages()[0].find(PdfReportError::kDomain), std::string::npos);
     EXPECT_TRUE(MFMailComposeViewController::composedMails().empty());
+}
+
+// A report that started and could not be rendered says why in words, as a failed file does.
+TEST_F(ReportControllerTest, APdfWhoseRenderingFailsSaysWhyInWords) {
+    auto generator = std::make_shared<PdfReportGenerator>();
+    // Header and footer leave the rows no room.
+    generator->setPageCounter([](PdfReportPageRenderer&, const std::string&) { return 0; });
+    controller->setPdfGenerator(generator);
+    choose(1);
+    screen->choose("Orders.pdf", documents() + "/Orders.pdf");
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(screen->saves.empty());
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_TRUE(alerts()[0].isError);
+    EXPECT_EQ(alerts()[0].message, "The page header and footer leave no room for the rows.");
 }
 
 }  // namespace

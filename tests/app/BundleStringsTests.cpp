@@ -47,7 +47,9 @@ TEST(BundleStrings, EveryLiteralKeyOfTheCodeIsInTheEnglishTable) {
     // Texts written where they are asked for, directly or through a file's own `localized`
     // shorthand (but where that reads a named table); texts the code computes are heard by the
     // recorder in the tests that show them.
-    const std::regex asked(R"re((getLocalizedString|getMessageWithFormat|localized)\(\s*"((?:[^"\\]|\\.)*)")re");
+    // A key may be written as adjacent literals, which the compiler joins.
+    const std::regex asked(R"re((getLocalizedString|getMessageWithFormat|localized)\(\s*((?:"(?:[^"\\]|\\.)*"\s*)+))re");
+    const std::regex literal(R"re("((?:[^"\\]|\\.)*)")re");
     const std::set<std::string> english = StringsRecorder::englishKeys();
     ASSERT_GT(english.size(), 200u);
     int found = 0;
@@ -63,7 +65,10 @@ TEST(BundleStrings, EveryLiteralKeyOfTheCodeIsInTheEnglishTable) {
                 continue;
             for (std::sregex_iterator it(source.begin(), source.end(), asked), end; it != end; ++it) {
                 ++found;
-                const std::string key = unescaped((*it)[2]);
+                std::string key;
+                const std::string literals = (*it)[2];
+                for (std::sregex_iterator part(literals.begin(), literals.end(), literal); part != end; ++part)
+                    key += unescaped((*part)[1]);
                 EXPECT_TRUE(english.count(key)) << "missing string: " << key << " (" << file.string() << ")";
             }
         }

@@ -273,6 +273,27 @@ std::vector<FailingCall> failingCalls(int bridgePort) {
          [](FailuresWithoutWords& test, UIDriver& driver, BaseViewController&) { test.press(driver, 14, true); },
          [](FailuresWithoutWords& test, BaseViewController& grid) { EXPECT_EQ(test.top(), &grid); }},
 
+        // A TFS file opened: its viewer offers no check-out.
+        {"TFS file viewer: download", "Dornvale.Bridge.TFS.Server, Dornvale.Bridge.TFS", "DownloadFile",
+         [](FailuresWithoutWords& test, UIDriver& driver) {
+             return test.chain(driver, SCREEN_TFS_SERVER,
+                               {{"SCREEN_TFS_COLLECTION_ID", {{"Id", "8c1f4d2e-5a7b-4c3d-9e6f-0a1b2c3d4e5f"}}},
+                                {"SCREEN_TFS_PROJECT_ID", {{"Name", "Harbour"}}},
+                                {"SCREEN_TFS_SOURCE_CONTROL_ID",
+                                 {{"Item", "Program.cs"}, {"ItemType", "File"}, {"ServerItem", "$/Harbour/src/Program.cs"}}}});
+         },
+         [](FailuresWithoutWords& test, UIDriver& driver, BaseViewController& list) {
+             if (test.top() != &list) test.navigation->popToRootViewControllerAnimated(false);
+             driver.settle();
+             list.dataController()->tapOnDisclosure(0);
+         },
+         [](FailuresWithoutWords& test, BaseViewController&) {
+             auto viewer = dynamic_cast<SourceViewController*>(test.top());
+             ASSERT_TRUE(viewer);
+             for (const UIBarButtonItemPtr& item : viewer->toolbarItems()) {
+                 EXPECT_NE(item->tag(), 21) << "no check-out";
+             }
+         }},
         // A TFS file checked out: it stays read-only.
         {"TFS file viewer: check-out", "Dornvale.Bridge.TFS.Server, Dornvale.Bridge.TFS", "CheckOut",
          [](FailuresWithoutWords& test, UIDriver& driver) -> BaseViewController* {

@@ -141,6 +141,13 @@ NSError callError(std::int64_t code, const std::string& description) {
     return NSError::withDescription(NSURLErrorDomain, code, LocalizedStrings::getLocalizedString(description));
 }
 
+// What a reply with Success NO tells the person: the bridge's own message, or, when it gives
+// none (null, empty or blank, or no reply body at all), that the call failed all the same.
+std::string refusalText(const std::optional<std::string>& message) {
+    if (message && message->find_first_not_of(" \t\r\n") != std::string::npos) return *message;
+    return LocalizedStrings::getLocalizedString("The bridge could not complete the request and gave no reason.");
+}
+
 // `rows`: what read a matrix reply's rows while it was parsed. `call`, for a synchronous
 // caller, gets the response before anything else happens.
 void deliverReply(const BridgeRequestPtr& request, const Value& JSON, MatrixRowsReader* rows, SynchronousCall* call) {
@@ -158,7 +165,7 @@ void deliverReply(const BridgeRequestPtr& request, const Value& JSON, MatrixRows
             reply = SingleResponse().FromDictionary(JSON);
             response->singleResponse = reply;
         }
-        if (!reply->Success && reply->Message) MessageHelper::ShowMessage(*reply->Message, true);
+        if (!reply->Success) MessageHelper::ShowMessage(refusalText(reply->Message), true);
         response->bridgeRequest = request;
         screenTold = true;
         if (auto delegate = request->delegate.lock()) delegate->requestCompleted(response);

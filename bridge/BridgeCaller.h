@@ -3,9 +3,10 @@
 // The one road to the bridge. Every call names a .NET service type and method with positional
 // parameters; the right token goes in as parameter 0; the body is posted as JSON and the reply
 // comes back as a BridgeResponse on the main queue: a reply with Success NO shows the bridge's
-// message, the requesting screen hears requestCompleted and the caller's handler gets the
-// response. Transport failures reach only the screen. The screen hears requestStarted on the
-// main queue too, before the outcome.
+// message in an error alert (one that gives none says in words that the call failed), the
+// requesting screen hears requestCompleted and the caller's handler gets the response.
+// Transport failures reach only the screen. The screen hears requestStarted on the main queue
+// too, before the outcome.
 //
 // Class-level state only: the endpoints, the time-out, the session token of the bridge log-on
 // and the token of the last server log-on. It belongs to the main queue, as do the log-ons.

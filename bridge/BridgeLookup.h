@@ -3,7 +3,8 @@
 // A call whose caller goes on whatever its outcome: a reply, a refusal, a transport failure or
 // a reply that could not be read. The requesting screen hears of it as of any call (its busy
 // indicator, the error alert), then the block gets the response, on the main queue. Made for
-// the lists a form is built from, which it waits for before it is built.
+// the lists a form is built from, which it waits for before it is built, and for a download
+// whose failure changes what its screen offers.
 
 #include <functional>
 #include <memory>

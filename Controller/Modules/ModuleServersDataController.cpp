@@ -18,10 +18,10 @@ const ServerModule& moduleOf(const std::string& application) {
 }
 
 // A saved server's type as the store holds it, in the order told: numbers, then what another
-// program wrote in their place (“MySql”, quoted so that each reads as the text it is), then none
-// (told in words: "no type").
+// program wrote in their place (“MySql”, quoted so that each reads as the text it is), then an
+// empty text and none (both told in words: "an empty type", "no type").
 struct StoredType {
-    enum Kind { Number, Other, Nothing } kind;
+    enum Kind { Number, Other, Empty, Nothing } kind;
     std::int64_t number = 0;
     std::string text;
 
@@ -29,32 +29,62 @@ struct StoredType {
         if (std::optional<std::int64_t> type = server.type()) return {Number, *type, {}};
         const Value& stored = server.unreadableStoredType();
         if (stored.isNone()) return {Nothing, 0, {}};
+        if (stored.isString() && stored.asString().empty()) return {Empty, 0, {}};
         return {Other, 0, stored.isString() ? "“" + stored.asString() + "”" : stored.description()};
     }
+    // A type with no name of its own: a sentence tells it with "with", not "of type".
+    bool unnamed() const { return kind == Empty || kind == Nothing; }
     std::string label() const {
         if (kind == Nothing) return LocalizedStrings::getLocalizedString("no type");
+        if (kind == Empty) return LocalizedStrings::getLocalizedString("an empty type");
         return kind == Number ? std::to_string(number) : text;
     }
     auto operator<=>(const StoredType&) const = default;
 };
 
-// "3 saved servers of type 12, 42 ...": how many records no module lists, and their types.
-std::string unknownServersMessage(const std::map<StoredType, std::size_t>& unknown) {
-    std::size_t count = 0;
+// "42, “MySql” and no type": commas between the labels, "and" before the last.
+std::string listOfTypes(const std::map<StoredType, std::size_t>& unknown) {
     std::string types;
+    std::size_t told = 0;
     for (const auto& [type, records] : unknown) {
-        count += records;
-        types += (types.empty() ? "" : ", ") + type.label();
+        if (told == 0) types = type.label();
+        else if (told + 1 < unknown.size()) types += ", " + type.label();
+        else types = LocalizedStrings::getMessageWithFormat("%@ and %@", {Value(types), Value(type.label())});
+        ++told;
     }
-    // Servers that have no type at all are told so in a sentence of their own, not as "of type no type".
-    if (unknown.size() == 1 && unknown.begin()->first.kind == StoredType::Nothing) {
-        if (count == 1)
-            return LocalizedStrings::getLocalizedString(
-                "A saved server with no type could not be shown: it is kept in the store.");
+    return types;
+}
+
+// Servers whose types have no name: "with no type", "with an empty type", or both.
+std::string unnamedServersMessage(const std::map<StoredType, std::size_t>& unknown, std::size_t count) {
+    if (unknown.size() > 1)
         return LocalizedStrings::getMessageWithFormat(
-            "%@ saved servers with no type could not be shown: they are kept in the store.",
+            "%@ saved servers with an empty type or no type could not be shown: they are kept in the store.",
+            {Value(static_cast<long long>(count))});
+    if (unknown.begin()->first.kind == StoredType::Empty) {
+        if (count == 1)
+            return LocalizedStrings::getLocalizedString("A saved server with an empty type could not be shown: it is kept in the store.");
+        return LocalizedStrings::getMessageWithFormat(
+            "%@ saved servers with an empty type could not be shown: they are kept in the store.",
             {Value(static_cast<long long>(count))});
     }
+    if (count == 1)
+        return LocalizedStrings::getLocalizedString("A saved server with no type could not be shown: it is kept in the store.");
+    return LocalizedStrings::getMessageWithFormat("%@ saved servers with no type could not be shown: they are kept in the store.",
+                                                  {Value(static_cast<long long>(count))});
+}
+
+// "3 saved servers of types 12 and 42 ...": how many records no module lists, and their types.
+std::string unknownServersMessage(const std::map<StoredType, std::size_t>& unknown) {
+    std::size_t count = 0;
+    bool named = false;
+    for (const auto& [type, records] : unknown) {
+        count += records;
+        named = named || !type.unnamed();
+    }
+    // Servers without a type's name are told so in a sentence of their own, not as "of type no type".
+    if (!named) return unnamedServersMessage(unknown, count);
+    const std::string types = listOfTypes(unknown);
     if (count == 1)
         return LocalizedStrings::getMessageWithFormat(
             "A saved server of type %@ could not be shown: this version does not know that type; it is kept in the store.",

@@ -3,6 +3,7 @@
 #include "Controller/TFS/TFSScreenIds.h"
 #include "Controller/Windows/ActionCall.h"
 #include "Controller/Windows/ChainParameters.h"
+#include "bridge/BridgeLookup.h"
 #include "foundation/AlertViewHelper.h"
 #include "foundation/DeviceHelper.h"
 #include "foundation/LocalizedStrings.h"
@@ -116,11 +117,23 @@ void SourceDataController::loadShelvesetSource() {
 
 void SourceDataController::loadSource(MutableArray parameters) {
     if (!parameters) return;
-    ActionCall::send<SourceDataController>(tfsService("Server"), "DownloadFile", std::move(parameters), host(), strongSelf(),
-                                           [](SourceDataController& self, const SingleResponse& reply) {
-                                               self.setResponse(std::make_shared<SingleResponse>(reply));
-                                               if (auto viewer = self.editor()) viewer->setSourceText(self.downloadedText());
-                                           });
+    std::weak_ptr<SourceDataController> weak = strongSelf();
+    // Every outcome comes back here: a refusal, a failure in transport or a reply that could
+    // not be read leaves the text unknown, and the viewer then offers nothing that writes it.
+    BridgeLookup::InvokeAppSingle(tfsService("Server"), "DownloadFile", std::move(parameters), host(), Value(0),
+                                  [weak](const BridgeResponsePtr& response) {
+                                      auto self = weak.lock();
+                                      if (!self) return;
+                                      const SingleResponsePtr& reply = response ? response->singleResponse : nullptr;
+                                      if (reply && reply->Success) {
+                                          self->setResponse(reply);
+                                          if (auto viewer = self->editor()) viewer->setSourceText(self->downloadedText());
+                                          return;
+                                      }
+                                      // A new download that failed after an undo leaves the last text known.
+                                      if (self->textArrived()) return;
+                                      if (auto viewer = self->editor()) viewer->showNotDownloaded();
+                                  });
 }
 
 std::string SourceDataController::downloadedText() const {
@@ -130,17 +143,27 @@ std::string SourceDataController::downloadedText() const {
 
 // ----- Version control -----
 
+bool SourceDataController::refuseWithoutText() const {
+    if (textArrived()) return false;
+    MessageHelper::ShowMessage(
+        LocalizedStrings::getLocalizedString("The file's text was not downloaded, so it cannot be checked out or in."), false);
+    return true;
+}
+
 void SourceDataController::checkout(const Value&) {
+    if (refuseWithoutText()) return;
     if (checkedOut_) MessageHelper::ShowMessage(LocalizedStrings::CheckedOut(), false);
     else ShowActionAlertView(checkoutTag);
 }
 
 void SourceDataController::checkin(const Value&) {
+    if (refuseWithoutText()) return;
     if (checkedOut_) ShowActionAlertView(checkinTag);
     else MessageHelper::ShowMessage(LocalizedStrings::NotCheckedOut(), false);
 }
 
 void SourceDataController::undo(const Value&) {
+    if (refuseWithoutText()) return;
     if (checkedOut_) ShowActionAlertView(undoTag);
     else MessageHelper::ShowMessage(LocalizedStrings::NotCheckedOut(), false);
 }
@@ -191,6 +214,7 @@ void SourceDataController::sendVersionControl(const std::string& method, Array m
 }
 
 void SourceDataController::localCheckout() {
+    if (refuseWithoutText()) return;
     sendVersionControl("CheckOut", {}, [](SourceDataController& self) {
         MessageHelper::ShowMessage(LocalizedStrings::CheckedOutSuccess(), false);
         self.checkedOut_ = true;
@@ -200,7 +224,7 @@ void SourceDataController::localCheckout() {
 
 void SourceDataController::localCheckin() {
     auto viewer = editor();
-    if (!viewer) return;
+    if (!viewer || refuseWithoutText()) return;
     sendVersionControl("CheckIn", {Value(viewer->sourceText()), Value(viewer->commentText())}, [](SourceDataController& self) {
         MessageHelper::ShowMessage(LocalizedStrings::CheckedInSuccess(), false);
         self.checkedOut_ = false;

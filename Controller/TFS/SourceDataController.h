@@ -7,8 +7,10 @@
 // the viewer while checked out with edits asks first, and the share button mails the text.
 //
 // What it knows of the file's state is what its own calls did: checked out from a successful
-// check-out until a successful check-in or undo. The viewer hands itself to this data
-// controller as a SourceEditor when it makes it. Main queue only.
+// check-out until a successful check-in or undo. A file whose text never arrived (its download
+// refused, failed or unreadable) is never checked out or in: a check-in would send only what
+// was typed as the file's whole text. The viewer hands itself to this data controller as a
+// SourceEditor when it makes it. Main queue only.
 
 #include <cstdint>
 #include <functional>
@@ -45,10 +47,14 @@ public:
     void loadChangesetSource();
     void loadLabelItemSource();
     void loadShelvesetSource();
-    // The download: on Success the reply is kept and its first row shown.
+    // The download: on Success the reply is kept and its first row shown. Any other outcome
+    // before a text has arrived leaves the viewer without version-control actions.
     void loadSource(MutableArray parameters);
+    // Whether a download has brought the file's text.
+    bool textArrived() const { return response() != nullptr; }
 
-    // Buttons 21, 20 and 19: a confirmation, or why the action does not apply.
+    // Buttons 21, 20 and 19: a confirmation, or why the action does not apply (a file whose
+    // text has not arrived is not checked out or in, and sends nothing).
     void checkout(const Value& sender);
     void checkin(const Value& sender);
     void undo(const Value& sender);
@@ -80,6 +86,8 @@ private:
     void sendVersionControl(const std::string& method, Array more,
                             std::function<void(SourceDataController&)> onSuccess);
     void homeTouched(const Value& sender);
+    // True, after saying why, when the file's text has not arrived: nothing is sent then.
+    bool refuseWithoutText() const;
 
     bool checkedOut_ = false;
     std::function<void()> leave_;

@@ -1,9 +1,9 @@
 #pragma once
 
 // What the file viewer's data controller asks of the viewer it serves: the file's text and the
-// check-in comment, to make both editable or read-only, and to hide the comment box where no
-// version-control action applies. The viewer hands itself to its data controller as it makes
-// it. Main queue only.
+// check-in comment, to make both editable or read-only, to hide the comment box where no
+// version-control action applies, and to take those actions away from a file that never
+// arrived. The viewer hands itself to its data controller as it makes it. Main queue only.
 
 #include <string>
 
@@ -17,4 +17,7 @@ public:
     // Both text views editable with the keyboard bar, or read-only without it.
     virtual void enableEdit(bool enable) = 0;
     virtual void hideComments() = 0;
+    // The file's text never arrived: nothing that would write the file is offered any more,
+    // and the page says why.
+    virtual void showNotDownloaded() = 0;
 };

@@ -124,6 +124,26 @@ void SourceViewController::hideComments() {
     comment_->setHidden(true);
 }
 
+void SourceViewController::showNotDownloaded() {
+    enableEdit(false);
+    hideComments();
+    // Only a file of source control had actions to lose.
+    sourceLabel_->setText(openedFromSourceControl(parent())
+                              ? LocalizedStrings::getLocalizedString("Not downloaded: this file cannot be checked out or in.")
+                              : LocalizedStrings::getLocalizedString("Not downloaded."));
+    sourceLabel_->setAdjustsFontSizeToFitWidth(true);
+    // The text takes the room of the comment box.
+    view()->setNeedsLayout();
+    if (screen() && screen()->buttonBits)
+        for (std::uint32_t button : {19u, 20u, 21u}) screen()->buttonBits->resetBit(button);
+    if (!toolBar()) return;
+    // The toolbar is this screen's only while it is on top; otherwise it is built again, from
+    // the buttons left, when the screen shows.
+    UINavigationController* navigation = navigationController();
+    if (navigation && navigation->topViewController().get() == this) toolBar()->ShowToolBar(*this);
+    else setToolbarItems({});
+}
+
 void SourceViewController::enableEdit(bool enable) {
     editing_ = enable;
     source_->setEditable(enable);

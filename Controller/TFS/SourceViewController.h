@@ -4,7 +4,8 @@
 // check-in comment. Opened from source control its toolbar also holds undo, check-in and
 // check-out; opened from anywhere else it shows no comment box. The text and the comment are
 // read-only until a check-out, then editable with the keyboard bar above the keyboard. Back
-// asks first when leaving would drop edits that were not checked in.
+// asks first when leaving would drop edits that were not checked in. A file whose text never
+// arrived keeps no version-control buttons.
 //
 // Main queue only.
 
@@ -47,6 +48,9 @@ public:
     void setSourceText(const std::string& text) override { source_->setText(text); }
     std::string commentText() const override { return comment_->text(); }
     void hideComments() override;
+    // Undo, check-in and check-out leave the toolbar, the comment box goes and the caption
+    // says why.
+    void showNotDownloaded() override;
 
     const std::shared_ptr<UITextView>& source() const { return source_; }
     const std::shared_ptr<UIScrollView>& scrollView() const { return scrollView_; }

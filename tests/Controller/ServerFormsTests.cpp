@@ -170,7 +170,7 @@ TEST_F(ServerForms, ServersOfAnUnknownTypeAreToldOfOnceAndKept) {
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_EQ(alerts()[0].title, "Information");
     EXPECT_EQ(alerts()[0].message,
-              "3 saved servers of types 12, 42 could not be shown: this version does not know those types; they are kept in "
+              "3 saved servers of types 12 and 42 could not be shown: this version does not know those types; they are kept in "
               "the store.");
     EXPECT_TRUE(driver.viewWithText("known"));
     ASSERT_TRUE(driver.pressAlertButton("OK"));
@@ -182,8 +182,9 @@ TEST_F(ServerForms, ServersOfAnUnknownTypeAreToldOfOnceAndKept) {
     EXPECT_EQ(store("SELECT type, count(*) FROM Server GROUP BY type ORDER BY type"), "1|1\n12|1\n42|2\n");
 }
 
-// A type another program stored as text, or none at all, is told as the store holds it, after
-// the numbers; the records stay as they were. Each case opens its first list on a store of its own.
+// A type another program stored as text is told as the store holds it, after the numbers; an
+// empty one and none at all are told in words, and the last of a list joins it with "and". The
+// records stay as they were. Each case opens its first list on a store of its own.
 struct StoredTypes {
     const char* rows;
     const char* message;
@@ -218,9 +219,15 @@ INSTANTIATE_TEST_SUITE_P(
         StoredTypes{"(10, 'typeless', NULL)", "A saved server with no type could not be shown: it is kept in the store."},
         StoredTypes{"(10, 'typeless-a', NULL), (11, 'typeless-b', NULL)",
                     "2 saved servers with no type could not be shown: they are kept in the store."},
-        StoredTypes{"(10, 'typed', 'MySql'), (11, 'future', 42), (12, 'typeless', NULL), (13, 'blank', '')",
-                    "4 saved servers of types 42, “MySql”, “”, no type could not be shown: this version does not know "
-                    "those types; they are kept in the store."}));
+        StoredTypes{"(10, 'blank', '')", "A saved server with an empty type could not be shown: it is kept in the store."},
+        StoredTypes{"(10, 'blank', ''), (11, 'typeless', NULL)",
+                    "2 saved servers with an empty type or no type could not be shown: they are kept in the store."},
+        StoredTypes{"(10, 'typed', 'MySql'), (11, 'future', 42)",
+                    "2 saved servers of types 42 and “MySql” could not be shown: this version does not know those types; "
+                    "they are kept in the store."},
+        StoredTypes{"(10, 'typed', 'MySql'), (11, 'future', 42), (12, 'typeless', NULL), (13, 'blank', ''), (14, 'past', -3)",
+                    "5 saved servers of types -3, 42, “MySql”, an empty type and no type could not be shown: this version "
+                    "does not know those types; they are kept in the store."}));
 
 TEST_F(ServerForms, RefusalListsEveryMessageInOrder) {
     struct Case {

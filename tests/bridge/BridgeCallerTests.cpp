@@ -277,16 +277,21 @@ TEST_F(BridgeCallerTest, RepliesThatCannotBeReadShowWhichKeyIsWrong) {
     }
 }
 
-TEST_F(BridgeCallerTest, UnsuccessfulAndEmptyRepliesStillReachTheHandler) {
+TEST_F(BridgeCallerTest, UnsuccessfulAndEmptyRepliesAreToldInWordsAndStillReachTheHandler) {
     struct Case {
         const char* name;
         std::string body;
         std::string alert;  // "" for none
     };
+    // A failure the bridge gives no words for is still told as one, in words of our own.
+    const std::string noReason = "The bridge could not complete the request and gave no reason.";
     const std::vector<Case> cases = {
-        {"empty body", "", ""},
+        {"empty body", "", noReason},
         {"failure with a message", R"({"Success":false,"Message":"Table is locked.","Rows":null})", "Table is locked."},
-        {"failure with a null message", R"({"Success":false,"Message":null})", ""},
+        {"failure with a null message", R"({"Success":false,"Message":null})", noReason},
+        {"failure without a message", R"({"Success":false,"Rows":[]})", noReason},
+        {"failure with an empty message", R"({"Success":false,"Message":""})", noReason},
+        {"failure with a blank message", R"({"Success":false,"Message":" \r\n\t"})", noReason},
         {"more keys than the reply reads", R"({"Success":true,"Rows":[1,2],"Elapsed":12})", ""},
     };
     FakeBridge bridge;
@@ -308,6 +313,7 @@ TEST_F(BridgeCallerTest, UnsuccessfulAndEmptyRepliesStillReachTheHandler) {
             EXPECT_TRUE(alerts().empty());
         } else {
             ASSERT_EQ(alerts().size(), 1u);
+            EXPECT_TRUE(alerts()[0].isError);
             EXPECT_EQ(alerts()[0].message, c.alert);
         }
     }

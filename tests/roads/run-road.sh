@@ -185,6 +185,14 @@ while IFS= read -r text; do
     fi
 done < <(sed -n 's/^# record holds: //p' "$script")
 
+# "# record lacks: TEXT": no request of the run holds the text (a call that must not go out).
+while IFS= read -r text; do
+    if grep -qF -- "$text" "$snaps/requests.jsonl" 2>/dev/null; then
+        echo "run-road: the fake bridge's record holds what it must not: $text" >&2
+        status=1
+    fi
+done < <(sed -n 's/^# record lacks: //p' "$script")
+
 # "# check-documents: COMMAND ARGUMENTS": after the runs, COMMAND (a program of this folder,
 # else one on the path) runs here with its arguments and the home's documents folder last; its
 # failure fails the road. The home goes at exit, so this is where saved files can be read.

@@ -107,6 +107,61 @@ TEST_F(FileViewer, CheckOutEditAndCheckIn) {
     EXPECT_FALSE(dataOf(viewer)->checkedOut());
 }
 
+// A file whose download was refused, dropped or unreadable has no text the viewer knows: a
+// check-out and check-in would send only what was typed as the file's whole text. The failure
+// is told once, the page says why nothing is offered, and nothing is sent however it is asked.
+TEST_F(FileViewer, AFileWhoseTextNeverArrivedIsNeverCheckedOutOrIn) {
+    struct Case {
+        const char* name;
+        FakeBridge::Override reply;
+    };
+    const std::vector<Case> cases = {
+        {"an error reply", {.body = R"({"Success": false, "Message": "TF14050: The item could not be read.", "Rows": null})"}},
+        {"a reply without a message", {.body = R"({"Success": false, "Message": null, "Rows": null})"}},
+        {"a dropped connection", {.closeConnection = true}},
+        {"a reply that cannot be read", {.body = R"({"Success": "yes", "Message": null, "Rows": ["class Program {}"]})"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UIDriver driver("ipad");
+        bridge.setOverrideFor(tfsType("Server"), "DownloadFile", c.reply);
+        ChainGridPtr sourceControl = openTile(driver, project(driver), "SourceControl");
+        ASSERT_TRUE(sourceControl);
+        bridge.clearRequests();
+        MessageHelper::recorder().clear();
+        openRow(driver, sourceControl, 1);
+        auto viewer = std::dynamic_pointer_cast<SourceViewController>(navigation->topViewController());
+        ASSERT_TRUE(viewer);
+        ASSERT_TRUE(waitForCall("DownloadFile"));
+        ASSERT_TRUE(runUntil([&] { return bridge.answeredAll() && viewer->hudCount() == 0; }));
+        driver.settle();
+        EXPECT_EQ(alerts().size(), 1u) << "the failure, told once";
+        closeMessages(driver);
+        EXPECT_EQ(viewer->sourceLabel()->text(), "Not downloaded: this file cannot be checked out or in.");
+        EXPECT_TRUE(viewer->commentView()->isHidden());
+        for (const UIBarButtonItemPtr& item : viewer->toolbarItems()) {
+            EXPECT_TRUE(item->tag() != 19 && item->tag() != 20 && item->tag() != 21) << item->tag();
+        }
+        EXPECT_FALSE(viewer->source()->isEditable());
+
+        // Asked by name, the check-out says why it does not apply; it asks nothing.
+        MessageHelper::recorder().clear();
+        performSelector(*viewer->dataController(), "checkout:", Value());
+        ASSERT_TRUE(runUntil([&] { return !alerts().empty() || shownAlert(driver); }));
+        EXPECT_EQ(messages(), std::vector<std::string>{
+                                  "Information: The file's text was not downloaded, so it cannot be checked out or in."});
+        UIAlertView::discardAll();
+        viewer->source()->setText("// one line of mine");
+        dataOf(viewer)->localCheckout();
+        dataOf(viewer)->localCheckin();
+        driver.settle();
+        closeMessages(driver);
+        EXPECT_TRUE(sent("CheckOut").empty());
+        EXPECT_TRUE(sent("CheckIn").empty());
+        EXPECT_FALSE(dataOf(viewer)->checkedOut());
+    }
+}
+
 TEST_F(FileViewer, UndoShowsTheLastDownloadAtOnceReadOnly) {
     UIDriver driver("ipad");
     SourceViewControllerPtr viewer = openSourceFile(driver);

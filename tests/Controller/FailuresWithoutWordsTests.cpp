@@ -1,0 +1,383 @@
+// Every screen that calls the bridge, its call refused by a reply whose "Message" is null and by
+// one whose "Message" is empty: the person reads one error alert saying in words that the call
+// failed (never nothing, never an empty alert, never two), and the screen goes on as after any
+// refusal: no call follows the failed one and nothing the reply would have brought is offered.
+// The screens are the application's own, through its registry, against the fake bridge.
+
+#include <gtest/gtest.h>
+
+#include "Controller/QueryStudio/QueryStudioContentViewController.h"
+#include "Controller/QueryStudio/QueryStudioViewController.h"
+#include "Controller/TFS/SourceDataController.h"
+#include "Controller/TFS/SourceViewController.h"
+#include "Controller/VisualStudio/VisualStudioViewController.h"
+#include "Controller/VisualStudio/VisualStudioWorkspace.h"
+#include "foundation/CryptoHelper.h"
+#include "foundation/NSString+MD5.h"
+#include "foundation/Util.h"
+#include "platform/dispatch/TestClock.h"
+#include "screens/ScreenConstants.h"
+#include "tests/Controller/DatabaseScreenTesting.h"
+
+namespace {
+
+constexpr const char* kToldWithoutReason = "The bridge could not complete the request and gave no reason.";
+constexpr const char* kSessionTokenBefore = "session-token-0123456789";
+
+class FailuresWithoutWords;
+
+// One call of one screen, made to fail.
+struct FailingCall {
+    const char* name;
+    std::string type;
+    std::string method;
+    // Shows the screen ready for the call; the screen.
+    std::function<BaseViewController*(FailuresWithoutWords&, UIDriver&)> show;
+    // Makes the call as a person does.
+    std::function<void(FailuresWithoutWords&, UIDriver&, BaseViewController&)> call;
+    // What the failed call leaves: nothing its reply would have brought.
+    std::function<void(FailuresWithoutWords&, BaseViewController&)> leaves;
+};
+
+class FailuresWithoutWords : public DatabaseScreenTest {
+public:
+    // What the rows reach of the fixture.
+    using DatabaseScreenTest::delegate;
+    using DatabaseScreenTest::navigation;
+
+    void SetUp() override {
+        DatabaseScreenTest::SetUp();
+        // As the application reports it: the screen on top is the visible one.
+        delegate()->setVisibleViewControllerSource([this]() -> UIViewControllerPtr {
+            return navigation ? navigation->visibleViewController() : nullptr;
+        });
+        // Animations and delays run out at once.
+        clock_.emplace();
+    }
+    void TearDown() override {
+        clock_.reset();
+        delegate()->setVisibleViewControllerSource(nullptr);
+        if (auto application = std::dynamic_pointer_cast<StelvaneAppDelegate>(delegate())) application->setAsyncQueryViewController(nullptr);
+        DatabaseScreenTest::TearDown();
+    }
+
+    // ----- Showing the screens -----
+
+    // A stored server of the module's type named "Failing".
+    static void savedServer(std::int64_t type, const std::function<void(Server&)>& fill) {
+        ServerPtr server = Server::Add();
+        Util::initObjectWithEmptyString(*server);
+        server->setName("Failing");
+        server->setType(type);
+        server->setPassword(CryptoHelper::encrypt("s3cret!"));
+        fill(*server);
+        EXPECT_TRUE(server->Save());
+    }
+    // The list of saved servers (or bridges), shown at the root.
+    BaseViewController* savedList(UIDriver& driver, const std::string& screenId) {
+        auto grid = showGrid(driver, screenId, nullptr);
+        EXPECT_TRUE(runUntil([&] { return grid->dataController()->count() > 0; })) << screenId;
+        driver.settle();
+        return grid.get();
+    }
+    // The grid at the end of a chain from the module's saved servers, one row selected on each.
+    BaseViewController* chain(UIDriver& driver, const std::string& savedServersId,
+                              const std::vector<std::pair<std::string, Cells>>& steps) {
+        ParentPtr node = savedServers(savedServersId);
+        for (std::size_t i = 0; i + 1 < steps.size(); ++i) node = selected(steps[i].first, steps[i].second, node);
+        return showList(driver, steps.back().first, steps.back().second, node).get();
+    }
+    BaseViewController* top() const { return dynamic_cast<BaseViewController*>(topScreen()); }
+
+    // ----- Making the calls -----
+
+    void tapRow(UIDriver& driver, const std::string& text) {
+        EXPECT_TRUE(driver.runScript("tap view 2000 in text \"" + text + "\""));
+    }
+    // The toolbar button, then "Ok" on the question it asks when `asks`.
+    void press(UIDriver& driver, std::uint32_t button, bool asks) {
+        ASSERT_TRUE(driver.tapTagPath(std::to_string(button)));
+        if (!asks) return;
+        driver.settle();
+        ASSERT_TRUE(driver.alert()) << "no question for button " << button;
+        ASSERT_TRUE(driver.pressAlertButton("Ok"));
+    }
+
+    // ----- Reading what happened -----
+
+    // The methods the fake bridge was sent from the request of that place on.
+    std::vector<std::string> methodsFrom(std::size_t first) const {
+        std::vector<std::string> methods;
+        const auto sent = bridge.requests();
+        for (std::size_t i = first; i < sent.size(); ++i) methods.push_back(sent[i].json["Method"].stringValue());
+        return methods;
+    }
+    // No screen on the stack is waiting for a call.
+    bool noneBusy() const {
+        if (!navigation) return true;
+        for (const UIViewControllerPtr& shown : navigation->viewControllers())
+            if (auto screen = std::dynamic_pointer_cast<BaseViewController>(shown); screen && screen->hudCount() > 0) return false;
+        return true;
+    }
+
+    // The server log-on's token when the call was made.
+    std::optional<std::string> appTokenBeforeCall;
+
+private:
+    std::optional<TestClock> clock_;
+};
+
+// A module's log-on from its list of saved servers: the list stays, and so does the token
+// before (Access lets it go before its log-on: then none is taken).
+struct LogOnKind {
+    bool asksFirst = false;  // a machine reached without SSL: the person agrees first
+    bool dropsTokenFirst = false;
+    std::string method = "GetToken";
+};
+FailingCall serverLogOn(const char* name, const char* listId, std::int64_t type, std::string connection,
+                        std::function<void(Server&)> fill, LogOnKind kind = {}) {
+    return {name, std::move(connection), kind.method,
+            [listId, type, fill](FailuresWithoutWords& test, UIDriver& driver) {
+                test.savedServer(type, fill);
+                return test.savedList(driver, listId);
+            },
+            [kind](FailuresWithoutWords& test, UIDriver& driver, BaseViewController&) {
+                test.tapRow(driver, "Failing");
+                if (!kind.asksFirst) return;
+                driver.settle();
+                ASSERT_TRUE(driver.alert());
+                ASSERT_TRUE(driver.pressAlertButton("Ok"));
+            },
+            [kind](FailuresWithoutWords& test, BaseViewController& list) {
+                EXPECT_EQ(test.top(), &list) << "the list stays";
+                const std::optional<std::string> kept = kind.dropsTokenFirst ? std::nullopt : test.appTokenBeforeCall;
+                EXPECT_EQ(BridgeCaller::AppToken(), kept) << "no token is taken";
+            }};
+}
+
+std::vector<FailingCall> failingCalls(int bridgePort) {
+    std::vector<FailingCall> calls = {
+        {"bridge list: log-on", BridgeCaller::AuthenticationType, "GetToken",
+         [bridgePort](FailuresWithoutWords& test, UIDriver& driver) {
+             BridgePtr saved = Bridge::Add();
+             saved->setServer("127.0.0.1");
+             saved->setPort(bridgePort);
+             saved->setUserid("admin");
+             saved->setPassword(MD5("secret"));
+             saved->setTimeout(10);
+             EXPECT_TRUE(saved->Save());
+             return test.savedList(driver, SCREEN_BRIDGE);
+         },
+         [](FailuresWithoutWords& test, UIDriver& driver, BaseViewController&) { test.tapRow(driver, "127.0.0.1"); },
+         [](FailuresWithoutWords& test, BaseViewController& list) {
+             EXPECT_EQ(test.top(), &list) << "the list stays";
+             EXPECT_EQ(BridgeCaller::Token(), kSessionTokenBefore);
+         }},
+        serverLogOn("MySQL: log-on", SCREEN_MYSQL_SERVER, 1, "Dornvale.Bridge.MySql.Connection, Dornvale.Bridge.MySql",
+                    [](Server& s) {
+                        s.setServer("mysql.example.com"); s.setPort(3306); s.setUser("root");
+                    }),
+        serverLogOn("SQL Server: log-on", SCREEN_SQLSERVER, 2, "Dornvale.Bridge.Sql.Connection, Dornvale.Bridge.Sql",
+                    [](Server& s) { s.setServer("sql.example.com"); s.setUser("sa"); }),
+        serverLogOn("Oracle: log-on", SCREEN_ORACLE_SERVER, 3, "Dornvale.Bridge.Oracle.Connection, Dornvale.Bridge.Oracle",
+                    [](Server& s) { s.setServer("orcl.example.com"); s.setUser("system"); }),
+        serverLogOn("PostgreSQL: log-on", SCREEN_POSTGRESQL_SERVER, 4,
+                    "Dornvale.Bridge.PostgreSql.Connection, Dornvale.Bridge.PostgreSql",
+                    [](Server& s) { s.setServer("db.example.com"); s.setPort(5432); s.setUser("postgres"); }),
+        serverLogOn("DB2: log-on", SCREEN_DB2_SERVER, 5, "Dornvale.Bridge.DB2.Connection, Dornvale.Bridge.DB2",
+                    [](Server& s) {
+                        s.setServer("db2.example.com"); s.setPort(50000); s.setDatabase("SAMPLE"); s.setUser("db2inst1");
+                    }),
+        serverLogOn("Access: log-on", SCREEN_ACCESS_SERVER, 9, "Dornvale.Bridge.Access.Connection, Dornvale.Bridge.Access",
+                    [](Server& s) { s.setServer("C:\\Data\\Orders.accdb"); s.setUser("Admin"); }, {.dropsTokenFirst = true}),
+        serverLogOn("Windows: log-on", SCREEN_WINOWS_SERVER, 6, "Dornvale.Bridge.Windows.Token, Dornvale.Bridge.Windows",
+                    [](Server& s) { s.setServer("BUILD01"); s.setUser("builder"); s.setDomain("CORP"); }),
+        serverLogOn("TFS: log-on", SCREEN_TFS_SERVER, 7, "Dornvale.Bridge.TFS.Connection, Dornvale.Bridge.TFS",
+                    [](Server& s) { s.setServer("https://tfs.example.com/tfs"); s.setUser("builder"); }),
+        serverLogOn("Visual Studio: the machine's bridge", SCREEN_VISUALSTUDIO_SERVER, 8, "Dornvale.Bridge.Windows.Token",
+                    [bridgePort](Server& s) { s.setServer("127.0.0.1"); s.setPort(bridgePort); s.setUser("builder"); },
+                    {.asksFirst = true, .method = "InitBridgeServer"}),
+        serverLogOn("Visual Studio: log-on", SCREEN_VISUALSTUDIO_SERVER, 8, "Dornvale.Bridge.Windows.Token",
+                    [bridgePort](Server& s) { s.setServer("127.0.0.1"); s.setPort(bridgePort); s.setUser("builder"); },
+                    {.asksFirst = true}),
+
+        // A list's page asked for again: the rows shown stay.
+        {"MySQL databases: refresh", "Dornvale.Bridge.MySql.Database, Dornvale.Bridge.MySql", "Databases",
+         [](FailuresWithoutWords& test, UIDriver& driver) {
+             return test.chain(driver, SCREEN_MYSQL_SERVER, {{"SCREEN_MYSQL_DATABASES", {{"SCHEMA_NAME", "sales"}}}});
+         },
+         [](FailuresWithoutWords& test, UIDriver& driver, BaseViewController&) { test.press(driver, 4, false); },
+         [](FailuresWithoutWords&, BaseViewController& grid) {
+             EXPECT_EQ(grid.dataController()->count(), 1u) << "the rows shown stay";
+         }},
+        // An object's script: Query Studio does not open.
+        {"MySQL tables: script", "Dornvale.Bridge.MySql.Database, Dornvale.Bridge.MySql", "Script",
+         [](FailuresWithoutWords& test, UIDriver& driver) {
+             return test.chain(driver, SCREEN_MYSQL_SERVER,
+                               {{"SCREEN_MYSQL_DATABASES", {{"SCHEMA_NAME", "sales"}}}, {"SCREEN_MYSQL_TABLE", {{"TABLE_NAME", "orders"}}}});
+         },
+         [](FailuresWithoutWords& test, UIDriver& driver, BaseViewController&) { test.press(driver, 8, false); },
+         [](FailuresWithoutWords& test, BaseViewController& grid) { EXPECT_EQ(test.top(), &grid) << "no studio opens"; }},
+        {"SQL Server tables: script", "Dornvale.Bridge.Sql.Table, Dornvale.Bridge.Sql", "GetScript",
+         [](FailuresWithoutWords& test, UIDriver& driver) {
+             return test.chain(driver, SCREEN_SQLSERVER,
+                               {{"SCREEN_SQLSERVER_DATABASES", {{"Database", "Sales"}}},
+                                {"SCREEN_SQLSERVER_DATABASE_TABLE", {{"Table", "Orders"}, {"Schema", "dbo"}}}});
+         },
+         [](FailuresWithoutWords& test, UIDriver& driver, BaseViewController&) { test.press(driver, 8, false); },
+         [](FailuresWithoutWords& test, BaseViewController& grid) { EXPECT_EQ(test.top(), &grid) << "no studio opens"; }},
+        {"SQL Server agent jobs: start", "Dornvale.Bridge.Sql.Agent, Dornvale.Bridge.Sql", "ChangeJobState",
+         [](FailuresWithoutWords& test, UIDriver& driver) {
+             return test.chain(driver, SCREEN_SQLSERVER, {{"SCREEN_SQLSERVER_AGENT_JOB_ID", {{"Job", "Nightly"}}}});
+         },
+         [](FailuresWithoutWords& test, UIDriver& driver, BaseViewController&) { test.press(driver, 14, true); },
+         [](FailuresWithoutWords& test, BaseViewController& grid) { EXPECT_EQ(test.top(), &grid); }},
+
+        // Query Studio's plain statement: no table to open.
+        {"Query Studio: a statement", "Dornvale.Bridge.MySql.Script, Dornvale.Bridge.MySql", "Execute",
+         [](FailuresWithoutWords& test, UIDriver& driver) -> BaseViewController* {
+             test.chain(driver, SCREEN_MYSQL_SERVER,
+                        {{"SCREEN_MYSQL_DATABASES", {{"SCHEMA_NAME", "sales"}}}, {"SCREEN_MYSQL_TABLE", {{"TABLE_NAME", "orders"}}}});
+             test.press(driver, 5, false);
+             driver.settle();
+             auto studio = dynamic_cast<QueryStudioViewController*>(test.top());
+             if (!studio) return nullptr;
+             EXPECT_TRUE(driver.tapView(studio->contentController()->query().get()));
+             EXPECT_TRUE(driver.type("SELECT 1"));
+             return studio;
+         },
+         [](FailuresWithoutWords&, UIDriver& driver, BaseViewController& studio) {
+             auto tab = static_cast<QueryStudioViewController&>(studio).contentController();
+             EXPECT_TRUE(driver.tapView(tab->executeButton().get()));
+         },
+         [](FailuresWithoutWords&, BaseViewController& studio) {
+             EXPECT_TRUE(static_cast<QueryStudioViewController&>(studio).contentController()->tableButton()->isHidden());
+         }},
+
+        // A Windows service stopped: the list is not reloaded.
+        {"Windows services: stop", "Dornvale.Bridge.Windows.Services, Dornvale.Bridge.Windows", "ChangeServiceStatus",
+         [](FailuresWithoutWords& test, UIDriver& driver) {
+             return test.chain(driver, SCREEN_WINOWS_SERVER, {{"SCREEN_WIN_SERVICE_ID", {{"Name", "W3SVC"}}}});
+         },
+         [](FailuresWithoutWords& test, UIDriver& driver, BaseViewController&) { test.press(driver, 15, true); },
+         [](FailuresWithoutWords& test, BaseViewController& grid) { EXPECT_EQ(test.top(), &grid); }},
+
+        // A TFS build queued.
+        {"TFS builds: queue", "Dornvale.Bridge.TFS.Build, Dornvale.Bridge.TFS", "QueueBuild",
+         [](FailuresWithoutWords& test, UIDriver& driver) {
+             return test.chain(driver, SCREEN_TFS_SERVER,
+                               {{"SCREEN_TFS_COLLECTION_ID", {{"Id", "8c1f4d2e-5a7b-4c3d-9e6f-0a1b2c3d4e5f"}}},
+                                {"SCREEN_TFS_PROJECT_ID", {{"Name", "Harbour"}}},
+                                {"SCREEN_TFS_BUILD_ID", {{"Name", "Harbour CI"}}}});
+         },
+         [](FailuresWithoutWords& test, UIDriver& driver, BaseViewController&) { test.press(driver, 14, true); },
+         [](FailuresWithoutWords& test, BaseViewController& grid) { EXPECT_EQ(test.top(), &grid); }},
+
+        // A TFS file opened: its viewer offers no check-out.
+        {"TFS file viewer: download", "Dornvale.Bridge.TFS.Server, Dornvale.Bridge.TFS", "DownloadFile",
+         [](FailuresWithoutWords& test, UIDriver& driver) {
+             return test.chain(driver, SCREEN_TFS_SERVER,
+                               {{"SCREEN_TFS_COLLECTION_ID", {{"Id", "8c1f4d2e-5a7b-4c3d-9e6f-0a1b2c3d4e5f"}}},
+                                {"SCREEN_TFS_PROJECT_ID", {{"Name", "Harbour"}}},
+                                {"SCREEN_TFS_SOURCE_CONTROL_ID",
+                                 {{"Item", "Program.cs"}, {"ItemType", "File"}, {"ServerItem", "$/Harbour/src/Program.cs"}}}});
+         },
+         [](FailuresWithoutWords& test, UIDriver& driver, BaseViewController& list) {
+             if (test.top() != &list) test.navigation->popToRootViewControllerAnimated(false);
+             driver.settle();
+             list.dataController()->tapOnDisclosure(0);
+         },
+         [](FailuresWithoutWords& test, BaseViewController&) {
+             auto viewer = dynamic_cast<SourceViewController*>(test.top());
+             ASSERT_TRUE(viewer);
+             for (const UIBarButtonItemPtr& item : viewer->toolbarItems()) {
+                 EXPECT_NE(item->tag(), 21) << "no check-out";
+             }
+         }},
+        // A TFS file checked out: it stays read-only.
+        {"TFS file viewer: check-out", "Dornvale.Bridge.TFS.Server, Dornvale.Bridge.TFS", "CheckOut",
+         [](FailuresWithoutWords& test, UIDriver& driver) -> BaseViewController* {
+             BaseViewController* list = test.chain(
+                 driver, SCREEN_TFS_SERVER,
+                 {{"SCREEN_TFS_COLLECTION_ID", {{"Id", "8c1f4d2e-5a7b-4c3d-9e6f-0a1b2c3d4e5f"}}},
+                  {"SCREEN_TFS_PROJECT_ID", {{"Name", "Harbour"}}},
+                  {"SCREEN_TFS_SOURCE_CONTROL_ID", {{"Item", "Program.cs"}, {"ItemType", "File"}, {"ServerItem", "$/Harbour/src/Program.cs"}}}});
+             list->dataController()->tapOnDisclosure(0);
+             auto viewer = dynamic_cast<SourceViewController*>(test.top());
+             if (!viewer) return nullptr;
+             auto data = std::dynamic_pointer_cast<SourceDataController>(viewer->dataController());
+             EXPECT_TRUE(runUntil([&] { return !data->downloadedText().empty() && test.noneBusy(); }));
+             driver.settle();
+             return viewer;
+         },
+         [](FailuresWithoutWords& test, UIDriver& driver, BaseViewController&) { test.press(driver, 21, true); },
+         [](FailuresWithoutWords&, BaseViewController& viewer) {
+             auto& source = static_cast<SourceViewController&>(viewer);
+             EXPECT_FALSE(std::dynamic_pointer_cast<SourceDataController>(source.dataController())->checkedOut());
+             EXPECT_FALSE(source.source()->isEditable());
+         }},
+
+        // Visual Studio's workspace: a new solution is not announced.
+        {"Visual Studio workspace: new solution", VisualStudioWorkspace::service, "NewSolution",
+         [](FailuresWithoutWords& test, UIDriver& driver) -> BaseViewController* {
+             auto workspace = std::make_shared<VisualStudioViewController>();
+             workspace->setScreen(test.delegate()->GetScreen("SCREEN_VISUALSTUDIO_HOME", nullptr));
+             test.navigation = std::make_shared<UINavigationController>(workspace);
+             driver.setRoot(test.navigation);
+             driver.settle();
+             return workspace.get();
+         },
+         [](FailuresWithoutWords&, UIDriver&, BaseViewController& workspace) {
+             auto file = std::make_shared<FileInfo>();
+             file->setName("Harbour.sln");
+             file->setFullName("C:\\src\\Harbour\\Harbour.sln");
+             static_cast<VisualStudioViewController&>(workspace).solutionCommands().newSolution(file);
+         },
+         [](FailuresWithoutWords&, BaseViewController& workspace) {
+             EXPECT_FALSE(static_cast<VisualStudioViewController&>(workspace).solution()) << "no solution opens";
+         }},
+    };
+    return calls;
+}
+
+TEST_F(FailuresWithoutWords, EveryScreenTellsAFailedCallInWordsOnce) {
+    const std::vector<std::pair<const char*, const char*>> replies = {
+        {"a null message", R"({"Success": false, "Message": null, "Rows": null})"},
+        {"an empty message", R"({"Success": false, "Message": "", "Rows": null})"},
+    };
+    for (const FailingCall& failing : failingCalls(bridge.port())) {
+        SCOPED_TRACE(failing.name);
+        UIDriver driver("ipad");
+        BaseViewController* screen = failing.show(*this, driver);
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(runUntil([&] { return bridge.answeredAll() && noneBusy(); }));
+        for (const auto& [kind, body] : replies) {
+            SCOPED_TRACE(kind);
+            UIAlertView::discardAll();
+            MessageHelper::recorder().clear();
+            bridge.setOverrideFor(failing.type, failing.method, FakeBridge::Override{.body = body, .times = 1});
+            const std::size_t first = bridge.requestCount();
+            appTokenBeforeCall = BridgeCaller::AppToken();
+            failing.call(*this, driver, *screen);
+            ASSERT_TRUE(runUntil([&] {
+                const std::vector<std::string> sent = methodsFrom(first);
+                return !sent.empty() && bridge.answeredAll() && noneBusy();
+            }));
+            driver.settle();
+            const std::vector<std::string> sent = methodsFrom(first);
+            EXPECT_EQ(sent.back(), failing.method) << "no call follows the failed one";
+            const std::vector<MessageAlert> shown = alerts();
+            EXPECT_EQ(shown.size(), 1u) << (shown.empty() ? "nothing shown" : shown.back().message);
+            if (!shown.empty()) {
+                EXPECT_TRUE(shown[0].isError);
+                EXPECT_EQ(shown[0].message, kToldWithoutReason);
+            }
+            failing.leaves(*this, *screen);
+        }
+        UIAlertView::discardAll();
+        navigation.reset();
+        kept.clear();
+    }
+}
+
+}  // namespace

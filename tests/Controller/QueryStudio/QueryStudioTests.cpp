@@ -401,19 +401,21 @@ TEST_F(QueryStudioTest, AnAsynchronousQueryThatFailsInTransportShowsOneError) {
     EXPECT_FALSE(application()->asyncQueryViewController());
 }
 
-// An asynchronous statement the bridge answers with a failure: the bridge client's error comes
-// first, never a second one of the studio's, and only then the question whether to see the
-// reply, which "Ok" shows in the tab without a Table button.
+// An asynchronous statement the bridge answers with a failure: one error first, in words even
+// when the reply gives none, never a second one of the studio's, and only then the question
+// whether to see the reply, which "Ok" shows in the tab without a Table button.
 TEST_F(QueryStudioTest, AnAsynchronousStatementThatFailsIsToldBeforeItsReplyIsOffered) {
     struct Case {
         const char* name;
         const char* message;  // the reply's Message as JSON
-        std::optional<std::string> told;  // the error shown; none: the bridge client's own words
+        const char* told;     // the error shown
+        const char* inTab;    // the reply's own message, as the tab shows it
     };
+    constexpr const char* noReason = "The bridge could not complete the request and gave no reason.";
     const Case cases[] = {
-        {"a message", R"("Table 'sales.nope' doesn't exist")", "Table 'sales.nope' doesn't exist"},
-        {"a null message", "null", std::nullopt},
-        {"an empty message", R"("")", std::nullopt},
+        {"a message", R"("Table 'sales.nope' doesn't exist")", "Table 'sales.nope' doesn't exist", "Table 'sales.nope' doesn't exist"},
+        {"a null message", "null", noReason, ""},
+        {"an empty message", R"("")", noReason, ""},
     };
     auto studio = openStudio();
     typeQuery(*studio, "SELECT * FROM nope", true);
@@ -427,18 +429,11 @@ TEST_F(QueryStudioTest, AnAsynchronousStatementThatFailsIsToldBeforeItsReplyIsOf
         bridge.setOverride(std::nullopt);
         std::vector<std::string> shown;
         for (const UIAlertViewPtr& alert : UIAlertView::pendingAlerts()) shown.push_back(alert->title());
-        ASSERT_FALSE(shown.empty());
-        EXPECT_EQ(shown.back(), "Confirmation") << "asked last";
-        EXPECT_LE(shown.size(), 2u) << "one error at most: the bridge client's";
-        if (c.told) {
-            ASSERT_EQ(shown, (std::vector<std::string>{"Error", "Confirmation"}));
-            EXPECT_EQ(driver->alert()->message(), *c.told);
-        }
-        if (shown.size() == 2) {
-            ASSERT_TRUE(driver->pressAlertButton("OK"));
-        }
+        ASSERT_EQ(shown, (std::vector<std::string>{"Error", "Confirmation"}));
+        EXPECT_EQ(driver->alert()->message(), c.told);
+        ASSERT_TRUE(driver->pressAlertButton("OK"));
         ASSERT_TRUE(driver->pressAlertButton("Ok"));
-        EXPECT_EQ(tab(*studio).result()->text(), c.told.value_or(""));
+        EXPECT_EQ(tab(*studio).result()->text(), c.inTab);
         EXPECT_TRUE(tab(*studio).tableButton()->isHidden());
         EXPECT_TRUE(UIAlertView::pendingAlerts().empty());
     }

@@ -220,6 +220,8 @@ void FakeBridge::loadFixtures() {
             }
             fixture.reply = entry["Reply"];
             if (entry["Callback"].isDictionary()) fixture.callback = entry["Callback"];
+            if (entry["HoldUntil"].isDictionary())
+                fixture.holdUntil = {entry["HoldUntil"]["Type"].stringValue(), entry["HoldUntil"]["Method"].stringValue()};
             fixtures_.push_back(std::move(fixture));
         }
     }
@@ -292,6 +294,14 @@ Value FakeBridge::paged(const Value& reply, const Value& body) {
     return out;
 }
 
+void FakeBridge::holdUntil(const std::pair<std::string, std::string>& call, std::size_t arrival) {
+    std::unique_lock lock(mutex_);
+    stopping_.wait(lock, [&] {
+        const auto last = lastArrivals_.find(call);
+        return stopped_ || (last != lastArrivals_.end() && last->second > arrival);
+    });
+}
+
 void FakeBridge::pause(double seconds) {
     std::unique_lock lock(mutex_);
     stopping_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stopped_; });
@@ -306,6 +316,10 @@ FakeBridge::RecordedRequest FakeBridge::record(const httplib::Request& request) 
 
 std::size_t FakeBridge::keep(RecordedRequest recorded, bool writeLine) {
     if (writeLine) writeRecordLine(recorded);
+    if (recorded.json.isDictionary()) {
+        lastArrivals_[{recorded.json["Type"].stringValue(), recorded.json["Method"].stringValue()}] = received_;
+        stopping_.notify_all();  // a held reply may be waiting for this call
+    }
     ++received_;
     requests_.push_back(std::move(recorded));
     return requests_.size() - 1;
@@ -396,9 +410,11 @@ void FakeBridge::answer(const std::string& endpoint, const httplib::Request& req
     const Value body = recorded.json;
     std::size_t index;
     std::size_t clearings;
+    std::size_t arrival;
     {
         // Seen at once; what its passwords decrypt to follows.
         std::lock_guard lock(mutex_);
+        arrival = received_;
         index = keep(recorded, false);
         clearings = clearings_;
     }
@@ -415,6 +431,7 @@ void FakeBridge::answer(const std::string& endpoint, const httplib::Request& req
         override = takeOverride(body);
     }
     if (override && override->delaySeconds > 0) pause(override->delaySeconds);
+    if (fixture && fixture->holdUntil) holdUntil(*fixture->holdUntil, arrival);
 
     std::string text;
     int status = 200;

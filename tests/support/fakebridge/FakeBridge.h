@@ -29,6 +29,12 @@
 // The URL in that parameter gives the port and path; the posts always go to 127.0.0.1, one
 // after the other, each after its delay in seconds (0 by default), as plain or chunked bodies.
 //
+// A fixture may hold its reply back until another call comes, as a long statement still runs
+// while the person goes elsewhere:
+//     "HoldUntil": {"Type": "...", "Method": "..."}
+// The request is recorded when it arrives; its reply goes out once a request of that Type and
+// Method arrives after it (on any endpoint), or when the server stops, never after a time.
+//
 // Besides the bridge's two endpoints: GET of a path given to serve() answers what it was
 // given (images, property lists and other documents for the HTTP layer), and POST /upload
 // takes a multipart form, records its parts and answers {"Success": true}.
@@ -146,6 +152,7 @@ private:
         std::vector<int> decryptParameters;  // with decryptKey: the "Decrypt" of the fixture
         int decryptKey = -1;
         Value callback;  // Nil for none
+        std::optional<std::pair<std::string, std::string>> holdUntil;  // the "HoldUntil" Type and Method
     };
 
     struct Document {
@@ -170,6 +177,9 @@ private:
     std::size_t keep(RecordedRequest recorded, bool writeLine);
     // With mutex_ held.
     void writeRecordLine(const RecordedRequest& recorded);
+    // Until a call of that Type and Method arrives after the request received `arrival`-th, or
+    // the server stops.
+    void holdUntil(const std::pair<std::string, std::string>& call, std::size_t arrival);
     // The override for this request, counted; std::nullopt when none applies.
     std::optional<Override> takeOverride(const Value& body);
     // Status, content type and body of the override, or the connection dropped.
@@ -193,6 +203,9 @@ private:
     std::size_t received_ = 0;
     std::size_t answered_ = 0;
     std::size_t clearings_ = 0;  // clearRequests() calls, so that a late update finds no stale place
+    // For each Type and Method, when its latest request arrived (received_ then): what a held
+    // reply waits for. Woken through stopping_.
+    std::map<std::pair<std::string, std::string>, std::size_t> lastArrivals_;
     std::optional<Override> override_;
     std::map<std::pair<std::string, std::string>, Override> serviceOverrides_;
     std::vector<RecordedRequest> requests_;

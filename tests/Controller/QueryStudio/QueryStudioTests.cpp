@@ -72,6 +72,16 @@ protected:
         later();
         return std::dynamic_pointer_cast<QueryStudioViewController>(navigation->topViewController());
     }
+    // A new device, held as `turned` says first (nullptr: as it starts), and the studio opened on it.
+    std::shared_ptr<QueryStudioViewController> openStudioAfresh(const std::string& device, const char* turned = nullptr) {
+        driver.reset();
+        showTables(device);
+        if (turned) {
+            if (!driver->runScript(turned)) return nullptr;
+            later();
+        }
+        return openStudio();
+    }
     static QueryStudioContentViewController& tab(QueryStudioViewController& studio) { return *studio.contentController(); }
     void typeQuery(QueryStudioViewController& studio, const std::string& text, bool async = false) {
         ASSERT_TRUE(driver->tapView(tab(studio).query().get()));
@@ -114,13 +124,7 @@ protected:
     // the pad, and its reply shown (asynchronously: once "Ok" was pressed); nothing when a step
     // failed.
     std::shared_ptr<QueryStudioViewController> replyReadSideways(const std::string& device, bool async = false) {
-        driver.reset();
-        showTables(device);
-        if (device != "ipad") {
-            if (!driver->runScript("rotate landscape")) return nullptr;
-            later();
-        }
-        auto studio = openStudio();
+        auto studio = openStudioAfresh(device, device != "ipad" ? "rotate landscape" : nullptr);
         if (!studio) return nullptr;
         typeQuery(*studio, "SELECT 1", async);
         execute(*studio);
@@ -589,13 +593,7 @@ TEST_F(QueryStudioTest, ARotationKeepsTheTabAndFitsEveryPageToTheNewWidth) {
 TEST_F(QueryStudioTest, OnANotchedPhoneHeldSidewaysTheStudioStandsInTheSafeAreaOnce) {
     for (bool openedSideways : {true, false}) {
         SCOPED_TRACE(openedSideways ? "opened sideways" : "opened upright, then turned");
-        driver.reset();
-        showTables("iphone-notch");
-        if (openedSideways) {
-            ASSERT_TRUE(driver->runScript("rotate landscape"));
-            later();
-        }
-        auto studio = openStudio();
+        auto studio = openStudioAfresh("iphone-notch", openedSideways ? "rotate landscape" : nullptr);
         ASSERT_TRUE(studio);
         ASSERT_TRUE(driver->tapView(studio->multiTab()->addImageButton().get()));
         later();
@@ -668,13 +666,7 @@ TEST_F(QueryStudioTest, TurnedUnderItsResultGridTheStudioShowsAgainLaidOutForThe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.device) + ", " + c.turn);
-        driver.reset();
-        showTables(c.device);
-        if (c.openedIn) {
-            ASSERT_TRUE(driver->runScript(c.openedIn));
-            later();
-        }
-        auto studio = openStudio();
+        auto studio = openStudioAfresh(c.device, c.openedIn);
         ASSERT_TRUE(studio);
         typeQuery(*studio, "SELECT 1");
         execute(*studio);
@@ -799,8 +791,7 @@ TEST_F(QueryStudioTest, TheEditorKeepsItsKeyboardTextAndCaretThroughATurn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.device) + ", " + c.turn + (c.keywordPad ? ", keyword pad" : ""));
-        driver.reset();
-        auto studio = openStudio(c.device);
+        auto studio = openStudioAfresh(c.device);
         ASSERT_TRUE(studio);
         UITextView& editor = *tab(*studio).query();
         ASSERT_TRUE(driver->tapView(&editor));
@@ -854,13 +845,7 @@ TEST_F(QueryStudioTest, TheLineBeingTypedStaysWhollyAboveTheKeysThroughTurns) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.device) + (c.openedIn ? std::string(", opened ") + c.openedIn : "") +
                      (c.turn ? std::string(", ") + c.turn : "") + (c.keywordPad ? ", keyword pad" : ""));
-        driver.reset();
-        showTables(c.device);
-        if (c.openedIn) {
-            ASSERT_TRUE(driver->runScript(c.openedIn));
-            later();
-        }
-        auto studio = openStudio();
+        auto studio = openStudioAfresh(c.device, c.openedIn);
         ASSERT_TRUE(studio);
         UITextView& editor = *tab(*studio).query();
         UIScrollView& page = *tab(*studio).scrollView();

@@ -19,7 +19,7 @@ public:
 
     // Asks the bridge for the lists the tree is built from, then calls `ready`, on the main
     // queue; at once when the form needs none. A lookup that failed was told as any call's
-    // failure: `ready` is called all the same and the form does with what it has.
+    // failure, and `ready` is not called: no form opens that offers what never came.
     virtual void fetchLookups(std::function<void()> ready) { ready(); }
     // Builds the form's element tree, titled with `title` when one is given, else as the form
     // titles itself; after fetchLookups, on the main queue, before any view is loaded. Raises

@@ -414,7 +414,7 @@ void TFSBridgeDataController::showWorkItemScreen() {
 
     WorkItemLookups::Context context;
     context.edit = edit;
-    context.delegate = controller;
+    context.screen = controller;
     auto collection = ChainParameters::read(*this, parentNode(), SCREEN_TFS_COLLECTION_ID, "Id");
     auto project = collection ? ChainParameters::read(*this, parentNode(), SCREEN_TFS_PROJECT_ID, "Name") : std::nullopt;
     if (!project) return;

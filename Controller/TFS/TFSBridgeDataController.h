@@ -100,7 +100,8 @@ public:
     // Checks the form's item and sends it; the form closes when the bridge took it.
     void saveRow(const Value& row, const std::shared_ptr<DetailForm>& sender) override;
 
-    // The work-item form's lists, asked for before the form opened last is built.
+    // The work-item form's lists, asked for before the form opened last is built; `ready` only
+    // when every one came back.
     void fetchWorkItemLookups(std::function<void()> ready) { lookups_->fetch(std::move(ready)); }
     std::vector<std::string> getWorkItemTypes() const { return lookups_->workitemTypes(); }
     std::vector<std::string> getValidUsers() const { return lookups_->validUsers(); }

@@ -3,12 +3,16 @@
 // The choices of the work-item form, asked of the bridge before the form is built: types
 // (when adding), users, areas and iterations (kept for the life of the list once the bridge
 // gave them), and states and reasons (asked for every form, since they follow the edited
-// item). A list the bridge gave starts with the localized "None"; a lookup that failed leaves
-// an empty list and is asked again by the next form, so that one bad moment does not leave
-// every later form without choices.
+// item). A list the bridge gave starts with the localized "None".
 //
-// The lookups are asked together, in the order the form shows them; `ready` follows the last
-// outcome. Main queue only.
+// The form is built only when every list it shows came back: a lookup refused, failed in
+// transport or unreadable has been told in its alert, and then no form opens and `ready` is
+// not called; the lists that did come are kept as above, and the next form asks again for the
+// rest. The first lookup goes alone: a bridge that cannot answer it is told once rather than
+// for every list, and nothing more is asked. Once it answered, the others are asked together.
+// The list stays busy from the first lookup to the last.
+//
+// Main queue only.
 
 #include <array>
 #include <functional>
@@ -17,13 +21,13 @@
 #include <string>
 #include <vector>
 
-#include "bridge/BridgeCallerProtocol.h"
 #include "platform/foundation/Value.h"
+#include "screens/DataControllerHost.h"
 
 class WorkItemLookups : public std::enable_shared_from_this<WorkItemLookups> {
 public:
     // What the lookups of one form send: the collection and project of the list, and for an
-    // edited item its type, state and reason.
+    // edited item its type, state and reason; the list's screen, their delegate.
     struct Context {
         Value collectionId;
         Value project;
@@ -31,12 +35,13 @@ public:
         std::string type;
         std::string state;
         std::string reason;
-        std::weak_ptr<BridgeCallerProtocol> delegate;
+        std::weak_ptr<DataControllerHost> screen;
     };
 
     // The context of the next form.
     void setContext(Context context) { context_ = std::move(context); }
-    // Asks for the lists the next form shows, then calls `ready`; not when the lookups are gone.
+    // Asks for the lists the next form shows, then calls `ready` when all came back; not when
+    // one failed, nor when the lookups are gone.
     void fetch(std::function<void()> ready);
 
     // The lists as the last fetch left them.
@@ -51,10 +56,16 @@ private:
     // The kept lists first, then those asked for every form.
     enum List { Types, Users, Areas, Iterations, States, Reasons, ListCount };
     struct Lookup;
+    struct Fetch;
 
     std::vector<std::string> list(List which) const { return lists_[which].value_or(std::vector<std::string>{}); }
-    // Asks for one list; `answered` follows its outcome, once the answer is kept.
-    void ask(List which, const Context& context, std::function<void()> answered);
+    // Asks for one list; `answered` follows its outcome, once the answer is kept, with whether
+    // the bridge gave the list.
+    void ask(List which, const Context& context, std::function<void(bool gave)> answered);
+    // The lookups after the first, together.
+    void askTogether(const std::vector<List>& lists, const Context& context, const std::shared_ptr<Fetch>& fetch);
+    // The fetch is over: the list is no longer busy, and the form is built when every list came.
+    static void finish(Fetch& fetch, bool allCame);
 
     Context context_;
     std::array<std::optional<std::vector<std::string>>, ListCount> lists_;

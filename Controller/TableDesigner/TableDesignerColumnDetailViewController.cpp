@@ -35,10 +35,14 @@ void TableDesignerColumnDetailViewController::fetchLookups(std::function<void()>
     if (!data || data->dataTypes()) return ready();
     std::weak_ptr<TableDesignerDataController> designer = data;
     std::weak_ptr<BridgeCallerProtocol> delegate = data->host();
-    auto keep = [designer, ready = std::move(ready)](std::vector<std::string> types) {
-        // Kept for the designer's later forms, failed or not: the first answer stays.
+    auto keep = [designer, ready = std::move(ready)](std::optional<std::vector<std::string>> types) {
+        // Without the server's types the form would offer "None" alone, which no column can be
+        // saved with: it does not open, the designer stays as it was, and the next column form
+        // asks again. The failure has been told.
+        if (!types) return;
+        // Kept for the designer's later forms: the first answer stays.
         TableDesignerDataControllerPtr data = designer.lock();
-        if (data && !data->dataTypes()) data->setDataTypes(std::move(types));
+        if (data && !data->dataTypes()) data->setDataTypes(std::move(*types));
         ready();
     };
     TableDesignerDataController::fetchDataTypes(design_, delegate, std::move(keep));

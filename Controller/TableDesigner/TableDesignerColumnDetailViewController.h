@@ -3,9 +3,9 @@
 // The column form of a table designer: name, type (a list of the server's data types), length,
 // precision, scale, the flags the module has and the default, then Save. It is built for the
 // designer on screen, whose mode titles it "Add Column" or "Edit Column" and whose data
-// controller supplies the types (fetched before its first column form is built) and
-// decides the save. The SQL Server, MySQL and Oracle column forms are this class over their
-// module's TableDesign row.
+// controller supplies the types (fetched before its first column form is built; without them
+// no column form opens) and decides the save. The SQL Server, MySQL and Oracle column forms
+// are this class over their module's TableDesign row.
 
 #include <string>
 #include <vector>
@@ -25,7 +25,8 @@ public:
         std::uint64_t mode = 0;
         std::vector<std::string> dataTypes;
     };
-    // The designer's data types, asked of the bridge when the designer on screen has none yet.
+    // The designer's data types, asked of the bridge when the designer on screen has none yet;
+    // `ready` is not called when the bridge did not give them, so no form opens.
     void fetchLookups(std::function<void()> ready) override;
     // Read from the designer on screen; "None" alone when it has no data types.
     Context designerContext() const;

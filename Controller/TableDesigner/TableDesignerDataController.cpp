@@ -128,14 +128,14 @@ Value TableDesignerDataController::tableParameters() {
 // ----- Data types -----
 
 void TableDesignerDataController::fetchDataTypes(const TableDesign& design, const std::weak_ptr<BridgeCallerProtocol>& delegate,
-                                                 std::function<void(std::vector<std::string> types)> done) {
+                                                 std::function<void(std::optional<std::vector<std::string>> types)> done) {
     BridgeLookup::InvokeAppSingle(design.bridgeType, design.dataTypesMethod, std::make_shared<Array>(), delegate, Value(),
                                   [done = std::move(done)](const BridgeResponsePtr& reply) {
-                                      std::vector<std::string> types = {kNone};
                                       SingleResponsePtr answer = reply ? reply->singleResponse : nullptr;
-                                      if (answer && answer->Success)
-                                          for (const Value& type : answer->Rows)
-                                              if (!type.isNone()) types.push_back(type.stringValue());
+                                      if (!answer || !answer->Success) return done(std::nullopt);
+                                      std::vector<std::string> types = {kNone};
+                                      for (const Value& type : answer->Rows)
+                                          if (!type.isNone()) types.push_back(type.stringValue());
                                       done(std::move(types));
                                   });
 }

@@ -59,10 +59,11 @@ public:
 
     // ----- Data types -----
 
-    // "None" and the server's types, handed to `done` when the bridge has answered; "None"
-    // alone when the call failed (the screen has told why).
+    // "None" and the server's types, handed to `done` when the bridge has answered;
+    // std::nullopt when the call was refused, failed in transport or could not be read (the
+    // screen has told why).
     static void fetchDataTypes(const TableDesign& design, const std::weak_ptr<BridgeCallerProtocol>& delegate,
-                               std::function<void(std::vector<std::string> types)> done);
+                               std::function<void(std::optional<std::vector<std::string>> types)> done);
     // The types fetched for this screen; std::nullopt until they were.
     const std::optional<std::vector<std::string>>& dataTypes() const { return dataTypes_; }
     void setDataTypes(std::vector<std::string> types) { dataTypes_ = std::move(types); }

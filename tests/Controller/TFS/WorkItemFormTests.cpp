@@ -1,6 +1,6 @@
 // The work-item form itself, opened from the project's work items: its choices from the
-// lookups, the typed "Assigned to" when there are no users, and what becomes of the form when
-// its save is taken, refused or never answered.
+// lookups, no form when a lookup fails, the typed "Assigned to" when there are no users, and
+// what becomes of the form when its save is taken, refused or never answered.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "forms/FormRadioElement.h"
 #include "forms/FormSection.h"
 #include "forms/QuickDetailViewController.h"
+#include "tests/Controller/LookupFailureTesting.h"
 #include "tests/Controller/TFS/TFSChainTesting.h"
 
 namespace {
@@ -61,6 +62,77 @@ TEST_F(WorkItemForm, ChoicesComeFromTheLookupsAndTheTypeIsFixedWhenEditing) {
     ASSERT_TRUE(form);
     EXPECT_EQ(form->root()->title(), "Edit WorkItem");
     EXPECT_TRUE(std::dynamic_pointer_cast<FormLabelElement>(element(*form, "Type")));
+}
+
+// Each lookup the form is built from, failing: no form opens, on either device; the person
+// reads the failure once, the list is as it was and not busy, and the next add asks again and
+// opens the form with what the bridge then gives.
+TEST_F(WorkItemForm, AFailedLookupOpensNoFormAndTheNextTryAsksAgain) {
+    struct Lookup {
+        const char* service;
+        const char* method;
+        const char* title;
+        Array items;
+    };
+    const std::vector<Lookup> lookups = {
+        {"WorkItem", "GetWorkItemTypes", "Type", texts({"None", "Bug", "Task"})},
+        {"Server", "GetAreas", "Area", texts({"None", "Harbour", "Harbour\\Web"})},
+        {"Server", "GetIterations", "Iteration", texts({"None", "Harbour", "Harbour\\Sprint 12"})},
+        {"WorkItem", "GetStates", "State", texts({"None", "Active", "Closed"})},
+        {"WorkItem", "GetReasons", "Reason", texts({"None", "New", "Fixed"})},
+        {"WorkItem", "GetAssignedTo", "Assigned to", texts({"None", "Ada Lovelace", "Grace Hopper"})},
+    };
+    struct Case {
+        const Lookup& lookup;
+        LookupFailure failure;
+        std::string device;
+    };
+    const std::vector<LookupFailure> failures = lookupFailures();
+    std::vector<Case> cases;
+    // Refused without a word and failed in transport, each lookup (the first goes alone, the
+    // others together); the other ways, one of them.
+    for (const Lookup& lookup : lookups)
+        for (const LookupFailure& failure : failures)
+            if (&failure == &failures[0] || failure.override.closeConnection) cases.push_back({lookup, failure, "ipad"});
+    for (const LookupFailure& failure : failures)
+        if (&failure != &failures[0] && !failure.override.closeConnection) cases.push_back({lookups[3], failure, "ipad"});
+    cases.push_back({lookups[1], failures[0], "iphone"});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lookup.method) + ", " + c.failure.name + " on " + c.device);
+        UIDriver driver(c.device);
+        // A new visit of the list: nothing kept from the case before.
+        ChainGridPtr list = openTile(driver, project(driver), "WorkItems");
+        ASSERT_TRUE(list);
+        const std::size_t depth = navigation->viewControllers().size();
+        MessageHelper::recorder().clear();
+        bridge.clearRequests();
+        bridge.setOverrideFor(tfsType(c.lookup.service), c.lookup.method, c.failure.override);
+        auto data = list->data<TFSBridgeDataController>();
+        data->setLastDetailViewController(nullptr);
+        data->setLastClickedButton(1);
+        data->addRow();
+        ASSERT_TRUE(runUntil([&] { return !alerts().empty() && bridge.answeredAll() && list->hudCount() == 0; }));
+        driver.settle();
+        expectToldOnceInWords(c.failure);
+        EXPECT_FALSE(data->lastDetailViewController()) << "a form was built";
+        EXPECT_FALSE(list->popupController()) << "a form was presented";
+        EXPECT_EQ(navigation->viewControllers().size(), depth) << "a form was pushed";
+        EXPECT_EQ(list->hudCount(), 0u);
+        EXPECT_TRUE(navigation->toolbar()->isUserInteractionEnabled());
+        EXPECT_TRUE(driver.pressAlertButton("OK"));
+
+        QuickDetailViewControllerPtr form = open(driver, list, 1);
+        ASSERT_TRUE(form);
+        EXPECT_EQ(itemsOf(*form, c.lookup.title), c.lookup.items);
+        EXPECT_EQ(sent(c.lookup.method).size(), 2u);
+        // The lists that did come are kept for the list's forms.
+        for (const char* kept : {"GetWorkItemTypes", "GetAreas", "GetIterations", "GetAssignedTo"})
+            EXPECT_TRUE(std::string(kept) == c.lookup.method || sent(kept).size() <= 1u) << kept << " asked again";
+        EXPECT_EQ(alerts().size(), 1u);
+        list->dismissPopup();
+        driver.settle();
+    }
 }
 
 TEST_F(WorkItemForm, WithoutUsersTheAssigneeIsTyped) {

@@ -74,15 +74,13 @@ TEST_F(WorkItems, ListsAreAskedOncePerListStatesAndReasonsForEveryForm) {
     UIDriver driver("ipad");
     ChainGridPtr list = workItems(driver);
     ASSERT_TRUE(list);
-    // The areas are not to be had the first time.
-    bridge.setOverrideFor(tfsType("Server"), "GetAreas", {.body = R"({"Success": false, "Message": "TF14045: busy.", "Rows": []})", .times = 1});
 
     auto added = open(driver, list, "add:");
     ASSERT_TRUE(added);
     EXPECT_TRUE(added->builtOnMain);
     const std::vector<std::vector<std::string>> lookups = {
-        {"None", "Bug", "Task"}, {"None", "Ada Lovelace", "Grace Hopper"}, {}, {"None", "Harbour", "Harbour\\Sprint 12"},
-        {"None", "Active", "Closed"}, {"None", "New", "Fixed"}};
+        {"None", "Bug", "Task"}, {"None", "Ada Lovelace", "Grace Hopper"}, {"None", "Harbour", "Harbour\\Web"},
+        {"None", "Harbour", "Harbour\\Sprint 12"}, {"None", "Active", "Closed"}, {"None", "New", "Fixed"}};
     EXPECT_EQ(added->lookups, lookups);
     EXPECT_EQ(parametersOf("GetWorkItemTypes"), texts({kCollectionId, "Harbour"}));
     EXPECT_EQ(parametersOf("GetAssignedTo"), texts({kCollectionId}));
@@ -93,14 +91,12 @@ TEST_F(WorkItems, ListsAreAskedOncePerListStatesAndReasonsForEveryForm) {
     EXPECT_EQ(added->item->AreaPath, "Harbour");
     EXPECT_EQ(added->item->IterationPath, "Harbour");
     EXPECT_EQ(added->item->Title, "");
-    closeMessages(driver);
 
     list->selected = 0;
     auto edited = open(driver, list, "edit:");
     ASSERT_TRUE(edited);
-    EXPECT_EQ(edited->lookups[2], (std::vector<std::string>{"None", "Harbour", "Harbour\\Web"})) << "a failed lookup is asked again";
-    for (const char* kept : {"GetWorkItemTypes", "GetAssignedTo", "GetIterations"}) EXPECT_EQ(sent(kept).size(), 1u) << kept;
-    EXPECT_EQ(sent("GetAreas").size(), 2u);
+    EXPECT_EQ(edited->lookups[2], (std::vector<std::string>{"None", "Harbour", "Harbour\\Web"}));
+    for (const char* kept : {"GetWorkItemTypes", "GetAssignedTo", "GetAreas", "GetIterations"}) EXPECT_EQ(sent(kept).size(), 1u) << kept;
     EXPECT_EQ(sent("GetStates").size(), 2u);
     EXPECT_EQ(parametersOf("GetStates"), texts({kCollectionId, "Harbour", "Bug", "Active"}));
     EXPECT_EQ(parametersOf("GetReasons"), texts({kCollectionId, "Harbour", "Bug", "Active", "New"}));
@@ -110,34 +106,52 @@ TEST_F(WorkItems, ListsAreAskedOncePerListStatesAndReasonsForEveryForm) {
     EXPECT_EQ(edited->item->AssignedTo, "Ada Lovelace");
 }
 
-// No list waits for the one before it: all six are out by the time the first answer is back.
-TEST_F(WorkItems, TheLookupsAreAskedTogether) {
+// The first lookup goes alone: a bridge that answers nothing is told once, and nothing more is
+// asked. Once it answered, no list waits for another: the other five are out by the time the
+// slowest answer is back.
+TEST_F(WorkItems, TheFirstLookupGoesAloneThenTheRestTogether) {
     UIDriver driver("ipad");
     ChainGridPtr list = workItems(driver);
     ASSERT_TRUE(list);
-    // The first list is refused a second after it was asked; its alert notes what had been asked by then.
-    bridge.setOverrideFor(tfsType("WorkItem"), "GetWorkItemTypes",
+    const char* const lookups[] = {"GetWorkItemTypes", "GetAreas", "GetIterations", "GetStates", "GetReasons", "GetAssignedTo"};
+    const auto asked = [&] {
+        std::vector<std::string> found;
+        for (const char* lookup : lookups)
+            if (!sent(lookup).empty()) found.push_back(lookup);
+        return found;
+    };
+
+    bridge.setOverride(FakeBridge::Override{.closeConnection = true});
+    press(list, "add:");
+    ASSERT_TRUE(runUntil([&] { return !alerts().empty() && bridge.answeredAll() && list->hudCount() == 0; }));
+    driver.settle();
+    bridge.setOverride(std::nullopt);
+    EXPECT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(asked(), std::vector<std::string>{"GetWorkItemTypes"});
+    EXPECT_EQ(WorkItemFormStandIn::last, nullptr);
+    closeMessages(driver);
+    MessageHelper::recorder().clear();
+    bridge.clearRequests();
+
+    // The areas are refused a second after they were asked; their alert notes what had been asked by then.
+    bridge.setOverrideFor(tfsType("Server"), "GetAreas",
                           {.delaySeconds = 1, .body = R"({"Success": false, "Message": "TF14045: busy.", "Rows": []})", .times = 1});
     class NotingPresenter : public MessagePresenter {
     public:
         void present(const MessageAlert&) override { note(); }
         std::function<void()> note;
     };
-    const char* const lookups[] = {"GetWorkItemTypes", "GetAssignedTo", "GetAreas", "GetIterations", "GetStates", "GetReasons"};
     std::vector<std::string> askedWhenRefused;
     auto presenter = std::make_shared<NotingPresenter>();
-    presenter->note = [&] {
-        for (const char* lookup : lookups)
-            if (!sent(lookup).empty()) askedWhenRefused.push_back(lookup);
-    };
+    presenter->note = [&] { askedWhenRefused = asked(); };
     MessageHelper::setPresenter(presenter);
-    auto added = open(driver, list, "add:");
+    press(list, "add:");
+    const bool refused = runUntil([&] { return !askedWhenRefused.empty() && bridge.answeredAll() && list->hudCount() == 0; });
     MessageHelper::setPresenter(nullptr);
-    ASSERT_TRUE(added);
+    ASSERT_TRUE(refused);
+    driver.settle();
     EXPECT_EQ(askedWhenRefused, std::vector<std::string>(std::begin(lookups), std::end(lookups)));
-    // The refused list is empty; the others arrived.
-    EXPECT_TRUE(added->lookups[0].empty());
-    EXPECT_EQ(added->lookups[5], (std::vector<std::string>{"None", "New", "Fixed"}));
+    EXPECT_EQ(WorkItemFormStandIn::last, nullptr);
 }
 
 TEST_F(WorkItems, AddAndEditOpenNothingOnOtherLists) {

@@ -7,6 +7,7 @@
 #include "forms/FormDecimalElement.h"
 #include "forms/FormEntryElement.h"
 #include "forms/FormRadioElement.h"
+#include "tests/Controller/LookupFailureTesting.h"
 #include "tests/Controller/TableDesigner/TableDesignerTesting.h"
 
 namespace {
@@ -174,34 +175,71 @@ TEST_F(TableDesignerTest, ColumnFormOffersTheModulesFieldsAndTypes) {
     }
 }
 
-// The types are asked before the form is built, the designer busy meanwhile; a failed lookup
-// is told once and the form opens with "None" alone, which the designer keeps.
-TEST_F(TableDesignerTest, ColumnFormWaitsBusyForTheTypesAndOpensWithNoneWhenTheyFail) {
+// The types are asked before the form is built, the designer busy meanwhile.
+TEST_F(TableDesignerTest, ColumnFormWaitsBusyForTheTypes) {
     ASSERT_TRUE(openDesigner(sqlServerChain(), kEdit));
-    bridge.clearRequests();
-    bridge.setOverrideFor(TableDesign::sqlServer().bridgeType, "GetSqlDataTypes",
-                          FakeBridge::Override{.delaySeconds = 0.5, .status = 500, .body = R"({"Message":"boom"})", .times = 1});
+    bridge.setOverrideFor(TableDesign::sqlServer().bridgeType, "GetSqlDataTypes", FakeBridge::Override{.delaySeconds = 0.5, .times = 1});
     designer->dataController()->setLastDetailViewController(nullptr);
     performSelector(*designer->dataController(), "add:", Value());
     ASSERT_TRUE(runUntil([&] { return designer->hudCount() == 1; }));
     EXPECT_FALSE(designer->dataController()->lastDetailViewController()) << "no form before the types";
     ASSERT_TRUE(runUntil([&] { return designer->dataController()->lastDetailViewController() != nullptr; }));
-    driver->settle();
-    auto form =
-        std::dynamic_pointer_cast<TableDesignerColumnDetailViewController>(designer->dataController()->lastDetailViewController());
-    ASSERT_TRUE(form);
     EXPECT_EQ(designer->hudCount(), 0u);
-    ASSERT_EQ(alerts().size(), 1u);
-    EXPECT_TRUE(alerts()[0].isError);
-    auto type = element<FormRadioElement>(*form, "Type");
-    ASSERT_TRUE(type);
-    EXPECT_EQ(texts(type->items()), std::vector<std::string>{"None"});
-    designer->dismissPopup();
-    driver->settle();
+}
 
-    form = openColumnForm("add:");
-    ASSERT_TRUE(form);
-    EXPECT_EQ(sent("GetSqlDataTypes").size(), 1u);
+// A type lookup that failed in any way opens no column form, in each module and on either
+// device: the person reads the failure once, the designer is as it was and not busy, and the
+// next try asks again and opens the form with the types the bridge then gives.
+TEST_F(TableDesignerTest, AFailedTypeLookupOpensNoFormAndTheNextTryAsksAgain) {
+    struct Case {
+        DesignerChain chain;
+        LookupFailure failure;
+        std::string device;
+    };
+    const std::vector<LookupFailure> failures = lookupFailures();
+    std::vector<Case> cases;
+    for (const LookupFailure& failure : failures) cases.push_back({sqlServerChain(), failure, "ipad"});
+    cases.push_back({sqlServerChain(), failures[0], "iphone"});
+    cases.push_back({mySqlChain(), failures[1], "ipad"});
+    cases.push_back({oracleChain(), failures[0], "iphone"});
+    const auto typesOf = [](const TableDesign& design) -> std::vector<std::string> {
+        if (&design == &TableDesign::mySql()) return {"None", "int", "varchar", "timestamp", "text"};
+        if (&design == &TableDesign::oracle()) return {"None", "NUMBER", "VARCHAR2", "DATE"};
+        return {"None", "bigint", "int", "nvarchar", "datetime2"};
+    };
+    for (const Case& c : cases) {
+        const TableDesign& design = *c.chain.design;
+        SCOPED_TRACE(design.application + ", " + c.failure.name + " on " + c.device);
+        ASSERT_TRUE(openDesigner(c.chain, kEdit, c.device));
+        MessageHelper::recorder().clear();
+        bridge.clearRequests();
+        bridge.setOverrideFor(design.bridgeType, design.dataTypesMethod, c.failure.override);
+        const std::size_t columns = data()->count();
+        designer->dataController()->setLastDetailViewController(nullptr);
+        press("add:");
+        ASSERT_TRUE(runUntil([&] { return !alerts().empty() && bridge.answeredAll() && designer->hudCount() == 0; }));
+        driver->settle();
+        expectToldOnceInWords(c.failure);
+        EXPECT_FALSE(designer->dataController()->lastDetailViewController()) << "a form was built";
+        EXPECT_FALSE(designer->popupController()) << "a form was presented";
+        EXPECT_EQ(navigation->viewControllers().size(), 1u) << "a form was pushed";
+        EXPECT_EQ(designer->hudCount(), 0u);
+        EXPECT_TRUE(navigation->toolbar()->isUserInteractionEnabled());
+        EXPECT_EQ(data()->count(), columns);
+        EXPECT_FALSE(data()->dataTypes()) << "nothing kept of the failed lookup";
+        EXPECT_TRUE(driver->pressAlertButton("OK"));
+
+        auto form = openColumnForm("add:");
+        ASSERT_TRUE(form);
+        auto type = element<FormRadioElement>(*form, "Type");
+        ASSERT_TRUE(type);
+        EXPECT_EQ(texts(type->items()), typesOf(design));
+        EXPECT_EQ(sent(design.dataTypesMethod).size(), 2u);
+        EXPECT_EQ(alerts().size(), 1u);
+        designer->dismissPopup();
+        if (navigation->viewControllers().size() > 1) navigation->popViewControllerAnimated(false);
+        driver->settle();
+    }
 }
 
 // An edited column whose type the server does not list keeps it: the list ends with it, chosen.

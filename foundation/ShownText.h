@@ -11,4 +11,5 @@
 
 inline constexpr std::size_t shownTextLimit = 1000;
 
-std::string shownText(std::string text);
+// `limit`: fewer characters, where a text is named inside a sentence of its own.
+std::string shownText(std::string text, std::size_t limit = shownTextLimit);

@@ -50,6 +50,21 @@ bool onNotchedPhone() {
     return DeviceHelper::isIPHONE() && (safe.left > 0 || safe.right > 0);
 }
 
+// What the question after a failed run says: which statement failed, as one line cut short (the
+// tab holds it whole).
+std::string failedRunQuestion(const std::string& statement) {
+    std::string line;
+    for (const char c : statement) {
+        const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+        if (!blank) line += c;
+        else if (!line.empty() && line.back() != ' ') line += ' ';
+    }
+    if (!line.empty() && line.back() == ' ') line.pop_back();
+    constexpr std::size_t namedCharacters = 60;
+    return LocalizedStrings::getMessageWithFormat("Query execution failed for “%@”. Do you want to see the query?",
+                                                  {Value(shownText(line, namedCharacters))});
+}
+
 MatrixResponsePtr replyOf(const TabPagePtr& page) { return page ? page->tabData().asObjectOf<MatrixResponse>() : nullptr; }
 
 // Whether the file can be a query text: not too large for the editor, no NUL byte.
@@ -167,8 +182,17 @@ void QueryStudioViewController::deleteTab(const TabPagePtr& page) {
 
 TabPagePtr QueryStudioViewController::runningPage(const Value& tag) const {
     if (!tag.isInteger()) return nullptr;
-    auto found = runningPages_.find(tag.intValue());
-    return found == runningPages_.end() ? nullptr : found->second;
+    auto found = runs_.find(tag.intValue());
+    return found == runs_.end() ? nullptr : found->second.page;
+}
+
+std::optional<QueryStudioViewController::Run> QueryStudioViewController::takeRun(const Value& tag) {
+    if (!tag.isInteger()) return std::nullopt;
+    auto found = runs_.find(tag.intValue());
+    if (found == runs_.end()) return std::nullopt;
+    Run run = std::move(found->second);
+    runs_.erase(found);
+    return run;
 }
 
 QueryStudioContentViewController* QueryStudioViewController::controllerOf(const TabPagePtr& page) const {
@@ -219,7 +243,7 @@ void QueryStudioViewController::executeQuery() {
     // The request carries a number for the tab, not the tab: the request is let go on the
     // bridge client's thread, where no view may end.
     const std::int64_t number = nextQueryNumber_++;
-    runningPages_[number] = page;
+    runs_[number] = Run{page, tab->query()->text()};
     Query query{.query = tab->query()->text(), .nonquery = tab->nonQuery()->isOn() ? "S" : "N", .isAsync = true, .tag = Value(number)};
     tab->tableButton()->setHidden(true);
     data->executeQuery(query);
@@ -241,9 +265,8 @@ void QueryStudioViewController::requestStarted(const std::shared_ptr<BridgeReque
 void QueryStudioViewController::requestCompleted(const std::shared_ptr<BridgeResponse>& response) {
     auto keep = studioSelf();
     const BridgeRequestPtr request = response ? response->bridgeRequest : nullptr;
-    TabPagePtr page = request ? runningPage(request->tag) : nullptr;
-    if (page) runningPages_.erase(request->tag.intValue());
-    if (!page) page = fromTab();
+    const std::optional<Run> run = request ? takeRun(request->tag) : std::nullopt;
+    TabPagePtr page = run ? run->page : fromTab();
     // The busy indicator ends for the request that started it, whatever the switch says now.
     const bool madeBusy = request ? busyRequests_.erase(request.get()) > 0 : true;
     ViewTouch();
@@ -262,12 +285,17 @@ void QueryStudioViewController::requestCompleted(const std::shared_ptr<BridgeRes
         tab->scrollResultIntoView(true);
     }
     if (tab && reply && reply->Success && !reply->Tables.empty()) tab->tableButton()->setHidden(false);
-    // A reply that never came has nothing to show: its error was the message.
-    if (offered && reply && !(response && response->error)) offerResult(page);
+    // A run that failed, whether refused, never answered or answered unreadably, has been told
+    // why; the question still comes, so that the studio can be taken back with the statement.
+    if (offered) {
+        const bool failed = !reply || !reply->Success || (response && response->error);
+        offerResult(page, failed ? failedRunQuestion(run ? run->statement : tab->query()->text())
+                                 : LocalizedStrings::QueryExecutionCompleted());
+    }
     releaseIfSettled();
 }
 
-void QueryStudioViewController::offerResult(const TabPagePtr& page) {
+void QueryStudioViewController::offerResult(const TabPagePtr& page, const std::string& question) {
     std::int32_t value = 0;
     std::string key;
     do {
@@ -276,8 +304,8 @@ void QueryStudioViewController::offerResult(const TabPagePtr& page) {
     } while (value == overwriteAlertTag || asyncResults_.count(key));
     // Waiting from now on, so that the studio is held until the answer.
     asyncResults_[key] = page;
-    auto alert = UIAlertView::initWithTitle(LocalizedStrings::Confirmation(), LocalizedStrings::QueryExecutionCompleted(),
-                                            studioSelf(), LocalizedStrings::Cancel(), {LocalizedStrings::OK()});
+    auto alert = UIAlertView::initWithTitle(LocalizedStrings::Confirmation(), question, studioSelf(), LocalizedStrings::Cancel(),
+                                            {LocalizedStrings::OK()});
     alert->setTag(std::int64_t(value));
     // Shown once the bridge client's error for a failed reply, put up on the main queue before
     // the studio heard of the reply, stands before it: the failure is told first.
@@ -349,7 +377,7 @@ void QueryStudioViewController::bringToFront() {
 }
 
 void QueryStudioViewController::releaseIfSettled() {
-    if (!runningPages_.empty() || !asyncResults_.empty()) return;
+    if (!runs_.empty() || !asyncResults_.empty()) return;
     if (auto delegate = application()) delegate->releaseAsyncQueryViewController(this);
 }
 

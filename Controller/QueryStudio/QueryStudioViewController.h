@@ -9,7 +9,10 @@
 //
 // A studio with a statement running or a reply waiting for its answer is held by the
 // application, so a user who left it still gets the reply; showing it brings the studio back
-// onto the screen. Main queue only.
+// onto the screen. However an asynchronous statement ends (a reply, a refusal, no reply before
+// the time-out, one that cannot be read, no bridge to reach), the question follows whatever
+// error told why; after a failure it names the statement, so that a person who went elsewhere
+// knows which run failed and can take it back. Main queue only.
 
 #include <cstdint>
 #include <functional>
@@ -100,8 +103,15 @@ private:
     TabPagePtr runningPage(const Value& tag) const;
     QueryStudioContentViewController* controllerOf(const TabPagePtr& page) const;
     bool holdsPage(const TabPagePtr& page) const;
-    // The reply's own alert: a fresh key, never the overwrite confirmation's.
-    void offerResult(const TabPagePtr& page);
+    // A statement sent and not yet answered: its tab, and its text as it went out.
+    struct Run {
+        TabPagePtr page;
+        std::string statement;
+    };
+    // The run the request's tag names, no longer waited for; std::nullopt for none.
+    std::optional<Run> takeRun(const Value& tag);
+    // The reply's own alert asking `question`: a fresh key, never the overwrite confirmation's.
+    void offerResult(const TabPagePtr& page, const std::string& question);
     // Back on screen: popped to when on the stack below, pushed otherwise.
     void bringToFront();
     // Lets the application drop the studio once nothing of it is pending.
@@ -110,9 +120,9 @@ private:
     MultiTabViewPtr multiTab_;
     std::map<std::string, TabPagePtr> asyncResults_;
     FileInfoPtr saveFileInfo_;
-    // The tabs of statements sent and not yet answered, by the number their request carries;
-    // the requests that made the screen busy.
-    std::map<std::int64_t, TabPagePtr> runningPages_;
+    // The statements sent and not yet answered, by the number their request carries; the
+    // requests that made the screen busy.
+    std::map<std::int64_t, Run> runs_;
     std::int64_t nextQueryNumber_ = 1;
     std::set<const BridgeRequest*> busyRequests_;
 };

@@ -1,4 +1,5 @@
-// The fake bridge's own behaviour that roads rely on: a reply held back until another call.
+// The fake bridge's own behaviour that roads rely on: a reply held back until another call, and
+// calls tried again that get another answer than the first.
 
 #include <fstream>
 
@@ -52,6 +53,42 @@ TEST(FakeBridge, AHeldReplyGoesOutOnTheCallItWaitsForOrWhenTheBridgeStops) {
         ASSERT_TRUE(runUntil([&] { return bridge.requestCount() == 1; }));
     }
     EXPECT_TRUE(runUntil([&] { return held.done; }));
+}
+
+// A statement answered three ways the first time it comes, each time tried again afterwards:
+// one held until it is tried again (a client that waits less has given up by then), one
+// answered with text that is no JSON, one refused; every retry gets the next fixture's answer.
+TEST(FakeBridge, AFixtureForTheFirstCallsAloneLetsACallTriedAgainGetTheNextAnswer) {
+    TemporaryDirectory fixtures;
+    std::ofstream(fixtures.path() / "once.json") << R"([
+        {"Endpoint": "Bridge", "Type": "Script", "Method": "Execute", "Parameters": ["SELECT 'silent'"], "Times": 1,
+         "HoldUntil": {"Type": "Script", "Method": "Execute"}, "Reply": {"Success": true, "Message": "too late", "Rows": []}},
+        {"Endpoint": "Bridge", "Type": "Script", "Method": "Execute", "Parameters": ["SELECT 'junk'"], "Times": 1,
+         "ReplyText": "<html>Bad Gateway</html>"},
+        {"Endpoint": "Bridge", "Type": "Script", "Method": "Execute", "Parameters": ["SELECT 'refused'"], "Times": 1,
+         "Reply": {"Success": false, "Message": null, "Rows": []}},
+        {"Endpoint": "Bridge", "Type": "Script", "Method": "Execute", "Reply": {"Success": true, "Message": "answered", "Rows": []}}
+    ])";
+    FakeBridge bridge(FakeBridge::Options{.fixturesDirectory = fixtures.string()});
+    const auto call = [](const std::string& statement) {
+        return R"({"Type":"Script","Method":"Execute","Parameters":[")" + statement + R"("]})";
+    };
+
+    const Outcome silent = run(bridgePost(bridge.bridgeURL(), call("SELECT 'silent'"), 0.5));
+    ASSERT_TRUE(silent.error);
+    EXPECT_EQ(silent.error->code(), NSURLErrorTimedOut);
+    EXPECT_FALSE(bridge.answeredAll()) << "still held when the client gave up";
+    EXPECT_EQ(run(bridgePost(bridge.bridgeURL(), call("SELECT 'silent'"))).JSON["Message"], Value("answered"));
+    EXPECT_TRUE(runUntil([&] { return bridge.answeredAll(); })) << "the retry lets the first one go";
+
+    const Outcome junk = run(bridgePost(bridge.bridgeURL(), call("SELECT 'junk'")));
+    ASSERT_TRUE(junk.error);
+    EXPECT_EQ(junk.error->localizedDescription(), "The data couldn\u2019t be read because it isn\u2019t in the correct format.");
+    EXPECT_EQ(run(bridgePost(bridge.bridgeURL(), call("SELECT 'junk'"))).JSON["Message"], Value("answered"));
+
+    EXPECT_EQ(run(bridgePost(bridge.bridgeURL(), call("SELECT 'refused'"))).JSON["Success"], Value(false));
+    EXPECT_EQ(run(bridgePost(bridge.bridgeURL(), call("SELECT 'refused'"))).JSON["Message"], Value("answered"));
+    EXPECT_EQ(bridge.requestCount(), 6u);
 }
 
 }  // namespace

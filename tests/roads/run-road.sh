@@ -185,6 +185,18 @@ while IFS= read -r text; do
     fi
 done < <(sed -n 's/^# record holds: //p' "$script")
 
+# "# record holds N times: TEXT": exactly N requests of the run hold the text (a call tried
+# again goes out once more, not twice).
+while IFS= read -r line; do
+    times=${line%% times: *}
+    text=${line#* times: }
+    count=$(grep -cF -- "$text" "$snaps/requests.jsonl" 2>/dev/null)
+    if [ "${count:-0}" -ne "$times" ]; then
+        echo "run-road: the fake bridge's record holds ${count:-0} times, not $times: $text" >&2
+        status=1
+    fi
+done < <(sed -n 's/^# record holds \([0-9][0-9]*\) times: /\1 times: /p' "$script")
+
 # "# record lacks: TEXT": no request of the run holds the text (a call that must not go out).
 while IFS= read -r text; do
     if grep -qF -- "$text" "$snaps/requests.jsonl" 2>/dev/null; then

@@ -22,6 +22,7 @@
 #include "tests/Controller/HostileReplyTesting.h"
 #include "tests/Controller/QueryStudio/ReplyRows.h"
 #include "tests/screens/ScreenTesting.h"
+#include "tests/support/TemporaryDirectory.h"
 #include "tests/support/fakebridge/ReusedConnectionDropper.h"
 
 namespace {
@@ -389,20 +390,119 @@ TEST_F(QueryStudioTest, ANonQueryTheBridgeReadOnAReusedConnectionIsSentOnceAndEn
     EXPECT_EQ(tab(*studio).result()->text(), "");
 }
 
-TEST_F(QueryStudioTest, AnAsynchronousQueryThatFailsInTransportShowsOneError) {
-    auto studio = openStudio();
-    typeQuery(*studio, "SELECT 1", true);
-    bridge.setOverride(FakeBridge::Override{.closeConnection = true});
-    execute(*studio);
-    ASSERT_TRUE(runUntil([&] { return !alerts().empty(); }));
-    driver->settle();
-    ASSERT_EQ(alerts().size(), 1u);
-    EXPECT_EQ(alerts()[0].title, "Error");
-    EXPECT_EQ(alerts()[0].message, "The network connection was lost.");
-    EXPECT_TRUE(UIAlertView::pendingAlerts().size() <= 1);
-    for (const auto& alert : UIAlertView::pendingAlerts()) EXPECT_NE(alert->title(), "Confirmation");
-    EXPECT_TRUE(studio->asyncResults().empty());
-    EXPECT_FALSE(application()->asyncQueryViewController());
+// A statement run asynchronously and left (Back to the tables) while it runs, whichever way
+// its run ends: what tells why comes first, then the question, which after a failure names the
+// statement that failed; "Ok" brings the studio back holding the statement, and Execute sends
+// that text again, once. Each first run is held by the fake bridge until the studio has been
+// left, then answered as its row says; the retry gets an answer.
+TEST_F(QueryStudioTest, AStatementLeftRunningIsTakenBackWithItsTextHoweverItsRunEnds) {
+    enum class Ending { answered, held, dropped };
+    struct Case {
+        const char* name;
+        const char* statement;
+        std::optional<Value> reply;  // the first run's reply; a text is sent as it is
+        Ending ending;
+        const char* told;   // the error before the question; nullptr for none
+        const char* named;  // the statement as the question names it; nullptr: the run did not fail
+        const char* inTab;  // the result once "Ok" brought the studio back
+    };
+    const Value gone = Value::dictionary({{"Success", Value(false)}, {"Message", Value("Table 'sales.gone' doesn't exist")}, {"Tables", Value(Array{})}});
+    const Value noMessage = Value::dictionary({{"Success", Value(false)}, {"Message", Value::null()}, {"Tables", Value(Array{})}});
+    const Value wrongShape = Value::dictionary({{"Success", Value("yes")}, {"Message", Value("1 row(s) returned.")}, {"Tables", Value(Array{})}});
+    const Value rows = Value::dictionary({{"Success", Value(true)}, {"Message", Value("2 row(s) returned.")}, {"Tables", Value(Array{})}});
+    const Case cases[] = {
+        {"a reply", "SELECT 2", rows, Ending::answered, nullptr, nullptr, "2 row(s) returned."},
+        {"a refusal", "SELECT * FROM gone", gone, Ending::answered, "Table 'sales.gone' doesn't exist", "SELECT * FROM gone",
+         "Table 'sales.gone' doesn't exist"},
+        {"a null message", "SELECT *\n  FROM\tgone\n", noMessage, Ending::answered,
+         "The bridge could not complete the request and gave no reason.", "SELECT * FROM gone", ""},
+        {"no answer before the time-out", "SELECT SLEEP(600)", std::nullopt, Ending::held, "The request timed out.", "SELECT SLEEP(600)", ""},
+        {"a reply that is no JSON", "SELECT 'a statement long enough to be cut short where the question names it' AS junk",
+         Value("<html>502 Bad Gateway</html>"), Ending::answered,
+         "The data couldn\u2019t be read because it isn\u2019t in the correct format.",
+         "SELECT 'a statement long enough to be cut short where the qu…", ""},
+        {"a reply of the wrong shape", "SELECT 'shape'", wrongShape, Ending::answered,
+         "The bridge's reply cannot be read: the value of \"Success\" in the reply is not of its type.", "SELECT 'shape'", ""},
+        {"the bridge gone while it runs", "SELECT 'dropped'", rows, Ending::dropped, "The network connection was lost.", "SELECT 'dropped'",
+         ""},
+    };
+    const std::string scriptType = "Dornvale.Bridge.MySql.Script, Dornvale.Bridge.MySql";
+    // Each statement's first run answered once its studio was left (a call of the test's lets
+    // it go), or, unanswered, when it is tried again; any run after that gets the last one's.
+    Array fixtures;
+    for (const Case& c : cases) {
+        Value fixture = Value::dictionary({{"Endpoint", Value("BridgeMatrix")}, {"Type", Value(scriptType)}, {"Method", Value("Execute")},
+                                           {"Parameters", Value(Array{Value::null(), Value(c.statement)})}, {"Times", Value(1)}});
+        auto& fields = fixture.mutableDictionary();
+        const bool unanswered = c.ending == Ending::held;
+        fields.set("HoldUntil", Value::dictionary({{"Type", Value(unanswered ? scriptType : "Test")},
+                                                   {"Method", Value(unanswered ? "Execute" : "Release")}}));
+        if (c.reply && c.reply->isString()) fields.set("ReplyText", *c.reply);
+        else fields.set("Reply", c.reply.value_or(rows));
+        fixtures.push_back(std::move(fixture));
+    }
+    fixtures.push_back(Value::dictionary({{"Endpoint", Value("BridgeMatrix")}, {"Type", Value(scriptType)}, {"Method", Value("Execute")},
+                                          {"Reply", Value::dictionary({{"Success", Value(true)}, {"Message", Value("Again.")}, {"Tables", Value(Array{})}})}}));
+    fixtures.push_back(Value::dictionary({{"Endpoint", Value("Bridge")}, {"Type", Value("Test")}, {"Method", Value("Release")},
+                                          {"Reply", Value::dictionary({{"Success", Value(true)}, {"Rows", Value(Array{})}})}}));
+    TemporaryDirectory folder;
+    std::ofstream(folder.path() / "left-running.json") << Value(std::move(fixtures)).toJSON().value_or("");
+    FakeBridge holding(FakeBridge::Options{.fixturesDirectory = folder.string()});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pointAt(holding.port(), c.ending == Ending::held ? 1 : 10);
+        if (c.ending == Ending::dropped) holding.setOverrideFor(scriptType, "Execute", FakeBridge::Override{.closeConnection = true, .times = 1});
+        auto studio = openStudio();
+        tab(*studio).query()->setText(c.statement);
+        tab(*studio).async()->setOn(true);
+        const std::size_t before = holding.requestCount();
+        execute(*studio);
+        ASSERT_TRUE(runUntil([&] { return holding.requestCount() == before + 1; }));
+        ASSERT_TRUE(driver->tapView(tab(*studio).backButton().get()));
+        ASSERT_EQ(navigation->topViewController(), grid);
+        std::weak_ptr<QueryStudioViewController> left = studio;
+        studio.reset();
+        if (c.ending != Ending::held) BridgeCaller::InvokeSingle("Test", "Release", std::make_shared<Array>(), {}, nullptr, Value(), false);
+        ASSERT_TRUE(runUntil([&] { return left.lock() && !left.lock()->asyncResults().empty(); })) << "held until it is answered";
+        driver->settle();
+
+        std::vector<std::string> shown;
+        for (const UIAlertViewPtr& alert : UIAlertView::pendingAlerts()) shown.push_back(alert->title());
+        const std::vector<std::string> expected =
+            c.told ? std::vector<std::string>{"Error", "Confirmation"} : std::vector<std::string>{"Confirmation"};
+        ASSERT_EQ(shown, expected);
+        if (c.told) {
+            EXPECT_EQ(driver->alert()->message(), c.told);
+            ASSERT_TRUE(driver->pressAlertButton("OK"));
+        }
+        EXPECT_EQ(driver->alert()->message(),
+                  c.named ? "Query execution failed for \u201C" + std::string(c.named) + "\u201D. Do you want to see the query?"
+                          : std::string("Query execution completed. Do you want to see the result?"));
+        ASSERT_TRUE(driver->pressAlertButton("Ok"));
+        driver->settle();
+        studio = left.lock();
+        ASSERT_TRUE(studio);
+        ASSERT_EQ(navigation->topViewController(), studio) << "back on the screen";
+        EXPECT_EQ(tab(*studio).query()->text(), c.statement);
+        EXPECT_EQ(tab(*studio).result()->text(), c.inTab);
+
+        // Tried again: the same text goes out once, and its reply is offered.
+        pointAt(holding.port());
+        const std::size_t retried = holding.requestCount();
+        execute(*studio);
+        ASSERT_TRUE(runUntil([&] { return !studio->asyncResults().empty(); }));
+        driver->settle();
+        const auto sent = holding.requests();
+        ASSERT_EQ(sent.size(), retried + 1);
+        EXPECT_EQ(sent[retried].json["Parameters"], Value(Array{kAppToken, c.statement, "N", "sales"})) << sent[retried].body;
+        EXPECT_EQ(sent[retried].json["Parameters"], sent[before].json["Parameters"]);
+        ASSERT_TRUE(driver->pressAlertButton("Ok"));
+        EXPECT_EQ(tab(*studio).result()->text(), "Again.");
+        EXPECT_TRUE(UIAlertView::pendingAlerts().empty());
+        ASSERT_TRUE(driver->tapView(tab(*studio).backButton().get()));
+        ASSERT_EQ(navigation->topViewController(), grid);
+    }
 }
 
 // An asynchronous statement the bridge answers with a failure: one error first, in words even

@@ -222,18 +222,22 @@ void FakeBridge::loadFixtures() {
             if (entry["Callback"].isDictionary()) fixture.callback = entry["Callback"];
             if (entry["HoldUntil"].isDictionary())
                 fixture.holdUntil = {entry["HoldUntil"]["Type"].stringValue(), entry["HoldUntil"]["Method"].stringValue()};
+            if (entry["Times"].isNumber()) fixture.times = std::size_t(std::max<std::int64_t>(0, entry["Times"].intValue()));
+            if (entry["ReplyText"].isString()) fixture.replyText = entry["ReplyText"].stringValue();
             fixtures_.push_back(std::move(fixture));
         }
     }
 }
 
-const FakeBridge::Fixture* FakeBridge::findFixture(const std::string& endpoint, const Value& body, Value* decryptedParameters) const {
+const FakeBridge::Fixture* FakeBridge::findFixture(const std::string& endpoint, const Value& body, Value* decryptedParameters,
+                                                   const std::map<const Fixture*, std::size_t>& taken) const {
     const Fixture* general = nullptr;
     // Several fixtures may decrypt the same parameter: each text is read once.
     std::map<std::pair<std::string, std::string>, std::optional<std::string>> decrypted;
     for (const auto& fixture : fixtures_) {
         if (!fixture.endpoint.empty() && fixture.endpoint != endpoint) continue;
         if (fixture.type != body["Type"].stringValue() || fixture.method != body["Method"].stringValue()) continue;
+        if (const auto used = taken.find(&fixture); fixture.times && (used == taken.end() ? 0 : used->second) >= *fixture.times) continue;
         Value parameters = body["Parameters"];
         const Value key = parameters.isArray() ? parameters[std::size_t(fixture.decryptKey)] : Value();
         for (const int index : fixture.decryptParameters) {
@@ -256,6 +260,26 @@ const FakeBridge::Fixture* FakeBridge::findFixture(const std::string& endpoint, 
         }
     }
     return general;
+}
+
+const FakeBridge::Fixture* FakeBridge::takeFixture(const std::string& endpoint, const Value& body, Value* decryptedParameters) {
+    // Matched without the lock (a password may be decrypted); a fixture whose last time another
+    // call took meanwhile is passed over on the next try.
+    for (;;) {
+        std::map<const Fixture*, std::size_t> taken;
+        {
+            std::lock_guard lock(mutex_);
+            taken = fixturesTaken_;
+        }
+        *decryptedParameters = Value();
+        const Fixture* fixture = findFixture(endpoint, body, decryptedParameters, taken);
+        if (!fixture || !fixture->times) return fixture;
+        std::lock_guard lock(mutex_);
+        if (std::size_t& count = fixturesTaken_[fixture]; count < *fixture->times) {
+            ++count;
+            return fixture;
+        }
+    }
 }
 
 // Cuts each table's rows to the page asked for: the request table of the same name (else at
@@ -420,7 +444,7 @@ void FakeBridge::answer(const std::string& endpoint, const httplib::Request& req
     }
     const Answering answering{*this};
     Value decrypted;
-    const Fixture* fixture = body.isDictionary() ? findFixture(endpoint, body, &decrypted) : nullptr;
+    const Fixture* fixture = body.isDictionary() ? takeFixture(endpoint, body, &decrypted) : nullptr;
     recorded.decryptedParameters = decrypted;
 
     std::optional<Override> override;
@@ -438,6 +462,8 @@ void FakeBridge::answer(const std::string& endpoint, const httplib::Request& req
     if (!body.isDictionary()) {
         status = 400;
         text = R"({"Success":false,"Message":"The request body is not a JSON object."})";
+    } else if (fixture && fixture->replyText) {
+        text = *fixture->replyText;
     } else if (fixture) {
         const Value reply = endpoint == "BridgeMatrix" ? paged(fixture->reply, body) : fixture->reply;
         text = reply.toJSON().value_or("");

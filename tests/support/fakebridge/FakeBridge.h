@@ -34,6 +34,13 @@
 //     "HoldUntil": {"Type": "...", "Method": "..."}
 // The request is recorded when it arrives; its reply goes out once a request of that Type and
 // Method arrives after it (on any endpoint), or when the server stops, never after a time.
+// Held until a call of its own Type and Method, a reply is one the client has given up on
+// before the person tries again.
+//
+// A fixture may answer only the first calls it matches, so that a call tried again gets
+// another answer (the next fixture that matches), and may answer a text that is no JSON:
+//     "Times": 1,                        <- later calls pass it over
+//     "ReplyText": "<html>Bad Gateway"   <- sent as it is, instead of "Reply"
 //
 // Besides the bridge's two endpoints: GET of a path given to serve() answers what it was
 // given (images, property lists and other documents for the HTTP layer), and POST /upload
@@ -153,6 +160,8 @@ private:
         int decryptKey = -1;
         Value callback;  // Nil for none
         std::optional<std::pair<std::string, std::string>> holdUntil;  // the "HoldUntil" Type and Method
+        std::optional<std::size_t> times;       // "Times": how many calls it answers
+        std::optional<std::string> replyText;  // "ReplyText", sent instead of the reply's JSON
     };
 
     struct Document {
@@ -162,7 +171,12 @@ private:
 
     void loadFixtures();
     void answer(const std::string& endpoint, const httplib::Request& request, httplib::Response& response);
-    const Fixture* findFixture(const std::string& endpoint, const Value& body, Value* decryptedParameters) const;
+    // `taken`: how many calls each fixture with "Times" has answered; one that answered all of
+    // its own is passed over.
+    const Fixture* findFixture(const std::string& endpoint, const Value& body, Value* decryptedParameters,
+                               const std::map<const Fixture*, std::size_t>& taken) const;
+    // The fixture for the call, its "Times" counted.
+    const Fixture* takeFixture(const std::string& endpoint, const Value& body, Value* decryptedParameters);
     void serveDocument(const httplib::Request& request, httplib::Response& response);
     void receiveUpload(const httplib::Request& request, httplib::Response& response);
     // Counts a kept request answered when its handler is done with it.
@@ -206,6 +220,8 @@ private:
     // For each Type and Method, when its latest request arrived (received_ then): what a held
     // reply waits for. Woken through stopping_.
     std::map<std::pair<std::string, std::string>, std::size_t> lastArrivals_;
+    // How many calls each fixture with "Times" has answered.
+    std::map<const Fixture*, std::size_t> fixturesTaken_;
     std::optional<Override> override_;
     std::map<std::pair<std::string, std::string>, Override> serviceOverrides_;
     std::vector<RecordedRequest> requests_;

@@ -42,7 +42,7 @@ void ChartGraphHostingView::drawRect(CGRect) {
     CGContext* context = UIGraphicsGetCurrentContext();
     if (!graph_ || !context) return;
     followBounds();
-    graph_->layoutAndRenderInContext(*context);
+    graph_->layoutAndRenderInContext(*context, safeAreaInsets());
 }
 
 void ChartGraphHostingView::touchesBegan(const std::set<UITouch*>& touches, UIEvent*) {

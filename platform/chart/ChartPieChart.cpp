@@ -14,6 +14,30 @@ CGPoint onCircle(CGPoint center, double radius, double angle) {
     return {center.x + radius * std::cos(angle), center.y - radius * std::sin(angle)};
 }
 
+// A text's turn, half round more where it would show the text upside down: the text then reads
+// from left to right, or along its height where it stands on end.
+double upright(double rotation) {
+    if (std::cos(rotation) < -1e-9) rotation += M_PI;
+    return std::remainder(rotation, 2 * M_PI);
+}
+
+// Whether a turned box lies within the slice's angle, the gap clear of its two sides (drawn
+// from the slice's centre out past the box). A slice that is the whole pie has no sides.
+bool withinSlice(const std::array<CGPoint, 4>& box, CGPoint boxCenter, const ChartPieChart::Slice& slice, double gap) {
+    if (slice.endAngle - slice.startAngle >= 2 * M_PI - 1e-9) return true;
+    double angle = std::atan2(slice.center.y - boxCenter.y, boxCenter.x - slice.center.x);
+    while (angle < slice.startAngle) angle += 2 * M_PI;
+    while (angle >= slice.startAngle + 2 * M_PI) angle -= 2 * M_PI;
+    if (angle > slice.endAngle) return false;
+    double reach = slice.radius;
+    for (const CGPoint& p : box) reach = std::max(reach, std::hypot(p.x - slice.center.x, p.y - slice.center.y));
+    for (const double side : {slice.startAngle, slice.endAngle}) {
+        const CGPoint end = onCircle(slice.center, reach + gap, side);
+        if (ChartTextLayer::boxesMeet(box, {slice.center, end, end, slice.center}, gap)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 ChartColor ChartPieChart::defaultPieSliceColorForIndex(std::size_t index) {
@@ -110,12 +134,16 @@ void ChartPieChart::drawInContext(CGContext& context, const ChartXYPlotSpace& sp
 
 void ChartPieChart::drawLabelsInContext(CGContext& context, const ChartXYPlotSpace& space) {
     beginDrawingLabels();
+    drawnLabels_.clear();
     if (isHidden()) return;
     if (!hasSlices()) {
         if (emptyPieLabel_) emptyPieLabel_->drawAtPoint(context, center(space), {0.5, 0.5}, 0);
         return;
     }
-    for (const PlacedLabel& label : labelPlacements(space)) drawDataLabel(context, label.index, label.center, {0.5, 0.5}, label.rotation);
+    for (const PlacedLabel& label : labelPlacements(space)) {
+        drawDataLabel(context, label.index, label.center, {0.5, 0.5}, label.rotation);
+        drawnLabels_.push_back({label.index, label.corners()});
+    }
 }
 
 std::vector<ChartPieChart::PlacedLabel> ChartPieChart::labelPlacements(const ChartXYPlotSpace& space) {
@@ -132,10 +160,11 @@ std::vector<ChartPieChart::PlacedLabel> ChartPieChart::labelPlacements(const Cha
     for (std::size_t i : order) {
         const Slice& s = all[i];
         const double mid = (s.startAngle + s.endAngle) / 2;
-        const double rotation = labelRotation() + (labelRotationRelativeToRadius_ ? mid : 0);
+        const double rotation = upright(labelRotation() + (labelRotationRelativeToRadius_ ? mid : 0));
         auto at = [&](double out) { return PlacedLabel{i, cachedDataLabel(i), onCircle(s.center, out, mid), rotation}; };
         auto clear = [&](const PlacedLabel& label) {
             const auto corners = label.corners();
+            if (!withinSlice(corners, label.center, s, kLabelGap)) return false;
             return std::none_of(placed.begin(), placed.end(), [&](const PlacedLabel& other) {
                 return ChartTextLayer::boxesMeet(other.corners(), corners, kLabelGap);
             });
@@ -145,7 +174,8 @@ std::vector<ChartPieChart::PlacedLabel> ChartPieChart::labelPlacements(const Cha
                 if (std::hypot(p.x - s.center.x, p.y - s.center.y) > s.radius) return false;
             return true;
         };
-        // Its own place, else a point further out at a time while it stays on the pie.
+        // Its own place, else a point further out at a time while it stays on the pie (a thin
+        // slice widens outwards).
         const double from = s.radius + labelOffset();
         std::optional<PlacedLabel> chosen;
         if (PlacedLabel label = at(from); clear(label)) chosen = label;

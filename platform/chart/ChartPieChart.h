@@ -5,9 +5,11 @@
 // each reload; else a default palette) and radial offsets; an overlay fill covers the whole
 // pie; labels sit at the radius plus the label offset, optionally turned with the radius.
 // A slice without a size is not drawn and has no label; a pie without any shows its empty
-// label at the centre instead. Labels never meet: one that would meet the label of a larger
-// slice moves out along its slice's middle until it stands clear, staying on the pie, and is
-// left out when it cannot.
+// label at the centre instead. A label stands upright (turned half round where the radius
+// would turn it upside down) and within its own slice, clear of the slice's sides, and never
+// meets another: one that would meet the label of a larger slice or a side of its own moves out
+// along its slice's middle until it stands clear, staying on the pie, and is left out when it
+// cannot.
 
 #include <array>
 #include <optional>
@@ -72,6 +74,14 @@ public:
     };
     std::vector<LegendEntry> legendEntries();
 
+    // A label as the last drawing placed it: its record and the corners of its turned box, in
+    // order round it from the top left of its text.
+    struct DrawnLabel {
+        std::size_t index = 0;
+        std::array<CGPoint, 4> corners;
+    };
+    const std::vector<DrawnLabel>& drawnLabels() const { return drawnLabels_; }
+
 protected:
     ChartPieChart() = default;
     int numberOfFields() const override { return 1; }
@@ -88,9 +98,10 @@ private:
         std::array<CGPoint, 4> corners() const { return layer->cornersAtPoint(center, {0.5, 0.5}, rotation); }
     };
     // The labels drawn, in record order: each at the label offset from the rim along its slice's
-    // middle, unless it would meet the label of a larger slice (the larger placed first).
+    // middle, unless it would meet the label of a larger slice (the larger placed first) or a
+    // side of its own.
     std::vector<PlacedLabel> labelPlacements(const ChartXYPlotSpace& space);
-    // The least room between two labels.
+    // The least room between two labels, and between a label and its slice's sides.
     static constexpr double kLabelGap = 3;
 
     ChartFill sliceFill(std::size_t index);
@@ -106,4 +117,5 @@ private:
     ChartTextLayerPtr emptyPieLabel_;
     // The data source's fill of each slice at the last reload; none: the palette's.
     std::vector<std::optional<ChartFill>> sliceFills_;
+    std::vector<DrawnLabel> drawnLabels_;
 };

@@ -177,7 +177,7 @@ CGPoint boxAnchor(ChartRectAnchor anchor) {
 
 }  // namespace
 
-void ChartXYGraph::layoutAndRenderInContext(CGContext& context) {
+void ChartXYGraph::layoutAndRenderInContext(CGContext& context, UIEdgeInsets safeArea) {
     layout();
     CGRect frame = plotAreaFrameRect();
     CGRect area = plotAreaRect();
@@ -241,7 +241,7 @@ void ChartXYGraph::layoutAndRenderInContext(CGContext& context) {
         auto entries = legend_->entries(*this);
         CGSize size = legend_->sizeForEntries(entries);
         if (size.width > 0) {
-            CGPoint at = anchorPoint(bounds_, legendAnchor_);
+            CGPoint at = anchorPoint(UIEdgeInsetsInsetRect(bounds_, safeArea), legendAnchor_);
             at = {at.x + legendDisplacement_.x, at.y - legendDisplacement_.y};
             CGPoint fraction = boxAnchor(legendAnchor_);
             CGPoint origin{at.x - fraction.x * size.width, at.y - fraction.y * size.height};

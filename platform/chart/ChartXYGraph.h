@@ -99,7 +99,10 @@ public:
     CGRect titleFrame() const { return titleFrame_; }
     CGRect legendFrame() const { return legendFrame_; }
 
-    void layoutAndRenderInContext(CGContext& context);
+    // safeArea: the edges of the bounds a person cannot read on the screen drawn to (under a
+    // notch, in the home indicator's strip); the legend is anchored inside them. A picture has
+    // none.
+    void layoutAndRenderInContext(CGContext& context, UIEdgeInsets safeArea = UIEdgeInsetsZero);
     // The picture at a scale (0: the screen's), opaque.
     UIImagePtr imageOfLayer(double scale = 0);
     Bytes dataForPDFRepresentationOfLayer();

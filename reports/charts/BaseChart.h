@@ -101,8 +101,8 @@ protected:
     ChartXYGraphPtr newThemedGraph(ChartGraphHostingView& hostingView);
     // The pie both pie charts draw: this chart's data, a radius of 35 percent of the view
     // less the graph's paddings, from pi/4 counter-clockwise, under a darkening overlay,
-    // labels turned with the radius and 50 inside it; "No data" at its centre when no value
-    // makes a slice.
+    // labels turned with the radius (upright) and 50 inside it; "No data" at its centre when
+    // no value makes a slice.
     std::shared_ptr<ChartPieChart> newPiePlot(const ChartGraphHostingView& hostingView, const ChartXYGraph& graph);
     // Whether the pie's last drawing left out the label of a slice it drew, for want of room:
     // the legend then carries what the label says. The legend is drawn after the labels, so it

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
+#include <optional>
 
 #include "platform/chart/ChartAnimation.h"
 #include "platform/dispatch/TestClock.h"
@@ -340,96 +342,100 @@ TEST(ChartPictures, TheDrillDownsPercentagesStandApartOnAPhoneHeldEitherWay) {
 
 namespace {
 
-// A label a pie drew: its record, its centre and its turned box.
-struct DrawnPieLabel {
-    std::size_t index;
-    CGPoint center;
-    std::array<CGPoint, 4> corners;
-};
-
-// The labels the pie drew last, turned as it turns them (with the middle of their slice).
-std::vector<DrawnPieLabel> drawnPieLabels(ChartPieChart& pie, const ChartXYPlotSpace& space) {
-    const auto slices = pie.slices(space);
-    std::vector<DrawnPieLabel> drawn;
-    for (const auto& [index, frame] : pie.drawnLabelFrames()) {
-        const auto& slice = slices.at(index);
-        const double rotation = pie.labelRotation() + (slice.startAngle + slice.endAngle) / 2;
-        const CGPoint center{CGRectGetMidX(frame), CGRectGetMidY(frame)};
-        drawn.push_back({index, center, pie.cachedDataLabel(index)->cornersAtPoint(center, {0.5, 0.5}, rotation)});
-    }
-    return drawn;
+// The whole number a percentage text ends with ("Failed, 2%" reads 2); none without one.
+std::optional<int> percentageIn(const std::string& text) {
+    if (text.empty() || text.back() != '%') return std::nullopt;
+    std::size_t digits = text.size() - 1;
+    while (digits > 0 && std::isdigit(static_cast<unsigned char>(text[digits - 1]))) --digits;
+    if (digits == text.size() - 1) return std::nullopt;
+    return std::stoi(text.substr(digits, text.size() - 1 - digits));
 }
 
 }  // namespace
 
-// The unit-test pie in the Visual Studio workspace on a phone turned sideways ran "25%" and
-// "12%" into one another: the pie is smaller there and its labels, 50 points in from the rim,
-// crowd its centre. A label that would meet the label of a larger slice moves out along its
-// slice's middle until it stands clear, staying on the pie; one that finds no room there is
-// left out, and its percentage is read beside its slice's name in the legend instead (it was
-// read nowhere). Labels that stand clear keep their place, and their slices' legend entries
-// hold the names alone, as on the pad.
-TEST(ChartPictures, ThePiesPercentagesStandApartOnAPhoneHeldEitherWay) {
+// The unit-test pie in the Visual Studio workspace, on each phone held either way and on the
+// pad. Thin slices (0.8 and 1.7 percent beside 97.5) had their percentages drawn across their
+// neighbours and into each other while the legend named them only; labels on the pie's lower
+// half were upside down; and the percentages shown added up to 101 or 99. Now each label stands
+// upright inside its own slice, clear of the other labels, at its place 50 points in from the
+// rim or further out along its slice's middle; one that finds no room there is read beside its
+// slice's name in the legend instead. Every slice's percentage reads once, on its slice or in
+// the legend, and they add up to 100.
+TEST(ChartPictures, ThePiesPercentagesStandUprightInsideTheirSlicesAndAddUpTo100) {
     const std::vector<Point> outcomes = {{"Failed", 25.0}, {"Passed", 62.5}, {"Inconclusive", 12.5}};
+    const std::vector<Point> thin = {{"Passed", 97.5}, {"Failed", 0.8}, {"Inconclusive", 1.7}};
     const std::vector<Point> crowded = {{"Passed", 94}, {"Failed", 2}, {"Inconclusive", 2}, {"Timeout", 1}, {"Aborted", 1}};
-    struct Case {
-        const char* name;
+    // Eight of 12.5 each: every one rounded alone is 12, 96 in all; labels all round the pie.
+    std::vector<Point> eighths;
+    for (const char* name : {"Passed", "Failed", "Inconclusive", "Timeout", "Aborted", "Skipped", "Pending", "Other"})
+        eighths.push_back({name, 12.5});
+    const std::vector<Point> thirds = {{"Passed", 33.3}, {"Failed", 33.3}, {"Inconclusive", 33.4}};
+    const std::vector<std::pair<const char*, std::vector<Point>>> pies = {
+        {"outcomes", outcomes}, {"thin", thin}, {"crowded", crowded}, {"eighths", eighths}, {"thirds", thirds}};
+    struct View {
         const char* device;
-        std::vector<Point> values;
         UIInterfaceOrientation orientation;
-        // Empty for the crowded pie: some labels are left out there, but not the largest's.
-        std::vector<std::size_t> labelled;
-        std::vector<std::size_t> moved;
-    } cases[] = {
-        {"upright", "iphone", outcomes, UIInterfaceOrientation::Portrait, {0, 1, 2}, {}},
-        {"turned", "iphone", outcomes, UIInterfaceOrientation::LandscapeLeft, {0, 1, 2}, {2}},
-        {"crowded-turned", "iphone", crowded, UIInterfaceOrientation::LandscapeLeft, {}, {}},
-        {"upright", "ipad", outcomes, UIInterfaceOrientation::Portrait, {0, 1, 2}, {}},
-        {"turned", "ipad", outcomes, UIInterfaceOrientation::LandscapeLeft, {0, 1, 2}, {}},
+    } views[] = {
+        {"iphone", UIInterfaceOrientation::Portrait},       {"iphone", UIInterfaceOrientation::LandscapeLeft},
+        {"iphone-notch", UIInterfaceOrientation::Portrait}, {"iphone-notch", UIInterfaceOrientation::LandscapeRight},
+        {"ipad", UIInterfaceOrientation::Portrait},         {"ipad", UIInterfaceOrientation::LandscapeLeft},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + " on " + c.device);
-        UIDriver driver(c.device);
-        auto chart = std::make_shared<SimplePieChart>(describe("Test Results", c.values));
-        showOnWorkspacePage(driver, chart, c.orientation);
-        driver.render();
-        auto pie = std::dynamic_pointer_cast<ChartPieChart>(chart->graph()->allPlots().at(0));
-        ASSERT_TRUE(pie);
-        const ChartXYPlotSpace& space = *chart->graph()->defaultPlotSpace();
-        const auto slices = pie->slices(space);
-        const auto labels = drawnPieLabels(*pie, space);
-        std::vector<std::size_t> labelled;
-        for (const auto& label : labels) labelled.push_back(label.index);
-        if (!c.labelled.empty()) {
-            EXPECT_EQ(labelled, c.labelled);
-        } else {
-            EXPECT_LT(labelled.size(), c.values.size()) << "too many to stand apart";
-            EXPECT_NE(std::find(labelled.begin(), labelled.end(), 0u), labelled.end()) << "the largest slice is labelled";
-        }
-        for (std::size_t a = 0; a < labels.size(); ++a) {
-            for (std::size_t b = a + 1; b < labels.size(); ++b)
-                EXPECT_FALSE(ChartTextLayer::boxesMeet(labels[a].corners, labels[b].corners, 2))
-                    << pie->cachedDataLabel(labels[a].index)->text() << " meets " << pie->cachedDataLabel(labels[b].index)->text();
-            const auto& slice = slices.at(labels[a].index);
-            for (const CGPoint& corner : labels[a].corners)
-                EXPECT_LE(std::hypot(corner.x - slice.center.x, corner.y - slice.center.y), slice.radius + 0.5) << "on the pie";
-            // Out from the centre by the radius and the label offset, or further when moved.
-            const double out = std::hypot(labels[a].center.x - slice.center.x, labels[a].center.y - slice.center.y);
-            const bool moved = std::find(c.moved.begin(), c.moved.end(), labels[a].index) != c.moved.end();
-            if (moved) {
-                EXPECT_GT(out, slice.radius + pie->labelOffset() + 1) << labels[a].index;
-            } else if (!c.labelled.empty()) {
-                EXPECT_NEAR(out, slice.radius + pie->labelOffset(), 0.5) << labels[a].index;
+    for (const View& view : views) {
+        UIDriver driver(view.device);
+        for (const auto& [name, values] : pies) {
+            const std::string upright = view.orientation == UIInterfaceOrientation::Portrait ? "upright" : "turned";
+            SCOPED_TRACE(std::string(name) + " " + upright + " on " + view.device);
+            auto chart = std::make_shared<SimplePieChart>(describe("Test Results", values));
+            showOnWorkspacePage(driver, chart, view.orientation);
+            driver.render();
+            auto pie = std::dynamic_pointer_cast<ChartPieChart>(chart->graph()->allPlots().at(0));
+            ASSERT_TRUE(pie);
+            const ChartXYPlotSpace& space = *chart->graph()->defaultPlotSpace();
+            const auto slices = pie->slices(space);
+            const auto& labels = pie->drawnLabels();
+            ASSERT_EQ(labels.size(), pie->drawnLabelFrames().size());
+            std::vector<std::string> onSlice(values.size());
+            for (std::size_t a = 0; a < labels.size(); ++a) {
+                const std::size_t index = labels[a].index;
+                const auto& box = labels[a].corners;
+                onSlice.at(index) = pie->cachedDataLabel(index)->text();
+                for (std::size_t b = a + 1; b < labels.size(); ++b)
+                    EXPECT_FALSE(ChartTextLayer::boxesMeet(box, labels[b].corners, 2)) << onSlice[index] << " meets label " << labels[b].index;
+                // Upright: its text runs left to right, or upwards on end, never upside down.
+                EXPECT_GE(box[1].x - box[0].x, -1e-6) << index << " reads backwards";
+                EXPECT_GE(box[3].y - box[0].y, -1e-6) << index << " stands on its head";
+                // Every point of its box lies on its own slice: a grid across it, edges included.
+                for (int u = 0; u <= 8; ++u)
+                    for (int v = 0; v <= 4; ++v) {
+                        const double s = u / 8.0, t = v / 4.0;
+                        const CGPoint top{box[0].x + (box[1].x - box[0].x) * s, box[0].y + (box[1].y - box[0].y) * s};
+                        const CGPoint bottom{box[3].x + (box[2].x - box[3].x) * s, box[3].y + (box[2].y - box[3].y) * s};
+                        const CGPoint p{top.x + (bottom.x - top.x) * t, top.y + (bottom.y - top.y) * t};
+                        EXPECT_EQ(pie->sliceIndexAtPoint(p, space), std::optional<std::size_t>(index))
+                            << onSlice[index] << " of slice " << index << " reaches (" << p.x << ", " << p.y << ")";
+                    }
+                // At its place 50 points in from the rim, or further out along its slice's middle.
+                const auto& slice = slices.at(index);
+                const CGPoint middle{(box[0].x + box[2].x) / 2, (box[0].y + box[2].y) / 2};
+                const double out = std::hypot(middle.x - slice.center.x, middle.y - slice.center.y);
+                EXPECT_GE(out, slice.radius + pie->labelOffset() - 0.5) << index;
+                const double along = std::atan2(slice.center.y - middle.y, middle.x - slice.center.x);
+                EXPECT_NEAR(std::remainder(along - (slice.startAngle + slice.endAngle) / 2, 2 * M_PI), 0, 1e-6) << index;
             }
+            EXPECT_FALSE(labels.empty()) << "no label on the pie";
+            // Each percentage reads once, on its slice or beside its name, and they add up to 100.
+            const auto entries = pie->legendEntries();
+            ASSERT_EQ(entries.size(), values.size());
+            int sum = 0;
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                const std::string shown = onSlice[i].empty() ? entries[i].title : onSlice[i];
+                EXPECT_EQ(entries[i].title, onSlice[i].empty() ? values[i].label + ", " + chart->shownPercentage(i) : values[i].label);
+                const std::optional<int> percentage = percentageIn(shown);
+                ASSERT_TRUE(percentage) << i << ": " << shown;
+                sum += *percentage;
+            }
+            EXPECT_EQ(sum, 100);
+            driver.snap(std::string("chart-simple-pie-") + name + "-" + upright + "-" + view.device + ".png");
         }
-        // Every slice's percentage reads somewhere: on the slice, else beside its name.
-        const auto entries = pie->legendEntries();
-        ASSERT_EQ(entries.size(), c.values.size());
-        for (std::size_t i = 0; i < c.values.size(); ++i) {
-            const bool onSlice = std::find(labelled.begin(), labelled.end(), i) != labelled.end();
-            const std::string percentage = SimplePieChart::percentageText(c.values[i].value.doubleValue());
-            EXPECT_EQ(entries[i].title, onSlice ? c.values[i].label : c.values[i].label + ", " + percentage);
-        }
-        driver.snap(std::string("chart-simple-pie-") + c.name + "-" + c.device + ".png");
     }
 }

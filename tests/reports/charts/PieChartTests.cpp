@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <numeric>
 
 #include "platform/chart/ChartPieChart.h"
 #include "platform/dispatch/TestClock.h"
@@ -57,6 +59,35 @@ TEST(PieLabels, RoundToWholePercent) {
     auto pie = ChartPieChart::make();
     EXPECT_EQ(shownLabels(*chart, *pie), (std::vector<std::string>{"67%", "20%", "13%"}));
     EXPECT_EQ(chart->legendTitleForPieChart(*pie, 2), "Inconclusive");
+}
+
+// Each share rounded alone showed 0.8, 1.7 and 97.5 as 1%, 2% and 98% (101 in all) and eight
+// slices of 12.5 as 12% each (96). The whole percentages add up to 100: the points missing after
+// each share is cut to its whole part go to the shares that lost the most, the larger slice
+// first on a tie. What makes no slice shows 0.
+TEST(PieLabels, WholePercentagesAddUpTo100) {
+    struct Case {
+        const char* name;
+        std::vector<double> values;
+        std::vector<int> whole;
+    } cases[] = {
+        {"thin beside large", {97.5, 0.8, 1.7}, {97, 1, 2}},
+        {"eighths", std::vector<double>(8, 12.5), {13, 13, 13, 13, 12, 12, 12, 12}},
+        {"thirds", {1, 1, 1}, {34, 33, 33}},
+        {"tie to the larger", {12.5, 62.5, 25}, {12, 63, 25}},
+        {"rounded alone already", {66.6, 20, 13.4}, {67, 20, 13}},
+        {"a share under a half", {0.4, 99.6}, {0, 100}},
+        {"not percentages", {2, 1}, {67, 33}},
+        {"no slice among them", {0, -3, NAN, 5, INFINITY}, {0, 0, 0, 100, 0}},
+        {"nothing to show", {0, 0}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<int> whole = SimplePieChart::wholePercentages(c.values);
+        EXPECT_EQ(whole, c.whole);
+        const int sum = std::accumulate(whole.begin(), whole.end(), 0);
+        EXPECT_EQ(sum, c.whole == std::vector<int>(c.values.size(), 0) ? 0 : 100);
+    }
 }
 
 TEST(SimplePieChart, APictureOthersReadWithThreeSliceColours) {

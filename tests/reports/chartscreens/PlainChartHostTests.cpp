@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/ui/UIDevice.h"
 #include "reports/charts/ColoredBarChart.h"
 #include "reports/charts/SimplePieChart.h"
@@ -136,6 +138,54 @@ TEST_F(PlainChartHost, TurningTheDeviceDrawsTheChartAgainAtTheNewSize) {
             EXPECT_EQ(chart->graph()->bounds().size, before);
             EXPECT_DOUBLE_EQ(chart->graph()->titleTextStyle().fontSize, before.height / 20);
         }
+    }
+}
+
+// On the notched phone the unit-test pie's legend lay in the home indicator's strip, its white
+// box down to the screen's edge, upright and sideways. It stands in the safe area however the
+// screen was reached: opened either way, or turned after it opened.
+TEST_F(PlainChartHost, OnANotchedPhoneTheLegendKeepsOutOfTheHomeIndicatorsStrip) {
+    using Orientation = UIInterfaceOrientation;
+    struct Case {
+        const char* name;
+        Orientation opened;
+        std::optional<Orientation> turned;
+    } cases[] = {
+        {"upright", Orientation::Portrait, std::nullopt},
+        {"sideways", Orientation::LandscapeLeft, std::nullopt},
+        {"turned sideways", Orientation::Portrait, Orientation::LandscapeRight},
+        {"turned upright", Orientation::LandscapeRight, Orientation::Portrait},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UIDriver driver("iphone-notch");
+        UIDevice::currentDevice().setOrientation(c.opened);
+        showOpenerWithToolbar(driver);
+        auto chart = std::make_shared<SimplePieChart>(outcomes());
+        pushHost(driver, chart, std::make_shared<ChartHostViewController1>());
+        if (c.turned) {
+            UIDevice::currentDevice().setOrientation(*c.turned);
+            driver.settle();
+        }
+        const Bitmap shown = driver.render();
+        const CGSize screen = driver.window().bounds().size;
+        const UIEdgeInsets safe = UIDevice::currentDevice().safeAreaInsets();
+        ASSERT_GT(safe.bottom, 0);
+        const CGRect legend = chart->defaultLayerHostingView()->convertRectToView(chart->graph()->legendFrame(), nullptr);
+        ASSERT_GT(legend.size.height, 0);
+        EXPECT_LE(CGRectGetMaxY(legend), screen.height - safe.bottom + 0.5);
+        EXPECT_GE(CGRectGetMinX(legend), safe.left - 0.5);
+        EXPECT_LE(CGRectGetMaxX(legend), screen.width - safe.right + 0.5);
+        // What a person sees: none of the legend's white in the strip below it.
+        int white = 0;
+        for (double y = screen.height - safe.bottom + 0.5; y < screen.height; ++y)
+            for (double x = CGRectGetMinX(legend) + 0.5; x < CGRectGetMaxX(legend); ++x) {
+                const RGBA8 pixel = shown.pixel(int(x), int(y));
+                white += pixel.r == 255 && pixel.g == 255 && pixel.b == 255;
+            }
+        EXPECT_EQ(white, 0);
+        driver.snap(std::string("charthost-unit-test-pie-notch-") + (c.turned ? "turned-" : "opened-") +
+                    (UIInterfaceOrientationIsLandscape(c.turned.value_or(c.opened)) ? "sideways" : "upright") + ".png");
     }
 }
 

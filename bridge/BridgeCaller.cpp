@@ -7,6 +7,7 @@
 #include "bridge/HTTPClient.h"
 #include "bridge/JSONRequestOperation.h"
 #include "bridge/MatrixRowsReader.h"
+#include "bridge/ReplyContent.h"
 #include "bridge/ServerLogOn.h"
 #include "bridge/TransferErrorText.h"
 #include "foundation/LocalizedStrings.h"
@@ -142,9 +143,10 @@ NSError callError(std::int64_t code, const std::string& description) {
 }
 
 // What a reply with Success NO tells the person: the bridge's own message, or, when it gives
-// none (null, empty or blank, or no reply body at all), that the call failed all the same.
+// none (null, empty, nothing visible in it, or no reply body at all), that the call failed all
+// the same.
 std::string refusalText(const std::optional<std::string>& message) {
-    if (message && message->find_first_not_of(" \t\r\n") != std::string::npos) return *message;
+    if (message && hasVisibleCharacter(*message)) return *message;
     return LocalizedStrings::getLocalizedString("The bridge could not complete the request and gave no reason.");
 }
 

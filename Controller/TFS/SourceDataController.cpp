@@ -4,6 +4,7 @@
 #include "Controller/Windows/ActionCall.h"
 #include "Controller/Windows/ChainParameters.h"
 #include "bridge/BridgeLookup.h"
+#include "bridge/ReplyContent.h"
 #include "foundation/AlertViewHelper.h"
 #include "foundation/DeviceHelper.h"
 #include "foundation/LocalizedStrings.h"
@@ -118,15 +119,15 @@ void SourceDataController::loadShelvesetSource() {
 void SourceDataController::loadSource(MutableArray parameters) {
     if (!parameters) return;
     std::weak_ptr<SourceDataController> weak = strongSelf();
-    // Every outcome comes back here: a refusal, a failure in transport or a reply that could
-    // not be read leaves the text unknown, and the viewer then offers nothing that writes it.
+    // Every outcome comes back here: a refusal, a failure in transport, a reply that could not
+    // be read or one that holds no text leaves the text unknown, and the viewer then offers
+    // nothing that writes it.
     BridgeLookup::InvokeAppSingle(tfsService("Server"), "DownloadFile", std::move(parameters), host(), Value(0),
                                   [weak](const BridgeResponsePtr& response) {
                                       auto self = weak.lock();
                                       if (!self) return;
-                                      const SingleResponsePtr& reply = response ? response->singleResponse : nullptr;
-                                      if (reply && reply->Success) {
-                                          self->setResponse(reply);
+                                      if (expectText(response, "The bridge's answer holds no text for this file.")) {
+                                          self->setResponse(response->singleResponse);
                                           if (auto viewer = self->editor()) viewer->setSourceText(self->downloadedText());
                                           return;
                                       }
@@ -138,7 +139,7 @@ void SourceDataController::loadSource(MutableArray parameters) {
 
 std::string SourceDataController::downloadedText() const {
     const SingleResponsePtr& last = response();
-    return last && !last->Rows.empty() && !last->Rows.front().isNone() ? last->Rows.front().stringValue() : std::string();
+    return last && !last->Rows.empty() && last->Rows.front().isString() ? last->Rows.front().asString() : std::string();
 }
 
 // ----- Version control -----

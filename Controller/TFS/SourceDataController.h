@@ -8,8 +8,9 @@
 //
 // What it knows of the file's state is what its own calls did: checked out from a successful
 // check-out until a successful check-in or undo. A file whose text never arrived (its download
-// refused, failed or unreadable) is never checked out or in: a check-in would send only what
-// was typed as the file's whole text. The viewer hands itself to this data controller as a
+// refused, failed, unreadable, or answered without a text as its first value) is never checked
+// out or in: a check-in would send only what was typed as the file's whole text. An empty file
+// arrives as an empty text. The viewer hands itself to this data controller as a
 // SourceEditor when it makes it. Main queue only.
 
 #include <cstdint>
@@ -47,8 +48,9 @@ public:
     void loadChangesetSource();
     void loadLabelItemSource();
     void loadShelvesetSource();
-    // The download: on Success the reply is kept and its first row shown. Any other outcome
-    // before a text has arrived leaves the viewer without version-control actions.
+    // The download: a reply whose first row is the file's text is kept and the text shown. Any
+    // other outcome before a text has arrived leaves the viewer without version-control
+    // actions; after one, the text already shown stays.
     void loadSource(MutableArray parameters);
     // Whether a download has brought the file's text.
     bool textArrived() const { return response() != nullptr; }

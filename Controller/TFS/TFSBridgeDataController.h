@@ -101,7 +101,7 @@ public:
     void saveRow(const Value& row, const std::shared_ptr<DetailForm>& sender) override;
 
     // The work-item form's lists, asked for before the form opened last is built; `ready` only
-    // when every one came back.
+    // when every one a save needs came back.
     void fetchWorkItemLookups(std::function<void()> ready) { lookups_->fetch(std::move(ready)); }
     std::vector<std::string> getWorkItemTypes() const { return lookups_->workitemTypes(); }
     std::vector<std::string> getValidUsers() const { return lookups_->validUsers(); }

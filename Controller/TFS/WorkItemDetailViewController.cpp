@@ -64,7 +64,8 @@ FormRootElementPtr WorkItemDetailViewController::createForm() {
     section->addElement(choice("Iteration", list->getIterations(), "selectedItem:IterationPath"));
     section->addElement(choice("State", list->getStates(), "selectedItem:State"));
     section->addElement(choice("Reason", list->getReasons(), "selectedItem:Reason"));
-    // No users to choose from (the bridge listed none, so "None" alone): the name is typed.
+    // No users to choose from (the bridge listed none, so "None" alone, or the lookup failed):
+    // the name is typed.
     const std::vector<std::string> users = list->getValidUsers();
     if (users.size() <= 1) {
         auto assigned = std::make_shared<FormEntryElement>("Assigned to", Value());

@@ -3,8 +3,9 @@
 // The form of a work item, added or edited on a work-item list: the type (chosen when adding,
 // shown when editing), title, detail, area, iteration, state, reason and the user it is
 // assigned to, then Save. Its choices are the list's lookups, asked before the form is built
-// (when one fails the form does not open); without users to choose from the user's name is
-// typed. The list checks the item and sends it; the form closes when the bridge has taken it.
+// (when one a save needs fails the form does not open); without users to choose from the
+// user's name is typed. The list checks the item and sends it; the form closes when the
+// bridge has taken it.
 
 #include "forms/QuickDetailViewController.h"
 

@@ -4,6 +4,7 @@
 
 #include "Controller/TFS/TFSScreenIds.h"
 #include "bridge/BridgeLookup.h"
+#include "bridge/ReplyContent.h"
 #include "foundation/LocalizedStrings.h"
 
 // One lookup: the service and method, and what it sends after the collection.
@@ -13,6 +14,9 @@ struct WorkItemLookups::Lookup {
     bool project;
     // The edited item's type, state and reason (empty texts when adding), up to this many.
     int itemFields;
+    // What the person is told of a reply that lists nothing, for the lists a save cannot do
+    // without; nullptr for the others, which may come back empty.
+    const char* missing;
 };
 
 // One fetch under way: the form that waits for it, and the lookups still out.
@@ -24,9 +28,10 @@ struct WorkItemLookups::Fetch {
 };
 
 void WorkItemLookups::fetch(std::function<void()> ready) {
-    // In the order the form shows them; the type is shown, not chosen, when editing.
+    // The type is shown, not chosen, when editing. A list a save needs goes first (the type
+    // when it is asked, else the states, which always are).
     std::vector<List> pending;
-    for (List each : {Types, Areas, Iterations, States, Reasons, Users}) {
+    for (List each : {Types, States, Areas, Iterations, Reasons, Users}) {
         if (each == Types && context_.edit) continue;
         const bool kept = each < States;
         if (kept && lists_[each]) continue;
@@ -40,9 +45,9 @@ void WorkItemLookups::fetch(std::function<void()> ready) {
     const Context context = context_;
     const std::vector<List> rest(pending.begin() + 1, pending.end());
     std::weak_ptr<WorkItemLookups> weak = weak_from_this();
-    ask(pending.front(), context, [weak, context, rest, fetch](bool gave) {
+    ask(pending.front(), context, [weak, context, rest, fetch](bool formMayOpen) {
         auto self = weak.lock();
-        if (!gave || !self || rest.empty()) return finish(*fetch, gave && self);
+        if (!formMayOpen || !self || rest.empty()) return finish(*fetch, formMayOpen && self);
         self->askTogether(rest, context, fetch);
     });
 }
@@ -51,8 +56,8 @@ void WorkItemLookups::askTogether(const std::vector<List>& lists, const Context&
     // Counted on the main queue, where every outcome arrives.
     fetch->outstanding = lists.size();
     for (List each : lists)
-        ask(each, context, [fetch](bool gave) {
-            if (!gave) fetch->failed = true;
+        ask(each, context, [fetch](bool formMayOpen) {
+            if (!formMayOpen) fetch->failed = true;
             if (--fetch->outstanding == 0) finish(*fetch, !fetch->failed);
         });
 }
@@ -63,10 +68,14 @@ void WorkItemLookups::finish(Fetch& fetch, bool allCame) {
     if (allCame && ready) ready();
 }
 
-void WorkItemLookups::ask(List which, const Context& context, std::function<void(bool gave)> answered) {
+void WorkItemLookups::ask(List which, const Context& context, std::function<void(bool formMayOpen)> answered) {
     static const Lookup lookups[ListCount] = {
-        {"WorkItem", "GetWorkItemTypes", true, 0}, {"WorkItem", "GetAssignedTo", false, 0}, {"Server", "GetAreas", true, 0},
-        {"Server", "GetIterations", true, 0},      {"WorkItem", "GetStates", true, 2},      {"WorkItem", "GetReasons", true, 3}};
+        {"WorkItem", "GetWorkItemTypes", true, 0, "The bridge's answer holds no work-item types."},
+        {"WorkItem", "GetAssignedTo", false, 0, nullptr},
+        {"Server", "GetAreas", true, 0, nullptr},
+        {"Server", "GetIterations", true, 0, nullptr},
+        {"WorkItem", "GetStates", true, 2, "The bridge's answer holds no states for the work item."},
+        {"WorkItem", "GetReasons", true, 3, "The bridge's answer holds no reasons for the work item."}};
     const Lookup& lookup = lookups[which];
     auto parameters = std::make_shared<Array>(Array{context.collectionId});
     if (lookup.project) parameters->push_back(context.project);
@@ -75,15 +84,15 @@ void WorkItemLookups::ask(List which, const Context& context, std::function<void
     std::weak_ptr<WorkItemLookups> weak = weak_from_this();
     BridgeLookup::InvokeAppSingle(
         tfsService(lookup.service), lookup.method, parameters, context.screen, Value(0),
-        [weak, which, answered = std::move(answered)](const BridgeResponsePtr& response) {
+        [weak, which, missing = lookup.missing, answered = std::move(answered)](const BridgeResponsePtr& response) {
             auto self = weak.lock();
-            const SingleResponsePtr reply = response ? response->singleResponse : nullptr;
-            const bool gave = self && reply && reply->Success;
-            if (gave) {
+            const std::optional<std::vector<std::string>> texts = missing ? expectTexts(response, missing) : replyTexts(response);
+            if (self && texts) {
                 std::vector<std::string> list = {LocalizedStrings::None()};
-                for (const Value& row : reply->Rows) list.push_back(row.stringValue());
+                list.insert(list.end(), texts->begin(), texts->end());
                 self->lists_[which] = std::move(list);
             }
-            answered(gave);
+            // Only a list a save needs keeps the form from opening.
+            answered(self && (texts || !missing));
         });
 }

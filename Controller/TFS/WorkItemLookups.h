@@ -5,12 +5,15 @@
 // gave them), and states and reasons (asked for every form, since they follow the edited
 // item). A list the bridge gave starts with the localized "None".
 //
-// The form is built only when every list it shows came back: a lookup refused, failed in
-// transport or unreadable has been told in its alert, and then no form opens and `ready` is
-// not called; the lists that did come are kept as above, and the next form asks again for the
-// rest. The first lookup goes alone: a bridge that cannot answer it is told once rather than
-// for every list, and nothing more is asked. Once it answered, the others are asked together.
-// The list stays busy from the first lookup to the last.
+// A lookup refused, failed in transport or unreadable has been told in its alert; so is one
+// that lists nothing where a save needs a choice (types when adding, states, reasons). The form
+// is built only when every list a save needs came back; without areas, iterations or users it
+// opens all the same (areas and iterations have no rule, a user's name can be typed). Otherwise
+// no form opens and `ready` is not called. The lists that did come are kept as above, and the
+// next form asks again for the rest. The first lookup, a list a save needs, goes alone: a bridge
+// that cannot answer it is told once rather than for every list, and nothing more is asked. Once
+// it answered, the others are asked together. The list stays busy from the first lookup to the
+// last.
 //
 // Main queue only.
 
@@ -40,8 +43,8 @@ public:
 
     // The context of the next form.
     void setContext(Context context) { context_ = std::move(context); }
-    // Asks for the lists the next form shows, then calls `ready` when all came back; not when
-    // one failed, nor when the lookups are gone.
+    // Asks for the lists the next form shows, then calls `ready` when those a save needs came
+    // back; not when one of them failed, nor when the lookups are gone.
     void fetch(std::function<void()> ready);
 
     // The lists as the last fetch left them.
@@ -60,11 +63,12 @@ private:
 
     std::vector<std::string> list(List which) const { return lists_[which].value_or(std::vector<std::string>{}); }
     // Asks for one list; `answered` follows its outcome, once the answer is kept, with whether
-    // the bridge gave the list.
-    void ask(List which, const Context& context, std::function<void(bool gave)> answered);
+    // the form may open as far as this list goes.
+    void ask(List which, const Context& context, std::function<void(bool formMayOpen)> answered);
     // The lookups after the first, together.
     void askTogether(const std::vector<List>& lists, const Context& context, const std::shared_ptr<Fetch>& fetch);
-    // The fetch is over: the list is no longer busy, and the form is built when every list came.
+    // The fetch is over: the list is no longer busy, and the form is built when every list a
+    // save needs came.
     static void finish(Fetch& fetch, bool allCame);
 
     Context context_;

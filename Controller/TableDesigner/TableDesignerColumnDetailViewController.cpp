@@ -36,12 +36,15 @@ void TableDesignerColumnDetailViewController::fetchLookups(std::function<void()>
     std::weak_ptr<TableDesignerDataController> designer = data;
     std::weak_ptr<BridgeCallerProtocol> delegate = data->host();
     auto keep = [designer, ready = std::move(ready)](std::optional<std::vector<std::string>> types) {
-        // Without the server's types the form would offer "None" alone, which no column can be
-        // saved with: it does not open, the designer stays as it was, and the next column form
-        // asks again. The failure has been told.
-        if (!types) return;
-        // Kept for the designer's later forms: the first answer stays.
         TableDesignerDataControllerPtr data = designer.lock();
+        // The failure has been told, and nothing of it is kept: the next column form asks again.
+        // A new column would be offered "None" alone, which no column can be saved with, so its
+        // form does not open; an edited column is offered its own type, and can be saved.
+        if (!types) {
+            if (data && data->lastClickedButton() == TableDesignerDataController::editMode) ready();
+            return;
+        }
+        // Kept for the designer's later forms: the first answer stays.
         if (data && !data->dataTypes()) data->setDataTypes(std::move(*types));
         ready();
     };
@@ -52,7 +55,7 @@ TableDesignerColumnDetailViewController::Context TableDesignerColumnDetailViewCo
     Context context;
     if (TableDesignerDataControllerPtr data = visibleDesigner()) {
         context.mode = data->lastClickedButton();
-        if (data->dataTypes()) context.dataTypes = data->getDataTypes();
+        context.dataTypes = data->getDataTypes();
     }
     if (context.dataTypes.empty()) context.dataTypes = {"None"};
     return context;

@@ -4,8 +4,9 @@
 // precision, scale, the flags the module has and the default, then Save. It is built for the
 // designer on screen, whose mode titles it "Add Column" or "Edit Column" and whose data
 // controller supplies the types (fetched before its first column form is built; without them
-// no column form opens) and decides the save. The SQL Server, MySQL and Oracle column forms
-// are this class over their module's TableDesign row.
+// no new column's form opens, and an edited column's offers its own type) and decides the
+// save. The SQL Server, MySQL and Oracle column forms are this class over their module's
+// TableDesign row.
 
 #include <string>
 #include <vector>
@@ -26,9 +27,10 @@ public:
         std::vector<std::string> dataTypes;
     };
     // The designer's data types, asked of the bridge when the designer on screen has none yet;
-    // `ready` is not called when the bridge did not give them, so no form opens.
+    // when the bridge did not give them, `ready` is called only for an edited column.
     void fetchLookups(std::function<void()> ready) override;
-    // Read from the designer on screen; "None" alone when it has no data types.
+    // Read from the designer on screen; without its data types, "None" and an edited column's
+    // own type, and "None" alone without a designer.
     Context designerContext() const;
     // The tree for that context.
     FormRootElementPtr createFormFor(const Context& context) const;

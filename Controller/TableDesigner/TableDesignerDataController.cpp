@@ -7,6 +7,7 @@
 #include "Controller/Modules/ScriptAnswer.h"
 #include "bridge/BridgeCaller.h"
 #include "bridge/BridgeLookup.h"
+#include "bridge/ReplyContent.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
 #include "foundation/Util.h"
@@ -131,11 +132,11 @@ void TableDesignerDataController::fetchDataTypes(const TableDesign& design, cons
                                                  std::function<void(std::optional<std::vector<std::string>> types)> done) {
     BridgeLookup::InvokeAppSingle(design.bridgeType, design.dataTypesMethod, std::make_shared<Array>(), delegate, Value(),
                                   [done = std::move(done)](const BridgeResponsePtr& reply) {
-                                      SingleResponsePtr answer = reply ? reply->singleResponse : nullptr;
-                                      if (!answer || !answer->Success) return done(std::nullopt);
+                                      std::optional<std::vector<std::string>> listed =
+                                          expectTexts(reply, "The bridge's answer holds no data types.");
+                                      if (!listed) return done(std::nullopt);
                                       std::vector<std::string> types = {kNone};
-                                      for (const Value& type : answer->Rows)
-                                          if (!type.isNone()) types.push_back(type.stringValue());
+                                      types.insert(types.end(), listed->begin(), listed->end());
                                       done(std::move(types));
                                   });
 }

@@ -60,15 +60,15 @@ public:
     // ----- Data types -----
 
     // "None" and the server's types, handed to `done` when the bridge has answered;
-    // std::nullopt when the call was refused, failed in transport or could not be read (the
-    // screen has told why).
+    // std::nullopt when the call was refused, failed in transport, could not be read or
+    // listed no type (the person has been told why).
     static void fetchDataTypes(const TableDesign& design, const std::weak_ptr<BridgeCallerProtocol>& delegate,
                                std::function<void(std::optional<std::vector<std::string>> types)> done);
     // The types fetched for this screen; std::nullopt until they were.
     const std::optional<std::vector<std::string>>& dataTypes() const { return dataTypes_; }
     void setDataTypes(std::vector<std::string> types) { dataTypes_ = std::move(types); }
-    // The types a column form offers: the kept list, and when a column is being edited its own
-    // type at the end unless the list holds it. The list must have been fetched.
+    // The types a column form offers: the kept list ("None" alone when none was kept), and
+    // when a column is being edited its own type at the end unless the list holds it.
     std::vector<std::string> getDataTypes() const;
 
     // ----- Column actions -----

@@ -1,5 +1,6 @@
 #include "Controller/VisualStudio/ReplyReading.h"
 
+#include "bridge/ReplyContent.h"
 #include "bridge/ResponseRow.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
@@ -56,8 +57,8 @@ std::string columnText(const Value& row, const std::string& column, const std::v
 }
 
 std::string replySentence(const BridgeResponsePtr& response) {
-    const SingleResponsePtr reply = response ? response->singleResponse : nullptr;
-    return reply && !reply->Rows.empty() ? textOf(reply->Rows[0]) : LocalizedStrings::OperationSuccessful();
+    const std::optional<std::string> sentence = replyText(response);
+    return sentence && hasVisibleCharacter(*sentence) ? *sentence : LocalizedStrings::OperationSuccessful();
 }
 
 SyntaxHighlightPtr syntaxFromReply(const std::string& keywords, const std::string& comments) {

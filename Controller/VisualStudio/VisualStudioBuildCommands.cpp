@@ -4,6 +4,7 @@
 #include "Controller/VisualStudio/VisualStudioChoiceLists.h"
 #include "Controller/VisualStudio/VisualStudioScreenFactory.h"
 #include "Controller/VisualStudio/VisualStudioWorkspace.h"
+#include "foundation/DebugHelper.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -31,15 +32,23 @@ void VisualStudioBuildCommands::build(bool wholeSolution, const std::string& act
         });
         if (!startListener()) return;
         setupBuildView();
-        if (!workspace_.selectTab([this](const TabPagePtr& tab) { return tab->tabpageController() == buildViewController_; }))
-            workspace_.addPage(buildViewController_, "Build");
         const std::string url = buildHandler_->getUrl();
         workspace_.hideExplorer();
-        workspace_.call("Build", {Value(target), Value(url), Value(action)},
-                        [](const BridgeResponsePtr& response) { MessageHelper::ShowMessage(replySentence(response), false); });
+        // The Build tab comes forward only once the machine took the build, so that a refused or
+        // failed one adds none. What the machine posts meanwhile waits in the tab's text.
+        workspace_.call("Build", {Value(target), Value(url), Value(action)}, [weak, this](const BridgeResponsePtr& response) {
+            if (!weak.lock()) return;
+            showBuildTab();
+            MessageHelper::ShowMessage(replySentence(response), false);
+        });
     } catch (const NSException& exception) {
         MessageHelper::ShowException(exception);
     }
+}
+
+void VisualStudioBuildCommands::showBuildTab() {
+    if (!workspace_.selectTab([this](const TabPagePtr& tab) { return tab->tabpageController() == buildViewController_; }))
+        workspace_.addPage(buildViewController_, "Build");
 }
 
 bool VisualStudioBuildCommands::startListener() {
@@ -52,7 +61,8 @@ bool VisualStudioBuildCommands::startListener() {
         return true;
     } catch (const NSException& exception) {
         // The system's reason alone ("Address already in use") says neither which port nor
-        // where it is set.
+        // where it is set; the debug log keeps the whole exception.
+        DebugHelper::singleton().logException(exception, false);
         MessageHelper::ShowMessage(
             LocalizedStrings::getMessageWithFormat(
                 "The build was not started: its output is received on port %@, the Incoming Port set in the Preferences, and "

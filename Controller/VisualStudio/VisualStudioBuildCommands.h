@@ -2,7 +2,8 @@
 
 // The Build menu: building, rebuilding or cleaning the solution or a project on the machine
 // while its bridge posts the output to this device's web server ("/buildstatus" of the
-// Listener), shown in the read-only "Build" tab; and the solution's active configuration.
+// Listener), shown in the read-only "Build" tab, which comes forward once the machine took the
+// build; and the solution's active configuration.
 // The output arrives on the web server's queue and is moved to the main queue; everything
 // else runs there.
 
@@ -40,6 +41,8 @@ private:
     // where it is set, and answers false.
     bool startListener();
     void setupBuildView();
+    // Selects the Build tab, added first when the workspace has none.
+    void showBuildTab();
     void showBuildConfigHandler(const Value& row);
 
     VisualStudioWorkspace& workspace_;

@@ -291,7 +291,16 @@ TEST_F(BridgeCallerTest, UnsuccessfulAndEmptyRepliesAreToldInWordsAndStillReachT
         {"failure with a null message", R"({"Success":false,"Message":null})", noReason},
         {"failure without a message", R"({"Success":false,"Rows":[]})", noReason},
         {"failure with an empty message", R"({"Success":false,"Message":""})", noReason},
-        {"failure with a blank message", R"({"Success":false,"Message":" \r\n\t"})", noReason},
+        {"failure with a blank message", R"({"Success":false,"Message":"\t\r\n"})", noReason},
+        {"failure with a vertical tab and a form feed", R"({"Success":false,"Message":"\u000b\f"})", noReason},
+        {"failure with a no-break space", R"({"Success":false,"Message":"\u00a0"})", noReason},
+        {"failure with an ideographic space", R"({"Success":false,"Message":"\u3000"})", noReason},
+        {"failure with an em space", R"({"Success":false,"Message":"\u2003"})", noReason},
+        {"failure with spaces of every kind", R"({"Success":false,"Message":" \t\r\n\u00a0\u2003 "})", noReason},
+        {"failure with zero-width and filler characters", R"({"Success":false,"Message":"\u200b\u2060\ufeff\u3164"})", noReason},
+        {"failure with one letter", R"({"Success":false,"Message":"x"})", "x"},
+        {"failure with a letter among invisible ones", R"({"Success":false,"Message":"\u00a0\u200b\u00e9\u3000"})",
+         "\u00a0\u200b\u00e9\u3000"},
         {"more keys than the reply reads", R"({"Success":true,"Rows":[1,2],"Elapsed":12})", ""},
     };
     FakeBridge bridge;

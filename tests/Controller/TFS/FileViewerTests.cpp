@@ -25,6 +25,21 @@ protected:
         if (viewer) { EXPECT_TRUE(runUntil([&] { return viewer->source()->text() == "class Program {}"; })); }
         return viewer;
     }
+    // "Program.cs" of source control opened while the bridge answers its download so: the
+    // answer handled, what it told still up.
+    SourceViewControllerPtr openAnswered(UIDriver& driver, FakeBridge::Override reply) {
+        bridge.setOverrideFor(tfsType("Server"), "DownloadFile", std::move(reply));
+        ChainGridPtr sourceControl = openTile(driver, project(driver), "SourceControl");
+        if (!sourceControl) return nullptr;
+        bridge.clearRequests();
+        MessageHelper::recorder().clear();
+        openRow(driver, sourceControl, 1);
+        auto viewer = std::dynamic_pointer_cast<SourceViewController>(navigation->topViewController());
+        if (!viewer || !waitForCall("DownloadFile")) return nullptr;
+        if (!runUntil([&] { return bridge.answeredAll() && viewer->hudCount() == 0; })) return nullptr;
+        driver.settle();
+        return viewer;
+    }
     static std::shared_ptr<SourceDataController> dataOf(const SourceViewControllerPtr& viewer) {
         return std::dynamic_pointer_cast<SourceDataController>(viewer->dataController());
     }
@@ -107,9 +122,10 @@ TEST_F(FileViewer, CheckOutEditAndCheckIn) {
     EXPECT_FALSE(dataOf(viewer)->checkedOut());
 }
 
-// A file whose download was refused, dropped or unreadable has no text the viewer knows: a
-// check-out and check-in would send only what was typed as the file's whole text. The failure
-// is told once, the page says why nothing is offered, and nothing is sent however it is asked.
+// A file whose download was refused, dropped, unreadable or answered without its text has no
+// text the viewer knows: a check-out and check-in would send only what was typed as the file's
+// whole text. The failure is told once, the page says why nothing is offered, and nothing is
+// sent however it is asked.
 TEST_F(FileViewer, AFileWhoseTextNeverArrivedIsNeverCheckedOutOrIn) {
     struct Case {
         const char* name;
@@ -120,21 +136,18 @@ TEST_F(FileViewer, AFileWhoseTextNeverArrivedIsNeverCheckedOutOrIn) {
         {"a reply without a message", {.body = R"({"Success": false, "Message": null, "Rows": null})"}},
         {"a dropped connection", {.closeConnection = true}},
         {"a reply that cannot be read", {.body = R"({"Success": "yes", "Message": null, "Rows": ["class Program {}"]})"}},
+        {"a success whose rows are null", {.body = R"({"Success": true, "Message": null, "Rows": null})"}},
+        {"a success without rows", {.body = R"({"Success": true, "Message": null, "Rows": []})"}},
+        {"a success with no rows at all", {.body = R"({"Success": true, "Message": null})"}},
+        {"a success whose first row is null", {.body = R"({"Success": true, "Message": null, "Rows": [null]})"}},
+        {"a success whose first row is a number", {.body = R"({"Success": true, "Message": null, "Rows": [12345]})"}},
+        {"a success whose first row is a list", {.body = R"({"Success": true, "Message": null, "Rows": [["class Program {}"]]})"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         UIDriver driver("ipad");
-        bridge.setOverrideFor(tfsType("Server"), "DownloadFile", c.reply);
-        ChainGridPtr sourceControl = openTile(driver, project(driver), "SourceControl");
-        ASSERT_TRUE(sourceControl);
-        bridge.clearRequests();
-        MessageHelper::recorder().clear();
-        openRow(driver, sourceControl, 1);
-        auto viewer = std::dynamic_pointer_cast<SourceViewController>(navigation->topViewController());
+        SourceViewControllerPtr viewer = openAnswered(driver, c.reply);
         ASSERT_TRUE(viewer);
-        ASSERT_TRUE(waitForCall("DownloadFile"));
-        ASSERT_TRUE(runUntil([&] { return bridge.answeredAll() && viewer->hudCount() == 0; }));
-        driver.settle();
         EXPECT_EQ(alerts().size(), 1u) << "the failure, told once";
         closeMessages(driver);
         EXPECT_EQ(viewer->sourceLabel()->text(), "Not downloaded: this file cannot be checked out or in.");
@@ -159,6 +172,59 @@ TEST_F(FileViewer, AFileWhoseTextNeverArrivedIsNeverCheckedOutOrIn) {
         EXPECT_TRUE(sent("CheckOut").empty());
         EXPECT_TRUE(sent("CheckIn").empty());
         EXPECT_FALSE(dataOf(viewer)->checkedOut());
+    }
+}
+
+// An empty file is a text like any other: it arrives, and can be checked out and in.
+TEST_F(FileViewer, AnEmptyFileArrivesWithItsActions) {
+    UIDriver driver("ipad");
+    SourceViewControllerPtr viewer = openAnswered(driver, {.body = R"({"Success": true, "Message": null, "Rows": [""]})"});
+    ASSERT_TRUE(viewer);
+    EXPECT_TRUE(alerts().empty());
+    EXPECT_TRUE(dataOf(viewer)->textArrived());
+    EXPECT_EQ(viewer->source()->text(), "");
+    EXPECT_FALSE(viewer->commentView()->isHidden());
+    EXPECT_EQ(act(driver, viewer, "checkout:", "Checkout?"), "Information: File checked out successfully.");
+    viewer->source()->setText("// the first line");
+    EXPECT_EQ(act(driver, viewer, "checkin:", "Checkin?"), "Information: File checked in successfully.");
+    EXPECT_EQ(parametersOf("CheckIn").at(3), Value("// the first line"));
+}
+
+// Once the file's text arrived, a download after an undo that fails in any way (the failure is
+// told) leaves the text as it was and the file's actions where they were.
+TEST_F(FileViewer, AFileWhoseTextArrivedKeepsItsActionsWhenTheDownloadAfterAnUndoFails) {
+    struct Case {
+        const char* name;
+        FakeBridge::Override reply;
+    };
+    const std::vector<Case> cases = {
+        {"refused", {.body = R"({"Success": false, "Message": null, "Rows": null})"}},
+        {"a dropped connection", {.closeConnection = true}},
+        {"a success without rows", {.body = R"({"Success": true, "Message": null, "Rows": []})"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UIDriver driver("ipad");
+        SourceViewControllerPtr viewer = openSourceFile(driver);
+        ASSERT_TRUE(viewer);
+        act(driver, viewer, "checkout:", "Checkout?");
+        viewer->source()->setText("edits to drop");
+        bridge.setOverrideFor(tfsType("Server"), "DownloadFile", c.reply);
+        const std::size_t downloads = sent("DownloadFile").size();
+        EXPECT_EQ(act(driver, viewer, "undo:", "Undo?"), "Information: Undo Changes Completed.");
+        ASSERT_TRUE(waitForCall("DownloadFile", downloads));
+        // The undo's message, then the failed download's.
+        ASSERT_TRUE(runUntil([&] { return bridge.answeredAll() && viewer->hudCount() == 0 && alerts().size() >= 2; }));
+        driver.settle();
+        ASSERT_EQ(alerts().size(), 2u);
+        EXPECT_TRUE(alerts()[1].isError);
+        closeMessages(driver);
+        EXPECT_EQ(viewer->source()->text(), "class Program {}");
+        EXPECT_TRUE(dataOf(viewer)->textArrived());
+        EXPECT_NE(viewer->sourceLabel()->text(), "Not downloaded: this file cannot be checked out or in.");
+        EXPECT_FALSE(viewer->commentView()->isHidden());
+        for (std::uint32_t button : {19u, 20u, 21u}) EXPECT_TRUE(viewer->screen()->buttonBits->getBit(button)) << button;
+        EXPECT_EQ(act(driver, viewer, "checkout:", "Checkout?"), "Information: File checked out successfully.");
     }
 }
 

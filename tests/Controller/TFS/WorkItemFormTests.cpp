@@ -35,6 +35,15 @@ protected:
                 if (auto titled = std::dynamic_pointer_cast<FormRootElement>(item); titled && titled->title() == title) return item;
         return nullptr;
     }
+    // One lookup of the form: its call, the element it fills and what the fixtures list; for a
+    // list a save needs, what the person reads when the bridge lists nothing.
+    struct Lookup {
+        const char* service;
+        const char* method;
+        const char* title;
+        Array items;
+        const char* missing = nullptr;
+    };
     static Array itemsOf(const QuickDetailViewController& form, const std::string& title) {
         auto radio = std::dynamic_pointer_cast<FormRadioElement>(element(form, title));
         return radio ? radio->items() : Array{Value("not a choice")};
@@ -64,23 +73,16 @@ TEST_F(WorkItemForm, ChoicesComeFromTheLookupsAndTheTypeIsFixedWhenEditing) {
     EXPECT_TRUE(std::dynamic_pointer_cast<FormLabelElement>(element(*form, "Type")));
 }
 
-// Each lookup the form is built from, failing: no form opens, on either device; the person
-// reads the failure once, the list is as it was and not busy, and the next add asks again and
-// opens the form with what the bridge then gives.
-TEST_F(WorkItemForm, AFailedLookupOpensNoFormAndTheNextTryAsksAgain) {
-    struct Lookup {
-        const char* service;
-        const char* method;
-        const char* title;
-        Array items;
-    };
+// Each list a save needs (the type of a new item, its states and reasons) failing, or listing
+// nothing: no form opens, on either device; the person reads the failure once, the list is as
+// it was and not busy, and the next add asks again and opens the form with what the bridge then
+// gives.
+TEST_F(WorkItemForm, ALookupASaveNeedsThatGivesNoListOpensNoFormAndTheNextTryAsksAgain) {
     const std::vector<Lookup> lookups = {
-        {"WorkItem", "GetWorkItemTypes", "Type", texts({"None", "Bug", "Task"})},
-        {"Server", "GetAreas", "Area", texts({"None", "Harbour", "Harbour\\Web"})},
-        {"Server", "GetIterations", "Iteration", texts({"None", "Harbour", "Harbour\\Sprint 12"})},
-        {"WorkItem", "GetStates", "State", texts({"None", "Active", "Closed"})},
-        {"WorkItem", "GetReasons", "Reason", texts({"None", "New", "Fixed"})},
-        {"WorkItem", "GetAssignedTo", "Assigned to", texts({"None", "Ada Lovelace", "Grace Hopper"})},
+        {"WorkItem", "GetWorkItemTypes", "Type", texts({"None", "Bug", "Task"}), "The bridge's answer holds no work-item types."},
+        {"WorkItem", "GetStates", "State", texts({"None", "Active", "Closed"}), "The bridge's answer holds no states for the work item."},
+        {"WorkItem", "GetReasons", "Reason", texts({"None", "New", "Fixed"}),
+         "The bridge's answer holds no reasons for the work item."},
     };
     struct Case {
         const Lookup& lookup;
@@ -89,14 +91,17 @@ TEST_F(WorkItemForm, AFailedLookupOpensNoFormAndTheNextTryAsksAgain) {
     };
     const std::vector<LookupFailure> failures = lookupFailures();
     std::vector<Case> cases;
-    // Refused without a word and failed in transport, each lookup (the first goes alone, the
-    // others together); the other ways, one of them.
-    for (const Lookup& lookup : lookups)
+    // Refused without a word, failed in transport and every listless success, each lookup (the
+    // first goes alone, the others together); the other failures, one of them.
+    for (const Lookup& lookup : lookups) {
         for (const LookupFailure& failure : failures)
             if (&failure == &failures[0] || failure.override.closeConnection) cases.push_back({lookup, failure, "ipad"});
+        for (const LookupFailure& failure : listlessSuccesses(lookup.missing)) cases.push_back({lookup, failure, "ipad"});
+    }
     for (const LookupFailure& failure : failures)
-        if (&failure != &failures[0] && !failure.override.closeConnection) cases.push_back({lookups[3], failure, "ipad"});
-    cases.push_back({lookups[1], failures[0], "iphone"});
+        if (&failure != &failures[0] && !failure.override.closeConnection) cases.push_back({lookups[1], failure, "ipad"});
+    cases.push_back({lookups[2], failures[0], "iphone"});
+    cases.push_back({lookups[0], listlessSuccesses(lookups[0].missing)[1], "iphone"});
 
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.lookup.method) + ", " + c.failure.name + " on " + c.device);
@@ -131,7 +136,58 @@ TEST_F(WorkItemForm, AFailedLookupOpensNoFormAndTheNextTryAsksAgain) {
             EXPECT_TRUE(std::string(kept) == c.lookup.method || sent(kept).size() <= 1u) << kept << " asked again";
         EXPECT_EQ(alerts().size(), 1u);
         list->dismissPopup();
+        if (navigation->viewControllers().size() > depth) navigation->popViewControllerAnimated(false);
         driver.settle();
+    }
+}
+
+// No save needs the areas, the iterations or the users: when one of them fails, or lists
+// nothing, the failure is told once and the form opens all the same, without that list (the
+// user's name is then typed). The edited item is sent with the area and iteration it had, and
+// the next form asks again for the list that did not come.
+TEST_F(WorkItemForm, AFailedLookupOfAListNoSaveNeedsStillOpensTheForm) {
+    const std::vector<Lookup> lookups = {
+        {"Server", "GetAreas", "Area", texts({"None", "Harbour", "Harbour\\Web"})},
+        {"Server", "GetIterations", "Iteration", texts({"None", "Harbour", "Harbour\\Sprint 12"})},
+        {"WorkItem", "GetAssignedTo", "Assigned to", texts({"None", "Ada Lovelace", "Grace Hopper"})},
+    };
+    const std::vector<LookupFailure> failures = lookupFailures();
+    for (const Lookup& lookup : lookups) {
+        for (const LookupFailure& failure : {failures[0], failures[3]}) {
+            SCOPED_TRACE(std::string(lookup.method) + ", " + failure.name);
+            UIDriver driver("ipad");
+            ChainGridPtr list = openTile(driver, project(driver), "WorkItems");
+            ASSERT_TRUE(list);
+            MessageHelper::recorder().clear();
+            bridge.clearRequests();
+            bridge.setOverrideFor(tfsType(lookup.service), lookup.method, failure.override);
+            list->selected = 0;
+            QuickDetailViewControllerPtr form = open(driver, list, 2);
+            ASSERT_TRUE(form);
+            expectToldOnceInWords(failure);
+            if (std::string(lookup.method) == "GetAssignedTo") {
+                EXPECT_TRUE(std::dynamic_pointer_cast<FormEntryElement>(element(*form, lookup.title)));
+            } else {
+                EXPECT_EQ(itemsOf(*form, lookup.title), Array{});
+            }
+            closeMessages(driver);
+            MessageHelper::recorder().clear();
+            form->onSave(Value());
+            ASSERT_TRUE(waitForCall("UpdateWorkItem"));
+            ASSERT_TRUE(runUntil([&] { return !alerts().empty(); }));
+            const Value item = parametersOf("UpdateWorkItem").at(1);
+            EXPECT_EQ(item["AreaPath"], Value("Harbour"));
+            EXPECT_EQ(item["IterationPath"], Value("Harbour\\Sprint 12"));
+            driver.settle();
+            closeMessages(driver);
+
+            form = open(driver, list, 2);
+            ASSERT_TRUE(form);
+            EXPECT_EQ(itemsOf(*form, lookup.title), lookup.items);
+            EXPECT_EQ(sent(lookup.method).size(), 2u);
+            list->dismissPopup();
+            driver.settle();
+        }
     }
 }
 

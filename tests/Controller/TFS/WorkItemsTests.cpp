@@ -106,9 +106,9 @@ TEST_F(WorkItems, ListsAreAskedOncePerListStatesAndReasonsForEveryForm) {
     EXPECT_EQ(edited->item->AssignedTo, "Ada Lovelace");
 }
 
-// The first lookup goes alone: a bridge that answers nothing is told once, and nothing more is
-// asked. Once it answered, no list waits for another: the other five are out by the time the
-// slowest answer is back.
+// The first lookup, a list a save needs, goes alone: a bridge that answers nothing is told
+// once, and nothing more is asked. Once it answered, no list waits for another: the other five
+// are out by the time the slowest answer is back.
 TEST_F(WorkItems, TheFirstLookupGoesAloneThenTheRestTogether) {
     UIDriver driver("ipad");
     ChainGridPtr list = workItems(driver);
@@ -133,8 +133,8 @@ TEST_F(WorkItems, TheFirstLookupGoesAloneThenTheRestTogether) {
     MessageHelper::recorder().clear();
     bridge.clearRequests();
 
-    // The areas are refused a second after they were asked; their alert notes what had been asked by then.
-    bridge.setOverrideFor(tfsType("Server"), "GetAreas",
+    // The reasons are refused a second after they were asked; their alert notes what had been asked by then.
+    bridge.setOverrideFor(tfsType("WorkItem"), "GetReasons",
                           {.delaySeconds = 1, .body = R"({"Success": false, "Message": "TF14045: busy.", "Rows": []})", .times = 1});
     class NotingPresenter : public MessagePresenter {
     public:
@@ -151,6 +151,24 @@ TEST_F(WorkItems, TheFirstLookupGoesAloneThenTheRestTogether) {
     ASSERT_TRUE(refused);
     driver.settle();
     EXPECT_EQ(askedWhenRefused, std::vector<std::string>(std::begin(lookups), std::end(lookups)));
+    EXPECT_EQ(WorkItemFormStandIn::last, nullptr);
+    closeMessages(driver);
+    MessageHelper::recorder().clear();
+    bridge.clearRequests();
+
+    // Editing on a new visit of the list, the type is not asked: the states go first, alone,
+    // ahead of the areas the form shows before them.
+    list = workItems(driver);
+    ASSERT_TRUE(list);
+    bridge.clearRequests();
+    bridge.setOverride(FakeBridge::Override{.closeConnection = true});
+    list->selected = 0;
+    press(list, "edit:");
+    ASSERT_TRUE(runUntil([&] { return !alerts().empty() && bridge.answeredAll() && list->hudCount() == 0; }));
+    driver.settle();
+    bridge.setOverride(std::nullopt);
+    EXPECT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(asked(), std::vector<std::string>{"GetStates"});
     EXPECT_EQ(WorkItemFormStandIn::last, nullptr);
 }
 

@@ -197,11 +197,15 @@ TEST_F(TableDesignerTest, AFailedTypeLookupOpensNoFormAndTheNextTryAsksAgain) {
         std::string device;
     };
     const std::vector<LookupFailure> failures = lookupFailures();
+    const std::vector<LookupFailure> listless = listlessSuccesses("The bridge's answer holds no data types.");
     std::vector<Case> cases;
     for (const LookupFailure& failure : failures) cases.push_back({sqlServerChain(), failure, "ipad"});
+    for (const LookupFailure& failure : listless) cases.push_back({sqlServerChain(), failure, "ipad"});
     cases.push_back({sqlServerChain(), failures[0], "iphone"});
     cases.push_back({mySqlChain(), failures[1], "ipad"});
+    cases.push_back({mySqlChain(), listless[0], "ipad"});
     cases.push_back({oracleChain(), failures[0], "iphone"});
+    cases.push_back({oracleChain(), listless[3], "ipad"});
     const auto typesOf = [](const TableDesign& design) -> std::vector<std::string> {
         if (&design == &TableDesign::mySql()) return {"None", "int", "varchar", "timestamp", "text"};
         if (&design == &TableDesign::oracle()) return {"None", "NUMBER", "VARCHAR2", "DATE"};
@@ -238,6 +242,68 @@ TEST_F(TableDesignerTest, AFailedTypeLookupOpensNoFormAndTheNextTryAsksAgain) {
         EXPECT_EQ(alerts().size(), 1u);
         designer->dismissPopup();
         if (navigation->viewControllers().size() > 1) navigation->popViewControllerAnimated(false);
+        driver->settle();
+    }
+}
+
+// An edited column has a type of its own: when the server's types did not come (the failure
+// told once), its form offers that type alone beside "None", chosen, and saves the column with
+// it. Nothing of the failure is kept: the next form asks for the types again.
+TEST_F(TableDesignerTest, AnEditedColumnWhoseTypesDidNotComeKeepsItsOwnType) {
+    struct Case {
+        DesignerChain chain;
+        std::string column;
+        std::string type;
+        LookupFailure failure;
+        std::string device;
+    };
+    const std::vector<LookupFailure> failures = lookupFailures();
+    const std::vector<LookupFailure> listless = listlessSuccesses("The bridge's answer holds no data types.");
+    const std::vector<Case> cases = {
+        {sqlServerChain(), "Customer", "nvarchar", failures[0], "ipad"},
+        {sqlServerChain(), "Placed", "datetimeoffset", failures[3], "ipad"},
+        {sqlServerChain(), "Customer", "nvarchar", listless[1], "iphone"},
+        {mySqlChain(), "email", "varchar", listless[0], "ipad"},
+        {oracleChain(), "ENAME", "VARCHAR2", failures[1], "ipad"},
+    };
+    for (const Case& c : cases) {
+        const TableDesign& design = *c.chain.design;
+        SCOPED_TRACE(design.application + ", " + c.column + ", " + c.failure.name + " on " + c.device);
+        ASSERT_TRUE(openDesigner(c.chain, kEdit, c.device));
+        MessageHelper::recorder().clear();
+        bridge.clearRequests();
+        bridge.setOverrideFor(design.bridgeType, design.dataTypesMethod, c.failure.override);
+        select(c.column);
+        auto form = openColumnForm("edit:");
+        ASSERT_TRUE(form);
+        expectToldOnceInWords(c.failure);
+        EXPECT_EQ(form->root()->title(), "Edit Column");
+        auto type = element<FormRadioElement>(*form, "Type");
+        ASSERT_TRUE(type);
+        EXPECT_EQ(texts(type->items()), (std::vector<std::string>{"None", c.type}));
+        EXPECT_EQ(type->selectedItem(), Value(c.type));
+        EXPECT_FALSE(data()->dataTypes()) << "nothing kept of the failed lookup";
+        EXPECT_TRUE(driver->pressAlertButton("OK"));
+        MessageHelper::recorder().clear();
+
+        typeInto(*form, "Name", c.column + "_renamed");
+        form->onSave(Value());
+        driver->settle();
+        EXPECT_TRUE(alerts().empty());
+        ResponseRowPtr row = rowNamed(c.column + "_renamed");
+        ASSERT_TRUE(row);
+        EXPECT_EQ(cellOf(row, design.typeCell), Value(c.type));
+        EXPECT_FALSE(designer->popupController()) << "the form closed";
+        if (navigation->viewControllers().size() > 1) navigation->popToViewController(designer.get(), false);
+        driver->settle();
+
+        select(c.column + "_renamed");
+        form = openColumnForm("edit:");
+        ASSERT_TRUE(form);
+        EXPECT_EQ(sent(design.dataTypesMethod).size(), 2u);
+        EXPECT_TRUE(data()->dataTypes()) << "the types that came are kept";
+        designer->dismissPopup();
+        if (navigation->viewControllers().size() > 1) navigation->popToViewController(designer.get(), false);
         driver->settle();
     }
 }

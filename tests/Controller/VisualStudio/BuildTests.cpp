@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/Preferences.h"
+#include "platform/foundation/ErrorLog.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/StringFormat.h"
 #include "tests/Controller/VisualStudio/WorkspaceTesting.h"
@@ -104,8 +106,16 @@ TEST_F(BuildTest, APortTakenByAnotherProgramIsNamedWithWhereItIsSetAndTheNextBui
     UIDriver driver;
     showWorkspace(driver);
     openSolution(driver);
-    workspace->buildCommands().build(true, "Build");
-    settle(driver);
+    Preferences().setDebug(true);
+    {
+        ErrorLogCapture debugLog;
+        workspace->buildCommands().build(true, "Build");
+        settle(driver);
+        // The debug log keeps the whole exception, where it was raised from with it.
+        EXPECT_TRUE(debugLog.contains("Crash: ")) << "nothing in the debug log";
+        EXPECT_TRUE(debugLog.contains("Address already in use"));
+        EXPECT_TRUE(debugLog.contains("Stack Trace: "));
+    }
     ::close(occupant);
     EXPECT_TRUE(calls("Build").empty());
     EXPECT_TRUE(workspace->multiTab()->tabPages().empty());
@@ -119,6 +129,88 @@ TEST_F(BuildTest, APortTakenByAnotherProgramIsNamedWithWhereItIsSetAndTheNextBui
     NSUserDefaults::standardUserDefaults().setObject(Value(port), "listenerPort");
     buildAndWaitForOutput(driver, 1);
     EXPECT_EQ(parametersOf(calls("Build")[0])[1], stringWithFormat("http://127.0.0.1:%d/buildstatus", {Value(port)}));
+}
+
+// The Build tab comes forward once the machine took the build: a build it refused, or whose call
+// failed on the way, is told once and adds no tab, nor brings an earlier one forward.
+TEST_F(BuildTest, AFailedBuildAddsNoTab) {
+    struct Case {
+        const char* name;
+        FakeBridge::Override reply;
+    };
+    const std::vector<Case> cases = {
+        {"refused without a word", {.body = R"({"Success": false, "Message": null, "Rows": null})", .times = 1}},
+        {"refused in words", {.body = R"({"Success": false, "Message": "The solution is locked.", "Rows": []})", .times = 1}},
+        {"the connection dropped", {.closeConnection = true, .times = 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UIDriver driver;
+        showWorkspace(driver);
+        openSolution(driver);
+        bridge.clearRequests();
+        MessageHelper::recorder().clear();
+        bridge.setOverrideFor(VisualStudioWorkspace::service, "Build", c.reply);
+        workspace->buildCommands().build(true, "Build");
+        ASSERT_TRUE(waitForCall(driver, "Build"));
+        ASSERT_EQ(alerts().size(), 1u);
+        EXPECT_TRUE(alerts()[0].isError);
+        EXPECT_TRUE(workspace->multiTab()->tabPages().empty());
+        UIAlertView::discardAll();
+
+        // With the Build tab behind a source tab, a failed build leaves the source in front.
+        buildAndWaitForOutput(driver, 2);
+        openProject(driver);
+        workspace->openFile(row(0));
+        ASSERT_TRUE(waitForCall(driver, "DownloadFileContent"));
+        ASSERT_EQ(workspace->multiTab()->currentIndex(), 1u);
+        MessageHelper::recorder().clear();
+        bridge.setOverrideFor(VisualStudioWorkspace::service, "Build", c.reply);
+        workspace->buildCommands().build(true, "Build");
+        ASSERT_TRUE(waitForCall(driver, "Build", 3));
+        EXPECT_EQ(alerts().size(), 1u);
+        EXPECT_EQ(workspace->multiTab()->tabPages().size(), 2u);
+        EXPECT_EQ(workspace->multiTab()->currentIndex(), 1u);
+        UIAlertView::discardAll();
+    }
+}
+
+// What a taken build says is the first value of the reply when it is a text with something to
+// read; otherwise that the operation completed.
+TEST_F(BuildTest, TheBuildsAnswerIsReadOnlyFromAText) {
+    struct Case {
+        const char* rows;
+        const char* told;
+    };
+    const char* const completed = "Operation Completed Successfully.";
+    const std::vector<Case> cases = {
+        {R"(["Build started."])", "Build started."},
+        {R"([["Build started."]])", completed},
+        {R"([{"Text": "Build started."}])", completed},
+        {R"([12345])", completed},
+        {R"([null])", completed},
+        {R"([])", completed},
+        {"null", completed},
+        {R"([" \u00a0\u3000 "])", completed},
+    };
+    UIDriver driver;
+    showWorkspace(driver);
+    openSolution(driver);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        MessageHelper::recorder().clear();
+        const std::size_t builds = calls("Build").size();
+        bridge.setOverrideFor(VisualStudioWorkspace::service, "Build",
+                              {.body = std::string(R"({"Success": true, "Message": null, "Rows": )") + c.rows + "}", .times = 1});
+        workspace->buildCommands().build(true, "Build");
+        ASSERT_TRUE(waitForCall(driver, "Build", builds + 1));
+        ASSERT_TRUE(runUntil([&] { return !alerts().empty(); }));
+        ASSERT_EQ(alerts().size(), 1u);
+        EXPECT_FALSE(alerts()[0].isError);
+        EXPECT_EQ(alerts()[0].message, c.told);
+        EXPECT_EQ(workspace->multiTab()->tabPages().size(), 1u);
+        UIAlertView::discardAll();
+    }
 }
 
 TEST_F(BuildTest, ChoosingAConfigurationActivatesItsConfigAndPlatform) {

@@ -339,6 +339,58 @@ TEST_P(ColumnHeadedNone, CanBeChosenAndTheFirstItemStillMeansNothing) {
 INSTANTIATE_TEST_SUITE_P(FilterAndSort, ColumnHeadedNone, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Filter" : "Sort"; });
 
+// The forms offer the columns a person can name: not a picture column, whose header the grid
+// leaves empty, nor one headed by nothing or blanks; a hidden column keeps its name and its
+// place. A new condition starts with nothing chosen.
+class NamelessColumns : public ConditionScreen, public testing::WithParamInterface<bool> {};
+
+TEST_P(NamelessColumns, AreNotOfferedAndNothingIsChosenAtFirst) {
+    const bool filters = GetParam();
+    showOpener();
+    struct Added {
+        const char* name;
+        const char* header;
+        const char* hide;
+    };
+    for (const Added& added : {Added{"QDGUDP_STATE", "", "N"}, Added{"QDGUDP_IMAGE", "QDGUDP_IMAGE", "N"}, Added{"Picture", "", "N"},
+                               Added{"Blank", "  ", "N"}, Added{"Schema", "Schema", "Y"}}) {
+        auto column = std::make_shared<ResponseColumn>();
+        column->Name = added.name;
+        column->Header = added.header;
+        column->Hide = added.hide;
+        opener->dataController()->table()->Columns.push_back(column);
+    }
+    auto grid = openConditions(filters);
+    ASSERT_TRUE(grid);
+    grid->dataController()->addRow();
+    auto form = formOf(grid);
+    ASSERT_TRUE(form);
+    auto columns = element<FormRadioElement>(*form, "Column");
+    ASSERT_TRUE(columns);
+    EXPECT_EQ(itemsOf(*columns), (std::vector<std::string>{"None", "Name", "Engine", "Rows", "Collation", "Comment", "Schema"}));
+    EXPECT_EQ(columns->selected(), 0);
+    EXPECT_EQ(columns->selectedItem().stringValue(), "None");
+    // The hidden column is chosen by its name.
+    if (filters) {
+        saveFilter(*form, 1, 6, 1, "dbo");
+    } else {
+        choose(*form, "Column", 6);
+        performSelector(*form, "onSave:");
+        driver->settle();
+    }
+    EXPECT_TRUE(alerts().empty()) << (alerts().empty() ? "" : alerts()[0].message);
+    if (filters) {
+        ASSERT_EQ(opener->dataController()->filters().size(), 1u);
+        EXPECT_EQ(opener->dataController()->filters()[0]->Column, "Schema");
+    } else {
+        ASSERT_EQ(opener->dataController()->sorts().size(), 1u);
+        EXPECT_EQ(opener->dataController()->sorts()[0]->Column, "Schema");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FilterAndSort, NamelessColumns, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Filter" : "Sort"; });
+
 // On a phone the filter screen and its form are pushed; the choice list over the form keeps
 // the form, and applying pops back to the opener, which reloads.
 TEST_F(ConditionScreen, OnAPhoneTheFormIsPushedAndApplyingPopsBackToTheOpener) {

@@ -7,6 +7,7 @@
 #include "forms/FormSection.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/NSDictionary+RunTime.h"
+#include "screens/ColumnsRowViewController.h"
 #include "screens/Parent.h"
 
 namespace {
@@ -26,6 +27,13 @@ std::optional<std::string> chosenItemKey(const FormRadioElement& choice) {
 // same header, further down.
 bool choseNothing(const FormRadioElement& choice) {
     return choice.selected() == 0 && !choice.items().empty() && choice.items().front().stringValue() == LocalizedStrings::None();
+}
+
+// Whether a person knows the column by a name: a header not blank, over no pictures (a picture
+// column's header is never shown). A hidden column keeps its name.
+bool isNamed(const ResponseColumn& column) {
+    if (column.Name && ColumnsRowViewController::isImageColumn(*column.Name)) return false;
+    return column.Header && column.Header->find_first_not_of(" \t\r\n") != std::string::npos;
 }
 
 template <typename Visit>
@@ -80,7 +88,7 @@ Array ConditionDetailViewController::columnItems() const {
     Array items{Value(LocalizedStrings::None())};
     if (ResponseTablePtr table = openerTable())
         for (const ResponseColumnPtr& column : table->Columns)
-            if (column && column->Header) items.emplace_back(*column->Header);
+            if (column && isNamed(*column)) items.emplace_back(*column->Header);
     return items;
 }
 

@@ -24,7 +24,8 @@ protected:
     // The table of the opener: the data controller of the caller's parent node; nullptr when
     // the form was not opened from a filter or sort screen or the opener has no table.
     ResponseTablePtr openerTable() const;
-    // "None", then the header of every column of the opener's table, in order.
+    // "None", then the header of every column of the opener's table a person can name, in
+    // order.
     Array columnItems() const;
     // An empty grouped root of the form's class and title, for createForm.
     FormRootElementPtr emptyRoot(const std::string& title) const;

@@ -201,17 +201,23 @@ double ColumnsRowViewController::placeDisclosureHeader(UIView& header) {
 RowHeaderLabel& ColumnsRowViewController::placeHeaderLabel(UIView& header, std::int64_t tag, CGRect frame,
                                                            const std::string& caption, bool* made) {
     const std::string text = shownText(caption);
+    // A caption of one word shrinks a little to read whole over a column a shade too narrow
+    // for it, the column keeping its width; a longer caption ends in an ellipsis there.
+    const bool oneWord = text.find_first_of(" \t") == std::string::npos;
     auto* label = dynamic_cast<RowHeaderLabel*>(header.viewWithTag(tag));
     if (made) *made = !label;
     if (!label) {
         auto created = std::make_shared<RowHeaderLabel>(frame);
         created->setTag(tag);
         created->setText(text);
+        created->setMinimumScaleFactor(smallestCaptionScale);
+        created->setAdjustsFontSizeToFitWidth(oneWord);
         header.addSubview(created);
         return *created;
     }
     setFrameIfDifferent(*label, frame);
     if (label->text() != text) label->setText(text);
+    if (label->adjustsFontSizeToFitWidth() != oneWord) label->setAdjustsFontSizeToFitWidth(oneWord);
     show(*label);
     return *label;
 }

@@ -43,6 +43,8 @@ public:
     // Longer columns are measured at this many letters: a column of a type without a practical
     // limit says a Length in the billions.
     static constexpr std::uint64_t longestSample = 256;
+    // How far a header of one word may shrink to read whole over its column.
+    static constexpr double smallestCaptionScale = 0.75;
 
     std::string className() const override { return "ColumnsRowViewController"; }
 

@@ -227,7 +227,21 @@ void QueryStudioContentViewController::keepCaretInView() {
     if (CGRectGetMaxY(line) > y + room) y = CGRectGetMaxY(line) - room;
     if (line.origin.y < y) y = line.origin.y;
     y = std::clamp(y, scrollView_->minimumContentOffset().y, scrollView_->maximumContentOffset().y);
+    y = clearOfControlRows(y, line, room);
     if (y != offset.y) scrollView_->setContentOffset(CGPointMake(offset.x, y), false);
+}
+
+double QueryStudioContentViewController::clearOfControlRows(double y, CGRect line, double room) const {
+    // Each row of the controls' bar shows whole or not at all: the page stops at the top of a
+    // row it would cut where the line still shows below it, else at the row's end.
+    const double top = executeBar_->frame().origin.y;
+    for (double row = top; row < CGRectGetMaxY(executeBar_->frame()); row += kRowHeight) {
+        if (y <= row || y >= row + kRowHeight) continue;
+        if (CGRectGetMaxY(line) <= row + room) return std::max(row, scrollView_->minimumContentOffset().y);
+        if (line.origin.y >= row + kRowHeight && row + kRowHeight <= scrollView_->maximumContentOffset().y) return row + kRowHeight;
+        return y;
+    }
+    return y;
 }
 
 void QueryStudioContentViewController::revealResult() {

@@ -98,6 +98,9 @@ private:
     // scrolls the caret's line into the rest; once the typing ends: no inset, and the page back
     // where it stood before (Execute in reach again), within its content.
     void keepCaretInView();
+    // The offset y moved off a row of Back, Clear, Execute or the switches that it would cut,
+    // keeping the line (page coordinates) within the room the keys leave.
+    double clearOfControlRows(double y, CGRect line, double room) const;
     ThemedButtonPtr makeButton(const std::string& title, std::int64_t tag,
                                void (QueryStudioContentViewController::*action)(UIControl&));
     std::shared_ptr<UILabel> makeLabel(const std::string& text);

@@ -1,5 +1,7 @@
 #include "Controller/QueryStudio/SqlKeyboardView.h"
 
+#include <algorithm>
+
 #include "foundation/DeviceHelper.h"
 #include "foundation/QuorAppDelegate.h"
 #include "foundation/Theme.h"
@@ -36,12 +38,14 @@ SqlKeyboardViewPtr SqlKeyboardView::initWithParent(const std::shared_ptr<SqlKeyb
 }
 
 void SqlKeyboardView::initKeywords() {
-    // "CONSTAINT" is the pad's own spelling.
+    // "CONSTAINT" is the face the pad has always shown; the key types CONSTRAINT.
     keywords_ = {"SELECT", "*",      "FROM",   "WHERE", "DISTINCT", "ORDER BY",  "GROUP BY", "HAVING",    "OR",
                  "AND",    "JOIN",   "INNER",  "LEFT",  "RIGHT",    "INSERT",    "UPDATE",   "DELETE",    "CREATE",
                  "ALTER",  "DROP",   "IF",     "ELIF",  "CASE",     "WHEN",      "THEN",     "BEGIN",     "END",
                  "TABLE",  "VIEW",   "INDEX",  "PROCEDURE", "FUNCTION", "CONSTAINT", "TRIGGER", "COMMIT", "ROLLBACK"};
 }
+
+std::string SqlKeyboardView::typedKeyword(const std::string& keyword) { return keyword == "CONSTAINT" ? "CONSTRAINT" : keyword; }
 
 std::int64_t SqlKeyboardView::numberOfItemsInSection(UICollectionView&, std::int64_t) { return std::int64_t(keywords_.size()); }
 
@@ -74,5 +78,27 @@ UICollectionViewCellPtr SqlKeyboardView::cellForItemAtIndexPath(UICollectionView
 void SqlKeyboardView::buttonClicked(UIControl& sender) {
     auto key = dynamic_cast<UIButton*>(&sender);
     auto listener = parent_.lock();
-    if (key && listener) listener->clickedSql(key->currentTitle());
+    if (key && listener) listener->clickedSql(typedKeyword(key->currentTitle()));
+}
+
+void SqlKeyboardView::layoutSubviews() {
+    const bool atStart = contentOffset().x <= minimumContentOffset().x;
+    const bool moved = keepKeysInSafeArea();
+    UICollectionView::layoutSubviews();
+    if (!moved) return;
+    // A pad at its first keys stays there; one scrolled on stays within its keys, laid out anew.
+    const CGPoint low = minimumContentOffset(), high = maximumContentOffset();
+    const CGPoint offset = CGPointMake(atStart ? low.x : std::clamp(contentOffset().x, low.x, high.x), low.y);
+    if (offset != contentOffset()) setContentOffset(offset);
+}
+
+bool SqlKeyboardView::keepKeysInSafeArea() {
+    // The keys' own margin may lie in the notch's band or the strip: only the keys keep out.
+    const UIEdgeInsets safe = safeAreaInsets();
+    const UIEdgeInsets inset{0, std::max(0.0, safe.left - kSpacing), std::max(0.0, safe.bottom - kSpacing),
+                             std::max(0.0, safe.right - kSpacing)};
+    if (inset == contentInset()) return false;
+    setContentInset(inset);
+    if (const UICollectionViewLayoutPtr& layout = collectionViewLayout()) layout->invalidateLayout();
+    return true;
 }

@@ -2,7 +2,8 @@
 
 // The SQL keyword pad that stands in for the keyboard: 36 keywords on buttons in a
 // sideways-scrolling grid; a tapped keyword goes to the pad's parent (the keyboard bar),
-// which puts it into the field being edited.
+// which puts it into the field being edited. On a notched phone the keys keep clear of the
+// notch and of the home indicator's strip, which the pad's colour still fills.
 
 #include <memory>
 #include <optional>
@@ -36,7 +37,10 @@ public:
     std::string className() const override { return "SqlKeyboardView"; }
 
     void initKeywords();
+    // What the keys show, in order.
     const std::vector<std::string>& keywords() const { return keywords_; }
+    // What the key showing that keyword types.
+    static std::string typedKeyword(const std::string& keyword);
     std::shared_ptr<SqlKeyboardProtocol> parent() const { return parent_.lock(); }
     // A key's action: its title to the parent.
     void buttonClicked(UIControl& sender);
@@ -46,7 +50,13 @@ public:
     std::int64_t numberOfItemsInSection(UICollectionView& collectionView, std::int64_t section) override;
     UICollectionViewCellPtr cellForItemAtIndexPath(UICollectionView& collectionView, const NSIndexPath& indexPath) override;
 
+    void layoutSubviews() override;
+
 private:
+    // The scroll's insets keep the keys within the safe area where the pad reaches out of it;
+    // whether they changed.
+    bool keepKeysInSafeArea();
+
     std::weak_ptr<SqlKeyboardProtocol> parent_;
     std::vector<std::string> keywords_;
 };

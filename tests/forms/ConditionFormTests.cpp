@@ -86,10 +86,7 @@ protected:
     // The form of a new filter (or sort) on the screen over a fresh opener.
     std::shared_ptr<QuickDetailViewController> addForm(MainCollectionViewControllerPtr& grid, bool filters = true) {
         showOpener();
-        grid = openConditions(filters);
-        if (!grid) return nullptr;
-        grid->dataController()->addRow();
-        return formOf(grid);
+        return newConditionForm(grid, filters);
     }
     // The filter form's choices by index, the value typed, then Save.
     void saveFilter(QuickDetailViewController& form, std::int64_t andOr, std::int64_t column, std::int64_t op,
@@ -106,6 +103,41 @@ protected:
         auto radio = element<FormRadioElement>(form, title);
         ASSERT_TRUE(radio) << title;
         radio->setSelected(index);
+    }
+    // A column more in the opener's table.
+    void addOpenerColumn(const char* name, const char* header, const char* hide = "N") {
+        auto column = std::make_shared<ResponseColumn>();
+        column->Name = name;
+        column->Header = header;
+        column->Hide = hide;
+        opener->dataController()->table()->Columns.push_back(column);
+    }
+    // The form of a new filter (or sort) on the screen over the opener shown.
+    std::shared_ptr<QuickDetailViewController> newConditionForm(MainCollectionViewControllerPtr& grid, bool filters) {
+        grid = openConditions(filters);
+        if (!grid) return nullptr;
+        grid->dataController()->addRow();
+        return formOf(grid);
+    }
+    // The form saved with the column at that index chosen (a filter's other choices valid).
+    void saveWithColumn(QuickDetailViewController& form, bool filters, std::int64_t column) {
+        if (filters) {
+            saveFilter(form, 1, column, 1, "table");
+            return;
+        }
+        choose(form, "Column", column);
+        performSelector(form, "onSave:");
+        driver->settle();
+    }
+    // The Column of each condition the opener keeps.
+    std::vector<std::optional<std::string>> keptColumns(bool filters) {
+        std::vector<std::optional<std::string>> columns;
+        if (filters) {
+            for (const FilterPtr& filter : opener->dataController()->filters()) columns.push_back(filter->Column);
+        } else {
+            for (const SortPtr& sort : opener->dataController()->sorts()) columns.push_back(sort->Column);
+        }
+        return columns;
     }
     // The texts the opener's next page request sends as its filters.
     std::vector<std::string> sentFilters() {
@@ -287,35 +319,19 @@ class ColumnHeadedNone : public ConditionScreen, public testing::WithParamInterf
 TEST_P(ColumnHeadedNone, CanBeChosenAndTheFirstItemStillMeansNothing) {
     const bool filters = GetParam();
     showOpener();
-    auto column = std::make_shared<ResponseColumn>();
-    column->Name = "Kind";
-    column->Header = "None";
-    column->Hide = "N";
-    opener->dataController()->table()->Columns.push_back(column);
-    auto grid = openConditions(filters);
-    ASSERT_TRUE(grid);
-    grid->dataController()->addRow();
-    auto form = formOf(grid);
+    addOpenerColumn("Kind", "None");
+    MainCollectionViewControllerPtr grid;
+    auto form = newConditionForm(grid, filters);
     ASSERT_TRUE(form);
     auto columns = element<FormRadioElement>(*form, "Column");
     ASSERT_TRUE(columns);
     const std::int64_t last = std::int64_t(columns->items().size()) - 1;
     ASSERT_EQ(columns->items()[std::size_t(last)].stringValue(), "None");
-    if (filters) {
-        saveFilter(*form, 1, last, 1, "table");
-    } else {
-        choose(*form, "Column", last);
-        performSelector(*form, "onSave:");
-        driver->settle();
-    }
+    saveWithColumn(*form, filters, last);
     EXPECT_TRUE(alerts().empty()) << (alerts().empty() ? "" : alerts()[0].message);
+    EXPECT_EQ(keptColumns(filters), (std::vector<std::optional<std::string>>{"Kind"}));
     if (filters) {
-        ASSERT_EQ(opener->dataController()->filters().size(), 1u);
-        EXPECT_EQ(opener->dataController()->filters()[0]->Column, "Kind");
         EXPECT_EQ(opener->dataController()->filters()[0]->SQL, "And None Equal To table");
-    } else {
-        ASSERT_EQ(opener->dataController()->sorts().size(), 1u);
-        EXPECT_EQ(opener->dataController()->sorts()[0]->Column, "Kind");
     }
     // Editing it again shows that column chosen, and saving unchanged keeps it.
     grid->setSelectedRow(0);
@@ -337,6 +353,36 @@ TEST_P(ColumnHeadedNone, CanBeChosenAndTheFirstItemStillMeansNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FilterAndSort, ColumnHeadedNone, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Filter" : "Sort"; });
+
+// The forms offer the columns a person can name: not a picture column, whose header the grid
+// leaves empty, nor one headed by nothing or blanks; a hidden column keeps its name and its
+// place. A new condition starts with nothing chosen.
+class NamelessColumns : public ConditionScreen, public testing::WithParamInterface<bool> {};
+
+TEST_P(NamelessColumns, AreNotOfferedAndNothingIsChosenAtFirst) {
+    const bool filters = GetParam();
+    showOpener();
+    addOpenerColumn("QDGUDP_STATE", "");
+    addOpenerColumn("QDGUDP_IMAGE", "QDGUDP_IMAGE");
+    addOpenerColumn("Picture", "");
+    addOpenerColumn("Blank", "  ");
+    addOpenerColumn("Schema", "Schema", "Y");
+    MainCollectionViewControllerPtr grid;
+    auto form = newConditionForm(grid, filters);
+    ASSERT_TRUE(form);
+    auto columns = element<FormRadioElement>(*form, "Column");
+    ASSERT_TRUE(columns);
+    EXPECT_EQ(itemsOf(*columns), (std::vector<std::string>{"None", "Name", "Engine", "Rows", "Collation", "Comment", "Schema"}));
+    EXPECT_EQ(columns->selected(), 0);
+    EXPECT_EQ(columns->selectedItem().stringValue(), "None");
+    // The hidden column is chosen by its name.
+    saveWithColumn(*form, filters, 6);
+    EXPECT_TRUE(alerts().empty()) << (alerts().empty() ? "" : alerts()[0].message);
+    EXPECT_EQ(keptColumns(filters), (std::vector<std::optional<std::string>>{"Schema"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(FilterAndSort, NamelessColumns, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Filter" : "Sort"; });
 
 // On a phone the filter screen and its form are pushed; the choice list over the form keeps

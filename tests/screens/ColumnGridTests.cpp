@@ -217,6 +217,48 @@ TEST_F(ColumnGrids, TheHeaderAndRowsShowTheShownColumnsOfTheTable) {
     EXPECT_EQ(std::dynamic_pointer_cast<FixedTable>(grid->dataController())->opened, std::vector<std::uint64_t>{1});
 }
 
+// An upright phone's grids, whose columns are as wide as their lengths make them (IIS sites,
+// directory users, a statement's result): each header of one short word reads whole over its
+// column, the column keeping its width; a longer header keeps its size and ends in an ellipsis
+// where its column has no room for it.
+TEST_F(ColumnGrids, AHeaderOfOneShortWordReadsWholeOverItsColumn) {
+    struct Case {
+        const char* what;
+        std::vector<ResponseColumnPtr> columns;
+    };
+    const Case cases[] = {
+        {"sites", {responseColumn("Name", "Name", 16, 1), responseColumn("Id", "Id", 2, 2), responseColumn("State", "State", 7, 3),
+                   responseColumn("Bindings", "Bindings", 10, 4)}},
+        {"users", {responseColumn("Name", "Name", 12, 1), responseColumn("LogonName", "LogonName", 9, 2), responseColumn("DN", "DN", 43, 3),
+                   responseColumn("IsActive", "IsActive", 8, 4), responseColumn("IsLocked", "IsLocked", 8, 5)}},
+        {"result", {responseColumn("customer", "customer", 6, 1), responseColumn("order_date", "order_date", 10, 2),
+                    responseColumn("status", "status", 8, 3), responseColumn("note", "A note of the order", 5, 4)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UIDriver driver("iphone");
+        auto table = std::make_shared<ResponseTable>();
+        table->Columns = c.columns;
+        FixedTable::given = table;
+        auto grid = showMain(driver, gridScreen("FixedTable", "ColumnsRowViewController"));
+        const Dictionary& widths = *dynamic_cast<ColumnsRowViewController&>(*grid->rowViewContoller()).columnWidth();
+        for (const ResponseColumnPtr& column : c.columns) {
+            auto* label = tagged<RowHeaderLabel>(header(grid), std::int64_t(column->Order) + 100);
+            ASSERT_TRUE(label) << *column->Name;
+            EXPECT_EQ(label->frame().size.width, widths.get(*column->Name).doubleValue()) << *column->Name << ": the column keeps its width";
+            const double room = label->textRectForBounds(label->bounds()).size.width;
+            const double needed = label->font().fontWithSize(label->drawnFontSize()).sizeOfString(label->text()).width;
+            if (column->Header->find(' ') == std::string::npos) {
+                EXPECT_LE(needed, room) << *column->Header << " at " << label->drawnFontSize() << " points";
+            } else {
+                EXPECT_EQ(label->drawnFontSize(), label->font().pointSize()) << *column->Header << " keeps its size";
+                EXPECT_GT(needed, room) << *column->Header << " has no room: it ends in an ellipsis";
+            }
+        }
+        driver.snap(std::string("column-headers-iphone-") + c.what + ".png");
+    }
+}
+
 TEST_F(ColumnGrids, PageSizesFollowTheRowsPreferenceOrAskForEveryRow) {
     UIDriver driver("ipad");
     ColumnsRowViewController columns;

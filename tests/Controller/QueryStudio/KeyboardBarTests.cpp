@@ -7,6 +7,7 @@
 #include "Controller/QueryStudio/SqlKeyboardView.h"
 #include "platform/dispatch/TestClock.h"
 #include "platform/foundation/UTF16.h"
+#include "platform/ui/UIGeometry.h"
 #include "platform/ui/UIKeyboard.h"
 #include "tests/foundation/ui/ScreenHome.h"
 #include "tests/support/ui/UIDriver.h"
@@ -201,6 +202,62 @@ TEST_F(KeyboardBarTest, AKeywordGoesInAtTheCaretWithOneBlankAndTheSelectionFollo
     }
 }
 
+// Where the keyword pad shows its keys: on a notched phone none lies under the notch or in the
+// home indicator's strip, upright or sideways, opened so or turned with the pad up, at either
+// end of the pad's scroll; every keyword can still be reached.
+TEST_F(KeyboardBarTest, ThePadsKeysStandInTheSafeArea) {
+    struct Case {
+        const char* device;
+        const char* openedIn;  // nullptr: as the device starts
+        const char* turn;      // with the pad up; nullptr: none
+    };
+    const Case cases[] = {
+        {"iphone-notch", nullptr, nullptr},
+        {"iphone-notch", "rotate landscape", nullptr},
+        {"iphone-notch", nullptr, "rotate landscape"},
+        {"iphone-notch", "rotate landscape", "rotate portrait"},
+        {"iphone", "rotate landscape", nullptr},
+        {"iphone", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.device) + (c.openedIn ? std::string(", opened ") + c.openedIn : "") +
+                     (c.turn ? std::string(", ") + c.turn : ""));
+        start(c.device);
+        if (c.openedIn) {
+            ASSERT_TRUE(driver->runScript(c.openedIn));
+        }
+        ASSERT_TRUE(driver->tapView(screen->script.get()));
+        ASSERT_TRUE(pressBarButton(screen->bar->buttonSQL()));
+        if (c.turn) {
+            ASSERT_TRUE(driver->runScript(c.turn));
+        }
+        driver->settle();
+        UIWindow& window = driver->window();
+        const CGRect safe = UIEdgeInsetsInsetRect(window.bounds(), window.safeAreaInsets());
+        SqlKeyboardView& pad = *screen->bar->sqlKeyboardView();
+        std::set<std::string> seen;
+        for (bool atEnd : {false, true}) {
+            pad.setContentOffset(atEnd ? pad.maximumContentOffset() : pad.minimumContentOffset());
+            driver->settle();
+            const CGRect shown = pad.convertRectToView(pad.bounds(), nullptr);
+            for (const UICollectionViewCellPtr& cell : pad.visibleCells()) {
+                auto* key = dynamic_cast<UIButton*>(cell->viewWithTag(SqlKeyboardView::keyTag));
+                ASSERT_TRUE(key);
+                // What shows of it: a key at the pad's edge is cut there.
+                const CGRect at = CGRectIntersection(key->convertRectToView(key->bounds(), nullptr), shown);
+                if (CGRectIsEmpty(at)) continue;
+                seen.insert(key->currentTitle());
+                EXPECT_TRUE(CGRectEqualToRect(CGRectIntersection(safe, at), at))
+                    << key->currentTitle() << " at " << NSStringFromCGRect(at) << (atEnd ? " (scrolled to the end)" : "")
+                    << ", the safe area " << NSStringFromCGRect(safe);
+            }
+        }
+        EXPECT_TRUE(seen.contains("SELECT") && seen.contains("ROLLBACK"));
+        if (std::string(c.device) == "iphone-notch" && c.openedIn && !c.turn) driver->snap("keyword-pad-notch-sideways.png");
+        screen->bar->clearTextFields();
+    }
+}
+
 TEST_F(KeyboardBarTest, APersonTypesAKeywordFromThePad) {
     start();
     ASSERT_TRUE(driver->tapView(screen->script.get()));
@@ -211,6 +268,23 @@ TEST_F(KeyboardBarTest, APersonTypesAKeywordFromThePad) {
     EXPECT_EQ(screen->script->text(), "WHERE x = 1");
     EXPECT_EQ(screen->script->selectedRange(), (NSRange{6, 0}));
     EXPECT_TRUE(screen->script->isFirstResponder());
+}
+
+// The key the pad draws as "CONSTAINT" types the keyword a server takes, into a text view and
+// into a text field alike; its neighbours type what they show.
+TEST_F(KeyboardBarTest, TheConstraintKeyTypesConstraint) {
+    start();
+    ASSERT_TRUE(driver->tapView(screen->script.get()));
+    ASSERT_TRUE(pressBarButton(screen->bar->buttonSQL()));
+    ASSERT_TRUE(driver->tap("CONSTAINT"));
+    ASSERT_TRUE(driver->tap("TRIGGER"));
+    EXPECT_EQ(screen->script->text(), "CONSTRAINT TRIGGER ");
+    screen->name->setText("");
+    ASSERT_TRUE(driver->tapView(screen->name.get()));
+    screen->bar->setActiveTextField(screen->name);
+    ASSERT_TRUE(pressBarButton(screen->bar->buttonSQL()));
+    ASSERT_TRUE(driver->tap("CONSTAINT"));
+    EXPECT_EQ(screen->name->text(), "CONSTRAINT");
 }
 
 TEST_F(KeyboardBarTest, ATextFieldTakesTheKeywordInPlaceOfItsSelectionWithoutABlank) {

@@ -875,6 +875,65 @@ TEST_F(QueryStudioTest, ExecutedOnAPhoneHeldSidewaysTheResultBarShowsAndItsTable
                                          << NSStringFromCGRect(seen) << " (page offset " << page.contentOffset().y << ")";
 }
 
+// Whether a control of the current tab shows to a person whole or not at all: the page never
+// cuts one at the strip or at the keys.
+::testing::AssertionResult wholeOrHidden(QueryStudioViewController& studio, UIView* view, UIWindow& window) {
+    UIScrollView& page = *studio.contentController()->scrollView();
+    CGRect seen = page.convertRectToView(page.bounds(), nullptr);
+    if (window.keyboard().isVisible()) seen.size.height = std::max(0.0, CGRectGetMinY(window.keyboard().frame()) - seen.origin.y);
+    const CGRect shown = view->convertRectToView(view->bounds(), nullptr);
+    const CGRect part = CGRectIntersection(seen, shown);
+    if (CGRectIsEmpty(part) || CGRectEqualToRect(part, shown)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << view->description() << " at " << NSStringFromCGRect(shown) << " is cut: the page shows "
+                                         << NSStringFromCGRect(seen) << " (offset " << page.contentOffset().y << ")";
+}
+
+// A query typed line by line, on the keys or the keyword pad, upright or sideways, opened so
+// or turned: at every line Back, Clear, Execute and the switches show whole above the editor or
+// are scrolled wholly out of sight, never cut under the strip, and the line being typed shows.
+TEST_F(QueryStudioTest, TheButtonsAndSwitchesAreNeverCutUnderTheStrip) {
+    struct Case {
+        const char* device;
+        const char* openedIn;  // nullptr: as the device starts
+        const char* turn;      // after the first line; nullptr: none
+        bool keywordPad;
+    };
+    const Case cases[] = {
+        {"iphone", "rotate landscape", nullptr, true},
+        {"iphone", nullptr, "rotate landscape", true},
+        {"iphone", "rotate landscape", nullptr, false},
+        {"iphone-notch", "rotate landscape", nullptr, false},
+        {"iphone-notch", "rotate landscape", nullptr, true},
+        {"iphone-notch", nullptr, "rotate landscape", false},
+        {"iphone-notch", nullptr, nullptr, true},
+        {"iphone", nullptr, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.device) + (c.openedIn ? std::string(", opened ") + c.openedIn : "") +
+                     (c.turn ? std::string(", ") + c.turn : "") + (c.keywordPad ? ", keyword pad" : ""));
+        auto studio = openStudioAfresh(c.device, c.openedIn);
+        ASSERT_TRUE(studio);
+        typeQuery(*studio, "SELECT 1");
+        if (c.keywordPad) {
+            ASSERT_TRUE(driver->tap("SQL"));
+        }
+        if (c.turn) {
+            ASSERT_TRUE(driver->runScript(c.turn));
+        }
+        for (const char* line : {"", "\nFROM t", "\nWHERE a = 1", "\nORDER BY a", "\nLIMIT 5"}) {
+            SCOPED_TRACE(std::string("typed on: ") + line);
+            ASSERT_TRUE(driver->type(line));
+            later();
+            QueryStudioContentViewController& page = tab(*studio);
+            for (UIView* control : std::initializer_list<UIView*>{page.backButton().get(), page.clearButton().get(),
+                                                                  page.executeButton().get(), page.nonQuery().get(), page.async().get()})
+                EXPECT_TRUE(wholeOrHidden(*studio, control, driver->window()));
+            EXPECT_TRUE(caretLineShown(*studio, driver->window()));
+        }
+        if (std::string(c.device) == "iphone-notch" && c.openedIn && !c.keywordPad) driver->snap("query-studio-typed-sideways-notch.png");
+    }
+}
+
 // A query being typed when the device turns: the editor keeps the keyboard (or the keyword pad
 // it was showing), its text and its caret, and the next keys go into it where the caret stood.
 TEST_F(QueryStudioTest, TheEditorKeepsItsKeyboardTextAndCaretThroughATurn) {

@@ -18,6 +18,7 @@
 #include "platform/ui/UIKeyboard.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UIWindow.h"
 
 namespace {
 
@@ -109,6 +110,16 @@ void FormDialogController::viewWillAppear(bool animated) {
     viewOnScreen_ = true;
     if (formDialogTableView_) formDialogTableView_->deselectRows();
     BaseViewController::viewWillAppear(animated);
+    // A screen shown over this one ended every observation of it (the orientation's with the
+    // keyboard's): the form follows the keys again, from where they are now.
+    if (resizeWhenKeyboardPresented_) {
+        followKeyboard(formSelf(), true, &FormDialogController::resizeForKeyboard);
+        UIWindow* window = UIApplication::sharedApplication().keyWindow();
+        if (keyboardVisible_ && !(window && window->keyboard().isVisible())) {
+            keyboardVisible_ = false;
+            if (formDialogTableView_) formDialogTableView_->setKeysFrame(std::nullopt);
+        }
+    }
     if (root_) {
         setTitle(root_->title());
         navigationItem()->setTitle(root_->title());
@@ -335,7 +346,9 @@ void FormDialogController::switchElementsWithAnimation(UITableViewRowAnimation a
 void FormDialogController::resizeForKeyboard(const NSNotification& notification) {
     if (!viewOnScreen_ || !formDialogTableView_) return;
     const FormKeyboardChange change = FormKeyboardChange::from(notification);
-    if (change.showing == keyboardVisible_) return;
+    // Keys already up that come again have moved (a turn, another field's keys): the table
+    // follows them as it follows their first coming.
+    if (!change.showing && !keyboardVisible_) return;
     keyboardVisible_ = change.showing;
     const bool showing = change.showing;
     const CGRect keyboard = change.endFrame;
@@ -344,24 +357,14 @@ void FormDialogController::resizeForKeyboard(const NSNotification& notification)
         auto form = weak.lock();
         if (!form || !form->formDialogTableView_) return;
         FormDialogTableView& table = *form->formDialogTableView_;
-        // The keyboard's frame is in window coordinates already; the end of the content is
-        // where the table's last point sits in the window.
-        const CGPoint contentEnd = table.convertPointToView(CGPointMake(0, table.contentSize().height), nullptr);
-        const double end = double(float(contentEnd.y));
         // A keyboard going away always gives its room back, wherever its end frame lies (below
         // the screen, as a rule): else the form keeps a keyboard's height of blank space and
         // stays scrolled into it.
-        if (showing && keyboard.origin.y >= end) return;
-        // The keys cover only what of the table lies below their top: a form in a popover ends
-        // above the bottom of the screen.
-        const double tableBottom = CGRectGetMaxY(table.convertRectToView(table.bounds(), nullptr));
-        UIEdgeInsets insets = table.contentInset();
-        insets.bottom = showing ? std::clamp(tableBottom - keyboard.origin.y, 0.0, keyboard.size.height) : 0;
-        table.setContentInset(insets);
+        table.setKeysFrame(showing ? std::optional<CGRect>(keyboard) : std::nullopt);
         if (!showing) {
             // What the table keeps at its bottom without the keys (the home indicator's strip).
-            const double kept = table.contentInset().bottom;
-            const double lowest = std::max(-insets.top, table.contentSize().height + kept - table.bounds().size.height);
+            const UIEdgeInsets insets = table.contentInset();
+            const double lowest = std::max(-insets.top, table.contentSize().height + insets.bottom - table.bounds().size.height);
             const CGPoint offset = table.contentOffset();
             if (offset.y > lowest) table.setContentOffset(CGPointMake(offset.x, lowest));
         }

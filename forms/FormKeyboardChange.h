@@ -24,11 +24,12 @@ struct FormKeyboardChange {
 };
 
 // Starts (or stops) sending the owner's handler both notifications; the owner is held weakly.
+// Started again, it is sent each notification once still.
 template <class Owner>
 void followKeyboard(const std::shared_ptr<Owner>& owner, bool follow, void (Owner::*handler)(const NSNotification&)) {
     NSNotificationCenter& center = NSNotificationCenter::defaultCenter();
     for (const char* name : {UIKeyboardWillShowNotification, UIKeyboardWillHideNotification}) {
-        if (!follow) center.removeObserver(owner.get(), name, nullptr);
-        else center.addObserver<Owner>(owner, name, nullptr, [handler](Owner& o, const NSNotification& n) { (o.*handler)(n); });
+        center.removeObserver(owner.get(), name, nullptr);
+        if (follow) center.addObserver<Owner>(owner, name, nullptr, [handler](Owner& o, const NSNotification& n) { (o.*handler)(n); });
     }
 }

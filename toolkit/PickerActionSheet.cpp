@@ -1,5 +1,6 @@
 #include "toolkit/PickerActionSheet.h"
 
+#include "platform/ui/UIDevice.h"
 #include "platform/ui/UIScreen.h"
 #include "toolkit/PickerActionSheetVC.h"
 
@@ -43,21 +44,29 @@ void PickerActionSheet::showInContainerView() {
 
 void PickerActionSheet::showFromBarButtonItem(UIBarButtonItem*, bool) { showInContainerView(); }
 
+double PickerActionSheet::homeStrip() { return UIDevice::currentDevice().safeAreaInsets().bottom; }
+
 void PickerActionSheet::configureFrameForBounds(CGRect bounds) {
     const double height = view_ ? view_->frame().size.height : 0;
-    setFrame(CGRectMake(bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height + height));
-    if (view_) {
-        CGRect content = view_->frame();
-        view_->setFrame(CGRectMake(content.origin.x, bounds.size.height, content.size.width, height));
-        view_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin);
-        bgView_->setFrame(view_->frame());
-    }
-    // Under the content wherever a turn takes it: as wide as the sheet, at its bottom.
-    bgView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin);
+    setFrame(CGRectMake(bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height + height + homeStrip()));
+    if (view_) view_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+    layoutSubviews();
+}
+
+void PickerActionSheet::layoutSubviews() {
+    UIView::layoutSubviews();
+    if (!view_) return;
+    // The content at the sheet's bottom above the home indicator's strip, the white under it
+    // reaching down through the strip; both again after a turn, which changes the strip.
+    const CGRect bounds = this->bounds();
+    const double height = view_->frame().size.height;
+    const double strip = homeStrip();
+    view_->setFrame(CGRectMake(0, bounds.size.height - height - strip, bounds.size.width, height));
+    bgView_->setFrame(CGRectMake(0, bounds.size.height - height - strip, bounds.size.width, height + strip));
 }
 
 void PickerActionSheet::showInContainerViewAnimated(bool animated) {
-    const double height = view_ ? view_->frame().size.height : 0;
+    const double height = (view_ ? view_->frame().size.height : 0) + homeStrip();
     auto self = std::static_pointer_cast<PickerActionSheet>(this->self());
     auto slideIn = [self, height] {
         self->setCenter({self->center().x, self->center().y - height});
@@ -69,7 +78,7 @@ void PickerActionSheet::showInContainerViewAnimated(bool animated) {
 }
 
 void PickerActionSheet::dismissWithClickedButtonIndex(std::int64_t, bool animated) {
-    const double height = view_ ? view_->frame().size.height : 0;
+    const double height = (view_ ? view_->frame().size.height : 0) + homeStrip();
     auto self = std::static_pointer_cast<PickerActionSheet>(this->self());
     auto slideOut = [self, height] {
         self->setCenter({self->center().x, self->center().y + height});

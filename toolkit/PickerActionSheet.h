@@ -1,9 +1,10 @@
 #pragma once
 
 // The phone's bottom sheet for a picker panel: shown in a window of its own (alert level),
-// it slides the panel up from the bottom of the screen while the screen behind dims to black
-// at half strength, and slides it away again, after which its window is released. Touches
-// on the dimmed area do nothing.
+// it slides the panel up from the bottom of the screen, to stand above the home indicator's
+// strip (which it fills white), while the screen behind dims to black at half strength, and
+// slides it away again, after which its window is released. Touches on the dimmed area do
+// nothing.
 //
 // Main thread only.
 
@@ -41,8 +42,10 @@ public:
     // Slides the content out; then the window goes. The index is not used.
     void dismissWithClickedButtonIndex(std::int64_t buttonIndex, bool animated);
 
-    // The sheet covers the bounds and, below them, the content's height.
+    // The sheet covers the bounds and, below them, the content's height and the home
+    // indicator's strip: it slides up by as much, so that the content stands above the strip.
     void configureFrameForBounds(CGRect bounds);
+    void layoutSubviews() override;
     void showInContainerViewAnimated(bool animated);
     // The sheet's own window, made on first use; nullptr once destroyed.
     UIWindow* actionSheetWindow();
@@ -50,6 +53,9 @@ public:
     void destroyWindow();
 
 private:
+    // The height of the home indicator's strip at the screen's bottom as the device is held.
+    static double homeStrip();
+
     UIViewPtr view_;
     UIViewPtr bgView_;
     UIWindowPtr window_;

@@ -1,6 +1,7 @@
 #include "Controller/TFS/SourceViewController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Controller/TFS/SourceDataController.h"
 #include "Controller/TFS/TFSScreenIds.h"
@@ -14,6 +15,8 @@ namespace {
 constexpr double captionHeight = 30;
 constexpr double margin = 10;
 constexpr double commentHeight = 110;
+// The text keeps a few lines however short the screen.
+constexpr double minimumSourceHeight = 48;
 // The page goes on this far below the screen, so the keyboard never hides the comment.
 constexpr double keyboardRoom = 500;
 
@@ -92,31 +95,35 @@ void SourceViewController::viewWillLayoutSubviews() {
     if (scrollView_) layoutPage();
 }
 
-// The text fills the screen above the comment box, or the whole screen without one.
+// The page fits the screen between the bars, beside the notch: the text above the comment box
+// (or alone without one). Where the height is short (a phone held sideways) the comment gives
+// up some of its height so that the text keeps the larger part.
 void SourceViewController::layoutPage() {
     const CGRect bounds = view()->bounds();
     const double width = bounds.size.width;
     scrollView_->setFrame(bounds);
     const bool comments = !commentView_->isHidden();
-    const double commentBox = comments ? captionHeight + commentHeight + 2 * margin : 0;
-    const double sourceHeight = std::max(120.0, bounds.size.height - captionHeight - 2 * margin - commentBox);
+    const double captions = (comments ? 2 : 1) * (captionHeight + 2 * margin);
+    const double room = bounds.size.height - captions;
+    const double commentText = comments ? std::min(commentHeight, std::floor(room * 0.4)) : 0;
+    const double sourceHeight = std::max(minimumSourceHeight, room - commentText);
     sourceBar_->setFrame(CGRectMake(0, 0, width, captionHeight));
     sourceLabel_->setFrame(CGRectMake(margin, 0, width - 2 * margin, captionHeight));
     source_->setFrame(CGRectMake(margin, captionHeight + margin, width - 2 * margin, sourceHeight));
     const double commentTop = captionHeight + 2 * margin + sourceHeight;
-    commentView_->setFrame(CGRectMake(0, commentTop, width, captionHeight + commentHeight + margin));
+    commentView_->setFrame(CGRectMake(0, commentTop, width, captionHeight + commentText + margin));
     commentBar_->setFrame(CGRectMake(0, 0, width, captionHeight));
     commentlabel_->setFrame(CGRectMake(margin, 0, width - 2 * margin, captionHeight));
-    comment_->setFrame(CGRectMake(margin, captionHeight + margin, width - 2 * margin, commentHeight));
+    comment_->setFrame(CGRectMake(margin, captionHeight + margin, width - 2 * margin, commentText));
     setScrollViewSize();
 }
 
 void SourceViewController::setScrollViewSize() {
     UINavigationController* navigation = navigationController();
     const CGRect frame = navigation ? navigation->view()->bounds() : view()->bounds();
-    const double width = frame.size.width;
-    const double height = frame.size.height;
-    scrollView_->setContentSize(CGSizeMake(width, std::max(width, height) + keyboardRoom));
+    // As wide as the page itself, which stays beside the notch: it never scrolls sideways.
+    const double width = scrollView_->bounds().size.width;
+    scrollView_->setContentSize(CGSizeMake(width, std::max(frame.size.width, frame.size.height) + keyboardRoom));
 }
 
 void SourceViewController::hideComments() {

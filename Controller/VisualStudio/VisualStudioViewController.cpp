@@ -28,6 +28,17 @@ std::optional<CGPoint> pointUnder(const MenuItem& entry) {
     return cell->convertPointToView({0, cell->bounds().size.height}, nullptr);
 }
 
+// Whether the entry stands whole in what the bar shows, clear of the signs at its ends.
+bool shownWhole(const MenuItem& entry, const MenuBarView& bar) {
+    UIView* cell = entry.view();
+    if (!cell || !cell->window()) return false;
+    const CGRect inBar = cell->convertRectToView(cell->bounds(), &bar);
+    double from = bar.bounds().origin.x, to = from + bar.bounds().size.width;
+    if (bar.moreBefore() && !bar.moreBefore()->isHidden()) from += MenuBarMoreHint::width;
+    if (bar.moreAfter() && !bar.moreAfter()->isHidden()) to -= MenuBarMoreHint::width;
+    return CGRectGetMinX(inBar) >= from - 0.5 && CGRectGetMaxX(inBar) <= to + 0.5;
+}
+
 }  // namespace
 
 // ----- The screen -----
@@ -57,13 +68,17 @@ void VisualStudioViewController::menuOpened(MenuItem& item) {
     if (!point || !menubarView_ || !menubarView_->popover()) return;
     openMenuEntry_ = std::static_pointer_cast<MenuItem>(item.shared_from_this());
     openMenuPoint_ = *point;
+    openMenuEntryWhole_ = shownWhole(item, *menubarView_);
 }
 
 void VisualStudioViewController::keepMenuWithItsEntry() {
     if (!menubarView_ || !menubarView_->popover()) return;
     auto entry = openMenuEntry_.lock();
     std::optional<CGPoint> point = entry ? pointUnder(*entry) : std::nullopt;
-    if (!point || *point != openMenuPoint_) menubarView_->dismissPopup();
+    // An entry the turn left in its place but cut at the bar's end (a phone held upright cuts the
+    // last ones under the chevron) no longer shows where its menu hangs from.
+    const bool cut = entry && openMenuEntryWhole_ && !shownWhole(*entry, *menubarView_);
+    if (!point || *point != openMenuPoint_ || cut) menubarView_->dismissPopup();
 }
 
 void VisualStudioViewController::setupMultitab() {

@@ -81,7 +81,7 @@ public:
     const MultiTabViewPtr& multiTab() const { return multiTab_; }
     const std::vector<MenuItemPtr>& menuItems() const { return menuItems_; }
     // The bar opened that entry's menu: it hangs under the entry, and a turn that moves the entry
-    // closes it rather than leave it where the entry was.
+    // or cuts it at the bar's end closes it rather than leave it where the entry was.
     void menuOpened(MenuItem& item);
     MenuItemPtr lastClickedMenuItem() const override { return lastClickedMenuItem_; }
     void setLastClickedMenuItem(MenuItemPtr item) override { lastClickedMenuItem_ = std::move(item); }
@@ -145,7 +145,8 @@ public:
 private:
     void setupMenu();
     void setupMultitab();
-    // Closes the bar's open menu when its entry is no longer where the menu hangs from.
+    // Closes the bar's open menu when its entry is no longer where the menu hangs from, or no
+    // longer shown whole.
     void keepMenuWithItsEntry();
     // The index of the first tab that passes the test.
     std::optional<std::uint64_t> findTab(const std::function<bool(const TabPagePtr&)>& test) const;
@@ -172,9 +173,11 @@ private:
     MultiTabViewPtr multiTab_;
     std::vector<MenuItemPtr> menuItems_;
     MenuItemPtr lastClickedMenuItem_;
-    // The entry whose menu the bar opened last, and the point under it then, in the window.
+    // The entry whose menu the bar opened last, the point under it then, in the window, and
+    // whether the bar showed it whole then.
     std::weak_ptr<MenuItem> openMenuEntry_;
     CGPoint openMenuPoint_{};
+    bool openMenuEntryWhole_ = false;
     std::string lastSelectedTemplate_;
     FileInfoPtr solution_;
     std::shared_ptr<VisualStudioExplorerViewController> explorer_;

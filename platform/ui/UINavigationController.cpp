@@ -87,8 +87,9 @@ void UINavigationController::layoutContent() {
             std::optional<UIColor> background = top->view()->backgroundColor();
             if (!background || background->alpha() <= 0) background = UIColor::whiteColor();
             if (v->backgroundColor() != background) v->setBackgroundColor(background);
-            top->viewWillLayoutSubviews();
             UIView::performWithoutAnimation([&] { top->view()->setFrame(contentFrame()); });
+            // Told once the view has the size it lays itself out for.
+            top->viewWillLayoutSubviews();
             top->viewDidLayoutSubviews();
         }
     }

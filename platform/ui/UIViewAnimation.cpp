@@ -32,12 +32,20 @@ struct Track {
     std::shared_ptr<Group> group;
 };
 
+// The view, when a shared pointer holds it.
+struct Owner {
+    std::weak_ptr<UIView> view;
+    bool owned = false;
+};
+
 // Main thread only, like every view.
 struct AnimationState {
     bool enabled = true;
     int depth = 0;  // nesting of animation blocks being recorded
     int suppressed = 0;
-    std::map<const UIView*, UIViewAnimation::Presentation> recording;
+    // What each view changed in the block being recorded showed before, with its owner read
+    // then: a view may be made and let go within the block (a cell measured for its height).
+    std::map<const UIView*, std::pair<UIViewAnimation::Presentation, Owner>> recording;
     std::map<const UIView*, Track> tracks;
     std::vector<std::shared_ptr<Group>> groups;
 };
@@ -111,7 +119,13 @@ void UIViewAnimation::willChange(UIView* view) {
     AnimationState& s = animationState();
     if (s.depth == 0 || s.suppressed > 0 || !s.enabled || !view) return;
     if (s.recording.count(view)) return;
-    s.recording[view] = presentation(view);
+    Owner owner;
+    try {
+        owner.view = std::static_pointer_cast<UIView>(view->shared_from_this());
+        owner.owned = true;
+    } catch (const std::bad_weak_ptr&) {
+    }
+    s.recording[view] = {presentation(view), owner};
 }
 
 UIViewAnimation::Presentation UIViewAnimation::presentation(const UIView* view) {
@@ -163,14 +177,11 @@ void UIViewAnimation::run(double duration, double delay, unsigned options, const
     group->start = now + (animated ? TimeScale::scaled(delay) : SteadyClock::duration::zero());
     group->end = group->start + (animated ? TimeScale::scaled(duration) : SteadyClock::duration::zero());
     if (animated) {
-        for (auto& [view, from] : recorded) {
-            std::weak_ptr<UIView> owner;
-            try {
-                owner = std::static_pointer_cast<UIView>(const_cast<UIView*>(view)->shared_from_this());
-            } catch (const std::bad_weak_ptr&) {
-            }
-            bool owned = !owner.expired();
-            s.tracks[view] = Track{owner, owned, from, group};
+        for (auto& [view, recordedView] : recorded) {
+            const auto& [from, owner] = recordedView;
+            // Gone before the block ended: nothing of it is drawn.
+            if (owner.owned && owner.view.expired()) continue;
+            s.tracks[view] = Track{owner.view, owner.owned, from, group};
         }
     }
     s.groups.push_back(group);

@@ -129,9 +129,10 @@ TEST_F(FormScreenTest, ATallFormMakesRoomForTheKeyboard) {
     driver->settle();
     EXPECT_EQ(table().contentInset().bottom, 352);
     EXPECT_EQ(table().scrollIndicatorInsets().bottom, 352);
-    postKeyboard(UIKeyboardWillShowNotification, CGRectMake(0, 300, 1024, 468));  // already up: nothing
+    // Already up, they move (a turn, other keys): the room follows them.
+    postKeyboard(UIKeyboardWillShowNotification, CGRectMake(0, 300, 1024, 468));
     driver->settle();
-    EXPECT_EQ(table().contentInset().bottom, 352);
+    EXPECT_EQ(table().contentInset().bottom, 468);
     postKeyboard(UIKeyboardWillHideNotification, down);
     driver->settle();
     EXPECT_EQ(table().contentInset().bottom, 0);

@@ -182,39 +182,59 @@ TEST_F(SheetDatePickerTest, MonthsAndDaysAreShownWholeOnPadAndPhone) {
     }
 }
 
-// On a notched phone the wheels turn inside the safe area: clear of the corners held sideways,
-// and clear of the home indicator's strip at the bottom of the screen, which no row reaches
-// into, held either way.
-TEST_F(SheetDatePickerTest, OnANotchedPhoneEveryWheelStaysClearOfTheCornersAndTheHomeIndicator) {
+// On a notched phone the panel stands above the home indicator's strip, which it fills white,
+// and the wheels turn inside the safe area, clear of the corners held sideways: a wheel as tall
+// as on the phone, its rows where the phone has them below the Today / Yesterday bar (the first
+// case is the measure) and none reaching the strip, held either way, opened so or turned.
+TEST_F(SheetDatePickerTest, OnANotchedPhoneTheWheelStandsWholeBetweenItsBarAndTheHomeIndicator) {
     struct Case {
-        UIInterfaceOrientation orientation;
-        double side, bottom;  // the safe area's insets
+        const char* name;
+        const char* device;
+        bool openedSideways;
+        bool turned;
     };
-    const Case cases[] = {{UIInterfaceOrientation::LandscapeRight, 44, 21}, {UIInterfaceOrientation::Portrait, 0, 34}};
+    const Case cases[] = {
+        {"iphone-upright", "iphone", false, false},   {"iphone-sideways", "iphone", true, false},
+        {"notch-upright", "iphone-notch", false, false}, {"notch-sideways", "iphone-notch", true, false},
+        {"notch-turned-sideways", "iphone-notch", false, true}, {"notch-turned-upright", "iphone-notch", true, true},
+    };
+    std::optional<double> phonesMiddle;  // how far below the bar the chosen row's middle stands
     for (const Case& c : cases) {
-        const bool sideways = c.orientation == UIInterfaceOrientation::LandscapeRight;
-        SCOPED_TRACE(sideways ? "sideways" : "upright");
-        start("iphone-notch");
-        UIDevice::currentDevice().setOrientation(c.orientation);
-        driver->settle();
-        const CGSize screen = driver->window().bounds().size;
-        ASSERT_EQ(screen.width, sideways ? 812 : 375);
+        SCOPED_TRACE(c.name);
+        start(c.device);
+        const auto hold = [&](bool sideways) {
+            UIDevice::currentDevice().setOrientation(sideways ? UIInterfaceOrientation::LandscapeRight : UIInterfaceOrientation::Portrait);
+            driver->settle();
+        };
+        hold(c.openedSideways);
         for (UIDatePickerMode mode : {UIDatePickerMode::Date, UIDatePickerMode::DateAndTime}) {
+            SCOPED_TRACE(int(mode));
+            // The event log's sheet: Today and Yesterday in the bar, no title.
             auto picker = SheetDatePicker::initWithTitle("", mode, at("2024-09-25 08:00:00"), caller, "picked:origin:", originValue());
+            picker->addCustomButtonWithTitle("Today", Value(at("2024-09-25 08:00:00")));
+            picker->addCustomButtonWithTitle("Yesterday", Value(at("2024-09-24 08:00:00")));
             picker->showSheetPicker();
             driver->settle();
+            if (c.turned) hold(!c.openedSideways);
+            const CGRect safe = driver->safeFrame();
+            const CGSize screen = driver->window().bounds().size;
             UIPickerView* wheels = wheel(*picker)->pickerView();
-            double left = screen.width, right = 0, top = screen.height;
+            const CGRect bar = picker->toolbar()->convertRectToView(picker->toolbar()->bounds(), nullptr);
+            double left = screen.width, right = 0;
             for (std::int64_t column = 0; column < wheels->numberOfComponents(); ++column) {
                 const CGRect shown = wheels->convertRectToView(wheels->componentRect(column), nullptr);
-                EXPECT_GE(CGRectGetMinX(shown), c.side) << int(mode) << " column " << column;
-                EXPECT_LE(CGRectGetMaxX(shown), screen.width - c.side + 0.5) << int(mode) << " column " << column;
-                EXPECT_LE(CGRectGetMaxY(shown), screen.height - c.bottom + 0.5) << int(mode) << " column " << column;
+                EXPECT_TRUE(CGRectGetMinX(shown) >= CGRectGetMinX(safe) && CGRectGetMaxX(shown) <= CGRectGetMaxX(safe) + 0.5 &&
+                            CGRectGetMaxY(shown) <= CGRectGetMaxY(safe) + 0.5)
+                    << "column " << column << " " << testing::PrintToString(shown) << " outside the safe area";
+                EXPECT_EQ(shown.size.height, wheels->bounds().size.height) << "column " << column << ": squeezed";
+                if (!phonesMiddle) phonesMiddle = CGRectGetMidY(shown) - CGRectGetMaxY(bar);
+                EXPECT_EQ(CGRectGetMidY(shown) - CGRectGetMaxY(bar), *phonesMiddle) << "column " << column << ": its rows moved up under the bar";
                 left = std::min(left, CGRectGetMinX(shown));
                 right = std::max(right, CGRectGetMaxX(shown));
-                top = std::min(top, CGRectGetMinY(shown));
             }
-            // What the person sees: the rows' text above the strip, none of it inside.
+            const CGRect panel = panelFrame(*picker);
+            EXPECT_LE(CGRectGetMaxY(panel), CGRectGetMaxY(safe)) << "the panel in the home indicator's strip";
+            // What the person sees: rows above the strip, none of their text inside it.
             const Bitmap picture = driver->render();
             auto inked = [&](double from, double to) {
                 int count = 0;
@@ -222,13 +242,13 @@ TEST_F(SheetDatePickerTest, OnANotchedPhoneEveryWheelStaysClearOfTheCornersAndTh
                     for (int x = int(left); x < int(right); ++x) count += picture.pixel(x, y).r < 235;  // a faded row is a light grey
                 return count;
             };
-            EXPECT_GT(inked(top, screen.height - c.bottom), 200) << int(mode) << ": the wheels show rows";
-            EXPECT_EQ(inked(screen.height - c.bottom, screen.height), 0) << int(mode) << ": rows in the home indicator's strip";
-            if (mode == UIDatePickerMode::Date) driver->snap(std::string("picker-date-notch-") + (sideways ? "landscape" : "portrait") + ".png");
+            EXPECT_GT(inked(CGRectGetMaxY(bar), CGRectGetMaxY(safe)), 200) << "the wheels show rows";
+            EXPECT_EQ(inked(CGRectGetMaxY(safe), screen.height), 0) << "rows in the home indicator's strip";
+            if (mode == UIDatePickerMode::Date) driver->snap(std::string("picker-date-") + c.name + ".png");
             picker->dismissPicker();
             driver->settle();
         }
-        UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::Portrait);
+        hold(false);
     }
 }
 

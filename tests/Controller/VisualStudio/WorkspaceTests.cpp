@@ -283,6 +283,48 @@ TEST_F(WorkspaceTest, TheExplorerHangsUnderTheMenuBarHoweverTheScreenWasReached)
     }
 }
 
+// A menu of the bar open across a turn hangs under its entry: where the turn moves the entry (a
+// phone's status bar shown upright moves the bar down), or cuts it under the bar's chevron (a
+// phone held upright cuts "Build"), the menu closes rather than hang under another entry; where
+// the entry stays whole in its place (the pad, a phone without its status bar), the menu stays.
+TEST_F(WorkspaceTest, AMenuOpenAcrossATurnClosesWhereTheTurnMovesOrCutsItsEntry) {
+    struct Case {
+        const char* device;
+        bool statusBarHidden;
+        const char* from;  // the workspace opens held so
+        const char* to;
+        const char* menu;
+        const char* item;
+        bool stays;
+    } cases[] = {
+        {"iphone", true, "landscape", "portrait", "Build", "Build Solution", false},
+        {"iphone", false, "landscape", "portrait", "Build", "Build Solution", false},
+        {"iphone", true, "landscape", "portrait", "View", "Solution Explorer", true},
+        {"iphone", false, "landscape", "portrait", "View", "Solution Explorer", false},
+        {"iphone-notch", false, "landscape", "portrait", "Build", "Build Solution", false},
+        {"ipad", false, "landscape", "portrait", "Build", "Build Solution", true},
+        {"ipad", false, "portrait", "landscape", "View", "Solution Explorer", true},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.device) + (c.statusBarHidden ? "-no-status-bar-" : "-") + c.from + "-" + c.menu;
+        SCOPED_TRACE(name);
+        UIDriver driver(c.device);
+        UIApplication::sharedApplication().setStatusBarHidden(c.statusBarHidden);
+        ASSERT_TRUE(driver.runScript(std::string("rotate ") + c.from));
+        showWorkspace(driver);
+        ASSERT_TRUE(driver.tap(c.menu));
+        settle(driver);
+        ASSERT_TRUE(workspace->menubarView()->popover());
+        ASSERT_TRUE(driver.viewWithText(c.item));
+        ASSERT_TRUE(driver.runScript(std::string("rotate ") + c.to));
+        settle(driver);
+        EXPECT_EQ(bool(workspace->menubarView()->popover()), c.stays);
+        EXPECT_EQ(bool(driver.viewWithText(c.item)), c.stays);
+        driver.snap("visualstudio-menu-turned-" + name + ".png");
+        workspace.reset();
+    }
+}
+
 }  // namespace
 
 // On a notched phone the menu bar stands where the navigation bar would, and carries its colour

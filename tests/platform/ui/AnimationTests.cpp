@@ -50,6 +50,24 @@ TEST_F(AnimationTest, ModelValuesChangeAtOnceAndWhatIsDrawnFollowsUntilTheComple
     EXPECT_EQ(driver.pixelAt(50, 50), (RGBA8{255, 255, 255, 255}));
 }
 
+// A view may be made, changed and let go inside the block (a cell measured for its height):
+// the animation starts without it, and the views that stay animate.
+TEST_F(AnimationTest, AViewLetGoInsideTheBlockIsLeftOut) {
+    UIView::animateWithDuration(10, 0, UIViewAnimationOptionCurveLinear, [&] {
+        for (int i = 0; i < 3; ++i) {
+            auto measured = std::make_shared<UIView>(CGRectMake(0, 0, 10, 10));
+            measured->setAlpha(0.5);
+            measured->setFrame(CGRectMake(0, 0, 20, 20 + i));
+        }
+        box->setAlpha(0);
+    }, nullptr);
+    clock.advance(5);
+    EXPECT_DOUBLE_EQ(UIViewAnimation::presentation(box.get()).alpha, 0.5);
+    EXPECT_EQ(UIView::runningAnimationCount(), 1u);
+    clock.advance(5);
+    EXPECT_EQ(UIView::runningAnimationCount(), 0u);
+}
+
 TEST_F(AnimationTest, TheCurveShapesTheMiddleOfAnAnimation) {
     struct Case {
         unsigned curve;

@@ -193,6 +193,10 @@ Bitmap UIDriver::render() { return window_->renderBitmap(); }
 
 RGBA8 UIDriver::pixelAt(double x, double y) { return render().pixel(int(x), int(y)); }
 
+CGRect UIDriver::safeFrame() {
+    return UIEdgeInsetsInsetRect(window_->bounds(), UIDevice::currentDevice().safeAreaInsets());
+}
+
 std::string UIDriver::snapDirectory() {
     std::filesystem::path dir = std::filesystem::path(STELVANE_BINARY_DIR) / "test-snaps";
     std::error_code ignored;

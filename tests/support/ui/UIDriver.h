@@ -77,6 +77,10 @@ public:
 
     const std::vector<std::string>& openedURLs();
 
+    // The window less the device's safe-area insets: clear of the notch, the corners held
+    // sideways and the home indicator's strip.
+    CGRect safeFrame();
+
     Bitmap render();
     RGBA8 pixelAt(double x, double y);
     // Writes the window to <build>/test-snaps/<name> and answers the path.

@@ -1,0 +1,101 @@
+// The TFS file viewer's page on the phones, opened either way and turned: the text, the
+// comment box and their caption bars stand whole between the title bar and the toolbar,
+// clear of the notch and the home indicator's strip, and the page never scrolls sideways.
+
+#include <gtest/gtest.h>
+
+#include "Controller/TFS/SourceViewController.h"
+#include "platform/ui/UIDevice.h"
+#include "platform/ui/UINavigationBar.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIToolbar.h"
+#include "tests/Controller/TFS/TFSChainTesting.h"
+
+namespace {
+
+class FileViewerLayout : public TFSChainTest {
+protected:
+    void TearDown() override {
+        UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::Portrait);
+        TFSChainTest::TearDown();
+    }
+    static void turn(UIDriver& driver, bool sideways) {
+        UIDevice::currentDevice().setOrientation(sideways ? UIInterfaceOrientation::LandscapeRight : UIInterfaceOrientation::Portrait);
+        driver.settle();
+    }
+    // The file "Program.cs" of source control, or of the project's first label.
+    SourceViewControllerPtr openFile(UIDriver& driver, bool ofALabel) {
+        answer("Server", "DownloadFile", R"({"Success": true, "Message": null, "Rows": ["class Program {}"]})");
+        ChainGridPtr list = ofALabel ? walk(driver, project(driver), {"Labels", "0"}) : openTile(driver, project(driver), "SourceControl");
+        if (!list) return nullptr;
+        openRow(driver, list, ofALabel ? list->dataController()->count() - 1 : 1);
+        auto viewer = std::dynamic_pointer_cast<SourceViewController>(navigation->topViewController());
+        if (viewer) { EXPECT_TRUE(runUntil([&] { return viewer->source()->text() == "class Program {}"; })); }
+        driver.settle();
+        return viewer;
+    }
+    // Each part of the page whole in the safe area and between the bars.
+    static void expectPageInView(UIDriver& driver, SourceViewController& viewer, const std::string& when) {
+        SCOPED_TRACE(when);
+        const auto inWindow = [](const UIView& view) { return view.convertRectToView(view.bounds(), nullptr); };
+        UINavigationController& stack = *viewer.navigationController();
+        const double top = CGRectGetMaxY(inWindow(*stack.navigationBar()));
+        const double bottom = CGRectGetMinY(inWindow(*stack.toolbar()));
+        const CGRect safe = driver.safeFrame();
+        std::vector<std::pair<const char*, const UIView*>> parts = {{"the text's caption", viewer.sourceLabel()->superview()},
+                                                                   {"the text", viewer.source().get()}};
+        const bool comments = !viewer.commentView()->isHidden();
+        if (comments) {
+            parts.push_back({"the comment's caption", viewer.commentlabel()->superview()});
+            parts.push_back({"the comment", viewer.comment().get()});
+        }
+        for (const auto& [name, view] : parts) {
+            ASSERT_TRUE(view) << name;
+            const CGRect frame = inWindow(*view);
+            const std::string shown = testing::PrintToString(frame);
+            EXPECT_GT(frame.size.height, 20) << name;
+            EXPECT_GE(frame.origin.x, safe.origin.x - 0.5) << name << " " << shown << " under the notch";
+            EXPECT_LE(CGRectGetMaxX(frame), CGRectGetMaxX(safe) + 0.5) << name << " " << shown << " past the safe area";
+            EXPECT_GE(frame.origin.y, top - 0.5) << name << " " << shown << " under the title bar";
+            EXPECT_LE(CGRectGetMaxY(frame), bottom + 0.5) << name << " " << shown << " under the toolbar";
+            EXPECT_LE(CGRectGetMaxY(frame), CGRectGetMaxY(safe) + 0.5) << name << " " << shown << " in the home strip";
+        }
+        // The text takes the larger part.
+        if (comments) { EXPECT_GT(viewer.source()->frame().size.height, viewer.comment()->frame().size.height); }
+        const UIScrollView& page = *viewer.scrollView();
+        EXPECT_LE(page.contentSize().width, page.bounds().size.width) << "the page scrolls sideways";
+    }
+};
+
+TEST_F(FileViewerLayout, ThePageStandsBetweenTheBarsClearOfTheNotchHoweverThePhoneTurns) {
+    struct Case {
+        const char* name;
+        const char* device;
+        bool ofALabel;  // no comment box
+        bool openedSideways;
+    };
+    const Case cases[] = {
+        {"notch-opened-upright", "iphone-notch", false, false},
+        {"notch-opened-sideways", "iphone-notch", false, true},
+        {"notch-label", "iphone-notch", true, false},
+        {"iphone-opened-upright", "iphone", false, false},
+        {"iphone-opened-sideways", "iphone", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UIDriver driver(c.device);
+        turn(driver, c.openedSideways);
+        SourceViewControllerPtr viewer = openFile(driver, c.ofALabel);
+        ASSERT_TRUE(viewer);
+        ASSERT_EQ(viewer->commentView()->isHidden(), c.ofALabel);
+        expectPageInView(driver, *viewer, c.openedSideways ? "opened sideways" : "opened upright");
+        turn(driver, !c.openedSideways);
+        expectPageInView(driver, *viewer, c.openedSideways ? "turned upright" : "turned sideways");
+        driver.snap(std::string("tfs-viewer-") + c.name + "-turned.png");
+        turn(driver, c.openedSideways);
+        expectPageInView(driver, *viewer, "turned back");
+        turn(driver, false);
+    }
+}
+
+}  // namespace

@@ -6,12 +6,11 @@ any link up the layers or round a cycle: the README says the rules, and what the
 Usage: check_layering.py <source root> <build folder> [<cmake>]
 
 It judges the build CMake generated, configured but not built: what each command of
-compile_commands.json reads, run as the preprocessor only on a first file that includes its forced
-includes and its main file (-M -MG -H); read again on its own (-E -dI), each file whose text names
-one opened before it that it may not include (the preprocessor opens a file once), each file no
-command reads, and the template of each source the build writes (as the ninja file says); and what
-each target links, from CMake's file API (.cmake/api/v1, asked by configuring again with <cmake>
-if need be), the programs' link lines there, and layering/targets.txt (cmake/Layering.cmake).
+compile_commands.json reads, as the preprocessor only, on a first file including its forced
+includes and main file; what a file reads on its own where its include may have been passed over
+(a file is opened once), where no command reads it, or as the template of a source not written
+yet; and what each target links, from CMake's file API (.cmake/api/v1, asked by configuring
+again with <cmake> if need be), the programs' link lines, and layering/targets.txt.
 """
 
 import concurrent.futures
@@ -25,13 +24,13 @@ import sys
 import tempfile
 from collections import defaultdict
 
+C_LOCALE = dict(os.environ, LC_ALL="C")  # The compiler's messages, as the check reads them.
 SOURCE_EXTENSIONS = (".cpp", ".cc", ".cxx", ".c++", ".c")
 HEADER_EXTENSIONS = (".h", ".hpp", ".hh", ".hxx", ".h++", ".inc", ".inl", ".ipp", ".tcc", ".tpp")
 # Above every layer: test programs, benchmarks and fuzz targets may link anything.
 UNLAYERED = ("tests", "bench", "fuzz")
 LIBRARY_KINDS = ("STATIC_LIBRARY", "SHARED_LIBRARY", "MODULE_LIBRARY", "OBJECT_LIBRARY", "INTERFACE_LIBRARY")
-# Options of a compile command the preprocessor leaves out here, and how many words follow each:
-# what writes its output or names its main file; forced includes are read from its first file.
+# Options left out of a compile command here (forced includes come from its first file), and the words after each.
 LEFT_OUT = {"-o": 1, "-c": 1, "-MD": 0, "-MMD": 0, "-MP": 0, "-MF": 1, "-MT": 1, "-MQ": 1, "-x": 1, "-include": 1}
 # What -H prints for each file the preprocessor opens: its depth in dots, then its path.
 OPENED = re.compile(r"^(\.+) (.+)$", re.M)
@@ -115,8 +114,7 @@ class Build:
         self.precompiled, self.precompiling = set(), set()
         self.linked = {}                    # target -> {library CMake links it with: where that is written}
         self.written = {}                   # (target, library) -> where a link line says the link is written
-        self.artifacts = {}                 # a library's archive -> the library
-        self.generated = {}                 # a source the build writes -> the target that compiles it
+        self.artifacts, self.generated = {}, {}  # archive -> its library; a source the build writes -> its target
         self.faults, self._paths, self._exported, self._allowed = {}, {}, {}, {}
         self.read_map(os.path.join(self.build, "layering", "targets.txt"))
         self.read_file_api(cmake)
@@ -286,8 +284,7 @@ class Build:
         """The index of the library's place in the order (-1: none); None for a program placed nowhere, or a top one."""
         folder = self.folder[name]
         if self.at_top(name):
-            # The precompiled header's library sits below every layer: it may link none of them.
-            return 0 if self.is_library(name) and name in self.precompiling else None
+            return 0 if self.is_library(name) and name in self.precompiling else None  # Below every layer.
         if folder.split("/")[0] in UNLAYERED:
             return len(self.layers)
         places = [(len(entry), index) for index, entry in enumerate(self.layers)
@@ -301,8 +298,7 @@ class Reading:
     def __init__(self, build):
         self.build, self.later = build, []  # files of the tree to read on their own, and what each is held to
         self.crossings, self.read = {}, set()  # (library, library it includes) -> an include; the files read
-        self.opened = {}  # (file of the tree, what its includes are held to) -> the files it opened
-        self.checked = set()  # those whose every include line was seen
+        self.opened, self.checked = {}, set()  # (file, what its includes are held to) -> what it opened; all seen
         self.refused = {}  # (fault, why) -> ({target refused: None}, {compiled file: None})
 
     def run(self):
@@ -350,12 +346,21 @@ class Reading:
         def preprocess(unit):
             name, words, folder, main, _, alone = unit
             command, first = preprocessor_command(words, folder, main, alone, words[0] in self.gcc)
-            # -H writes a few bytes at a time: to a file, that costs much less than to a pipe.
-            with tempfile.TemporaryFile("w+") as opened:
-                result = subprocess.run(command, input=first, cwd=folder, stdout=subprocess.PIPE, stderr=opened,
-                                        text=True)
-                opened.seek(0)
-                return result, opened.read()
+            with tempfile.TemporaryDirectory() as found_last:
+                while True:
+                    # -H writes a few bytes at a time: to a file, that costs much less than to a pipe.
+                    with tempfile.TemporaryFile("w+") as opened:
+                        result = subprocess.run(command + ["-idirafter", found_last], input=first, cwd=folder,
+                                                stdout=subprocess.PIPE, stderr=opened, text=True, env=C_LOCALE)
+                        opened.seek(0)
+                        errors = opened.read()
+                    # Read on its own, a file reads on past a header found nowhere, as if found empty.
+                    missing = alone and re.search(r"fatal error: ([^:\n]+): No such file or directory", errors)
+                    empty = missing and os.path.normpath(os.path.join(found_last, missing.group(1)))
+                    if not empty or not empty.startswith(found_last + os.sep) or os.path.exists(empty):
+                        return result, errors
+                    os.makedirs(os.path.dirname(empty), exist_ok=True)
+                    open(empty, "w").close()
         for unit, (result, errors) in zip(units, pool.map(preprocess, units)):
             self.judge(unit, result, errors)
 
@@ -373,16 +378,12 @@ class Reading:
             self.opened.get((parent and parent[1], parent_held), set()).add(file[1])
             if file[0] != "tree" or (file[1] in build.precompiled and parent and parent[0] == "build"):
                 file_held = parent_held
-            elif file == main_file and alone:
-                self.read.add(file[1])
-                file_held = held
-                self.opened.setdefault((file[1], held), set())
             else:
                 said = (f"{parent[1]}: includes {{}}" if parent else f"{site}: {name} compiles {{}}"
                         if file == main_file else f"{site}: {name}'s compile command forces in {{}}")
                 # A source is what the target compiles: its main file, or one its unity file includes.
-                source = file == main_file or (parent == main_file and main_file[0] == "build"
-                                               and name in build.listed.get(file[1], ()))
+                source = (file == main_file and not (alone and held[1])) or (
+                    parent == main_file and main_file[0] == "build" and name in build.listed.get(file[1], ()))
                 file_held = self.enter(said, parent_held, file[1], main, source)
             held_of.setdefault(file, file_held)
             stack.append((file, file_held))
@@ -416,10 +417,9 @@ class Reading:
         if not owners:
             self.refuse(f"{said.format(relative)}, which belongs to no target", None, (), main)
             return held
-        for target in targets if not all(target in owners for target in targets) else ():
-            for library in owners if build.is_library(target) else ():
-                if build.is_library(library) and target != library:
-                    self.crossings.setdefault((target, library), said.format(relative).replace(": inc", " inc"))
+        for target, library in [(target, library) for target in targets if target not in owners for library in owners
+                                if build.is_library(target) and build.is_library(library)]:
+            self.crossings.setdefault((target, library), said.format(relative).replace(": inc", " inc"))
         why, refused = self.refusal(held, relative)
         if why:
             folder = build.folder[owners[0]] or os.path.dirname(relative)

@@ -6,7 +6,8 @@
 # A new library says what it uses in one place, its link line:
 #   stelvane_library(screens DEPENDS toolkit foundation platform_ui PRIVATE support_colour)
 # DEPENDS is what its headers use (users of screens may include those folders too), PRIVATE
-# what only its .cpp files use: a header of screens that includes support/colour is reported.
+# what only its .cpp files use: a header of screens that includes support/colour is reported,
+# even where a library of its DEPENDS exports support_colour too.
 # A test program may include what its LIBS link.
 #
 # The check judges the build CMake generated, not the listfiles: what each compile command of

@@ -1,48 +1,16 @@
 #!/usr/bin/python3
 """Fails on any file the compiler reads for a target from a library the target does not link, on
 any file that belongs to no target, on a library that compiles a file outside its folder, and on
-any link up the layers or round a cycle.
+any link up the layers or round a cycle: the README says the rules, and what the check cannot see.
 
 Usage: check_layering.py <source root> <build folder> [<cmake>]
 
-It judges the build CMake generated in the build folder, configured but not built:
-- What each target compiles reads: every command of compile_commands.json (unity sources and
-  precompiled headers as CMake writes them, forced includes and all) is run as the preprocessor
-  only, which lists the files it reads and which file read each (-M -MG -H), in parallel on the
-  cores this process may use. What the compiler does not read (a comment, a string, a branch not
-  taken) counts for nothing. A file of the tree that no command reads is read the same way, with
-  a command of its target.
-- What each target links: CMake's file API (.cmake/api/v1, the codemodel), which resolves each
-  link however it is written (an alias, an imported target, a property, a generator
-  expression) and says where it was written, and each program's link line there, which also
-  shows what the file API leaves out (the links inside a cycle, an archive linked by its path)
-  and where each was written: the target whose link that is, or failing that the library of the
-  listfile's folder, links it. layering/targets.txt (cmake/Layering.cmake) names the header-only
-  libraries the file API leaves out and which links each library exports ($<LINK_ONLY:...>
-  marks those it does not); a link it does not name is taken as private. When the file API has
-  not answered yet (a tree's first configure asks it), the tree is configured once more with
-  <cmake>.
-
-Every C++ file of the tree belongs to a target: the targets that compile it, or the library of
-its folder (or of the nearest folder above with one); in a folder of programs only (tests,
-benchmarks, fuzz targets), to those programs. A folder holds one library at most, and a library
-compiles only files of its own folder and the folders below it. A precompiled header, and what
-the build writes in its folder, is part of what reads it.
-
-A file a target's command reads is held to that target's links: it may belong to the target
-itself, to what the target links, or to what those export (their public links, transitively).
-What a library's header includes is held to the library's exports; what a source includes, to
-all the library links. A file is read once in a command (include guards): it is held to the
-file that first includes it. A file two targets compile is held to both. Test programs may share
-each other's header-only fixtures. Files of two libraries may not include each other round a
-cycle.
-
-Links go down the layers: a library takes the place of the longest entry of the map's order that
-is its folder or a folder above it, and may link only libraries of that place or below. A
-library placed nowhere is refused, and so is any cycle of links. A library declared at the top
-of the tree or in cmake/ has no place and is refused, but for a precompiled header's, which sits
-below every layer. A library linked by the path of its archive is refused too: CMake does not
-know it as that library, so it does not build it first.
+It judges the build CMake generated, configured but not built: what each command of
+compile_commands.json reads, as the preprocessor only, on a first file including its forced
+includes and main file; what a file reads on its own where its include may have been passed over
+(a file is opened once), where no command reads it, or as the template of a source not written
+yet; and what each target links, from CMake's file API (.cmake/api/v1, asked by configuring
+again with <cmake> if need be), the programs' link lines, and layering/targets.txt.
 """
 
 import concurrent.futures
@@ -53,17 +21,23 @@ import re
 import shlex
 import subprocess
 import sys
+import tempfile
 from collections import defaultdict
 
+C_LOCALE = dict(os.environ, LC_ALL="C")  # The compiler's messages, as the check reads them.
 SOURCE_EXTENSIONS = (".cpp", ".cc", ".cxx", ".c++", ".c")
 HEADER_EXTENSIONS = (".h", ".hpp", ".hh", ".hxx", ".h++", ".inc", ".inl", ".ipp", ".tcc", ".tpp")
 # Above every layer: test programs, benchmarks and fuzz targets may link anything.
 UNLAYERED = ("tests", "bench", "fuzz")
 LIBRARY_KINDS = ("STATIC_LIBRARY", "SHARED_LIBRARY", "MODULE_LIBRARY", "OBJECT_LIBRARY", "INTERFACE_LIBRARY")
-# Options of a compile command that write its output, and how many words follow each.
-OUTPUT_OPTIONS = {"-o": 1, "-c": 0, "-MD": 0, "-MMD": 0, "-MF": 1, "-MT": 1, "-MQ": 1}
+# Options left out of a compile command here (forced includes come from its first file), and the words after each.
+LEFT_OUT = {"-o": 1, "-c": 1, "-MD": 0, "-MMD": 0, "-MP": 0, "-MF": 1, "-MT": 1, "-MQ": 1, "-x": 1, "-include": 1}
 # What -H prints for each file the preprocessor opens: its depth in dots, then its path.
 OPENED = re.compile(r"^(\.+) (.+)$", re.M)
+# What -E -dI prints: the file of a line marker, or what an include line names.
+DIRECTIVE = re.compile(r'^# \d+ "((?:[^"\\]|\\.)*)"|^#(?:include|include_next|import) ["<]([^">\n]*)[">]$', re.M)
+# What an include line of a file's text names: a file, or a macro.
+INCLUDE = re.compile(r'^[ \t]*#[ \t]*(?:include|include_next|import)[ \t]*(?:["<]([^">\n]*)[">]|(\w))', re.M)
 
 
 def rejoined(entries):
@@ -72,35 +46,52 @@ def rejoined(entries):
     for entry in entries:
         pending = entry if pending is None else pending + ";" + entry
         if pending.count("$<") <= pending.count(">"):
-            whole.append(pending)
-            pending = None
+            whole, pending = whole + [pending], None
     return whole + ([pending] if pending is not None else [])
-
-
-def is_cpp_file(name):
-    return name.endswith(SOURCE_EXTENSIONS + HEADER_EXTENSIONS)
 
 
 def tree_files(root):
     """Every C++ file of the tree, outside build trees and hidden folders."""
     for directory, children, files in os.walk(root):
-        children[:] = sorted(child for child in children if not child.startswith(".")
-                             and not os.path.isfile(os.path.join(directory, child, "CMakeCache.txt")))
-        for name in sorted(files):
-            if is_cpp_file(name):
-                yield os.path.normpath(os.path.relpath(os.path.join(directory, name), root))
+        children[:] = sorted(child for child in children if not child.startswith(".") and not all(
+            os.path.exists(os.path.join(directory, child, made)) for made in ("CMakeCache.txt", "CMakeFiles")))
+        yield from (os.path.normpath(os.path.relpath(os.path.join(directory, name), root)) for name in sorted(files)
+                    if name.endswith(SOURCE_EXTENSIONS + HEADER_EXTENSIONS))
 
 
-def preprocessor_command(words):
-    """The compile command, writing nothing but the list of files it reads."""
-    kept, at = [], 0
+def preprocessor_command(words, folder, main, alone=False, gcc=True):
+    """The compile command as the preprocessor only (listing what a compile reads, -M -MG, or each include line of
+    a file read `alone`, -E -dI), and its first file: the forced includes (but `alone`) and the main file."""
+    kept, first, at, language = [], [], 0, "c" if main.endswith(".c") else "c++"
     while at < len(words):
-        if words[at] in OUTPUT_OPTIONS:
-            at += 1 + OUTPUT_OPTIONS[words[at]]
-        else:
-            kept.append(words[at])
-            at += 1
-    return kept + ["-M", "-MG", "-H"]
+        word, value = words[at], words[at + 1] if at + 1 < len(words) else ""
+        if word == "-x":
+            language = value.replace("-header", "")
+        elif word == "-include" and not alone:
+            first.append(os.path.join(folder, value) if os.path.exists(os.path.join(folder, value)) else value)
+        kept += [] if word in LEFT_OUT else [word]
+        at += 1 + LEFT_OUT.get(word, 0)
+    # GCC finds the real path of each system header it opens, at a cost: locate() does that here.
+    lists = (["-E", "-dI"] if alone else ["-M", "-MG"]) + (["-fno-canonical-system-headers"] if gcc else [])
+    return kept + lists + ["-H", "-x", language, "-"], "".join(f'#include "{path}"\n' for path in first + [main])
+
+
+def reach(edges, start):
+    """Every node the edges lead to from `start`, directly or through others."""
+    found, waiting = set(), list(edges.get(start, ()))
+    while waiting:
+        name = waiting.pop()
+        if name not in found:
+            found.add(name)
+            waiting += edges.get(name, ())
+    return found
+
+
+def named(relative, included, files):
+    """The files an include line of `relative` may name: beside it first, then from the root, or below a folder."""
+    near = os.path.normpath(os.path.join(os.path.dirname(relative), included))
+    found = [other for other in files if other in (near, included) or other.endswith("/" + included)]
+    return sorted(found, key=lambda other: (other != near, other != included))
 
 
 def site_of(graph, index):
@@ -108,8 +99,7 @@ def site_of(graph, index):
     frames = []
     while index is not None:
         node = graph["nodes"][index]
-        if "line" in node:
-            frames.append(f"{graph['files'][node['file']]}:{node['line']}")
+        frames += [f"{graph['files'][node['file']]}:{node['line']}"] if "line" in node else []
         index = node.get("parent")
     return next((frame for frame in frames if not frame.startswith("cmake/")), frames[0] if frames else None)
 
@@ -124,15 +114,11 @@ class Build:
         self.precompiled, self.precompiling = set(), set()
         self.linked = {}                    # target -> {library CMake links it with: where that is written}
         self.written = {}                   # (target, library) -> where a link line says the link is written
-        self.artifacts = {}                 # a library's archive -> the library
-        self.faults = {}
-        self._paths, self._exported, self._allowed = {}, {}, {}
+        self.artifacts, self.generated = {}, {}  # archive -> its library; a source the build writes -> its target
+        self.faults, self._paths, self._exported, self._allowed = {}, {}, {}, {}
         self.read_map(os.path.join(self.build, "layering", "targets.txt"))
         self.read_file_api(cmake)
         self.libraries, self.programs = self.claims()
-
-    def fault(self, text):
-        self.faults.setdefault(text)
 
     def read_map(self, path):
         raw, alias = defaultdict(list), {}
@@ -142,8 +128,7 @@ class Build:
                 if kind == "layers":
                     self.layers = fields
                 elif kind == "target" and fields[1] in LIBRARY_KINDS + ("EXECUTABLE",):
-                    self.kind[fields[0]] = fields[1]
-                    self.folder[fields[0]] = "" if fields[2] == "." else fields[2]
+                    self.kind[fields[0]], self.folder[fields[0]] = fields[1], "" if fields[2] == "." else fields[2]
                 elif kind == "alias":
                     alias[fields[0]] = fields[1]
                 elif kind in ("link", "usage"):
@@ -180,6 +165,7 @@ class Build:
             for source in target.get("sources", []):
                 path = self.locate(source["path"], self.root)
                 self.files_of[name].append(path)
+                self.generated.update({path[1]: name} if source.get("isGenerated") else {})
                 if path[0] == "tree":
                     self.listed[path[1]].add(name)
             for group in target.get("compileGroups", []):
@@ -190,68 +176,69 @@ class Build:
                 self.artifacts[self.locate(artifact["path"], self.build)] = name
             self.linked[name] = {dependency["id"].rsplit("::@", 1)[0]: site_of(graph, dependency.get("backtrace"))
                                  for dependency in target.get("dependencies", [])}
-            link_lines[name] = [(fragment["fragment"], site_of(graph, fragment.get("backtrace")))
+            link_lines[name] = [(word, site_of(graph, fragment.get("backtrace")), fragment["role"])
                                 for fragment in target.get("link", {}).get("commandFragments", [])
-                                if fragment["role"] == "libraries"]
-        # What CMake links that the map does not name is linked privately. A program's link line
-        # says where each library in it was written (and gives what the file API leaves out: the
-        # links inside a cycle, and an archive linked by its path); the file API, what the target
-        # that wrote it is.
-        for name, fragments in sorted(link_lines.items()):
-            for fragment, site in fragments:
-                library = self.artifacts.get(self.locate(fragment, self.build))
-                if library is None or library in self.reach(name):
+                                for word in shlex.split(fragment["fragment"])]
+        # What CMake links that the map does not name is linked privately. A program's link line says where each
+        # library in it was written (and gives what the file API leaves out: the links inside a cycle, an archive
+        # linked by its path); the file API, what the target that wrote it is, and whether that links it by name.
+        for name, words in sorted(link_lines.items()):
+            folders = [word[2:] for word, _, _ in words if word.startswith("-L")]
+            for word, site, role in words:
+                library, path = self.archive(word, folders)
+                if library is None or library in reach(self.links, name):
                     continue
-                users = [name] + sorted(self.reach(name))
+                users = [name] + sorted(reach(self.links, name))
                 writer = next((user for user in users if self.linked.get(user, {}).get(library) == site), None)
                 folder = os.path.dirname(site.split(":")[0]) if site else None
                 writer = writer or next((user for user in users if self.folder[user] == folder), name)
                 self.links[writer][library] = False
                 self.written[writer, library] = site
-                if library not in self.linked[name]:
-                    self.fault(f"{site}: links {self.locate(fragment, self.build)[1]}, the archive of {library}, by "
-                               f"its path (into {name}); CMake does not know it as {library}, so it does not build "
-                               f"{library} first: link {library} by name")
+                if role != "libraries" or word[:2] == "-l" or library not in self.linked.get(writer, {}):
+                    self.faults.setdefault(f"{site or self.site(name)}: links {path}, the archive of {library}, by "
+                                           f"its path (into {name}); CMake does not know it as {library}, so it does "
+                                           f"not build {library} first: link {library} by name")
         for name in sorted(self.kind, key=lambda name: len(self.linked.get(name, ()))):
-            reached = self.reach(name)
+            reached = reach(self.links, name)
             for linked in self.linked.get(name, ()):
                 if linked in self.kind and linked not in reached and linked != name:
                     self.links[name][linked] = False
 
-    def locate(self, path, directory):
-        """("build", full path) for a file of the build folder, ("tree", path from the root) for
-        one of the tree, ("outside", full path) for others."""
-        path = os.path.normpath(os.path.join(directory, path))
-        if path not in self._paths:
-            real = os.path.realpath(path)
-            if real.startswith(self.build + os.sep):
-                self._paths[path] = ("build", real)
-            elif real.startswith(self.root + os.sep):
-                self._paths[path] = ("tree", os.path.relpath(real, self.root))
-            else:
-                self._paths[path] = ("outside", real)
-        return self._paths[path]
+    def archive(self, word, folders):
+        """The library whose archive a link line's word names (its path, or -l<name> in a -L folder), and it."""
+        names = [word[3:]] if word.startswith("-l:") else [f"lib{word[2:]}{end}" for end in (".a", ".so")]
+        paths = [os.path.join(folder, name) for folder in folders for name in names] if word[:2] == "-l" else [word]
+        found = [self.locate(path, self.build) for path in paths]
+        return next(((self.artifacts[path], path[1]) for path in found if path in self.artifacts), (None, None))
 
-    def reach(self, name):
-        """Every library the target links, directly or through others."""
-        found, waiting = set(), list(self.links[name])
-        while waiting:
-            linked = waiting.pop()
-            if linked not in found:
-                found.add(linked)
-                waiting += self.links[linked]
-        return found
+    def template(self, path):
+        """The file of its target's folder the build writes a source from, as the ninja file says."""
+        with open(os.path.join(self.build, "CMakeCache.txt"), encoding="utf-8", errors="replace") as cache:
+            ninja = re.search(r"^CMAKE_MAKE_PROGRAM:\w+=(.*ninja.*)$", cache.read(), re.M)
+        query = ninja and path in self.generated and subprocess.run(
+            [ninja.group(1), "-C", self.build, "-t", "query", os.path.relpath(path, self.build)],
+            capture_output=True, text=True).stdout
+        inputs = re.findall(r"^    ([^|\s].*)$", query.split("  outputs:")[0], re.M) if query else []
+        return next((relative for kind, relative in (self.locate(path, self.build) for path in inputs)
+                     if kind == "tree" and relative.startswith(self.folder[self.generated[path]] + "/")), None)
+
+    def locate(self, path, directory):
+        """("build", full path) for a file of the build folder, ("tree", path from the root), or ("outside", path)."""
+        if (path, directory) not in self._paths:
+            real = os.path.realpath(os.path.join(directory, path))
+            self._paths[path, directory] = (("build", real) if real.startswith(self.build + os.sep) else
+                                            ("tree", os.path.relpath(real, self.root))
+                                            if real.startswith(self.root + os.sep) else ("outside", real))
+        return self._paths[path, directory]
 
     def claims(self):
-        """Folder -> its libraries, and folder -> its programs. A target that compiles files, none
-        of them in its folder, claims no folder."""
+        """Folder -> its libraries, and folder -> its programs; not a target that compiles none of its files."""
         libraries, programs = defaultdict(list), defaultdict(list)
         for name in sorted(self.kind):
             folder = self.folder[name]
             inside = [path for kind, path in self.files_of[name] if kind == "tree" and path.startswith(folder + "/")]
-            if self.at_top(name) or (self.files_of[name] and not inside):
-                continue
-            (programs if self.kind[name] == "EXECUTABLE" else libraries)[folder].append(name)
+            if not self.at_top(name) and (inside or not self.files_of[name]):
+                (programs if self.kind[name] == "EXECUTABLE" else libraries)[folder].append(name)
         return libraries, programs
 
     def owners(self, relative):
@@ -259,13 +246,11 @@ class Build:
         if relative in self.listed:
             return sorted(self.listed[relative]), True
         folder = os.path.dirname(relative)
-        while folder:
-            if folder in self.libraries:
-                return self.libraries[folder], True
-            if folder in self.programs:
-                return self.programs[folder], False
+        while folder and folder not in self.libraries and folder not in self.programs:
             folder = os.path.dirname(folder)
-        return [], True
+        if folder in self.libraries:
+            return self.libraries[folder], True
+        return (self.programs[folder], False) if folder in self.programs else ([], True)
 
     def is_library(self, name):
         return self.kind[name] in LIBRARY_KINDS
@@ -274,25 +259,21 @@ class Build:
         """The targets whose files a user of `name` may include: itself and its public links."""
         if name not in self._exported:
             self._exported[name] = {name}
-            found = {name}
-            for linked, public in self.links[name].items():
-                if public:
-                    found |= self.exported(linked)
-            self._exported[name] = found
+            public = [linked for linked, exported in self.links[name].items() if exported]
+            self._exported[name] = {name}.union(*(self.exported(linked) for linked in public))
         return self._exported[name]
 
     def allowed(self, name, header):
-        """What a file of the target may include: a header only what the target exports."""
-        if header:
-            return self.exported(name)
-        if name not in self._allowed:
-            self._allowed[name] = {name}.union(*(self.exported(linked) for linked in self.links[name]))
-        return self._allowed[name]
+        """What a file of the target may include: a header, what it exports, but what it links privately."""
+        if (name, header) not in self._allowed:
+            private = {linked for linked, public in self.links[name].items() if not public}
+            self._allowed[name, header] = (self.exported(name) - private if header else
+                                           {name}.union(*(self.exported(linked) for linked in self.links[name])))
+        return self._allowed[name, header]
 
     def at_top(self, name):
         """Declared at the top of the tree or in cmake/, outside every layer's folder."""
-        folder = self.folder[name]
-        return not folder or folder == "cmake" or folder.startswith("cmake/")
+        return self.folder[name].split("/")[0] in ("", "cmake")
 
     def site(self, name, linked=None):
         """The listfile that declares the target, or where the link to `linked` is written."""
@@ -300,227 +281,254 @@ class Build:
                 or f"{self.folder[name] or '.'}/CMakeLists.txt")
 
     def layer(self, name):
-        """The index of the library's place in the order; None for a program of the top folder, or
-        a library there other than a precompiled header's (refused)."""
+        """The index of the library's place in the order (-1: none); None for a program placed nowhere, or a top one."""
         folder = self.folder[name]
         if self.at_top(name):
-            # The precompiled header's library sits below every layer: it may link none of them.
-            return 0 if self.is_library(name) and name in self.precompiling else None
+            return 0 if self.is_library(name) and name in self.precompiling else None  # Below every layer.
         if folder.split("/")[0] in UNLAYERED:
             return len(self.layers)
         places = [(len(entry), index) for index, entry in enumerate(self.layers)
                   if folder == entry or folder.startswith(entry + "/")]
-        return max(places)[1] if places else -1
+        return max(places)[1] if places else (-1 if self.is_library(name) else None)
 
 
 class Reading:
     """What the compiler reads for each target, held to the target's links."""
 
     def __init__(self, build):
-        self.build = build
-        self.crossings = defaultdict(list)   # (library, library it includes) -> the includes
-        self.read = set()                    # the files of the tree some command reads
-
-    def commands(self):
-        """(target, command words, folder, main file) of each compile command."""
-        with open(os.path.join(self.build.build, "compile_commands.json"), encoding="utf-8") as text:
-            entries = json.load(text)
-        for entry in entries:
-            words = entry.get("arguments") or shlex.split(entry["command"])
-            output = words[words.index("-o") + 1] if "-o" in words else ""
-            target = re.search(r"CMakeFiles/([^/]+)\.dir/", output)
-            if target and target.group(1) in self.build.kind:
-                yield target.group(1), words, entry["directory"], entry["file"]
+        self.build, self.later = build, []  # files of the tree to read on their own, and what each is held to
+        self.crossings, self.read = {}, set()  # (library, library it includes) -> an include; the files read
+        self.opened, self.checked = {}, set()  # (file, what its includes are held to) -> what it opened; all seen
+        self.refused = {}  # (fault, why) -> ({target refused: None}, {compiled file: None})
 
     def run(self):
-        units = list(self.commands())
+        build, units = self.build, []
+        with open(os.path.join(build.build, "compile_commands.json"), encoding="utf-8") as text:
+            for entry in json.load(text):
+                words = entry.get("arguments") or shlex.split(entry["command"])
+                target = re.search(r"CMakeFiles/([^/]+)\.dir/", words[words.index("-o") + 1] if "-o" in words else "")
+                if target and target.group(1) in build.kind:
+                    units.append((target.group(1), words, entry["directory"], entry["file"]))
+        self.commands_of = {name: (words, folder) for name, words, folder, _ in units if "-x" not in words}
+        self.gcc = {compiler for compiler in {words[0] for _, words, _, _ in units} if "__clang__" not in
+                    subprocess.run([compiler, "-dM", "-E", "-x", "c++", os.devnull], capture_output=True,
+                                   text=True).stdout}
         with concurrent.futures.ThreadPoolExecutor(len(os.sched_getaffinity(0))) as pool:
-            self.judge_all(pool, [(name, words, folder, main, ((name,), False))
+            self.judge_all(pool, [(name, words, folder, main, ((name,), False), False)
                                   for name, words, folder, main in units])
-            # A file no command reads (a header nothing includes yet) is read with a command of its target.
-            commands = {name: (words, folder) for name, words, folder, main in units
-                        if "-x" not in words and "-c" in words}
-            unread = []
-            for relative in tree_files(self.build.root):
-                owners, _ = self.build.owners(relative)
-                owner = next((owner for owner in owners if owner in commands), None)
-                if relative not in self.read and owner and relative not in self.build.precompiled:
-                    words, folder = commands[owner]
-                    main = os.path.join(self.build.root, relative)
-                    at = words.index("-c") + 1
-                    held = tuple(owner for owner in owners if self.build.is_library(owner)) or (owner,)
-                    unread.append((owner, words[:at] + ["-x", "c++", main] + words[at + 1:], folder, main,
-                                   (held, relative.endswith(HEADER_EXTENSIONS))))
-            self.judge_all(pool, unread, standalone=True)
+            for relative in tree_files(build.root):  # What no command reads: a header nothing includes yet.
+                owners = build.owners(relative)[0]
+                if not owners and relative not in build.precompiled:
+                    build.faults.setdefault(f"{relative}: belongs to no target; move it into the folder of the "
+                                            f"library or program that uses it")
+                elif relative not in self.read and relative not in build.precompiled:
+                    held = tuple(owner for owner in owners if build.is_library(owner)) or tuple(owners[:1])
+                    self.later.append((relative, (held, not relative.endswith(SOURCE_EXTENSIONS))))
+            while units := [unit for unit in map(self.on_its_own, self.later + self.passed_over()) if unit]:
+                self.later = []
+                self.judge_all(pool, units)
+        for (said, why), (targets, mains) in self.refused.items():
+            names = list(targets)
+            who = " and ".join([", ".join(names[:3])] + ([f"{len(names) - 3} more"] if len(names) > 3 else []))
+            told = why.format(who, *(("does", "links") if len(names) == 1 else ("do", "link"))) if why else ""
+            reaches = f"; it reaches {len(mains)} compiled files" if len(mains) > 1 else ""
+            build.faults.setdefault(said + told + reaches)
 
-    def judge_all(self, pool, units, standalone=False):
+    def on_its_own(self, later):
+        """Reads a file on its own, with a command of a target it belongs to, or else of one that links it."""
+        (relative, held), names = later, sorted(self.commands_of)
+        owners = set(self.build.owners(relative)[0] or held[0])
+        name = next((name for name in names if name in owners), None) or next(
+            (name for name in names if owners & reach(self.build.links, name)), None) or next(iter(names), None)
+        return name and (name, *self.commands_of[name], os.path.join(self.build.root, relative), held, True)
+
+    def judge_all(self, pool, units):
         def preprocess(unit):
-            name, words, folder, main, _ = unit
-            if not os.path.exists(main):
-                return None
-            return subprocess.run(preprocessor_command(words), cwd=folder, capture_output=True, text=True)
-        for unit, result in zip(units, pool.map(preprocess, units)):
-            self.judge(unit, result, standalone)
+            name, words, folder, main, _, alone = unit
+            command, first = preprocessor_command(words, folder, main, alone, words[0] in self.gcc)
+            with tempfile.TemporaryDirectory() as found_last:
+                while True:
+                    # -H writes a few bytes at a time: to a file, that costs much less than to a pipe.
+                    with tempfile.TemporaryFile("w+") as opened:
+                        result = subprocess.run(command + ["-idirafter", found_last], input=first, cwd=folder,
+                                                stdout=subprocess.PIPE, stderr=opened, text=True, env=C_LOCALE)
+                        opened.seek(0)
+                        errors = opened.read()
+                    # Read on its own, a file reads on past a header found nowhere, as if found empty.
+                    missing = alone and re.search(r"fatal error: ([^:\n]+): No such file or directory", errors)
+                    empty = missing and os.path.normpath(os.path.join(found_last, missing.group(1)))
+                    if not empty or not empty.startswith(found_last + os.sep) or os.path.exists(empty):
+                        return result, errors
+                    os.makedirs(os.path.dirname(empty), exist_ok=True)
+                    open(empty, "w").close()
+        for unit, (result, errors) in zip(units, pool.map(preprocess, units)):
+            self.judge(unit, result, errors)
 
-    def judge(self, unit, result, standalone):
-        name, words, folder, main, held = unit
-        build = self.build
-        located = build.locate(main, folder)
-        if result is None:
-            return build.fault(f"{build.site(name)}: {name} compiles {located[1]}, which the build has not "
-                               f"written yet; build before the check")
-        if result.returncode:
-            return build.fault(f"{located[1]}: the preprocessor fails on it for {name}:\n{result.stderr.strip()}")
-        main_held = held if standalone else self.enter(f"{build.site(name)}: {name} compiles {{}}", held, located)
-        stack, opened = [(located, main_held)], {located}
-        for dots, path in OPENED.findall(result.stderr):
+    def judge(self, unit, result, errors):
+        """Judges what a compile read, or a file read `alone` and each include line there."""
+        name, _, folder, main, held, alone = unit
+        build, site, main_file = self.build, self.build.site(name), self.build.locate(main, folder)
+        if result.returncode and not alone:
+            return build.faults.setdefault(f"{main_file[1]}: the preprocessor fails on it for {name}:\n"
+                                           f"{errors.strip()}")
+        stack, held_of, lines = [(None, held)], {}, OPENED.findall(errors)
+        for dots, path in lines:
             del stack[len(dots):]
-            parent, parent_held = stack[-1]
-            file = build.locate(path, folder)
-            opened.add(file)
-            stack.append((file, self.enter(f"{parent[1]}: includes {{}}", parent_held, file)))
-        for path in result.stdout.replace("\\\n", " ").split(":", 1)[-1].split():
-            file = build.locate(path, folder)
-            if not os.path.exists(os.path.join(build.root, file[1])):
-                build.fault(f"{located[1]}: {name} includes {path}, which is found nowhere the compiler looks; "
-                            f"if the build writes it, build before the check")
-            elif file not in opened:
-                # Forced in by the command (-include, a precompiled header), with what it includes in turn.
-                self.enter(f"{build.site(name)}: {name}'s compile command forces in {{}}", held, file)
+            (parent, parent_held), file = stack[-1], build.locate(path, folder)
+            self.opened.get((parent and parent[1], parent_held), set()).add(file[1])
+            if file[0] != "tree" or (file[1] in build.precompiled and parent and parent[0] == "build"):
+                file_held = parent_held
+            else:
+                said = (f"{parent[1]}: includes {{}}" if parent else f"{site}: {name} compiles {{}}"
+                        if file == main_file else f"{site}: {name}'s compile command forces in {{}}")
+                # A source is what the target compiles: its main file, or one its unity file includes.
+                source = (file == main_file and not (alone and held[1])) or (
+                    parent == main_file and main_file[0] == "build" and name in build.listed.get(file[1], ()))
+                file_held = self.enter(said, parent_held, file[1], main, source)
+            held_of.setdefault(file, file_held)
+            stack.append((file, file_held))
+        read_here, current = {file[1] for file in held_of if file[0] == "tree"}, None
+        for marker, included in DIRECTIVE.findall(result.stdout) if alone else ():
+            if marker:
+                current = build.locate(re.sub(r"\\(.)", r"\1", marker), folder)
+            elif current in held_of and current[0] == "tree":
+                self.checked.add((current[1], held_of[current]))
+                for other in named(current[1], included, read_here)[:1]:
+                    if other not in self.opened.get((current[1], held_of[current]), ()):
+                        self.enter(f"{current[1]}: includes {{}}", held_of[current], other, main)
+        # -MG lists what is found nowhere as the include names it, among the files a compile read.
+        rule, opened = result.stdout.replace("\\\n", " ").split("\n", 1)[0], {path for _, path in lines}
+        for word in re.findall(r"(?:\\.|[^\s\\])+", rule.split(":", 1)[-1]) if not alone else ():
+            path = word if word in opened else re.sub(r"\\(.)", r"\1", word)
+            file = path not in opened and build.locate(path, folder)
+            if file and not os.path.exists(os.path.join(build.root, file[1])):
+                template = build.template(file[1])
+                if template:
+                    self.later.append((template, ((build.generated[file[1]],), False)))
+                else:
+                    self.refuse(f"{site}: {name} includes {path}, which is found nowhere the compiler looks; if "
+                                f"the build writes it, build before the check", None, (), main)
 
-    def enter(self, said, held, file):
-        """Holds a file read as `said` to the targets `held` gives; returns what its own includes
-        are held to."""
-        targets, header = held
-        kind, relative = file
-        if kind != "tree" or relative in self.build.precompiled:
-            return held
+    def enter(self, said, held, relative, main, source=False):
+        """Holds a file read as `said` to the targets `held` gives; returns what its own includes are held to."""
+        targets, build = held[0], self.build
         self.read.add(relative)
-        build = self.build
         owners, every = build.owners(relative)
         if not owners:
-            build.fault(f"{said.format(relative)}, which belongs to no target")
+            self.refuse(f"{said.format(relative)}, which belongs to no target", None, (), main)
             return held
-        libraries = [owner for owner in owners if build.is_library(owner)]
-        header = relative.endswith(HEADER_EXTENSIONS) or (header and not relative.endswith(SOURCE_EXTENSIONS))
-        if not all(target in owners for target in targets):
-            for target in targets:
-                for library in libraries:
-                    if build.is_library(target) and target != library:
-                        self.crossings[target, library].append(said.format(relative).replace(": includes", " includes"))
-            in_tests = all(build.folder[target].split("/")[0] in UNLAYERED for target in targets)
-            why = None if in_tests and not libraries else self.refusal(targets, every, held[1], owners)
-            if why:
-                folder = build.folder[owners[0]] or os.path.dirname(relative)
-                build.fault(f"{said.format(relative)} from {folder}/ ({', '.join(owners)}), {why}")
+        for target, library in [(target, library) for target in targets if target not in owners for library in owners
+                                if build.is_library(target) and build.is_library(library)]:
+            self.crossings.setdefault((target, library), said.format(relative).replace(": inc", " inc"))
+        why, refused = self.refusal(held, relative)
+        if why:
+            folder = build.folder[owners[0]] or os.path.dirname(relative)
+            self.refuse(f"{said.format(relative)} from {folder}/ ({', '.join(owners)}), which ", why, refused, main)
         # A file several targets compile is held to each in its own commands.
-        return ((tuple(target for target in targets if target in owners) or tuple(owners)) if every else targets,
-                header)
+        held = ((tuple(target for target in targets if target in owners) or tuple(owners)) if every else targets,
+                not source)
+        self.opened.setdefault((relative, held), set())
+        return held
 
-    def refusal(self, users, every, header, owners):
-        """Why the targets may not read a file of `owners`; None when they may."""
-        build = self.build
+    def refuse(self, said, why, targets, main):
+        """Tells a fault once, with each target it refuses and each compiled file that reads it."""
+        found = self.refused.setdefault((said, why), ({}, {}))
+        found[0].update(dict.fromkeys(targets))
+        found[1][main] = None
+
+    def refusal(self, held, relative):
+        """Why the targets `held` gives may not read the file (None when they may), and whom that refuses."""
+        (users, header), build = held, self.build
+        owners, every = build.owners(relative)
         libraries = [owner for owner in owners if build.is_library(owner)]
-        if not libraries:
-            # A program's own files; test programs' shared fixtures are let through by the caller.
-            return None if any(user in owners for user in users) else "which only those programs may include"
+        if not owners or all(user in owners for user in users):
+            return None, ()
+        if not libraries:  # A program's own files; test programs share their fixtures.
+            in_tests = all(build.folder[user].split("/")[0] in UNLAYERED for user in users)
+            return (None, ()) if in_tests or any(user in owners for user in users) else (
+                "only those programs may include", ())
 
         def fits(user, only_public):
             allowed = build.allowed(user, only_public and build.is_library(user))
             return all(owner in allowed for owner in libraries)
-
         fit = [fits(user, header) for user in users]
-        if all(fit) if every else any(fit):
-            return None
-        refused = [user for user, ok in zip(users, fit) if not ok]
-        if header and all(build.is_library(user) and fits(user, False) for user in refused):
-            return (f"which {', '.join(refused)} links only privately; a library's headers may include "
-                    f"only what it links publicly (DEPENDS)")
-        return f"which {', '.join(refused)} does not link"
+        refused = [] if (all(fit) if every else any(fit)) else [user for user, ok in zip(users, fit) if not ok]
+        if refused and header and all(build.is_library(user) and fits(user, False) for user in refused):
+            return ("{0} {2} only privately; a library's headers may include only what it links publicly "
+                    "(DEPENDS)"), refused
+        return "{0} {1} not link" if refused else None, refused
+
+    def passed_over(self):
+        """The files whose include the preprocessor may have passed over: that name a file read they may not include."""
+        by_name, found = defaultdict(list), []
+        for relative in self.read:
+            by_name[os.path.basename(relative)].append(relative)
+        for (relative, held), opened in list(self.opened.items()):
+            if (relative, held) not in self.checked:
+                self.checked.add((relative, held))
+                with open(os.path.join(self.build.root, relative), encoding="utf-8", errors="replace") as text:
+                    for included, macro in INCLUDE.findall(text.read()):
+                        others = self.read if macro else named(relative, included, by_name[os.path.basename(included)])
+                        if any(other != relative and other not in opened and self.refusal(held, other)[0]
+                               for other in others):
+                            found.append((relative, held))
+                            break
+        return found
 
 
 def rings(edges):
     """For each set of nodes whose edges go round, the shortest way round from its first node."""
-    def reach(start):
-        found, waiting = set(), list(edges.get(start, ()))
-        while waiting:
-            name = waiting.pop()
-            if name not in found:
-                found.add(name)
-                waiting += edges.get(name, ())
-        return found
-    reached = {name: reach(name) for name in edges}
-    found, done = [], set()
-    for first in sorted(edges):
-        if first in done or first not in reached[first]:
-            continue
-        group = {name for name in reached[first] if first in reached.get(name, ())}
-        done |= group
-        # The shortest way from the first node back to itself, within the group.
-        came_from, frontier = {}, [first]
-        while first not in came_from:
-            following = []
-            for name in frontier:
-                for linked in sorted(edges.get(name, ())):
-                    if linked in group and linked not in came_from:
-                        came_from[linked] = name
-                        following.append(linked)
-            frontier = following
-        ring = [first]
-        while len(ring) == 1 or ring[-1] != first:
-            ring.append(came_from[ring[-1]])
-        found.append(ring[::-1])
+    reached, found, done = {name: reach(edges, name) for name in edges}, [], set()
+    for first in sorted(name for name in edges if name in reached[name]):
+        if first not in done:
+            done |= {name for name in reached[first] if first in reached.get(name, ())}
+            # The shortest way from the first node back to itself, breadth first.
+            came_from, frontier = {}, [first]
+            while first not in came_from:
+                following = []
+                for name in frontier:
+                    for linked in sorted(edges.get(name, ())):
+                        if linked not in came_from:
+                            came_from[linked] = name
+                            following.append(linked)
+                frontier = following
+            ring = [first]
+            while len(ring) == 1 or ring[-1] != first:
+                ring.append(came_from[ring[-1]])
+            found.append(ring[::-1])
     return found
 
 
-def folder_faults(build):
-    faults = [f"{folder}/CMakeLists.txt: {' and '.join(names)} share {folder}/; give each library "
-              f"a folder of its own, so that each header has one library"
-              for folder, names in sorted(build.libraries.items()) if len(names) > 1]
+def faults(build, crossings):
+    """The faults of folders, of links, and of includes round a cycle."""
+    for folder, names in sorted(build.libraries.items()):
+        if len(names) > 1:
+            yield (f"{folder}/CMakeLists.txt: {' and '.join(names)} share {folder}/; give each library a folder of "
+                   f"its own, so that each header has one library")
     for relative, names in sorted(build.listed.items()):
         for name in sorted(names):
             folder = build.folder[name]
             if build.is_library(name) and folder and not relative.startswith(folder + "/"):
-                faults.append(f"{folder}/CMakeLists.txt: {name} compiles {relative}, which lies outside "
-                              f"{folder}/; a library compiles only its own folder's files, so that each "
-                              f"file is held to its own library's links")
-    return faults
-
-
-def link_faults(build):
-    faults = []
+                yield (f"{folder}/CMakeLists.txt: {name} compiles {relative}, which lies outside {folder}/; a library "
+                       f"compiles only its own folder's files, so that each file is held to its own library's links")
     for name in sorted(build.kind):
+        own = build.layer(name)
         if build.at_top(name) and build.is_library(name) and name not in build.precompiling:
             where = "in cmake/" if build.folder[name] else "at the top of the tree (or in a file of cmake/)"
-            faults.append(f"{build.site(name)}: {name} is a library declared {where}, where no layer holds "
-                          f"it, so its links go unchecked; give it a folder of its own among the layers")
-            continue
-        own = build.layer(name)
-        if own is not None and own < 0:
-            faults.append(f"{build.folder[name]}/CMakeLists.txt: {name} has no place in the "
-                          f"layers; list {build.folder[name]} among them")
-            continue
-        for linked in sorted(build.links[name]) if own is not None else ():
+            yield (f"{build.site(name)}: {name} is a library declared {where}, where no layer holds it, so its "
+                   f"links go unchecked; give it a folder of its own among the layers")
+        elif own is not None and own < 0:
+            yield (f"{build.folder[name]}/CMakeLists.txt: {name} has no place in the layers; list "
+                   f"{build.folder[name]} among them")
+        for linked in sorted(build.links[name]) if own is not None and own >= 0 else ():
             theirs = build.layer(linked)
             if theirs is not None and theirs > own:
-                faults.append(f"{build.site(name, linked)}: {name} links {linked} "
-                              f"from {build.folder[linked]}/, a higher layer")
-    found = rings({name: sorted(build.links[name]) for name in build.kind})
-    faults += [f"{build.site(ring[0], ring[1])}: links go round in a cycle: {' -> '.join(ring)}" for ring in found]
-    return faults
-
-
-def include_cycle_faults(build, crossings):
-    """One fault per set of libraries whose files include each other round a cycle."""
-    edges = defaultdict(list)
-    for user, owner in sorted(crossings):
-        edges[user].append(owner)
-    faults = []
-    for ring in rings(edges):
-        steps = "; ".join(crossings[ring[at], ring[at + 1]][0] for at in range(len(ring) - 1))
-        faults.append(f"{build.folder[ring[0]] or '.'}/: includes go round in a cycle: "
-                      f"{' -> '.join(ring)} ({steps})")
-    return faults
+                yield f"{build.site(name, linked)}: {name} links {linked} from {build.folder[linked]}/, a higher layer"
+    for ring in rings({name: sorted(build.links[name]) for name in build.kind}):
+        yield f"{build.site(ring[0], ring[1])}: links go round in a cycle: {' -> '.join(ring)}"
+    for ring in rings({user: sorted(owner for other, owner in crossings if other == user) for user, _ in crossings}):
+        steps = "; ".join(crossings[ring[at], ring[at + 1]] for at in range(len(ring) - 1))
+        yield f"{build.folder[ring[0]] or '.'}/: includes go round in a cycle: {' -> '.join(ring)} ({steps})"
 
 
 def main():
@@ -528,23 +536,15 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     build = Build(*sys.argv[1:])
-    for relative in tree_files(build.root):
-        if not build.owners(relative)[0] and relative not in build.precompiled:
-            build.fault(f"{relative}: belongs to no target; move it into the folder of the library "
-                        f"or program that uses it")
     reading = Reading(build)
     reading.run()
-    for fault in folder_faults(build) + link_faults(build) + include_cycle_faults(build, reading.crossings):
-        build.fault(fault)
-    for fault in build.faults:
-        print(fault, file=sys.stderr)
+    build.faults.update(dict.fromkeys(faults(build, reading.crossings)))
     if build.faults:
-        print(f"{len(build.faults)} layering faults; layers, lowest first: {' '.join(build.layers)}",
-              file=sys.stderr)
+        print(*build.faults, f"{len(build.faults)} layering faults; layers, lowest first: {' '.join(build.layers)}",
+              sep="\n", file=sys.stderr)
         return 1
-    folders = set(build.libraries) | set(build.programs)
-    print(f"Layering holds for {len(build.kind)} targets in {len(folders)} folders, "
-          f"{len(reading.read)} files read")
+    print(f"Layering holds for {len(build.kind)} targets in {len(set(build.libraries) | set(build.programs))} "
+          f"folders, {len(reading.read)} files read")
     return 0
 
 

@@ -105,6 +105,11 @@ FILES = {
     "tests/toolkit/WidgetTests.cpp": '#include "tests/foundation/Fixture.h"\n#include "toolkit/Widget.h"\n',
 }
 
+# A toolkit source the build writes from a template of its folder.
+GENERATED = ("add_custom_command(OUTPUT Generated.cpp COMMAND ${CMAKE_COMMAND} -E copy "
+             "${CMAKE_CURRENT_SOURCE_DIR}/Generated.cpp.in Generated.cpp DEPENDS Generated.cpp.in)\n"
+             "target_sources(toolkit PRIVATE Generated.cpp)\n")
+
 
 def append(relative, text):
     """Appends to a file of the tree (made if need be)."""
@@ -275,6 +280,15 @@ class LayeringCheck(unittest.TestCase):
              append("app/App.h", '#include "platform/secret/Secret.h"\n'),
              "app/App.h: includes platform/secret/Secret.h from platform/secret/ (platform_secret), "
              "which app links only privately"),
+            ("a library's header includes what it links privately, though a public link exports that too",
+             both(replace("toolkit/CMakeLists.txt", "PRIVATE toolkit_parts", "PRIVATE toolkit_parts platform_base"),
+                  append("toolkit/Widget.h", '#include "platform/base/Base.h"\n')),
+             "toolkit/Widget.h: includes platform/base/Base.h from platform/base/ (platform_base), "
+             "which toolkit links only privately"),
+            ("a header of a header-only library that nothing includes",
+             append("reports/exportprotocol/Unused.h", '#pragma once\n#include "foundation/Core.h"\n'),
+             "reports/exportprotocol/Unused.h: includes foundation/Core.h from foundation/ (foundation), "
+             "which reports_export_protocol does not link"),
             ("a header nothing includes yet is its library's too",
              append("foundation/Secrets.h", '#pragma once\n#include "platform/secret/Secret.h"\n'),
              "foundation/Secrets.h: includes platform/secret/Secret.h from platform/secret/ (platform_secret), "
@@ -293,10 +307,6 @@ class LayeringCheck(unittest.TestCase):
                   append("forms/Form.cpp", '#include "platform/secret/Secret.h"\n')),
              "forms/Form.cpp: includes platform/secret/Secret.h from platform/secret/ (platform_secret), "
              "which forms does not link"),
-            ("a precompiled header includes what a library that reuses it does not link",
-             append("cmake/pch/library.h", '#include "foundation/Core.h"\n'),
-             "platform/base/CMakeLists.txt: platform_base's compile command forces in foundation/Core.h from "
-             "foundation/ (foundation), which platform_base does not link"),
             ("a program's file includes what its libraries keep private",
              append("app/main.cpp", '#include "platform/secret/Secret.h"\n'),
              "app/main.cpp: includes platform/secret/Secret.h from platform/secret/ (platform_secret), "
@@ -395,6 +405,91 @@ class LayeringCheck(unittest.TestCase):
               "links go round in a cycle: screens -> toolkit -> screens")),
         ]
         self.assert_refused(cases)
+
+    def test_what_each_file_includes_is_judged_however_it_is_read(self):
+        not_linked = "includes screens/List.h from screens/ (screens), which toolkit does not link"
+        cases = [
+            ("a lower library's header read after the file it includes, which is not opened twice",
+             both(append("toolkit/Late.h", '#pragma once\n#include "screens/List.h"\n'),
+                  append("screens/List.cpp", '#include "toolkit/Late.h"\n')),
+             f"toolkit/Late.h: {not_linked}"),
+            ("a file of another name that a source reads first is held to a header's rules",
+             both(append("foundation/Secrets.def", '#include "platform/secret/Secret.h"\n'),
+                  append("foundation/Core.cpp", '#include "foundation/Secrets.def"\n')),
+             "foundation/Secrets.def: includes platform/secret/Secret.h from platform/secret/ (platform_secret), "
+             "which foundation links only privately"),
+            ("a header beside a file named as a build tree's cache",
+             both(append("toolkit/legacy/CMakeCache.txt", "# not a build tree\n"),
+                  append("toolkit/legacy/Old.h", '#include "screens/List.h"\n')),
+             f"toolkit/legacy/Old.h: {not_linked}"),
+            ("a header nothing reads, past another system's header it includes",
+             append("toolkit/WindowsShell.h", '#pragma once\n#include <windows.h>\n#include "screens/List.h"\n'),
+             f"toolkit/WindowsShell.h: {not_linked}"),
+            ("a header some program precompiles, included by a library that does not link it",
+             both(append("app/CMakeLists.txt",
+                         "target_precompile_headers(stelvane PRIVATE ${PROJECT_SOURCE_DIR}/screens/List.h)\n"),
+                  append("toolkit/Widget.cpp", '#include "screens/List.h"\n')),
+             f"toolkit/Widget.cpp: {not_linked}"),
+            ("the template of a source the build writes and has not written yet",
+             both(append("toolkit/Generated.cpp.in", '#include "screens/List.h"\n'),
+                  append("toolkit/CMakeLists.txt", GENERATED)),
+             f"toolkit/Generated.cpp.in: {not_linked}"),
+            ("an archive linked by name with -l from a folder given with -L",
+             append("toolkit/CMakeLists.txt",
+                    "target_link_libraries(toolkit PUBLIC -L${PROJECT_BINARY_DIR}/screens -lscreens)\n"),
+             ("toolkit/CMakeLists.txt:2: links ", "/screens/libscreens.a, the archive of screens, by its path",
+              "toolkit/CMakeLists.txt:2: toolkit links screens from screens/, a higher layer")),
+            ("an archive's path among a library's link options",
+             append("toolkit/CMakeLists.txt",
+                    "target_link_options(toolkit INTERFACE ${PROJECT_BINARY_DIR}/screens/libscreens.a)\n"),
+             "/screens/libscreens.a, the archive of screens, by its path (into test_toolkit)"),
+            ("-L and -l in a program's LINK_FLAGS",
+             append("tests/toolkit/CMakeLists.txt",
+                    'set_target_properties(test_toolkit PROPERTIES LINK_FLAGS '
+                    '"-L${PROJECT_BINARY_DIR}/screens -lscreens")\n'),
+             ("tests/toolkit/CMakeLists.txt: links ", "/screens/libscreens.a, the archive of screens, by its path "
+                                                      "(into test_toolkit)")),
+        ]
+        self.assert_refused(cases)
+
+    def test_right_builds_pass(self):
+        self.assert_passed([
+            ("-MP among a target's compile options",
+             append("toolkit/CMakeLists.txt", "target_compile_options(toolkit PRIVATE -MP)\n")),
+            ("a header whose name holds a space",
+             both(append("foundation/Core Detail.h", "#pragma once\n"),
+                  append("foundation/Core.cpp", '#include "foundation/Core Detail.h"\n'))),
+            ("a header nothing reads in this configuration, which includes another system's header",
+             both(append("toolkit/WindowsShell.h", "#pragma once\n#include <windows.h>\n"),
+                  append("toolkit/Widget.cpp", '#ifdef _WIN32\n#include "toolkit/WindowsShell.h"\n#endif\n'))),
+            ("a source the build writes from a template of its folder, not written yet",
+             both(append("toolkit/Generated.cpp.in", '#include "toolkit/Widget.h"\n'),
+                  append("toolkit/CMakeLists.txt", GENERATED))),
+            ("a program in a folder the layers do not name",
+             both(append("tools/CMakeLists.txt", "fixture_program(generate foundation)\n"),
+                  append("tools/Generate.cpp", '#include "foundation/Core.h"\nint main() {}\n'))),
+        ])
+
+    def test_each_fault_is_told_once(self):
+        # Each case: what is told, and on how many lines a text of it appears.
+        cases = [
+            ("a link by name that closes a cycle, which is no link by the archive's path",
+             append("foundation/CMakeLists.txt", "target_link_libraries(foundation PUBLIC $<$<BOOL:1>:toolkit>)\n"),
+             "foundation/CMakeLists.txt:2: links go round in a cycle: foundation -> toolkit -> foundation",
+             "by its path", 0),
+            ("a precompiled header every library reuses includes what most of them do not link",
+             append("cmake/pch/library.h", '#include "foundation/Core.h"\n'),
+             ("cmake/pch/library.h: includes foundation/Core.h from foundation/ (foundation), which platform_base, "
+              "platform_secret, reports_export and 1 more do not link; it reaches 4 compiled files"),
+             "foundation/Core.h from", 1),
+        ]
+        for description, edit, expected, text, lines in cases:
+            with self.subTest(description):
+                code, errors = self.run_check(edit)
+                self.assertEqual(code, 1, errors)
+                for fault in [expected] if isinstance(expected, str) else expected:
+                    self.assertIn(fault, errors)
+                self.assertEqual(sum(text in line for line in errors.splitlines()), lines, errors)
 
 
 if __name__ == "__main__":

@@ -21,8 +21,9 @@ constexpr std::size_t kWordsTry = 4096;
 // The most a piece is laid out in: more than a line of narrow or unspaced characters takes,
 // far less than overflows pango's units.
 constexpr std::size_t kLargestTry = 32768;
-// A piece's lines end at least this many bytes before the end of what was laid out, so that
-// the characters after each of them are there to decide where it breaks.
+// A piece's line that broke between words ends at least this many bytes before the end of
+// what was laid out, so that the characters after it are there to decide that it may break
+// there (one that broke inside a word needs only the character that did not fit).
 constexpr std::size_t kLookahead = 16;
 
 // The bytes of the paragraph break at i (LF, CR, CR LF, U+2029), 0 when none starts there.
@@ -69,6 +70,17 @@ bool sameShapes(const TextStyle& a, const TextStyle& b) {
     }
 }
 
+// Some character of the layout's text but the first may start a line after a break between
+// words.
+bool holdsBreakBetweenWords(PangoLayout* layout) {
+    int count = 0;
+    const PangoLogAttr* attributes = pango_layout_get_log_attrs_readonly(layout, &count);
+    // The last stands after the text's end, where a line always may break.
+    for (int i = 1; i + 1 < count; ++i)
+        if (attributes[i].is_line_break) return true;
+    return false;
+}
+
 }  // namespace
 
 struct ParagraphLayout::Measuring {
@@ -109,7 +121,7 @@ void ParagraphLayout::update(const std::string& text, const TextStyle& style, do
         width_ = width;
         laidOut_ = true;
         pieces_.clear();
-        if (PangoLayout* last = layOut(0, text_.size(), true, kFirstTry, pieces_)) keep(pieces_.size() - 1, last);
+        if (PangoLayout* last = layOut(0, text_.size(), true, {kFirstTry}, pieces_)) keep(pieces_.size() - 1, last);
     } else {
         // Only the text changed: keep the pieces before and after the changed bytes. A piece
         // kept before them was laid out from bytes wholly before them (a paragraph's last
@@ -139,11 +151,11 @@ void ParagraphLayout::update(const std::string& text, const TextStyle& style, do
         const bool last = back == pieces_.size();
         const std::size_t from = pieces_[front].start;
         const std::size_t to = last ? newSize : pieces_[back].start + newSize - oldSize;
-        const std::size_t firstTry = front > 0 ? tryAfter(front - 1) : kFirstTry;
+        const Try first = front > 0 ? tryAfter(front - 1) : Try{kFirstTry};
         // Only the changed bytes are copied in: the text around them is the same.
         text_.replace(prefix, oldSize - prefix - suffix, text, prefix, newSize - prefix - suffix);
         std::vector<Piece> changed;
-        PangoLayout* lastChanged = layOut(from, to, last, firstTry, changed);
+        PangoLayout* lastChanged = layOut(from, to, last, first, changed);
         for (std::size_t i = back; i < pieces_.size(); ++i) pieces_[i].start = pieces_[i].start + newSize - oldSize;
         pieces_.erase(pieces_.begin() + std::ptrdiff_t(front), pieces_.begin() + std::ptrdiff_t(back));
         pieces_.insert(pieces_.begin() + std::ptrdiff_t(front), changed.begin(), changed.end());
@@ -156,49 +168,54 @@ void ParagraphLayout::update(const std::string& text, const TextStyle& style, do
     }
 }
 
-std::size_t ParagraphLayout::tryAfter(std::size_t index) const {
+ParagraphLayout::Try ParagraphLayout::tryAfter(std::size_t index) const {
     const Piece& p = pieces_[index];
-    return p.continued ? p.nextTry : kFirstTry;
+    return p.continued ? p.next : Try{kFirstTry};
 }
 
-PangoLayout* ParagraphLayout::layOut(std::size_t from, std::size_t to, bool last, std::size_t firstTry,
-                                     std::vector<Piece>& into) const {
+PangoLayout* ParagraphLayout::layOut(std::size_t from, std::size_t to, bool last, Try first, std::vector<Piece>& into) const {
     Measuring measuring;
-    std::size_t start = from, firstTryHere = firstTry;
+    std::size_t start = from;
+    Try firstHere = first;
     for (std::size_t i = from; i < to; ++i) {
         const std::size_t length = breakAt(text_, i);
         if (length == 0) continue;
-        layOutParagraph(start, i, length, firstTryHere, measuring, into);
-        firstTryHere = kFirstTry;
+        layOutParagraph(start, i, length, firstHere, measuring, into);
+        firstHere = {kFirstTry};
         i += length - 1;
         start = i + 1;
     }
     // The text's last paragraph has no break after it; an empty one follows a final break.
-    if (last) layOutParagraph(start, to, 0, firstTryHere, measuring, into);
+    if (last) layOutParagraph(start, to, 0, firstHere, measuring, into);
     // Measured without its colours, the last layout would draw without them.
     if (!measuring.last || (plainShapes_ && !style_.runs.empty())) return nullptr;
     return std::exchange(measuring.last, nullptr);
 }
 
-void ParagraphLayout::layOutParagraph(std::size_t start, std::size_t end, std::size_t breakLength, std::size_t firstTry,
+void ParagraphLayout::layOutParagraph(std::size_t start, std::size_t end, std::size_t breakLength, Try first,
                                       Measuring& measuring, std::vector<Piece>& into) const {
-    const auto laidOut = [&](const Piece& piece) {
+    const auto laidOut = [&](const Piece& piece, bool insideWord) {
         if (!plainShapes_) return layoutOf(piece);
         if (!measuring.shared) {
             TextStyle plain = style_;
             plain.runs.clear();
             measuring.shared = TextLayout::newLayout("", plain, width_);
         }
-        pango_layout_set_text(measuring.shared, text_.data() + piece.start, int(piece.laidOut));
-        return PANGO_LAYOUT(g_object_ref(measuring.shared));
+        PangoLayout* layout = measuring.shared;
+        // Inside a word pango breaks at a character straight away, as drawing's layout does
+        // after first looking for a break between words: while the text laid out has none.
+        pango_layout_set_wrap(layout, insideWord ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+        pango_layout_set_text(layout, text_.data() + piece.start, int(piece.laidOut));
+        if (insideWord && holdsBreakBetweenWords(layout)) pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        return PANGO_LAYOUT(g_object_ref(layout));
     };
-    std::size_t tryBytes = firstTry;
+    Try attempt = first;
     for (std::size_t at = start;;) {
         Piece piece{at, end - at, breakLength};
         // The rest of the paragraph, whole.
-        if (end - at <= tryBytes) {
+        if (end - at <= attempt.bytes) {
             piece.laidOut = piece.length;
-            PangoLayout* layout = laidOut(piece);
+            PangoLayout* layout = laidOut(piece, attempt.insideWord);
             PangoRectangle logical;
             pango_layout_get_extents(layout, nullptr, &logical);
             piece.height = logical.height;
@@ -207,36 +224,46 @@ void ParagraphLayout::layOutParagraph(std::size_t start, std::size_t end, std::s
             into.push_back(piece);
             return;
         }
-        piece.laidOut = pieceEnd(text_, at, tryBytes) - at;
+        piece.laidOut = pieceEnd(text_, at, attempt.bytes) - at;
         piece.breakLength = 0;
         piece.continued = true;
-        PangoLayout* layout = laidOut(piece);
-        // The piece ends where the last line that starts far enough before the end of what
-        // was laid out starts.
+        PangoLayout* layout = laidOut(piece, attempt.insideWord);
+        // The piece ends where its last line whose end was decided with enough after it does:
+        // a line broken between words needs some characters after the break to know it may
+        // break there; one broken inside a word, only the character that did not fit.
+        int characters = 0;
+        const PangoLogAttr* attributes = pango_layout_get_log_attrs_readonly(layout, &characters);
+        const char* laidOutText = pango_layout_get_text(layout);
         std::size_t ends = 0, lastLineStart = 0, previousStart = 0;
         int height = 0, right = 0, widest = 0;
-        bool first = true;
+        bool insideWord = false, first = true;
+        long character = 0;
         PangoLayoutIter* iter = pango_layout_get_iter(layout);
         do {
             const std::size_t lineStart = std::size_t(pango_layout_iter_get_line_readonly(iter)->start_index);
             PangoRectangle line;
             pango_layout_iter_get_line_extents(iter, nullptr, &line);
             if (!first) {
-                if (lineStart + kLookahead > piece.laidOut) break;
+                character += g_utf8_pointer_to_offset(laidOutText + previousStart, laidOutText + lineStart);
+                const bool brokenInWord = character < characters && !attributes[character].is_line_break;
+                if (lineStart + (brokenInWord ? 1 : kLookahead) > piece.laidOut) break;
                 ends = lineStart;
                 height = line.y;
                 right = widest;
                 lastLineStart = previousStart;
+                insideWord = brokenInWord;
             }
             widest = std::max(widest, line.x + line.width);
             previousStart = lineStart;
             first = false;
         } while (pango_layout_iter_next_line(iter));
         pango_layout_iter_free(iter);
-        if (ends == 0 && tryBytes < kLargestTry) {
-            // One line holds all of it (narrow or unspaced characters): try more.
+        if (ends == 0 && attempt.bytes < kLargestTry) {
+            // One line holds all of it (narrow characters, or more of them than the last line
+            // held): try more.
             g_object_unref(layout);
-            tryBytes = std::min(2 * tryBytes, kLargestTry);
+            if (attempt.insideWord) attempt.uneven = true;
+            attempt.bytes = std::min(attempt.bytes < kWordsTry ? attempt.bytes + attempt.bytes / 16 + 2 : 2 * attempt.bytes, kLargestTry);
             continue;
         }
         if (ends == 0) {
@@ -250,21 +277,23 @@ void ParagraphLayout::layOutParagraph(std::size_t start, std::size_t end, std::s
         piece.length = ends;
         piece.height = height;
         piece.right = right;
-        // A line broken inside a word costs pango work for every byte laid out after the
-        // break: the next piece is tried in about a line's bytes, so that its layout breaks
-        // inside the word once. Lines broken between words cost no such work: the next piece
-        // takes many lines.
-        int characters = 0;
-        const PangoLogAttr* attributes = pango_layout_get_log_attrs_readonly(layout, &characters);
-        const char* laidOutText = pango_layout_get_text(layout);
-        const long endCharacter = g_utf8_pointer_to_offset(laidOutText, laidOutText + ends);
-        const bool insideWord = endCharacter < characters && !attributes[endCharacter].is_line_break;
+        // Breaking a line inside a word costs pango work for each character laid out past the
+        // break, and a try that one line holds all of costs a layout more: the next piece is
+        // tried in the last line's bytes and a character, so that its layout breaks inside
+        // the word once, right there; where lines have held different numbers of bytes, in
+        // a little more. Lines broken between words cost no such work: the next piece takes
+        // many.
         const std::size_t lastLine = ends - std::min(ends, lastLineStart);
-        piece.nextTry = insideWord && lastLine > 0 ? lastLine + lastLine / 8 + kLookahead : kWordsTry;
+        if (insideWord && lastLine > 0) {
+            const bool uneven = attempt.insideWord && attempt.uneven;
+            piece.next = {lastLine + (uneven ? lastLine / 16 : 0) + 1, true, uneven};
+        } else {
+            piece.next = {kWordsTry};
+        }
         measuring.setLast(layout);
         into.push_back(piece);
         at += piece.length;
-        tryBytes = piece.nextTry;
+        attempt = piece.next;
     }
 }
 

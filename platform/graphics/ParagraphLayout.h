@@ -9,12 +9,13 @@
 // takes; the style's line limit does not apply).
 //
 // A long paragraph (a minified script, a blob of base64 on one line) is laid out a piece at a
-// time, each piece a few of its lines, so that no layout holds more than a few thousand bytes
-// and an edit near its end lays out only the pieces from there on: pango's work to break a
-// word that does not fit grows with the text laid out after it, and a line of some hundred
-// thousand characters is wider than its units hold. A piece is laid out with some bytes of
-// what follows it, so that its lines end where they do in the whole paragraph. Colours alone
-// do not move a line: text coloured again keeps its sizes.
+// time, each piece some of its lines (one, inside a long word), so that no layout holds more
+// than a few thousand bytes and an edit near its end lays out only the pieces from there on:
+// pango's work to break a word that does not fit grows with the text laid out after it, and
+// a line of some hundred thousand characters is wider than its units hold. A piece is laid
+// out with some of what follows it, so that its lines end where they do in the whole
+// paragraph; drawing shows only its own. Colours alone do not move a line: text coloured
+// again keeps its sizes.
 //
 // Offsets are bytes of the UTF-8 text, as TextLayout counts them. Not thread-safe: one owner.
 
@@ -50,6 +51,15 @@ public:
     void draw(CGContext& context, CGPoint origin, CGRect visible) const;
 
 private:
+    // How a piece after another of its paragraph is first laid out: in how many bytes, whether
+    // the line before it broke inside a word (which likely goes on), and whether such lines
+    // have held different numbers of bytes (letters of different widths).
+    struct Try {
+        std::size_t bytes = 0;
+        bool insideWord = false;
+        bool uneven = false;
+    };
+
     // A paragraph, or a piece of a long one: whole lines of it.
     struct Piece {
         std::size_t start = 0;        // byte of its first character
@@ -61,7 +71,7 @@ private:
         // them, which decided where its last line ends. Drawing lays out the same and shows
         // only its own lines.
         std::size_t laidOut = 0;
-        std::size_t nextTry = 0;      // continued: the bytes the next piece is first laid out in
+        Try next = {};                // continued: how the next piece is first laid out
         std::int64_t top = 0;         // pango units from the top of the text
         int height = 0;               // pango units
         int right = 0;                // right end of its widest line, pango units
@@ -105,15 +115,15 @@ private:
     PangoLayout* layoutAt(std::size_t index) const;
     void keep(std::size_t index, PangoLayout* layout) const;
     // Lays out text_[from, to): the paragraphs there, the first of which may start at a line
-    // of a long one, tried first in `firstTry` bytes; `last` when the text ends there.
-    // Answers the layout of the last piece (the caller unrefs it), or null when it is not the
-    // one drawing would make.
-    PangoLayout* layOut(std::size_t from, std::size_t to, bool last, std::size_t firstTry, std::vector<Piece>& into) const;
+    // of a long one, tried first as `first` says; `last` when the text ends there. Answers the
+    // layout of the last piece (the caller unrefs it), or null when it is not the one drawing
+    // would make.
+    PangoLayout* layOut(std::size_t from, std::size_t to, bool last, Try first, std::vector<Piece>& into) const;
     // Lays out the paragraph text_[start, end) (or its lines from start on) in pieces.
-    void layOutParagraph(std::size_t start, std::size_t end, std::size_t breakLength, std::size_t firstTry,
-                         Measuring& measuring, std::vector<Piece>& into) const;
-    // The bytes the piece after pieces_[index] is first laid out in.
-    std::size_t tryAfter(std::size_t index) const;
+    void layOutParagraph(std::size_t start, std::size_t end, std::size_t breakLength, Try first, Measuring& measuring,
+                         std::vector<Piece>& into) const;
+    // How the piece after pieces_[index] is first laid out.
+    Try tryAfter(std::size_t index) const;
 
     std::string text_;
     TextStyle style_;

@@ -53,3 +53,11 @@ void appendUTF8(std::string& out, char32_t c) {
         out += char(0x80 | (c & 0x3F));
     }
 }
+
+std::size_t pieceEnd(std::string_view text, std::size_t from, std::size_t maxBytes) {
+    if (from >= text.size() || text.size() - from <= maxBytes) return text.size();
+    const std::size_t limit = from + maxBytes;
+    for (std::size_t cut = limit; cut > from; --cut)
+        if ((static_cast<unsigned char>(text[cut]) & 0xC0) != 0x80) return cut;
+    return limit;
+}

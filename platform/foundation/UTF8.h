@@ -20,6 +20,12 @@ inline bool isValidUTF8(const std::uint8_t* bytes, std::size_t length) {
     return isValidUTF8(std::span(bytes, length));
 }
 
+// Where a piece of the text that starts at `from` and holds at most `maxBytes` bytes ends: at the
+// start of a character, so that no character is cut (at `from + maxBytes` all the same when no
+// character starts after `from` within it: the bytes are not UTF-8); the text's end when the
+// rest fits. Long text is laid out a piece at a time, each piece bounded, through this.
+std::size_t pieceEnd(std::string_view text, std::size_t from, std::size_t maxBytes);
+
 // Appends one code point; surrogates and values past U+10FFFF become U+FFFD.
 void appendUTF8(std::string& out, char32_t codePoint);
 

@@ -319,12 +319,12 @@ void ShapedText::drawLine(cairo_t* cairo, std::size_t index, double x, double ba
     }
 }
 
-void ShapedText::draw(cairo_t* cairo, double x, double y) const {
+void ShapedText::draw(cairo_t* cairo, double x, double y, std::size_t lines) const {
     // As pango draws a layout, from the current point, which cairo keeps in fixed point.
     cairo_move_to(cairo, x, y);
     cairo_get_current_point(cairo, &x, &y);
     cairo_new_path(cairo);
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
+    for (std::size_t i = 0; i < std::min(lines, lines_.size()); ++i) {
         const Line& line = lines_[i];
         drawLine(cairo, i, x + line.left, y + line.top + line.ascent);
     }

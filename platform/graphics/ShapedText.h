@@ -12,6 +12,7 @@
 // nothing of pango, and does not change.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,8 +51,8 @@ public:
     // Draws line i with its start at x and its baseline at y, in the context's source (a run
     // that the layout's attributes give a colour of its own takes that).
     void drawLine(cairo_t* cairo, std::size_t index, double x, double baseline) const;
-    // Draws every line, the layout's top left at (x, y).
-    void draw(cairo_t* cairo, double x, double y) const;
+    // Draws every line (or the first `lines`), the layout's top left at (x, y).
+    void draw(cairo_t* cairo, double x, double y, std::size_t lines = SIZE_MAX) const;
 
 private:
     // Positions in pango units, summed as pango sums them when it draws: a run's start from its

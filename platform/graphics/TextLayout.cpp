@@ -274,13 +274,17 @@ bool hasMissingGlyphs(PangoLayout* layout) {
 
 }  // namespace
 
-void TextLayout::showLayout(cairo_t* cairo, PangoLayout* layout) {
+void TextLayout::showLayout(cairo_t* cairo, PangoLayout* layout, std::optional<std::size_t> end) {
     // pango draws a missing character's box with glyphs that stand for the digits of its
-    // code: a PDF's text would hold those instead of the character.
-    if (keepsText(cairo) && hasMissingGlyphs(layout)) {
+    // code: a PDF's text would hold those instead of the character. Nor may it hold the text
+    // that follows the end, which drawing would only hide.
+    if (keepsText(cairo) && (end || hasMissingGlyphs(layout))) {
+        std::size_t shown = 0;
+        for (GSList* line = pango_layout_get_lines_readonly(layout); line; line = line->next)
+            if (!end || std::size_t(static_cast<PangoLayoutLine*>(line->data)->start_index) < *end) ++shown;
         double x = 0, y = 0;
         cairo_get_current_point(cairo, &x, &y);
-        ShapedText(layout).draw(cairo, x, y);
+        ShapedText(layout).draw(cairo, x, y, shown);
         return;
     }
     // Set and kept before pango draws: cairo takes up the same fonts for the same target.
@@ -292,6 +296,15 @@ void TextLayout::showLayout(cairo_t* cairo, PangoLayout* layout) {
                     setScaledFont(cairo, scaled);
                 }
     pango_cairo_show_layout(cairo, layout);
+}
+
+TextRun TextLayout::hiddenRun(std::size_t start, std::size_t length) {
+    TextRun run;
+    run.start = start;
+    run.length = length;
+    // pango takes an alpha of 0 as none set: the least it draws, which no pixel shows.
+    run.color = CGColor{0, 0, 0, 1.0 / 65535};
+    return run;
 }
 
 bool TextLayout::keepsText(cairo_t* cairo) {

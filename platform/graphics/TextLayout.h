@@ -88,8 +88,12 @@ public:
     static void keepScaledFont(cairo_scaled_font_t* font);
     static void setScaledFont(cairo_t* cairo, cairo_scaled_font_t* font);
     // Draws the layout at the current point as pango does, keeping the fonts it draws with:
-    // every drawing of a pango layout goes through here.
-    static void showLayout(cairo_t* cairo, PangoLayout* layout);
+    // every drawing of a pango layout goes through here. A layout of text laid out with what
+    // follows it gives the end of its own: the layout hides the rest with a hidden run, and
+    // into a PDF only the lines that start before the end are drawn.
+    static void showLayout(cairo_t* cairo, PangoLayout* layout, std::optional<std::size_t> end = std::nullopt);
+    // A run drawn in no ink that still takes its room, as the rest of the text would.
+    static TextRun hiddenRun(std::size_t start, std::size_t length);
     // The context draws into something that keeps text as text (a PDF, or a recording that may
     // become one), where what a glyph stands for is kept with it.
     static bool keepsText(cairo_t* cairo);

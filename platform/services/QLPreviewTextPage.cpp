@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/UTF8.h"
 #include "platform/web/HTMLDocument.h"
 
 namespace {
@@ -71,8 +72,7 @@ void appendCells(std::string& page, const std::vector<std::string_view>& lines) 
         if (cellLines == kLinesACell || (cellLines > 0 && cell.size() + line.size() > kBytesACell)) endCell();
         // A line longer than a cell holds, in pieces that end between characters.
         while (line.size() > kBytesACell) {
-            std::size_t cut = kBytesACell;
-            while (cut > 1 && !startsCharacter(line[cut])) --cut;
+            const std::size_t cut = pieceEnd(line, 0, kBytesACell);
             appendExpandingTabs(cell, line.substr(0, cut));
             cellLines = 1;
             endCell();

@@ -131,7 +131,14 @@ void UITextView::layoutSubviews() {
 CGSize UITextView::sizeThatFits(CGSize size) const {
     double width = std::max(1.0, size.width - textInset_.left - textInset_.right);
     double height = font_.lineHeight();
-    if (!text().empty()) height = width == textWidth() ? laidOutText().size().height : TextLayout::size(text(), textStyle(), width).height;
+    if (!text().empty() && width == textWidth()) {
+        height = laidOutText().size().height;
+    } else if (!text().empty()) {
+        // Laid out as the view lays it out, a piece of a long paragraph at a time.
+        ParagraphLayout other;
+        other.update(text(), textStyle(), width);
+        height = other.size().height;
+    }
     return {size.width, std::ceil(height + textInset_.top + textInset_.bottom)};
 }
 

@@ -24,6 +24,7 @@
 #include "tests/screens/ScreenTesting.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "tests/support/fakebridge/ReusedConnectionDropper.h"
+#include "tests/support/ui/LongTextChecks.h"
 
 namespace {
 
@@ -163,6 +164,28 @@ TEST_F(QueryStudioTest, AScriptLeftByTheScreenBelowIsTakenOnceTheQueryButtonOpen
     auto plain = openStudio();
     EXPECT_NE(plain, scripted);
     EXPECT_EQ(tab(*plain).query()->text(), "");
+}
+
+// A script of one long word left by the screen below, and a reply whose message is one long
+// word, show wrapped at the page's edge: the script to its end, where the person types on, and
+// the message as far as the result shows it.
+TEST_F(QueryStudioTest, OneLongWordInTheEditorOrTheResultWrapsAtThePagesEdge) {
+    const std::string word = oneLongWord(300 << 10);
+    showTables();
+    grid->data()->setExtraData(Value(word));
+    auto studio = openStudio();
+    ASSERT_TRUE(studio);
+    ASSERT_EQ(tab(*studio).query()->text(), word);
+    expectWrappedAtTheEdgeToTheEnd(*driver, *tab(*studio).query(), "query-studio-one-long-word-script.png");
+    ASSERT_TRUE(driver->tap("Done"));
+    later();
+
+    bridge.setOverride(FakeBridge::Override{.body = R"({"Success":true,"Message":")" + word + R"(","Tables":[]})"});
+    execute(*studio);
+    ASSERT_TRUE(runUntil([&] { return studio->hudCount() == 0 && !tab(*studio).result()->text().empty(); }));
+    later();
+    ASSERT_EQ(tab(*studio).result()->text(), shownText(word));
+    expectWrappedAtTheEdgeToTheEnd(*driver, *tab(*studio).result(), "query-studio-one-long-word-result.png");
 }
 
 TEST_F(QueryStudioTest, ExecutingBusyWritesTheMessageAndOffersTheTables) {

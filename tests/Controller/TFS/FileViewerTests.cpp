@@ -10,6 +10,7 @@
 #include "platform/dispatch/PendingWork.h"
 #include "platform/services/MFMailComposeViewController.h"
 #include "tests/Controller/TFS/TFSChainTesting.h"
+#include "tests/support/ui/LongTextChecks.h"
 
 namespace {
 
@@ -61,6 +62,21 @@ protected:
         return message;
     }
 };
+
+// A file of one long word (a minified script) shows wrapped at the viewer's edge to its end.
+TEST_F(FileViewer, AFileOfOneLongWordShowsWrappedAtTheEdge) {
+    UIDriver driver("ipad");
+    const std::string word = oneLongWord(300 << 10);
+    answer("Server", "DownloadFile", R"({"Success": true, "Message": null, "Rows": [")" + word + R"("]})");
+    ChainGridPtr top = openTile(driver, project(driver), "SourceControl");
+    ASSERT_TRUE(top);
+    openRow(driver, top, 1);
+    auto viewer = std::dynamic_pointer_cast<SourceViewController>(navigation->topViewController());
+    ASSERT_TRUE(viewer);
+    ASSERT_TRUE(runUntil([&] { return viewer->source()->text() == word; }));
+    driver.settle();
+    expectWrappedAtTheEdgeToTheEnd(driver, *viewer->source(), "tfs-one-long-word.png");
+}
 
 TEST_F(FileViewer, EachOriginSendsItsSixParametersAndOnlySourceControlTakesActions) {
     struct Case {

@@ -9,6 +9,7 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIKeyboard.h"
 #include "tests/Controller/VisualStudio/WorkspaceTesting.h"
+#include "tests/support/ui/LongTextChecks.h"
 
 namespace {
 
@@ -39,6 +40,25 @@ TEST_F(WorkspaceTest, OpeningASolutionAndAFileTwiceAsksTheMachineOnce) {
     settle(driver);
     EXPECT_EQ(calls("DownloadFileContent").size(), 1u);
     EXPECT_EQ(sourcePages().size(), 1u);
+}
+
+// A file whose text is one word of 2 MiB (a minified script, a blob of base64) opens as any
+// other, wrapped at the page's edge to its end; the person scrolls to its end and types there.
+TEST_F(WorkspaceTest, AFileOfOneLongWordOpensWrappedAtThePagesEdge) {
+    UIDriver driver;
+    showWorkspace(driver);
+    openSolution(driver);
+    openProject(driver);
+    const std::string word = oneLongWord(2 << 20);
+    bridge.setOverrideFor(VisualStudioWorkspace::service, "DownloadFileContent",
+                          {.body = R"({"Success":true,"Message":null,"Rows":[")" + word +
+                                   R"(","using\r\nclass\r\nint","//[^\\r\\n]*"]})"});
+    workspace->openFile(row(0));
+    ASSERT_TRUE(waitForCall(driver, "DownloadFileContent"));
+    ASSERT_EQ(sourcePages().size(), 1u);
+    UITextView& source = *sourcePages()[0]->source();
+    ASSERT_EQ(source.text(), word);
+    expectWrappedAtTheEdgeToTheEnd(driver, source, "visualstudio-one-long-word.png");
 }
 
 TEST_F(WorkspaceTest, SaveSendsTheTabsIdPathAndWholeTextAndClearsTheEdits) {

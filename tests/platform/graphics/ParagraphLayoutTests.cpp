@@ -7,6 +7,8 @@
 #include <cmath>
 #include <random>
 
+#include <pango/pangocairo.h>
+
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/ParagraphLayout.h"
 
@@ -57,6 +59,41 @@ std::vector<unsigned char> pixelsOf(const ParagraphLayout& layout) {
             pixels.insert(pixels.end(), {p.r, p.g, p.b, p.a});
         }
     return pixels;
+}
+
+// Letters and digits with no place to break between them, as a blob of base64 without its
+// slashes: one word of that many bytes.
+std::string oneWord(std::size_t bytes, unsigned seed = 1) {
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string text(bytes, 'x');
+    for (char& c : text) {
+        seed = seed * 1103515245 + 12345;
+        c = letters[(seed >> 16) % 62];
+    }
+    return text;
+}
+
+// The same letters as five-letter words.
+std::string words(std::size_t bytes, unsigned seed = 1) {
+    std::string text = oneWord(bytes, seed);
+    for (std::size_t i = 5; i < text.size(); i += 6) text[i] = ' ';
+    return text;
+}
+
+// A picture of the whole layout: every pixel of every line.
+Bitmap drawnWhole(const ParagraphLayout& layout) {
+    const int height = int(std::ceil(layout.size().height)) + 4;
+    Bitmap bitmap(int(kWidth) + 20, height);
+    CGContext context(bitmap);
+    layout.draw(context, {10, 2}, CGRectMake(0, 0, kWidth, height));
+    return bitmap;
+}
+
+int differingPixels(const Bitmap& a, const Bitmap& b) {
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) differing += !(a.pixel(x, y) == b.pixel(x, y));
+    return differing;
 }
 
 TEST(ParagraphLayout, MeasuresAndDrawsAsTheWholeTextLaidOutAtOnce) {
@@ -120,6 +157,87 @@ TEST(ParagraphLayout, AWordBrokenForWantOfRoomIsDrawnWithNothingAddedAtTheBreaks
             EXPECT_LE(rightmost, end + 1) << "line " << line << " \"" << own << "\" ends at " << end;
         }
     }
+}
+
+// A long paragraph is laid out a piece at a time; that must not show: the size, the character
+// under each point and every pixel are those of pango laying the text out at once.
+TEST(ParagraphLayout, ALongParagraphMeasuresHitsAndDrawsAsTheWholeParagraph) {
+    TextRun bold;
+    bold.start = 400;
+    bold.length = 3000;
+    bold.font = FontDescription{"DejaVu Sans", true, 16};
+    TextRun red;
+    red.start = 1000;
+    red.length = 1500;
+    red.color = CGColor{1, 0, 0, 1};
+    std::string wide;
+    while (wide.size() < 3000) wide += "\xC3\xA9\xD0\xB6\xF0\x9F\x98\x80k";
+    struct Case {
+        const char* name;
+        std::string text;
+        TextAlignment alignment = TextAlignment::Left;
+        std::vector<TextRun> runs = {};
+    };
+    const std::vector<Case> cases = {
+        {"one long word", oneWord(3000)},
+        {"words", words(9000)},
+        {"words, a long word, words", words(1500) + oneWord(2000) + " " + words(1500)},
+        {"a word of wide and multi-byte characters", wide},
+        {"words centred", words(5000), TextAlignment::Center},
+        {"words justified", words(5000), TextAlignment::Justified},
+        {"a long word to the right", oneWord(2500), TextAlignment::Right},
+        {"a bigger bold run across pieces", words(5000), TextAlignment::Left, {bold}},
+        {"a coloured run across pieces", oneWord(3000), TextAlignment::Left, {red}},
+        {"paragraphs around a long word", words(600) + "\n" + oneWord(2000) + "\r\n" + words(700) + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextStyle style = wrapping();
+        style.alignment = c.alignment;
+        style.runs = c.runs;
+        ParagraphLayout layout;
+        layout.update(c.text, style, kWidth);
+        const CGSize size = layout.size();
+        ASSERT_EQ(size, TextLayout::size(c.text, style, kWidth));
+
+        PangoLayout* whole = TextLayout::newLayout(c.text, style, kWidth);
+        for (double y = 1; y < size.height; y += 13)
+            for (double x = 1; x < kWidth; x += 17) {
+                int index = 0, trailing = 0;
+                if (!pango_layout_xy_to_index(whole, int(x * PANGO_SCALE), int(y * PANGO_SCALE), &index, &trailing)) continue;
+                ASSERT_EQ(layout.byteIndexAt({x, y}), std::size_t(index)) << "at " << x << ", " << y;
+            }
+        g_object_unref(whole);
+
+        Bitmap pieces = drawnWhole(layout);
+        Bitmap drawn(pieces.width(), pieces.height());
+        {
+            CGContext context(drawn);
+            TextLayout::draw(context, c.text, CGRectMake(10, 2, kWidth, pieces.height()), style);
+        }
+        EXPECT_EQ(differingPixels(pieces, drawn), 0);
+    }
+}
+
+// Past some hundred thousand characters one line of pango is wider than its units hold: such a
+// word was left on one line, cut at the edge. In pieces it wraps at the edge to its end.
+TEST(ParagraphLayout, AWordOfHundredsOfKilobytesWrapsAtTheEdgeToItsEnd) {
+    const std::string word = oneWord(300 << 10);
+    ParagraphLayout layout;
+    layout.update(word, wrapping(), kWidth);
+    const double line = TextLayout::lineHeight(wrapping().font);
+    const CGSize size = layout.size();
+    EXPECT_LE(size.width, kWidth);
+    // No letter is narrower than an "i", which is over 3 points wide.
+    EXPECT_GT(size.height, double(word.size()) * 3 / kWidth * line);
+    const CGRect end = layout.caretRect(word.size());
+    EXPECT_NEAR(CGRectGetMaxY(end), size.height, 1);
+    EXPECT_LE(end.origin.x, kWidth);
+    // The last line holds the word's last characters.
+    const auto last = layout.byteIndexAt({1, size.height - line / 2});
+    ASSERT_TRUE(last);
+    EXPECT_GT(*last, word.size() - 40);
+    EXPECT_EQ(layout.byteIndexAt({1, line / 2}), 0u);
 }
 
 TEST(ParagraphLayout, PlacesTheCaretAndFindsTheCharacterUnderAPoint) {
@@ -190,6 +308,87 @@ TEST(ParagraphLayout, AfterAnyEditItAnswersAsALayoutMadeAfresh) {
         fresh.update(text, wrapping(), kWidth);
         ASSERT_EQ(answersOf(edited), answersOf(fresh)) << "round " << round;
     }
+}
+
+// Edits in and around long paragraphs, laid out in pieces, answer as a layout made afresh: the
+// pieces before the edit are kept only when the edit cannot move their lines.
+TEST(ParagraphLayout, AfterAnEditOfALongParagraphItAnswersAsALayoutMadeAfresh) {
+    const std::string word = oneWord(2500), spaced = words(1500, 5);
+    const std::string text = spaced + "\n" + word + "\n" + spaced;
+    const std::size_t wordStart = spaced.size() + 1, wordEnd = wordStart + word.size();
+    struct Edit {
+        const char* what;
+        std::size_t at, remove;
+        std::string insert;
+    };
+    const std::vector<Edit> edits = {
+        {"a letter at the start of the word", wordStart, 0, "Q"},
+        {"a letter in the middle of the word", wordStart + 1200, 0, "Q"},
+        {"a letter at the end of the word", wordEnd, 0, "Q"},
+        {"the last letter of the word taken", wordEnd - 1, 1, ""},
+        {"a blank into the word", wordStart + 1800, 0, " "},
+        {"a break into the word", wordStart + 2000, 0, "\n"},
+        {"the break after the word taken", wordEnd, 1, ""},
+        {"the break before the word taken", wordStart - 1, 1, ""},
+        {"two of the words made one", 1301, 1, "Z"},
+        {"most of the word taken", wordStart + 10, 2400, ""},
+        {"a long word put at the end", text.size(), 0, oneWord(2000, 9)},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        ParagraphLayout edited;
+        std::string changed = text;
+        edited.update(changed, wrapping(), kWidth);
+        changed.replace(edit.at, edit.remove, edit.insert);
+        edited.update(changed, wrapping(), kWidth);
+        ParagraphLayout fresh;
+        fresh.update(changed, wrapping(), kWidth);
+        ASSERT_EQ(answersOf(edited), answersOf(fresh));
+        EXPECT_EQ(differingPixels(drawnWhole(edited), drawnWhole(fresh)), 0) << "drawn";
+    }
+
+    // Random edits of a long paragraph of short words and long ones.
+    std::mt19937 random(11);
+    ParagraphLayout edited;
+    std::string changing = words(400) + oneWord(1200, 3) + words(400, 4);
+    edited.update(changing, wrapping(), kWidth);
+    for (int round = 0; round < 30; ++round) {
+        const std::size_t at = random() % (changing.size() + 1);
+        const std::size_t remove = std::min<std::size_t>(random() % 300, changing.size() - at);
+        const std::string inserts[] = {"", " ", "\n", "ab", oneWord(random() % 700, unsigned(round))};
+        changing.replace(at, remove, inserts[random() % 5]);
+        edited.update(changing, wrapping(), kWidth);
+        ParagraphLayout fresh;
+        fresh.update(changing, wrapping(), kWidth);
+        ASSERT_EQ(answersOf(edited), answersOf(fresh)) << "round " << round;
+    }
+}
+
+// Colouring moves no line: a text coloured again keeps its sizes and draws in the new colours,
+// as a layout made afresh with them.
+TEST(ParagraphLayout, ColouredAgainItDrawsTheNewColoursAtTheSameSizes) {
+    const std::string text = words(2000) + "\n" + oneWord(1500);
+    ParagraphLayout layout;
+    layout.update(text, wrapping(), kWidth);
+    const Answers plain = answersOf(layout);
+    TextStyle coloured = wrapping();
+    for (std::size_t at = 0; at < text.size(); at += 97) {
+        TextRun run;
+        run.start = at;
+        run.length = 40;
+        run.color = CGColor{0, 0, 1, 1};
+        coloured.runs.push_back(run);
+    }
+    layout.update(text, coloured, kWidth);
+    EXPECT_EQ(answersOf(layout), plain);
+    ParagraphLayout fresh;
+    fresh.update(text, coloured, kWidth);
+    const Bitmap drawn = drawnWhole(layout);
+    EXPECT_EQ(differingPixels(drawn, drawnWhole(fresh)), 0);
+    int blue = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) blue += drawn.pixel(x, y).b > 100 && drawn.pixel(x, y).r < 50;
+    EXPECT_GT(blue, 1000);
 }
 
 TEST(ParagraphLayout, TakesTextThatIsNotUTF8WithoutFailing) {

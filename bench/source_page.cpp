@@ -1,0 +1,165 @@
+// A long source file opened in Visual Studio's source page: its text set, the page laid out
+// and drawn, then coloured with the keywords and comment pattern the bridge sends with it and
+// drawn again, as the workspace opens a file. Two files of the same bytes: one long word (a
+// minified script, a base64 blob) and the same letters as five-letter words. The one-word
+// file is the measured step and the words file its peer, timed in the same iterations in
+// processor time: the goal is at most twice the words' time (times_peer). The peak memory the
+// one-word file's first opening took, over what the process held before, is reported as a
+// multiple of the text's size (memory_x_text; goal: a few times; shown_memory_x_text: up to
+// the first drawing, before the colouring), read from the kernel's high-water mark of the
+// process's resident memory, reset before the opening.
+
+#include <time.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "Controller/VisualStudio/SourceContentViewController.h"
+#include "Controller/VisualStudio/SyntaxHighlight.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/ui/UIDevice.h"
+#include "platform/ui/UIWindow.h"
+
+namespace {
+
+double processorSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// A line of /proc/self/status in bytes ("VmRSS", "VmHWM"); 0 when it cannot be read.
+double statusBytes(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key + ":", 0) == 0) return 1024 * std::stod(line.substr(key.size() + 1));
+    return 0;
+}
+
+// Starts the high-water mark of resident memory again from what the process holds now.
+bool resetPeakMemory() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return bool(clear);
+}
+
+// Letters and digits with no place to break a line between them, as a base64 blob without its
+// slashes; with `words`, a blank every sixth byte.
+std::string sourceText(std::size_t bytes, bool words) {
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string text(bytes, ' ');
+    unsigned state = 12345;
+    for (std::size_t i = 0; i < bytes; ++i) {
+        state = state * 1103515245 + 12345;
+        if (!words || i % 6 != 5) text[i] = letters[(state >> 16) % 62];
+    }
+    return text;
+}
+
+// The patterns the bridge sends with a C# file.
+SyntaxHighlightPtr csharp() {
+    auto syntax = std::make_shared<SyntaxHighlight>();
+    syntax->setKeywords({"using", "namespace", "class", "static", "int", "for", "return"});
+    syntax->setComments("//[^\\r\\n]*");
+    return syntax;
+}
+
+// How much more resident memory the process reached since the last reset than it held then.
+class PeakMemory {
+public:
+    PeakMemory() : known_(resetPeakMemory()), before_(statusBytes("VmRSS")) {}
+    std::optional<double> reached() const {
+        if (!known_) return std::nullopt;
+        return statusBytes("VmHWM") - before_;
+    }
+
+private:
+    bool known_;
+    double before_;
+};
+
+class Workspace {
+public:
+    Workspace() {
+        UIDevice::currentDevice().setProfile(*DeviceProfile::named("ipad"));
+        window_->makeKeyAndVisible();
+        // The fonts and the patterns' first use, outside the figures.
+        open("int warm = 1; // up");
+        close();
+    }
+
+    // A new page showing the text, drawn, then coloured and drawn again, as the workspace
+    // shows it; `shown`, when given, is told after the first drawing.
+    void open(const std::string& text, const std::function<void()>& shown = nullptr) {
+        auto page = std::make_shared<SourceContentViewController>();
+        window_->setRootViewController(page);
+        page->setSourceText(text);
+        page->setSyntax(csharp());
+        draw();
+        if (shown) shown();
+        page->keywordHighlight();
+        draw();
+        if (page->source()->text().size() != text.size()) throw std::runtime_error("the page lost text");
+    }
+
+    // The page gone, as its tab closed.
+    void close() { window_->setRootViewController(std::make_shared<UIViewController>()); }
+
+private:
+    void draw() {
+        window_->layoutIfNeeded();
+        CGContext context(bitmap_);
+        window_->render(context);
+        benchmark::DoNotOptimize(bitmap_.surface());
+    }
+
+    std::shared_ptr<UIWindow> window_ = std::make_shared<UIWindow>();
+    Bitmap bitmap_{1024, 768};
+};
+
+void BM_OpenOneWordFile(benchmark::State& state) {
+    const std::size_t bytes = std::size_t(state.range(0));
+    const std::string word = sourceText(bytes, false), words = sourceText(bytes, true);
+    Workspace workspace;
+    double measured = 0, peer = 0;
+    std::optional<double> shownPeak, wholePeak;
+    for (auto _ : state) {
+        const bool first = !wholePeak;
+        std::optional<PeakMemory> memory;
+        if (first) memory.emplace();
+        const double start = processorSeconds();
+        workspace.open(word, [&] {
+            if (first) shownPeak = memory->reached();
+        });
+        const double middle = processorSeconds();
+        if (first) wholePeak = memory->reached().value_or(0);
+        workspace.close();
+        const double beforeWords = processorSeconds();
+        workspace.open(words);
+        const double end = processorSeconds();
+        workspace.close();
+        measured += middle - start;
+        peer += end - beforeWords;
+        state.SetIterationTime(middle - start);
+    }
+    state.counters["peer_ms"] = benchmark::Counter(1000 * peer / double(state.iterations()));
+    state.counters["times_peer"] = benchmark::Counter(peer > 0 ? measured / peer : 0);
+    state.counters["memory_x_text"] = benchmark::Counter(wholePeak.value_or(0) / double(bytes));
+    state.counters["shown_memory_x_text"] = benchmark::Counter(shownPeak.value_or(0) / double(bytes));
+    state.SetLabel("one word opened, drawn, coloured and drawn in the source page (processor time); peer: the same "
+                   "letters as five-letter words; goals: at most 2x the peer (times_peer), peak memory a few times "
+                   "the text (memory_x_text; shown_memory_x_text: before the colouring)");
+}
+BENCHMARK(BM_OpenOneWordFile)->Arg(32 << 10)->Arg(64 << 10)->Arg(128 << 10)->Arg(2 << 20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

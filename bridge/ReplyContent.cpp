@@ -19,7 +19,7 @@ bool drawsNothing(UChar32 c) {
     default:
         break;
     }
-    return u_isUWhiteSpace(c) || u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) ||
+    return u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) ||
            u_hasBinaryProperty(c, UCHAR_NONCHARACTER_CODE_POINT);
 }
 
@@ -48,6 +48,17 @@ std::optional<std::string> replyText(const BridgeResponsePtr& response) {
     const SingleResponse* reply = succeeded(response);
     if (!reply || reply->Rows.empty() || !reply->Rows.front().isString()) return std::nullopt;
     return reply->Rows.front().asString();
+}
+
+std::string replySentence(const SingleResponse& reply) {
+    if (!reply.Rows.empty() && reply.Rows.front().isString() && hasVisibleCharacter(reply.Rows.front().asString()))
+        return reply.Rows.front().asString();
+    return LocalizedStrings::OperationSuccessful();
+}
+
+std::string replySentence(const BridgeResponsePtr& response) {
+    const SingleResponse* reply = succeeded(response);
+    return reply ? replySentence(*reply) : LocalizedStrings::OperationSuccessful();
 }
 
 std::optional<std::vector<std::string>> replyTexts(const BridgeResponsePtr& response) {

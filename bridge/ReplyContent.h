@@ -25,6 +25,11 @@ std::optional<std::string> replyText(const BridgeResponsePtr& response);
 // lists, objects) are passed over. std::nullopt for no reply or a refusal.
 std::optional<std::vector<std::string>> replyTexts(const BridgeResponsePtr& response);
 
+// What a change the bridge made says: the reply's first value when it is a text with something
+// to read, else "Operation Completed Successfully." (a list or an object reads no better).
+std::string replySentence(const SingleResponse& reply);
+std::string replySentence(const BridgeResponsePtr& response);
+
 // The same for a screen that cannot go on without them: when a reply with Success carries no
 // text, or no text at all among its values, `missing` is told in an error alert and there is
 // none. A refusal or a failed call has been told already and is not told again.

@@ -5,6 +5,7 @@
 #include "Controller/TFS/TFSScreenIds.h"
 #include "Controller/Windows/ActionCall.h"
 #include "Controller/Windows/ChainParameters.h"
+#include "bridge/ReplyContent.h"
 #include "bridge/ResponseRow.h"
 #include "foundation/AlertViewHelper.h"
 #include "foundation/LocalizedStrings.h"
@@ -334,7 +335,7 @@ void TFSBridgeDataController::queueBuild() {
                                   .column(SCREEN_TFS_BUILD_ID, "Name")
                                   .take();
     send("Build", "QueueBuild", std::move(parameters), [](TFSBridgeDataController&, const SingleResponse& reply) {
-        MessageHelper::ShowMessage(ActionCall::firstRow(reply, LocalizedStrings::OperationSuccessful()), false);
+        MessageHelper::ShowMessage(replySentence(reply), false);
     });
 }
 
@@ -346,7 +347,7 @@ void TFSBridgeDataController::stopBuild() {
                                   .column(SCREEN_TFS_BUILD_DETAIL_ID, "Number")
                                   .take();
     send("Build", "StopBuild", std::move(parameters), [](TFSBridgeDataController& self, const SingleResponse& reply) {
-        MessageHelper::ShowMessage(ActionCall::firstRow(reply, LocalizedStrings::OperationSuccessful()), false);
+        MessageHelper::ShowMessage(replySentence(reply), false);
         self.reloadList();
     });
 }
@@ -465,7 +466,7 @@ void TFSBridgeDataController::saveRow(const Value& row, const std::shared_ptr<De
     ActionCall::send<TFSBridgeDataController>(
         tfsService("WorkItem"), workItemMode_ == 2 ? "UpdateWorkItem" : "CreateWorkItem", std::move(parameters),
         host(), strongSelf(), [form](TFSBridgeDataController& self, const SingleResponse& reply) {
-            MessageHelper::ShowMessage(ActionCall::firstRow(reply, LocalizedStrings::OperationSuccessful()), false);
+            MessageHelper::ShowMessage(replySentence(reply), false);
             // The form closes and marks the list for reloading; without one the list reloads now.
             if (auto shown = form.lock()) shown->afterSave();
             else self.reloadList();

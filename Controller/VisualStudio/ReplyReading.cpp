@@ -1,6 +1,5 @@
 #include "Controller/VisualStudio/ReplyReading.h"
 
-#include "bridge/ReplyContent.h"
 #include "bridge/ResponseRow.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
@@ -54,11 +53,6 @@ std::string textOf(const Value& value) { return value.isNone() ? std::string() :
 std::string columnText(const Value& row, const std::string& column, const std::vector<ResponseColumnPtr>& columns) {
     auto responseRow = row.asObjectOf<ResponseRow>();
     return responseRow ? textOf(responseRow->GetColumnValue(column, columns)) : std::string();
-}
-
-std::string replySentence(const BridgeResponsePtr& response) {
-    const std::optional<std::string> sentence = replyText(response);
-    return sentence && hasVisibleCharacter(*sentence) ? *sentence : LocalizedStrings::OperationSuccessful();
 }
 
 SyntaxHighlightPtr syntaxFromReply(const std::string& keywords, const std::string& comments) {

@@ -27,10 +27,6 @@ std::string textOf(const Value& value);
 // the row or the column is missing.
 std::string columnText(const Value& row, const std::string& column, const std::vector<ResponseColumnPtr>& columns);
 
-// What a change the machine made says: the reply's first value when it is a text with
-// something to read, else "Operation Completed Successfully.".
-std::string replySentence(const BridgeResponsePtr& response);
-
 // The highlighting a source reply asks for: its keywords separated by CR LF, and its comment
 // pattern.
 SyntaxHighlightPtr syntaxFromReply(const std::string& keywords, const std::string& comments);

@@ -4,6 +4,7 @@
 #include "Controller/VisualStudio/VisualStudioChoiceLists.h"
 #include "Controller/VisualStudio/VisualStudioScreenFactory.h"
 #include "Controller/VisualStudio/VisualStudioWorkspace.h"
+#include "bridge/ReplyContent.h"
 #include "foundation/DebugHelper.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"

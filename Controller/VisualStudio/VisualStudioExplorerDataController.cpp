@@ -2,6 +2,7 @@
 
 #include "Controller/VisualStudio/ReplyReading.h"
 #include "bridge/BridgeCaller.h"
+#include "bridge/ReplyContent.h"
 #include "foundation/DeviceHelper.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"

@@ -7,6 +7,7 @@
 #include "Controller/VisualStudio/VisualStudioExplorerViewController.h"
 #include "Controller/VisualStudio/VisualStudioScreenFactory.h"
 #include "Controller/VisualStudio/VisualStudioWorkspace.h"
+#include "bridge/ReplyContent.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
 #include "foundation/QuorAppDelegate.h"

@@ -4,6 +4,7 @@
 #include "Controller/VisualStudio/VisualStudioExplorerViewController.h"
 #include "Controller/VisualStudio/VisualStudioWorkspace.h"
 #include "bridge/BridgeCaller.h"
+#include "bridge/ReplyContent.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
 #include "screens/BaseViewController.h"

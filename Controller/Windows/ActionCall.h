@@ -33,10 +33,4 @@ public:
             },
             Value(0));
     }
-
-    // The first value of the reply as text; `fallback` when the reply has none.
-    static std::string firstRow(const SingleResponse& reply, const std::string& fallback) {
-        if (reply.Rows.empty() || reply.Rows.front().isNone()) return fallback;
-        return reply.Rows.front().stringValue();
-    }
 };

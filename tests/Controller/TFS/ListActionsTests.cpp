@@ -90,6 +90,39 @@ TEST_F(ListActions, QueueAndStopABuild) {
     EXPECT_TRUE(runUntil([&] { return runs->reloads > reloads; }));
 }
 
+// What a queued build says is read only from a text that shows something; any other first
+// value reads as the operation completing, never as an alert without words.
+TEST_F(ListActions, AQueuedBuildsAnswerIsReadOnlyFromAText) {
+    struct Case {
+        const char* rows;
+        const char* told;
+    };
+    const char* const completed = "Operation Completed Successfully.";
+    const Case cases[] = {
+        {R"(["Build queued."])", "Build queued."},
+        {R"([["Build queued."]])", completed},
+        {R"([{"Text": "Build queued."}])", completed},
+        {R"([12345])", completed},
+        {R"([null])", completed},
+        {R"([])", completed},
+        {R"([" \u00a0\u3000 "])", completed},
+    };
+    UIDriver driver("ipad");
+    ChainGridPtr builds = openTile(driver, project(driver), "Builds");
+    ASSERT_TRUE(builds);
+    builds->selected = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        MessageHelper::recorder().clear();
+        answer("Build", "QueueBuild", std::string(R"({"Success": true, "Message": null, "Rows": )") + c.rows + "}");
+        press(builds, "start:");
+        confirm(driver, "Queue the build?", "Ok");
+        ASSERT_TRUE(runUntil([&] { return !alerts().empty(); }));
+        EXPECT_EQ(messages(), std::vector<std::string>{std::string("Information: ") + c.told});
+        closeMessages(driver);
+    }
+}
+
 TEST_F(ListActions, DeletingAMappingSendsTheWorkspaceAndTheMappingsPath) {
     UIDriver driver("ipad");
     ChainGridPtr mappings = walk(driver, collections(driver), {"0", "WorkSpaces", "0"});

@@ -126,9 +126,9 @@ void SourceDataController::loadSource(MutableArray parameters) {
                                   [weak](const BridgeResponsePtr& response) {
                                       auto self = weak.lock();
                                       if (!self) return;
-                                      if (expectText(response, "The bridge's answer holds no text for this file.")) {
+                                      if (auto text = expectText(response, "The bridge's answer holds no text for this file.")) {
                                           self->setResponse(response->singleResponse);
-                                          if (auto viewer = self->editor()) viewer->setSourceText(self->downloadedText());
+                                          if (auto viewer = self->editor()) viewer->setSourceText(*text);
                                           return;
                                       }
                                       // A new download that failed after an undo leaves the last text known.

@@ -141,10 +141,10 @@ TEST_F(WorkItemForm, ALookupASaveNeedsThatGivesNoListOpensNoFormAndTheNextTryAsk
     }
 }
 
-// No save needs the areas, the iterations or the users: when one of them fails, or lists
-// nothing, the failure is told once and the form opens all the same, without that list (the
-// user's name is then typed). The edited item is sent with the area and iteration it had, and
-// the next form asks again for the list that did not come.
+// No save needs the areas, the iterations or the users: when one of them fails, the failure is
+// told once and the form opens all the same, without that list (the user's name is then typed).
+// The edited item is sent with the area and iteration it had, and the next form asks again for
+// the list that did not come.
 TEST_F(WorkItemForm, AFailedLookupOfAListNoSaveNeedsStillOpensTheForm) {
     const std::vector<Lookup> lookups = {
         {"Server", "GetAreas", "Area", texts({"None", "Harbour", "Harbour\\Web"})},

@@ -9,25 +9,14 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
-#include <fstream>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/PeakMemory.h"
 #include "platform/graphics/ImageDecoder.h"
 
 namespace {
-
-std::int64_t statusKilobytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0) return std::stoll(line.substr(std::strlen(field)));
-    return -1;
-}
-
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // A JPEG of 16x16 pixels of one colour (written by Pillow at quality 75), its frame header
 // made to declare the size: the scan holds one block's data, so the rest of the picture is
@@ -94,16 +83,15 @@ void decodePeak(benchmark::State& state, const Bytes& picture) {
     ImageDecoder::decode(picture, &error);  // the library loaded before anything is counted
     double worst = 0, bitmapBytes = 0;
     for (auto _ : state) {
-        resetPeak();
-        const std::int64_t before = statusKilobytes("VmRSS:");
+        const PeakMemory memory;
         std::optional<Bitmap> bitmap = ImageDecoder::decode(picture, &error);
-        const std::int64_t peak = statusKilobytes("VmHWM:");
+        const double added = memory.reached().value_or(0);
         if (!bitmap) {
             state.SkipWithError(("does not decode: " + error).c_str());
             return;
         }
         bitmapBytes = double(bitmap->width()) * bitmap->height() * 4;
-        worst = std::max(worst, double(peak - before) * 1024 / bitmapBytes);
+        worst = std::max(worst, added / bitmapBytes);
         benchmark::DoNotOptimize(bitmap);
     }
     state.counters["file_bytes"] = double(picture.size());

@@ -11,7 +11,6 @@
 
 #include <time.h>
 
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,6 +21,7 @@
 
 #include "Controller/VisualStudio/SourceContentViewController.h"
 #include "Controller/VisualStudio/SyntaxHighlight.h"
+#include "bench/PeakMemory.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIWindow.h"
@@ -32,23 +32,6 @@ double processorSeconds() {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-// A line of /proc/self/status in bytes ("VmRSS", "VmHWM"); 0 when it cannot be read.
-double statusBytes(const std::string& key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key + ":", 0) == 0) return 1024 * std::stod(line.substr(key.size() + 1));
-    return 0;
-}
-
-// Starts the high-water mark of resident memory again from what the process holds now.
-bool resetPeakMemory() {
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    clear.flush();
-    return bool(clear);
 }
 
 // Letters and digits with no place to break a line between them, as a base64 blob without its
@@ -71,20 +54,6 @@ SyntaxHighlightPtr csharp() {
     syntax->setComments("//[^\\r\\n]*");
     return syntax;
 }
-
-// How much more resident memory the process reached since the last reset than it held then.
-class PeakMemory {
-public:
-    PeakMemory() : known_(resetPeakMemory()), before_(statusBytes("VmRSS")) {}
-    std::optional<double> reached() const {
-        if (!known_) return std::nullopt;
-        return statusBytes("VmHWM") - before_;
-    }
-
-private:
-    bool known_;
-    double before_;
-};
 
 class Workspace {
 public:

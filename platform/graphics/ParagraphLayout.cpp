@@ -333,7 +333,8 @@ std::vector<TextRun> ParagraphLayout::runsOf(std::size_t start, std::size_t leng
 }
 
 PangoLayout* ParagraphLayout::layoutOf(const Piece& piece) const {
-    TextStyle style = style_;
+    // The paragraph's runs can be thousands: copy the rest of the style without them.
+    TextStyle style{style_.font, style_.color, style_.alignment, style_.lineBreak, style_.numberOfLines, {}};
     style.runs = runsOf(piece.start, piece.laidOut);
     if (piece.laidOut > piece.length) {
         // What follows its own lines takes its room without showing: there only what moves

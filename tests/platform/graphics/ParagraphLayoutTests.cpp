@@ -11,6 +11,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/ParagraphLayout.h"
+#include "tests/support/LongWords.h"
 
 namespace {
 
@@ -45,40 +46,7 @@ Answers answersOf(const ParagraphLayout& layout) {
     return a;
 }
 
-// The layout drawn into a picture of the box, its pixels as bytes.
-std::vector<unsigned char> pixelsOf(const ParagraphLayout& layout) {
-    Bitmap bitmap(200, 300);
-    {
-        CGContext context(bitmap);
-        layout.draw(context, {10, 5}, CGRectMake(0, 0, kWidth, 300));
-    }
-    std::vector<unsigned char> pixels;
-    for (int y = 0; y < 300; ++y)
-        for (int x = 0; x < 200; ++x) {
-            const RGBA8 p = bitmap.pixel(x, y);
-            pixels.insert(pixels.end(), {p.r, p.g, p.b, p.a});
-        }
-    return pixels;
-}
-
-// Letters and digits with no place to break between them, as a blob of base64 without its
-// slashes: one word of that many bytes.
-std::string oneWord(std::size_t bytes, unsigned seed = 1) {
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::string text(bytes, 'x');
-    for (char& c : text) {
-        seed = seed * 1103515245 + 12345;
-        c = letters[(seed >> 16) % 62];
-    }
-    return text;
-}
-
-// The same letters as five-letter words.
-std::string words(std::size_t bytes, unsigned seed = 1) {
-    std::string text = oneWord(bytes, seed);
-    for (std::size_t i = 5; i < text.size(); i += 6) text[i] = ' ';
-    return text;
-}
+std::string words(std::size_t bytes, unsigned seed = 1) { return fiveLetterWords(bytes, seed); }
 
 // A picture of the whole layout: every pixel of every line.
 Bitmap drawnWhole(const ParagraphLayout& layout) {
@@ -288,7 +256,7 @@ TEST(ParagraphLayout, AfterAnyEditItAnswersAsALayoutMadeAfresh) {
         ParagraphLayout fresh;
         fresh.update(text, wrapping(), kWidth);
         EXPECT_EQ(answersOf(edited), answersOf(fresh));
-        EXPECT_TRUE(pixelsOf(edited) == pixelsOf(fresh)) << "drawn";
+        EXPECT_EQ(differingPixels(drawnWhole(edited), drawnWhole(fresh)), 0) << "drawn";
     }
 
     // Random edits of random bytes from an alphabet rich in breaks, each checked the same way.

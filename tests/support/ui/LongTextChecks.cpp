@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/ui/UIKeyboard.h"
+#include "tests/support/LongWords.h"
 
 namespace {
 
@@ -40,16 +41,7 @@ std::size_t nextLineStart(const UITextView& view, std::size_t from, std::size_t 
 
 }  // namespace
 
-std::string oneLongWord(std::size_t bytes) {
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::string text(bytes, 'x');
-    unsigned state = 7;
-    for (char& c : text) {
-        state = state * 1103515245 + 12345;
-        c = letters[(state >> 16) % 62];
-    }
-    return text;
-}
+std::string oneLongWord(std::size_t bytes) { return oneWord(bytes, 7); }
 
 void expectWrappedAtTheEdgeToTheEnd(UIDriver& driver, UITextView& view, const std::string& snap) {
     const std::string text = view.text();

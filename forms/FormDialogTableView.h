@@ -53,7 +53,6 @@ public:
     // cover, worked out again at each layout, and the row being typed in is kept between the
     // bars and the keys whenever the keys move or the table takes another size (a turn).
     void setKeysFrame(std::optional<CGRect> keys);
-    const std::optional<CGRect>& keysFrame() const { return keys_; }
     void layoutSubviews() override;
 
 private:

@@ -13,6 +13,9 @@ const char* const kCellIdentifier = "cvCell";
 const CGSize kKeySize{80, 30};
 const double kSpacing = 5;
 
+// The key face keeps the word as it has always read; what it types is the keyword a server takes.
+std::string typedKeyword(const std::string& keyword) { return keyword == "CONSTAINT" ? "CONSTRAINT" : keyword; }
+
 }  // namespace
 
 SqlKeyboardView::SqlKeyboardView(CGRect frame, UICollectionViewLayoutPtr layout) : UICollectionView(frame, std::move(layout)) {}
@@ -45,7 +48,6 @@ void SqlKeyboardView::initKeywords() {
                  "TABLE",  "VIEW",   "INDEX",  "PROCEDURE", "FUNCTION", "CONSTAINT", "TRIGGER", "COMMIT", "ROLLBACK"};
 }
 
-std::string SqlKeyboardView::typedKeyword(const std::string& keyword) { return keyword == "CONSTAINT" ? "CONSTRAINT" : keyword; }
 
 std::int64_t SqlKeyboardView::numberOfItemsInSection(UICollectionView&, std::int64_t) { return std::int64_t(keywords_.size()); }
 

@@ -39,8 +39,6 @@ public:
     void initKeywords();
     // What the keys show, in order.
     const std::vector<std::string>& keywords() const { return keywords_; }
-    // What the key showing that keyword types.
-    static std::string typedKeyword(const std::string& keyword);
     std::shared_ptr<SqlKeyboardProtocol> parent() const { return parent_.lock(); }
     // A key's action: its title to the parent.
     void buttonClicked(UIControl& sender);

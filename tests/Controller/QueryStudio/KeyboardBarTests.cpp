@@ -232,8 +232,7 @@ TEST_F(KeyboardBarTest, ThePadsKeysStandInTheSafeArea) {
             ASSERT_TRUE(driver->runScript(c.turn));
         }
         driver->settle();
-        UIWindow& window = driver->window();
-        const CGRect safe = UIEdgeInsetsInsetRect(window.bounds(), window.safeAreaInsets());
+        const CGRect safe = driver->safeFrame();
         SqlKeyboardView& pad = *screen->bar->sqlKeyboardView();
         std::set<std::string> seen;
         for (bool atEnd : {false, true}) {

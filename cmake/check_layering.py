@@ -68,7 +68,7 @@ def preprocessor_command(words, folder, main, alone=False, gcc=True):
         if word == "-x":
             language = value.replace("-header", "")
         elif word == "-include" and not alone:
-            first.append(os.path.join(folder, value) if os.path.exists(os.path.join(folder, value)) else value)
+            first.append(value)
         kept += [] if word in LEFT_OUT else [word]
         at += 1 + LEFT_OUT.get(word, 0)
     # GCC finds the real path of each system header it opens, at a cost: locate() does that here.
@@ -91,7 +91,7 @@ def named(relative, included, files):
     """The files an include line of `relative` may name: beside it first, then from the root, or below a folder."""
     near = os.path.normpath(os.path.join(os.path.dirname(relative), included))
     found = [other for other in files if other in (near, included) or other.endswith("/" + included)]
-    return sorted(found, key=lambda other: (other != near, other != included))
+    return sorted(found, key=lambda other: (other != near, other != included, other))
 
 
 def site_of(graph, index):
@@ -355,7 +355,7 @@ class Reading:
                         opened.seek(0)
                         errors = opened.read()
                     # Read on its own, a file reads on past a header found nowhere, as if found empty.
-                    missing = alone and re.search(r"fatal error: ([^:\n]+): No such file or directory", errors)
+                    missing = alone and re.search(r"fatal error: '?([^:'\n]+)'?(?:: No such file or directory| file not found)", errors)
                     empty = missing and os.path.normpath(os.path.join(found_last, missing.group(1)))
                     if not empty or not empty.startswith(found_last + os.sep) or os.path.exists(empty):
                         return result, errors

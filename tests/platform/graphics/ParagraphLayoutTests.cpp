@@ -64,6 +64,19 @@ int differingPixels(const Bitmap& a, const Bitmap& b) {
     return differing;
 }
 
+// A layout of `before` updated to `after` answers and draws as one laid out afresh. With
+// `laidOutFirst`, its paragraphs were laid out before the edit, as a caret and taps would.
+void expectEditedAsFresh(const std::string& before, const std::string& after, bool laidOutFirst) {
+    ParagraphLayout edited;
+    edited.update(before, wrapping(), kWidth);
+    if (laidOutFirst) answersOf(edited);
+    edited.update(after, wrapping(), kWidth);
+    ParagraphLayout fresh;
+    fresh.update(after, wrapping(), kWidth);
+    EXPECT_EQ(answersOf(edited), answersOf(fresh));
+    EXPECT_EQ(differingPixels(drawnWhole(edited), drawnWhole(fresh)), 0) << "drawn";
+}
+
 TEST(ParagraphLayout, MeasuresAndDrawsAsTheWholeTextLaidOutAtOnce) {
     TextStyle style = wrapping();
     TextRun big;
@@ -247,16 +260,8 @@ TEST(ParagraphLayout, AfterAnyEditItAnswersAsALayoutMadeAfresh) {
     };
     for (const Edit& edit : edits) {
         SCOPED_TRACE(edit.what);
-        ParagraphLayout edited;
         std::string text = edit.before;
-        edited.update(text, wrapping(), kWidth);
-        answersOf(edited);  // paragraphs laid out before the edit, as a caret and taps would
-        text.replace(edit.at, edit.remove, edit.insert);
-        edited.update(text, wrapping(), kWidth);
-        ParagraphLayout fresh;
-        fresh.update(text, wrapping(), kWidth);
-        EXPECT_EQ(answersOf(edited), answersOf(fresh));
-        EXPECT_EQ(differingPixels(drawnWhole(edited), drawnWhole(fresh)), 0) << "drawn";
+        expectEditedAsFresh(edit.before, text.replace(edit.at, edit.remove, edit.insert), true);
     }
 
     // Random edits of random bytes from an alphabet rich in breaks, each checked the same way.
@@ -304,15 +309,8 @@ TEST(ParagraphLayout, AfterAnEditOfALongParagraphItAnswersAsALayoutMadeAfresh) {
     };
     for (const Edit& edit : edits) {
         SCOPED_TRACE(edit.what);
-        ParagraphLayout edited;
         std::string changed = text;
-        edited.update(changed, wrapping(), kWidth);
-        changed.replace(edit.at, edit.remove, edit.insert);
-        edited.update(changed, wrapping(), kWidth);
-        ParagraphLayout fresh;
-        fresh.update(changed, wrapping(), kWidth);
-        ASSERT_EQ(answersOf(edited), answersOf(fresh));
-        EXPECT_EQ(differingPixels(drawnWhole(edited), drawnWhole(fresh)), 0) << "drawn";
+        expectEditedAsFresh(text, changed.replace(edit.at, edit.remove, edit.insert), false);
     }
 
     // Random edits of a long paragraph of short words and long ones.

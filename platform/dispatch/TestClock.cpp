@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/PendingWork.h"
 #include "platform/dispatch/Reactor.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Clock.h"
@@ -103,8 +104,9 @@ bool TestClock::settle(double seconds, std::string* why) {
             moveTo(*next);
             continue;
         }
-        // Nothing to move the time to: what keeps the loop busy is another thread's work.
-        if (!next || *next <= ProgramTime::now()) {
+        // Nothing to move the time to, or only past the horizon while another thread's work is
+        // still out (a reply on its way, its time-out far off): that work is waited for.
+        if (!next || *next <= ProgramTime::now() || !PendingWork::description().empty()) {
             if (std::chrono::steady_clock::now() < wallEnd) {
                 loop.runMode(NSDefaultRunLoopMode, 0.005);
                 continue;

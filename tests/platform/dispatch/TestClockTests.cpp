@@ -1,7 +1,9 @@
 // The test clock holds the program's time: timers, delayed blocks and timer sources move only
 // when the test moves it, each at its own moment on the way.
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -90,6 +92,30 @@ TEST(TestClock, SettleMovesTimeUntilTheLoopIsIdleAndSaysWhatKeepsItBusy) {
     RunLoop::main().removeBusyCondition("a chain runs");
     ticking->invalidate();
     EXPECT_TRUE(clock.settle());
+}
+
+// A reply on its way from another thread while only its time-out, far off, is left to move the
+// time to: settling waits for the reply rather than giving up at once.
+TEST(TestClock, SettleWaitsForAnotherThreadsWorkWhileOnlyAFarTimerIsLeft) {
+    TestClock clock;
+    auto timeOut = NSTimer::scheduledTimerWithTimeInterval(100, false, [](NSTimer&) {});
+    // The work ends only once settling has looked at the loop.
+    std::atomic<bool> looked = false;
+    RunLoop::main().addBusyCondition("looked at", [&] {
+        looked = true;
+        return false;
+    });
+    bool answered = false;
+    DispatchQueue::global()->async([&] {
+        while (!looked) std::this_thread::yield();
+        DispatchQueue::main()->async([&] { answered = true; });
+    });
+    std::string why;
+    EXPECT_TRUE(clock.settle(5, &why)) << why;
+    EXPECT_TRUE(answered);
+    EXPECT_LT(clock.elapsed(), 5.0) << "the time-out was not reached";
+    RunLoop::main().removeBusyCondition("looked at");
+    timeOut->invalidate();
 }
 
 }  // namespace

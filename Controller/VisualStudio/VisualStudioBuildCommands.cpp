@@ -4,6 +4,7 @@
 #include "Controller/VisualStudio/VisualStudioChoiceLists.h"
 #include "Controller/VisualStudio/VisualStudioScreenFactory.h"
 #include "Controller/VisualStudio/VisualStudioWorkspace.h"
+#include "bridge/BridgeLookup.h"
 #include "bridge/ReplyContent.h"
 #include "foundation/DebugHelper.h"
 #include "foundation/LocalizedStrings.h"
@@ -12,6 +13,21 @@
 #include "platform/foundation/NSException.h"
 #include "screens/BaseViewController.h"
 #include "webserver/listener/Listener.h"
+
+namespace {
+
+// What the Build tab says of a build the machine refused, or whose call failed: the words the
+// alert told too; std::nullopt for a build the machine took.
+std::optional<std::string> buildFailure(const BridgeResponsePtr& response) {
+    if (response && response->error) return response->error->localizedDescription();
+    const SingleResponsePtr reply = response ? response->singleResponse : nullptr;
+    if (!reply) return LocalizedStrings::getLocalizedString("The server's reply is malformed and could not be read.");
+    if (reply->Success) return std::nullopt;
+    if (reply->Message && hasVisibleCharacter(*reply->Message)) return *reply->Message;
+    return LocalizedStrings::getLocalizedString("The bridge could not complete the request and gave no reason.");
+}
+
+}  // namespace
 
 void VisualStudioBuildCommands::build(bool wholeSolution, const std::string& action) {
     if (!workspace_.solution()) return;
@@ -33,15 +49,23 @@ void VisualStudioBuildCommands::build(bool wholeSolution, const std::string& act
         });
         if (!startListener()) return;
         setupBuildView();
+        // The Build tab is in front before the machine answers, which may be only once the
+        // build is over: what it posts meanwhile shows as it comes.
+        showBuildTab();
         const std::string url = buildHandler_->getUrl();
         workspace_.hideExplorer();
-        // The Build tab comes forward only once the machine took the build, so that a refused or
-        // failed one adds none. What the machine posts meanwhile waits in the tab's text.
-        workspace_.call("Build", {Value(target), Value(url), Value(action)}, [weak, this](const BridgeResponsePtr& response) {
-            if (!weak.lock()) return;
-            showBuildTab();
-            MessageHelper::ShowMessage(replySentence(response), false);
-        });
+        const std::uint64_t build = ++builds_;
+        BridgeLookup::InvokeAppSingle(VisualStudioWorkspace::service, "Build",
+                                      std::make_shared<Array>(Array{Value(target), Value(url), Value(action)}),
+                                      workspace_.bridgeDelegate(), Value(0), [weak, this, build](const BridgeResponsePtr& response) {
+                                          if (!weak.lock()) return;
+                                          if (std::optional<std::string> failure = buildFailure(response)) {
+                                              // A later build's tab is not this one's to speak in.
+                                              if (build == builds_) showBuildStatus(*failure);
+                                              return;
+                                          }
+                                          MessageHelper::ShowMessage(replySentence(response), false);
+                                      });
     } catch (const NSException& exception) {
         MessageHelper::ShowException(exception);
     }

@@ -2,11 +2,13 @@
 
 // The Build menu: building, rebuilding or cleaning the solution or a project on the machine
 // while its bridge posts the output to this device's web server ("/buildstatus" of the
-// Listener), shown in the read-only "Build" tab, which comes forward once the machine took the
-// build; and the solution's active configuration.
+// Listener), shown in the read-only "Build" tab, which comes forward as the build is asked for
+// and says so in words when the machine refuses it or the call fails; and the solution's active
+// configuration.
 // The output arrives on the web server's queue and is moved to the main queue; everything
 // else runs there.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -50,4 +52,6 @@ private:
     UIViewControllerPtr buildViewController_;
     std::shared_ptr<UITextView> buildStatus_;
     std::shared_ptr<RequestHandler> buildHandler_;
+    // Builds asked for so far: the last one's failure is told in the tab.
+    std::uint64_t builds_ = 0;
 };

@@ -1,7 +1,8 @@
 #pragma once
 
 // The view that shows a graph: the graph takes the view's bounds and draws in its drawRect,
-// its legend inside the view's safe area; touches become the graph's pointing events.
+// its legend inside the view's safe area and the plot-area frame; touches become the graph's
+// pointing events.
 
 #include "platform/chart/ChartXYGraph.h"
 #include "platform/ui/UIView.h"

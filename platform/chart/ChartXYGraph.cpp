@@ -175,9 +175,17 @@ CGPoint boxAnchor(ChartRectAnchor anchor) {
     return {0.5, 0.5};
 }
 
+// The origin moved the least way for the box to stand inside the rectangle, along each axis on
+// which it fits there.
+CGPoint keptInside(CGPoint origin, CGSize size, CGRect rect) {
+    if (size.width <= rect.size.width) origin.x = std::clamp(origin.x, CGRectGetMinX(rect), CGRectGetMaxX(rect) - size.width);
+    if (size.height <= rect.size.height) origin.y = std::clamp(origin.y, CGRectGetMinY(rect), CGRectGetMaxY(rect) - size.height);
+    return origin;
+}
+
 }  // namespace
 
-void ChartXYGraph::layoutAndRenderInContext(CGContext& context, UIEdgeInsets safeArea) {
+void ChartXYGraph::layoutAndRenderInContext(CGContext& context, std::optional<UIEdgeInsets> safeArea) {
     layout();
     CGRect frame = plotAreaFrameRect();
     CGRect area = plotAreaRect();
@@ -241,10 +249,19 @@ void ChartXYGraph::layoutAndRenderInContext(CGContext& context, UIEdgeInsets saf
         auto entries = legend_->entries(*this);
         CGSize size = legend_->sizeForEntries(entries);
         if (size.width > 0) {
-            CGPoint at = anchorPoint(UIEdgeInsetsInsetRect(bounds_, safeArea), legendAnchor_);
+            const CGRect readable = UIEdgeInsetsInsetRect(bounds_, safeArea.value_or(UIEdgeInsetsZero));
+            CGPoint at = anchorPoint(readable, legendAnchor_);
             at = {at.x + legendDisplacement_.x, at.y - legendDisplacement_.y};
             CGPoint fraction = boxAnchor(legendAnchor_);
             CGPoint origin{at.x - fraction.x * size.width, at.y - fraction.y * size.height};
+            // On a screen the legend stands where a person reads it whole: inside the safe area
+            // and the plot-area frame, clear of the frame's rounded corners, not on the screen's
+            // last row across the frame's edge.
+            if (safeArea) {
+                const double corner = plotAreaFrame_.cornerRadius();
+                origin = keptInside(origin, size, readable);
+                origin = keptInside(origin, size, CGRectIntersection(readable, CGRectInset(frame, corner, corner)));
+            }
             legend_->drawInContext(context, origin, entries);
             legendFrame_ = {origin, size};
         }

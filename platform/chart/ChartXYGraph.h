@@ -99,10 +99,11 @@ public:
     CGRect titleFrame() const { return titleFrame_; }
     CGRect legendFrame() const { return legendFrame_; }
 
-    // safeArea: the edges of the bounds a person cannot read on the screen drawn to (under a
-    // notch, in the home indicator's strip); the legend is anchored inside them. A picture has
-    // none.
-    void layoutAndRenderInContext(CGContext& context, UIEdgeInsets safeArea = UIEdgeInsetsZero);
+    // safeArea: drawing on a screen, the edges of the bounds a person cannot read there (under a
+    // notch, in the home indicator's strip; zero where there are none). The legend is anchored
+    // inside them and stands inside them and the plot-area frame, its corner radius in from the
+    // frame's edges. A picture has none (std::nullopt): its legend lies where it is anchored.
+    void layoutAndRenderInContext(CGContext& context, std::optional<UIEdgeInsets> safeArea = std::nullopt);
     // The picture at a scale (0: the screen's), opaque.
     UIImagePtr imageOfLayer(double scale = 0);
     Bytes dataForPDFRepresentationOfLayer();

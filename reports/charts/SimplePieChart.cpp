@@ -1,12 +1,8 @@
 #include "reports/charts/SimplePieChart.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <numeric>
-
 #include "platform/chart/ChartPieChart.h"
 #include "platform/foundation/ErrorLog.h"
+#include "platform/foundation/StringFormat.h"
 #include "reports/charts/ColoredBarChart.h"
 
 namespace {
@@ -21,44 +17,12 @@ SimplePieChart::DrillDownPresenter& presenter() {
 void SimplePieChart::setDrillDownPresenter(DrillDownPresenter p) { presenter() = std::move(p); }
 
 std::string SimplePieChart::percentageText(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%1.0f%%", double(float(value)));
-    return text;
-}
-
-std::vector<int> SimplePieChart::wholePercentages(const std::vector<double>& values) {
-    auto size = [](double v) { return std::isfinite(v) && v > 0 ? v : 0.0; };
-    double sum = 0;
-    for (double v : values) sum += size(v);
-    std::vector<int> whole(values.size(), 0);
-    if (!(sum > 0) || !std::isfinite(sum)) return whole;
-    // Largest remainder: each share of 100 is cut to its whole part, and the points still
-    // missing to 100 go one each to the shares that lost the most in the cut (the larger slice
-    // first where two lost the same). Rounding each share alone showed 0.8, 1.7 and 97.5 as
-    // 1%, 2% and 98%.
-    std::vector<double> lost(values.size(), 0);
-    int given = 0;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const double share = size(values[i]) / sum * 100;
-        whole[i] = int(std::floor(share));
-        lost[i] = share - whole[i];
-        given += whole[i];
-    }
-    std::vector<std::size_t> order(values.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        if (std::abs(lost[a] - lost[b]) > 1e-9) return lost[a] > lost[b];
-        return size(values[a]) > size(values[b]);
-    });
-    for (std::size_t k = 0; given < 100 && k < order.size() && size(values[order[k]]) > 0; ++k, ++given) ++whole[order[k]];
-    return whole;
+    // The bridge sends the outcomes as percentages already: each is shown as it came.
+    return stringWithFormat("%1.0f%%", Value(double(float(value))));
 }
 
 std::string SimplePieChart::shownPercentage(std::size_t index) const {
-    std::vector<double> values;
-    for (std::size_t i = 0; i < count(); ++i) values.push_back(yAtIndex(i));
-    const std::vector<int> whole = wholePercentages(values);
-    return percentageText(index < whole.size() ? whole[index] : 0);
+    return percentageText(index < count() ? yAtIndex(index) : 0);
 }
 
 void SimplePieChart::renderInLayer(ChartGraphHostingView& hostingView, const ChartThemePtr& theme, bool) {

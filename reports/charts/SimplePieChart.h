@@ -1,13 +1,12 @@
 #pragma once
 
-// The pie of the unit-test results: a slice per outcome labelled with its whole percentage of
-// the pie (the percentages add up to 100), a legend of the outcomes (an outcome whose label
+// The pie of the unit-test results: a slice per outcome labelled with its value, which is the
+// bridge's own percentage, as a whole number; a legend of the outcomes (an outcome whose label
 // found no room on its slice with its percentage), and a drill-down into the outcome's test
 // classes as a bar chart on a new chart screen when a slice is tapped.
 
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "reports/charts/BaseChart.h"
 
@@ -31,9 +30,6 @@ public:
 
     // "%1.0f%%" of the value read as a single-precision number.
     static std::string percentageText(double value);
-    // The whole percentage of each value's share of their sum, adding up to 100; values that
-    // make no slice (not above 0, not finite) and values with no slice among them have 0.
-    static std::vector<int> wholePercentages(const std::vector<double>& values);
-    // What slice i's label says: its whole percentage of the pie.
+    // What slice i's label says: its value as a whole percentage.
     std::string shownPercentage(std::size_t index) const;
 };

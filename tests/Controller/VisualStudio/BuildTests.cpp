@@ -1,12 +1,15 @@
-// The build with its live output: the machine is told where to post, what it posts lands in
-// the Build tab, and a device without an address to post to starts no build.
+// The build with its live output: the machine is told where to post, the Build tab is in front
+// before it answers, what it posts lands there (and its refusal's words, when it refuses), and a
+// device without an address to post to starts no build.
 
 #include <gtest/gtest.h>
 
+#include "bridge/BridgeCaller.h"
 #include "foundation/Preferences.h"
 #include "platform/foundation/ErrorLog.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/StringFormat.h"
+#include "platform/net/NSURLConnection.h"
 #include "tests/Controller/VisualStudio/WorkspaceTesting.h"
 #include "webserver/listener/Listener.h"
 
@@ -35,13 +38,29 @@ protected:
     }
 
     // Builds and waits until the machine's posts have all arrived and were shown.
-    void buildAndWaitForOutput(UIDriver& driver, std::size_t builds) {
+    void buildAndWaitForOutput(UIDriver& driver) {
+        const std::size_t builds = calls("Build").size();
+        const std::size_t posts = bridge.callbackPostsSent();
         workspace->buildCommands().build(true, "Build");
-        ASSERT_TRUE(waitForCall(driver, "Build", builds));
-        ASSERT_TRUE(runUntil([&] { return bridge.callbackPostsSent() >= 3 * builds; }));
+        ASSERT_TRUE(waitForCall(driver, "Build", builds + 1));
+        ASSERT_TRUE(runUntil([&] { return bridge.callbackPostsSent() >= posts + 3; }));
         ASSERT_TRUE(runUntil([&] { return workspace->buildCommands().buildStatus()->text() == finalOutput; }))
             << workspace->buildCommands().buildStatus()->text();
         settle(driver);
+    }
+
+    // Posts the text to the URL as the machine does while it builds; returns once it was taken.
+    static void postOutput(const std::string& url, const std::string& text) {
+        NSURLRequest request(*NSURL::URLWithString(url));
+        request.setHTTPMethod("POST");
+        request.setHTTPBody(Bytes(text.begin(), text.end()));
+        std::optional<std::string> answer;
+        NSURLConnection::sendAsynchronousRequest(request, DispatchQueue::main(),
+                                                 [&answer](const NSURLResponsePtr&, const Bytes& data, const std::optional<NSError>& error) {
+                                                     answer = error ? error->localizedDescription() : std::string(data.begin(), data.end());
+                                                 });
+        ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
+        EXPECT_EQ(*answer, "Received");
     }
 
     std::uint16_t port = 0;
@@ -51,7 +70,7 @@ TEST_F(BuildTest, TheBuildTabShowsTheLatestReadablePostAndASecondBuildStartsClea
     UIDriver driver;
     showWorkspace(driver);
     openSolution(driver);
-    buildAndWaitForOutput(driver, 1);
+    buildAndWaitForOutput(driver);
     EXPECT_EQ(parametersOf(calls("Build")[0]),
               (Strings{"", stringWithFormat("http://127.0.0.1:%d/buildstatus", {Value(port)}), "Build"}));
     // The last post was not UTF-8: the text before it stays.
@@ -68,8 +87,7 @@ TEST_F(BuildTest, TheBuildTabShowsTheLatestReadablePostAndASecondBuildStartsClea
     EXPECT_EQ(workspace->multiTab()->currentIndex(), 1u);
     workspace->buildCommands().build(true, "Build");
     EXPECT_EQ(workspace->buildCommands().buildStatus()->text(), "");
-    // Not settled: the build's progress runs until the machine's posts arrive, in real time.
-    EXPECT_TRUE(runUntil([&] { return workspace->multiTab()->currentIndex() == 0u; }));
+    EXPECT_EQ(workspace->multiTab()->currentIndex(), 0u);
     EXPECT_EQ(workspace->multiTab()->tabPages().size(), 2u);
     ASSERT_TRUE(runUntil([&] { return bridge.callbackPostsSent() >= 6 && workspace->buildCommands().buildStatus()->text() == finalOutput; }));
 }
@@ -127,21 +145,64 @@ TEST_F(BuildTest, APortTakenByAnotherProgramIsNamedWithWhereItIsSetAndTheNextBui
         EXPECT_NE(told.find(part), std::string::npos) << part << " in: " << told;
 
     NSUserDefaults::standardUserDefaults().setObject(Value(port), "listenerPort");
-    buildAndWaitForOutput(driver, 1);
+    buildAndWaitForOutput(driver);
     EXPECT_EQ(parametersOf(calls("Build")[0])[1], stringWithFormat("http://127.0.0.1:%d/buildstatus", {Value(port)}));
 }
 
-// The Build tab comes forward once the machine took the build: a build it refused, or whose call
-// failed on the way, is told once and adds no tab, nor brings an earlier one forward.
-TEST_F(BuildTest, AFailedBuildAddsNoTab) {
+// The machine may answer "Build" only once the build is over: the Build tab is in front, over a
+// source tab, as soon as the build is asked for, and what the machine posts meanwhile shows in
+// it while the call is still open.
+TEST_F(BuildTest, TheBuildTabIsInFrontAndShowsTheOutputBeforeTheMachineAnswers) {
+    UIDriver driver;
+    openFirstFile(driver);
+    // Under this token the machine holds its answer until a configuration is activated.
+    BridgeCaller::setAppToken("vs-long-build");
+    workspace->buildCommands().build(true, "Build");
+    ASSERT_EQ(workspace->multiTab()->tabPages().size(), 2u);
+    EXPECT_EQ(workspace->multiTab()->tabPages()[1]->tabpageController(), workspace->buildCommands().buildViewController());
+    EXPECT_EQ(workspace->multiTab()->tabPages()[1]->title(), "Build");
+    // A tab added is selected a moment later.
+    clock_->advance(1);
+    EXPECT_EQ(workspace->multiTab()->currentIndex(), 1u);
+
+    ASSERT_TRUE(runUntil([&] { return calls("Build").size() == 1; }));
+    const std::string output = "------ Build started: Project: Harbour.Core, Configuration: Debug Any CPU ------\r\n";
+    postOutput(parametersOf(calls("Build")[0])[1], output);
+    ASSERT_TRUE(runUntil([&] { return workspace->buildCommands().buildStatus()->text() == output; }));
+    EXPECT_GT(workspace->hudCount(), 0u) << "the build's call is still open";
+    EXPECT_TRUE(alerts().empty());
+    EXPECT_EQ(workspace->multiTab()->currentIndex(), 1u);
+
+    // The machine answers at last.
+    workspace->buildCommands().activateBuildConfig("Release", "x64");
+    ASSERT_TRUE(runUntil([&] { return workspace->hudCount() == 0 && alerts().size() == 2; }));
+    std::vector<std::string> told;
+    for (const auto& alert : alerts()) told.push_back(alert.message);
+    EXPECT_NE(std::find(told.begin(), told.end(), "Build succeeded."), told.end());
+    EXPECT_EQ(workspace->buildCommands().buildStatus()->text(), output);
+    EXPECT_EQ(workspace->multiTab()->currentIndex(), 1u);
+}
+
+// A build the machine refused, or whose call failed on the way, leaves its tab in front saying
+// so in words, never empty: those the alert told, or for a reply that could not be read (its
+// alert names what was wrong in it) that it could not be read. The first build adds the tab; a
+// later one brings it forward over a source tab and replaces the earlier output with the words.
+TEST_F(BuildTest, ARefusedOrFailedBuildSaysSoInItsTab) {
+    const char* const unread = "The server's reply is malformed and could not be read.";
     struct Case {
         const char* name;
+        const char* picture;
         FakeBridge::Override reply;
+        const char* words;  // nullptr: what the alert told
     };
     const std::vector<Case> cases = {
-        {"refused without a word", {.body = R"({"Success": false, "Message": null, "Rows": null})", .times = 1}},
-        {"refused in words", {.body = R"({"Success": false, "Message": "The solution is locked.", "Rows": []})", .times = 1}},
-        {"the connection dropped", {.closeConnection = true, .times = 1}},
+        {"refused without a word", "refused-without-a-word", {.body = R"({"Success": false, "Message": null, "Rows": null})", .times = 1},
+         "The bridge could not complete the request and gave no reason."},
+        {"refused in words", "refused", {.body = R"({"Success": false, "Message": "The solution is locked.", "Rows": []})", .times = 1},
+         "The solution is locked."},
+        {"the connection dropped", "dropped", {.closeConnection = true, .times = 1}, nullptr},
+        {"an answer that is no JSON", "no-json", {.body = "<html>Bad Gateway", .times = 1}, nullptr},
+        {"a reply that cannot be read", "unread", {.body = R"({"Success": "yes", "Message": null, "Rows": []})", .times = 1}, unread},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,11 +216,16 @@ TEST_F(BuildTest, AFailedBuildAddsNoTab) {
         ASSERT_TRUE(waitForCall(driver, "Build"));
         ASSERT_EQ(alerts().size(), 1u);
         EXPECT_TRUE(alerts()[0].isError);
-        EXPECT_TRUE(workspace->multiTab()->tabPages().empty());
+        const std::string words = c.words ? c.words : alerts()[0].message;
+        if (c.words != unread) EXPECT_EQ(alerts()[0].message, words);
+        ASSERT_EQ(workspace->multiTab()->tabPages().size(), 1u);
+        EXPECT_EQ(workspace->multiTab()->tabPages()[0]->title(), "Build");
+        EXPECT_EQ(workspace->buildCommands().buildStatus()->text(), words);
         UIAlertView::discardAll();
+        driver.snap(std::string("build-") + c.picture + ".png");
 
-        // With the Build tab behind a source tab, a failed build leaves the source in front.
-        buildAndWaitForOutput(driver, 2);
+        // With the output of a build taken behind a source tab.
+        buildAndWaitForOutput(driver);
         openProject(driver);
         workspace->openFile(row(0));
         ASSERT_TRUE(waitForCall(driver, "DownloadFileContent"));
@@ -170,7 +236,8 @@ TEST_F(BuildTest, AFailedBuildAddsNoTab) {
         ASSERT_TRUE(waitForCall(driver, "Build", 3));
         EXPECT_EQ(alerts().size(), 1u);
         EXPECT_EQ(workspace->multiTab()->tabPages().size(), 2u);
-        EXPECT_EQ(workspace->multiTab()->currentIndex(), 1u);
+        EXPECT_EQ(workspace->multiTab()->currentIndex(), 0u);
+        EXPECT_EQ(workspace->buildCommands().buildStatus()->text(), words);
         UIAlertView::discardAll();
     }
 }

@@ -16,6 +16,13 @@
 
 namespace {
 
+// Two slices, the first with a title in the legend.
+struct Titles : Numbers {
+    Titles() { y = {1, 1}; }
+    std::optional<std::string> legendTitleForPieChart(ChartPieChart&, std::size_t i) override {
+        return i == 0 ? std::optional<std::string>("Passed") : std::nullopt;
+    }
+};
 
 ChartXYGraphPtr pieGraph(const std::shared_ptr<Numbers>& data, CGRect frame) {
     auto graph = ChartXYGraph::make(frame);
@@ -49,15 +56,7 @@ TEST(ChartTheme, KnownNamesHaveALookAndUnknownNamesNone) {
 }
 
 TEST(ChartXYGraph, TitleHangsBelowTheDisplacedTopAndTheLegendSitsInItsCorner) {
-    auto data = std::make_shared<Numbers>();
-    data->y = {1, 1};
-    struct Titles : Numbers {
-        std::optional<std::string> legendTitleForPieChart(ChartPieChart&, std::size_t i) override {
-            return i == 0 ? std::optional<std::string>("Passed") : std::nullopt;
-        }
-    };
     auto titled = std::make_shared<Titles>();
-    titled->y = {1, 1};
     auto graph = pieGraph(titled, CGRectMake(0, 0, 400, 300));
     graph->setPaddingTop(40);
     graph->setTitleDisplacement({0, 20});
@@ -73,6 +72,44 @@ TEST(ChartXYGraph, TitleHangsBelowTheDisplacedTopAndTheLegendSitsInItsCorner) {
     EXPECT_DOUBLE_EQ(CGRectGetMaxX(graph->legendFrame()), 390);
     EXPECT_DOUBLE_EQ(CGRectGetMaxY(graph->legendFrame()), 300);
     EXPECT_LT(graph->legendFrame().size.height, 40);
+}
+
+// Drawn on a screen, the legend stands inside the safe area and the plot-area frame, clear of
+// the frame's rounded corners, moved the least way from its anchored place: on the plain phone
+// it lay across the frame's bottom edge, on the screen's last row. A picture keeps it where it
+// is anchored.
+TEST(ChartXYGraph, OnAScreenTheLegendStandsInsideTheSafeAreaAndThePlotAreaFrame) {
+    struct Case {
+        const char* name;
+        std::optional<UIEdgeInsets> safeArea;
+        double cornerRadius;
+        double right, bottom;
+    } cases[] = {
+        {"a picture", std::nullopt, 8, 390, 300},
+        {"a screen without insets", UIEdgeInsetsZero, 0, 380, 280},
+        {"a rounded frame", UIEdgeInsetsZero, 8, 372, 272},
+        {"above the home indicator", UIEdgeInsetsMake(0, 0, 34, 0), 8, 372, 266},
+        {"beside a notch held sideways", UIEdgeInsetsMake(0, 44, 21, 44), 0, 346, 279},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto titled = std::make_shared<Titles>();
+        auto graph = pieGraph(titled, CGRectMake(0, 0, 400, 300));
+        graph->setPaddingLeft(20);
+        graph->setPaddingTop(20);
+        graph->setPaddingRight(20);
+        graph->setPaddingBottom(20);
+        graph->plotAreaFrame().setCornerRadius(c.cornerRadius);
+        graph->setLegend(ChartLegend::legendWithGraph(*graph));
+        graph->setLegendAnchor(ChartRectAnchor::BottomRight);
+        graph->setLegendDisplacement({-10, 0});
+        Bitmap bitmap(400, 300);
+        CGContext context(bitmap);
+        graph->layoutAndRenderInContext(context, c.safeArea);
+        ASSERT_GT(graph->legendFrame().size.height, 0);
+        EXPECT_DOUBLE_EQ(CGRectGetMaxX(graph->legendFrame()), c.right);
+        EXPECT_DOUBLE_EQ(CGRectGetMaxY(graph->legendFrame()), c.bottom);
+    }
 }
 
 TEST(ChartXYGraph, ThePictureIsOpaqueAtTheScaleAndThePDFIsOnePageOthersRead) {

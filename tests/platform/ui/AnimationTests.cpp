@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <iterator>
+#include <new>
 #include <thread>
 
 #include "platform/dispatch/TestClock.h"
@@ -50,20 +55,52 @@ TEST_F(AnimationTest, ModelValuesChangeAtOnceAndWhatIsDrawnFollowsUntilTheComple
     EXPECT_EQ(driver.pixelAt(50, 50), (RGBA8{255, 255, 255, 255}));
 }
 
+// Room for one view at a time: a view made after another was let go takes the same place in
+// memory, where the animation would find what it kept of the first.
+alignas(std::max_align_t) std::byte oneSpot[4096];
+
+template <class T>
+struct OneSpot {
+    using value_type = T;
+    OneSpot() = default;
+    template <class U>
+    OneSpot(const OneSpot<U>&) {}
+    T* allocate(std::size_t n) {
+        if (n * sizeof(T) > sizeof oneSpot) throw std::bad_alloc();
+        return reinterpret_cast<T*>(oneSpot);
+    }
+    void deallocate(T*, std::size_t) {}
+    bool operator==(const OneSpot&) const = default;
+};
+
 // A view may be made, changed and let go inside the block (a cell measured for its height):
-// the animation starts without it, and the views that stay animate.
+// the animation keeps nothing of it and never touches where it was, a view made later in its
+// place in memory is drawn as it is, and the views that stay animate.
 TEST_F(AnimationTest, AViewLetGoInsideTheBlockIsLeftOut) {
+    std::weak_ptr<UIView> measured;
     UIView::animateWithDuration(10, 0, UIViewAnimationOptionCurveLinear, [&] {
-        for (int i = 0; i < 3; ++i) {
-            auto measured = std::make_shared<UIView>(CGRectMake(0, 0, 10, 10));
-            measured->setAlpha(0.5);
-            measured->setFrame(CGRectMake(0, 0, 20, 20 + i));
-        }
+        auto view = std::allocate_shared<UIView>(OneSpot<UIView>(), CGRectMake(0, 0, 10, 10));
+        view->setAlpha(0.5);
+        view->setFrame(CGRectMake(0, 0, 20, 20));
+        measured = view;
         box->setAlpha(0);
     }, nullptr);
+    EXPECT_TRUE(measured.expired()) << "the animation holds the view it was not given";
+
+    std::memset(oneSpot, 0xa5, sizeof oneSpot);
     clock.advance(5);
+    driver.render();
     EXPECT_DOUBLE_EQ(UIViewAnimation::presentation(box.get()).alpha, 0.5);
     EXPECT_EQ(UIView::runningAnimationCount(), 1u);
+    EXPECT_TRUE(std::all_of(std::begin(oneSpot), std::end(oneSpot), [](std::byte b) { return b == std::byte{0xa5}; }))
+        << "the animation wrote where the view was";
+
+    auto later = std::allocate_shared<UIView>(OneSpot<UIView>(), CGRectMake(40, 40, 30, 30));
+    later->setAlpha(0.25);
+    const UIViewAnimation::Presentation shown = UIViewAnimation::presentation(later.get());
+    EXPECT_EQ(shown.alpha, 0.25);
+    EXPECT_EQ(shown.center, (CGPoint{55, 55}));
+    EXPECT_EQ(shown.bounds, CGRectMake(0, 0, 30, 30));
     clock.advance(5);
     EXPECT_EQ(UIView::runningAnimationCount(), 0u);
 }

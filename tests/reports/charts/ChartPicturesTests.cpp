@@ -340,32 +340,18 @@ TEST(ChartPictures, TheDrillDownsPercentagesStandApartOnAPhoneHeldEitherWay) {
     }
 }
 
-namespace {
-
-// The whole number a percentage text ends with ("Failed, 2%" reads 2); none without one.
-std::optional<int> percentageIn(const std::string& text) {
-    if (text.empty() || text.back() != '%') return std::nullopt;
-    std::size_t digits = text.size() - 1;
-    while (digits > 0 && std::isdigit(static_cast<unsigned char>(text[digits - 1]))) --digits;
-    if (digits == text.size() - 1) return std::nullopt;
-    return std::stoi(text.substr(digits, text.size() - 1 - digits));
-}
-
-}  // namespace
-
 // The unit-test pie in the Visual Studio workspace, on each phone held either way and on the
 // pad. Thin slices (0.8 and 1.7 percent beside 97.5) had their percentages drawn across their
-// neighbours and into each other while the legend named them only; labels on the pie's lower
-// half were upside down; and the percentages shown added up to 101 or 99. Now each label stands
-// upright inside its own slice, clear of the other labels, at its place 50 points in from the
-// rim or further out along its slice's middle; one that finds no room there is read beside its
-// slice's name in the legend instead. Every slice's percentage reads once, on its slice or in
-// the legend, and they add up to 100.
-TEST(ChartPictures, ThePiesPercentagesStandUprightInsideTheirSlicesAndAddUpTo100) {
+// neighbours and into each other while the legend named them only, and labels on the pie's lower
+// half were upside down. Now each label stands upright inside its own slice, clear of the other
+// labels, at its place 50 points in from the rim or further out along its slice's middle; one
+// that finds no room there is read beside its slice's name in the legend instead. Every slice's
+// value reads once as its whole percentage, on its slice or in the legend.
+TEST(ChartPictures, ThePiesPercentagesStandUprightInsideTheirSlices) {
     const std::vector<Point> outcomes = {{"Failed", 25.0}, {"Passed", 62.5}, {"Inconclusive", 12.5}};
     const std::vector<Point> thin = {{"Passed", 97.5}, {"Failed", 0.8}, {"Inconclusive", 1.7}};
     const std::vector<Point> crowded = {{"Passed", 94}, {"Failed", 2}, {"Inconclusive", 2}, {"Timeout", 1}, {"Aborted", 1}};
-    // Eight of 12.5 each: every one rounded alone is 12, 96 in all; labels all round the pie.
+    // Eight of 12.5 each: labels all round the pie.
     std::vector<Point> eighths;
     for (const char* name : {"Passed", "Failed", "Inconclusive", "Timeout", "Aborted", "Skipped", "Pending", "Other"})
         eighths.push_back({name, 12.5});
@@ -423,18 +409,18 @@ TEST(ChartPictures, ThePiesPercentagesStandUprightInsideTheirSlicesAndAddUpTo100
                 EXPECT_NEAR(std::remainder(along - (slice.startAngle + slice.endAngle) / 2, 2 * M_PI), 0, 1e-6) << index;
             }
             EXPECT_FALSE(labels.empty()) << "no label on the pie";
-            // Each percentage reads once, on its slice or beside its name, and they add up to 100.
+            // Each value reads once, on its slice or beside its name.
             const auto entries = pie->legendEntries();
             ASSERT_EQ(entries.size(), values.size());
-            int sum = 0;
             for (std::size_t i = 0; i < values.size(); ++i) {
-                const std::string shown = onSlice[i].empty() ? entries[i].title : onSlice[i];
-                EXPECT_EQ(entries[i].title, onSlice[i].empty() ? values[i].label + ", " + chart->shownPercentage(i) : values[i].label);
-                const std::optional<int> percentage = percentageIn(shown);
-                ASSERT_TRUE(percentage) << i << ": " << shown;
-                sum += *percentage;
+                const std::string percentage = SimplePieChart::percentageText(values[i].value.doubleValue());
+                if (onSlice[i].empty()) {
+                    EXPECT_EQ(entries[i].title, values[i].label + ", " + percentage);
+                } else {
+                    EXPECT_EQ(onSlice[i], percentage) << i;
+                    EXPECT_EQ(entries[i].title, values[i].label);
+                }
             }
-            EXPECT_EQ(sum, 100);
             driver.snap(std::string("chart-simple-pie-") + name + "-" + upright + "-" + view.device + ".png");
         }
     }

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <fstream>
-#include <numeric>
 
 #include "platform/chart/ChartPieChart.h"
 #include "platform/dispatch/TestClock.h"
@@ -49,44 +48,29 @@ ChartInfoPtr outcomes() {
 
 }  // namespace
 
-TEST(PieLabels, RoundToWholePercent) {
-    struct Case {
-        double value;
-        const char* text;
-    } cases[] = {{66.6, "67%"}, {0.4, "0%"}, {42.4, "42%"}, {99.5, "100%"}, {0, "0%"}};
-    for (const Case& c : cases) EXPECT_EQ(SimplePieChart::percentageText(c.value), c.text) << c.value;
-    auto chart = std::make_shared<SimplePieChart>(outcomes());
-    auto pie = ChartPieChart::make();
-    EXPECT_EQ(shownLabels(*chart, *pie), (std::vector<std::string>{"67%", "20%", "13%"}));
-    EXPECT_EQ(chart->legendTitleForPieChart(*pie, 2), "Inconclusive");
-}
-
-// Each share rounded alone showed 0.8, 1.7 and 97.5 as 1%, 2% and 98% (101 in all) and eight
-// slices of 12.5 as 12% each (96). The whole percentages add up to 100: the points missing after
-// each share is cut to its whole part go to the shares that lost the most, the larger slice
-// first on a tie. What makes no slice shows 0.
-TEST(PieLabels, WholePercentagesAddUpTo100) {
+// Each slice reads its own value, the bridge's percentage, as "%1.0f%%" of it: not its share of
+// the pie, so 2 and 1 are 2% and 1%, and the labels need not add up to 100. A half goes to the
+// even neighbour, as the format does.
+TEST(PieLabels, EachSliceReadsItsOwnValueAsAWholePercentage) {
     struct Case {
         const char* name;
-        std::vector<double> values;
-        std::vector<int> whole;
+        std::vector<Point> values;
+        std::vector<std::string> labels;
     } cases[] = {
-        {"thin beside large", {97.5, 0.8, 1.7}, {97, 1, 2}},
-        {"eighths", std::vector<double>(8, 12.5), {13, 13, 13, 13, 12, 12, 12, 12}},
-        {"thirds", {1, 1, 1}, {34, 33, 33}},
-        {"tie to the larger", {12.5, 62.5, 25}, {12, 63, 25}},
-        {"rounded alone already", {66.6, 20, 13.4}, {67, 20, 13}},
-        {"a share under a half", {0.4, 99.6}, {0, 100}},
-        {"not percentages", {2, 1}, {67, 33}},
-        {"no slice among them", {0, -3, NAN, 5, INFINITY}, {0, 0, 0, 100, 0}},
-        {"nothing to show", {0, 0}, {0, 0}},
+        {"not a whole pie", {{"Passed", 2}, {"Failed", 1}}, {"2%", "1%"}},
+        {"thin beside large", {{"Passed", 97.5}, {"Failed", 0.8}, {"Inconclusive", 1.7}}, {"98%", "1%", "2%"}},
+        {"halves to even", {{"Passed", 96.5}, {"Failed", 0.5}, {"Inconclusive", 99.5}}, {"96%", "0%", "100%"}},
+        {"rounded", {{"Passed", 66.6}, {"Failed", "20"}, {"Inconclusive", 13.4}, {"Timeout", 0.4}, {"Aborted", 42.4}},
+         {"67%", "20%", "13%", "0%", "42%"}},
+        {"eighths", std::vector<Point>(8, {"Passed", 12.5}), std::vector<std::string>(8, "12%")},
     };
+    auto pie = ChartPieChart::make();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<int> whole = SimplePieChart::wholePercentages(c.values);
-        EXPECT_EQ(whole, c.whole);
-        const int sum = std::accumulate(whole.begin(), whole.end(), 0);
-        EXPECT_EQ(sum, c.whole == std::vector<int>(c.values.size(), 0) ? 0 : 100);
+        auto chart = std::make_shared<SimplePieChart>(describe("Test Results", c.values));
+        EXPECT_EQ(shownLabels(*chart, *pie), c.labels);
+        // A slice whose label is on the pie is named alone in the legend.
+        EXPECT_EQ(chart->legendTitleForPieChart(*pie, 0), c.values[0].label);
     }
 }
 

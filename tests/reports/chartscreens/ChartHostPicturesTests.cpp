@@ -28,11 +28,12 @@ TEST_F(ChartHostPictures, EveryKindFillsItsScreenOnATabletAndAPhone) {
             EXPECT_EQ(frame.origin.y, 0);
             EXPECT_EQ(CGRectGetMaxY(frame), navigation->toolbar()->frame().origin.y);
             EXPECT_EQ(kind.chart->graph()->bounds().size, frame.size);
-            // The screen shows the chart's own picture, corner to corner.
+            // The screen shows the chart's own picture, corner to corner; the bottom right one
+            // is left out, where a legend stands clear of the frame's corner on a screen only.
             UIImagePtr picture = kind.chart->imageRepresentation(0);
             ASSERT_TRUE(picture);
             const double scale = picture->scale();
-            for (CGPoint p : {CGPoint{3, 3}, CGPoint{frame.size.width - 3, frame.size.height - 3}}) {
+            for (CGPoint p : {CGPoint{3, 3}, CGPoint{frame.size.width - 3, 3}, CGPoint{3, frame.size.height - 3}}) {
                 const RGBA8 shown = driver.pixelAt(p.x, p.y), drawn = picture->bitmap().pixel(int(p.x * scale), int(p.y * scale));
                 EXPECT_EQ(shown.r, drawn.r) << p.x << "," << p.y;
                 EXPECT_EQ(shown.g, drawn.g) << p.x << "," << p.y;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/ui/UIDevice.h"
@@ -141,10 +142,12 @@ TEST_F(PlainChartHost, TurningTheDeviceDrawsTheChartAgainAtTheNewSize) {
     }
 }
 
-// On the notched phone the unit-test pie's legend lay in the home indicator's strip, its white
-// box down to the screen's edge, upright and sideways. It stands in the safe area however the
-// screen was reached: opened either way, or turned after it opened.
-TEST_F(PlainChartHost, OnANotchedPhoneTheLegendKeepsOutOfTheHomeIndicatorsStrip) {
+// The unit-test pie's legend lay in the notched phone's home indicator strip, its white box down
+// to the screen's edge, and on the plain phone across the bottom edge of the chart's frame, its
+// last row the screen's. On either phone, upright and sideways, however the screen was reached
+// (opened either way, or turned after it opened), it stands inside the chart's frame, clear of
+// its rounded corner, and the safe area.
+TEST_F(PlainChartHost, OnEitherPhoneTheLegendStandsInsideTheChartsFrameAndTheSafeArea) {
     using Orientation = UIInterfaceOrientation;
     struct Case {
         const char* name;
@@ -156,37 +159,48 @@ TEST_F(PlainChartHost, OnANotchedPhoneTheLegendKeepsOutOfTheHomeIndicatorsStrip)
         {"turned sideways", Orientation::Portrait, Orientation::LandscapeRight},
         {"turned upright", Orientation::LandscapeRight, Orientation::Portrait},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        UIDriver driver("iphone-notch");
-        UIDevice::currentDevice().setOrientation(c.opened);
-        showOpenerWithToolbar(driver);
-        auto chart = std::make_shared<SimplePieChart>(outcomes());
-        pushHost(driver, chart, std::make_shared<ChartHostViewController1>());
-        if (c.turned) {
-            UIDevice::currentDevice().setOrientation(*c.turned);
-            driver.settle();
-        }
-        const Bitmap shown = driver.render();
-        const CGSize screen = driver.window().bounds().size;
-        const UIEdgeInsets safe = UIDevice::currentDevice().safeAreaInsets();
-        ASSERT_GT(safe.bottom, 0);
-        const CGRect legend = chart->defaultLayerHostingView()->convertRectToView(chart->graph()->legendFrame(), nullptr);
-        ASSERT_GT(legend.size.height, 0);
-        EXPECT_LE(CGRectGetMaxY(legend), screen.height - safe.bottom + 0.5);
-        EXPECT_GE(CGRectGetMinX(legend), safe.left - 0.5);
-        EXPECT_LE(CGRectGetMaxX(legend), screen.width - safe.right + 0.5);
-        // What a person sees: none of the legend's white in the strip below it.
-        int white = 0;
-        for (double y = screen.height - safe.bottom + 0.5; y < screen.height; ++y)
-            for (double x = CGRectGetMinX(legend) + 0.5; x < CGRectGetMaxX(legend); ++x) {
-                const RGBA8 pixel = shown.pixel(int(x), int(y));
-                white += pixel.r == 255 && pixel.g == 255 && pixel.b == 255;
+    for (const char* device : {"iphone", "iphone-notch"})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " on " + device);
+            UIDriver driver(device);
+            UIDevice::currentDevice().setOrientation(c.opened);
+            showOpenerWithToolbar(driver);
+            auto chart = std::make_shared<SimplePieChart>(outcomes());
+            pushHost(driver, chart, std::make_shared<ChartHostViewController1>());
+            if (c.turned) {
+                UIDevice::currentDevice().setOrientation(*c.turned);
+                driver.settle();
             }
-        EXPECT_EQ(white, 0);
-        driver.snap(std::string("charthost-unit-test-pie-notch-") + (c.turned ? "turned-" : "opened-") +
-                    (UIInterfaceOrientationIsLandscape(c.turned.value_or(c.opened)) ? "sideways" : "upright") + ".png");
-    }
+            const Bitmap shown = driver.render();
+            const CGSize screen = driver.window().bounds().size;
+            const UIEdgeInsets safe = UIDevice::currentDevice().safeAreaInsets();
+            const CGRect readable = UIEdgeInsetsInsetRect(CGRect{{0, 0}, screen}, safe);
+            UIView& hosting = *chart->defaultLayerHostingView();
+            const CGRect legend = hosting.convertRectToView(chart->graph()->legendFrame(), nullptr);
+            const CGRect frame = hosting.convertRectToView(chart->graph()->plotAreaFrameRect(), nullptr);
+            ASSERT_GT(legend.size.height, 0);
+            for (const CGRect& room : {readable, frame}) {
+                EXPECT_GE(CGRectGetMinX(legend), CGRectGetMinX(room) - 0.5);
+                EXPECT_LE(CGRectGetMaxX(legend), CGRectGetMaxX(room) + 0.5);
+                EXPECT_GE(CGRectGetMinY(legend), CGRectGetMinY(room) - 0.5);
+                EXPECT_LE(CGRectGetMaxY(legend), CGRectGetMaxY(room) + 0.5);
+            }
+            // Still at the frame's bottom right, clear of its rounded corner: moved no further.
+            const double corner = chart->graph()->plotAreaFrame().cornerRadius();
+            ASSERT_GT(corner, 0);
+            EXPECT_NEAR(CGRectGetMaxY(legend), std::min(CGRectGetMaxY(frame) - corner, CGRectGetMaxY(readable)), 0.5);
+            EXPECT_GT(CGRectGetMinX(legend), CGRectGetMidX(frame));
+            // What a person sees: none of the legend's white below the frame or in the strip.
+            int white = 0;
+            for (double y = std::min(CGRectGetMaxY(frame), CGRectGetMaxY(readable)) + 0.5; y < screen.height; ++y)
+                for (double x = CGRectGetMinX(legend) + 0.5; x < CGRectGetMaxX(legend); ++x) {
+                    const RGBA8 pixel = shown.pixel(int(x), int(y));
+                    white += pixel.r == 255 && pixel.g == 255 && pixel.b == 255;
+                }
+            EXPECT_EQ(white, 0);
+            driver.snap(std::string("charthost-unit-test-pie-") + device + "-" + (c.turned ? "turned-" : "opened-") +
+                        (UIInterfaceOrientationIsLandscape(c.turned.value_or(c.opened)) ? "sideways" : "upright") + ".png");
+        }
 }
 
 }  // namespace

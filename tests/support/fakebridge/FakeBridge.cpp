@@ -474,7 +474,10 @@ void FakeBridge::answer(const std::string& endpoint, const httplib::Request& req
         text = reply.toJSON().value_or("");
     }
     reply(override, status, jsonContentType, std::move(text), response);
-    if (fixture && !fixture->callback.isNil()) postBack(fixture->callback, body);
+    // The posts follow the fixture's own answer: a machine that answered otherwise (refused,
+    // failed, dropped the connection) posts nothing.
+    const bool answeredOtherwise = override && (override->status || override->body || override->closeConnection);
+    if (fixture && !fixture->callback.isNil() && !answeredOtherwise) postBack(fixture->callback, body);
 }
 
 namespace {

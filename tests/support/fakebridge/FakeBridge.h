@@ -28,6 +28,8 @@
 //                                            {"Hex": "ff fe 41"}]}
 // The URL in that parameter gives the port and path; the posts always go to 127.0.0.1, one
 // after the other, each after its delay in seconds (0 by default), as plain or chunked bodies.
+// A call a test's override answers with another status or body, or by dropping the connection,
+// gets no posts.
 //
 // A fixture may hold its reply back until another call comes, as a long statement still runs
 // while the person goes elsewhere:

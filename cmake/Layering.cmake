@@ -10,22 +10,21 @@
 # even where a library of its DEPENDS exports support_colour too.
 # A test program may include what its LIBS link.
 #
-# The check judges the build CMake generated, not the listfiles: what each compile command of
-# compile_commands.json makes the compiler read (asked of the compiler itself, without building),
-# and what each target links as CMake's file API answers it (.cmake/api/v1). The query is made
-# here; CMake answers it from the next configure on, so the check configures the tree once more
-# when it finds no answer.
+# The check judges the build CMake generated, not the listfiles: what each compile the Ninja files
+# hold makes the compiler read (asked of the compiler itself, without building), and what each
+# target links as CMake's file API answers it (.cmake/api/v1) and its link command shows. The query
+# is made here; CMake answers it from the next configure on, so the check configures the tree once
+# more when it finds no answer.
 
 # Writes <build>/layering/targets.txt for the check, one fact a line, fields separated by tabs:
 #   layers <folder>...
 #   target <name> <type> <folder>   every target of the project, header-only libraries too
 #   link   <name> <entry>           an entry of its LINK_LIBRARIES, as written
 #   usage  <name> <entry>           an entry of its INTERFACE_LINK_LIBRARIES: $<LINK_ONLY:...> is private
+#   options <name> <entry>          an entry of its link options or flags, its own or its users'
 #   alias  <alias> <name>           another name of a target, as a link may give it
 function(stelvane_layering_map)
   stelvane_all_targets(${PROJECT_SOURCE_DIR} targets)
-  # The check runs each target's compile commands, wherever its folder set the variable.
-  set_property(TARGET ${targets} PROPERTY EXPORT_COMPILE_COMMANDS ON)
   string(JOIN "\t" lines "layers" ${STELVANE_LAYERS})
   string(APPEND lines "\n")
   foreach(target ${targets})
@@ -33,13 +32,16 @@ function(stelvane_layering_map)
     get_target_property(folder ${target} SOURCE_DIR)
     file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${folder})
     string(APPEND lines "target\t${target}\t${type}\t${folder}\n")
-    foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+    foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES
+                     LINK_OPTIONS INTERFACE_LINK_OPTIONS LINK_FLAGS STATIC_LIBRARY_OPTIONS)
       get_target_property(entries ${target} ${property})
       if(NOT entries)
         continue()
       endif()
-      set(kind link)
-      if(property STREQUAL "INTERFACE_LINK_LIBRARIES")
+      set(kind options)
+      if(property STREQUAL "LINK_LIBRARIES")
+        set(kind link)
+      elseif(property STREQUAL "INTERFACE_LINK_LIBRARIES")
         set(kind usage)
       endif()
       foreach(entry ${entries})

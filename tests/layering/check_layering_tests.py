@@ -105,18 +105,20 @@ FILES = {
     "tests/toolkit/WidgetTests.cpp": '#include "tests/foundation/Fixture.h"\n#include "toolkit/Widget.h"\n',
 }
 
-# A toolkit source the build writes from a template of its folder.
-GENERATED = ("add_custom_command(OUTPUT Generated.cpp COMMAND ${CMAKE_COMMAND} -E copy "
-             "${CMAKE_CURRENT_SOURCE_DIR}/Generated.cpp.in Generated.cpp DEPENDS Generated.cpp.in)\n"
-             "target_sources(toolkit PRIVATE Generated.cpp)\n")
+# A header whose file name has a byte that is not UTF-8 (Latin-1's é), as os functions take it.
+LATIN1_HEADER = "toolkit/Caf\udce9.h"
+SCREEN = "${PROJECT_SOURCE_DIR}/screens/List.h"
+SCREENS_ARCHIVE = "${PROJECT_BINARY_DIR}/screens/libscreens.a"
+CLANG = "__clang__" in subprocess.run([os.environ.get("CXX", "c++"), "-dM", "-E", "-x", "c++", os.devnull],
+                                      capture_output=True, text=True).stdout
 
 
 def append(relative, text):
-    """Appends to a file of the tree (made if need be)."""
+    """Appends to a file of the tree (made if need be); a surrogate in the text stands for its byte."""
     def apply(root):
         path = os.path.join(root, relative)
         os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "a") as out:
+        with open(path, "a", encoding="utf-8", errors="surrogateescape") as out:
             out.write(text)
     return apply
 
@@ -134,6 +136,23 @@ def replace(relative, old, new):
 
 def both(*edits):
     return lambda root: [edit(root) for edit in edits]
+
+
+def read_late(text):
+    """A toolkit header with the text, which a screen reads after it read what the text includes."""
+    return both(append("toolkit/Late.h", "#pragma once\n" + text),
+                append("screens/List.cpp", '#include "toolkit/Late.h"\n'))
+
+
+def toolkit_option(option):
+    return append("toolkit/CMakeLists.txt", f"target_compile_options(toolkit PRIVATE {option})\n")
+
+
+def generated(output, inputs, command=None):
+    """A file of toolkit's the build writes from files of its folder: a copy of the first by default."""
+    command = command or "${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/" + f"{inputs[0]} {output}"
+    return append("toolkit/CMakeLists.txt", f"add_custom_command(OUTPUT {output} COMMAND {command} "
+                                            f"DEPENDS {' '.join(inputs)})\ntarget_sources(toolkit PRIVATE {output})\n")
 
 
 class LayeringCheck(unittest.TestCase):
@@ -206,7 +225,7 @@ class LayeringCheck(unittest.TestCase):
             ("code a unity build puts before each source it includes",
              append(toolkit, 'set_target_properties(toolkit PROPERTIES UNITY_BUILD_CODE_BEFORE_INCLUDE '
                              '"#include \\"screens/List.h\\"")\n'),
-             f"/toolkit/CMakeFiles/toolkit.dir/Unity/unity_0_cxx.cxx: includes {not_linked}"),
+             f"toolkit/CMakeLists.txt: toolkit's unity build includes {not_linked}"),
             ("a toolkit source named .cxx",
              both(append("toolkit/Extra.cxx", '#include "screens/List.h"\n'),
                   append(toolkit, "target_sources(toolkit PRIVATE Extra.cxx)\n")),
@@ -214,7 +233,7 @@ class LayeringCheck(unittest.TestCase):
             ("the screens linked by the path of their archive",
              append(toolkit, "target_link_libraries(toolkit PUBLIC ${PROJECT_BINARY_DIR}/screens/libscreens.a)\n"),
              ("toolkit/CMakeLists.txt:2: links ", "/screens/libscreens.a, the archive of screens, by its path (into "
-                                                  "test_toolkit); CMake does not know it as screens",
+                                                  "stelvane and test_toolkit); CMake does not know it as screens",
               "toolkit/CMakeLists.txt:2: toolkit links screens from screens/, a higher layer")),
             ("a screen's source handed to toolkit through the INTERFACE_SOURCES of a library it links",
              append("toolkit/parts/CMakeLists.txt",
@@ -408,20 +427,40 @@ class LayeringCheck(unittest.TestCase):
 
     def test_what_each_file_includes_is_judged_however_it_is_read(self):
         not_linked = "includes screens/List.h from screens/ (screens), which toolkit does not link"
-        cases = [
-            ("a lower library's header read after the file it includes, which is not opened twice",
-             both(append("toolkit/Late.h", '#pragma once\n#include "screens/List.h"\n'),
-                  append("screens/List.cpp", '#include "toolkit/Late.h"\n')),
-             f"toolkit/Late.h: {not_linked}"),
+        # A lower library's header read after the file it includes, which is not opened twice: its include line,
+        # however written, is read again.
+        cases = [(f"a header read late, its include line {how}", read_late(text), f"toolkit/Late.h: {not_linked}")
+                 for how, text in [("written plainly", '#include "screens/List.h"\n'),
+                                   ("continued by a backslash", '#include \\\n"screens/List.h"\n'),
+                                   ("with a comment before the name", '#include /* the list */ "screens/List.h"\n'),
+                                   ("written %:include", '%:include "screens/List.h"\n'),
+                                   ("naming it by a macro of another header",
+                                    '#include "toolkit/Names.h"\n#include LIST\n')]]
+        cases[-1] = cases[-1][:1] + (both(cases[-1][1], append("toolkit/Names.h", '#pragma once\n'
+                                                                                   '#define LIST "screens/List.h"\n')),
+                                     cases[-1][2])
+        self.assert_refused(cases + [
             ("a file of another name that a source reads first is held to a header's rules",
              both(append("foundation/Secrets.def", '#include "platform/secret/Secret.h"\n'),
                   append("foundation/Core.cpp", '#include "foundation/Secrets.def"\n')),
              "foundation/Secrets.def: includes platform/secret/Secret.h from platform/secret/ (platform_secret), "
              "which foundation links only privately"),
-            ("a header beside a file named as a build tree's cache",
+            ("a file of another name that nothing reads", append("toolkit/Widgets.def", '#include "screens/List.h"\n'),
+             f"toolkit/Widgets.def: {not_linked}"),
+            ("a header beside a build tree's cache and a file named as its folder",
              both(append("toolkit/legacy/CMakeCache.txt", "# not a build tree\n"),
+                  append("toolkit/legacy/CMakeFiles", "not a folder\n"),
                   append("toolkit/legacy/Old.h", '#include "screens/List.h"\n')),
              f"toolkit/legacy/Old.h: {not_linked}"),
+            ("a header in a build tree of another source tree",
+             both(append("toolkit/legacy/CMakeCache.txt", "CMAKE_HOME_DIRECTORY:INTERNAL=/elsewhere\n"),
+                  append("toolkit/legacy/CMakeFiles/cmake.check_cache", "# a build tree's\n"),
+                  append("toolkit/legacy/Old.h", '#include "screens/List.h"\n')),
+             f"toolkit/legacy/Old.h: {not_linked}"),
+            ("a header whose file name has a byte that is not UTF-8",
+             both(append(LATIN1_HEADER, '#pragma once\n#include "screens/List.h"\n'),
+                  append("toolkit/Widget.cpp", f'#include "{LATIN1_HEADER}"\n')),
+             f"toolkit/Caf\\xe9.h: {not_linked}"),
             ("a header nothing reads, past another system's header it includes",
              append("toolkit/WindowsShell.h", '#pragma once\n#include <windows.h>\n#include "screens/List.h"\n'),
              f"toolkit/WindowsShell.h: {not_linked}"),
@@ -430,25 +469,124 @@ class LayeringCheck(unittest.TestCase):
                          "target_precompile_headers(stelvane PRIVATE ${PROJECT_SOURCE_DIR}/screens/List.h)\n"),
                   append("toolkit/Widget.cpp", '#include "screens/List.h"\n')),
              f"toolkit/Widget.cpp: {not_linked}"),
+            ("a header of a library that only a program precompiles",
+             both(append("app/CMakeLists.txt",
+                         "target_precompile_headers(stelvane PRIVATE ${PROJECT_SOURCE_DIR}/toolkit/Precompiled.h)\n"),
+                  append("toolkit/Precompiled.h", '#include "screens/List.h"\n')),
+             f"toolkit/Precompiled.h: {not_linked}"),
             ("the template of a source the build writes and has not written yet",
              both(append("toolkit/Generated.cpp.in", '#include "screens/List.h"\n'),
-                  append("toolkit/CMakeLists.txt", GENERATED)),
+                  generated("Generated.cpp", ["Generated.cpp.in"])),
              f"toolkit/Generated.cpp.in: {not_linked}"),
-            ("an archive linked by name with -l from a folder given with -L",
+            ("the template of a source a script writes, listed after the script",
+             both(append("toolkit/Generated.cpp.in", '#include "screens/List.h"\n'),
+                  append("toolkit/make.cmake", "configure_file(${SOURCE}/Generated.cpp.in Generated.cpp)\n"),
+                  generated("Generated.cpp", ["make.cmake", "Generated.cpp.in"],
+                            "${CMAKE_COMMAND} -DSOURCE=${CMAKE_CURRENT_SOURCE_DIR} -P make.cmake")),
+             f"toolkit/Generated.cpp.in: {not_linked}"),
+            ("a template whose include names the build fills in",
+             both(append("toolkit/Generated.cpp.in", '#include "@HEADER@"\n'),
+                  append("toolkit/make.cmake", "configure_file(${SOURCE}/Generated.cpp.in Generated.cpp)\n"),
+                  generated("Generated.cpp", ["Generated.cpp.in", "make.cmake"],
+                            "${CMAKE_COMMAND} -DHEADER=screens/List.h -DSOURCE=${CMAKE_CURRENT_SOURCE_DIR} "
+                            "-P make.cmake")),
+             "toolkit/Generated.cpp.in: the build writes toolkit/Generated.cpp from it, filling in what it "
+             "includes, which the check cannot judge"),
+        ])
+
+    def test_what_a_compile_reads_however_its_command_gives_it_is_judged(self):
+        forces_in = ("toolkit/CMakeLists.txt: toolkit's compile command forces in screens/List.h from screens/ "
+                     "(screens), which toolkit does not link")
+        spellings = ["-include" + SCREEN, "--include=" + SCREEN, f"SHELL:--include {SCREEN}", f"-Wp,-include,{SCREEN}",
+                     f"SHELL:-Xpreprocessor -include -Xpreprocessor {SCREEN}", f"SHELL:-imacros {SCREEN}",
+                     "-imacros" + SCREEN] + ([f"SHELL:-Xclang -include -Xclang {SCREEN}"] if CLANG else [])
+        # An option only one compiler knows, that reads a file the check is not told of.
+        unknown = f"SHELL:-Xclang -include{SCREEN}" if CLANG else f"SHELL:--imacro {SCREEN}"
+
+        def response_file(root):
+            append("toolkit/options.rsp", f"-include {root}/screens/List.h\n")(root)
+            toolkit_option("@${CMAKE_CURRENT_SOURCE_DIR}/options.rsp")(root)
+        self.assert_refused([(f"a forced include given as {spelling}", toolkit_option(spelling), forces_in)
+                             for spelling in spellings] + [
+            ("a file read through an option the check does not know", toolkit_option(unknown),
+             ("toolkit/CMakeLists.txt: toolkit's compile reads screens/List.h, ", " by a way the check does not "
+                                                                                  "follow (")),
+            ("options in a response file", response_file,
+             ("toolkit/CMakeLists.txt: toolkit's compile command gives @", "/toolkit/options.rsp, which the check "
+                                                                           "does not read")),
+            ("an include folder a launcher gives through the environment",
+             both(append("toolkit/CMakeLists.txt", "set_target_properties(toolkit PROPERTIES CXX_COMPILER_LAUNCHER "
+                                                   '"${CMAKE_COMMAND};-E;env;CPATH=${PROJECT_SOURCE_DIR}/screens")\n'),
+                  append("toolkit/Widget.cpp", '#include "List.h"\n')),
+             "toolkit/Widget.cpp: includes screens/List.h from screens/ (screens), which toolkit does not link"),
+            ("a launcher the check cannot follow",
+             append("toolkit/CMakeLists.txt", "set_target_properties(toolkit PROPERTIES CXX_COMPILER_LAUNCHER "
+                                              '"/usr/bin/python3;${CMAKE_CURRENT_SOURCE_DIR}/wrap.py")\n'),
+             ("toolkit/CMakeLists.txt: toolkit compiles through /usr/bin/python3 ", "/toolkit/wrap.py, a launcher "
+                                                                                     "the check cannot follow")),
+            ("a screen's header copied into toolkit's build folder",
+             both(append("toolkit/CMakeLists.txt",
+                         "file(COPY ${PROJECT_SOURCE_DIR}/screens/List.h\n"
+                         "     DESTINATION ${CMAKE_CURRENT_BINARY_DIR}/copied)\n"
+                         "target_include_directories(toolkit PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/copied)\n"),
+                  append("toolkit/Widget.cpp", '#include "List.h"\n')),
+             "toolkit/Widget.cpp: includes screens/List.h from screens/ (screens), which toolkit does not link"),
+        ])
+
+    def test_an_archive_or_object_linked_by_its_path_is_refused_where_written(self):
+        # Each way has toolkit, or a program, link the screens' archive or objects.
+        by_path = "/screens/libscreens.a, the archive of screens, by its path (into {}); CMake does not know it as " \
+                  "screens, so it does not build screens first: link screens by name"
+        in_toolkit, up = "toolkit/CMakeLists.txt: links ", "toolkit/CMakeLists.txt{}: toolkit links screens from " \
+                                                           "screens/, a higher layer"
+        program = "tests/toolkit/CMakeLists.txt"
+        cases = [
+            (f"an archive's path in a program's {where}", append(program, text),
+             (f"{program}: links ", by_path.format("test_toolkit")))
+            for where, text in [
+                ("LINK_FLAGS", f'set_target_properties(test_toolkit PROPERTIES LINK_FLAGS "{SCREENS_ARCHIVE}")\n'),
+                ("CMAKE_EXE_LINKER_FLAGS", f'string(APPEND CMAKE_EXE_LINKER_FLAGS " {SCREENS_ARCHIVE}")\n')]]
+        cases += [
+            (f"an archive's path among a library's link options, as {how}",
+             append("toolkit/CMakeLists.txt", f"target_link_options(toolkit INTERFACE {option})\n"),
+             (in_toolkit, by_path.format("stelvane and test_toolkit"), up.format("")))
+            for how, option in [("a path", SCREENS_ARCHIVE), ("LINKER:", "LINKER:" + SCREENS_ARCHIVE),
+                                ("SHELL:", f'"SHELL:-Wl,--whole-archive {SCREENS_ARCHIVE} -Wl,--no-whole-archive"')]]
+        cases += [
+            (f"an archive linked as -l from a folder given with {how}", edit,
+             (f"{site}: links the archive of screens as -lscreens (into {into}); CMake does not know it as screens",
+              ) + ((up.format(site[22:]),) if site.startswith("toolkit") else ()))
+            for how, edit, site, into in [
+                ("-L<folder>", append("toolkit/CMakeLists.txt", "target_link_libraries(toolkit PUBLIC "
+                                                                "-L${PROJECT_BINARY_DIR}/screens -lscreens)\n"),
+                 "toolkit/CMakeLists.txt:2", "stelvane and test_toolkit"),
+                ("-L <folder>, two words",
+                 append("toolkit/CMakeLists.txt", "target_link_options(toolkit INTERFACE "
+                                                  "-L ${PROJECT_BINARY_DIR}/screens -lscreens)\n"),
+                 "toolkit/CMakeLists.txt", "stelvane and test_toolkit"),
+                ("-L<folder> in a program's LINK_FLAGS",
+                 append(program, 'set_target_properties(test_toolkit PROPERTIES LINK_FLAGS '
+                                 '"-L${PROJECT_BINARY_DIR}/screens -lscreens")\n'), program, "test_toolkit")]]
+        cases += [
+            ("an archive's path, though the program links the screens by name too",
+             both(append("toolkit/CMakeLists.txt", f"target_link_libraries(toolkit PUBLIC {SCREENS_ARCHIVE})\n"),
+                  append(program, "target_link_libraries(test_toolkit PRIVATE screens)\n")),
+             ("toolkit/CMakeLists.txt:2: links ", by_path.format("stelvane and test_toolkit"), up.format(":2"))),
+            ("an object of the screens among toolkit's sources",
              append("toolkit/CMakeLists.txt",
-                    "target_link_libraries(toolkit PUBLIC -L${PROJECT_BINARY_DIR}/screens -lscreens)\n"),
-             ("toolkit/CMakeLists.txt:2: links ", "/screens/libscreens.a, the archive of screens, by its path",
-              "toolkit/CMakeLists.txt:2: toolkit links screens from screens/, a higher layer")),
-            ("an archive's path among a library's link options",
+                    "set(object ${PROJECT_BINARY_DIR}/screens/CMakeFiles/screens.dir/Unity/unity_0_cxx.cxx.o)\n"
+                    "set_source_files_properties(${object} PROPERTIES GENERATED ON EXTERNAL_OBJECT ON)\n"
+                    "target_sources(toolkit PRIVATE ${object})\n"),
+             ("toolkit/CMakeLists.txt:4: links ", "/screens/CMakeFiles/screens.dir/Unity/unity_0_cxx.cxx.o, an object "
+                                                  "of screens, by its path (into toolkit)", up.format(":4"))),
+            ("an object a custom command compiles",
              append("toolkit/CMakeLists.txt",
-                    "target_link_options(toolkit INTERFACE ${PROJECT_BINARY_DIR}/screens/libscreens.a)\n"),
-             "/screens/libscreens.a, the archive of screens, by its path (into test_toolkit)"),
-            ("-L and -l in a program's LINK_FLAGS",
-             append("tests/toolkit/CMakeLists.txt",
-                    'set_target_properties(test_toolkit PROPERTIES LINK_FLAGS '
-                    '"-L${PROJECT_BINARY_DIR}/screens -lscreens")\n'),
-             ("tests/toolkit/CMakeLists.txt: links ", "/screens/libscreens.a, the archive of screens, by its path "
-                                                      "(into test_toolkit)")),
+                    "add_custom_command(OUTPUT extra.o COMMAND ${CMAKE_CXX_COMPILER} -I${PROJECT_SOURCE_DIR} "
+                    "-c ${PROJECT_SOURCE_DIR}/screens/List.cpp -o extra.o)\n"
+                    "set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/extra.o PROPERTIES GENERATED ON "
+                    "EXTERNAL_OBJECT ON)\ntarget_sources(toolkit PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/extra.o)\n"),
+             "toolkit/CMakeLists.txt:4: toolkit links toolkit/extra.o, which a custom command makes, so that the "
+             "check cannot judge what it compiled (into toolkit)"),
         ]
         self.assert_refused(cases)
 
@@ -464,10 +602,29 @@ class LayeringCheck(unittest.TestCase):
                   append("toolkit/Widget.cpp", '#ifdef _WIN32\n#include "toolkit/WindowsShell.h"\n#endif\n'))),
             ("a source the build writes from a template of its folder, not written yet",
              both(append("toolkit/Generated.cpp.in", '#include "toolkit/Widget.h"\n'),
-                  append("toolkit/CMakeLists.txt", GENERATED))),
+                  generated("Generated.cpp", ["Generated.cpp.in"]))),
             ("a program in a folder the layers do not name",
              both(append("tools/CMakeLists.txt", "fixture_program(generate foundation)\n"),
                   append("tools/Generate.cpp", '#include "foundation/Core.h"\nint main() {}\n'))),
+            ("a header the build writes from a template of the folder that includes it",
+             both(append("toolkit/Config.h.in", '#include "foundation/Core.h"\n'),
+                  generated("Config.h", ["Config.h.in"]),
+                  append("toolkit/CMakeLists.txt", "target_include_directories(toolkit PRIVATE "
+                                                   "${CMAKE_CURRENT_BINARY_DIR})\n"),
+                  append("toolkit/Widget.cpp", '#include "Config.h"\n'))),
+            ("a header read again on its own, whose raw string holds an include of what it links privately",
+             both(replace("toolkit/CMakeLists.txt", "PRIVATE toolkit_parts", "PRIVATE toolkit_parts platform_base"),
+                  append("toolkit/Widget.h", 'const char* text = R"x(\n#include "platform/base/Base.h"\n)x";\n'))),
+            ("a byte that is not UTF-8 in a string of a header a compile reads, and of one read on its own",
+             both(append("foundation/Core.h", 'const char* latin = "caf\udce9";\n'),
+                  append("toolkit/Unused.h", '#pragma once\nconst char* latin = "caf\udce9";\n'))),
+            ("a header whose file name has a byte that is not UTF-8",
+             both(append(LATIN1_HEADER, '#pragma once\n#include "foundation/Core.h"\n'),
+                  append("toolkit/Widget.cpp", f'#include "{LATIN1_HEADER}"\n'))),
+            ("compiles through ccache, with its environment set",
+             append("toolkit/CMakeLists.txt",
+                    "set_target_properties(toolkit PROPERTIES CXX_COMPILER_LAUNCHER "
+                    '"${CMAKE_COMMAND};-E;env;CCACHE_BASEDIR=${PROJECT_SOURCE_DIR};ccache")\n')),
         ])
 
     def test_each_fault_is_told_once(self):
@@ -482,6 +639,25 @@ class LayeringCheck(unittest.TestCase):
              ("cmake/pch/library.h: includes foundation/Core.h from foundation/ (foundation), which platform_base, "
               "platform_secret, reports_export and 1 more do not link; it reaches 4 compiled files"),
              "foundation/Core.h from", 1),
+            ("a link up the layers round a cycle that includes follow",
+             both(replace("foundation/CMakeLists.txt", "DEPENDS platform_base", "DEPENDS platform_base toolkit"),
+                  append("foundation/Core.cpp", '#include "toolkit/Widget.h"\n')),
+             "foundation/CMakeLists.txt: links go round in a cycle: foundation -> toolkit -> foundation",
+             "go round in a cycle", 1),
+            ("unity batches that each include what toolkit does not link",
+             both(append("toolkit/CMakeLists.txt",
+                         "set_target_properties(toolkit PROPERTIES UNITY_BUILD_BATCH_SIZE 1 "
+                         'UNITY_BUILD_CODE_BEFORE_INCLUDE "#include \\"screens/List.h\\"")\n'),
+                  append("toolkit/Widget2.cpp", "int two;\n")),
+             "toolkit/CMakeLists.txt: toolkit's unity build includes screens/List.h from screens/ (screens), which "
+             "toolkit does not link; it reaches 2 compiled files", "includes screens/List.h from", 1),
+            ("an archive's path among a library's link options, which two programs link",
+             append("toolkit/CMakeLists.txt", f"target_link_options(toolkit INTERFACE LINKER:{SCREENS_ARCHIVE})\n"),
+             "the archive of screens, by its path (into stelvane and test_toolkit)", "the archive of screens", 1),
+            ("a link as -l, which is by name, not by its path",
+             append("toolkit/CMakeLists.txt",
+                    "target_link_libraries(toolkit PUBLIC -L${PROJECT_BINARY_DIR}/screens -lscreens)\n"),
+             "toolkit/CMakeLists.txt:2: links the archive of screens as -lscreens", "by its path", 0),
         ]
         for description, edit, expected, text, lines in cases:
             with self.subTest(description):

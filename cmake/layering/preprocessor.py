@@ -1,0 +1,106 @@
+"""Running the preprocessor, and reading what it says and what a file's text may include."""
+
+import bisect
+import os
+import re
+import subprocess
+import tempfile
+
+# What -H prints for each file the preprocessor opens: its depth in dots, then its path.
+OPENED = re.compile(r"^(\.+) (.+)$", re.M)
+# What -E -dI prints: the file of a line marker, or what an include line names (clang adds a comment after it).
+DIRECTIVE = re.compile(r'^# \d+ "((?:[^"\\]|\\.)*)"|^#(?:include|include_next|import) ["<]([^">\n]*)[">]', re.M)
+# The tokens of preprocessed text a directive may hide in: a raw string (group 1 its delimiter), and what its
+# prefix or quote may sit in (a word, a number with digit separators, a string or character literal).
+TOKEN = re.compile(r'(?:u8|[uUL])?R"([^()\\\s]{0,16})\(.*?\)\1"|[A-Za-z_]\w*|\.?\d(?:[eEpP][+-]|[\w.\'])*'
+                   r'|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
+# A line of a file's text that may be an include line, however written (a comment, %:, a macro), and what
+# follows its keyword; the same, only where it opens a line, for a file of any name that holds one.
+INCLUDE_ANYWHERE = re.compile(r"(?:#|%:|\?\?=)[^\n]*?\b(?:include|include_next|import)\b([^\n]*)")
+INCLUDE_LINE = re.compile(r"^[ \t]*(?:#|%:|\?\?=)[ \t]*(?:include|include_next|import)\b", re.M)
+COMMENT = re.compile(r"/\*.*?\*/|//[^\n]*", re.S)
+# How either compiler says a header was found nowhere, or an include line names nothing it can read.
+MISSING = re.compile(r"fatal error: '?([^:'\n]+)'?(?:: No such file or directory| file not found)")
+UNREADABLE = re.compile(r"^.*(?:fatal )?error: (?:#include(?:_next)? expects|expected \"FILENAME\"|"
+                        r"empty filename|.*(?:No such file or directory|file not found)).*$", re.M)
+
+
+def decoded(data):
+    """The compiler's output as text: a byte that is not UTF-8 (in a literal, or a file name) stays as it was."""
+    return os.fsdecode(data)
+
+
+def run(command, first, folder, env, read_past_missing):
+    """Runs the preprocessor on `first` as its standard input; returns its status, output and errors as text.
+    With `read_past_missing`, a header found nowhere (another system's) reads as if it were found empty."""
+    with tempfile.TemporaryDirectory() as found_last:
+        while True:
+            # -H writes a few bytes at a time: to a file, that costs much less than to a pipe.
+            with tempfile.TemporaryFile() as opened:
+                result = subprocess.run(command + ["-idirafter", found_last], input=os.fsencode(first), cwd=folder,
+                                        stdout=subprocess.PIPE, stderr=opened, env=env)
+                opened.seek(0)
+                errors = decoded(opened.read())
+            missing = read_past_missing and MISSING.search(errors)
+            empty = missing and os.path.normpath(os.path.join(found_last, missing.group(1)))
+            if not empty or not empty.startswith(found_last + os.sep) or os.path.exists(empty):
+                return result.returncode, decoded(result.stdout), errors
+            os.makedirs(os.path.dirname(empty), exist_ok=True)
+            open(empty, "w").close()
+
+
+def opened(errors):
+    """Each file -H says was opened: its depth and path."""
+    return [(len(dots), path) for dots, path in OPENED.findall(errors)]
+
+
+def directives(text):
+    """Each line marker and include line of -E -dI's output, as (file of the marker, name included); a line
+    inside a raw string literal is neither."""
+    raw = [match.span() for match in TOKEN.finditer(text) if match.group(1) is not None] if 'R"' in text else []
+    starts = [start for start, _ in raw]
+    for match in DIRECTIVE.finditer(text):
+        at = bisect.bisect_right(starts, match.start()) - 1
+        if at < 0 or match.start() >= raw[at][1]:
+            yield match.group(1) and unescaped(match.group(1)), match.group(2)
+
+
+def unescaped(marker):
+    """The file a line marker names: clang writes a byte that is not printable as \\ and three octal digits."""
+    return os.fsdecode(re.sub(rb"\\([0-7]{1,3}|.)", lambda escape: bytes([int(escape.group(1), 8)])
+                              if escape.group(1)[:1].isdigit() else escape.group(1), os.fsencode(marker)))
+
+
+def dependencies(rule):
+    """The files -M lists (what -MG found nowhere as its include line names it), as written and unescaped."""
+    rule = rule.replace("\\\n", " ").split("\n", 1)[0]
+    return [(word, re.sub(r"\\(.)", r"\1", word).replace("$$", "$") if "\\" in word or "$$" in word else word)
+            for word in re.findall(r"(?:\\.|[^\s\\])+", rule.split(":", 1)[-1])]
+
+
+def spliced(text):
+    """The text with its lines continued by a backslash joined."""
+    return re.sub(r"\\\r?\n", "", text)
+
+
+def include_names(text):
+    """What the include lines of a file's text may name: each name, and None for one the text does not show
+    (a macro's, or a line written oddly). Lines in comments and strings count too: a name too many only costs
+    a reading."""
+    names = set()
+    text = spliced(text)
+    for version in (text, COMMENT.sub(" ", text)):
+        for operand in INCLUDE_ANYWHERE.findall(version):
+            written = re.match(r'\s*(?:"([^"\n]*)"|<([^>\n]*)>)', COMMENT.sub(" ", operand))
+            names.add(written and (written.group(1) or written.group(2)))
+    return names
+
+
+def holds_include_line(text):
+    """Whether a file's text holds an include line, wherever written."""
+    return bool(INCLUDE_LINE.search(COMMENT.sub(" ", spliced(text))))
+
+
+def unreadable_includes(errors):
+    """The compiler's lines about an include it could not read: a header found nowhere, or no name."""
+    return [line.strip() for line in UNREADABLE.findall(errors)]

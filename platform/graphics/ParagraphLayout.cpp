@@ -211,7 +211,7 @@ void ParagraphLayout::relay(std::size_t index, const Goal& goal) {
     const std::size_t lastMade = index + made.size() - 1;
     if (rest) made.push_back(*rest);
     PangoLayout* lastLayout = measurer.takeLastLayout();
-    replacePieces(index, replacedTo, made);
+    replacePieces(index, replacedTo, std::move(made));
     if (lastLayout) keep(lastMade, lastLayout);
 }
 
@@ -284,7 +284,7 @@ std::size_t ParagraphLayout::splitEstimated(std::size_t index, std::size_t at) {
     return index + 1;
 }
 
-void ParagraphLayout::replacePieces(std::size_t from, std::size_t to, const std::vector<ParagraphPiece>& pieces) {
+void ParagraphLayout::replacePieces(std::size_t from, std::size_t to, std::vector<ParagraphPiece> pieces) {
     for (Kept::Entry& entry : kept_.entries) {
         if (!entry.layout || entry.piece < from) continue;
         if (entry.piece >= to) {
@@ -293,6 +293,12 @@ void ParagraphLayout::replacePieces(std::size_t from, std::size_t to, const std:
             g_object_unref(entry.layout);
             entry = Kept::Entry{};
         }
+    }
+    if (from == 0 && to == pieces_.size()) {
+        // The whole text laid out at once: its pieces are not held twice.
+        pieces_ = std::move(pieces);
+        placeFrom(0);
+        return;
     }
     const auto first = pieces_.begin() + std::ptrdiff_t(from);
     const std::size_t common = std::min(to - from, pieces.size());

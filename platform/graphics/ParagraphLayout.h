@@ -125,7 +125,7 @@ private:
     // answers the second's index.
     std::size_t splitEstimated(std::size_t index, std::size_t at);
     // Puts the pieces in place of pieces_[from, to).
-    void replacePieces(std::size_t from, std::size_t to, const std::vector<ParagraphPiece>& pieces);
+    void replacePieces(std::size_t from, std::size_t to, std::vector<ParagraphPiece> pieces);
     // The tops from pieces_[index] on.
     void placeFrom(std::size_t index);
     // The piece the lines of the piece at index follow from: itself when its start is known to

@@ -1,2 +1,2 @@
 pkg_check_modules(BENCH_PANGO REQUIRED IMPORTED_TARGET pangocairo)
-stelvane_bench(query_studio LIBS controller_querystudio controller_mysql screens platform_ui test_fakebridge PkgConfig::BENCH_PANGO SMOKE "BM_OpenScriptIntoTextView|BM_ReplyIntoResultGrid")
+stelvane_bench(query_studio LIBS controller_querystudio controller_mysql screens platform_ui test_fakebridge PkgConfig::BENCH_PANGO SMOKE "BM_OpenScriptIntoTextView|BM_ReplyIntoResultGrid|bytes:32768")

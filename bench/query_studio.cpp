@@ -10,6 +10,9 @@
 // drawn page: Execute pressed in the studio, the reply kept by its tab, Table pressed, the
 // grid pushed, loaded and drawn (at most 1.5 times the floor); the floor, measured in the
 // same iteration, is the bare BridgeCaller::InvokeAppMatrix call of the same reply.
+//
+// And a script of 2 MiB on one line, one long word or words, in the studio's editor: a letter
+// typed near its start and the editor scrolled to its end (LongTextEditing.h).
 
 #include <chrono>
 #include <memory>
@@ -25,6 +28,7 @@
 #include "Controller/QueryStudio/KeyboardBar.h"
 #include "Controller/QueryStudio/QueryStudioClasses.h"
 #include "Controller/QueryStudio/QueryStudioViewController.h"
+#include "bench/LongTextEditing.h"
 #include "bench/MatrixReply.h"
 #include "bench/PeerTiming.h"
 #include "bridge/BridgeCaller.h"
@@ -262,31 +266,60 @@ void turnUntil(const std::function<bool()>& done) {
     while (!done()) RunLoop::main().runMode(NSDefaultRunLoopMode, 0.05);
 }
 
-void BM_ReplyIntoResultGrid(benchmark::State& state) {
-    UIDevice::currentDevice().setProfile(*DeviceProfile::named("ipad"));
-    TimeScale::setFactor(0);  // animations end at once: the figure is the work, not the slides
-    auto application = std::make_shared<StelvaneAppDelegate>();
-    QuorAppDelegate::setApplicationDelegate(application);
-    application->setCurrentStyle(Theme::getDefaultTheme());
-    application->setScreenRegistry(std::make_shared<ResultScreens>());
-    registerScreenClasses();
-    registerScreenScenes(*UIStoryboard::mainStoryboard());
-    registerQueryStudioScenes(*UIStoryboard::mainStoryboard());
-    registerClass(Class<Object>::of<MySqlQueryDataController>("MySqlQueryDataController"));
-    registerClass(Class<Object>::of<ReplyRows>("ReplyRows"));
-    bridge().setOverride(FakeBridge::Override{.body = matrixReply(kReplyRows)});
-    application->setUrlBridgeMatrix(bridge().matrixURL());
-    BridgeCaller::setAppToken("b7d3c2a1-0f4e-4b6a-9c85-6e2d1f0a3b47");
-
-    auto studio = std::make_shared<QueryStudioViewController>();
-    studio->setScreen(application->GetScreen(SCREEN_QUERY_STUDIO, nullptr));
-    auto navigation = std::make_shared<UINavigationController>(studio);
-    auto window = std::make_shared<UIWindow>();
-    window->setRootViewController(navigation);
-    window->makeKeyAndVisible();
-    turnUntil([&] { return studio->contentController() != nullptr; });
-    studio->contentController()->query()->setText("SELECT * FROM orders");
+// The studio on its screen, as the MySQL tables screen opens it, in a window of its own.
+struct Studio {
+    std::shared_ptr<StelvaneAppDelegate> application = std::make_shared<StelvaneAppDelegate>();
+    std::shared_ptr<QueryStudioViewController> studio;
+    std::shared_ptr<UINavigationController> navigation;
+    std::shared_ptr<UIWindow> window = std::make_shared<UIWindow>();
     Bitmap bitmap{1024, 768};
+
+    // `prepare`, when given, readies the application before the studio opens (its bridge).
+    explicit Studio(const std::function<void(StelvaneAppDelegate&)>& prepare = nullptr) {
+        UIDevice::currentDevice().setProfile(*DeviceProfile::named("ipad"));
+        TimeScale::setFactor(0);  // animations end at once: the figure is the work, not the slides
+        QuorAppDelegate::setApplicationDelegate(application);
+        application->setCurrentStyle(Theme::getDefaultTheme());
+        application->setScreenRegistry(std::make_shared<ResultScreens>());
+        registerScreenClasses();
+        registerScreenScenes(*UIStoryboard::mainStoryboard());
+        registerQueryStudioScenes(*UIStoryboard::mainStoryboard());
+        registerClass(Class<Object>::of<MySqlQueryDataController>("MySqlQueryDataController"));
+        registerClass(Class<Object>::of<ReplyRows>("ReplyRows"));
+        if (prepare) prepare(*application);
+        studio = std::make_shared<QueryStudioViewController>();
+        studio->setScreen(application->GetScreen(SCREEN_QUERY_STUDIO, nullptr));
+        navigation = std::make_shared<UINavigationController>(studio);
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        turnUntil([&] { return studio->contentController() != nullptr; });
+    }
+    ~Studio() { TimeScale::setFactor(1); }
+
+    UITextView& query() const { return *studio->contentController()->query(); }
+
+    // What the run loop has for the screen (the page laid out again after a change), then the
+    // window drawn.
+    void draw() {
+        RunLoop::main().runMode(NSDefaultRunLoopMode, 0);
+        window->layoutIfNeeded();
+        CGContext context(bitmap);
+        window->render(context);
+        benchmark::DoNotOptimize(bitmap.surface());
+    }
+};
+
+void BM_ReplyIntoResultGrid(benchmark::State& state) {
+    Studio screen([](StelvaneAppDelegate& application) {
+        bridge().setOverride(FakeBridge::Override{.body = matrixReply(kReplyRows)});
+        application.setUrlBridgeMatrix(bridge().matrixURL());
+        BridgeCaller::setAppToken("b7d3c2a1-0f4e-4b6a-9c85-6e2d1f0a3b47");
+    });
+    const auto& studio = screen.studio;
+    const auto& navigation = screen.navigation;
+    const auto& window = screen.window;
+    studio->contentController()->query()->setText("SELECT * FROM orders");
+    Bitmap& bitmap = screen.bitmap;
 
     double measured = 0, floor = 0;
     for (auto _ : state) {
@@ -332,9 +365,41 @@ void BM_ReplyIntoResultGrid(benchmark::State& state) {
     state.counters["floor_ms"] = benchmark::Counter(1000 * floor / double(state.iterations()));
     state.counters["times_floor"] = benchmark::Counter(floor > 0 ? measured / floor : 0);
     state.SetLabel("5,000 rows: Execute to the result grid's first drawn page; goal: at most 1.5x the floor");
-    TimeScale::setFactor(1);
 }
 BENCHMARK(BM_ReplyIntoResultGrid)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// A long script in the editor ---------------------------------------------------------------
+
+// The studio's editor as a screen of LongTextEditing.h.
+class Editing {
+public:
+    UITextView& textView() const { return studio_.query(); }
+    void open(const std::string& text) {
+        studio_.query().setText(text);
+        studio_.draw();
+    }
+    void close() {
+        studio_.query().resignFirstResponder();
+        studio_.query().setText("");
+        studio_.draw();
+    }
+    void draw() { studio_.draw(); }
+
+private:
+    Studio studio_;
+};
+
+void BM_TypeNearTheStartOfAScript(benchmark::State& state) {
+    Editing editing;
+    longtext::typeNearTheStart(state, editing);
+}
+BENCHMARK(BM_TypeNearTheStartOfAScript)->Apply(longtext::cases);
+
+void BM_ScrollToTheEndOfAScript(benchmark::State& state) {
+    Editing editing;
+    longtext::scrollToTheEnd(state, editing);
+}
+BENCHMARK(BM_ScrollToTheEndOfAScript)->Apply(longtext::cases)->Iterations(3);
 
 }  // namespace
 

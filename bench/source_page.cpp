@@ -8,8 +8,9 @@
 // multiple of the text's size (memory_x_text; goal: a few times; shown_memory_x_text: up to
 // the first drawing, before the colouring), read from the kernel's high-water mark of the
 // process's resident memory, reset before the opening.
-
-#include <time.h>
+//
+// And in such a file of 2 MiB, one word or words, open in the page: a letter typed near the
+// start and the page scrolled to its end (LongTextEditing.h).
 
 #include <functional>
 #include <memory>
@@ -21,31 +22,15 @@
 
 #include "Controller/VisualStudio/SourceContentViewController.h"
 #include "Controller/VisualStudio/SyntaxHighlight.h"
+#include "bench/LongText.h"
+#include "bench/LongTextEditing.h"
 #include "bench/PeakMemory.h"
+#include "bench/ProcessorTime.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIWindow.h"
 
 namespace {
-
-double processorSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-// Letters and digits with no place to break a line between them, as a base64 blob without its
-// slashes; with `words`, a blank every sixth byte.
-std::string sourceText(std::size_t bytes, bool words) {
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::string text(bytes, ' ');
-    unsigned state = 12345;
-    for (std::size_t i = 0; i < bytes; ++i) {
-        state = state * 1103515245 + 12345;
-        if (!words || i % 6 != 5) text[i] = letters[(state >> 16) % 62];
-    }
-    return text;
-}
 
 // The patterns the bridge sends with a C# file.
 SyntaxHighlightPtr csharp() {
@@ -68,21 +53,27 @@ public:
     // A new page showing the text, drawn, then coloured and drawn again, as the workspace
     // shows it; `shown`, when given, is told after the first drawing.
     void open(const std::string& text, const std::function<void()>& shown = nullptr) {
-        auto page = std::make_shared<SourceContentViewController>();
-        window_->setRootViewController(page);
-        page->setSourceText(text);
-        page->setSyntax(csharp());
+        page_ = std::make_shared<SourceContentViewController>();
+        window_->setRootViewController(page_);
+        page_->setSourceText(text);
+        page_->setSyntax(csharp());
         draw();
         if (shown) shown();
-        page->keywordHighlight();
+        page_->keywordHighlight();
         draw();
-        if (page->source()->text().size() != text.size()) throw std::runtime_error("the page lost text");
+        if (page_->source()->text().size() != text.size()) throw std::runtime_error("the page lost text");
     }
 
     // The page gone, as its tab closed.
-    void close() { window_->setRootViewController(std::make_shared<UIViewController>()); }
+    void close() {
+        if (page_) page_->source()->resignFirstResponder();
+        page_.reset();
+        window_->setRootViewController(std::make_shared<UIViewController>());
+    }
 
-private:
+    // The open page's text.
+    UITextView& textView() const { return *page_->source(); }
+
     void draw() {
         window_->layoutIfNeeded();
         CGContext context(bitmap_);
@@ -90,13 +81,15 @@ private:
         benchmark::DoNotOptimize(bitmap_.surface());
     }
 
+private:
     std::shared_ptr<UIWindow> window_ = std::make_shared<UIWindow>();
+    std::shared_ptr<SourceContentViewController> page_;
     Bitmap bitmap_{1024, 768};
 };
 
 void BM_OpenOneWordFile(benchmark::State& state) {
     const std::size_t bytes = std::size_t(state.range(0));
-    const std::string word = sourceText(bytes, false), words = sourceText(bytes, true);
+    const std::string word = longText(bytes, false), words = longText(bytes, true);
     Workspace workspace;
     double measured = 0, peer = 0;
     std::optional<double> shownPeak, wholePeak;
@@ -128,6 +121,18 @@ void BM_OpenOneWordFile(benchmark::State& state) {
                    "the text (memory_x_text; shown_memory_x_text: before the colouring)");
 }
 BENCHMARK(BM_OpenOneWordFile)->Arg(32 << 10)->Arg(64 << 10)->Arg(128 << 10)->Arg(2 << 20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_TypeNearTheStart(benchmark::State& state) {
+    Workspace workspace;
+    longtext::typeNearTheStart(state, workspace);
+}
+BENCHMARK(BM_TypeNearTheStart)->Apply(longtext::cases);
+
+void BM_ScrollToTheEnd(benchmark::State& state) {
+    Workspace workspace;
+    longtext::scrollToTheEnd(state, workspace);
+}
+BENCHMARK(BM_ScrollToTheEnd)->Apply(longtext::cases)->Iterations(3);
 
 }  // namespace
 

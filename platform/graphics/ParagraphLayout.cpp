@@ -8,33 +8,18 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/foundation/UTF8.h"
+#include "platform/graphics/ParagraphBreaks.h"
+#include "platform/graphics/PieceMeasurer.h"
 
 namespace {
 
-// A paragraph of at most this many bytes is laid out whole; a longer one starts with a piece of
-// this many.
-constexpr std::size_t kFirstTry = 512;
-// After a piece whose lines broke between words, the next is tried in this many bytes: some
-// dozens of lines to a layout.
-constexpr std::size_t kWordsTry = 4096;
-// The most a piece is laid out in: more than a line of narrow or unspaced characters takes,
-// far less than overflows pango's units.
-constexpr std::size_t kLargestTry = 32768;
-// A piece's line that broke between words ends at least this many bytes before the end of
-// what was laid out, so that the characters after it are there to decide that it may break
-// there (one that broke inside a word needs only the character that did not fit).
-constexpr std::size_t kLookahead = 16;
+using Piece = ParagraphPiece;
+using State = ParagraphPiece::State;
 
-// The bytes of the paragraph break at i (LF, CR, CR LF, U+2029), 0 when none starts there.
-std::size_t breakAt(const std::string& text, std::size_t i) {
-    switch (text[i]) {
-    case '\n': return 1;
-    case '\r': return i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
-    case '\xE2': return i + 2 < text.size() && text[i + 1] == '\x80' && text[i + 2] == '\xA9' ? 3 : 0;
-    default: return 0;
-    }
-}
+// An edit lays out this many pieces past the changed bytes, in case their lines meet the old
+// ones again there, before it leaves the rest to be laid out when reached: a few lines inside a
+// long word, some dozens between words.
+constexpr std::size_t kPiecesToMeetAgain = 4;
 
 double points(std::int64_t pangoUnits) { return double(pangoUnits) / PANGO_SCALE; }
 
@@ -53,58 +38,28 @@ std::size_t commonBytes(const std::string& a, const std::string& b, bool fromEnd
     return same;
 }
 
-// Runs that only colour text move no line: they are left out of measuring, and a style that
-// changes only them keeps the sizes.
-bool shapes(const TextRun& run) { return run.font || run.underline; }
-
+// A style that changes only colours keeps the sizes.
 bool sameShapes(const TextStyle& a, const TextStyle& b) {
     if (a.font != b.font || a.alignment != b.alignment || a.lineBreak != b.lineBreak || a.numberOfLines != b.numberOfLines)
         return false;
     auto i = a.runs.begin(), j = b.runs.begin();
     while (true) {
-        while (i != a.runs.end() && !shapes(*i)) ++i;
-        while (j != b.runs.end() && !shapes(*j)) ++j;
+        while (i != a.runs.end() && !PieceMeasurer::shapes(*i)) ++i;
+        while (j != b.runs.end() && !PieceMeasurer::shapes(*j)) ++j;
         if (i == a.runs.end() || j == b.runs.end()) return i == a.runs.end() && j == b.runs.end();
         if (i->start != j->start || i->length != j->length || i->font != j->font || i->underline != j->underline) return false;
         ++i, ++j;
     }
 }
 
-// Some character of the layout's text but the first may start a line after a break between
-// words.
-bool holdsBreakBetweenWords(PangoLayout* layout) {
-    int count = 0;
-    const PangoLogAttr* attributes = pango_layout_get_log_attrs_readonly(layout, &count);
-    // The last stands after the text's end, where a line always may break.
-    for (int i = 1; i + 1 < count; ++i)
-        if (attributes[i].is_line_break) return true;
-    return false;
-}
-
 }  // namespace
-
-struct ParagraphLayout::Measuring {
-    // Takes each piece's text when no run shapes the text.
-    PangoLayout* shared = nullptr;
-    // The layout the last piece was measured with, one reference.
-    PangoLayout* last = nullptr;
-
-    ~Measuring() {
-        if (shared) g_object_unref(shared);
-        if (last) g_object_unref(last);
-    }
-    void setLast(PangoLayout* layout) {
-        if (last) g_object_unref(last);
-        last = layout;
-    }
-};
 
 // Updating -------------------------------------------------------------------------------------
 
 void ParagraphLayout::update(const std::string& text, const TextStyle& style, double width) {
     TextStyle unlimited = style;
     unlimited.numberOfLines = 0;
-    const bool sameSizes = laidOut_ && width == width_ && sameShapes(unlimited, style_);
+    const bool sameSizes = started_ && width == width_ && sameShapes(unlimited, style_);
     if (sameSizes && text == text_) {
         // New colours: the layouts kept for drawing have the old ones.
         if (!(unlimited == style_)) {
@@ -115,186 +70,282 @@ void ParagraphLayout::update(const std::string& text, const TextStyle& style, do
     }
     kept_.clear();
     style_ = std::move(unlimited);
-    plainShapes_ = std::none_of(style_.runs.begin(), style_.runs.end(), shapes);
-    if (!sameSizes) {
-        text_ = text;
-        width_ = width;
-        laidOut_ = true;
-        pieces_.clear();
-        if (PangoLayout* last = layOut(0, text_.size(), true, {kFirstTry}, pieces_)) keep(pieces_.size() - 1, last);
-    } else {
-        // Only the text changed: keep the pieces before and after the changed bytes. A piece
-        // kept before them was laid out from bytes wholly before them (a paragraph's last
-        // piece with its break), so the same bytes lay it out again; one kept after them
-        // starts a paragraph whose break before it lies wholly in the unchanged part, so it
-        // starts and ends in the new text exactly where it did in the old one.
-        const std::size_t oldSize = text_.size(), newSize = text.size();
-        const std::size_t prefix = commonBytes(text_, text, false, SIZE_MAX);
-        const std::size_t suffix = commonBytes(text_, text, true, std::min(oldSize, newSize) - prefix);
-
-        std::size_t front = 0;
-        while (front < pieces_.size()) {
-            const Piece& p = pieces_[front];
-            const bool before = p.continued ? p.start + p.laidOut < prefix
-                                            : p.breakLength != 0 && p.start + p.length + p.breakLength < prefix;
-            if (!before) break;
-            ++front;
-        }
-        std::size_t back = pieces_.size();
-        for (std::size_t i = pieces_.size(); i > front + 1; --i) {
-            // A piece its paragraph goes on in is kept only with the paragraph's start.
-            const Piece& previous = pieces_[i - 2];
-            if (previous.continued) continue;
-            if (pieces_[i - 1].start - previous.breakLength < oldSize - suffix) break;
-            back = i - 1;
-        }
-        const bool last = back == pieces_.size();
-        const std::size_t from = pieces_[front].start;
-        const std::size_t to = last ? newSize : pieces_[back].start + newSize - oldSize;
-        const Try first = front > 0 ? tryAfter(front - 1) : Try{kFirstTry};
-        // Only the changed bytes are copied in: the text around them is the same.
-        text_.replace(prefix, oldSize - prefix - suffix, text, prefix, newSize - prefix - suffix);
-        std::vector<Piece> changed;
-        PangoLayout* lastChanged = layOut(from, to, last, first, changed);
-        for (std::size_t i = back; i < pieces_.size(); ++i) pieces_[i].start = pieces_[i].start + newSize - oldSize;
-        pieces_.erase(pieces_.begin() + std::ptrdiff_t(front), pieces_.begin() + std::ptrdiff_t(back));
-        pieces_.insert(pieces_.begin() + std::ptrdiff_t(front), changed.begin(), changed.end());
-        if (lastChanged) keep(front + changed.size() - 1, lastChanged);
+    if (sameSizes) {
+        edit(text);
+        return;
     }
-    std::int64_t top = 0;
-    for (Piece& p : pieces_) {
-        p.top = top;
-        top += p.height;
-    }
+    text_ = text;
+    width_ = width;
+    started_ = true;
+    estimate_ = HeightEstimate(style_, width_);
+    restart();
 }
 
-ParagraphLayout::Try ParagraphLayout::tryAfter(std::size_t index) const {
-    const Piece& p = pieces_[index];
-    return p.continued ? p.next : Try{kFirstTry};
+void ParagraphLayout::restart() {
+    pieces_.assign(1, estimatedPiece(0, text_.size(), true));
+    anchor_.reset();
 }
 
-PangoLayout* ParagraphLayout::layOut(std::size_t from, std::size_t to, bool last, Try first, std::vector<Piece>& into) const {
-    Measuring measuring;
-    std::size_t start = from;
-    Try firstHere = first;
-    for (std::size_t i = from; i < to; ++i) {
-        const std::size_t length = breakAt(text_, i);
-        if (length == 0) continue;
-        layOutParagraph(start, i, length, firstHere, measuring, into);
-        firstHere = {kFirstTry};
-        i += length - 1;
-        start = i + 1;
+ParagraphPiece ParagraphLayout::estimatedPiece(std::size_t start, std::size_t end, bool fresh) const {
+    Piece piece;
+    piece.start = start;
+    piece.length = end - start;
+    piece.state = State::Estimated;
+    piece.fresh = fresh;
+    piece.height = estimate_.of(text_, start, end);
+    return piece;
+}
+
+void ParagraphLayout::edit(const std::string& text) {
+    const std::size_t oldSize = text_.size(), newSize = text.size();
+    const std::size_t prefix = commonBytes(text_, text, false, SIZE_MAX);
+    const std::size_t suffix = commonBytes(text_, text, true, std::min(oldSize, newSize) - prefix);
+    const std::size_t oldEnd = oldSize - suffix, newEnd = newSize - suffix;
+    const auto moved = [&](std::size_t offset) { return offset + newSize - oldSize; };
+
+    // The first piece the change reaches: one laid out with bytes from the change on, or the
+    // paragraph whose break the change follows (an LF typed after a CR joins them in one
+    // break). No piece is laid out with more than kMostLaidOut bytes.
+    std::size_t front = pieceAtByte(prefix);
+    for (std::size_t i = front; i > 0; --i) {
+        const Piece& before = pieces_[i - 1];
+        const bool window = before.continued && before.state != State::Estimated;
+        if (window ? before.start + before.laidOut >= prefix : before.end() >= prefix) front = i - 1;
+        else if (before.start + PieceMeasurer::kMostLaidOut < prefix) break;
     }
-    // The text's last paragraph has no break after it; an empty one follows a final break.
-    if (last) layOutParagraph(start, to, 0, firstHere, measuring, into);
-    // Measured without its colours, the last layout would draw without them.
-    if (!measuring.last || (plainShapes_ && !style_.runs.empty())) return nullptr;
-    return std::exchange(measuring.last, nullptr);
+    // The first piece past the change: the bytes before it are the same, and so is whether it
+    // starts a paragraph.
+    const std::size_t back =
+        std::size_t(std::upper_bound(pieces_.begin() + std::ptrdiff_t(front) + 1, pieces_.end(), oldEnd,
+                                     [](std::size_t at, const Piece& p) { return at < p.start; }) -
+                    pieces_.begin());
+    // A piece laid out where it stood is laid out again right away; text not laid out stays so,
+    // from the line start its unconfirmed lines follow from.
+    const bool layOutNow = pieces_[front].exact();
+    const std::size_t head = chainHead(front);
+    // Laid out to where the last piece the change reaches was, a piece whose lines meet the
+    // old ones again ends where that one did.
+    std::size_t alignedEnd = 0;
+    const Piece& last = pieces_[back - 1];
+    if (layOutNow && last.continued && last.state != State::Estimated && last.start + last.laidOut > oldEnd)
+        alignedEnd = moved(last.start + last.laidOut);
+    bool fresh = true;
+    for (std::size_t i = head; i < back; ++i) fresh = fresh && pieces_[i].state == State::Estimated && pieces_[i].fresh;
+    if (anchor_ && anchor_->byte >= pieces_[head].start) {
+        if (back < pieces_.size() && anchor_->byte >= pieces_[back].start) anchor_->byte = moved(anchor_->byte);
+        else anchor_.reset();
+    }
+
+    text_.replace(prefix, oldEnd - prefix, text, prefix, newEnd - prefix);
+    for (std::size_t i = back; i < pieces_.size(); ++i) pieces_[i].start = moved(pieces_[i].start);
+    // The pieces after the change in its paragraph start where the lines before them end,
+    // which is no longer known.
+    for (std::size_t i = back; i < pieces_.size() && !startsParagraph(text_, pieces_[i].start); ++i)
+        if (pieces_[i].exact()) pieces_[i].state = State::Unconfirmed;
+    const std::size_t end = back < pieces_.size() ? pieces_[back].start : text_.size();
+    replacePieces(head, back, {estimatedPiece(pieces_[head].start, end, fresh)});
+    if (layOutNow) relay(head, Goal{newEnd, 0, kPiecesToMeetAgain, alignedEnd});
 }
 
-void ParagraphLayout::layOutParagraph(std::size_t start, std::size_t end, std::size_t breakLength, Try first,
-                                      Measuring& measuring, std::vector<Piece>& into) const {
-    const auto laidOut = [&](const Piece& piece, bool insideWord) {
-        if (!plainShapes_) return layoutOf(piece);
-        if (!measuring.shared) {
-            TextStyle plain = style_;
-            plain.runs.clear();
-            measuring.shared = TextLayout::newLayout("", plain, width_);
+// Laying out ----------------------------------------------------------------------------------
+
+void ParagraphLayout::relay(std::size_t index, const Goal& goal) {
+    PieceMeasurer measurer(text_, style_, width_);
+    std::vector<Piece> made;
+    PieceTry attempt = tryBefore(index);
+    const bool fresh = pieces_[index].state == State::Estimated && pieces_[index].fresh;
+    std::size_t at = pieces_[index].start, old = index, alignedEnd = goal.firstAlignedEnd, pastGoal = 0;
+    std::size_t paragraphEnd = at, replacedTo = pieces_.size();
+    bool paragraphKnown = false;
+    std::int64_t height = 0;
+    std::optional<Piece> rest;
+    while (true) {
+        if (!paragraphKnown || paragraphEnd < at) {
+            paragraphEnd = nextBreak(text_, at, text_.size());
+            paragraphKnown = true;
         }
-        PangoLayout* layout = measuring.shared;
-        // Inside a word pango breaks at a character straight away, as drawing's layout does
-        // after first looking for a break between words: while the text laid out has none.
-        pango_layout_set_wrap(layout, insideWord ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
-        pango_layout_set_text(layout, text_.data() + piece.start, int(piece.laidOut));
-        if (insideWord && holdsBreakBetweenWords(layout)) pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-        return PANGO_LAYOUT(g_object_ref(layout));
-    };
-    Try attempt = first;
-    for (std::size_t at = start;;) {
-        Piece piece{at, end - at, breakLength};
-        // The rest of the paragraph, whole.
-        if (end - at <= attempt.bytes) {
-            piece.laidOut = piece.length;
-            PangoLayout* layout = laidOut(piece, attempt.insideWord);
-            PangoRectangle logical;
-            pango_layout_get_extents(layout, nullptr, &logical);
-            piece.height = logical.height;
-            piece.right = logical.x + logical.width;
-            measuring.setLast(layout);
-            into.push_back(piece);
-            return;
+        const std::size_t breakLength = paragraphEnd < text_.size() ? breakAt(text_, paragraphEnd) : 0;
+        made.push_back(measurer.measure(at, paragraphEnd, breakLength, attempt, alignedEnd));
+        const Piece& piece = made.back();
+        height += piece.height;
+        // The text's last paragraph: laid out to the end.
+        if (!piece.continued && piece.breakLength == 0) break;
+        at = piece.end();
+        attempt = piece.continued ? piece.next : PieceMeasurer::paragraphStart();
+        while (old + 1 < pieces_.size() && pieces_[old + 1].start <= at) ++old;
+        if (old > index && pieces_[old].start == at) {
+            // A piece starts here as it did: its lines are the whole text's, and so are those
+            // of the unconfirmed pieces its old lines lead to.
+            for (std::size_t i = old; i < pieces_.size() && pieces_[i].state == State::Unconfirmed; ++i)
+                pieces_[i].state = State::Exact;
+            replacedTo = old;
+            break;
         }
-        piece.laidOut = pieceEnd(text_, at, attempt.bytes) - at;
-        piece.breakLength = 0;
-        piece.continued = true;
-        PangoLayout* layout = laidOut(piece, attempt.insideWord);
-        // The piece ends where its last line whose end was decided with enough after it does:
-        // a line broken between words needs some characters after the break to know it may
-        // break there; one broken inside a word, only the character that did not fit.
-        int characters = 0;
-        const PangoLogAttr* attributes = pango_layout_get_log_attrs_readonly(layout, &characters);
-        const char* laidOutText = pango_layout_get_text(layout);
-        std::size_t ends = 0, lastLineStart = 0, previousStart = 0;
-        int height = 0, right = 0, widest = 0;
-        bool insideWord = false, first = true;
-        long character = 0;
-        PangoLayoutIter* iter = pango_layout_get_iter(layout);
-        do {
-            const std::size_t lineStart = std::size_t(pango_layout_iter_get_line_readonly(iter)->start_index);
-            PangoRectangle line;
-            pango_layout_iter_get_line_extents(iter, nullptr, &line);
-            if (!first) {
-                character += g_utf8_pointer_to_offset(laidOutText + previousStart, laidOutText + lineStart);
-                const bool brokenInWord = character < characters && !attributes[character].is_line_break;
-                if (lineStart + (brokenInWord ? 1 : kLookahead) > piece.laidOut) break;
-                ends = lineStart;
-                height = line.y;
-                right = widest;
-                lastLineStart = previousStart;
-                insideWord = brokenInWord;
+        // A paragraph first reached is laid out to its end.
+        const bool finishing = fresh && piece.continued;
+        if (at > goal.byte && height >= goal.height && !finishing && pastGoal++ >= goal.extraPieces) {
+            // The rest of the piece `at` lies in is left for later. The rest of text not laid
+            // out is as tall as it was taken to be, less what was laid out: it need not be read
+            // again to its end.
+            const Piece& in = pieces_[old];
+            const bool estimated = in.state == State::Estimated;
+            if (estimated && startsParagraph(text_, at) && at < text_.size()) {
+                rest = in;
+                rest->start = at;
+                rest->length = in.end() - at;
+                rest->height = in.height - estimate_.of(text_, in.start, at);
+            } else {
+                rest = estimatedPiece(at, in.end(), false);
             }
-            widest = std::max(widest, line.x + line.width);
-            previousStart = lineStart;
-            first = false;
-        } while (pango_layout_iter_next_line(iter));
-        pango_layout_iter_free(iter);
-        if (ends == 0 && attempt.bytes < kLargestTry) {
-            // One line holds all of it (narrow characters, or more of them than the last line
-            // held): try more.
-            g_object_unref(layout);
-            if (attempt.insideWord) attempt.uneven = true;
-            attempt.bytes = std::min(attempt.bytes < kWordsTry ? attempt.bytes + attempt.bytes / 16 + 2 : 2 * attempt.bytes, kLargestTry);
-            continue;
+            replacedTo = old + 1;
+            break;
         }
-        if (ends == 0) {
-            // Still one line: it is cut there.
-            PangoRectangle logical;
-            pango_layout_get_extents(layout, nullptr, &logical);
-            ends = piece.laidOut;
-            height = logical.height;
-            right = logical.x + logical.width;
+        // Its old lines, laid out to the same end, show whether the next piece's meet them.
+        alignedEnd = 0;
+        for (std::size_t i = old; i < std::min(old + 2, pieces_.size()) && !alignedEnd; ++i) {
+            const Piece& p = pieces_[i];
+            if (p.state != State::Estimated && p.continued && p.start + p.laidOut >= at + attempt.bytes / 2)
+                alignedEnd = p.start + p.laidOut;
         }
-        piece.length = ends;
-        piece.height = height;
-        piece.right = right;
-        // Breaking a line inside a word costs pango work for each character laid out past the
-        // break, and a try that one line holds all of costs a layout more: the next piece is
-        // tried in the last line's bytes and a character, so that its layout breaks inside
-        // the word once, right there; where lines have held different numbers of bytes, in
-        // a little more. Lines broken between words cost no such work: the next piece takes
-        // many.
-        const std::size_t lastLine = ends - std::min(ends, lastLineStart);
-        if (insideWord && lastLine > 0) {
-            const bool uneven = attempt.insideWord && attempt.uneven;
-            piece.next = {lastLine + (uneven ? lastLine / 16 : 0) + 1, true, uneven};
-        } else {
-            piece.next = {kWordsTry};
-        }
-        measuring.setLast(layout);
-        into.push_back(piece);
-        at += piece.length;
-        attempt = piece.next;
     }
+    const std::size_t lastMade = index + made.size() - 1;
+    if (rest) made.push_back(*rest);
+    PangoLayout* lastLayout = measurer.takeLastLayout();
+    replacePieces(index, replacedTo, std::move(made));
+    if (lastLayout) keep(lastMade, lastLayout);
+}
+
+void ParagraphLayout::layOut(CGRect rect) {
+    const std::int64_t top = std::int64_t(std::max(0.0, rect.origin.y) * PANGO_SCALE);
+    const std::int64_t bottom = std::max(top + 1, std::int64_t(CGRectGetMaxY(rect) * PANGO_SCALE));
+    while (true) {
+        std::size_t i = pieceAtY(top);
+        while (i < pieces_.size() && pieces_[i].top < bottom && pieces_[i].exact()) ++i;
+        if (i == pieces_.size() || pieces_[i].top >= bottom) return;
+        layOutPiece(i, top, bottom);
+    }
+}
+
+void ParagraphLayout::layOutWhole() {
+    for (std::size_t i = 0; i < pieces_.size(); ++i)
+        if (!pieces_[i].exact()) layOutPiece(i, pieces_[i].top, INT64_MAX / 2);
+}
+
+bool ParagraphLayout::laidOutWhole() const {
+    return std::all_of(pieces_.begin(), pieces_.end(), [](const Piece& p) { return p.exact(); });
+}
+
+void ParagraphLayout::layOutPiece(std::size_t index, std::int64_t from, std::int64_t to) {
+    const Piece& piece = pieces_[index];
+    // Far into text not laid out: from the paragraph `from` falls in.
+    if (piece.state == State::Estimated && piece.top < from) {
+        const std::size_t at = estimate_.paragraphAt(text_, piece.start, piece.end(), from - piece.top);
+        if (at > piece.start) index = splitEstimated(index, at);
+    }
+    const std::size_t head = chainHead(index);
+    relay(head, Goal{pieces_[index].start, to - pieces_[head].top});
+}
+
+std::size_t ParagraphLayout::exactPieceAtByte(std::size_t byteOffset) {
+    while (true) {
+        std::size_t index = pieceAtByte(byteOffset);
+        const Piece& piece = pieces_[index];
+        if (piece.exact()) return index;
+        if (piece.state == State::Estimated && !text_.empty()) {
+            // From the paragraph that holds the byte; at the very end, the one the last break
+            // ends, which the empty paragraph after it follows.
+            const std::size_t at = paragraphStartBefore(text_, std::min(byteOffset, text_.size() - 1), piece.start);
+            if (at > piece.start) index = splitEstimated(index, at);
+        }
+        relay(chainHead(index), Goal{byteOffset});
+    }
+}
+
+std::size_t ParagraphLayout::exactPieceAtY(std::int64_t y) {
+    while (true) {
+        const std::size_t index = pieceAtY(y);
+        if (pieces_[index].exact()) return index;
+        layOutPiece(index, y, y + 1);
+    }
+}
+
+std::size_t ParagraphLayout::splitEstimated(std::size_t index, std::size_t at) {
+    Piece front = pieces_[index], back = pieces_[index];
+    front.length = at - front.start;
+    front.height = estimate_.of(text_, front.start, at);
+    back.start = at;
+    back.length -= front.length;
+    back.height -= front.height;
+    back.top = front.top + front.height;
+    pieces_[index] = front;
+    pieces_.insert(pieces_.begin() + std::ptrdiff_t(index) + 1, back);
+    for (Kept::Entry& entry : kept_.entries)
+        if (entry.layout && entry.piece > index) ++entry.piece;
+    return index + 1;
+}
+
+void ParagraphLayout::replacePieces(std::size_t from, std::size_t to, std::vector<ParagraphPiece> pieces) {
+    for (Kept::Entry& entry : kept_.entries) {
+        if (!entry.layout || entry.piece < from) continue;
+        if (entry.piece >= to) {
+            entry.piece = entry.piece - to + from + pieces.size();
+        } else {
+            g_object_unref(entry.layout);
+            entry = Kept::Entry{};
+        }
+    }
+    if (from == 0 && to == pieces_.size()) {
+        // The whole text laid out at once: its pieces are not held twice.
+        pieces_ = std::move(pieces);
+        placeFrom(0);
+        return;
+    }
+    const auto first = pieces_.begin() + std::ptrdiff_t(from);
+    const std::size_t common = std::min(to - from, pieces.size());
+    std::copy(pieces.begin(), pieces.begin() + std::ptrdiff_t(common), first);
+    if (pieces.size() > common) pieces_.insert(first + std::ptrdiff_t(common), pieces.begin() + std::ptrdiff_t(common), pieces.end());
+    else pieces_.erase(first + std::ptrdiff_t(common), pieces_.begin() + std::ptrdiff_t(to));
+    placeFrom(from);
+}
+
+void ParagraphLayout::placeFrom(std::size_t index) {
+    std::int64_t top = index > 0 ? pieces_[index - 1].top + pieces_[index - 1].height : 0;
+    for (std::size_t i = index; i < pieces_.size(); ++i) {
+        pieces_[i].top = top;
+        top += pieces_[i].height;
+    }
+}
+
+std::size_t ParagraphLayout::chainHead(std::size_t index) const {
+    while (index > 0 && !pieces_[index - 1].exact() && !startsParagraph(text_, pieces_[index].start)) --index;
+    return index;
+}
+
+PieceTry ParagraphLayout::tryBefore(std::size_t index) const {
+    if (index == 0) return PieceMeasurer::paragraphStart();
+    const Piece& before = pieces_[index - 1];
+    return before.exact() && before.continued ? before.next : PieceMeasurer::paragraphStart();
+}
+
+// Keeping the shown text in place -------------------------------------------------------------
+
+void ParagraphLayout::setAnchor(double y) {
+    anchor_.reset();
+    if (pieces_.empty()) return;
+    const Piece& piece = pieces_[pieceAtY(std::int64_t(std::max(0.0, y) * PANGO_SCALE))];
+    if (piece.exact()) anchor_ = Anchor{piece.start, piece.top};
+}
+
+double ParagraphLayout::anchorMove() {
+    if (!anchor_) return 0;
+    const Piece& piece = pieces_[pieceAtByte(anchor_->byte)];
+    if (piece.start != anchor_->byte) {
+        anchor_.reset();
+        return 0;
+    }
+    const std::int64_t move = piece.top - anchor_->top;
+    anchor_->top = piece.top;
+    return points(move);
 }
 
 // Looking up -----------------------------------------------------------------------------------
@@ -318,46 +369,6 @@ std::size_t ParagraphLayout::pieceAtY(std::int64_t y) const {
     return after == pieces_.begin() ? 0 : std::size_t(after - pieces_.begin()) - 1;
 }
 
-std::vector<TextRun> ParagraphLayout::runsOf(std::size_t start, std::size_t length) const {
-    std::vector<TextRun> runs;
-    const std::size_t end = start + length;
-    for (const TextRun& run : style_.runs) {
-        const std::size_t from = std::max(run.start, start), to = std::min(run.start + run.length, end);
-        if (from >= to) continue;
-        TextRun local = run;
-        local.start = from - start;
-        local.length = to - from;
-        runs.push_back(std::move(local));
-    }
-    return runs;
-}
-
-PangoLayout* ParagraphLayout::layoutOf(const Piece& piece) const {
-    // The paragraph's runs can be thousands: copy the rest of the style without them.
-    TextStyle style{style_.font, style_.color, style_.alignment, style_.lineBreak, style_.numberOfLines, {}};
-    style.runs = runsOf(piece.start, piece.laidOut);
-    if (piece.laidOut > piece.length) {
-        // What follows its own lines takes its room without showing: there only what moves
-        // the lines is kept, and no colour that would win over the hidden run.
-        std::vector<TextRun> runs;
-        for (TextRun run : style.runs) {
-            if (run.start < piece.length) {
-                TextRun own = run;
-                own.length = std::min(run.length, piece.length - run.start);
-                runs.push_back(own);
-                if (own.length == run.length) continue;
-                run.start = piece.length;
-                run.length -= own.length;
-            }
-            run.color.reset();
-            if (shapes(run)) runs.push_back(run);
-        }
-        runs.push_back(TextLayout::hiddenRun(piece.length, piece.laidOut - piece.length));
-        style.runs = std::move(runs);
-    }
-    return TextLayout::newLayout(text_.substr(piece.start, piece.laidOut), style, width_);
-}
-
 void ParagraphLayout::Kept::clear() {
     for (Entry& entry : entries) {
         if (entry.layout) g_object_unref(entry.layout);
@@ -365,7 +376,7 @@ void ParagraphLayout::Kept::clear() {
     }
 }
 
-void ParagraphLayout::keep(std::size_t index, PangoLayout* layout) const {
+void ParagraphLayout::keep(std::size_t index, PangoLayout* layout) {
     auto& entries = kept_.entries;
     if (entries.back().layout) g_object_unref(entries.back().layout);
     std::move_backward(entries.begin(), entries.end() - 1, entries.end());
@@ -378,16 +389,16 @@ PangoLayout* ParagraphLayout::keptLayout(std::size_t index) const {
     return nullptr;
 }
 
-PangoLayout* ParagraphLayout::layoutAt(std::size_t index) const {
+PangoLayout* ParagraphLayout::layoutAt(std::size_t index) {
     if (PangoLayout* kept = keptLayout(index)) return kept;
-    PangoLayout* layout = layoutOf(pieces_[index]);
+    PangoLayout* layout = PieceMeasurer::layoutOf(text_, style_, width_, pieces_[index]);
     keep(index, PANGO_LAYOUT(g_object_ref(layout)));
     return layout;
 }
 
-CGRect ParagraphLayout::caretRect(std::size_t byteOffset) const {
+CGRect ParagraphLayout::caretRect(std::size_t byteOffset) {
     if (pieces_.empty()) return CGRectMake(0, 0, 2, TextLayout::lineHeight(style_.font));
-    const std::size_t index = pieceAtByte(byteOffset);
+    const std::size_t index = exactPieceAtByte(byteOffset);
     const Piece& p = pieces_[index];
     const std::size_t local = std::min(byteOffset - std::min(byteOffset, p.start), p.length);
     PangoLayout* layout = layoutAt(index);
@@ -397,10 +408,10 @@ CGRect ParagraphLayout::caretRect(std::size_t byteOffset) const {
     return CGRectMake(points(strong.x), points(p.top + strong.y), 2, points(strong.height));
 }
 
-std::optional<std::size_t> ParagraphLayout::byteIndexAt(CGPoint point) const {
+std::optional<std::size_t> ParagraphLayout::byteIndexAt(CGPoint point) {
     if (pieces_.empty() || point.y < 0) return std::nullopt;
     const std::int64_t y = std::int64_t(point.y * PANGO_SCALE);
-    const std::size_t at = pieceAtY(y);
+    const std::size_t at = exactPieceAtY(y);
     const Piece& p = pieces_[at];
     if (y >= p.top + p.height) return std::nullopt;
     PangoLayout* layout = layoutAt(at);
@@ -410,8 +421,9 @@ std::optional<std::size_t> ParagraphLayout::byteIndexAt(CGPoint point) const {
     return p.start + std::min(std::size_t(index), p.length);
 }
 
-void ParagraphLayout::draw(CGContext& context, CGPoint origin, CGRect visible) const {
+void ParagraphLayout::draw(CGContext& context, CGPoint origin, CGRect visible) {
     if (pieces_.empty() || text_.empty()) return;
+    layOut(visible);
     const std::int64_t bottom = std::int64_t(CGRectGetMaxY(visible) * PANGO_SCALE);
     cairo_t* cr = context.cairo();
     cairo_save(cr);
@@ -432,7 +444,7 @@ void ParagraphLayout::draw(CGContext& context, CGPoint origin, CGRect visible) c
             pango_layout_set_text(shared, text_.data() + p.start, int(p.laidOut));
             layout = PANGO_LAYOUT(g_object_ref(shared));
         }
-        if (!layout) layout = layoutOf(p);
+        if (!layout) layout = PieceMeasurer::layoutOf(text_, style_, width_, p);
         cairo_move_to(cr, origin.x, origin.y + points(p.top));
         // A piece laid out with the lines after it shows only its own.
         TextLayout::showLayout(cr, layout, p.continued ? std::optional<std::size_t>(p.length) : std::nullopt);

@@ -167,9 +167,7 @@ void QLPreviewController::show() {
         const Bytes bytes = readFile(path);
         const std::string text = isValidUTF8(bytes) ? std::string(bytes.begin(), bytes.end())
                                                     : stringFromBytes(bytes, NSISOLatin1StringEncoding).value_or("");
-        auto web = std::make_shared<WKWebView>(frame);
-        web->loadHTMLString(QLPreviewTextPage::html(text), std::nullopt);
-        previewView_ = web;
+        previewView_ = QLPreviewTextPage::view(text, frame);
         break;
     }
     case PreviewKind::HTML: {

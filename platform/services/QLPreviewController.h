@@ -1,8 +1,8 @@
 #pragma once
 
 // The file previewer, a stand-in drawing what it can itself: PDF pages (poppler), pictures
-// (every format ImageDecoder reads, upright), UTF-8 or Latin-1 text, HTML pages and .xls spreadsheets (the web view, a sheet as
-// a table); anything else is a page with the file's name, its size and "No preview
+// (every format ImageDecoder reads, upright), UTF-8 or Latin-1 text (a text view that cannot be
+// edited), HTML pages and .xls spreadsheets (the web view, a sheet as a table); anything else is a page with the file's name, its size and "No preview
 // available.", and a .xls that cannot be read the same page saying so. Every item that comes
 // on screen is recorded (previewedURLs, and a line on the error stream) so tests can see what
 // was shown.

@@ -88,11 +88,13 @@ std::optional<NSRange> TextEditingBuffer::rangeForBackspace() const {
 }
 
 std::string TextEditingBuffer::lineBreak() const {
-    std::size_t first = text_.find_first_of("\r\n");
+    // Each looked for on its own, a block at a time: a long text may hold neither.
+    const std::size_t first = std::min(text_.find('\r'), text_.find('\n'));
     return first != std::string::npos && text_.compare(first, 2, "\r\n") == 0 ? "\r\n" : "\n";
 }
 
 std::string TextEditingBuffer::withLineBreaksOfText(const std::string& typed) const {
+    if (typed.find_first_of("\r\n") == std::string::npos) return typed;
     const std::string ending = lineBreak();
     std::string out;
     out.reserve(typed.size());

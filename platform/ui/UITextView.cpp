@@ -108,7 +108,7 @@ double UITextView::textWidth() const { return std::max(1.0, bounds().size.width 
 
 void UITextView::textOrLookChanged() { layoutCurrent_ = false; }
 
-const ParagraphLayout& UITextView::laidOutText() const {
+ParagraphLayout& UITextView::laidOutText() const {
     const double width = textWidth();
     if (!layoutCurrent_ || width != laidOutWidth_) {
         layout_.update(text(), textStyle(), width);
@@ -125,18 +125,42 @@ void UITextView::updateContentSize() {
 
 void UITextView::layoutSubviews() {
     UIScrollView::layoutSubviews();
+    layOutShownText();
+}
+
+void UITextView::layOutShownText() {
+    ParagraphLayout& layout = laidOutText();
     updateContentSize();
+    const bool withinContent = contentOffset().y <= maximumContentOffset().y;
+    // Each round lays out what the view shows; text laid out above it moves it, and the view
+    // follows, which may bring text not laid out into view at an edge: a few rounds settle it.
+    for (int round = 0; round < 4; ++round) {
+        const double move = layout.anchorMove();
+        CGPoint offset = contentOffset();
+        offset.y += move;
+        // Text shorter than estimated leaves no blank below its end.
+        if (withinContent) offset.y = std::min(offset.y, maximumContentOffset().y);
+        offset.y = std::max(offset.y, minimumContentOffset().y);
+        if (offset != contentOffset()) setContentOffset(offset);
+        else if (round > 0) break;
+        layout.layOut(CGRectOffset(bounds(), -textInset_.left, -textInset_.top));
+        updateContentSize();
+    }
+    layout.setAnchor(contentOffset().y - textInset_.top);
 }
 
 CGSize UITextView::sizeThatFits(CGSize size) const {
     double width = std::max(1.0, size.width - textInset_.left - textInset_.right);
     double height = font_.lineHeight();
     if (!text().empty() && width == textWidth()) {
-        height = laidOutText().size().height;
+        ParagraphLayout& layout = laidOutText();
+        layout.layOutWhole();
+        height = layout.size().height;
     } else if (!text().empty()) {
         // Laid out as the view lays it out, a piece of a long paragraph at a time.
         ParagraphLayout other;
         other.update(text(), textStyle(), width);
+        other.layOutWhole();
         height = other.size().height;
     }
     return {size.width, std::ceil(height + textInset_.top + textInset_.bottom)};
@@ -152,6 +176,8 @@ CGRect UITextView::caretRectForPosition(std::size_t utf16Offset) const {
 
 void UITextView::scrollRangeToVisible(NSRange range) {
     CGRect caret = caretRectForPosition(range.location);
+    // The text laid out on the way there makes the content as tall as it is.
+    updateContentSize();
     scrollRectToVisible(CGRectInset(caret, 0, -textInset_.top), false);
 }
 

@@ -6,9 +6,12 @@
 // attributes in force where it lands, and is announced to the delegate and by the
 // text-did-change notification. The content grows with the text and scrolls.
 //
-// The text is laid out paragraph by paragraph and the layout kept: an edit re-measures only the
-// paragraphs it touched, the caret and a tap look up one paragraph, and drawing lays out only
-// what is in view, so a long script edits as quickly as a short one.
+// The text is laid out where it is shown and the layout kept (ParagraphLayout): an edit lays out
+// again what it changed, the caret and a tap look up one paragraph, and drawing and scrolling lay
+// out what comes into view, so a long script edits as quickly as a short one. The content's
+// height is estimated where the text is not laid out yet; when text above what the view shows
+// comes out taller or shorter than estimated, the view scrolls along with what it shows, which
+// stays where it was on screen.
 
 #include <memory>
 #include <optional>
@@ -112,8 +115,10 @@ private:
     TextStyle textStyle() const;
     double textWidth() const;
     // The present text laid out at the present width.
-    const ParagraphLayout& laidOutText() const;
+    ParagraphLayout& laidOutText() const;
     void updateContentSize();
+    // Lays out the text in view, keeping what was shown in its place on screen.
+    void layOutShownText();
 
     // Marks the layout out of date with the text or its look.
     void textOrLookChanged();

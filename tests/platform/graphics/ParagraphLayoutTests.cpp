@@ -1,5 +1,7 @@
 // Text laid out paragraph by paragraph measures and draws as the whole text laid out at once,
-// and after any edit it answers as a layout made afresh for the new text.
+// and after any edit it answers as a layout made afresh for the new text; laid out only where
+// it is looked at, edited, and scrolled to its end, it answers there, and then everywhere, as
+// the whole text laid out afresh.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,14 @@ TextStyle wrapping() {
     return style;
 }
 
+// Every character as wide as the next: a letter typed into a long word moves every line after
+// it, and two typed into words of one length push a word down on every line.
+TextStyle fixedWidth() {
+    TextStyle style = wrapping();
+    style.font = {"DejaVu Sans Mono", false, 14};
+    return style;
+}
+
 // Breaks of every kind, empty paragraphs, one that wraps, wide characters, a final break.
 const std::string kText = "SELECT *\nFROM orders\r\n\r\nWHERE a note that is long enough to wrap over several lines "
                           "of the box\rcafé 😀 x\xE2\x80\xA9last\n";
@@ -37,10 +47,11 @@ struct Answers {
     friend bool operator==(const Answers&, const Answers&) = default;
 };
 
-Answers answersOf(const ParagraphLayout& layout) {
+// The carets first, which lay the text out from its start to its end as they go.
+Answers answersOf(ParagraphLayout& layout) {
     Answers a;
-    a.size = layout.size();
     for (std::size_t b = 0; b <= layout.text().size(); ++b) a.carets.push_back(layout.caretRect(b));
+    a.size = layout.size();
     for (double y = -5; y < a.size.height + 10; y += 7)
         for (double x = 0; x < kWidth; x += 23) a.hits.push_back(layout.byteIndexAt({x, y}));
     return a;
@@ -49,7 +60,8 @@ Answers answersOf(const ParagraphLayout& layout) {
 std::string words(std::size_t bytes, unsigned seed = 1) { return fiveLetterWords(bytes, seed); }
 
 // A picture of the whole layout: every pixel of every line.
-Bitmap drawnWhole(const ParagraphLayout& layout) {
+Bitmap drawnWhole(ParagraphLayout& layout) {
+    layout.layOutWhole();
     const int height = int(std::ceil(layout.size().height)) + 4;
     Bitmap bitmap(int(kWidth) + 20, height);
     CGContext context(bitmap);
@@ -88,6 +100,7 @@ TEST(ParagraphLayout, MeasuresAndDrawsAsTheWholeTextLaidOutAtOnce) {
         SCOPED_TRACE(s.runs.empty() ? "plain" : "with a run");
         ParagraphLayout layout;
         layout.update(kText, s, kWidth);
+        layout.layOutWhole();
         EXPECT_EQ(layout.size(), TextLayout::size(kText, s, kWidth));
 
         Bitmap whole(200, 400), paragraphs(200, 400);
@@ -178,6 +191,7 @@ TEST(ParagraphLayout, ALongParagraphMeasuresHitsAndDrawsAsTheWholeParagraph) {
         style.runs = c.runs;
         ParagraphLayout layout;
         layout.update(c.text, style, kWidth);
+        layout.layOutWhole();
         const CGSize size = layout.size();
         ASSERT_EQ(size, TextLayout::size(c.text, style, kWidth));
 
@@ -206,6 +220,7 @@ TEST(ParagraphLayout, AWordOfHundredsOfKilobytesWrapsAtTheEdgeToItsEnd) {
     const std::string word = oneWord(300 << 10);
     ParagraphLayout layout;
     layout.update(word, wrapping(), kWidth);
+    layout.layOutWhole();
     const double line = TextLayout::lineHeight(wrapping().font);
     const CGSize size = layout.size();
     EXPECT_LE(size.width, kWidth);
@@ -284,7 +299,8 @@ TEST(ParagraphLayout, AfterAnyEditItAnswersAsALayoutMadeAfresh) {
 }
 
 // Edits in and around long paragraphs, laid out in pieces, answer as a layout made afresh: the
-// pieces before the edit are kept only when the edit cannot move their lines.
+// pieces before the edit are kept only when the edit cannot move their lines, and those after
+// it only where their lines meet those laid out again.
 TEST(ParagraphLayout, AfterAnEditOfALongParagraphItAnswersAsALayoutMadeAfresh) {
     const std::string word = oneWord(2500), spaced = words(1500, 5);
     const std::string text = spaced + "\n" + word + "\n" + spaced;
@@ -310,7 +326,7 @@ TEST(ParagraphLayout, AfterAnEditOfALongParagraphItAnswersAsALayoutMadeAfresh) {
     for (const Edit& edit : edits) {
         SCOPED_TRACE(edit.what);
         std::string changed = text;
-        expectEditedAsFresh(text, changed.replace(edit.at, edit.remove, edit.insert), false);
+        expectEditedAsFresh(text, changed.replace(edit.at, edit.remove, edit.insert), true);
     }
 
     // Random edits of a long paragraph of short words and long ones.
@@ -327,6 +343,105 @@ TEST(ParagraphLayout, AfterAnEditOfALongParagraphItAnswersAsALayoutMadeAfresh) {
         ParagraphLayout fresh;
         fresh.update(changing, wrapping(), kWidth);
         ASSERT_EQ(answersOf(edited), answersOf(fresh)) << "round " << round;
+    }
+}
+
+// A view onto the layout, as tall as a few lines, from y.
+CGRect viewAt(double y) { return CGRectMake(0, std::max(0.0, y), kWidth, 120); }
+
+// Scrolled as a view scrolls to the end of its text: again while what came into view moved it.
+void scrollToTheEnd(ParagraphLayout& layout) {
+    for (double end = -1; layout.size().height != end;) {
+        end = layout.size().height;
+        layout.layOut(viewAt(end - viewAt(0).size.height));
+    }
+}
+
+// Typed at a byte, as a view takes it: the caret brought into view, and the view laid out.
+void typeAt(ParagraphLayout& layout, std::string& text, const TextStyle& style, std::size_t at, std::size_t remove,
+            const std::string& insert) {
+    text.replace(at, remove, insert);
+    layout.update(text, style, kWidth);
+    layout.layOut(viewAt(layout.caretRect(at + insert.size()).origin.y - 60));
+}
+
+// The carets of the text's last bytes, from the end's line: its last lines as a view at the end
+// shows them.
+std::vector<CGRect> lastLines(ParagraphLayout& layout, std::size_t bytes) {
+    const std::size_t size = layout.text().size();
+    const double end = layout.caretRect(size).origin.y;
+    std::vector<CGRect> carets;
+    for (std::size_t b = size - std::min(size, bytes); b <= size; ++b) carets.push_back(CGRectOffset(layout.caretRect(b), 0, -end));
+    return carets;
+}
+
+TEST(ParagraphLayout, LaidOutWhereLookedAtEditedAndScrolledToTheEndItAnswersAsTheWholeText) {
+    std::string log;
+    for (int line = 0; log.size() < 6000; ++line)
+        log += "12:" + std::to_string(10 + line % 50) + " served " + (line % 7 ? "" : words(200, unsigned(line))) + "\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        TextStyle style;
+    };
+    const std::vector<Case> cases = {
+        {"one long word", oneWord(5000), wrapping()},
+        {"words", words(6000), wrapping()},
+        {"one long word of fixed width", oneWord(5000), fixedWidth()},
+        {"words of one length and fixed width", words(6000), fixedWidth()},
+        {"short lines and some long", log, wrapping()},
+        {"paragraphs around a long word", words(1500) + "\n" + oneWord(2500) + "\r\n" + words(1500, 3), wrapping()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = c.text;
+        ParagraphLayout lazy;
+        lazy.update(text, c.style, kWidth);
+        lazy.layOut(viewAt(0));
+        // Typed at the start, then in the middle where the view was scrolled first, then at the
+        // end, never shown.
+        typeAt(lazy, text, c.style, 3, 0, "xy");
+        lazy.layOut(viewAt(lazy.caretRect(text.size() / 2).origin.y));
+        typeAt(lazy, text, c.style, text.size() / 2, 0, "Q");
+        typeAt(lazy, text, c.style, text.size() / 2 + 40, 7, "");
+        typeAt(lazy, text, c.style, text.size(), 0, "end");
+        lazy.layOut(viewAt(0));
+        scrollToTheEnd(lazy);
+
+        ParagraphLayout whole;
+        whole.update(text, c.style, kWidth);
+        whole.layOutWhole();
+        EXPECT_EQ(lastLines(lazy, 150), lastLines(whole, 150)) << "the lines at the end";
+        EXPECT_EQ(answersOf(lazy), answersOf(whole));
+        EXPECT_TRUE(lazy.laidOutWhole());
+        EXPECT_EQ(differingPixels(drawnWhole(lazy), drawnWhole(whole)), 0) << "drawn";
+    }
+}
+
+// An edit lays out what it changed and the lines after it until they meet the old ones; where
+// they never do (every line one letter on in a word of fixed width), what follows is left to
+// be laid out when it is reached.
+TEST(ParagraphLayout, AnEditLaysOutAgainUntilItsLinesMeetTheOldOnes) {
+    struct Case {
+        const char* name;
+        std::string text;
+        TextStyle style;
+        bool met;
+    };
+    const std::vector<Case> cases = {
+        {"a letter into words", words(6000), wrapping(), true},
+        {"a letter into words of fixed width", words(6000), fixedWidth(), true},
+        {"a letter into a word of fixed width", oneWord(5000), fixedWidth(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = c.text;
+        ParagraphLayout layout;
+        layout.update(text, c.style, kWidth);
+        layout.layOutWhole();
+        text.insert(40, "x");
+        layout.update(text, c.style, kWidth);
+        EXPECT_EQ(layout.laidOutWhole(), c.met);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UITextView.h"
 #include "platform/web/WKWebView.h"
 #include "reports/export/ReportSnapshot.h"
 #include "reports/export/XlsExport.h"
@@ -271,6 +272,39 @@ TEST_F(PreviewFixture, ShowsPicturesTextAndPages) {
     EXPECT_EQ(web->title(), "Local page");
 }
 
+// A log of thousands of lines shows its first lines at once, as they are, tabs as spaces to the
+// next stop of eight; scrolled to its end, its last line shows at the bottom of the page, and
+// the page holds nothing below it.
+TEST_F(PreviewFixture, ALongLogShowsItsFirstLinesAndScrollsToItsLast) {
+    std::string log;
+    for (int line = 1; line <= 5000; ++line) log += "12:00:" + std::to_string(line % 60) + "\tINFO\tline " + std::to_string(line) + "\n";
+    write(path("service.log"), log);
+    show(path("service.log"));
+    ASSERT_EQ(preview->previewKind(), QLPreviewController::PreviewKind::Text);
+    auto* page = dynamic_cast<UITextView*>(preview->previewView());
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->isEditable());
+    EXPECT_EQ(page->text().substr(0, 23), "12:00:1 INFO    line 1\n");
+    const Bitmap shown = driver.render();
+    int ink = 0;
+    for (int y = 8; y < 26; ++y)
+        for (int x = 8; x < 60; ++x) ink += shown.pixel(x, y).r < 128;
+    EXPECT_GT(ink, 40) << "the first line at the top of the page";
+    driver.snap("preview_long_log_start.png");
+
+    do {
+        page->setContentOffset(page->maximumContentOffset());
+        driver.settle();
+    } while (page->contentOffset() != page->maximumContentOffset());
+    const std::size_t length = page->text().size();
+    const CGRect lastLine = page->caretRectForPosition(length - 1);
+    EXPECT_TRUE(CGRectEqualToRect(CGRectIntersection(page->bounds(), lastLine), lastLine)) << "the last line is not in view";
+    EXPECT_NEAR(CGRectGetMaxY(page->caretRectForPosition(length)) + page->textContainerInset().bottom,
+                page->contentSize().height, 0.5)
+        << "the page goes on below the text";
+    driver.snap("preview_long_log_end.png");
+}
+
 // Each format the decoder reads previews as its picture, upright: the JPEG, stored 200x100
 // with the orientation of a phone held upright (6), is shown 100 wide and 200 high.
 TEST_F(PreviewFixture, APictureOfEachFormatIsShownUpright) {
@@ -475,10 +509,11 @@ TEST_F(NotchedPhonePreview, AWordWiderThanThePageWrapsAtItsEdge) {
         UIDevice::currentDevice().setOrientation(orientation);
         show(path("Browse.csv"));
         ASSERT_EQ(preview->previewKind(), QLPreviewController::PreviewKind::Text);
-        auto* web = dynamic_cast<WKWebView*>(preview->previewView());
-        ASSERT_TRUE(web);
-        const CGRect page = web->convertRectToView(web->bounds(), nullptr);
-        EXPECT_LE(web->scrollView()->contentSize().width, page.size.width) << "nothing to scroll to sideways";
+        auto* text = dynamic_cast<UITextView*>(preview->previewView());
+        ASSERT_TRUE(text);
+        EXPECT_FALSE(text->isEditable());
+        const CGRect page = text->convertRectToView(text->bounds(), nullptr);
+        EXPECT_LE(text->contentSize().width, page.size.width) << "nothing to scroll to sideways";
         // Rows of ink down the page: the lines of text. Nothing is drawn in the page's right
         // margin, where a cut word ran to the edge.
         const Bitmap shown = driver.render();

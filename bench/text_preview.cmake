@@ -1,0 +1,1 @@
+stelvane_bench(text_preview LIBS platform_services platform_ui SMOKE "BM_PreviewShortLines/65536")

@@ -155,6 +155,10 @@ void UITextView::scrollRangeToVisible(NSRange range) {
     scrollRectToVisible(CGRectInset(caret, 0, -textInset_.top), false);
 }
 
+std::optional<CGRect> UITextView::typingLineRect() const {
+    return CGRectInset(caretRectForPosition(selectedRange().location), 0, -textInset_.top);
+}
+
 // Editing ------------------------------------------------------------------------------------
 
 bool UITextView::becomeFirstResponder() {
@@ -206,7 +210,9 @@ bool UITextView::replaceCharacters(NSRange range, const std::string& replacement
 
 void UITextView::insertText(const std::string& text) {
     // A return from the keyboard arrives as "\r" or "\n": it becomes the text's own line break.
-    if (replaceCharacters(selectedRange(), buffer_.withLineBreaksOfText(text))) scrollRangeToVisible(selectedRange());
+    if (!replaceCharacters(selectedRange(), buffer_.withLineBreaksOfText(text))) return;
+    scrollRangeToVisible(selectedRange());
+    typingMoved();
 }
 
 void UITextView::deleteBackward() {

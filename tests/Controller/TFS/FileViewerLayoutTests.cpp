@@ -92,8 +92,6 @@ TEST_F(FileViewerLayout, ThePageStandsBetweenTheBarsClearOfTheNotchHoweverThePho
     }
 }
 
-}  // namespace
-
 // A file checked out on a phone, typed in upright or sideways and turned with the keys up: the
 // line being typed, in the comment or in the text, stays whole between the title bar and the
 // keys after each turn and as more is typed.
@@ -129,3 +127,5 @@ TEST_F(FileViewerLayout, TheLineBeingTypedStaysBetweenTheTitleBarAndTheKeysThrou
         turn(driver, false);
     }
 }
+
+}  // namespace

@@ -237,8 +237,9 @@ TEST_F(ScrollViewTest, TheKeysRoomIsTheirsWhileTheyAreUpAndGivenBackWholeWhenThe
         EXPECT_EQ(scroll->maximumContentOffset().y, std::max(0.0, c.contentHeight + c.covered - 400));
         // Shown where the keys leave room for it.
         scroll->scrollRectToVisible(CGRectMake(0, 200, 300, 30), false);
-        if (c.covered < 400 && c.contentHeight >= 230)
+        if (c.covered < 400 && c.contentHeight >= 230) {
             EXPECT_LE(scroll->convertRectToView(CGRectMake(0, 200, 300, 30), nullptr).origin.y + 30, std::min(c.keysTop, 500.0));
+        }
         scroll->setContentOffset(scroll->maximumContentOffset());
         scroll->setKeysFrame(std::nullopt);
         driver.settle();

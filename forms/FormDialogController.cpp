@@ -350,25 +350,7 @@ void FormDialogController::resizeForKeyboard(const NSNotification& notification)
     // follows them as it follows their first coming.
     if (!change.showing && !keyboardVisible_) return;
     keyboardVisible_ = change.showing;
-    const bool showing = change.showing;
-    const CGRect keyboard = change.endFrame;
-    std::weak_ptr<FormDialogController> weak = formSelf();
-    UIView::animateWithDuration(change.duration, 0, UIViewAnimationOptionCurveEaseInOut, [weak, keyboard, showing] {
-        auto form = weak.lock();
-        if (!form || !form->formDialogTableView_) return;
-        FormDialogTableView& table = *form->formDialogTableView_;
-        // A keyboard going away always gives its room back, wherever its end frame lies (below
-        // the screen, as a rule): else the form keeps a keyboard's height of blank space and
-        // stays scrolled into it.
-        table.setKeysFrame(showing ? std::optional<CGRect>(keyboard) : std::nullopt);
-        if (!showing) {
-            // What the table keeps at its bottom without the keys (the home indicator's strip).
-            const UIEdgeInsets insets = table.contentInset();
-            const double lowest = std::max(-insets.top, table.contentSize().height + insets.bottom - table.bounds().size.height);
-            const CGPoint offset = table.contentOffset();
-            if (offset.y > lowest) table.setContentOffset(CGPointMake(offset.x, lowest));
-        }
-    });
+    makeRoomForKeys(formDialogTableView_, change);
 }
 
 // ----- Loading overlay -----

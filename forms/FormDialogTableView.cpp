@@ -6,7 +6,6 @@
 #include "forms/FormDialogDataSource.h"
 #include "forms/FormDialogTableDelegate.h"
 #include "forms/FormSection.h"
-#include "platform/ui/UIWindow.h"
 
 FormDialogTableViewPtr FormDialogTableView::initWithController(const std::shared_ptr<FormDialogController>& controller) {
     const FormRootElementPtr& root = controller->root();
@@ -91,50 +90,15 @@ void FormDialogTableView::setContentInset(UIEdgeInsets insets) {
     applyInsets();
 }
 
-void FormDialogTableView::setKeysFrame(std::optional<CGRect> keys) {
-    keys_ = keys;
-    keptFor_.reset();
-    applyInsets();
-    setNeedsLayout();
-}
-
 void FormDialogTableView::layoutSubviews() {
-    // A turn, or a new place on the screen, moves the strip and the keys over the table or off it.
+    // A turn, or a new place on the screen, moves the strip over the table or off it.
     applyInsets();
     UITableView::layoutSubviews();
-    if (keys_) keepTypedRowInView();
-}
-
-double FormDialogTableView::coveredByKeys() const {
-    if (!keys_ || !window()) return 0;
-    // In window coordinates, as the keys' frame is. A form whose content ends above the keys
-    // unscrolled needs no room of theirs (read unscrolled, so that no scroll changes it).
-    const CGRect shown = convertRectToView(bounds(), nullptr);
-    const double contentEnd = double(float(CGRectGetMinY(shown) + askedInsets_.top + contentSize().height));
-    if (keys_->origin.y >= contentEnd) return 0;
-    // The keys cover only what of the table lies below their top: a form in a popover ends
-    // above the bottom of the screen.
-    return std::clamp(CGRectGetMaxY(shown) - keys_->origin.y, 0.0, keys_->size.height);
-}
-
-void FormDialogTableView::keepTypedRowInView() {
-    UIWindow* shown = window();
-    if (!shown) return;
-    const std::pair<CGSize, CGRect> now{bounds().size, *keys_};
-    if (keptFor_ == now) return;
-    const UITableViewCell* cell = nullptr;
-    for (UIView* view = dynamic_cast<UIView*>(shown->firstResponder()); view && !cell; view = view->superview())
-        cell = dynamic_cast<const UITableViewCell*>(view);
-    std::optional<NSIndexPath> row = cell ? indexPathForCell(cell) : std::nullopt;
-    if (!row) return;
-    keptFor_ = now;
-    scrollToRowAtIndexPath(*row, UITableViewScrollPosition::None, false);
 }
 
 void FormDialogTableView::applyInsets() {
     UIEdgeInsets insets = askedInsets_;
-    insets.bottom = std::max({insets.bottom, safeAreaInsets().bottom, coveredByKeys()});
-    if (insets == contentInset() && insets == scrollIndicatorInsets()) return;
+    insets.bottom = std::max(insets.bottom, safeAreaInsets().bottom);
     UITableView::setContentInset(insets);
     setScrollIndicatorInsets(insets);
 }

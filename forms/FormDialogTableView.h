@@ -46,28 +46,16 @@ public:
     // The form is back on screen: the selected row is redrawn and flashed, then deselected.
     void deselectRows();
     // The same insets for the content and the scroll indicators; at the bottom, at least the
-    // home indicator's strip where the table reaches into it, so the form's end scrolls clear.
+    // home indicator's strip where the table reaches into it, so the form's end scrolls clear
+    // (and, while the keys are up, the part they cover).
     void setContentInset(UIEdgeInsets insets);
-    // Where the on-screen keys (with their bar) stand in the window while they are up, none
-    // once they go. While they are up the table's bottom inset is at least the part of it they
-    // cover, worked out again at each layout, and the row being typed in is kept between the
-    // bars and the keys whenever the keys move or the table takes another size (a turn).
-    void setKeysFrame(std::optional<CGRect> keys);
     void layoutSubviews() override;
 
 private:
     void applyInsets();
-    // The part of the table the keys cover; none while the content ends above them.
-    double coveredByKeys() const;
-    // Scrolls as little as shows the row of the first responder whole, when it is in this table.
-    void keepTypedRowInView();
 
-    // As last asked for, before the strip and the keys are added.
+    // As last asked for, before the strip is added.
     UIEdgeInsets askedInsets_;
-    std::optional<CGRect> keys_;
-    // The size and keys the typed row was last kept in view for: a scroll lays the table out
-    // too, and must not be undone.
-    std::optional<std::pair<CGSize, CGRect>> keptFor_;
     std::weak_ptr<FormDialogController> controller_;
     std::shared_ptr<FormDialogDataSource> dataSource_;
     std::shared_ptr<FormDialogTableDelegate> delegate_;

@@ -55,14 +55,11 @@ void FormMultilineTextViewController::setResizeWhenKeyboardPresented(bool resize
 void FormMultilineTextViewController::resizeForKeyboard(const NSNotification& notification) {
     if (DeviceHelper::isIPAD() || !viewOnScreen_ || !textView_) return;
     const FormKeyboardChange change = FormKeyboardChange::from(notification);
-    if (change.showing == keyboardVisible_) return;
+    // Keys already up that come again have moved (a turn): the text follows them as it follows
+    // their first coming, its caret's line kept above them.
+    if (!change.showing && !keyboardVisible_) return;
     keyboardVisible_ = change.showing;
-    const bool visible = change.showing;
-    const CGRect keyboard = change.endFrame;
-    std::weak_ptr<UITextView> weak = textView_;
-    UIView::animateWithDuration(change.duration, 0, UIViewAnimationOptionCurveEaseInOut, [weak, keyboard, visible] {
-        if (auto text = weak.lock()) text->setContentInset({0, 0, visible ? keyboard.size.height : 0, 0});
-    });
+    makeRoomForKeys(textView_, change);
 }
 
 void FormMultilineTextViewController::textViewDidBeginEditing(UITextView&) {

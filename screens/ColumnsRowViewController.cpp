@@ -1,6 +1,7 @@
 #include "screens/ColumnsRowViewController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/Preferences.h"
 #include "foundation/ShownText.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/UIImageView.h"
 #include "screens/GridFlowLayout.h"
 #include "screens/MainCollectionViewController.h"
+#include "screens/QueryResultDataController.h"
 #include "toolkit/DisclosureView.h"
 #include "toolkit/RowHeaderLabel.h"
 #include "toolkit/RowLabel.h"
@@ -61,14 +63,20 @@ Dictionary ColumnsRowViewController::getColumnWidths(const BaseDataController& d
     auto theme = currentTheme();
     const UIFont textFont = theme ? theme->RowLabelFont() : UIFont::systemFontOfSize(14);
     const UIFont headerFont = theme ? theme->RowLabelHeaderFont() : UIFont::systemFontOfSize(14);
+    // A statement's result is headed by the names the statement gave its columns, and a number's
+    // Length counts its bytes, not the letters it shows: there a text column is at least as
+    // wide as its header reads whole.
+    const bool wholeHeaders = dynamic_cast<const QueryResultDataController*>(&data) != nullptr;
     double textWidth = 0;
     for (const ResponseColumnPtr& column : table->Columns) {
         if (!column || !column->Name) continue;
+        const std::string header = shownText(column->Header.value_or(""));
         if (isImageColumn(*column->Name)) {
-            widths.set(*column->Name, Value(float(std::max(markColumnWidth, widthOf(shownText(column->Header.value_or("")), headerFont)))));
+            widths.set(*column->Name, Value(float(std::max(markColumnWidth, widthOf(header, headerFont)))));
         } else if (column->Hide == "N") {
-            const auto width = float(widthOf(sampleText(column->Length), textFont));
-            widths.set(*column->Name, Value(width));
+            double width = widthOf(sampleText(column->Length), textFont);
+            if (wholeHeaders) width = std::max(width, std::ceil(widthOf(header, headerFont)) + 2 * RowLabel::horizontalPadding);
+            widths.set(*column->Name, Value(float(width)));
         }
     }
     for (const auto& [name, width] : widths)

@@ -8,7 +8,8 @@
 //
 // A column whose name begins with "QDGUDP" is an image column: its cells name an image, drawn
 // 30 by 30, and its width is never stretched. Text columns are as wide as their Length in
-// sample letters and together stretch to the view's width when they are narrower.
+// sample letters (a statement's result's at least as wide as their headers) and together
+// stretch to the view's width when they are narrower.
 //
 // Cells are reused: their parts are found again by tag (10000 the caption over the disclosure
 // column, 2000 the disclosure control, 10001 the row image, column Order + 100 a column's

@@ -5,10 +5,13 @@
 
 #include "Controller/TFS/SourceDataController.h"
 #include "Controller/TFS/TFSScreenIds.h"
+#include "forms/FormKeyboardChange.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/Theme.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UIColor.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIWindow.h"
 
 namespace {
 
@@ -173,14 +176,23 @@ std::vector<UIViewPtr> SourceViewController::getTextFields() const { return {sou
 
 void SourceViewController::textViewDidBeginEditing(UITextView& textView) {
     keyboardBar_->setActiveTextField(textView.self());
-    // The keyboard covers the lower half: the comment box moves up to the top of the page,
-    // into the room the page keeps below itself; the text goes back to the top.
-    const double top = &textView == comment_.get() ? commentView_->frame().origin.y : 0;
-    scrollView_->setContentOffset(CGPointMake(0, top), true);
+    // Keys already up do not move for the other box: the page shows it itself.
+    scrollView_->keepTypingInView();
+}
+
+void SourceViewController::keyboardChanged(const NSNotification& notification) {
+    if (scrollView_) makeRoomForKeys(scrollView_, FormKeyboardChange::from(notification));
 }
 
 // The keyboard has gone (or moves to the other box, which scrolls again): the page's top.
 void SourceViewController::textViewDidEndEditing(UITextView&) { scrollView_->setContentOffset(CGPointMake(0, 0), true); }
+
+void SourceViewController::viewWillAppear(bool animated) {
+    BaseViewController::viewWillAppear(animated);
+    followKeyboard(std::static_pointer_cast<SourceViewController>(baseSelf()), true, &SourceViewController::keyboardChanged);
+    UIWindow* window = UIApplication::sharedApplication().keyWindow();
+    if (scrollView_ && !(window && window->keyboard().isVisible())) scrollView_->setKeysFrame(std::nullopt);
+}
 
 // Back goes through the data controller while this viewer is on top.
 void SourceViewController::viewDidAppear(bool animated) {

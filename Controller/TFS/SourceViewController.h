@@ -32,6 +32,9 @@ public:
     // Builds the page, titles it "Source" and has the data controller download the file.
     void viewDidLoad() override;
     void viewWillLayoutSubviews() override;
+    // The page follows the keys again, from where they are now: a screen shown over the viewer
+    // ended every observation of it.
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
@@ -60,8 +63,11 @@ public:
     const std::shared_ptr<UILabel>& sourceLabel() const { return sourceLabel_; }
     const KeyboardBarPtr& keyboardBar() const { return keyboardBar_; }
 
+    // The page keeps the box being typed in between the title bar and the keys (its caret's
+    // line where the box is taller than that), as the keys come and go and the phone turns.
     void textViewDidBeginEditing(UITextView& textView) override;
     void textViewDidEndEditing(UITextView& textView) override;
+    void keyboardChanged(const NSNotification& notification);
 
 private:
     void buildPage();

@@ -360,7 +360,11 @@ bool ScriptRunner::runAction(const std::string& line, std::string* error) {
             for (const std::string& address : opened) list += (list.empty() ? "" : ", ") + inQuotes(address);
             return fail(error, inQuotes(w[2]) + " was not opened; opened: " + (list.empty() ? "nothing" : list));
         }
-        return fail(error, "usage: expect text \"TEXT\" | expect alert \"TITLE\" | expect opened \"ADDRESS\"");
+        if (w.size() == 3 && w[1] == "typing" && w[2] == "shown") {
+            std::string why;
+            return UIFinder::isTypingShown(window_, &why) || fail(error, "the line being typed does not show whole: " + why);
+        }
+        return fail(error, "usage: expect text \"TEXT\" | expect alert \"TITLE\" | expect opened \"ADDRESS\" | expect typing shown");
     }
     if (verb == "snap") {
         if (!needs(2, "snap FILE.png")) return false;

@@ -71,6 +71,11 @@ public:
     UIControlContentVerticalAlignment contentVerticalAlignment() const { return vertical_; }
     void setContentVerticalAlignment(UIControlContentVerticalAlignment a) { vertical_ = a; setNeedsLayout(); }
 
+    // Whether the control follows a finger's drag itself (a slider's thumb, a date's wheels), so
+    // that it keeps such a touch from the scroll view it lies in. A drag that starts on any other
+    // control (a field, a button, a switch) scrolls that view, the control's touch cancelled.
+    virtual bool followsDrags() const { return false; }
+
     UIView* hitTest(CGPoint point, UIEvent* event) override;
     void touchesBegan(const std::set<UITouch*>& touches, UIEvent* event) override;
     void touchesMoved(const std::set<UITouch*>& touches, UIEvent* event) override;

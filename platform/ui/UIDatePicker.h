@@ -26,6 +26,7 @@ public:
     ~UIDatePicker() override;
 
     std::string className() const override { return "UIDatePicker"; }
+    bool followsDrags() const override { return true; }
 
     UIDatePickerMode datePickerMode() const { return mode_; }
     void setDatePickerMode(UIDatePickerMode mode);

@@ -4,8 +4,10 @@
 #include <functional>
 #include <sstream>
 
+#include "platform/ui/UIGeometry.h"
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIScrollView.h"
 #include "platform/ui/UIWindow.h"
 
 std::vector<UIView*> UIFinder::shownViews() const {
@@ -103,6 +105,42 @@ std::vector<std::string> UIFinder::visibleTexts() const {
         if (!text.empty() && std::find(out.begin(), out.end(), text) == out.end()) out.push_back(text);
     }
     return out;
+}
+
+std::optional<CGRect> UIFinder::typingLine(UIWindow& window) {
+    auto* typed = dynamic_cast<UIView*>(window.firstResponder());
+    if (!typed || !typed->acceptsText()) return std::nullopt;
+    auto* text = dynamic_cast<UIScrollView*>(typed);
+    const std::optional<CGRect> line = text ? text->typingLineRect() : std::nullopt;
+    return typed->convertRectToView(line.value_or(typed->bounds()), nullptr);
+}
+
+bool UIFinder::isTypingShown(UIWindow& window, std::string* why) {
+    auto fail = [why](std::string reason) {
+        if (why) *why = std::move(reason);
+        return false;
+    };
+    window.layoutIfNeeded();
+    const std::optional<CGRect> line = typingLine(window);
+    if (!line) return fail("nothing is being typed");
+    auto* typed = dynamic_cast<UIView*>(window.firstResponder());
+    const std::string where = " at " + NSStringFromCGRect(*line);
+    // Every view holding it that clips (the text view itself, a page, a form) shows all of it.
+    for (const UIView* v = typed; v && v != &window; v = v->superview()) {
+        if (!v->clipsToBounds()) continue;
+        const CGRect shown = v->convertRectToView(v->bounds(), nullptr);
+        if (!CGRectEqualToRect(CGRectIntersection(shown, *line), *line))
+            return fail("cut by its " + v->className() + where + ", which shows " + NSStringFromCGRect(shown));
+    }
+    // Its top and its bottom are the typed view's own where a finger would touch them.
+    const double x = std::min(CGRectGetMaxX(*line) - 1, line->origin.x + 1);
+    for (double y : {line->origin.y + 1, CGRectGetMaxY(*line) - 1}) {
+        UIEvent probe({});
+        UIView* hit = window.hitTest({x, y}, &probe);
+        if (hit && (hit == typed || hit->isDescendantOfView(typed))) continue;
+        return fail("under the " + (hit ? hit->className() : std::string("window's edge")) + where);
+    }
+    return true;
 }
 
 UINavigationController* UIFinder::visibleNavigationController(UIWindow& window) {

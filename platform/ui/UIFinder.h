@@ -4,6 +4,7 @@
 // class; the navigation stack; alerts and action sheets waiting for an answer.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,13 @@ public:
     std::vector<std::string> visibleTexts() const;
     // Shown views in painting order (back to front).
     std::vector<UIView*> shownViews() const;
+
+    // Where the line being typed stands in the window: the caret's line of a text view (with
+    // the text's margin round it), a text field whole; none when nothing takes typed text.
+    static std::optional<CGRect> typingLine(UIWindow& window);
+    // Whether a person sees that line whole: no scroll view holding it has any of it out of
+    // sight and nothing lies over its top or its bottom (a bar, the keys). Otherwise why not.
+    static bool isTypingShown(UIWindow& window, std::string* why);
 
     // The navigation controller on screen (the frontmost), and its stack.
     static UINavigationController* visibleNavigationController(UIWindow& window);

@@ -5,6 +5,7 @@
 
 #include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UITouch.h"
+#include "platform/ui/UIWindow.h"
 
 namespace {
 
@@ -150,9 +151,92 @@ void UIScrollView::setContentSize(CGSize size) {
     setNeedsLayout();
 }
 
+UIEdgeInsets UIScrollView::contentInset() const {
+    UIEdgeInsets inset = contentInset_;
+    inset.bottom = std::max(inset.bottom, keysCover_);
+    return inset;
+}
+
 void UIScrollView::setContentInset(UIEdgeInsets inset) {
+    if (inset == contentInset_) return;
     contentInset_ = inset;
     setNeedsLayout();
+}
+
+UIEdgeInsets UIScrollView::scrollIndicatorInsets() const {
+    UIEdgeInsets insets = indicatorInsets_;
+    insets.bottom = std::max(insets.bottom, keysCover_);
+    return insets;
+}
+
+// Keys -----------------------------------------------------------------------------------------
+
+void UIScrollView::setKeysFrame(std::optional<CGRect> keys) {
+    keys_ = keys;
+    keptFor_.reset();
+    keysCover_ = coveredByKeys();
+    setNeedsLayout();
+    if (keys_) return;
+    // Their room given back whole: an offset left in it comes back to the content's end, so a
+    // drag can take the view back to its start.
+    const CGPoint offset = contentOffset();
+    const double lowest = maximumContentOffset().y;
+    if (offset.y > lowest) setContentOffset(CGPointMake(offset.x, lowest));
+}
+
+double UIScrollView::coveredByKeys() const {
+    if (!keys_ || !window()) return 0;
+    // In window coordinates, as the keys' frame is. Content that ends above the keys unscrolled
+    // needs no room of theirs (read unscrolled, so that no scroll changes it).
+    const CGRect shown = convertRectToView(bounds(), nullptr);
+    const double contentEnd = double(float(CGRectGetMinY(shown) + contentInset_.top + contentSize_.height));
+    if (keys_->origin.y >= contentEnd) return 0;
+    // The keys cover only what of the view lies below their top: a form in a popover ends above
+    // the bottom of the screen.
+    return std::clamp(CGRectGetMaxY(shown) - std::max(keys_->origin.y, CGRectGetMinY(shown)), 0.0, keys_->size.height);
+}
+
+void UIScrollView::layoutSubviews() {
+    UIView::layoutSubviews();
+    // A turn, or a new place on the screen, moves the keys over the view or off it.
+    keysCover_ = coveredByKeys();
+    if (!keys_) return;
+    const std::tuple<CGSize, CGRect, double> now{bounds().size, *keys_, contentSize_.height};
+    if (keptFor_ != now && keepTypingInView()) keptFor_ = now;
+}
+
+UIView* UIScrollView::typedView() const {
+    UIWindow* shown = window();
+    auto* typed = shown ? dynamic_cast<UIView*>(shown->firstResponder()) : nullptr;
+    return typed && (typed == this || typed->isDescendantOfView(this)) ? typed : nullptr;
+}
+
+std::optional<CGRect> UIScrollView::typingRect() {
+    UIView* typed = typedView();
+    if (!typed) return std::nullopt;
+    auto* text = dynamic_cast<UIScrollView*>(typed);
+    const std::optional<CGRect> line = text ? text->typingLineRect() : std::nullopt;
+    if (typed == this) return line;
+    const CGRect whole = typed->convertRectToView(typed->bounds(), this);
+    const UIEdgeInsets inset = contentInset();
+    if (!line || whole.size.height <= bounds().size.height - inset.top - inset.bottom) return whole;
+    return text->convertRectToView(*line, this);
+}
+
+bool UIScrollView::keepTypingInView() {
+    // A text view inside shows its caret's line within itself first.
+    auto* inner = dynamic_cast<UIScrollView*>(typedView());
+    if (inner && inner != this)
+        if (const std::optional<CGRect> line = inner->typingLineRect()) inner->scrollRectToVisible(*line, false);
+    const std::optional<CGRect> typed = typingRect();
+    if (!typed) return false;
+    scrollRectToVisible(*typed, false);
+    return true;
+}
+
+void UIScrollView::typingMoved() {
+    for (UIView* view = superview(); view; view = view->superview())
+        if (auto* holder = dynamic_cast<UIScrollView*>(view); holder && holder->keys_) holder->keepTypingInView();
 }
 
 void UIScrollView::setScrollEnabled(bool enabled) {
@@ -165,8 +249,9 @@ CGPoint UIScrollView::minimumContentOffset() const { return {-contentInset_.left
 CGPoint UIScrollView::maximumContentOffset() const {
     CGPoint low = minimumContentOffset();
     CGSize size = bounds().size;
-    return {std::max(low.x, contentSize_.width + contentInset_.right - size.width),
-            std::max(low.y, contentSize_.height + contentInset_.bottom - size.height)};
+    const UIEdgeInsets inset = contentInset();
+    return {std::max(low.x, contentSize_.width + inset.right - size.width),
+            std::max(low.y, contentSize_.height + inset.bottom - size.height)};
 }
 
 bool UIScrollView::canScrollHorizontally() const {
@@ -185,13 +270,15 @@ CGPoint UIScrollView::clamped(CGPoint offset) const {
 }
 
 void UIScrollView::scrollRectToVisible(CGRect rect, bool animated) {
-    CGRect visible = bounds();
-    CGPoint offset = visible.origin;
-    if (CGRectGetMaxX(rect) > CGRectGetMaxX(visible)) offset.x = CGRectGetMaxX(rect) - visible.size.width;
-    if (rect.origin.x < offset.x) offset.x = rect.origin.x;
-    if (CGRectGetMaxY(rect) > CGRectGetMaxY(visible)) offset.y = CGRectGetMaxY(rect) - visible.size.height;
-    if (rect.origin.y < offset.y) offset.y = rect.origin.y;
-    setContentOffset(clamped(offset), animated);
+    // Within what the insets leave in view: the keys' inset covers the bottom.
+    const UIEdgeInsets inset = contentInset();
+    const CGRect visible = UIEdgeInsetsInsetRect(bounds(), inset);
+    CGPoint shown = visible.origin;
+    if (CGRectGetMaxX(rect) > CGRectGetMaxX(visible)) shown.x = CGRectGetMaxX(rect) - visible.size.width;
+    if (rect.origin.x < shown.x) shown.x = rect.origin.x;
+    if (CGRectGetMaxY(rect) > CGRectGetMaxY(visible)) shown.y = CGRectGetMaxY(rect) - visible.size.height;
+    if (rect.origin.y < shown.y) shown.y = rect.origin.y;
+    setContentOffset(clamped({shown.x - inset.left, shown.y - inset.top}), animated);
 }
 
 bool UIScrollView::scrollByWheel(double dx, double dy) {

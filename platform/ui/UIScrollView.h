@@ -7,9 +7,15 @@
 // step per display frame on the main run loop, in the program's time, so the time scale
 // shortens them and their end point does not depend on the machine's speed. Offsets reached
 // by touch and wheel stay within the content (no rubber band); code may set any offset.
+//
+// A scroll view told where the on-screen keys stand follows them: the part of it they cover
+// is added to its bottom inset, worked out again at each layout, and what is being typed in it
+// is kept between its top and the keys; when the keys go, their room is given back whole.
 
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <tuple>
 
 #include "platform/ui/CADisplayLink.h"
 #include "platform/ui/UIView.h"
@@ -48,10 +54,27 @@ public:
     void setContentOffset(CGPoint offset, bool animated);
     CGSize contentSize() const { return contentSize_; }
     void setContentSize(CGSize size);
-    UIEdgeInsets contentInset() const { return contentInset_; }
+    // As set, with at the bottom at least the part the keys cover while they are up.
+    UIEdgeInsets contentInset() const;
     void setContentInset(UIEdgeInsets inset);
-    UIEdgeInsets scrollIndicatorInsets() const { return indicatorInsets_; }
+    UIEdgeInsets scrollIndicatorInsets() const;
     void setScrollIndicatorInsets(UIEdgeInsets insets) { indicatorInsets_ = insets; }
+
+    // Where the on-screen keys (with their bar) stand in the window while they are up; none
+    // once they go. What is being typed in the view is kept in sight whenever the keys move,
+    // the view takes another size or its content another height; when the keys go, an offset
+    // left in their room comes back to the content's end.
+    void setKeysFrame(std::optional<CGRect> keys);
+    // Scrolls as little as shows what is being typed in the view between its top and the keys:
+    // the typed view whole where it fits, else the line of its caret. False, doing nothing,
+    // when the first responder is not in the view.
+    bool keepTypingInView();
+    // What is typed in the view moved (a letter typed, a line begun): the scroll views holding
+    // it that follow the keys keep it in sight.
+    void typingMoved();
+    // The line where typing goes, with a margin round it, in content coordinates; none for a
+    // view that takes no text.
+    virtual std::optional<CGRect> typingLineRect() const { return std::nullopt; }
 
     bool isScrollEnabled() const { return scrollEnabled_; }
     void setScrollEnabled(bool enabled);
@@ -82,7 +105,8 @@ public:
     std::weak_ptr<UIScrollViewDelegate> delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<UIScrollViewDelegate> delegate) { delegate_ = std::move(delegate); }
 
-    // Scrolls as little as it takes to show the rect (in content coordinates).
+    // Scrolls as little as it takes to show the rect (in content coordinates) within what the
+    // insets leave in view.
     void scrollRectToVisible(CGRect rect, bool animated);
     void flashScrollIndicators() {}
 
@@ -108,15 +132,23 @@ public:
     // A new size keeps an offset that was within the content within it.
     void setFrame(CGRect frame) override;
     void setBounds(CGRect bounds) override;
+    void layoutSubviews() override;
 
 protected:
     // After every change of the offset, before the delegate hears of it.
     virtual void contentOffsetDidChange() {}
+    // What of the content to keep in sight while typing in it, in content coordinates: the
+    // first responder inside the view whole where it fits, else the line of its caret.
+    virtual std::optional<CGRect> typingRect();
+    // The window's first responder when it is this view or lies inside it.
+    UIView* typedView() const;
 
 private:
     friend class UIScrollViewPan;
     void panned(UIPanGestureRecognizer& pan);
     CGPoint clamped(CGPoint offset) const;
+    // The part of the view the keys cover; none while the content ends above them.
+    double coveredByKeys() const;
     // A finger or a motion (a deceleration, an animated scroll) moves the offset.
     bool holdsItsOffset() const;
     CGPoint restingOffset(CGPoint velocity) const;
@@ -126,8 +158,14 @@ private:
     void endMotion(bool notify);
 
     CGSize contentSize_;
+    // As set, before the keys' part is added.
     UIEdgeInsets contentInset_;
     UIEdgeInsets indicatorInsets_;
+    std::optional<CGRect> keys_;
+    double keysCover_ = 0;
+    // The size, keys and content height typing was last kept in sight for: a scroll lays the
+    // view out too, and must not be undone.
+    std::optional<std::tuple<CGSize, CGRect, double>> keptFor_;
     bool scrollEnabled_ = true;
     bool pagingEnabled_ = false;
     bool bounces_ = true;

@@ -11,6 +11,7 @@ public:
     explicit UISlider(CGRect frame = CGRectZero);
 
     std::string className() const override { return "UISlider"; }
+    bool followsDrags() const override { return true; }
 
     double value() const { return value_; }
     // Clamped to the range; no action is sent.

@@ -257,6 +257,13 @@ CGRect UITableView::rectForRowAtIndexPath(const NSIndexPath& p) {
     return geometry_.rectForRow(p, bounds().size.width);
 }
 
+std::optional<CGRect> UITableView::typingRect() {
+    for (UIView* view = typedView(); view && view != this; view = view->superview())
+        if (auto* cell = dynamic_cast<const UITableViewCell*>(view))
+            if (std::optional<NSIndexPath> row = indexPathForCell(cell)) return rectForRowAtIndexPath(*row);
+    return UIScrollView::typingRect();
+}
+
 std::optional<NSIndexPath> UITableView::indexPathForRowAtPoint(CGPoint point) {
     ensureGeometry();
     return geometry_.rowAt(point.y);

@@ -199,6 +199,10 @@ public:
     void touchesEnded(const std::set<UITouch*>& touches, UIEvent* event) override;
     void touchesCancelled(const std::set<UITouch*>& touches, UIEvent* event) override;
 
+protected:
+    // The row being typed in, whole.
+    std::optional<CGRect> typingRect() override;
+
 private:
     friend class UITableViewCell;
     void computeGeometry();

@@ -87,6 +87,8 @@ public:
     std::function<void(UITouchPhase, CGPoint)> track;
     ReorderControl() { setOpaque(false); }
     std::string className() const override { return "UITableViewCellReorderControl"; }
+    // The row goes with the finger; the table does not scroll.
+    bool followsDrags() const override { return true; }
     void drawRect(CGRect) override {
         CGContext* c = UIGraphicsGetCurrentContext();
         if (!c) return;

@@ -181,6 +181,10 @@ void UITextView::scrollRangeToVisible(NSRange range) {
     scrollRectToVisible(CGRectInset(caret, 0, -textInset_.top), false);
 }
 
+std::optional<CGRect> UITextView::typingLineRect() const {
+    return CGRectInset(caretRectForPosition(selectedRange().location), 0, -textInset_.top);
+}
+
 // Editing ------------------------------------------------------------------------------------
 
 bool UITextView::becomeFirstResponder() {
@@ -232,7 +236,9 @@ bool UITextView::replaceCharacters(NSRange range, const std::string& replacement
 
 void UITextView::insertText(const std::string& text) {
     // A return from the keyboard arrives as "\r" or "\n": it becomes the text's own line break.
-    if (replaceCharacters(selectedRange(), buffer_.withLineBreaksOfText(text))) scrollRangeToVisible(selectedRange());
+    if (!replaceCharacters(selectedRange(), buffer_.withLineBreaksOfText(text))) return;
+    scrollRangeToVisible(selectedRange());
+    typingMoved();
 }
 
 void UITextView::deleteBackward() {

@@ -85,6 +85,8 @@ public:
     void scrollRangeToVisible(NSRange range);
     // Where the caret at a UTF-16 offset is drawn (content coordinates; a line high).
     CGRect caretRectForPosition(std::size_t utf16Offset) const;
+    // The caret's line with the text's own margin above and below it.
+    std::optional<CGRect> typingLineRect() const override;
 
     std::shared_ptr<UIView> inputView() const override { return inputView_; }
     void setInputView(std::shared_ptr<UIView> view) { inputView_ = std::move(view); }

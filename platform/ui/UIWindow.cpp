@@ -134,18 +134,21 @@ bool UIWindow::sendTouch(UITouchPhase phase, CGPoint point, std::optional<double
         touch_->timestamp_ = timestamp.value_or(now);
         viewCancelled_ = false;
         recognizers_.clear();
-        // Recognisers of the hit view and its ancestors; a control keeps its touches from
-        // the recognisers above it.
-        bool passedControl = false;
+        // Recognisers of the hit view and its ancestors. A control keeps its touches from the
+        // recognisers above it, but for the pans of the scroll views it lies in where it does not
+        // follow drags itself: a form scrolls by a drag that starts on a row's field.
+        const UIControl* control = nullptr;
         for (UIView* v = hit; v; v = v->superview()) {
+            const auto* scroll = dynamic_cast<const UIScrollView*>(v);
             for (const auto& r : v->gestureRecognizers()) {
                 if (!r->isEnabled()) continue;
+                if (control && !(scroll && r.get() == scroll->panGestureRecognizer())) continue;
                 auto delegate = r->delegate().lock();
                 if (delegate && !delegate->shouldReceiveTouch(*r, *touch_)) continue;
                 recognizers_.push_back(r);
             }
-            if (dynamic_cast<UIControl*>(v)) passedControl = true;
-            if (passedControl) break;
+            if (!control) control = dynamic_cast<const UIControl*>(v);
+            if (control && control->followsDrags()) break;
         }
         std::set<UITouch*> touches{touch_.get()};
         UIEvent event(touches);

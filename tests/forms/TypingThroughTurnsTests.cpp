@@ -1,12 +1,14 @@
 // A form's row being typed in on a phone stays whole between the bars and the keys, whichever
 // way the phone was held when the typing started and however it turns while the keys are up:
 // the settings form on a notched phone, and a grid's filter form on both phones, opened
-// upright or opened sideways with its choices made first on the lists it pushes.
+// upright or opened sideways with its choices made first on the lists it pushes. Once the keys
+// go, a drag takes the form back to its first row.
 
 #include <functional>
 
 #include <gtest/gtest.h>
 
+#include "forms/BridgeDetailViewController.h"
 #include "forms/PreferencesDetailViewController.h"
 #include "foundation/Preferences.h"
 #include "platform/ui/UINavigationBar.h"
@@ -130,6 +132,65 @@ TEST_F(TypingThroughTurns, TheRowBeingTypedStaysBetweenTheBarsAndTheKeys) {
         driver->snap(std::string("forms3-typing-turned-") + c.name + ".png");
         if (FormTextField* field = fieldOf(*form, c.field)) field->resignFirstResponder();
         driver->settle();
+    }
+}
+
+// Sideways, a field typed in and the keys put away with Done: the keys' room is given back
+// whole, and dragging down from a row's field takes the form back to its first row.
+TEST_F(TypingThroughTurns, AFormTypedSidewaysIsDraggedBackToItsFirstRowOnceTheKeysGo) {
+    struct Case {
+        const char* name;
+        const char* device;
+        bool bridge;  // else the settings
+        const char* field;
+        const char* first;
+    };
+    const Case cases[] = {
+        {"settings-iphone", "iphone", false, "Rows", "Background"},
+        {"settings-notch", "iphone-notch", false, "Rows", "Background"},
+        {"settings-port-iphone", "iphone", false, "Incoming Port", "Background"},
+        {"bridge-iphone", "iphone", true, "Password", "Bridge Server"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<QuickDetailViewController> form;
+        if (c.bridge) {
+            showCaller(c.device);
+            callerData()->setLastClickedButton(1);
+            form = open<QuickDetailViewController>("BridgeDetailViewController", Value(Bridge::Add()));
+        } else {
+            form = openPreferences(c.device);
+        }
+        ASSERT_TRUE(form);
+        turn(true);
+        startTyping(*form, c.field);
+        FormTextField* field = fieldOf(*form, c.field);
+        ASSERT_TRUE(field);
+        field->resignFirstResponder();
+        driver->settle();
+        ASSERT_FALSE(driver->window().keyboard().isVisible());
+        FormDialogTableView& table = *form->formDialogTableView();
+        EXPECT_EQ(table.contentInset().bottom, driver->window().bounds().size.height - CGRectGetMaxY(driver->safeFrame()))
+            << "no room of the keys is kept";
+        EXPECT_LE(table.contentOffset().y, table.maximumContentOffset().y);
+        ASSERT_GT(table.contentOffset().y, table.minimumContentOffset().y) << "typing scrolled the form";
+        // Dragged down from the field until the form moves no more.
+        for (int drag = 0; drag < 5; ++drag) {
+            const double before = table.contentOffset().y;
+            const CGRect from = field->convertRectToView(field->bounds(), nullptr);
+            ASSERT_TRUE(driver->drag({CGRectGetMidX(from), CGRectGetMidY(from)}, {CGRectGetMidX(from), CGRectGetMidY(from) + 150}));
+            if (table.contentOffset().y == before) break;
+        }
+        EXPECT_EQ(table.contentOffset().y, table.minimumContentOffset().y) << "the form's start is out of reach";
+        EXPECT_FALSE(field->isFirstResponder()) << "the drag began typing";
+        FormElementPtr first = element(*form, c.first);
+        UITableViewCellPtr cell = first ? form->formDialogTableView()->cellForElement(*first) : nullptr;
+        ASSERT_TRUE(cell) << c.first << " has no cell on screen";
+        UINavigationBar* bar = form->navigationController()->navigationBar();
+        EXPECT_GE(cell->convertRectToView(cell->bounds(), nullptr).origin.y, CGRectGetMaxY(bar->convertRectToView(bar->bounds(), nullptr)) - 0.5)
+            << c.first << " under the title bar";
+        driver->snap(std::string("forms3-dragged-back-") + c.name + ".png");
+        turn(false);
     }
 }
 

@@ -1,17 +1,20 @@
 // Column grids: how wide the columns are (sample letters, stretching to the view, image
-// columns), what the header and the rows show of a bridge table and of a data controller's
-// own columns (sort marks, taps, short rows), the page sizes, and the filter and sort tiles.
+// columns, a statement's result's headers), what the header and the rows show of a bridge
+// table and of a data controller's own columns (sort marks, taps, short rows), the page sizes,
+// and the filter and sort tiles.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "bridge/Filter.h"
+#include "platform/ui/UIDevice.h"
 #include "platform/ui/UIImageView.h"
 #include "screens/ColumnsRowViewController.h"
 #include "screens/FilterRowViewController.h"
 #include "screens/ListSelectColumnsRowViewController.h"
 #include "screens/ModelColumnsRowViewController.h"
+#include "screens/QueryResultDataController.h"
 #include "screens/SortRowViewController.h"
 #include "toolkit/DisclosureView.h"
 #include "toolkit/RowHeaderLabel.h"
@@ -34,6 +37,18 @@ public:
     std::optional<std::string> getImage() override { return image; }
     void tapOnDisclosure(std::uint64_t index) override { opened.push_back(index); }
     std::vector<std::uint64_t> opened;
+};
+
+// A statement's result that the test gives, shown as the result screen shows one.
+class FixedResult : public QueryResultDataController {
+public:
+    static inline ResponseTablePtr given;
+    void loadData(const ParentPtr&) override {
+        setTable(given);
+        Array rows;
+        for (const ResponseRowPtr& r : given->Rows) rows.emplace_back(r);
+        setRows(std::move(rows));
+    }
 };
 
 // Columns the data controller defines: the captions, widths and values the test gives.
@@ -60,6 +75,7 @@ protected:
         GridScreenTest::SetUp();
         registerClass(Class<Object>::of<FixedTable>("FixedTable"));
         registerClass(Class<Object>::of<ModelRows>("ModelRows"));
+        registerClass(Class<Object>::of<FixedResult>("FixedResult"));
         FixedTable::image = "";
         ModelRows::images = {};
         preferences = std::make_shared<Preferences>();
@@ -256,6 +272,50 @@ TEST_F(ColumnGrids, AHeaderOfOneShortWordReadsWholeOverItsColumn) {
             }
         }
         driver.snap(std::string("column-headers-iphone-") + c.what + ".png");
+    }
+}
+
+// A statement's result on a phone, upright and sideways: a number's column, whose Length counts
+// its bytes, beside a long text with room to spare, or among short ones stretched to the view.
+// Each header reads whole at its own size.
+TEST_F(ColumnGrids, AStatementsResultHeadersReadWholeOverTheirColumns) {
+    struct Case {
+        const char* what;
+        bool sideways;
+        std::vector<ResponseColumnPtr> columns;
+    };
+    const std::vector<ResponseColumnPtr> beside = {responseColumn("customer_id", "customer_id", 4, 1), responseColumn("name", "name", 100, 2)};
+    const std::vector<ResponseColumnPtr> among = {responseColumn("customer_id", "customer_id", 4, 1), responseColumn("city", "city", 10, 2),
+                                                  responseColumn("id", "id", 2, 3)};
+    const Case cases[] = {
+        {"beside-upright", false, beside},
+        {"beside-sideways", true, beside},
+        {"among-upright", false, among},
+        {"among-sideways", true, among},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UIDriver driver("iphone");
+        UIDevice::currentDevice().setOrientation(c.sideways ? UIInterfaceOrientation::LandscapeRight : UIInterfaceOrientation::Portrait);
+        auto table = std::make_shared<ResponseTable>();
+        table->Columns = c.columns;
+        table->Rows = {responseRow({{1, Value(1042)}, {2, Value("Ada")}, {3, Value(7)}})};
+        FixedResult::given = table;
+        auto grid = showMain(driver, gridScreen("FixedResult", "ColumnsRowViewController"));
+        for (const ResponseColumnPtr& column : c.columns) {
+            auto* label = tagged<RowHeaderLabel>(header(grid), std::int64_t(column->Order) + 100);
+            ASSERT_TRUE(label) << *column->Name;
+            const double room = label->textRectForBounds(label->bounds()).size.width;
+            EXPECT_EQ(label->drawnFontSize(), label->font().pointSize()) << *column->Header << " shrinks";
+            EXPECT_LE(label->font().sizeOfString(label->text()).width, room) << *column->Header << " ends in an ellipsis";
+        }
+        // The text columns fill the view where they are narrower together.
+        double row = 0;
+        for (const auto& [name, width] : *dynamic_cast<ColumnsRowViewController&>(*grid->rowViewContoller()).columnWidth())
+            row += width.doubleValue();
+        EXPECT_GE(row, grid->view()->bounds().size.width - 0.01);
+        driver.snap(std::string("column-headers-result-iphone-") + c.what + ".png");
+        UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::Portrait);
     }
 }
 

@@ -1,10 +1,12 @@
 // The TFS file viewer's page on the phones, opened either way and turned: the text, the
 // comment box and their caption bars stand whole between the title bar and the toolbar,
-// clear of the notch and the home indicator's strip, and the page never scrolls sideways.
+// clear of the notch and the home indicator's strip, and the page never scrolls sideways;
+// the line being typed stands between the title bar and the keys.
 
 #include <gtest/gtest.h>
 
 #include "Controller/TFS/SourceViewController.h"
+#include "platform/foundation/UTF16.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationController.h"
@@ -15,14 +17,6 @@ namespace {
 
 class FileViewerLayout : public TFSChainTest {
 protected:
-    void TearDown() override {
-        UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::Portrait);
-        TFSChainTest::TearDown();
-    }
-    static void turn(UIDriver& driver, bool sideways) {
-        UIDevice::currentDevice().setOrientation(sideways ? UIInterfaceOrientation::LandscapeRight : UIInterfaceOrientation::Portrait);
-        driver.settle();
-    }
     // The file "Program.cs" of source control, or of the project's first label.
     SourceViewControllerPtr openFile(UIDriver& driver, bool ofALabel) {
         answer("Server", "DownloadFile", R"({"Success": true, "Message": null, "Rows": ["class Program {}"]})");
@@ -94,6 +88,42 @@ TEST_F(FileViewerLayout, ThePageStandsBetweenTheBarsClearOfTheNotchHoweverThePho
         driver.snap(std::string("tfs-viewer-") + c.name + "-turned.png");
         turn(driver, c.openedSideways);
         expectPageInView(driver, *viewer, "turned back");
+        turn(driver, false);
+    }
+}
+
+// A file checked out on a phone, typed in upright or sideways and turned with the keys up: the
+// line being typed, in the comment or in the text, stays whole between the title bar and the
+// keys after each turn and as more is typed.
+TEST_F(FileViewerLayout, TheLineBeingTypedStaysBetweenTheTitleBarAndTheKeysThroughTurns) {
+    struct Case {
+        const char* name;
+        const char* device;
+        bool comment;  // else the file's text, typed at its end
+        bool typedSideways;
+    };
+    const Case cases[] = {
+        {"iphone-comment-upright", "iphone", true, false},      {"iphone-comment-sideways", "iphone", true, true},
+        {"notch-comment-upright", "iphone-notch", true, false}, {"notch-comment-sideways", "iphone-notch", true, true},
+        {"iphone-text-upright", "iphone", false, false},        {"notch-text-sideways", "iphone-notch", false, true},
+    };
+    // Lines enough to take the text's end below the keys either way the phone is held.
+    std::string lines;
+    for (int line = 1; line <= 16; ++line) lines += "\n// line " + std::to_string(line);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UIDriver driver(c.device);
+        turn(driver, c.typedSideways);
+        SourceViewControllerPtr viewer = openFile(driver, false);
+        ASSERT_TRUE(viewer);
+        viewer->enableEdit(true);
+        UITextView& box = c.comment ? *viewer->comment() : *viewer->source();
+        ASSERT_TRUE(driver.tapView(&box));
+        box.setSelectedRange({utf16Length(box.text()), 0});
+        ASSERT_TRUE(driver.type(c.comment ? "Fixes the port check" : lines));
+        expectTypingInSightThroughTurns(driver, c.typedSideways, c.comment ? "\nand names the port" : "\n// after the turn",
+                                        std::string("tfs-viewer-typing-") + c.name + "-turned.png");
+        viewer->ViewTouch();
         turn(driver, false);
     }
 }

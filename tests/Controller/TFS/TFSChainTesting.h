@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/UIDevice.h"
 #include "tests/Controller/ModuleChainTesting.h"
 
 inline constexpr const char* kCollectionId = "8c1f4d2e-5a7b-4c3d-9e6f-0a1b2c3d4e5f";
@@ -21,6 +22,11 @@ protected:
         delegate()->setVisibleViewControllerSource([this]() -> UIViewControllerPtr {
             return navigation ? navigation->visibleViewController() : nullptr;
         });
+    }
+    // A test that turned the phone leaves it upright.
+    void TearDown() override {
+        UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::Portrait);
+        ModuleChainTest::TearDown();
     }
     ChainGridPtr collections(UIDriver& driver) {
         return showFirst(driver, "SCREEN_TFS_COLLECTION_ID", serversNode("SCREEN_TFS_SERVER", "Harbour TFS"));
@@ -48,6 +54,32 @@ protected:
             json += "]}";
         }
         return json + "]}]}";
+    }
+    static void turn(UIDriver& driver, bool sideways) {
+        UIDevice::currentDevice().setOrientation(sideways ? UIInterfaceOrientation::LandscapeRight : UIInterfaceOrientation::Portrait);
+        driver.settle();
+    }
+    // With something typed, the phone held as `typedSideways` says: the line being typed in
+    // sight, then again after a turn (snapped), after typing `more` and after turning back.
+    static void expectTypingInSightThroughTurns(UIDriver& driver, bool typedSideways, const std::string& more, const std::string& snap) {
+        {
+            SCOPED_TRACE(typedSideways ? "typed sideways" : "typed upright");
+            driver.expectTypingInSight();
+        }
+        turn(driver, !typedSideways);
+        {
+            SCOPED_TRACE(typedSideways ? "turned upright" : "turned sideways");
+            driver.expectTypingInSight();
+        }
+        driver.snap(snap);
+        ASSERT_TRUE(driver.type(more));
+        {
+            SCOPED_TRACE("typed after the turn");
+            driver.expectTypingInSight();
+        }
+        turn(driver, typedSideways);
+        SCOPED_TRACE("turned back");
+        driver.expectTypingInSight();
     }
     // Every later call of the method gets that reply.
     void answer(const std::string& service, const std::string& method, const std::string& body) {

@@ -1,16 +1,19 @@
 // The work-item form itself, opened from the project's work items: its choices from the
-// lookups, no form when a lookup fails, the typed "Assigned to" when there are no users, and
-// what becomes of the form when its save is taken, refused or never answered.
+// lookups, no form when a lookup fails, the typed "Assigned to" when there are no users, what
+// becomes of the form when its save is taken, refused or never answered, and its Detail text
+// typed on a phone through turns.
 
 #include <gtest/gtest.h>
 
 #include "Controller/TFS/TFSBridgeDataController.h"
 #include "forms/FormEntryElement.h"
 #include "forms/FormLabelElement.h"
+#include "forms/FormMultilineTextViewController.h"
 #include "forms/FormRadioElement.h"
 #include "forms/FormSection.h"
 #include "forms/QuickDetailViewController.h"
 #include "tests/Controller/LookupFailureTesting.h"
+#include "platform/ui/UIKeyboard.h"
 #include "tests/Controller/TFS/TFSChainTesting.h"
 
 namespace {
@@ -233,6 +236,59 @@ TEST_F(WorkItemForm, TheFormClosesOnlyWhenTheBridgeTookTheItem) {
     EXPECT_EQ(messages(), std::vector<std::string>{"Information: WorkItem 4711 updated."});
     EXPECT_EQ(parametersOf("UpdateWorkItem").at(1)["Title"], Value("Crash when the port is empty"));
     EXPECT_FALSE(list->popupController()) << "the form closes";
+}
+
+// A work item's Detail typed on a phone, a few lines or many, upright or sideways, and the phone
+// turned with the keys up: the caret's line stays whole between the title bar and the keys after
+// each turn and as more is typed; once the keys go their room is given back, so that dragging
+// down takes the text back to its first line.
+TEST_F(WorkItemForm, TheDetailsLineBeingTypedStaysAboveTheKeysThroughTurns) {
+    struct Case {
+        const char* name;
+        const char* device;
+        int lines;
+        bool typedSideways;
+    };
+    const Case cases[] = {
+        {"iphone-12-sideways", "iphone", 12, true},
+        {"iphone-30-upright", "iphone", 30, false},
+        {"notch-17-upright", "iphone-notch", 17, false},
+        {"notch-12-sideways", "iphone-notch", 12, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UIDriver driver(c.device);
+        turn(driver, c.typedSideways);
+        ChainGridPtr list = openTile(driver, project(driver), "WorkItems");
+        ASSERT_TRUE(list);
+        QuickDetailViewControllerPtr form = open(driver, list, 1);
+        ASSERT_TRUE(form && form->navigationController());
+        ASSERT_TRUE(driver.tap("Detail"));
+        auto editor = std::dynamic_pointer_cast<FormMultilineTextViewController>(form->navigationController()->topViewController());
+        ASSERT_TRUE(editor) << "the Detail's editor was not pushed";
+        ASSERT_TRUE(editor->textView()->isFirstResponder());
+        std::string text = "line 1";
+        for (int line = 2; line <= c.lines; ++line) text += "\nline " + std::to_string(line);
+        ASSERT_TRUE(driver.type(text));
+        expectTypingInSightThroughTurns(driver, c.typedSideways, "\nline " + std::to_string(c.lines + 1),
+                                        std::string("work-item-detail-") + c.name + "-turned.png");
+
+        UITextView& detail = *editor->textView();
+        detail.resignFirstResponder();
+        driver.settle();
+        ASSERT_FALSE(driver.window().keyboard().isVisible());
+        EXPECT_EQ(detail.contentInset().bottom, 0) << "the keys' room is given back";
+        EXPECT_LE(detail.contentOffset().y, detail.maximumContentOffset().y) << "the text stays scrolled into the keys' room";
+        // Dragged down until it moves no more: at its first line.
+        const CGRect shown = detail.convertRectToView(detail.bounds(), nullptr);
+        for (int drag = 0; drag < 10; ++drag) {
+            const double before = detail.contentOffset().y;
+            ASSERT_TRUE(driver.drag({CGRectGetMidX(shown), shown.origin.y + 10}, {CGRectGetMidX(shown), CGRectGetMaxY(shown) - 10}));
+            if (detail.contentOffset().y == before) break;
+        }
+        EXPECT_EQ(detail.contentOffset().y, detail.minimumContentOffset().y);
+        turn(driver, false);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UIScrollView.h"
+#include "platform/ui/UITextField.h"
 #include "tests/support/ui/UIDriver.h"
 
 namespace {
@@ -206,6 +207,81 @@ TEST_F(ScrollViewTest, AViewThatChangesSizeKeepsAnOffsetWithinTheContentWithinIt
     scroll->setFrame(CGRectMake(100, 100, 300, 1000));
     EXPECT_EQ(scroll->contentOffset(), held);
     touch.touchUp();
+    driver.settle();
+}
+
+// Keys standing over the lower part of the view: its bottom inset takes the part they cover
+// while its content reaches under them, a rect asked for shows above them, and once they go
+// the offset left in their room comes back so that a drag reaches the content's start.
+TEST_F(ScrollViewTest, TheKeysRoomIsTheirsWhileTheyAreUpAndGivenBackWholeWhenTheyGo) {
+    struct Case {
+        const char* what;
+        double contentHeight;
+        double keysTop;  // in the window; the view stands from 100 to 500
+        double covered;
+    };
+    const Case cases[] = {
+        {"content reaching under the keys", 2000, 400, 100},
+        {"content ending above the keys", 250, 400, 0},
+        {"keys below the view", 2000, 600, 0},
+        {"keys over the whole view", 2000, 50, 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scroll->setContentOffset(CGPointZero);
+        scroll->setContentSize({300, c.contentHeight});
+        scroll->setKeysFrame(CGRectMake(0, c.keysTop, 1024, 768 - c.keysTop));
+        driver.settle();
+        EXPECT_EQ(scroll->contentInset().bottom, c.covered);
+        EXPECT_EQ(scroll->scrollIndicatorInsets().bottom, c.covered);
+        EXPECT_EQ(scroll->maximumContentOffset().y, std::max(0.0, c.contentHeight + c.covered - 400));
+        // Shown where the keys leave room for it.
+        scroll->scrollRectToVisible(CGRectMake(0, 200, 300, 30), false);
+        if (c.covered < 400 && c.contentHeight >= 230) {
+            EXPECT_LE(scroll->convertRectToView(CGRectMake(0, 200, 300, 30), nullptr).origin.y + 30, std::min(c.keysTop, 500.0));
+        }
+        scroll->setContentOffset(scroll->maximumContentOffset());
+        scroll->setKeysFrame(std::nullopt);
+        driver.settle();
+        EXPECT_EQ(scroll->contentInset().bottom, 0);
+        EXPECT_EQ(scroll->contentOffset().y, std::max(0.0, c.contentHeight - 400)) << "scrolled into the keys' room";
+        for (int drag = 0; drag < 20 && scroll->contentOffset().y > 0; ++drag) driver.drag({250, 150}, {250, 450});
+        EXPECT_EQ(scroll->contentOffset().y, 0) << "the content's start is out of reach";
+    }
+}
+
+// A field typed in far down the content: the view shows it above the keys when they come, and
+// again when it takes another size, but leaves a drag of the person's own where it ends.
+TEST_F(ScrollViewTest, WhatIsTypedInTheViewIsKeptAboveTheKeysWhenTheyMoveOrTheViewIsResized) {
+    auto field = std::make_shared<UITextField>(CGRectMake(10, 900, 200, 30));
+    scroll->addSubview(field);
+    scroll->setContentOffset({0, 700});
+    ASSERT_TRUE(field->becomeFirstResponder());
+    const auto fieldInWindow = [&] { return field->convertRectToView(field->bounds(), nullptr); };
+    const auto keysTop = [&] { return CGRectGetMinY(driver.window().keyboard().frame()); };
+    scroll->setKeysFrame(driver.window().keyboard().frame());
+    driver.settle();
+    EXPECT_GE(fieldInWindow().origin.y, 100);
+    EXPECT_LE(CGRectGetMaxY(fieldInWindow()), keysTop());
+
+    // The person's own drag stays.
+    TouchInjector touch(driver.window());
+    touch.touchDown({250, 150});
+    touch.moveTo({250, 250}, 50);
+    touch.hold(0.2);
+    touch.touchUp();
+    driver.settle();
+    const CGPoint dragged = scroll->contentOffset();
+    driver.settle();
+    EXPECT_EQ(scroll->contentOffset(), dragged);
+
+    // Shorter, its top moved down: the field shows again, whole.
+    scroll->setFrame(CGRectMake(100, 300, 300, 300));
+    driver.settle();
+    EXPECT_GE(fieldInWindow().origin.y, 300);
+    EXPECT_LE(CGRectGetMaxY(fieldInWindow()), keysTop());
+    field->resignFirstResponder();
+    scroll->setKeysFrame(std::nullopt);
     driver.settle();
 }
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScrollView.h"
+#include "platform/ui/UISlider.h"
 #include "platform/ui/UISwitch.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/UITextField.h"
@@ -174,6 +177,38 @@ TEST_F(TouchTest, AButtonInsideARecognizersViewKeepsItsTap) {
     EXPECT_EQ(recognized, 0);
     driver.tapAt(300, 300);
     EXPECT_EQ(recognized, 1);
+}
+
+// A drag that starts on a field, a button or a switch in a scroll view scrolls the view, and the
+// control does nothing; a slider keeps the drag for its thumb.
+TEST_F(TouchTest, ADragStartingOnAControlScrollsTheViewItLiesInUnlessTheControlFollowsDrags) {
+    struct Case {
+        const char* what;
+        std::function<UIControlPtr()> make;
+        unsigned acting;  // what the control would send had it taken the touch
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {"field", [] { return std::make_shared<UITextField>(); }, UIControlEventEditingDidBegin, true},
+        {"button", [] { return UIButton::buttonWithType(UIButtonType::System); }, UIControlEventTouchUpInside, true},
+        {"switch", [] { return std::make_shared<UISwitch>(); }, UIControlEventValueChanged, true},
+        {"slider", [] { return std::make_shared<UISlider>(); }, UIControlEventTouchDown, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto scroll = std::make_shared<UIScrollView>(CGRectMake(0, 0, 400, 400));
+        scroll->setContentSize({400, 2000});
+        root->view()->addSubview(scroll);
+        UIControlPtr control = c.make();
+        control->setFrame(CGRectMake(100, 200, 200, 40));
+        int acted = 0;
+        control->addTarget([&acted](UIControl&) { ++acted; }, c.acting);
+        scroll->addSubview(control);
+        driver.drag({200, 220}, {200, 120});
+        EXPECT_EQ(scroll->contentOffset().y > 0, c.scrolls) << "offset " << scroll->contentOffset().y;
+        EXPECT_EQ(acted > 0, !c.scrolls) << "the control took the touch";
+        scroll->removeFromSuperview();
+    }
 }
 
 TEST_F(TouchTest, APanReportsItsTranslation) {

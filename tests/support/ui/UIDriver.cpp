@@ -12,6 +12,8 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIGestureRecognizer.h"
+#include "platform/ui/UIKeyboard.h"
+#include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationController.h"
 
 void PrintTo(const CGPoint& p, std::ostream* out) { *out << "{" << p.x << ", " << p.y << "}"; }
@@ -195,6 +197,37 @@ RGBA8 UIDriver::pixelAt(double x, double y) { return render().pixel(int(x), int(
 
 CGRect UIDriver::safeFrame() {
     return UIEdgeInsetsInsetRect(window_->bounds(), UIDevice::currentDevice().safeAreaInsets());
+}
+
+bool UIDriver::expectTypingInSight() {
+    settle();
+    const std::optional<CGRect> line = UIFinder::typingLine(*window_);
+    if (!line) {
+        ADD_FAILURE() << "nothing is being typed";
+        return false;
+    }
+    double top = safeFrame().origin.y;
+    if (UINavigationController* stack = UIFinder::visibleNavigationController(*window_))
+        if (UINavigationBar* bar = stack->navigationBar(); bar && !bar->isHidden())
+            top = std::max(top, CGRectGetMaxY(bar->convertRectToView(bar->bounds(), nullptr)));
+    const UIKeyboard& keys = window_->keyboard();
+    const double bottom = keys.isVisible() ? CGRectGetMinY(keys.frame()) : CGRectGetMaxY(safeFrame());
+    const std::string shown = testing::PrintToString(*line);
+    bool seen = true;
+    if (line->origin.y < top - 0.5) {
+        ADD_FAILURE() << "the line being typed " << shown << " lies under the title bar, which ends at " << top;
+        seen = false;
+    }
+    if (CGRectGetMaxY(*line) > bottom + 0.5) {
+        ADD_FAILURE() << "the line being typed " << shown << " lies under the keys, which start at " << bottom;
+        seen = false;
+    }
+    std::string why;
+    if (!UIFinder::isTypingShown(*window_, &why)) {
+        ADD_FAILURE() << "the line being typed does not show whole: " << why;
+        seen = false;
+    }
+    return seen;
 }
 
 std::string UIDriver::snapDirectory() {

@@ -80,6 +80,10 @@ public:
     // The window less the device's safe-area insets: clear of the notch, the corners held
     // sideways and the home indicator's strip.
     CGRect safeFrame();
+    // What a person sees of the line being typed (UIFinder::typingLine): all of it, below the
+    // frontmost title bar (or the safe area's top) and above the keys with their bar, and
+    // shown whole by every view holding it. Settles first; fails the current test otherwise.
+    bool expectTypingInSight();
 
     Bitmap render();
     RGBA8 pixelAt(double x, double y);

@@ -37,7 +37,7 @@ void VisualStudioBuildCommands::build(bool wholeSolution, const std::string& act
         workspace_.hideExplorer();
         // The Build tab comes forward only once the machine took the build, so that a refused or
         // failed one adds none. What the machine posts meanwhile waits in the tab's text.
-        workspace_.call("Build", {Value(target), Value(url), Value(action)}, [weak, this](const BridgeResponsePtr& response) {
+        workspace_.call("Build", {Value(target), Value(url), Value(action)}, ReplyNeed::nothing(), [weak, this](const BridgeResponsePtr& response) {
             if (!weak.lock()) return;
             showBuildTab();
             MessageHelper::ShowMessage(replySentence(response), false);
@@ -111,6 +111,6 @@ void VisualStudioBuildCommands::showBuildConfigHandler(const Value& row) {
 
 void VisualStudioBuildCommands::activateBuildConfig(const std::string& config, const std::string& platform) {
     // The list stays up; the user closes it.
-    workspace_.call("ActivateConfig", {Value(config), Value(platform)},
+    workspace_.call("ActivateConfig", {Value(config), Value(platform)}, ReplyNeed::nothing(),
                     [](const BridgeResponsePtr& response) { MessageHelper::ShowMessage(replySentence(response), false); });
 }

@@ -404,7 +404,7 @@ void BridgeCaller::GetVisualStudioToken(const ServerPtr& server, Delegate delega
                                                         Value(sslValidationOn() ? "S" : "N")});
         InvokeSingleAt(machine.first, visualStudioType, "InitBridgeServer", parameters, ReplyNeed::nothing(), delegate,
                        [server, delegate, responseHnadler, machine](const BridgeResponsePtr& response) {
-                           if (!response->singleResponse || !response->singleResponse->Success) return;
+                           if (!replySucceeded(response)) return;
                            logOn.send(server, delegate, responseHnadler, machine.first, [machine] {
                                auto application = QuorAppDelegate::ApplicationDelegate();
                                application->setUrlBridge(machine.first);

@@ -247,6 +247,8 @@ bool RemoteFileBrowserDataController::deleteRow() {
     return false;
 }
 
+ReplyNeed RemoteFileBrowserDataController::pageNeed() const { return ReplyNeed::table({"Name", "Path", "Type"}); }
+
 void RemoteFileBrowserDataController::sendFileCall(const std::string& method, Array parameters, std::function<void()> done) {
     // The change was made once the bridge says Success; what it said of it is told.
     BridgeCaller::InvokeAppSingle(

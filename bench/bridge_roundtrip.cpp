@@ -41,13 +41,14 @@ FakeBridge& bridge() {
 std::size_t callForAllRows() {
     bool done = false;
     std::size_t received = 0;
-    BridgeCaller::InvokeAppMatrix(tablesType, "Execute", Dictionary{{"PageSize", Value(-1)}}, std::make_shared<Array>(Array{"db"}), {},
-                                  [&](const BridgeResponsePtr& response) {
-                                      if (response->matrixResponse && !response->matrixResponse->Tables.empty())
-                                          received = response->matrixResponse->Tables[0]->Rows.size();
-                                      done = true;
-                                  },
-                                  Value());
+    BridgeCaller::InvokeAppMatrix(
+        tablesType, "Execute", Dictionary{{"PageSize", Value(-1)}}, std::make_shared<Array>(Array{"db"}), ReplyNeed::nothing(), {},
+        [&](const BridgeResponsePtr& response) {
+            if (response->matrixResponse && !response->matrixResponse->Tables.empty())
+                received = response->matrixResponse->Tables[0]->Rows.size();
+            done = true;
+        },
+        Value());
     while (!done) RunLoop::main().runMode(NSDefaultRunLoopMode, 1.0);
     return received;
 }

@@ -342,14 +342,15 @@ void BM_ReplyIntoResultGrid(benchmark::State& state) {
 
         bool done = false;
         std::size_t received = 0;
-        BridgeCaller::InvokeAppMatrix(kScriptType, "Execute", Dictionary{{"PageSize", Value(-1)}},
-                                      std::make_shared<Array>(Array{Value("SELECT * FROM orders"), Value("N"), Value("")}), {},
-                                      [&](const BridgeResponsePtr& response) {
-                                          if (response->matrixResponse && !response->matrixResponse->Tables.empty())
-                                              received = response->matrixResponse->Tables[0]->Rows.size();
-                                          done = true;
-                                      },
-                                      Value());
+        BridgeCaller::InvokeAppMatrix(
+            kScriptType, "Execute", Dictionary{{"PageSize", Value(-1)}},
+            std::make_shared<Array>(Array{Value("SELECT * FROM orders"), Value("N"), Value("")}), ReplyNeed::nothing(), {},
+            [&](const BridgeResponsePtr& response) {
+                if (response->matrixResponse && !response->matrixResponse->Tables.empty())
+                    received = response->matrixResponse->Tables[0]->Rows.size();
+                done = true;
+            },
+            Value());
         turnUntil([&] { return done; });
         const auto end = Clock::now();
         if (received != std::size_t(kReplyRows)) state.SkipWithError("the bare call lost rows");

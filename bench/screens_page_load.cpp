@@ -108,13 +108,14 @@ void BM_PageIntoScreen(benchmark::State& state) {
 
         bool done = false;
         std::size_t received = 0;
-        BridgeCaller::InvokeAppMatrix(tablesType, "Execute", Dictionary{{"PageSize", Value(-1)}}, std::make_shared<Array>(), {},
-                                      [&](const BridgeResponsePtr& response) {
-                                          if (response->matrixResponse && !response->matrixResponse->Tables.empty())
-                                              received = response->matrixResponse->Tables[0]->Rows.size();
-                                          done = true;
-                                      },
-                                      Value());
+        BridgeCaller::InvokeAppMatrix(
+            tablesType, "Execute", Dictionary{{"PageSize", Value(-1)}}, std::make_shared<Array>(), ReplyNeed::nothing(), {},
+            [&](const BridgeResponsePtr& response) {
+                if (response->matrixResponse && !response->matrixResponse->Tables.empty())
+                    received = response->matrixResponse->Tables[0]->Rows.size();
+                done = true;
+            },
+            Value());
         runUntil(done);
         const auto end = Clock::now();
         if (received != std::size_t(kRows)) state.SkipWithError("the bare call lost rows");

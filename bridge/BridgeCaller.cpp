@@ -150,6 +150,15 @@ std::string refusalText(const std::optional<std::string>& message) {
     return LocalizedStrings::getLocalizedString("The bridge could not complete the request and gave no reason.");
 }
 
+// A reply with Success that lacks what its call needs is a failure all the same: told once, as
+// a refusal is, and handed on as the refusal it is, so that nothing is built on it.
+void refuseLacking(const BridgeRequestPtr& request, SingleResponse& reply, const std::string& lack) {
+    writeBridgeDebugLog("lacking: " + describe(request) + ": " + lack);
+    reply.Success = false;
+    reply.Message = lack;
+    MessageHelper::ShowMessage(lack, true);
+}
+
 // `rows`: what read a matrix reply's rows while it was parsed. `call`, for a synchronous
 // caller, gets the response before anything else happens.
 void deliverReply(const BridgeRequestPtr& request, const Value& JSON, MatrixRowsReader* rows, SynchronousCall* call) {
@@ -168,6 +177,8 @@ void deliverReply(const BridgeRequestPtr& request, const Value& JSON, MatrixRows
             response->singleResponse = reply;
         }
         if (!reply->Success) MessageHelper::ShowMessage(refusalText(reply->Message), true);
+        else if (std::optional<std::string> lack = request->need.lackIn(*reply, request->bridgeMethod.value_or("")))
+            refuseLacking(request, *reply, *lack);
         response->bridgeRequest = request;
         screenTold = true;
         if (auto delegate = request->delegate.lock()) delegate->requestCompleted(response);
@@ -197,8 +208,10 @@ void deliverFailure(const BridgeRequestPtr& request, const NSError& error, Synch
 }
 
 BridgeRequestPtr newRequest(std::uint64_t type, const std::string& bridgeType, const std::string& method, MutableArray parameters,
-                            BridgeCaller::Delegate delegate, BridgeResponseHandler handler, Value tag, bool synchronous) {
+                            ReplyNeed need, BridgeCaller::Delegate delegate, BridgeResponseHandler handler, Value tag,
+                            bool synchronous) {
     auto request = std::make_shared<BridgeRequest>();
+    request->need = std::move(need);
     request->requestType = type;
     request->bridgeType = bridgeType;
     request->bridgeMethod = method;
@@ -285,13 +298,13 @@ void BridgeCaller::GetToken(const BridgePtr& bridge, Delegate delegate, Response
     auto parameters = std::make_shared<Array>();
     parameters->push_back(bridge->userid() ? Value(*bridge->userid()) : Value::null());
     parameters->push_back(bridge->password() ? Value(*bridge->password()) : Value::null());
-    InvokeSingle(AuthenticationType, "GetToken", parameters, std::move(delegate),
+    InvokeSingle(AuthenticationType, "GetToken", parameters, ReplyNeed::token("The bridge's log-on reply holds no token."),
+                 std::move(delegate),
                  [responseHandler](const BridgeResponsePtr& response) {
-                     const auto& reply = response->singleResponse;
-                     if (!reply || !reply->Success) return;  // the bridge's message has been shown
-                     if (reply->Rows.empty() || !reply->Rows[0].isString())
-                         NSException::raise(STVException, LocalizedStrings::getLocalizedString("The bridge's log-on reply holds no token."));
-                     setToken(reply->Rows[0].asString());
+                     // A refusal, or a reply without a token, has been told.
+                     const std::optional<std::string> token = replyText(response);
+                     if (!token) return;
+                     setToken(*token);
                      responseHandler(response);
                  },
                  Value(), false);
@@ -319,7 +332,8 @@ void BridgeCaller::GetAppToken(const std::string& type, const std::string& metho
         ServerLogOn::refuse(type, method, made.refusal);
         return;
     }
-    InvokeSingle(type, method, made.list, std::move(delegate), ServerLogOn::takingToken(std::move(responseHandler)), Value(), false);
+    InvokeSingle(type, method, made.list, ServerLogOn::tokenNeed(), std::move(delegate),
+                 ServerLogOn::takingToken(std::move(responseHandler)), Value(), false);
 }
 
 void BridgeCaller::GetMySqlToken(const ServerPtr& server, Delegate delegate, ResponseHandler responseHnadler) {
@@ -388,9 +402,9 @@ void BridgeCaller::GetVisualStudioToken(const ServerPtr& server, Delegate delega
         auto parameters = std::make_shared<Array>(Array{Value(*bridge.server), bridge.port ? Value(*bridge.port) : Value(""),
                                                         Value(bridge.ssl ? "S" : "N"), Value(*token),
                                                         Value(sslValidationOn() ? "S" : "N")});
-        InvokeSingleAt(machine.first, visualStudioType, "InitBridgeServer", parameters, delegate,
+        InvokeSingleAt(machine.first, visualStudioType, "InitBridgeServer", parameters, ReplyNeed::nothing(), delegate,
                        [server, delegate, responseHnadler, machine](const BridgeResponsePtr& response) {
-                           if (!response->singleResponse || !response->singleResponse->Success) return;
+                           if (!replySucceeded(response)) return;
                            logOn.send(server, delegate, responseHnadler, machine.first, [machine] {
                                auto application = QuorAppDelegate::ApplicationDelegate();
                                application->setUrlBridge(machine.first);
@@ -502,70 +516,74 @@ BridgeResponsePtr invokeWithToken(const std::optional<std::string>& token, const
 }  // namespace
 
 BridgeResponsePtr BridgeCaller::InvokeSingle(const std::string& type, const std::string& method, MutableArray parameters,
-                                             Delegate delegate, ResponseHandler responseHnadler, Value tag, bool synchronous) {
-    return Invoke(newRequest(BridgeRequest::Single, type, method, std::move(parameters), std::move(delegate), std::move(responseHnadler),
-                             std::move(tag), synchronous));
+                                             ReplyNeed need, Delegate delegate, ResponseHandler responseHnadler, Value tag,
+                                             bool synchronous) {
+    return Invoke(newRequest(BridgeRequest::Single, type, method, std::move(parameters), std::move(need), std::move(delegate),
+                             std::move(responseHnadler), std::move(tag), synchronous));
 }
 
 BridgeResponsePtr BridgeCaller::InvokeSingle(std::optional<std::string> token, const std::string& type, const std::string& method,
-                                             MutableArray parameters, Delegate delegate, ResponseHandler responseHandler, Value tag,
-                                             bool synchronous) {
+                                             MutableArray parameters, ReplyNeed need, Delegate delegate,
+                                             ResponseHandler responseHandler, Value tag, bool synchronous) {
     return onMainQueue(synchronous, [&](const WaitingCall& waiting) {
-        auto request = newRequest(BridgeRequest::Single, type, method, parameters, std::move(delegate), std::move(responseHandler),
-                                  std::move(tag), synchronous);
+        auto request = newRequest(BridgeRequest::Single, type, method, parameters, std::move(need), std::move(delegate),
+                                  std::move(responseHandler), std::move(tag), synchronous);
         return invokeWithToken(token, request, parameters, waiting);
     });
 }
 
 BridgeResponsePtr BridgeCaller::InvokeSingleAt(const std::string& url, const std::string& type, const std::string& method,
-                                               MutableArray parameters, Delegate delegate, ResponseHandler responseHnadler, Value tag,
-                                               bool synchronous) {
-    auto request = newRequest(BridgeRequest::Single, type, method, std::move(parameters), std::move(delegate),
+                                               MutableArray parameters, ReplyNeed need, Delegate delegate,
+                                               ResponseHandler responseHnadler, Value tag, bool synchronous) {
+    auto request = newRequest(BridgeRequest::Single, type, method, std::move(parameters), std::move(need), std::move(delegate),
                               std::move(responseHnadler), std::move(tag), synchronous);
     giveSingleBody(*request);
     return JSONPost(url, request);
 }
 
 BridgeResponsePtr BridgeCaller::InvokeAppSingle(const std::string& type, const std::string& method, MutableArray parameters,
-                                                Delegate delegate, ResponseHandler responseHandler, Value tag, bool synchronous) {
+                                                ReplyNeed need, Delegate delegate, ResponseHandler responseHandler, Value tag,
+                                                bool synchronous) {
     return onMainQueue(synchronous, [&](const WaitingCall& waiting) {
-        auto request = newRequest(BridgeRequest::Single, type, method, parameters, std::move(delegate), std::move(responseHandler),
-                                  std::move(tag), synchronous);
+        auto request = newRequest(BridgeRequest::Single, type, method, parameters, std::move(need), std::move(delegate),
+                                  std::move(responseHandler), std::move(tag), synchronous);
         return invokeWithToken(AppToken(), request, parameters, waiting);
     });
 }
 
 BridgeResponsePtr BridgeCaller::InvokeAppSingle(const std::string& type, const std::string& method, MutableArray parameters,
-                                                Delegate delegate, ResponseHandler responseHandler, Value tag) {
-    return InvokeAppSingle(type, method, std::move(parameters), std::move(delegate), std::move(responseHandler), std::move(tag), false);
+                                                ReplyNeed need, Delegate delegate, ResponseHandler responseHandler, Value tag) {
+    return InvokeAppSingle(type, method, std::move(parameters), std::move(need), std::move(delegate), std::move(responseHandler),
+                           std::move(tag), false);
 }
 
 BridgeResponsePtr BridgeCaller::InvokeMatrix(std::optional<std::string> token, const std::string& type, const std::string& Method,
-                                             const Dictionary& Parameters, MutableArray ExtraParam, Delegate delegate,
-                                             ResponseHandler responseHandler, Value tag, bool synchronous) {
+                                             const Dictionary& Parameters, MutableArray ExtraParam, ReplyNeed need,
+                                             Delegate delegate, ResponseHandler responseHandler, Value tag, bool synchronous) {
     return onMainQueue(synchronous, [&](const WaitingCall& waiting) {
-        auto request = newRequest(BridgeRequest::Matrix, type, Method, ExtraParam, std::move(delegate), std::move(responseHandler),
-                                  std::move(tag), synchronous);
+        auto request = newRequest(BridgeRequest::Matrix, type, Method, ExtraParam, std::move(need), std::move(delegate),
+                                  std::move(responseHandler), std::move(tag), synchronous);
         request->requestProperties = Parameters;
         return invokeWithToken(token, request, ExtraParam, waiting);
     });
 }
 
 BridgeResponsePtr BridgeCaller::InvokeAppMatrix(const std::string& type, const std::string& Method, const Dictionary& Parameters,
-                                                MutableArray ExtraParam, Delegate delegate, ResponseHandler responseHandler, Value tag,
-                                                bool synchronous) {
+                                                MutableArray ExtraParam, ReplyNeed need, Delegate delegate,
+                                                ResponseHandler responseHandler, Value tag, bool synchronous) {
     return onMainQueue(synchronous, [&](const WaitingCall& waiting) {
-        auto request = newRequest(BridgeRequest::Matrix, type, Method, ExtraParam, std::move(delegate), std::move(responseHandler),
-                                  std::move(tag), synchronous);
+        auto request = newRequest(BridgeRequest::Matrix, type, Method, ExtraParam, std::move(need), std::move(delegate),
+                                  std::move(responseHandler), std::move(tag), synchronous);
         request->requestProperties = Parameters;
         return invokeWithToken(AppToken(), request, ExtraParam, waiting);
     });
 }
 
 BridgeResponsePtr BridgeCaller::InvokeAppMatrix(const std::string& type, const std::string& Method, const Dictionary& Parameters,
-                                                MutableArray ExtraParam, Delegate delegate, ResponseHandler responseHandler, Value tag) {
-    return InvokeAppMatrix(type, Method, Parameters, std::move(ExtraParam), std::move(delegate), std::move(responseHandler), std::move(tag),
-                           false);
+                                                MutableArray ExtraParam, ReplyNeed need, Delegate delegate,
+                                                ResponseHandler responseHandler, Value tag) {
+    return InvokeAppMatrix(type, Method, Parameters, std::move(ExtraParam), std::move(need), std::move(delegate),
+                           std::move(responseHandler), std::move(tag), false);
 }
 
 BridgeResponsePtr BridgeCaller::Invoke(const BridgeRequestPtr& request) {

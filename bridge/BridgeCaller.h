@@ -1,9 +1,11 @@
 #pragma once
 
 // The one road to the bridge. Every call names a .NET service type and method with positional
-// parameters; the right token goes in as parameter 0; the body is posted as JSON and the reply
-// comes back as a BridgeResponse on the main queue: a reply with Success NO shows the bridge's
-// message in an error alert (one that gives none says in words that the call failed), the
+// parameters and states what its screen needs of the reply (ReplyNeed.h); the right token goes
+// in as parameter 0; the body is posted as JSON and the reply comes back as a BridgeResponse on
+// the main queue: a reply with Success NO shows the bridge's message in an error alert (one that
+// gives none says in words that the call failed), and so does one with Success that lacks what
+// its call needs, in words saying what it lacks, which then reaches the screen as a refusal; the
 // requesting screen hears requestCompleted and the caller's handler gets the response.
 // Transport failures reach only the screen. The screen hears requestStarted on the main queue
 // too, before the outcome.
@@ -26,6 +28,7 @@
 #include "bridge/BridgeCallerProtocol.h"
 #include "bridge/BridgeRequest.h"
 #include "bridge/BridgeResponse.h"
+#include "bridge/ReplyNeed.h"
 #include "foundation/Bridge.h"
 #include "foundation/Server.h"
 #include "platform/foundation/Value.h"
@@ -94,33 +97,38 @@ public:
     static void GetVisualStudioToken(const ServerPtr& server, Delegate delegate, ResponseHandler responseHnadler);
 
     // ----- Calls; each answers the response when synchronous, else nullptr -----
+    // `need`: what the caller needs of a reply with Success.
     // The parameters exactly as given.
     static BridgeResponsePtr InvokeSingle(const std::string& type, const std::string& method, MutableArray parameters,
-                                          Delegate delegate, ResponseHandler responseHnadler, Value tag, bool synchronous);
+                                          ReplyNeed need, Delegate delegate, ResponseHandler responseHnadler, Value tag,
+                                          bool synchronous);
     // Inserts the token (Token when std::nullopt) at index 0 of the caller's own list.
     static BridgeResponsePtr InvokeSingle(std::optional<std::string> token, const std::string& type, const std::string& method,
-                                          MutableArray parameters, Delegate delegate, ResponseHandler responseHandler, Value tag,
-                                          bool synchronous);
+                                          MutableArray parameters, ReplyNeed need, Delegate delegate,
+                                          ResponseHandler responseHandler, Value tag, bool synchronous);
     // The parameters exactly as given, to that endpoint instead of the application's current one.
     static BridgeResponsePtr InvokeSingleAt(const std::string& url, const std::string& type, const std::string& method,
-                                            MutableArray parameters, Delegate delegate, ResponseHandler responseHnadler,
-                                            Value tag, bool synchronous);
+                                            MutableArray parameters, ReplyNeed need, Delegate delegate,
+                                            ResponseHandler responseHnadler, Value tag, bool synchronous);
     static BridgeResponsePtr InvokeAppSingle(const std::string& type, const std::string& method, MutableArray parameters,
-                                             Delegate delegate, ResponseHandler responseHandler, Value tag, bool synchronous);
+                                             ReplyNeed need, Delegate delegate, ResponseHandler responseHandler, Value tag,
+                                             bool synchronous);
     static BridgeResponsePtr InvokeAppSingle(const std::string& type, const std::string& method, MutableArray parameters,
-                                             Delegate delegate, ResponseHandler responseHandler, Value tag);
+                                             ReplyNeed need, Delegate delegate, ResponseHandler responseHandler, Value tag);
     // A matrix call: `Parameters` are applied by key to the matrix body ("Tables", "PageSize",
     // "Id"; another key raises NSUnknownKeyException here), `ExtraParam` gets the token.
     static BridgeResponsePtr InvokeMatrix(std::optional<std::string> token, const std::string& type, const std::string& Method,
-                                          const Dictionary& Parameters, MutableArray ExtraParam, Delegate delegate,
-                                          ResponseHandler responseHandler, Value tag, bool synchronous);
+                                          const Dictionary& Parameters, MutableArray ExtraParam, ReplyNeed need,
+                                          Delegate delegate, ResponseHandler responseHandler, Value tag, bool synchronous);
     static BridgeResponsePtr InvokeAppMatrix(const std::string& type, const std::string& Method, const Dictionary& Parameters,
-                                             MutableArray ExtraParam, Delegate delegate, ResponseHandler responseHandler, Value tag,
-                                             bool synchronous);
+                                             MutableArray ExtraParam, ReplyNeed need, Delegate delegate,
+                                             ResponseHandler responseHandler, Value tag, bool synchronous);
     static BridgeResponsePtr InvokeAppMatrix(const std::string& type, const std::string& Method, const Dictionary& Parameters,
-                                             MutableArray ExtraParam, Delegate delegate, ResponseHandler responseHandler, Value tag);
+                                             MutableArray ExtraParam, ReplyNeed need, Delegate delegate,
+                                             ResponseHandler responseHandler, Value tag);
 
-    // requestType 0 -> invokeSingle, 1 -> invokeMatrix, anything else sends nothing.
+    // The request's own need is checked. requestType 0 -> invokeSingle, 1 -> invokeMatrix,
+    // anything else sends nothing.
     static BridgeResponsePtr Invoke(const BridgeRequestPtr& request);
     static BridgeResponsePtr invokeSingle(const BridgeRequestPtr& request);
     static BridgeResponsePtr invokeMatrix(const BridgeRequestPtr& request);

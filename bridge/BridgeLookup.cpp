@@ -4,12 +4,13 @@
 
 #include "bridge/BridgeCaller.h"
 
-void BridgeLookup::InvokeAppSingle(const std::string& type, const std::string& method, MutableArray parameters,
+void BridgeLookup::InvokeAppSingle(const std::string& type, const std::string& method, MutableArray parameters, ReplyNeed need,
                                    std::weak_ptr<BridgeCallerProtocol> screen, Value tag, Outcome outcome) {
     auto lookup = std::make_shared<BridgeLookup>(std::move(screen), std::move(outcome));
     // The request holds its delegate weakly and its handler strongly: the handler keeps the
     // lookup alive until the outcome is delivered.
-    BridgeCaller::InvokeAppSingle(type, method, std::move(parameters), lookup, [lookup](const BridgeResponsePtr&) {}, std::move(tag));
+    BridgeCaller::InvokeAppSingle(type, method, std::move(parameters), std::move(need), lookup, [lookup](const BridgeResponsePtr&) {},
+                                  std::move(tag));
 }
 
 void BridgeLookup::requestStarted(const std::shared_ptr<BridgeRequest>& request) {

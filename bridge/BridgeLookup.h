@@ -12,6 +12,7 @@
 
 #include "bridge/BridgeCallerProtocol.h"
 #include "bridge/BridgeResponse.h"
+#include "bridge/ReplyNeed.h"
 #include "platform/foundation/Value.h"
 
 class BridgeLookup final : public BridgeCallerProtocol {
@@ -19,7 +20,7 @@ public:
     using Outcome = std::function<void(const BridgeResponsePtr& response)>;
 
     // BridgeCaller::InvokeAppSingle with the server log-on's token; `outcome` runs once.
-    static void InvokeAppSingle(const std::string& type, const std::string& method, MutableArray parameters,
+    static void InvokeAppSingle(const std::string& type, const std::string& method, MutableArray parameters, ReplyNeed need,
                                 std::weak_ptr<BridgeCallerProtocol> screen, Value tag, Outcome outcome);
 
     BridgeLookup(std::weak_ptr<BridgeCallerProtocol> screen, Outcome outcome)

@@ -11,6 +11,7 @@
 
 #include "bridge/BridgeCallerProtocol.h"
 #include "bridge/MatrixRequest.h"
+#include "bridge/ReplyNeed.h"
 #include "bridge/SingleRequest.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/PropertyTable.h"
@@ -41,5 +42,7 @@ public:
     // The caller's marker, handed back through the response.
     Value tag;
     BridgeResponseHandler bridgeResponseHandler;
+    // What the caller needs of a reply with Success; checked before the caller hears of it.
+    ReplyNeed need = ReplyNeed::nothing();
     bool synchronous = false;
 };

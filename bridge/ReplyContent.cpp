@@ -4,7 +4,6 @@
 #include <unicode/utf8.h>
 
 #include "foundation/LocalizedStrings.h"
-#include "foundation/MessageHelper.h"
 
 namespace {
 
@@ -24,11 +23,10 @@ bool drawsNothing(UChar32 c) {
 }
 
 const SingleResponse* succeeded(const BridgeResponsePtr& response) {
-    const SingleResponse* reply = response ? response->singleResponse.get() : nullptr;
+    if (!response) return nullptr;
+    const SingleResponse* reply = response->matrixResponse ? response->matrixResponse.get() : response->singleResponse.get();
     return reply && reply->Success ? reply : nullptr;
 }
-
-void tell(const std::string& missing) { MessageHelper::ShowMessage(LocalizedStrings::getLocalizedString(missing), true); }
 
 }  // namespace
 
@@ -44,10 +42,48 @@ bool hasVisibleCharacter(std::string_view text) {
     return false;
 }
 
+std::vector<std::string> textsOf(const SingleResponse& reply) {
+    std::vector<std::string> texts;
+    for (const Value& value : reply.Rows)
+        if (value.isString()) texts.push_back(value.asString());
+    return texts;
+}
+
+ResponseTablePtr tableOf(const SingleResponse& reply, std::size_t index) {
+    const auto* matrix = dynamic_cast<const MatrixResponse*>(&reply);
+    return matrix && index < matrix->Tables.size() ? matrix->Tables[index] : nullptr;
+}
+
+std::optional<std::string> cellTextOf(const SingleResponse& reply, const std::string& column) {
+    const ResponseTablePtr table = tableOf(reply, 0);
+    const ResponseRowPtr row = table && !table->Rows.empty() ? table->Rows.front() : nullptr;
+    const Value value = row ? row->GetColumnValue(column, table->Columns) : Value();
+    if (!value.isString()) return std::nullopt;
+    return value.asString();
+}
+
+bool replySucceeded(const BridgeResponsePtr& response) { return succeeded(response) != nullptr; }
+
 std::optional<std::string> replyText(const BridgeResponsePtr& response) {
     const SingleResponse* reply = succeeded(response);
     if (!reply || reply->Rows.empty() || !reply->Rows.front().isString()) return std::nullopt;
     return reply->Rows.front().asString();
+}
+
+std::optional<std::vector<std::string>> replyTexts(const BridgeResponsePtr& response) {
+    const SingleResponse* reply = succeeded(response);
+    if (!reply) return std::nullopt;
+    return textsOf(*reply);
+}
+
+ResponseTablePtr replyTable(const BridgeResponsePtr& response, std::size_t index) {
+    const SingleResponse* reply = succeeded(response);
+    return reply ? tableOf(*reply, index) : nullptr;
+}
+
+std::optional<std::string> replyCellText(const BridgeResponsePtr& response, const std::string& column) {
+    const SingleResponse* reply = succeeded(response);
+    return reply ? cellTextOf(*reply, column) : std::nullopt;
 }
 
 std::string replySentence(const SingleResponse& reply) {
@@ -59,26 +95,4 @@ std::string replySentence(const SingleResponse& reply) {
 std::string replySentence(const BridgeResponsePtr& response) {
     const SingleResponse* reply = succeeded(response);
     return reply ? replySentence(*reply) : LocalizedStrings::OperationSuccessful();
-}
-
-std::optional<std::vector<std::string>> replyTexts(const BridgeResponsePtr& response) {
-    const SingleResponse* reply = succeeded(response);
-    if (!reply) return std::nullopt;
-    std::vector<std::string> texts;
-    for (const Value& value : reply->Rows)
-        if (value.isString()) texts.push_back(value.asString());
-    return texts;
-}
-
-std::optional<std::string> expectText(const BridgeResponsePtr& response, const std::string& missing) {
-    std::optional<std::string> text = replyText(response);
-    if (!text && succeeded(response)) tell(missing);
-    return text;
-}
-
-std::optional<std::vector<std::string>> expectTexts(const BridgeResponsePtr& response, const std::string& missing) {
-    std::optional<std::vector<std::string>> texts = replyTexts(response);
-    if (texts && !texts->empty()) return texts;
-    if (texts) tell(missing);
-    return std::nullopt;
 }

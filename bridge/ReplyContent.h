@@ -1,10 +1,11 @@
 #pragma once
 
-// What a single call's reply brought, read alike by every screen. A reply's Success says only
-// that the bridge did not refuse: a text or a list has arrived when the reply holds it. A
-// reply that says Success and carries nothing is a failure all the same, and the screens that
-// wait for its content tell it as one.
+// What a reply brought, read alike by every screen and by the check of its call's need
+// (ReplyNeed.h): a screen reads here what its call needed, which the bridge caller made sure the
+// reply holds before the screen heard of it. A refusal, a failed call or a reply that could not
+// be read holds nothing.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,21 +18,31 @@
 // zero-width joiner, a filler).
 bool hasVisibleCharacter(std::string_view text);
 
-// The first value of a reply with Success when it is a text, an empty one too; std::nullopt
-// for no reply, a refusal, no values, or a first value that is null, a number, a list or an
-// object.
+// ----- A reply as read -----
+
+// The values that are texts, in order; the others (null, numbers, lists, objects) are passed
+// over.
+std::vector<std::string> textsOf(const SingleResponse& reply);
+// The table at that place of a matrix reply; nullptr for none (or a single reply).
+ResponseTablePtr tableOf(const SingleResponse& reply, std::size_t index);
+// The text in that column of the first table's first row; std::nullopt for none, or a value of
+// another kind.
+std::optional<std::string> cellTextOf(const SingleResponse& reply, const std::string& column);
+
+// ----- The outcome of a call, Success only -----
+
+// Whether the call's reply came and says Success: then it holds what its call needed.
+bool replySucceeded(const BridgeResponsePtr& response);
+// The first value when it is a text, an empty one too.
 std::optional<std::string> replyText(const BridgeResponsePtr& response);
-// The values of a reply with Success that are texts, in order; the others (null, numbers,
-// lists, objects) are passed over. std::nullopt for no reply or a refusal.
+// The values that are texts (textsOf).
 std::optional<std::vector<std::string>> replyTexts(const BridgeResponsePtr& response);
+// The table at that place of a matrix reply.
+ResponseTablePtr replyTable(const BridgeResponsePtr& response, std::size_t index = 0);
+// The text in that column of the first table's first row.
+std::optional<std::string> replyCellText(const BridgeResponsePtr& response, const std::string& column);
 
 // What a change the bridge made says: the reply's first value when it is a text with something
 // to read, else "Operation Completed Successfully." (a list or an object reads no better).
 std::string replySentence(const SingleResponse& reply);
 std::string replySentence(const BridgeResponsePtr& response);
-
-// The same for a screen that cannot go on without them: when a reply with Success carries no
-// text, or no text at all among its values, `missing` is told in an error alert and there is
-// none. A refusal or a failed call has been told already and is not told again.
-std::optional<std::string> expectText(const BridgeResponsePtr& response, const std::string& missing);
-std::optional<std::vector<std::string>> expectTexts(const BridgeResponsePtr& response, const std::string& missing);

@@ -1,12 +1,12 @@
 #include "bridge/ServerLogOn.h"
 
 #include "bridge/BridgeDebugLog.h"
+#include "bridge/ReplyContent.h"
 #include "foundation/CryptoHelper.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
 #include "foundation/StringEncryption.h"
 #include "platform/foundation/NSAssert.h"
-#include "platform/foundation/NSException.h"
 
 namespace {
 
@@ -103,9 +103,10 @@ void ServerLogOn::send(const ServerPtr& server, BridgeCaller::Delegate delegate,
     }
     auto handler = takingToken(std::move(responseHnadler), std::move(onToken));
     if (url.empty())
-        BridgeCaller::InvokeSingle(type_, "GetToken", made.list, std::move(delegate), std::move(handler), Value(), false);
+        BridgeCaller::InvokeSingle(type_, "GetToken", made.list, tokenNeed(), std::move(delegate), std::move(handler), Value(), false);
     else
-        BridgeCaller::InvokeSingleAt(url, type_, "GetToken", made.list, std::move(delegate), std::move(handler), Value(), false);
+        BridgeCaller::InvokeSingleAt(url, type_, "GetToken", made.list, tokenNeed(), std::move(delegate), std::move(handler), Value(),
+                                     false);
 }
 
 void ServerLogOn::refuse(const std::string& type, const std::string& method, const std::string& refusal) {
@@ -113,13 +114,14 @@ void ServerLogOn::refuse(const std::string& type, const std::string& method, con
     MessageHelper::ShowMessage(LocalizedStrings::getLocalizedString(refusal), true);
 }
 
+ReplyNeed ServerLogOn::tokenNeed() { return ReplyNeed::token("The server's log-on reply holds no token."); }
+
 BridgeCaller::ResponseHandler ServerLogOn::takingToken(BridgeCaller::ResponseHandler responseHnadler, std::function<void()> onToken) {
     return [responseHnadler = std::move(responseHnadler), onToken = std::move(onToken)](const BridgeResponsePtr& response) {
-        const auto& reply = response->singleResponse;
-        if (!reply || !reply->Success) return;  // the bridge's message has been shown
-        if (reply->Rows.empty() || !reply->Rows[0].isString() || reply->Rows[0].asString().empty())
-            NSException::raise(STVException, LocalizedStrings::getLocalizedString("The server's log-on reply holds no token."));
-        BridgeCaller::setAppToken(reply->Rows[0].asString());
+        // A refusal, or a reply without a token, has been told.
+        const std::optional<std::string> token = replyText(response);
+        if (!token) return;
+        BridgeCaller::setAppToken(*token);
         if (onToken) onToken();
         if (responseHnadler) responseHnadler(response);
     };

@@ -11,9 +11,9 @@
 // absent or empty goes as "".
 //
 // The reply: Success with a text in Rows[0] makes that the application token, then the
-// caller's handler runs; Success without one says "The server's log-on reply holds no
-// token."; a refusal has its message shown by the bridge client. Either way the token of
-// the previous log-on stays and the handler is not called. Main queue.
+// caller's handler runs. Success without one is told by the bridge client, "The server's
+// log-on reply holds no token.", as a refusal's message is. Either way the token of the
+// previous log-on stays and the handler is not called. Main queue.
 
 #include <optional>
 #include <string>
@@ -63,6 +63,8 @@ public:
 
     // The text of a refusal, shown and written to the debug log.
     static void refuse(const std::string& type, const std::string& method, const std::string& refusal);
+    // What a log-on needs of its reply: a token.
+    static ReplyNeed tokenNeed();
     // A handler that takes the token from a log-on reply, as described above.
     static BridgeCaller::ResponseHandler takingToken(BridgeCaller::ResponseHandler responseHnadler,
                                                      std::function<void()> onToken = nullptr);

@@ -1,8 +1,8 @@
 // Whatever the bridge answers an object action, the action ends in one of three ways: it
-// opens what it read, it shows one message (the bridge caller's failure, or "The bridge
-// returned no result."), or it does nothing. The reply is read as each action's call reads
-// it: as a matrix (script columns, size and help), and as a single reply (SQL Server script,
-// drop, job state).
+// opens what it read, it shows one message (the bridge caller's failure, or what the reply
+// lacks of what the call needs: "The bridge returned no result."), or it does nothing. The
+// reply is checked against each action's need and read as its call reads it: as a matrix
+// (script columns, size and help), and as a single reply (SQL Server script and drop).
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +12,8 @@
 
 #include "Controller/Database/DatabaseBridgeDataController.h"
 #include "bridge/BridgeResponse.h"
+#include "bridge/ReplyContent.h"
+#include "bridge/ReplyNeed.h"
 #include "foundation/JSONConverter.h"
 #include "foundation/MessageHelper.h"
 #include "platform/foundation/NSException.h"
@@ -33,8 +35,9 @@ constexpr const char* kColumns[] = {"CREATE TABLE", "CREATE VIEW", "QUERY", "TEX
 
 // The reply as the bridge caller hands it over; nullptr when it could not be read (the caller
 // then tells the user and the action hears of no reply). The caller's failure message counts
-// as the one message.
-BridgeResponsePtr delivered(const Value& json, bool matrix, std::size_t& messages) {
+// as the one message, and so does a reply with Success that lacks what the call needs, which
+// the caller hands over as a refusal.
+BridgeResponsePtr delivered(const Value& json, bool matrix, const ReplyNeed& need, std::size_t& messages) {
     auto response = std::make_shared<BridgeResponse>();
     try {
         SingleResponsePtr reply;
@@ -48,6 +51,10 @@ BridgeResponsePtr delivered(const Value& json, bool matrix, std::size_t& message
             response->singleResponse = reply;
         }
         if (!reply->Success && reply->Message) ++messages;
+        if (reply->Success && need.lackIn(*reply, "Script")) {
+            reply->Success = false;
+            ++messages;
+        }
     } catch (const NSException&) {
         ++messages;
         return nullptr;
@@ -60,15 +67,18 @@ BridgeResponsePtr delivered(const Value& json, bool matrix, std::size_t& message
 void readAsAction(const Value& json, bool matrix, const std::optional<std::string>& column) {
     recorder().clear();
     std::size_t messages = 0;
-    const BridgeResponsePtr reply = delivered(json, matrix, messages);
-    std::optional<Value> opened;
+    const ReplyNeed need = !matrix ? ReplyNeed::text("The bridge returned no result.")
+                           : column ? ReplyNeed::cellText(*column, "The bridge returned no result.")
+                                    : ReplyNeed::table();
+    const BridgeResponsePtr reply = delivered(json, matrix, need, messages);
+    bool opened = false;
     if (reply && DatabaseBridgeDataController::succeeded(reply)) {
-        if (!matrix) opened = DatabaseBridgeDataController::firstRow(reply);
-        else if (column) opened = DatabaseBridgeDataController::resultColumn(reply, *column);
-        else opened = Value(reply->matrixResponse);  // size and help show the whole reply
+        if (!matrix) opened = replyText(reply).has_value();
+        else if (column) opened = replyCellText(reply, *column).has_value();
+        else opened = replyTable(reply) != nullptr;  // size and help show the whole reply
+        // What the reply was checked for is there to read.
+        if (!opened) __builtin_trap();
     }
-    // What the job's answer shows, or the studio's text: any value has a text.
-    if (opened) (void)(opened->isString() ? opened->asString() : opened->description());
     messages += recorder().messages().size();
     if (messages > 1 || (opened && messages > 0)) __builtin_trap();
 }

@@ -1,6 +1,7 @@
 #include "screens/BridgeDataController.h"
 
 #include "bridge/BridgeCaller.h"
+#include "bridge/ReplyContent.h"
 #include "foundation/CryptoHelper.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
@@ -188,7 +189,7 @@ void BridgeDataController::getToken(const Value& row) {
     std::weak_ptr<BridgeCallerProtocol> delegate = host();
     // A refusal was shown by the bridge client, a failure by the grid: the list stays.
     BridgeCaller::GetToken(bridge, delegate, [weak](const BridgeResponsePtr& response) {
-        if (!response || !response->singleResponse || !response->singleResponse->Success) return;
+        if (!replySucceeded(response)) return;
         if (auto self = weak.lock()) self->gotoNextScreen();
     });
 }

@@ -1,6 +1,7 @@
 #include "screens/QueryResultDataController.h"
 
 #include "bridge/MatrixResponse.h"
+#include "bridge/ReplyContent.h"
 #include "screens/Parent.h"
 #include "screens/ScreenConstants.h"
 #include "screens/ScreenData.h"
@@ -12,12 +13,12 @@ void QueryResultDataController::loadData(const ParentPtr& parent) {
     const bool studio = screen && screen->id == SCREEN_QUERY_STUDIO;
     MatrixResponsePtr answer = studio ? under->matrixResponse() : under->extraData().asObjectOf<MatrixResponse>();
     setResponse(answer);
-    if (!answer || answer->Tables.empty() || !answer->Tables.front()) {
-        setTable(nullptr);
+    ResponseTablePtr shown = answer ? tableOf(*answer, 0) : nullptr;
+    setTable(shown);
+    if (!shown) {
         replaceRows({});
         return;
     }
-    setTable(answer->Tables.front());
     Array rows;
     rows.reserve(table()->Rows.size());
     for (const ResponseRowPtr& row : table()->Rows) rows.emplace_back(row);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bridge/BridgeCaller.h"
+#include "bridge/ReplyContent.h"
 #include "foundation/DeviceHelper.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
@@ -246,14 +247,17 @@ bool RemoteFileBrowserDataController::deleteRow() {
     return false;
 }
 
+ReplyNeed RemoteFileBrowserDataController::pageNeed() const { return ReplyNeed::table({"Name", "Path", "Type"}); }
+
 void RemoteFileBrowserDataController::sendFileCall(const std::string& method, Array parameters, std::function<void()> done) {
+    // The change was made once the bridge says Success; what it said of it is told.
     BridgeCaller::InvokeAppSingle(
-        fileManagerType, method, std::make_shared<Array>(std::move(parameters)), host(),
+        fileManagerType, method, std::make_shared<Array>(std::move(parameters)), ReplyNeed::nothing(), host(),
         [done = std::move(done)](const BridgeResponsePtr& reply) {
             // A failure was told by the bridge client; nothing changes.
             SingleResponsePtr answer = reply ? reply->singleResponse : nullptr;
             if (!answer || !answer->Success) return;
-            if (!answer->Rows.empty()) MessageHelper::ShowMessage(textOf(answer->Rows.front()), false);
+            MessageHelper::ShowMessage(replySentence(*answer), false);
             done();
         },
         Value(), false);

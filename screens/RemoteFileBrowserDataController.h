@@ -36,6 +36,8 @@ public:
     // name pattern (the dialog's default name, or "").
     Value fileBrowserParameters();
     bool isAsyncLoad() const override { return true; }
+    // A level's page: a table with "Name", "Path" and "Type", which every row's action reads.
+    ReplyNeed pageNeed() const override;
     // "workitems" for a file, "adbuiltin" for a folder or drive.
     std::optional<std::string> getDynamicImage(std::uint64_t row) override;
     bool implementsGetDynamicImage() const override { return true; }

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "bridge/BridgeCaller.h"
+#include "bridge/ReplyContent.h"
 #include "foundation/AlertViewHelper.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MailHelper.h"
@@ -135,7 +136,7 @@ bool TableDataController::loadPageData(const Dictionary& request) {
     std::weak_ptr<TableDataController> weak = std::static_pointer_cast<TableDataController>(shared_from_this());
     pageRequested_ = true;
     BridgeCaller::InvokeAppMatrix(
-        screen->brigeType, screen->bridgeMethod, request, parameters, host(),
+        screen->brigeType, screen->bridgeMethod, request, parameters, pageNeed(), host(),
         [weak](const BridgeResponsePtr& reply) {
             if (auto self = weak.lock()) self->receivePage(reply);
         },
@@ -143,18 +144,21 @@ bool TableDataController::loadPageData(const Dictionary& request) {
     return true;
 }
 
+ReplyNeed TableDataController::pageNeed() const {
+    auto screen = bridgeScreen();
+    return ReplyNeed::table(screen ? screen->keyFields : std::vector<std::string>{});
+}
+
 void TableDataController::receivePage(const BridgeResponsePtr& reply) {
     auto grid = mainGridViewController();
     auto controller = host();
     if (!grid || !controller) return;
-    // A failure was told by the bridge caller; the rows stay.
-    MatrixResponsePtr answer = reply ? reply->matrixResponse : nullptr;
-    if (!answer || !answer->Success) return;
-    setResponse(answer);
-    if (!answer->Tables.empty() && answer->Tables.front()) {
-        setTable(answer->Tables.front());
-        replaceRows(rowsOf(*table()));
-    }
+    // A failure, or a page without its table, was told by the bridge caller; the rows stay.
+    ResponseTablePtr shown = replyTable(reply);
+    if (!shown) return;
+    setResponse(reply->matrixResponse);
+    setTable(shown);
+    replaceRows(rowsOf(*shown));
     const ScreenDataPtr& screen = controller->screen();
     if (!(screen && screen->buttonBits && screen->buttonBits->getBit(ScreenSearchButton))) initTablePickerData();
     grid->afterLoad();

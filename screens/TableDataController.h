@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bridge/BridgeResponse.h"
+#include "bridge/ReplyNeed.h"
 #include "bridge/SingleRequest.h"
 #include "foundation/OrderedDictionary.h"
 #include "screens/BaseDataController.h"
@@ -63,6 +64,10 @@ public:
     // The bridge call of the screen's service with the request; false when it could not be
     // made for a parameter the recipe could not find.
     virtual bool loadPageData(const Dictionary& request);
+    // What a page needs of its reply: a table with named columns, the screen's key fields among
+    // them (its tiles, its children and its actions read them). A page without it is told and
+    // the rows shown stay.
+    virtual ReplyNeed pageNeed() const;
 
     // The positional parameters of the screen's call, in a fresh list (the bridge caller puts
     // the token first). nullptr when a recipe value is missing from a screen on the chain,

@@ -44,7 +44,7 @@ void AccessBridgeDataController::scriptTouched(const Value&) {
     if (!parameters) return;
     std::weak_ptr<AccessBridgeDataController> weak = std::static_pointer_cast<AccessBridgeDataController>(shared_from_this());
     BridgeCaller::InvokeAppSingle(
-        scriptType, "Script", std::make_shared<Array>(std::move(*parameters)), host(),
+        scriptType, "Script", std::make_shared<Array>(std::move(*parameters)), ScriptAnswer::need(), host(),
         [weak](const BridgeResponsePtr& reply) {
             if (auto self = weak.lock()) ScriptAnswer::openInQueryStudio(*self, reply);
         },

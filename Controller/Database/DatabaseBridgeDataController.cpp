@@ -1,6 +1,7 @@
 #include "Controller/Database/DatabaseBridgeDataController.h"
 
 #include "bridge/BridgeCaller.h"
+#include "bridge/ReplyContent.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
 #include "platform/ui/UINavigationController.h"
@@ -21,8 +22,6 @@ std::string doubled(const std::string& text, char quote) {
     }
     return out;
 }
-
-void sayNoResult() { MessageHelper::ShowMessage(LocalizedStrings::getLocalizedString("The bridge returned no result."), true); }
 
 }  // namespace
 
@@ -81,37 +80,12 @@ BridgeResponseHandler DatabaseBridgeDataController::whenSucceeded(std::function<
     };
 }
 
-bool DatabaseBridgeDataController::succeeded(const BridgeResponsePtr& reply) {
-    if (!reply || reply->error) return false;
-    const SingleResponsePtr answer = reply->matrixResponse ? reply->matrixResponse : reply->singleResponse;
-    return answer && answer->Success;
-}
+bool DatabaseBridgeDataController::succeeded(const BridgeResponsePtr& reply) { return replySucceeded(reply); }
 
 bool DatabaseBridgeDataController::isGridShown() const {
     auto controller = viewController();
     UINavigationController* navigation = controller ? controller->navigationController() : nullptr;
     return navigation && navigation->topViewController() == controller;
-}
-
-std::optional<Value> DatabaseBridgeDataController::resultColumn(const BridgeResponsePtr& reply, const std::string& column) {
-    const MatrixResponsePtr answer = reply ? reply->matrixResponse : nullptr;
-    const ResponseTablePtr table = answer && !answer->Tables.empty() ? answer->Tables.front() : nullptr;
-    const ResponseRowPtr row = table && !table->Rows.empty() ? table->Rows.front() : nullptr;
-    Value value = row ? row->GetColumnValue(column, table->Columns) : Value();
-    if (value.isNone()) {
-        sayNoResult();
-        return std::nullopt;
-    }
-    return value;
-}
-
-std::optional<Value> DatabaseBridgeDataController::firstRow(const BridgeResponsePtr& reply) {
-    const SingleResponsePtr answer = reply ? reply->singleResponse : nullptr;
-    if (!answer || answer->Rows.empty() || answer->Rows.front().isNone()) {
-        sayNoResult();
-        return std::nullopt;
-    }
-    return answer->Rows.front();
 }
 
 // ----- Opening screens -----
@@ -124,6 +98,10 @@ void DatabaseBridgeDataController::openQueryStudio(const Value& text) {
     auto request = SegueRequest::of(screen.get());
     request->segue = SEGUE_QUERY_STUDIO;
     if (auto source = viewController()) request->performFrom(*source);
+}
+
+void DatabaseBridgeDataController::openScript(const BridgeResponsePtr& reply) {
+    if (std::optional<std::string> text = replyText(reply)) openQueryStudio(Value(*text));
 }
 
 void DatabaseBridgeDataController::openScreen(const std::string& screenId, const std::string& segue) {
@@ -147,12 +125,16 @@ std::string DatabaseBridgeDataController::nodeSegue() const {
 
 void DatabaseBridgeDataController::scriptObject(const std::string& databaseType, const Value& key, const Value& owner,
                                                 const std::string& entity, const std::string& resultColumnName) {
-    auto parameters = std::make_shared<Array>(Array{key, owner, Value(entity)});
-    BridgeCaller::InvokeAppMatrix(databaseType, "Script", Dictionary{{"PageSize", Value(-1)}}, parameters,
-                                  host(),
+    sendScript(databaseType, std::make_shared<Array>(Array{key, owner, Value(entity)}), resultColumnName);
+}
+
+void DatabaseBridgeDataController::sendScript(const std::string& databaseType, MutableArray parameters,
+                                              const std::string& resultColumnName) {
+    BridgeCaller::InvokeAppMatrix(databaseType, "Script", Dictionary{{"PageSize", Value(-1)}}, std::move(parameters),
+                                  ReplyNeed::cellText(resultColumnName, "The bridge returned no result."), host(),
                                   whenSucceeded([this, resultColumnName](const BridgeResponsePtr& reply) {
-                                      if (std::optional<Value> text = resultColumn(reply, resultColumnName))
-                                          openQueryStudio(*text);
+                                      if (std::optional<std::string> text = replyCellText(reply, resultColumnName))
+                                          openQueryStudio(Value(*text));
                                   }),
                                   Value());
 }

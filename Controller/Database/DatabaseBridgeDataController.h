@@ -37,13 +37,9 @@ public:
     // The name between backticks, with every backtick doubled.
     static std::string backticked(const std::string& text);
 
-    // Reading an action's reply. Whether it was read and says Success (a failure was told by
-    // the bridge caller).
+    // Whether an action's reply was read and says Success: a failure, and a reply without what
+    // its call needed, was told by the bridge caller.
     static bool succeeded(const BridgeResponsePtr& reply);
-    // The value of the column in row 0 of table 0 of a matrix reply, or Rows[0] of a single
-    // reply; std::nullopt after "The bridge returned no result." when it has none.
-    static std::optional<Value> resultColumn(const BridgeResponsePtr& reply, const std::string& column);
-    static std::optional<Value> firstRow(const BridgeResponsePtr& reply);
 
 protected:
     // The description of the shown screen; nullptr while the screen is not set up.
@@ -73,6 +69,8 @@ protected:
 
     // Hands the text to Query Studio: it becomes extraData, then the grid performs "QUERY_STUDIO".
     void openQueryStudio(const Value& text);
+    // The same with the text of a reply to a call that needed it (ScriptAnswer::need()).
+    void openScript(const BridgeResponsePtr& reply);
     // Opens another screen of the module from the grid: the description's child becomes the id
     // for the one segue, and comes back afterwards.
     void openScreen(const std::string& screenId, const std::string& segue);
@@ -83,6 +81,9 @@ protected:
     // owner, entity]; the reply's column becomes the studio's text.
     void scriptObject(const std::string& databaseType, const Value& key, const Value& owner, const std::string& entity,
                       const std::string& resultColumnName);
+    // "Script" with those parameters: it needs a text in that column of the result's first row
+    // ("The bridge returned no result." without one), which opens in the studio.
+    void sendScript(const std::string& databaseType, MutableArray parameters, const std::string& resultColumnName);
 
     // The table designer, for adding or editing a table: only on the module's tables screen.
     void showTableAddEditScreen(const std::string& tablesScreen, const std::string& designerScreen,

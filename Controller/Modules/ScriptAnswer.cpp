@@ -1,20 +1,16 @@
 #include "Controller/Modules/ScriptAnswer.h"
 
-#include "foundation/LocalizedStrings.h"
-#include "foundation/MessageHelper.h"
+#include "bridge/ReplyContent.h"
 #include "platform/ui/UIViewController.h"
 #include "screens/ScreenConstants.h"
 #include "screens/TableDataController.h"
 
+ReplyNeed ScriptAnswer::need() { return ReplyNeed::text("The bridge returned no result."); }
+
 bool ScriptAnswer::openInQueryStudio(TableDataController& data, const BridgeResponsePtr& reply) {
-    SingleResponsePtr answer = reply ? reply->singleResponse : nullptr;
-    if (!answer || !answer->Success) return false;
-    // The text is read by place: an answer without it must not open an empty studio.
-    if (answer->Rows.empty() || answer->Rows.front().isNone()) {
-        MessageHelper::ShowMessage(LocalizedStrings::getLocalizedString("The bridge returned no result."), false);
-        return false;
-    }
-    data.setExtraData(answer->Rows.front());
+    const std::optional<std::string> script = replyText(reply);
+    if (!script) return false;
+    data.setExtraData(Value(*script));
     auto controller = data.viewController();
     if (!controller) return false;
     controller->performSegueWithIdentifier(SEGUE_QUERY_STUDIO, Value(controller));

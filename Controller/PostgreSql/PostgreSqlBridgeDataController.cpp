@@ -1,6 +1,5 @@
 #include "Controller/PostgreSql/PostgreSqlBridgeDataController.h"
 
-#include "bridge/BridgeCaller.h"
 #include "platform/ui/UIViewController.h"
 
 void PostgreSqlBridgeDataController::registerAtStartUp() {
@@ -27,11 +26,6 @@ void PostgreSqlBridgeDataController::scriptTouched(const Value&) {
     std::optional<Value> schema = requireValue("SCREEN_POSTGRESQL_SCHEMA", "schema_name");
     std::optional<Value> database = schema ? requireValue("SCREEN_POSTGRESQL_DATABASES", "datname") : std::nullopt;
     if (!database) return;
-    auto parameters = std::make_shared<Array>(Array{*database, Value(std::move(keys)), *schema, Value(screen->bridgeEntity)});
-    BridgeCaller::InvokeAppMatrix(DatabaseType, "Script", Dictionary{{"PageSize", Value(-1)}}, parameters,
-                                  host(),
-                                  whenSucceeded([this](const BridgeResponsePtr& reply) {
-                                      if (std::optional<Value> text = resultColumn(reply, "text")) openQueryStudio(*text);
-                                  }),
-                                  Value());
+    sendScript(DatabaseType, std::make_shared<Array>(Array{*database, Value(std::move(keys)), *schema, Value(screen->bridgeEntity)}),
+               "text");
 }

@@ -26,8 +26,10 @@ void QueryDataController::executeQuery(const Query& query) {
     auto studio = editing ? host() : nullptr;
     auto parameters = std::make_shared<Array>(Array{Value(query.query), Value(query.nonquery)});
     if (module_.contextColumn) parameters->push_back(context_ ? *context_ : contextIn(studio ? studio->parent() : nullptr));
-    BridgeCaller::InvokeMatrix(token_, module_.scriptType, "Execute", Dictionary{{"PageSize", Value(-1)}}, parameters, studio, nullptr,
-                               query.tag, false);
+    // A statement's result is shown as it comes: its message, and its tables when it has any
+    // (a statement that changes rows has none).
+    BridgeCaller::InvokeMatrix(token_, module_.scriptType, "Execute", Dictionary{{"PageSize", Value(-1)}}, parameters,
+                               ReplyNeed::nothing(), studio, nullptr, query.tag, false);
     if (editing) editing->holdUntilAnswered();
 }
 

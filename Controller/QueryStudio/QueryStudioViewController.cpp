@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "Controller/QueryStudio/QueryDataController.h"
+#include "bridge/ReplyContent.h"
 #include "foundation/AlertViewHelper.h"
 #include "foundation/DeviceHelper.h"
 #include "foundation/FileManager.h"
@@ -284,7 +285,7 @@ void QueryStudioViewController::requestCompleted(const std::shared_ptr<BridgeRes
         tab->result()->setText(shownText(reply && reply->Message ? *reply->Message : std::string()));
         tab->scrollResultIntoView(true);
     }
-    if (tab && reply && reply->Success && !reply->Tables.empty()) tab->tableButton()->setHidden(false);
+    if (tab && replyTable(response)) tab->tableButton()->setHidden(false);
     // A run that failed, whether refused, never answered or answered unreadably, has been told
     // why; the question still comes, so that the studio can be taken back with the statement.
     if (offered) {
@@ -347,7 +348,7 @@ void QueryStudioViewController::displayAsyncResults(const TabPagePtr& page) {
     if (!tab) return;
     MatrixResponsePtr reply = replyOf(page);
     tab->result()->setText(shownText(reply && reply->Message ? *reply->Message : std::string()));
-    if (reply && !reply->Tables.empty()) tab->tableButton()->setHidden(false);
+    if (reply && tableOf(*reply, 0)) tab->tableButton()->setHidden(false);
     bringToFront();
     // As a reply the screen waited for; a query being typed keeps its line in view instead.
     if (!tab->query()->isFirstResponder()) tab->scrollResultIntoView(true);

@@ -3,7 +3,9 @@
 
 #include "Controller/SqlServer/SqlServerQueryDataController.h"
 
+#include "Controller/Modules/ScriptAnswer.h"
 #include "bridge/BridgeCaller.h"
+#include "bridge/ReplyContent.h"
 #include "platform/ui/UIViewController.h"
 #include "foundation/AlertViewHelper.h"
 #include "foundation/LocalizedStrings.h"
@@ -46,11 +48,8 @@ void SqlServerBridgeDataController::scriptTouched(const Value&) {
     MutableArray parameters = buildParameters(screen->scriptParameters);
     if (!parameters) return;
     if (!screen->bridgeEntity.empty()) parameters->insert(parameters->begin(), Value(screen->bridgeEntity));
-    BridgeCaller::InvokeAppSingle(screen->brigeType, "GetScript", parameters, host(),
-                                  whenSucceeded([this](const BridgeResponsePtr& reply) {
-                                      if (std::optional<Value> text = firstRow(reply)) openQueryStudio(*text);
-                                  }),
-                                  Value(), false);
+    BridgeCaller::InvokeAppSingle(screen->brigeType, "GetScript", parameters, ScriptAnswer::need(), host(),
+                                  whenSucceeded([this](const BridgeResponsePtr& reply) { openScript(reply); }), Value(), false);
 }
 
 // ----- Size and help -----
@@ -89,7 +88,8 @@ void SqlServerBridgeDataController::helpTouched(const Value&) {
 void SqlServerBridgeDataController::showStatementResult(const std::string& statement) {
     std::optional<std::string> database = requireText(kSqlServerDatabases, "Database");
     if (!database) return;
-    SqlServerQueryDataController::executeQuery(*database, statement, host(),
+    // The result opens as a list: it needs a table.
+    SqlServerQueryDataController::executeQuery(*database, statement, ReplyNeed::table(), host(),
                                   whenSucceeded([this](const BridgeResponsePtr& reply) {
                                       auto screen = shownScreen();
                                       if (!screen) return;
@@ -130,14 +130,10 @@ void SqlServerBridgeDataController::otherAlertDismissed(UIAlertView& alertView, 
     if (!job) return;
     auto parameters = std::make_shared<Array>(Array{*job, Value(*action)});
     // The job has changed whether or not the user is still on its screen: the answer is told.
-    BridgeCaller::InvokeAppSingle(AgentType, "ChangeJobState", parameters, host(),
-                                  whenSucceeded(
-                                      [](const BridgeResponsePtr& reply) {
-                                          if (std::optional<Value> said = firstRow(reply))
-                                              MessageHelper::ShowMessage(textOf(*said), false);
-                                      },
-                                      false),
-                                  Value(), false);
+    BridgeCaller::InvokeAppSingle(
+        AgentType, "ChangeJobState", parameters, ReplyNeed::nothing(), host(),
+        whenSucceeded([](const BridgeResponsePtr& reply) { MessageHelper::ShowMessage(replySentence(reply), false); }, false), Value(),
+        false);
 }
 
 // ----- Tables -----
@@ -155,10 +151,7 @@ bool SqlServerBridgeDataController::deleteRow() {
     std::optional<Value> database = schema ? requireValue(kSqlServerDatabases, "Database") : std::nullopt;
     if (!database) return false;
     auto parameters = std::make_shared<Array>(Array{*table, *schema, *database, Value("S")});
-    BridgeCaller::InvokeAppSingle(TableType, "DropTable", parameters, host(),
-                                  whenSucceeded([this](const BridgeResponsePtr& reply) {
-                                      if (std::optional<Value> text = firstRow(reply)) openQueryStudio(*text);
-                                  }),
-                                  Value(), false);
+    BridgeCaller::InvokeAppSingle(TableType, "DropTable", parameters, ScriptAnswer::need(), host(),
+                                  whenSucceeded([this](const BridgeResponsePtr& reply) { openScript(reply); }), Value(), false);
     return false;
 }

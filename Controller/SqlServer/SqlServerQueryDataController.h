@@ -15,6 +15,6 @@ public:
     using QueryDataController::executeQuery;
     // One statement outside Query Studio, in the database (or the server's default for ""):
     // "Execute" [statement, "N", database] under the current per-server token, {"PageSize": -1}.
-    static void executeQuery(const std::string& database, const std::string& query, BridgeCaller::Delegate delegate,
-                             BridgeCaller::ResponseHandler responseHandler);
+    static void executeQuery(const std::string& database, const std::string& query, ReplyNeed need,
+                             BridgeCaller::Delegate delegate, BridgeCaller::ResponseHandler responseHandler);
 };

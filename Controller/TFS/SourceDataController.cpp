@@ -122,12 +122,13 @@ void SourceDataController::loadSource(MutableArray parameters) {
     // Every outcome comes back here: a refusal, a failure in transport, a reply that could not
     // be read or one that holds no text leaves the text unknown, and the viewer then offers
     // nothing that writes it.
-    BridgeLookup::InvokeAppSingle(tfsService("Server"), "DownloadFile", std::move(parameters), host(), Value(0),
+    BridgeLookup::InvokeAppSingle(tfsService("Server"), "DownloadFile", std::move(parameters),
+                                  ReplyNeed::text("The bridge's answer holds no text for this file."), host(), Value(0),
                                   [weak](const BridgeResponsePtr& response) {
                                       auto self = weak.lock();
                                       if (!self) return;
-                                      if (auto text = expectText(response, "The bridge's answer holds no text for this file.")) {
-                                          self->setResponse(response->singleResponse);
+                                      if (std::optional<std::string> text = replyText(response)) {
+                                          self->downloaded_ = *text;
                                           if (auto viewer = self->editor()) viewer->setSourceText(*text);
                                           return;
                                       }
@@ -135,11 +136,6 @@ void SourceDataController::loadSource(MutableArray parameters) {
                                       if (self->textArrived()) return;
                                       if (auto viewer = self->editor()) viewer->showNotDownloaded();
                                   });
-}
-
-std::string SourceDataController::downloadedText() const {
-    const SingleResponsePtr& last = response();
-    return last && !last->Rows.empty() && last->Rows.front().isString() ? last->Rows.front().asString() : std::string();
 }
 
 // ----- Version control -----
@@ -230,12 +226,7 @@ void SourceDataController::localCheckin() {
         MessageHelper::ShowMessage(LocalizedStrings::CheckedInSuccess(), false);
         self.checkedOut_ = false;
         // What was checked in is what the file now holds.
-        if (auto shown = self.editor()) {
-            auto kept = std::make_shared<SingleResponse>();
-            kept->Success = true;
-            kept->Rows = {Value(shown->sourceText())};
-            self.setResponse(kept);
-        }
+        if (auto shown = self.editor()) self.downloaded_ = shown->sourceText();
         self.enableDisableEdit(false);
     });
 }

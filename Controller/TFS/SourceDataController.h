@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Controller/TFS/SourceEditor.h"
@@ -48,12 +49,12 @@ public:
     void loadChangesetSource();
     void loadLabelItemSource();
     void loadShelvesetSource();
-    // The download: a reply whose first row is the file's text is kept and the text shown. Any
+    // The download needs the file's text as its first value: that is kept and shown. Any
     // other outcome before a text has arrived leaves the viewer without version-control
     // actions; after one, the text already shown stays.
     void loadSource(MutableArray parameters);
     // Whether a download has brought the file's text.
-    bool textArrived() const { return response() != nullptr; }
+    bool textArrived() const { return downloaded_.has_value(); }
 
     // Buttons 21, 20 and 19: a confirmation, or why the action does not apply (a file whose
     // text has not arrived is not checked out or in, and sends nothing).
@@ -77,8 +78,8 @@ public:
     bool checkedOut() const { return checkedOut_; }
     // Checked out and the text differs from the last download.
     bool hasEditsNotCheckedIn() const;
-    // The first row of the last successful download; "" before one.
-    std::string downloadedText() const;
+    // The text of the last successful download, or what was checked in since; "" before one.
+    std::string downloadedText() const { return downloaded_.value_or(""); }
 
 private:
     std::shared_ptr<SourceDataController> strongSelf();
@@ -92,6 +93,7 @@ private:
     bool refuseWithoutText() const;
 
     bool checkedOut_ = false;
+    std::optional<std::string> downloaded_;
     std::function<void()> leave_;
     std::weak_ptr<SourceEditor> editor_;
 };

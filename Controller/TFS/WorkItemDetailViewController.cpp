@@ -1,6 +1,9 @@
 #include "Controller/TFS/WorkItemDetailViewController.h"
 
+#include <algorithm>
+
 #include "Controller/TFS/TFSBridgeDataController.h"
+#include "Controller/TFS/WorkItem.h"
 #include "forms/FormEntryElement.h"
 #include "forms/FormLabelElement.h"
 #include "forms/FormMultilineElement.h"
@@ -77,6 +80,31 @@ FormRootElementPtr WorkItemDetailViewController::createForm() {
     root->addSection(section);
     root->addSection(saveSection());
     return root;
+}
+
+void WorkItemDetailViewController::loadData(const Value& row) {
+    // A lookup that failed or listed nothing, or lists other values than the item's own: the
+    // item's value is offered beside them, so that it shows chosen, as the save sends it,
+    // rather than a blank.
+    static const std::pair<const char*, std::optional<std::string> WorkItem::*> choices[] = {
+        {"selectedItem:AreaPath", &WorkItem::AreaPath},
+        {"selectedItem:IterationPath", &WorkItem::IterationPath},
+        {"selectedItem:AssignedTo", &WorkItem::AssignedTo}};
+    auto item = row.asObjectOf<WorkItem>();
+    for (const FormSectionPtr& section : item && root() ? root()->sections() : std::vector<FormSectionPtr>{})
+        for (const FormElementPtr& element : section->elements()) {
+            auto radio = std::dynamic_pointer_cast<FormRadioElement>(element);
+            for (const auto& [bind, field] : choices) {
+                const std::optional<std::string>& own = (*item).*field;
+                if (!radio || radio->bind() != bind || !own || own->empty()) continue;
+                Array items = radio->items();
+                if (std::find(items.begin(), items.end(), Value(*own)) == items.end()) {
+                    items.emplace_back(*own);
+                    radio->setItems(std::move(items));
+                }
+            }
+        }
+    QuickDetailViewController::loadData(row);
 }
 
 void WorkItemDetailViewController::Save(const Value& values, const std::shared_ptr<DetailForm>& sender) {

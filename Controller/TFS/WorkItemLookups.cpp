@@ -14,9 +14,10 @@ struct WorkItemLookups::Lookup {
     bool project;
     // The edited item's type, state and reason (empty texts when adding), up to this many.
     int itemFields;
-    // What the person is told of a reply that lists nothing, for the lists a save cannot do
-    // without; nullptr for the others, which may come back empty.
+    // What the person is told of a reply that lists nothing.
     const char* missing;
+    // Whether a save cannot do without the list: without it no form opens.
+    bool saveNeeds;
 };
 
 // One fetch under way: the form that waits for it, and the lookups still out.
@@ -70,12 +71,12 @@ void WorkItemLookups::finish(Fetch& fetch, bool allCame) {
 
 void WorkItemLookups::ask(List which, const Context& context, std::function<void(bool formMayOpen)> answered) {
     static const Lookup lookups[ListCount] = {
-        {"WorkItem", "GetWorkItemTypes", true, 0, "The bridge's answer holds no work-item types."},
-        {"WorkItem", "GetAssignedTo", false, 0, nullptr},
-        {"Server", "GetAreas", true, 0, nullptr},
-        {"Server", "GetIterations", true, 0, nullptr},
-        {"WorkItem", "GetStates", true, 2, "The bridge's answer holds no states for the work item."},
-        {"WorkItem", "GetReasons", true, 3, "The bridge's answer holds no reasons for the work item."}};
+        {"WorkItem", "GetWorkItemTypes", true, 0, "The bridge's answer holds no work-item types.", true},
+        {"WorkItem", "GetAssignedTo", false, 0, "The bridge's answer holds no users to assign the work item to.", false},
+        {"Server", "GetAreas", true, 0, "The bridge's answer holds no areas for the work item.", false},
+        {"Server", "GetIterations", true, 0, "The bridge's answer holds no iterations for the work item.", false},
+        {"WorkItem", "GetStates", true, 2, "The bridge's answer holds no states for the work item.", true},
+        {"WorkItem", "GetReasons", true, 3, "The bridge's answer holds no reasons for the work item.", true}};
     const Lookup& lookup = lookups[which];
     auto parameters = std::make_shared<Array>(Array{context.collectionId});
     if (lookup.project) parameters->push_back(context.project);
@@ -83,16 +84,16 @@ void WorkItemLookups::ask(List which, const Context& context, std::function<void
     for (int i = 0; i < lookup.itemFields; ++i) parameters->emplace_back(context.edit ? fields[i] : std::string());
     std::weak_ptr<WorkItemLookups> weak = weak_from_this();
     BridgeLookup::InvokeAppSingle(
-        tfsService(lookup.service), lookup.method, parameters, context.screen, Value(0),
-        [weak, which, missing = lookup.missing, answered = std::move(answered)](const BridgeResponsePtr& response) {
+        tfsService(lookup.service), lookup.method, parameters, ReplyNeed::list(lookup.missing), context.screen, Value(0),
+        [weak, which, saveNeeds = lookup.saveNeeds, answered = std::move(answered)](const BridgeResponsePtr& response) {
             auto self = weak.lock();
-            const std::optional<std::vector<std::string>> texts = missing ? expectTexts(response, missing) : replyTexts(response);
+            const std::optional<std::vector<std::string>> texts = replyTexts(response);
             if (self && texts) {
                 std::vector<std::string> list = {LocalizedStrings::None()};
                 list.insert(list.end(), texts->begin(), texts->end());
                 self->lists_[which] = std::move(list);
             }
             // Only a list a save needs keeps the form from opening.
-            answered(self && (texts || !missing));
+            answered(self && (texts || !saveNeeds));
         });
 }

@@ -5,10 +5,11 @@
 // gave them), and states and reasons (asked for every form, since they follow the edited
 // item). A list the bridge gave starts with the localized "None".
 //
-// A lookup refused, failed in transport or unreadable has been told in its alert; so is one
-// that lists nothing where a save needs a choice (types when adding, states, reasons). The form
-// is built only when every list a save needs came back; without areas, iterations or users it
-// opens all the same (areas and iterations have no rule, a user's name can be typed). Otherwise
+// Each lookup needs a list of at least one text: one refused, failed in transport, unreadable
+// or listing nothing has been told in its alert. The form is built only when every list a save
+// needs came back (types when adding, states, reasons); without areas, iterations or users it
+// opens all the same (areas and iterations have no rule and show the item's own, a user's name
+// can be typed). Otherwise
 // no form opens and `ready` is not called. The lists that did come are kept as above, and the
 // next form asks again for the rest. The first lookup, a list a save needs, goes alone: a bridge
 // that cannot answer it is told once rather than for every list, and nothing more is asked. Once

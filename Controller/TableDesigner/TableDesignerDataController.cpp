@@ -109,6 +109,10 @@ void TableDesignerDataController::loadData(const ParentPtr&) {
     columnsRequested_ = loadPageData(request);
 }
 
+ReplyNeed TableDesignerDataController::pageNeed() const {
+    return ReplyNeed::table({design_.nameCell, design_.typeCell}, "The table's columns could not be loaded.");
+}
+
 Value TableDesignerDataController::tableParameters() {
     const bool editing = isEditingTable();
     Array parameters;
@@ -130,10 +134,10 @@ Value TableDesignerDataController::tableParameters() {
 
 void TableDesignerDataController::fetchDataTypes(const TableDesign& design, const std::weak_ptr<BridgeCallerProtocol>& delegate,
                                                  std::function<void(std::optional<std::vector<std::string>> types)> done) {
-    BridgeLookup::InvokeAppSingle(design.bridgeType, design.dataTypesMethod, std::make_shared<Array>(), delegate, Value(),
+    BridgeLookup::InvokeAppSingle(design.bridgeType, design.dataTypesMethod, std::make_shared<Array>(),
+                                  ReplyNeed::list("The bridge's answer holds no data types."), delegate, Value(),
                                   [done = std::move(done)](const BridgeResponsePtr& reply) {
-                                      std::optional<std::vector<std::string>> listed =
-                                          expectTexts(reply, "The bridge's answer holds no data types.");
+                                      std::optional<std::vector<std::string>> listed = replyTexts(reply);
                                       if (!listed) return done(std::nullopt);
                                       std::vector<std::string> types = {kNone};
                                       types.insert(types.end(), listed->begin(), listed->end());
@@ -343,7 +347,7 @@ void TableDesignerDataController::scriptTouched(const Value&) {
     std::weak_ptr<TableDesignerDataController> weak = std::static_pointer_cast<TableDesignerDataController>(shared_from_this());
     BridgeCaller::InvokeAppSingle(
         design_.bridgeType, isEditingTable() ? "AlterTable" : "CreateTable", std::make_shared<Array>(std::move(*parameters)),
-        host(),
+        ScriptAnswer::need(), host(),
         [weak](const BridgeResponsePtr& reply) {
             if (auto self = weak.lock()) ScriptAnswer::openInQueryStudio(*self, reply);
         },

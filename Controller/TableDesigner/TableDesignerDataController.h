@@ -53,6 +53,9 @@ public:
     // The columns, asked for once ({"PageSize": -1}); later loads keep the edited list.
     void loadData(const ParentPtr& parent) override;
     bool isAsyncLoad() const override { return columnsRequested_; }
+    // The columns' table, with the name and type cells: without it the designer is told, as it
+    // opens, that the table's columns could not be loaded.
+    ReplyNeed pageNeed() const override;
     // The column call's positional parameters: table name, schema (SQL Server) and the
     // database or owner, as the module sends them in its mode.
     Value tableParameters();

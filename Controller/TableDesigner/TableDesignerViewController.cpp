@@ -4,6 +4,7 @@
 
 #include "Controller/TableDesigner/TableDesignerDataController.h"
 #include "bridge/BridgeCaller.h"
+#include "bridge/ReplyContent.h"
 #include "foundation/DeviceHelper.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/Theme.h"
@@ -89,8 +90,9 @@ void TableDesignerViewController::loadSchema() {
     request.set("PageSize", Value(-1));
     auto parameters = std::make_shared<Array>(Array{data->valueOnScreen(design_.contextScreen, design_.contextColumn)});
     std::weak_ptr<TableDesignerViewController> weak = std::static_pointer_cast<TableDesignerViewController>(self());
+    // The schemas' names; a database may have none to offer.
     BridgeCaller::InvokeAppMatrix(
-        design_.schemaType, design_.schemaMethod, request, parameters, baseSelf(),
+        design_.schemaType, design_.schemaMethod, request, parameters, ReplyNeed::table({"Name"}), baseSelf(),
         [weak](const BridgeResponsePtr& reply) {
             if (auto me = weak.lock()) me->receiveSchemas(reply);
         },
@@ -98,15 +100,12 @@ void TableDesignerViewController::loadSchema() {
 }
 
 void TableDesignerViewController::receiveSchemas(const BridgeResponsePtr& reply) {
-    MatrixResponsePtr answer = reply ? reply->matrixResponse : nullptr;
-    if (!answer || !answer->Success) return;
-    if (!answer->Tables.empty() && answer->Tables.front()) {
-        const ResponseTable& list = *answer->Tables.front();
-        for (const ResponseRowPtr& row : list.Rows) {
-            if (!row) continue;
-            const Value name = row->GetColumnValue("Name", list.Columns);
-            if (!name.isNone()) schemas_->push_back(name.stringValue());
-        }
+    const ResponseTablePtr list = replyTable(reply);
+    if (!list) return;
+    for (const ResponseRowPtr& row : list->Rows) {
+        if (!row) continue;
+        const Value name = row->GetColumnValue("Name", list->Columns);
+        if (!name.isNone()) schemas_->push_back(name.stringValue());
     }
     initSchemaPickerView();
 }

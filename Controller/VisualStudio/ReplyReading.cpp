@@ -1,22 +1,9 @@
 #include "Controller/VisualStudio/ReplyReading.h"
 
 #include "bridge/ResponseRow.h"
-#include "foundation/LocalizedStrings.h"
-#include "foundation/MessageHelper.h"
 #include "platform/foundation/StringFormat.h"
 
 namespace {
-
-// Only called with fewer values than expected: one expected means none came.
-void tellShort(const std::string& method, std::size_t holds, std::size_t expected) {
-    MessageHelper::ShowMessage(
-        expected == 1 ? LocalizedStrings::getMessageWithFormat("The answer to \"%@\" holds no value; one was expected.",
-                                                               {Value(method)})
-                      : LocalizedStrings::getMessageWithFormat("The answer to \"%@\" holds %@ of the %@ values expected.",
-                                                               {Value(method), Value(std::uint64_t(holds)),
-                                                                Value(std::uint64_t(expected))}),
-        true);
-}
 
 std::vector<std::string> splitAtLineBreaks(const std::string& text) {
     std::vector<std::string> parts;
@@ -30,23 +17,6 @@ std::vector<std::string> splitAtLineBreaks(const std::string& text) {
 }
 
 }  // namespace
-
-std::optional<Array> expectRows(const BridgeResponsePtr& response, const std::string& method, std::size_t expected) {
-    const SingleResponsePtr reply = response ? response->singleResponse : nullptr;
-    if (!reply || !reply->Success) return std::nullopt;
-    if (reply->Rows.size() < expected) {
-        tellShort(method, reply->Rows.size(), expected);
-        return std::nullopt;
-    }
-    return reply->Rows;
-}
-
-bool expectTables(const MatrixResponsePtr& reply, const std::string& method, std::size_t expected) {
-    const std::size_t holds = reply ? reply->Tables.size() : 0;
-    if (holds >= expected) return true;
-    tellShort(method, holds, expected);
-    return false;
-}
 
 std::string textOf(const Value& value) { return value.isNone() ? std::string() : stringWithFormat("%@", {value}); }
 

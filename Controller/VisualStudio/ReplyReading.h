@@ -1,25 +1,18 @@
 #pragma once
 
-// Reading the workspace's bridge replies. Single calls answer their values by position and
-// list screens their rows by column name; a reply with fewer values than a step reads, or a
-// row without a column, must not be taken for a complete one.
+// Reading the workspace's bridge replies: the values of rows by column name, and the
+// highlighting a source reply asks for. What a call needs of its reply is stated where it is
+// made (bridge/ReplyNeed.h).
 
-#include <cstddef>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "Controller/VisualStudio/SyntaxHighlight.h"
-#include "bridge/BridgeResponse.h"
 #include "bridge/ResponseColumn.h"
 #include "platform/foundation/Value.h"
 
-// The values of a single call's reply when there are at least `expected` of them. Otherwise
-// the user is told "The answer to "<method>" holds <n> values; <expected> were expected." and
-// there are none to read. A reply that failed (already told) has none either.
-std::optional<Array> expectRows(const BridgeResponsePtr& response, const std::string& method, std::size_t expected);
-// The same test for the tables of a matrix reply.
-bool expectTables(const MatrixResponsePtr& reply, const std::string& method, std::size_t expected);
+// What the person is told of a file whose text did not arrive.
+inline constexpr const char* kFileNotOpened = "The file was not opened: the bridge's answer holds no text for it.";
 
 // The text of a value of a reply: "" for none, a number in its usual form.
 std::string textOf(const Value& value);

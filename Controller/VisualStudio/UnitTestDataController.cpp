@@ -1,6 +1,7 @@
 #include "Controller/VisualStudio/UnitTestDataController.h"
 
 #include "Controller/VisualStudio/ReplyReading.h"
+#include "bridge/ReplyContent.h"
 #include "foundation/LocalizedStrings.h"
 #include "platform/ui/UINavigationController.h"
 #include "reports/charts/ChartInfo.h"
@@ -111,14 +112,20 @@ void UnitTestDataController::runUnitTest(bool all) {
 
 // ----- The outcome chart -----
 
+ReplyNeed UnitTestDataController::pageNeed() const {
+    if (screenId() != resultsScreen) return TableDataController::pageNeed();
+    auto screen = bridgeScreen();
+    return ReplyNeed::tables(2, screen ? screen->keyFields : std::vector<std::string>{});
+}
+
 std::shared_ptr<ChartInfo> UnitTestDataController::outcomeChart() const {
     MatrixResponsePtr reply = matrixResponse();
-    if (!expectTables(reply, "RunUnitTest", 2)) return nullptr;
+    const ResponseTablePtr outcomes = reply ? tableOf(*reply, 1) : nullptr;
+    if (!outcomes) return nullptr;
     auto chart = std::make_shared<ChartInfo>();
     chart->setTitle(LocalizedStrings::TestResults());
-    const ResponseTablePtr& outcomes = reply->Tables[1];
-    const ResponseTablePtr classes = reply->Tables.size() > 2 ? reply->Tables[2] : nullptr;
-    for (const ResponseRowPtr& row : outcomes ? outcomes->Rows : std::vector<ResponseRowPtr>{}) {
+    const ResponseTablePtr classes = tableOf(*reply, 2);
+    for (const ResponseRowPtr& row : outcomes->Rows) {
         const std::string outcome = textOf(cell(*outcomes, row, "Outcome"));
         ChartDataPtr value = chartValue(outcome, cell(*outcomes, row, "Percentage"));
         if (classes) {

@@ -7,8 +7,9 @@
 //
 // The results' chart button draws the outcomes (the reply's second table) as a pie, each slice
 // drilling down to the outcome's share per test class (the third table, when there is one).
-// A reply with fewer than two tables has no outcomes: the user is told so. The list showing
-// the rows hands itself to this data controller when it makes it. Main queue only.
+// A results page needs both tables: a reply with fewer is told as it arrives, and shows
+// nothing. The list showing the rows hands itself to this data controller when it makes it.
+// Main queue only.
 
 #include <functional>
 #include <memory>
@@ -46,8 +47,9 @@ public:
     void runUnitTest(bool all);
     // Button 13: the outcome chart of the results.
     void sizeTouched(const Value& sender);
-    // The outcome chart's description: nullptr after telling the user when the reply holds no
-    // outcomes.
+    // The results need their outcomes beside their rows; the other lists, their table.
+    ReplyNeed pageNeed() const override;
+    // The outcome chart's description: nullptr while no results are shown.
     std::shared_ptr<ChartInfo> outcomeChart() const;
 
 private:

@@ -55,17 +55,18 @@ void VisualStudioBuildCommands::build(bool wholeSolution, const std::string& act
         const std::string url = buildHandler_->getUrl();
         workspace_.hideExplorer();
         const std::uint64_t build = ++builds_;
+        auto outcome = [weak, this, build](const BridgeResponsePtr& response) {
+            if (!weak.lock()) return;
+            if (std::optional<std::string> failure = buildFailure(response)) {
+                // A later build's tab is not this one's to speak in.
+                if (build == builds_) showBuildStatus(*failure);
+                return;
+            }
+            MessageHelper::ShowMessage(replySentence(response), false);
+        };
         BridgeLookup::InvokeAppSingle(VisualStudioWorkspace::service, "Build",
                                       std::make_shared<Array>(Array{Value(target), Value(url), Value(action)}),
-                                      workspace_.bridgeDelegate(), Value(0), [weak, this, build](const BridgeResponsePtr& response) {
-                                          if (!weak.lock()) return;
-                                          if (std::optional<std::string> failure = buildFailure(response)) {
-                                              // A later build's tab is not this one's to speak in.
-                                              if (build == builds_) showBuildStatus(*failure);
-                                              return;
-                                          }
-                                          MessageHelper::ShowMessage(replySentence(response), false);
-                                      });
+                                      ReplyNeed::nothing(), workspace_.bridgeDelegate(), Value(0), outcome);
     } catch (const NSException& exception) {
         MessageHelper::ShowException(exception);
     }
@@ -135,6 +136,6 @@ void VisualStudioBuildCommands::showBuildConfigHandler(const Value& row) {
 
 void VisualStudioBuildCommands::activateBuildConfig(const std::string& config, const std::string& platform) {
     // The list stays up; the user closes it.
-    workspace_.call("ActivateConfig", {Value(config), Value(platform)},
+    workspace_.call("ActivateConfig", {Value(config), Value(platform)}, ReplyNeed::nothing(),
                     [](const BridgeResponsePtr& response) { MessageHelper::ShowMessage(replySentence(response), false); });
 }

@@ -1,6 +1,7 @@
 #include "Controller/VisualStudio/VisualStudioDataController.h"
 
 #include "bridge/BridgeCaller.h"
+#include "bridge/ReplyContent.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
 #include "foundation/NSManagedObjectContext+Operations.h"
@@ -100,7 +101,7 @@ void VisualStudioDataController::getToken(const Value& row) {
     std::weak_ptr<BridgeCallerProtocol> delegate = host();
     // A refusal was shown by the bridge client, a failure by the list: the list stays.
     BridgeCaller::GetVisualStudioToken(server, delegate, [weak](const BridgeResponsePtr& response) {
-        if (!response || !response->singleResponse || !response->singleResponse->Success) return;
+        if (!replySucceeded(response)) return;
         if (auto self = weak.lock()) self->gotoNextScreen();
     });
 }

@@ -170,10 +170,10 @@ void VisualStudioExplorerDataController::send(const std::string& method, Array p
     std::weak_ptr<VisualStudioExplorerDataController> weak = std::static_pointer_cast<VisualStudioExplorerDataController>(shared_from_this());
     std::weak_ptr<DetailForm> weakForm = form;
     BridgeCaller::InvokeAppSingle(
-        kService, method, std::make_shared<Array>(std::move(parameters)), level,
+        kService, method, std::make_shared<Array>(std::move(parameters)), ReplyNeed::nothing(), level,
         [weak, weakForm, name](const BridgeResponsePtr& response) {
             auto self = weak.lock();
-            if (!self || !response || !response->singleResponse || !response->singleResponse->Success) return;
+            if (!self || !replySucceeded(response)) return;
             // The machine made the change: a reply without its sentence still closes the form.
             self->lastAddedItem_ = name;
             self->formOperation_ = NameOperation::None;
@@ -216,9 +216,9 @@ bool VisualStudioExplorerDataController::deleteRow() {
     if (!level || selectedRow().isNone()) return false;
     std::weak_ptr<DataControllerHost> weakLevel = level;
     BridgeCaller::InvokeAppSingle(
-        kService, "DeleteItem", std::make_shared<Array>(Array{Value(selectedText("Id"))}), level,
+        kService, "DeleteItem", std::make_shared<Array>(Array{Value(selectedText("Id"))}), ReplyNeed::nothing(), level,
         [weakLevel](const BridgeResponsePtr& response) {
-            if (!response || !response->singleResponse || !response->singleResponse->Success) return;
+            if (!replySucceeded(response)) return;
             MessageHelper::ShowMessage(replySentence(response), false);
             if (auto level = weakLevel.lock()) level->refreshView();
         },

@@ -30,9 +30,10 @@ void VisualStudioHomeDataController::saveTouched(const Value&) {
     const std::string text = page->editedText();
     std::weak_ptr<EditedSource> weakPage = page;
     BridgeCaller::InvokeAppSingle(
-        kService, "SaveFile", std::make_shared<Array>(Array{Value(page->sourceId()), Value(page->sourceFile()), Value(text)}), host(),
+        kService, "SaveFile", std::make_shared<Array>(Array{Value(page->sourceId()), Value(page->sourceFile()), Value(text)}),
+        ReplyNeed::nothing(), host(),
         [weakPage, text](const BridgeResponsePtr& response) {
-            if (!response || !response->singleResponse || !response->singleResponse->Success) return;
+            if (!replySucceeded(response)) return;
             if (auto saved = weakPage.lock()) saved->markSaved(text);
             MessageHelper::ShowMessage(replySentence(response), false);
         },

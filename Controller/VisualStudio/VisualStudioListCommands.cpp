@@ -74,17 +74,18 @@ void VisualStudioListCommands::openErrorFile(const Value& row) {
     }
     const auto lineIndex = std::uint64_t(line.intValue() - 1);
     auto orNothing = [](const Value& value) { return value.isNone() ? Value("") : value; };
-    workspace_.call("GetErrorFile", {orNothing(project), file, line, orNothing(column)},
+    // The file's text, its title, keywords and comment pattern.
+    workspace_.call("GetErrorFile", {orNothing(project), file, line, orNothing(column)}, ReplyNeed::texts(4, kFileNotOpened),
                     [weak = workspace_.weakWorkspace(), path, lineIndex](const BridgeResponsePtr& response) {
                         auto workspace = weak.lock();
-                        std::optional<Array> rows = expectRows(response, "GetErrorFile", 4);
-                        if (!workspace || !rows) return;
+                        const std::optional<std::vector<std::string>> source = replyTexts(response);
+                        if (!workspace || !source) return;
                         // Only now: a file that never came leaves the explorer as it was.
                         workspace->hideExplorer();
-                        SyntaxHighlightPtr syntax = syntaxFromReply(textOf((*rows)[2]), textOf((*rows)[3]));
+                        SyntaxHighlightPtr syntax = syntaxFromReply((*source)[2], (*source)[3]);
                         // Line 1 is index 0, which means no line: the file opens as it is.
                         syntax->setHighlightLine(lineIndex);
-                        workspace->addSourcePage(textOf((*rows)[0]), textOf((*rows)[1]), path, "", syntax);
+                        workspace->addSourcePage((*source)[0], (*source)[1], path, "", syntax);
                     });
 }
 
@@ -149,7 +150,7 @@ void VisualStudioListCommands::addReference(const std::string& assembly, const s
                                             const std::shared_ptr<BridgeCallerProtocol>& delegate) {
     // The list or browser stays up for another reference.
     workspace_.call(
-        "AddReference", {Value(workspace_.selectedId()), Value(assembly), Value(referenceProject)},
+        "AddReference", {Value(workspace_.selectedId()), Value(assembly), Value(referenceProject)}, ReplyNeed::nothing(),
         [weak = workspace_.weakWorkspace()](const BridgeResponsePtr& response) {
             MessageHelper::ShowMessage(replySentence(response), false);
             if (auto workspace = weak.lock())
@@ -200,18 +201,19 @@ void VisualStudioListCommands::showReflectGACHandler(const Value& row) {
 }
 
 void VisualStudioListCommands::openReflector(const FileInfoPtr& file) {
-    workspace_.call("OpenReflectionAssembly", {Value(file->fullName())},
+    // The assembly's id on the machine.
+    workspace_.call("OpenReflectionAssembly", {Value(file->fullName())}, ReplyNeed::text(),
                     [weak = workspace_.weakWorkspace(), file](const BridgeResponsePtr& response) {
                         auto workspace = weak.lock();
-                        std::optional<Array> rows = expectRows(response, "OpenReflectionAssembly", 1);
-                        if (!workspace || !rows) return;
+                        const std::optional<std::string> assembly = replyText(response);
+                        if (!workspace || !assembly) return;
                         if (UINavigationController* navigation = workspace->screenController().navigationController())
                             navigation->setToolbarHidden(true);
                         workspace->hideExplorer();
                         if (workspace->selectTab([&](const TabPagePtr& tab) { return tab->title() == file->name(); })) return;
                         auto browser = std::make_shared<ReflectorViewController>();
                         browser->setFileInfo(file);
-                        browser->setAssemblyId(textOf((*rows)[0]));
+                        browser->setAssemblyId(*assembly);
                         browser->setScreen(visualStudioScreen("SCREEN_VISUALSTUDIO_REFLECTOR_ID"));
                         browser->setDelegate(workspace->decompiler());
                         workspace->addPage(std::make_shared<UINavigationController>(browser), file->name());

@@ -1,6 +1,5 @@
 #include "Controller/VisualStudio/VisualStudioSolutionCommands.h"
 
-#include "Controller/VisualStudio/ReplyReading.h"
 #include "Controller/VisualStudio/VisualStudioExplorerViewController.h"
 #include "Controller/VisualStudio/VisualStudioWorkspace.h"
 #include "bridge/BridgeCaller.h"
@@ -48,14 +47,15 @@ void VisualStudioSolutionCommands::newSolution(const FileInfoPtr& file) {
     workspace_.confirmDiscardingEdits([weak, this, file, parameters = std::move(parameters)]() mutable {
         auto workspace = weak.lock();
         if (!workspace) return;
-        workspace->call("NewSolution", std::move(parameters), [weak, this, file](const BridgeResponsePtr& response) {
-            std::optional<Array> rows = expectRows(response, "NewSolution", 2);
-            if (!rows) return;
+        // The new solution's path and name.
+        workspace->call("NewSolution", std::move(parameters), ReplyNeed::texts(2), [weak, this, file](const BridgeResponsePtr& response) {
+            const std::optional<std::vector<std::string>> created = replyTexts(response);
+            if (!created) return;
             MessageHelper::ShowMessage(LocalizedStrings::SolutionCreated(), false);
             auto workspace = weak.lock();
             if (!workspace) return;
-            file->setFullName(textOf((*rows)[0]));
-            file->setName(textOf((*rows)[1]));
+            file->setFullName((*created)[0]);
+            file->setName((*created)[1]);
             workspace->closeTabs();
             openSolution(file);
         });
@@ -69,7 +69,7 @@ void VisualStudioSolutionCommands::closeSolution() {
         if (!workspace || !workspace->solution()) return;
         workspace->putSolutionAside();
         BridgeCaller::InvokeAppSingle(
-            VisualStudioWorkspace::service, "CloseSolution", std::make_shared<Array>(), workspace->bridgeDelegate(),
+            VisualStudioWorkspace::service, "CloseSolution", std::make_shared<Array>(), ReplyNeed::nothing(), workspace->bridgeDelegate(),
             [weak](const BridgeResponsePtr& response) {
                 auto workspace = weak.lock();
                 if (!workspace || !response || !response->singleResponse) return;
@@ -129,11 +129,11 @@ void VisualStudioSolutionCommands::showTemplate(const std::string& kind) {
 }
 
 void VisualStudioSolutionCommands::existingProject(const FileInfoPtr& file) {
-    workspace_.call("NewProject", {Value(workspace_.containerId()), Value(file->fullName()), Value("")},
+    workspace_.call("NewProject", {Value(workspace_.containerId()), Value(file->fullName()), Value("")}, ReplyNeed::nothing(),
                     refreshExplorer(workspace_.weakWorkspace()));
 }
 
 void VisualStudioSolutionCommands::existingItem(const FileInfoPtr& file) {
-    workspace_.call("AddItem", {Value(workspace_.containerId()), Value(""), Value(file->fullName())},
+    workspace_.call("AddItem", {Value(workspace_.containerId()), Value(""), Value(file->fullName())}, ReplyNeed::nothing(),
                     refreshExplorer(workspace_.weakWorkspace()));
 }

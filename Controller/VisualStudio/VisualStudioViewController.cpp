@@ -7,6 +7,7 @@
 #include "Controller/VisualStudio/VisualStudioHomeDataController.h"
 #include "Controller/VisualStudio/VisualStudioMenus.h"
 #include "Controller/VisualStudio/VisualStudioScreenFactory.h"
+#include "bridge/ReplyContent.h"
 #include "foundation/DeviceHelper.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/MessageHelper.h"
@@ -388,29 +389,33 @@ void VisualStudioViewController::openFile(const Value& row) {
     std::weak_ptr<VisualStudioViewController> weak = workspaceSelf();
     // The explorer stays until the file's text is here: a download that fails leaves the
     // workspace as it was, with the file still there to choose again.
-    call("DownloadFileContent", {Value(id)}, [weak, id, name, path](const BridgeResponsePtr& response) {
-        auto self = weak.lock();
-        std::optional<Array> rows = expectRows(response, "DownloadFileContent", 3);
-        if (!self || !rows) return;
-        self->hideExplorer();
-        // Asked for twice while the first answer was on its way: one tab.
-        if (self->selectSource(id)) return;
-        SourceContentViewControllerPtr page =
-            self->addSourcePage(textOf((*rows)[0]), name, path, id, syntaxFromReply(textOf((*rows)[1]), textOf((*rows)[2])));
-        page->setSourceFile(path);
-    });
+    // A file arrives only as a text, beside its keywords and comment pattern: anything else
+    // opens no page that Save would write back over the file.
+    call("DownloadFileContent", {Value(id)}, ReplyNeed::texts(3, kFileNotOpened),
+         [weak, id, name, path](const BridgeResponsePtr& response) {
+             auto self = weak.lock();
+             const std::optional<std::vector<std::string>> source = replyTexts(response);
+             if (!self || !source) return;
+             self->hideExplorer();
+             // Asked for twice while the first answer was on its way: one tab.
+             if (self->selectSource(id)) return;
+             SourceContentViewControllerPtr page =
+                 self->addSourcePage((*source)[0], name, path, id, syntaxFromReply((*source)[1], (*source)[2]));
+             page->setSourceFile(path);
+         });
 }
 
 void VisualStudioViewController::decompile(const std::string& memberId, const std::string& assemblyId) {
     if (selectSource(memberId)) return;
     std::weak_ptr<VisualStudioViewController> weak = workspaceSelf();
-    call("Decompile", {Value(assemblyId), Value(memberId)}, [weak, memberId](const BridgeResponsePtr& response) {
+    // The member's source, keywords, comment pattern and title.
+    call("Decompile", {Value(assemblyId), Value(memberId)}, ReplyNeed::texts(4), [weak, memberId](const BridgeResponsePtr& response) {
         auto self = weak.lock();
-        std::optional<Array> rows = expectRows(response, "Decompile", 4);
-        if (!self || !rows) return;
-        SourceContentViewControllerPtr page = self->addSourcePage(textOf((*rows)[0]), textOf((*rows)[3]),
+        const std::optional<std::vector<std::string>> source = replyTexts(response);
+        if (!self || !source) return;
+        SourceContentViewControllerPtr page = self->addSourcePage((*source)[0], (*source)[3],
                                                                   SourceContentViewController::decompiledPath, memberId,
-                                                                  syntaxFromReply(textOf((*rows)[1]), textOf((*rows)[2])));
+                                                                  syntaxFromReply((*source)[1], (*source)[2]));
         page->setSourceFile(SourceContentViewController::decompiledPath);
         page->source()->setEditable(false);
     });

@@ -3,6 +3,7 @@
 #include "Controller/VisualStudio/ReplyReading.h"
 #include "Controller/VisualStudio/VisualStudioExplorerViewController.h"
 #include "bridge/BridgeCaller.h"
+#include "bridge/ReplyContent.h"
 
 std::string VisualStudioWorkspace::containerId() const {
     auto level = currentExplorer();
@@ -14,14 +15,14 @@ std::string VisualStudioWorkspace::selectedId() const {
     return level ? level->getSelectedId().value_or("") : std::string();
 }
 
-void VisualStudioWorkspace::call(const std::string& method, Array parameters,
+void VisualStudioWorkspace::call(const std::string& method, Array parameters, ReplyNeed need,
                                  std::function<void(const BridgeResponsePtr&)> onSuccess,
                                  std::shared_ptr<BridgeCallerProtocol> delegate) {
     if (!delegate) delegate = bridgeDelegate();
     BridgeCaller::InvokeAppSingle(
-        service, method, std::make_shared<Array>(std::move(parameters)), delegate,
+        service, method, std::make_shared<Array>(std::move(parameters)), std::move(need), delegate,
         [onSuccess = std::move(onSuccess)](const BridgeResponsePtr& response) {
-            if (response && response->singleResponse && response->singleResponse->Success && onSuccess) onSuccess(response);
+            if (replySucceeded(response) && onSuccess) onSuccess(response);
         },
         Value(0), false);
 }

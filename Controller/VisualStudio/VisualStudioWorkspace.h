@@ -14,6 +14,7 @@
 #include "Controller/VisualStudio/SourceContentViewController.h"
 #include "Controller/VisualStudio/SyntaxHighlight.h"
 #include "bridge/BridgeResponse.h"
+#include "bridge/ReplyNeed.h"
 #include "foundation/FileInfo.h"
 #include "screens/MultiTabView.h"
 
@@ -76,7 +77,7 @@ public:
     // The screen as the delegate of its calls.
     virtual std::shared_ptr<BridgeCallerProtocol> bridgeDelegate() = 0;
     // One call of the service, the token first, the screen as delegate unless another is
-    // given; the handler hears only replies with Success.
-    void call(const std::string& method, Array parameters, std::function<void(const BridgeResponsePtr&)> onSuccess,
+    // given; the handler hears only replies with Success that hold what the call needs.
+    void call(const std::string& method, Array parameters, ReplyNeed need, std::function<void(const BridgeResponsePtr&)> onSuccess,
               std::shared_ptr<BridgeCallerProtocol> delegate = nullptr);
 };

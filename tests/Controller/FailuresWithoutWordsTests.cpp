@@ -2,7 +2,9 @@
 // one whose "Message" is empty: the person reads one error alert saying in words that the call
 // failed (never nothing, never an empty alert, never two), and the screen goes on as after any
 // refusal: no call follows the failed one and nothing the reply would have brought is offered.
-// The screens are the application's own, through its registry, against the fake bridge.
+// So it goes too for a call whose screen needs something of its reply (a text, a table), answered
+// with Success without it. The screens are the application's own, through its registry, against
+// the fake bridge.
 
 #include <gtest/gtest.h>
 
@@ -37,6 +39,9 @@ struct FailingCall {
     std::function<void(FailuresWithoutWords&, UIDriver&, BaseViewController&)> call;
     // What the failed call leaves: nothing its reply would have brought.
     std::function<void(FailuresWithoutWords&, BaseViewController&)> leaves;
+    // What the screen needs of a reply with Success: nothing but Success, a single reply's
+    // values, or a matrix reply's table.
+    enum class Need { Nothing, Values, Table } need = Need::Values;
 };
 
 class FailuresWithoutWords : public DatabaseScreenTest {
@@ -123,6 +128,10 @@ public:
     // The server log-on's token when the call was made.
     std::optional<std::string> appTokenBeforeCall;
 
+    void eachFailure(const std::vector<FailingCall::Need>& needs,
+                     const std::function<std::vector<std::string>(const FailingCall&)>& replies,
+                     const std::function<void(const std::string& message)>& told);
+
 private:
     std::optional<TestClock> clock_;
 };
@@ -152,7 +161,21 @@ FailingCall serverLogOn(const char* name, const char* listId, std::int64_t type,
                 EXPECT_EQ(test.top(), &list) << "the list stays";
                 const std::optional<std::string> kept = kind.dropsTokenFirst ? std::nullopt : test.appTokenBeforeCall;
                 EXPECT_EQ(BridgeCaller::AppToken(), kept) << "no token is taken";
-            }};
+            },
+            // The machine's bridge answers only whether it agreed; a log-on, with its token.
+            kind.method == "GetToken" ? FailingCall::Need::Values : FailingCall::Need::Nothing};
+}
+
+// A list's page asked for again with its refresh button: the rows shown stay.
+FailingCall pageRefresh(const char* name, std::string type, std::string method, std::string savedServersId,
+                        std::vector<std::pair<std::string, Cells>> steps) {
+    return {name, std::move(type), std::move(method),
+            [savedServersId, steps](FailuresWithoutWords& test, UIDriver& driver) { return test.chain(driver, savedServersId, steps); },
+            [](FailuresWithoutWords& test, UIDriver& driver, BaseViewController&) { test.press(driver, 4, false); },
+            [](FailuresWithoutWords&, BaseViewController& grid) {
+                EXPECT_EQ(grid.dataController()->count(), 1u) << "the rows shown stay";
+            },
+            FailingCall::Need::Table};
 }
 
 std::vector<FailingCall> failingCalls(int bridgePort) {
@@ -202,14 +225,15 @@ std::vector<FailingCall> failingCalls(int bridgePort) {
                     {.asksFirst = true}),
 
         // A list's page asked for again: the rows shown stay.
-        {"MySQL databases: refresh", "Dornvale.Bridge.MySql.Database, Dornvale.Bridge.MySql", "Databases",
-         [](FailuresWithoutWords& test, UIDriver& driver) {
-             return test.chain(driver, SCREEN_MYSQL_SERVER, {{"SCREEN_MYSQL_DATABASES", {{"SCHEMA_NAME", "sales"}}}});
-         },
-         [](FailuresWithoutWords& test, UIDriver& driver, BaseViewController&) { test.press(driver, 4, false); },
-         [](FailuresWithoutWords&, BaseViewController& grid) {
-             EXPECT_EQ(grid.dataController()->count(), 1u) << "the rows shown stay";
-         }},
+        pageRefresh("MySQL databases: refresh", "Dornvale.Bridge.MySql.Database, Dornvale.Bridge.MySql", "Databases",
+                    SCREEN_MYSQL_SERVER, {{"SCREEN_MYSQL_DATABASES", {{"SCHEMA_NAME", "sales"}}}}),
+        pageRefresh("Windows services: refresh", "Dornvale.Bridge.Windows.Services, Dornvale.Bridge.Windows", "GetServices",
+                    SCREEN_WINOWS_SERVER, {{"SCREEN_WIN_SERVICE_ID", {{"Name", "W3SVC"}}}}),
+        pageRefresh("TFS work items: refresh", "Dornvale.Bridge.TFS.WorkItem, Dornvale.Bridge.TFS", "ProjectWorkItems",
+                    SCREEN_TFS_SERVER,
+                    {{"SCREEN_TFS_COLLECTION_ID", {{"Id", "8c1f4d2e-5a7b-4c3d-9e6f-0a1b2c3d4e5f"}}},
+                     {"SCREEN_TFS_PROJECT_ID", {{"Name", "Harbour"}}},
+                     {"SCREEN_TFS_WORKITEM_ID", {{"Id", "17"}, {"Title", "Fix the build"}}}}),
         // An object's script: Query Studio does not open.
         {"MySQL tables: script", "Dornvale.Bridge.MySql.Database, Dornvale.Bridge.MySql", "Script",
          [](FailuresWithoutWords& test, UIDriver& driver) {
@@ -217,7 +241,8 @@ std::vector<FailingCall> failingCalls(int bridgePort) {
                                {{"SCREEN_MYSQL_DATABASES", {{"SCHEMA_NAME", "sales"}}}, {"SCREEN_MYSQL_TABLE", {{"TABLE_NAME", "orders"}}}});
          },
          [](FailuresWithoutWords& test, UIDriver& driver, BaseViewController&) { test.press(driver, 8, false); },
-         [](FailuresWithoutWords& test, BaseViewController& grid) { EXPECT_EQ(test.top(), &grid) << "no studio opens"; }},
+         [](FailuresWithoutWords& test, BaseViewController& grid) { EXPECT_EQ(test.top(), &grid) << "no studio opens"; },
+         FailingCall::Need::Table},
         {"SQL Server tables: script", "Dornvale.Bridge.Sql.Table, Dornvale.Bridge.Sql", "GetScript",
          [](FailuresWithoutWords& test, UIDriver& driver) {
              return test.chain(driver, SCREEN_SQLSERVER,
@@ -231,7 +256,8 @@ std::vector<FailingCall> failingCalls(int bridgePort) {
              return test.chain(driver, SCREEN_SQLSERVER, {{"SCREEN_SQLSERVER_AGENT_JOB_ID", {{"Job", "Nightly"}}}});
          },
          [](FailuresWithoutWords& test, UIDriver& driver, BaseViewController&) { test.press(driver, 14, true); },
-         [](FailuresWithoutWords& test, BaseViewController& grid) { EXPECT_EQ(test.top(), &grid); }},
+         [](FailuresWithoutWords& test, BaseViewController& grid) { EXPECT_EQ(test.top(), &grid); },
+         FailingCall::Need::Nothing},
 
         // Query Studio's plain statement: no table to open.
         {"Query Studio: a statement", "Dornvale.Bridge.MySql.Script, Dornvale.Bridge.MySql", "Execute",
@@ -252,7 +278,8 @@ std::vector<FailingCall> failingCalls(int bridgePort) {
          },
          [](FailuresWithoutWords&, BaseViewController& studio) {
              EXPECT_TRUE(static_cast<QueryStudioViewController&>(studio).contentController()->tableButton()->isHidden());
-         }},
+         },
+         FailingCall::Need::Nothing},
 
         // A Windows service stopped: the list is not reloaded.
         {"Windows services: stop", "Dornvale.Bridge.Windows.Services, Dornvale.Bridge.Windows", "ChangeServiceStatus",
@@ -260,7 +287,8 @@ std::vector<FailingCall> failingCalls(int bridgePort) {
              return test.chain(driver, SCREEN_WINOWS_SERVER, {{"SCREEN_WIN_SERVICE_ID", {{"Name", "W3SVC"}}}});
          },
          [](FailuresWithoutWords& test, UIDriver& driver, BaseViewController&) { test.press(driver, 15, true); },
-         [](FailuresWithoutWords& test, BaseViewController& grid) { EXPECT_EQ(test.top(), &grid); }},
+         [](FailuresWithoutWords& test, BaseViewController& grid) { EXPECT_EQ(test.top(), &grid); },
+         FailingCall::Need::Nothing},
 
         // A TFS build queued.
         {"TFS builds: queue", "Dornvale.Bridge.TFS.Build, Dornvale.Bridge.TFS", "QueueBuild",
@@ -271,7 +299,8 @@ std::vector<FailingCall> failingCalls(int bridgePort) {
                                 {"SCREEN_TFS_BUILD_ID", {{"Name", "Harbour CI"}}}});
          },
          [](FailuresWithoutWords& test, UIDriver& driver, BaseViewController&) { test.press(driver, 14, true); },
-         [](FailuresWithoutWords& test, BaseViewController& grid) { EXPECT_EQ(test.top(), &grid); }},
+         [](FailuresWithoutWords& test, BaseViewController& grid) { EXPECT_EQ(test.top(), &grid); },
+         FailingCall::Need::Nothing},
 
         // A TFS file opened: its viewer offers no check-out.
         {"TFS file viewer: download", "Dornvale.Bridge.TFS.Server, Dornvale.Bridge.TFS", "DownloadFile",
@@ -315,7 +344,8 @@ std::vector<FailingCall> failingCalls(int bridgePort) {
              auto& source = static_cast<SourceViewController&>(viewer);
              EXPECT_FALSE(std::dynamic_pointer_cast<SourceDataController>(source.dataController())->checkedOut());
              EXPECT_FALSE(source.source()->isEditable());
-         }},
+         },
+         FailingCall::Need::Nothing},
 
         // Visual Studio's workspace: a new solution is not announced.
         {"Visual Studio workspace: new solution", VisualStudioWorkspace::service, "NewSolution",
@@ -340,19 +370,20 @@ std::vector<FailingCall> failingCalls(int bridgePort) {
     return calls;
 }
 
-TEST_F(FailuresWithoutWords, EveryScreenTellsAFailedCallInWordsOnce) {
-    const std::vector<std::pair<const char*, const char*>> replies = {
-        {"a null message", R"({"Success": false, "Message": null, "Rows": null})"},
-        {"an empty message", R"({"Success": false, "Message": "", "Rows": null})"},
-    };
+// Each call of each screen answered with each reply in turn: one error alert, whose text
+// `told` checks; no call after it; and what the call leaves. Calls whose need is one of `needs`.
+void FailuresWithoutWords::eachFailure(const std::vector<FailingCall::Need>& needs,
+                                       const std::function<std::vector<std::string>(const FailingCall&)>& replies,
+                                       const std::function<void(const std::string& message)>& told) {
     for (const FailingCall& failing : failingCalls(bridge.port())) {
+        if (std::find(needs.begin(), needs.end(), failing.need) == needs.end()) continue;
         SCOPED_TRACE(failing.name);
         UIDriver driver("ipad");
         BaseViewController* screen = failing.show(*this, driver);
         ASSERT_TRUE(screen);
         ASSERT_TRUE(runUntil([&] { return bridge.answeredAll() && noneBusy(); }));
-        for (const auto& [kind, body] : replies) {
-            SCOPED_TRACE(kind);
+        for (const std::string& body : replies(failing)) {
+            SCOPED_TRACE(body);
             UIAlertView::discardAll();
             MessageHelper::recorder().clear();
             bridge.setOverrideFor(failing.type, failing.method, FakeBridge::Override{.body = body, .times = 1});
@@ -370,7 +401,7 @@ TEST_F(FailuresWithoutWords, EveryScreenTellsAFailedCallInWordsOnce) {
             EXPECT_EQ(shown.size(), 1u) << (shown.empty() ? "nothing shown" : shown.back().message);
             if (!shown.empty()) {
                 EXPECT_TRUE(shown[0].isError);
-                EXPECT_EQ(shown[0].message, kToldWithoutReason);
+                told(shown[0].message);
             }
             failing.leaves(*this, *screen);
         }
@@ -378,6 +409,40 @@ TEST_F(FailuresWithoutWords, EveryScreenTellsAFailedCallInWordsOnce) {
         navigation.reset();
         kept.clear();
     }
+}
+
+TEST_F(FailuresWithoutWords, EveryScreenTellsAFailedCallInWordsOnce) {
+    using Need = FailingCall::Need;
+    eachFailure(
+        {Need::Nothing, Need::Values, Need::Table},
+        [](const FailingCall&) {
+            return std::vector<std::string>{R"({"Success": false, "Message": null, "Rows": null})",
+                                            R"({"Success": false, "Message": "", "Rows": null})"};
+        },
+        [](const std::string& message) { EXPECT_EQ(message, kToldWithoutReason); });
+}
+
+// A reply said to succeed that lacks what its screen needs is as much a failure: told once, in
+// words saying what it lacks, and nothing built on it.
+TEST_F(FailuresWithoutWords, EveryScreenTellsASuccessWithoutWhatItNeedsOnce) {
+    using Need = FailingCall::Need;
+    const std::string page = R"({"Success": true, "Message": null, "Id": "p", "Tables": [{"Name": "T", "CurrentPage": 1, )"
+                             R"("TotalPages": 1, )";
+    eachFailure(
+        {Need::Values, Need::Table},
+        [&](const FailingCall& failing) {
+            if (failing.need == Need::Table)
+                return std::vector<std::string>{R"({"Success": true, "Message": null, "Id": "p", "Tables": []})",
+                                                page + R"("Columns": null, "Rows": []}]})"};
+            return std::vector<std::string>{R"({"Success": true, "Message": null, "Rows": [null]})",
+                                            R"({"Success": true, "Message": null, "Rows": [12345]})",
+                                            R"({"Success": true, "Message": null, "Rows": [{"Token": "x"}]})",
+                                            R"({"Success": true, "Message": null, "Rows": [["x"]]})"};
+        },
+        [](const std::string& message) {
+            EXPECT_NE(message, kToldWithoutReason);
+            EXPECT_NE(message.find_first_not_of(" \t\r\n"), std::string::npos) << "an alert without words";
+        });
 }
 
 }  // namespace

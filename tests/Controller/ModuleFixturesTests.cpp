@@ -110,7 +110,7 @@ protected:
     // The reply to a list call, read by the bridge client.
     MatrixResponsePtr listReply(const std::string& type, const std::string& method) {
         BridgeResponsePtr response;
-        BridgeCaller::InvokeMatrix("per-server-token", type, method, {}, std::make_shared<Array>(), {},
+        BridgeCaller::InvokeMatrix("per-server-token", type, method, {}, std::make_shared<Array>(), ReplyNeed::nothing(), {},
                                    [&](const BridgeResponsePtr& answered) { response = answered; }, Value(), false);
         EXPECT_TRUE(runUntil([&] { return response != nullptr; }));
         return response ? response->matrixResponse : nullptr;
@@ -165,7 +165,7 @@ TEST_F(ModuleFixtures, TheViewerAndTheExplorerAndTheUnitTestChartHaveTheirReplie
     BridgeCaller::InvokeSingle("per-server-token", "Dornvale.Bridge.TFS.Server, Dornvale.Bridge.TFS", "DownloadFile",
                                std::make_shared<Array>(Array{Value("8c1f4d2e"), Value("$/Harbour/src/Program.cs"), Value(""),
                                                              Value(""), Value(""), Value("")}),
-                               {}, [&](const BridgeResponsePtr& answered) { download = answered; }, Value(), false);
+                               ReplyNeed::nothing(), {}, [&](const BridgeResponsePtr& answered) { download = answered; }, Value(), false);
     ASSERT_TRUE(runUntil([&] { return download != nullptr; }));
     ASSERT_TRUE(download->singleResponse);
     ASSERT_FALSE(download->singleResponse->Rows.empty());

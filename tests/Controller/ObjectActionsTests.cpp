@@ -364,7 +364,8 @@ TEST_F(ObjectActions, ASuccessfulReplyWithoutItsResultOpensNothing) {
         EXPECT_TRUE(alerts()[0].isError);
         EXPECT_EQ(topScreen(), grid.get());
     }
-    // A job's answer without its sentence.
+    // A job's answer without its sentence: the job changed all the same, and says so as every
+    // change the bridge made without a sentence does.
     UIDriver driver;
     auto grid = showChain(driver, SCREEN_SQLSERVER, {{"SCREEN_SQLSERVER_AGENT_JOB_ID", {{"Job", "Nightly"}}}});
     bridge.setOverrideFor(SqlServerBridgeDataController::AgentType, "ChangeJobState",
@@ -373,7 +374,8 @@ TEST_F(ObjectActions, ASuccessfulReplyWithoutItsResultOpensNothing) {
     ASSERT_TRUE(driver.pressAlertButton("Ok"));
     waitForReplies(driver, grid);
     ASSERT_EQ(alerts().size(), 1u);
-    EXPECT_EQ(alerts()[0].message, "The bridge returned no result.");
+    EXPECT_EQ(alerts()[0].message, "Operation Completed Successfully.");
+    EXPECT_FALSE(alerts()[0].isError);
 }
 
 // A value missing from a sparse row would let the next parameter move into its place, and

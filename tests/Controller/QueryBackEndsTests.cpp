@@ -220,7 +220,7 @@ TEST_F(QueryBackEnds, TheDirectRunnerSendsTheStatementInTheDatabase) {
         SCOPED_TRACE(database);
         BridgeResponsePtr reply;
         auto screen = TestGrid::make(tablesScreen());
-        SqlServerQueryDataController::executeQuery(database, "EXEC sp_spaceused", screen,
+        SqlServerQueryDataController::executeQuery(database, "EXEC sp_spaceused", ReplyNeed::table(), screen,
                                                    [&](const BridgeResponsePtr& response) { reply = response; });
         ASSERT_TRUE(runUntil([&] { return reply != nullptr; }));
         const Value body = lastBody();

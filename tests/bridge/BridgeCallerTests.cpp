@@ -111,11 +111,13 @@ TEST_F(BridgeCallerTest, TheTokenGoesFirstIntoTheCallersOwnList) {
     auto parameters = list({"tables"});
     int replies = 0;
     // No server log-on yet: the app-token call carries the session token.
-    BridgeCaller::InvokeAppSingle(mysqlTables, "List", parameters, {}, [&](const BridgeResponsePtr&) { ++replies; }, Value());
+    BridgeCaller::InvokeAppSingle(
+        mysqlTables, "List", parameters, ReplyNeed::nothing(), {}, [&](const BridgeResponsePtr&) { ++replies; }, Value());
     EXPECT_EQ(*parameters, (Array{"session-token-0123456789", "tables"}));
     // The same list again: modules build a fresh one per call because of this.
     BridgeCaller::setAppToken("app-token");
-    BridgeCaller::InvokeAppSingle(mysqlTables, "List", parameters, {}, [&](const BridgeResponsePtr&) { ++replies; }, Value());
+    BridgeCaller::InvokeAppSingle(
+        mysqlTables, "List", parameters, ReplyNeed::nothing(), {}, [&](const BridgeResponsePtr&) { ++replies; }, Value());
     ASSERT_TRUE(runUntil([&] { return replies == 2; }));
     std::vector<Array> sent;
     for (const auto& request : bridge.requests()) sent.push_back(request.json["Parameters"].asArray());
@@ -124,7 +126,9 @@ TEST_F(BridgeCallerTest, TheTokenGoesFirstIntoTheCallersOwnList) {
     EXPECT_EQ(sent[1], (Array{"app-token", "session-token-0123456789", "tables"}));
 
     // No list at all: no token, and the single body still has its empty list.
-    BridgeCaller::InvokeSingle(std::nullopt, mysqlTables, "List", nullptr, {}, [&](const BridgeResponsePtr&) { ++replies; }, Value(), false);
+    BridgeCaller::InvokeSingle(
+        std::nullopt, mysqlTables, "List", nullptr, ReplyNeed::nothing(), {}, [&](const BridgeResponsePtr&) { ++replies; }, Value(),
+        false);
     ASSERT_TRUE(runUntil([&] { return replies == 3; }));
     EXPECT_EQ(bridge.requests().back().json["Parameters"], Value(Array{}));
 }
@@ -156,7 +160,7 @@ TEST_F(BridgeCallerTest, AMatrixBodyCarriesPagesFiltersAndSortsAsTheBridgeReadsT
     int replies = 0;
     BridgeCaller::InvokeMatrix("tok", mysqlTables, "Execute",
                                Dictionary{{"PageSize", Value(-1)}, {"Tables", Value(Array{Value(std::shared_ptr<Object>(table))})}},
-                               list({"db"}), {}, [&](const BridgeResponsePtr&) { ++replies; }, Value(), false);
+                               list({"db"}), ReplyNeed::nothing(), {}, [&](const BridgeResponsePtr&) { ++replies; }, Value(), false);
     ASSERT_TRUE(runUntil([&] { return replies == 1; }));
     ASSERT_EQ(bridge.requestCount(), 1u);
     const auto sent = bridge.requests()[0];
@@ -188,19 +192,21 @@ assert t["Sorts"][0]["Ascending"] is True
 TEST_F(BridgeCallerTest, AnUnknownMatrixPropertyIsRaisedToTheCallerBeforeAnythingIsSent) {
     FakeBridge bridge;
     pointAt(bridge);
-    EXPECT_THROW(BridgeCaller::InvokeMatrix("tok", mysqlTables, "Execute", Dictionary{{"Pagesize", Value(10)}}, list({}), {}, nullptr,
-                                            Value(), false),
+    EXPECT_THROW(BridgeCaller::InvokeMatrix("tok", mysqlTables, "Execute", Dictionary{{"Pagesize", Value(10)}}, list({}),
+                                            ReplyNeed::nothing(), {}, nullptr, Value(), false),
                  NSException);
     // A parameter JSON cannot carry.
-    EXPECT_THROW(BridgeCaller::InvokeSingle(mysqlTables, "List", list({Value(std::nan(""))}), {}, nullptr, Value(), false), NSException);
+    EXPECT_THROW(BridgeCaller::InvokeSingle(mysqlTables, "List", list({Value(std::nan(""))}), ReplyNeed::nothing(), {}, nullptr,
+                                            Value(), false),
+                 NSException);
     // A call from another thread is made on the main queue, but raises on its own thread.
     std::atomic<int> raised{0};
     std::atomic<bool> done{false};
     DispatchQueue::global()->async([&] {
         for (bool synchronous : {false, true}) {
             try {
-                BridgeCaller::InvokeMatrix("tok", mysqlTables, "Execute", Dictionary{{"Pagesize", Value(10)}}, list({}), {}, nullptr,
-                                           Value(), synchronous);
+                BridgeCaller::InvokeMatrix("tok", mysqlTables, "Execute", Dictionary{{"Pagesize", Value(10)}}, list({}),
+                                           ReplyNeed::nothing(), {}, nullptr, Value(), synchronous);
             } catch (const NSException&) {
                 ++raised;
             }
@@ -221,8 +227,9 @@ TEST_F(BridgeCallerTest, MatrixRepliesMatchCellsToColumnsByTheirOrder) {
         "Rows":[{"Order":1,"Columns":[{"Column":1,"Value":7},{"Column":5,"Value":"five"}]},
                 {"Order":2,"Columns":[{"Column":5,"Value":null}]}]}]})"});
     BridgeResponsePtr response;
-    BridgeCaller::InvokeMatrix("tok", mysqlTables, "Execute", {}, list({}), {}, [&](const BridgeResponsePtr& r) { response = r; }, Value("tag"),
-                               false);
+    BridgeCaller::InvokeMatrix(
+        "tok", mysqlTables, "Execute", {}, list({}), ReplyNeed::nothing(), {}, [&](const BridgeResponsePtr& r) { response = r; },
+        Value("tag"), false);
     ASSERT_TRUE(runUntil([&] { return response != nullptr; }));
     ASSERT_TRUE(response->matrixResponse);
     EXPECT_EQ(response->bridgeRequest->tag, Value("tag"));
@@ -263,8 +270,9 @@ TEST_F(BridgeCallerTest, RepliesThatCannotBeReadShowWhichKeyIsWrong) {
         bridge.setOverride(Override{.body = c.body});
         int handlerCalls = 0;
         auto screen = std::make_shared<CountingScreen>();
-        BridgeCaller::InvokeMatrix("tok", mysqlTables, "Execute", {}, list({}), screen, [&](const BridgeResponsePtr&) { ++handlerCalls; },
-                                   Value(), false);
+        BridgeCaller::InvokeMatrix(
+            "tok", mysqlTables, "Execute", {}, list({}), ReplyNeed::nothing(), screen,
+            [&](const BridgeResponsePtr&) { ++handlerCalls; }, Value(), false);
         // The alert and the screen's completion may arrive on different turns.
         ASSERT_TRUE(runUntil([&] { return !alerts().empty() && screen->completed > 0; }));
         EXPECT_EQ(alerts().size(), 1u);
@@ -311,7 +319,9 @@ TEST_F(BridgeCallerTest, UnsuccessfulAndEmptyRepliesAreToldInWordsAndStillReachT
         bridge.setOverride(Override{.body = c.body});
         BridgeResponsePtr response;
         auto screen = std::make_shared<CountingScreen>();
-        BridgeCaller::InvokeSingle(mysqlTables, "List", list({}), screen, [&](const BridgeResponsePtr& r) { response = r; }, Value(), false);
+        BridgeCaller::InvokeSingle(
+            mysqlTables, "List", list({}), ReplyNeed::nothing(), screen, [&](const BridgeResponsePtr& r) { response = r; }, Value(),
+            false);
         ASSERT_TRUE(runUntil([&] { return response != nullptr; }));
         EXPECT_EQ(screen->completed, 1);
         EXPECT_FALSE(response->error);
@@ -334,7 +344,9 @@ TEST_F(BridgeCallerTest, TransportFailuresReachOnlyTheScreen) {
     bridge.setOverride(Override{.status = 500, .body = R"({"Message":"boom"})"});
     int handlerCalls = 0;
     auto screen = std::make_shared<CountingScreen>();
-    BridgeCaller::InvokeSingle(mysqlTables, "List", list({}), screen, [&](const BridgeResponsePtr&) { ++handlerCalls; }, Value(), false);
+    BridgeCaller::InvokeSingle(
+        mysqlTables, "List", list({}), ReplyNeed::nothing(), screen, [&](const BridgeResponsePtr&) { ++handlerCalls; }, Value(),
+        false);
     ASSERT_TRUE(runUntil([&] { return screen->completed == 1; }));
     EXPECT_EQ(screen->started, 1);
     ASSERT_TRUE(screen->last()->error);
@@ -343,7 +355,8 @@ TEST_F(BridgeCallerTest, TransportFailuresReachOnlyTheScreen) {
 
     // Nobody listening: nothing is shown, the debug log has it.
     bridge.setOverride(Override{.closeConnection = true});
-    BridgeCaller::InvokeSingle(mysqlTables, "List", list({}), {}, [&](const BridgeResponsePtr&) { ++handlerCalls; }, Value(), false);
+    BridgeCaller::InvokeSingle(
+        mysqlTables, "List", list({}), ReplyNeed::nothing(), {}, [&](const BridgeResponsePtr&) { ++handlerCalls; }, Value(), false);
     ASSERT_TRUE(runUntil([&] { return debugLog().size() >= 2; }));
     ASSERT_TRUE(runUntilIdle([&] { return bridge.answeredAll(); }));
     EXPECT_EQ(handlerCalls, 0);
@@ -378,7 +391,7 @@ TEST_F(BridgeCallerTest, ACallFromAnotherThreadIsHeardOnTheMainQueueAndItsHandle
     std::vector<std::string> handled;
     DispatchQueue::global()->async([&, weak = std::weak_ptr<ThreadNotingScreen>(screen)] {
         BridgeCaller::InvokeSingle(std::nullopt, "Dornvale.Bridge.MySql.Connection, Dornvale.Bridge.MySql", "GetToken", list({"db"}),
-                                   weak, [&](const BridgeResponsePtr& response) {
+                                   ReplyNeed::nothing(), weak, [&](const BridgeResponsePtr& response) {
                                        handled.push_back(DispatchQueue::isMainThread() ? "handled on main" : "handled elsewhere");
                                        EXPECT_TRUE(response->singleResponse && response->singleResponse->Success);
                                    },
@@ -391,7 +404,7 @@ TEST_F(BridgeCallerTest, ACallFromAnotherThreadIsHeardOnTheMainQueueAndItsHandle
 
     // A handler that raises: the alert shows and the screen has heard the outcome all the same.
     auto second = std::make_shared<CountingScreen>();
-    BridgeCaller::InvokeSingle(mysqlTables, "List", list({}), second,
+    BridgeCaller::InvokeSingle(mysqlTables, "List", list({}), ReplyNeed::nothing(), second,
                                [](const BridgeResponsePtr&) { NSException::raise("TestException", "handler broke"); }, Value(), false);
     ASSERT_TRUE(runUntil([&] { return second->completed == 1; }));
     EXPECT_EQ(second->busy, 0);
@@ -435,7 +448,7 @@ TEST_F(BridgeCallerTest, ASynchronousCallFromAnotherQueueReturnsWhatTheMainQueue
         std::atomic<int> handlerCallsSeenOnReturn{-1};
         std::atomic<int> completionsSeenOnReturn{-1};
         DispatchQueue::global()->async([&, weak = std::weak_ptr<CountingScreen>(screen)] {
-            returned = BridgeCaller::InvokeSingle(mysqlLogOn, "GetToken", list({"db"}), weak,
+            returned = BridgeCaller::InvokeSingle(mysqlLogOn, "GetToken", list({"db"}), ReplyNeed::nothing(), weak,
                                                   [&](const BridgeResponsePtr&) {
                                                       ++handlerCalls;
                                                       if (c.handlerRaises) NSException::raise("TestException", "handler broke");
@@ -474,8 +487,8 @@ TEST_F(BridgeCallerTest, ASynchronousCallFromAnotherQueueReturnsWhatTheMainQueue
     std::atomic<bool> done{false};
     BridgeCaller::setToken(sessionToken);
     DispatchQueue::global()->async([&] {
-        page = BridgeCaller::InvokeMatrix(std::nullopt, mysqlTables, "Execute", Dictionary{{"PageSize", Value(10)}}, list({"t"}), {},
-                                          nullptr, Value(), true);
+        page = BridgeCaller::InvokeMatrix(std::nullopt, mysqlTables, "Execute", Dictionary{{"PageSize", Value(10)}}, list({"t"}),
+                                          ReplyNeed::nothing(), {}, nullptr, Value(), true);
         done = true;
     });
     ASSERT_TRUE(runUntil([&] { return done.load(); }));
@@ -489,8 +502,8 @@ TEST_F(BridgeCallerTest, ASynchronousCallOnTheMainThreadIsRefusedWithoutSending)
     pointAt(bridge);
     auto screen = std::make_shared<CountingScreen>();
     int handlerCalls = 0;
-    const auto response =
-        BridgeCaller::InvokeSingle(mysqlTables, "List", list({}), screen, [&](const BridgeResponsePtr&) { ++handlerCalls; }, Value(), true);
+    const auto response = BridgeCaller::InvokeSingle(
+        mysqlTables, "List", list({}), ReplyNeed::nothing(), screen, [&](const BridgeResponsePtr&) { ++handlerCalls; }, Value(), true);
     ASSERT_TRUE(response);
     ASSERT_TRUE(response->error);
     EXPECT_EQ(response->error->localizedDescription(),
@@ -514,8 +527,8 @@ TEST_F(BridgeCallerTest, SynchronousCallersEachWaitForTheirOwnCall) {
     std::atomic<std::size_t> done{0};
     for (std::size_t caller = 0; caller < returned.size(); ++caller)
         DispatchQueue::global()->async([&, caller] {
-            returned[caller] = BridgeCaller::InvokeSingle(std::nullopt, mysqlLogOn, "GetToken", list({"db"}), {}, nullptr,
-                                                          Value(std::int64_t(caller)), true);
+            returned[caller] = BridgeCaller::InvokeSingle(std::nullopt, mysqlLogOn, "GetToken", list({"db"}), ReplyNeed::nothing(), {},
+                                                          nullptr, Value(std::int64_t(caller)), true);
             ++done;
         });
     ASSERT_TRUE(runUntil([&] { return done.load() == returned.size(); }));
@@ -533,7 +546,7 @@ TEST_F(BridgeCallerTest, SynchronousCallersEachWaitForTheirOwnCall) {
     BridgeResponsePtr refused;
     std::atomic<bool> answered{false};
     DispatchQueue::global()->async([&] {
-        refused = BridgeCaller::InvokeSingle(std::nullopt, mysqlTables, "List", list({}), {}, nullptr, Value(), true);
+        refused = BridgeCaller::InvokeSingle(std::nullopt, mysqlTables, "List", list({}), ReplyNeed::nothing(), {}, nullptr, Value(), true);
         answered = true;
     });
     ASSERT_TRUE(runUntil([&] { return answered.load(); }));
@@ -556,7 +569,7 @@ TEST_F(BridgeCallerTest, ATimeOutTooLongForTheClockStillReachesTheBridge) {
         BridgeCaller::setBridgeUrl(record);
         const std::size_t before = bridge.requestCount();
         auto screen = std::make_shared<CountingScreen>();
-        BridgeCaller::InvokeSingle(mysqlLogOn, "GetToken", list({"db"}), screen, nullptr, Value(), false);
+        BridgeCaller::InvokeSingle(mysqlLogOn, "GetToken", list({"db"}), ReplyNeed::nothing(), screen, nullptr, Value(), false);
         ASSERT_TRUE(runUntil([&] { return screen->completed == 1; }));
         ASSERT_FALSE(screen->last()->error) << screen->last()->error->localizedDescription();
         EXPECT_TRUE(screen->last()->singleResponse->Success);
@@ -628,7 +641,9 @@ TEST_F(BridgeCallerTest, CertificateCheckingFollowsThePreference) {
         NSUserDefaults::standardUserDefaults().setBool(validation, "sslvalidation");
         BridgeResponsePtr reply;
         auto screen = std::make_shared<CountingScreen>();
-        BridgeCaller::InvokeSingle(mysqlTables, "List", list({}), screen, [&](const BridgeResponsePtr& r) { reply = r; }, Value(), false);
+        BridgeCaller::InvokeSingle(
+            mysqlTables, "List", list({}), ReplyNeed::nothing(), screen, [&](const BridgeResponsePtr& r) { reply = r; }, Value(),
+            false);
         ASSERT_TRUE(runUntil([&] { return screen->completed == 1; }));
         EXPECT_EQ(screen->last()->error.has_value(), validation);
 
@@ -660,12 +675,12 @@ TEST_F(BridgeCallerTest, CallsBeforeALogOnFailWithoutSending) {
     auto screen = std::make_shared<CountingScreen>();
     // No session token to insert.
     auto parameters = list({"x"});
-    BridgeCaller::InvokeAppSingle(mysqlTables, "List", parameters, screen, nullptr, Value());
+    BridgeCaller::InvokeAppSingle(mysqlTables, "List", parameters, ReplyNeed::nothing(), screen, nullptr, Value());
     ASSERT_TRUE(runUntil([&] { return screen->completed == 1; }));
     EXPECT_TRUE(screen->last()->error);
     EXPECT_EQ(*parameters, Array{"x"});
     // No endpoint.
-    BridgeCaller::InvokeSingle(mysqlTables, "List", list({}), screen, nullptr, Value(), false);
+    BridgeCaller::InvokeSingle(mysqlTables, "List", list({}), ReplyNeed::nothing(), screen, nullptr, Value(), false);
     ASSERT_TRUE(runUntil([&] { return screen->completed == 2; }));
     EXPECT_TRUE(screen->last()->error);
     // A request type that is neither: nothing.

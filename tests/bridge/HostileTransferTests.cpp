@@ -123,7 +123,7 @@ TEST_F(BridgeCallerTest, AReplyBrokenOnTheWireOrASavedPortThatCannotBeOneIsToldI
         BridgeCaller::setBridgeUrl(record);
         auto screen = std::make_shared<CountingScreen>();
         BridgeCaller::InvokeSingle(std::string("session-token"), "Dornvale.Bridge.MySql.Table, Dornvale.Bridge.MySql", "List",
-                                   std::make_shared<Array>(), screen, [](const BridgeResponsePtr&) {}, 0, false);
+                                   std::make_shared<Array>(), ReplyNeed::nothing(), screen, [](const BridgeResponsePtr&) {}, 0, false);
         ASSERT_TRUE(runUntil([&] { return screen->completed > 0; }));
         const BridgeResponsePtr response = screen->last();
         ASSERT_TRUE(response->error);

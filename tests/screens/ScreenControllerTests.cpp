@@ -154,7 +154,8 @@ TEST_F(ScreenController, OverlappingCallsShowOneIndicatorAndHoldTheBars) {
             // Settling leaves the calls out: the screen while they are out is what is looked at.
             PendingWork::Scope callsNotWaitedFor(false);
             data->loadData(grid->parent());
-            BridgeCaller::InvokeAppMatrix(kTablesType, "Views", {}, std::make_shared<Array>(), grid, nullptr, Value());
+            BridgeCaller::InvokeAppMatrix(kTablesType, "Views", {}, std::make_shared<Array>(), ReplyNeed::nothing(), grid, nullptr,
+                                          Value());
         }
         ASSERT_TRUE(runUntil([&] { return grid->hudCount() == 2u; }));
         EXPECT_EQ(indicatorsOn(grid->view()), 1u);
@@ -215,7 +216,7 @@ TEST_F(ScreenController, TheCountNeverGoesBelowZeroAndCanBeEndedAtOnce) {
     // A call made from another thread: the start is counted on the main queue.
     bridge.setOverrideFor(kTablesType, "Views", Override{.delaySeconds = 0.5, .body = R"({"Success":true,"Tables":[]})", .times = 1});
     DispatchQueue::global()->async([weak = std::weak_ptr<BridgeCallerProtocol>(grid)] {
-        BridgeCaller::InvokeAppMatrix(kTablesType, "Views", {}, std::make_shared<Array>(), weak, nullptr, Value());
+        BridgeCaller::InvokeAppMatrix(kTablesType, "Views", {}, std::make_shared<Array>(), ReplyNeed::nothing(), weak, nullptr, Value());
     });
     ASSERT_TRUE(runUntil([&] { return grid->hudCount() == 1; }));
     EXPECT_EQ(indicatorsOn(grid->view()), 1u);

@@ -165,9 +165,9 @@ TEST_F(TableData, NoWordAsksForAPageBelowOne) {
     UIDriver driver;
     for (int current : {1, 0}) {
         SCOPED_TRACE("on page " + std::to_string(current) + " of 0");
-        bridge.setOverride(Override{.body = R"({"Success":true,"Tables":[{"Name":"Tables","CurrentPage":)" +
-                                            std::to_string(current) +
-                                            R"(,"TotalPages":0,"Columns":[{"Name":"C","Header":"C","Order":1,"Hide":"N"}],"Rows":[]}]})"});
+        bridge.setOverride(
+            Override{.body = R"({"Success":true,"Tables":[{"Name":"Tables","CurrentPage":)" + std::to_string(current) +
+                             R"(,"TotalPages":0,"Columns":[{"Name":"Name","Header":"C","Order":1,"Hide":"N"}],"Rows":[]}]})"});
         auto grid = tablesGrid(driver);
         auto data = grid->data();
         ASSERT_TRUE(loadFirstPage(grid));
@@ -183,7 +183,7 @@ TEST_F(TableData, NoWordAsksForAPageBelowOne) {
     }
 }
 
-TEST_F(TableData, RepliesThatFailOrHoldNoTableKeepTheRows) {
+TEST_F(TableData, RepliesThatFailOrHoldNoTableAreToldAndKeepTheRows) {
     UIDriver driver;
     auto grid = tablesGrid(driver, 25);
     auto data = grid->data();
@@ -201,13 +201,37 @@ TEST_F(TableData, RepliesThatFailOrHoldNoTableKeepTheRows) {
     EXPECT_EQ(grid->afterLoads, 1);
     EXPECT_EQ(data->rows().size(), 25u);
 
-    bridge.setOverride(Override{.body = R"({"Success":true,"Message":null,"Id":"next","Tables":[]})"});
-    grid->setRefresh(true);
-    data->navigatePage(PAGE_FIRST);
-    ASSERT_TRUE(runUntil([&] { return grid->afterLoads == 2; }));
-    EXPECT_EQ(data->table(), shown);
-    EXPECT_EQ(data->rows().size(), 25u);
-    EXPECT_EQ(data->matrixResponse()->Id, std::optional<std::string>("next"));
+    // A page said to succeed without the table a list shows is a failure all the same: told
+    // once, and the page shown stays.
+    const std::optional<std::string> shownId = data->matrixResponse()->Id;
+    const std::string page = R"({"Success":true,"Message":null,"Id":"next","Tables":[{"Name":"Tables","CurrentPage":1,"TotalPages":1,)";
+    struct Case {
+        const char* name;
+        std::string body;
+        const char* told;
+    };
+    const std::vector<Case> cases = {
+        {"no tables", R"({"Success":true,"Message":null,"Id":"next","Tables":[]})", "The answer to \"Execute\" holds no table."},
+        {"tables null", R"({"Success":true,"Message":null,"Id":"next","Tables":null})", "The answer to \"Execute\" holds no table."},
+        {"columns null", page + R"("Columns":null,"Rows":[]}]})", "The answer to \"Execute\" holds a table without columns."},
+        {"without the key column", page + R"("Columns":[{"Name":"Engine","Order":1}],"Rows":[]}]})",
+         "The answer to \"Execute\" holds no column \"Name\"."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bridge.setOverride(Override{.body = c.body});
+        MessageHelper::recorder().clear();
+        const std::size_t sent = bridge.requestCount();
+        grid->setRefresh(true);
+        data->navigatePage(PAGE_FIRST);
+        ASSERT_TRUE(runUntil([&] { return bridge.requestCount() > sent && !alerts().empty() && grid->hudCount() == 0; }));
+        ASSERT_EQ(alerts().size(), 1u);
+        EXPECT_EQ(alerts()[0].message, c.told);
+        EXPECT_EQ(grid->afterLoads, 1);
+        EXPECT_EQ(data->table(), shown);
+        EXPECT_EQ(data->rows().size(), 25u);
+        EXPECT_EQ(data->matrixResponse()->Id, shownId);
+    }
 }
 
 TEST_F(TableData, AReplyForAScreenThatHasGoneIsDropped) {
@@ -227,8 +251,9 @@ TEST_F(TableData, AReplyForAScreenThatHasGoneIsDropped) {
     bridge.setOverrideFor(kTablesType, "Views", Override{.delaySeconds = 0.2, .body = R"({"Success":true,"Tables":[]})"});
     bool answered = false;
     ASSERT_TRUE(runUntil([&] { return bridge.requestCount() == 1; }));
-    BridgeCaller::InvokeAppMatrix(kTablesType, "Views", {}, std::make_shared<Array>(), {}, [&](const BridgeResponsePtr&) { answered = true; },
-                                  Value());
+    BridgeCaller::InvokeAppMatrix(
+        kTablesType, "Views", {}, std::make_shared<Array>(), ReplyNeed::nothing(), {},
+        [&](const BridgeResponsePtr&) { answered = true; }, Value());
     ASSERT_TRUE(runUntil([&] { return answered; }));
     EXPECT_TRUE(data->rows().empty());
     EXPECT_FALSE(data->response());
@@ -244,7 +269,8 @@ std::string threeTables() {
             rows += std::string(r ? "," : "") + R"({"Order":)" + std::to_string(r + 1) + R"(,"Columns":[{"Column":1,"Value":"t)" +
                     std::to_string(n) + "_" + std::to_string(r) + R"("}]})";
         tables += std::string(n > 1 ? "," : "") + R"({"Name":"T)" + std::to_string(n) +
-                  R"(","CurrentPage":1,"TotalPages":1,"Columns":[{"Name":"C","Header":"C","Order":1,"Hide":"N"}],"Rows":[)" + rows + "]}";
+                  R"(","CurrentPage":1,"TotalPages":1,"Columns":[{"Name":"Name","Header":"C","Order":1,"Hide":"N"}],"Rows":[)" + rows +
+                  "]}";
     }
     return R"({"Success":true,"Tables":[)" + tables + "]}";
 }

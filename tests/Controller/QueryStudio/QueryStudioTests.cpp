@@ -486,7 +486,9 @@ TEST_F(QueryStudioTest, AStatementLeftRunningIsTakenBackWithItsTextHoweverItsRun
         ASSERT_EQ(navigation->topViewController(), grid);
         std::weak_ptr<QueryStudioViewController> left = studio;
         studio.reset();
-        if (c.ending != Ending::held) BridgeCaller::InvokeSingle("Test", "Release", std::make_shared<Array>(), {}, nullptr, Value(), false);
+        if (c.ending != Ending::held)
+            BridgeCaller::InvokeSingle("Test", "Release", std::make_shared<Array>(), ReplyNeed::nothing(), {}, nullptr, Value(),
+                                       false);
         ASSERT_TRUE(runUntil([&] { return left.lock() && !left.lock()->asyncResults().empty(); })) << "held until it is answered";
         driver->settle();
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "Controller/TFS/TFSBridgeDataController.h"
 #include "forms/FormEntryElement.h"
 #include "forms/FormLabelElement.h"
@@ -144,19 +146,24 @@ TEST_F(WorkItemForm, ALookupASaveNeedsThatGivesNoListOpensNoFormAndTheNextTryAsk
     }
 }
 
-// No save needs the areas, the iterations or the users: when one of them fails, the failure is
-// told once and the form opens all the same, without that list (the user's name is then typed).
-// The edited item is sent with the area and iteration it had, and the next form asks again for
-// the list that did not come.
+// No save needs the areas, the iterations or the users: when one of them fails or lists
+// nothing, that is told once and the form opens all the same, without that list: the area and
+// iteration show the item's own, chosen, as its save sends them (the user's name is typed). The
+// next form asks again for the list that did not come.
 TEST_F(WorkItemForm, AFailedLookupOfAListNoSaveNeedsStillOpensTheForm) {
     const std::vector<Lookup> lookups = {
-        {"Server", "GetAreas", "Area", texts({"None", "Harbour", "Harbour\\Web"})},
-        {"Server", "GetIterations", "Iteration", texts({"None", "Harbour", "Harbour\\Sprint 12"})},
-        {"WorkItem", "GetAssignedTo", "Assigned to", texts({"None", "Ada Lovelace", "Grace Hopper"})},
+        {"Server", "GetAreas", "Area", texts({"None", "Harbour", "Harbour\\Web"}), "The bridge's answer holds no areas for the work item."},
+        {"Server", "GetIterations", "Iteration", texts({"None", "Harbour", "Harbour\\Sprint 12"}),
+         "The bridge's answer holds no iterations for the work item."},
+        {"WorkItem", "GetAssignedTo", "Assigned to", texts({"None", "Ada Lovelace", "Grace Hopper"}),
+         "The bridge's answer holds no users to assign the work item to."},
     };
+    // The edited item's own area and iteration.
+    const std::map<std::string, Value> own = {{"Area", Value("Harbour")}, {"Iteration", Value("Harbour\\Sprint 12")}};
     const std::vector<LookupFailure> failures = lookupFailures();
     for (const Lookup& lookup : lookups) {
-        for (const LookupFailure& failure : {failures[0], failures[3]}) {
+        const std::vector<LookupFailure> listless = listlessSuccesses(lookup.missing);
+        for (const LookupFailure& failure : {failures[0], failures[3], listless[1], listless[4]}) {
             SCOPED_TRACE(std::string(lookup.method) + ", " + failure.name);
             UIDriver driver("ipad");
             ChainGridPtr list = openTile(driver, project(driver), "WorkItems");
@@ -171,7 +178,11 @@ TEST_F(WorkItemForm, AFailedLookupOfAListNoSaveNeedsStillOpensTheForm) {
             if (std::string(lookup.method) == "GetAssignedTo") {
                 EXPECT_TRUE(std::dynamic_pointer_cast<FormEntryElement>(element(*form, lookup.title)));
             } else {
-                EXPECT_EQ(itemsOf(*form, lookup.title), Array{});
+                const Value shown = own.at(lookup.title);
+                EXPECT_EQ(itemsOf(*form, lookup.title), Array{shown});
+                auto choice = std::dynamic_pointer_cast<FormRadioElement>(element(*form, lookup.title));
+                ASSERT_TRUE(choice);
+                EXPECT_EQ(choice->selectedItem(), shown);
             }
             closeMessages(driver);
             MessageHelper::recorder().clear();

@@ -651,6 +651,43 @@ TEST_F(TableDesignerTest, ScriptAnswersWithoutTextOrRefusedKeepTheDesigner) {
     }
 }
 
+// An existing table's columns answered with Success but without the table the designer lists
+// them from: told as the designer opens, which lists nothing, rather than an empty designer the
+// person learns of only when adding a column.
+TEST_F(TableDesignerTest, ColumnsThatNeverCameAreToldAsTheDesignerOpens) {
+    const std::string page = R"({"Success": true, "Message": null, "Id": "c", "Tables": [{"Name": "Columns", "CurrentPage": 1, )"
+                             R"("TotalPages": 1, )";
+    struct Case {
+        const char* name;
+        DesignerChain chain;
+        const char* type;
+        const char* method;
+        std::string body;
+    };
+    const std::vector<Case> cases = {
+        {"no tables", sqlServerChain(), "Dornvale.Bridge.Sql.Table, Dornvale.Bridge.Sql", "GetColumns",
+         R"({"Success": true, "Message": null, "Id": "c", "Tables": []})"},
+        {"tables missing", sqlServerChain(), "Dornvale.Bridge.Sql.Table, Dornvale.Bridge.Sql", "GetColumns",
+         R"({"Success": true, "Message": null, "Id": "c"})"},
+        {"columns null", mySqlChain(), "Dornvale.Bridge.MySql.Table, Dornvale.Bridge.MySql", "Columns",
+         page + R"("Columns": null, "Rows": []}]})"},
+        {"no name cell", oracleChain(), "Dornvale.Bridge.Oracle.Table, Dornvale.Bridge.Oracle", "Columns",
+         page + R"("Columns": [{"Name": "Other", "Order": 1}], "Rows": []}]})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bridge.setOverrideFor(c.type, c.method, {.body = c.body});
+        MessageHelper::recorder().clear();
+        ASSERT_TRUE(openDesigner(c.chain, kEdit));
+        EXPECT_FALSE(data()->table());
+        EXPECT_EQ(data()->count(), 0u);
+        ASSERT_EQ(alerts().size(), 1u);
+        EXPECT_TRUE(alerts()[0].isError);
+        EXPECT_EQ(alerts()[0].message, "The table's columns could not be loaded.");
+        driver->pressAlertButton(0);
+    }
+}
+
 // Without the table's column list there is nothing to add a column to: the form stays open.
 TEST_F(TableDesignerTest, AFailedColumnLoadRefusesColumnSaves) {
     bridge.setOverrideFor("Dornvale.Bridge.Oracle.Table, Dornvale.Bridge.Oracle", "Columns",

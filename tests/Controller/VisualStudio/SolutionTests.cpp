@@ -181,5 +181,61 @@ TEST_F(SolutionTest, ANewSolutionIsMadeOnTheMachineAndOpened) {
     EXPECT_EQ(alerts()[0].message, LocalizedStrings::SolutionCreated());
 }
 
+// A new solution exists once the machine gives its path and name, two texts: an answer said to
+// succeed without them creates and opens nothing, and says so once.
+TEST_F(SolutionTest, ANewSolutionWithoutItsPathAndNameIsToldAndOpensNothing) {
+    const std::string bodies[] = {R"({"Success": true, "Rows": [1, 2, 3]})", R"({"Success": true, "Rows": ["C:\\src\\Quay.sln"]})",
+                                  R"({"Success": true, "Rows": [null, "Quay.sln"]})", R"({"Success": true, "Rows": null})"};
+    for (const std::string& body : bodies) {
+        SCOPED_TRACE(body);
+        UIDriver driver;
+        showWorkspace(driver);
+        auto file = std::make_shared<FileInfo>();
+        file->setName("Quay.sln");
+        file->setFullName("C:\\src\\Quay\\Quay.sln");
+        const std::size_t sent = calls("NewSolution").size();
+        bridge.setOverrideFor(VisualStudioViewController::service, "NewSolution", {.body = body, .times = 1});
+        MessageHelper::recorder().clear();
+        workspace->solutionCommands().newSolution(file);
+        ASSERT_TRUE(waitForCall(driver, "NewSolution", sent + 1));
+        settle(driver);
+        EXPECT_TRUE(calls("OpenSolution").empty());
+        EXPECT_FALSE(workspace->solution());
+        ASSERT_EQ(alerts().size(), 1u);
+        EXPECT_TRUE(alerts()[0].isError);
+        EXPECT_NE(alerts()[0].message, LocalizedStrings::SolutionCreated());
+        workspace.reset();
+    }
+}
+
+// A solution's explorer lists its projects from a table: an answer said to succeed without one
+// is told, rather than showing a solution of no projects.
+TEST_F(SolutionTest, ASolutionAnsweredWithoutItsTableIsTold) {
+    const char* bodies[] = {R"({"Success": true, "Message": null, "Id": "s", "Tables": []})",
+                            R"({"Success": true, "Message": null, "Id": "s"})",
+                            R"({"Success": true, "Message": null, "Id": "s", "Tables": [{"Name": "Solution", "CurrentPage": 1,)"
+                            R"( "TotalPages": 1, "Columns": null, "Rows": []}]})"};
+    for (const char* body : bodies) {
+        SCOPED_TRACE(body);
+        UIDriver driver;
+        showWorkspace(driver);
+        bridge.setOverrideFor(VisualStudioViewController::service, "OpenSolution", {.body = body, .times = 1});
+        MessageHelper::recorder().clear();
+        const std::size_t sent = calls("OpenSolution").size();
+        auto file = std::make_shared<FileInfo>();
+        file->setName("Harbour.sln");
+        file->setFullName(solutionPath);
+        workspace->solutionCommands().openSolution(file);
+        ASSERT_TRUE(waitForCall(driver, "OpenSolution", sent + 1));
+        ASSERT_TRUE(runUntil([&] { return !alerts().empty() && workspace->hudCount() == 0; }));
+        settle(driver);
+        EXPECT_EQ(rowCount(), 0u);
+        ASSERT_EQ(alerts().size(), 1u);
+        EXPECT_TRUE(alerts()[0].isError);
+        EXPECT_NE(alerts()[0].message.find("\"OpenSolution\""), std::string::npos) << alerts()[0].message;
+        workspace.reset();
+    }
+}
+
 }  // namespace
 

@@ -136,7 +136,9 @@ TEST_F(UnitTestTest, TheOutcomeChartKeepsTheOutcomeOrderAndDrillsDownPerClass) {
     EXPECT_EQ(pie->baseViewController(), results);
 }
 
-TEST_F(UnitTestTest, RepliesWithFewerTablesGiveAPlainPieOrSaySoInsteadOfAChart) {
+// Results without the outcomes' table are no results: told as they arrive, they show no rows
+// and no chart.
+TEST_F(UnitTestTest, TwoTablesGiveAPlainPieAndOneIsToldAsItArrives) {
     const Value full = [] {
         std::ifstream file(sourceDirectory() / "tests/fixtures/bridge/modules/visualstudio.json");
         const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -166,16 +168,21 @@ TEST_F(UnitTestTest, RepliesWithFewerTablesGiveAPlainPieOrSaySoInsteadOfAChart) 
 
     tab->popViewControllerAnimated(false);
     settle(driver);
+    const std::size_t sent = calls("RunUnitTest").size();
     bridge.setOverrideFor(VisualStudioViewController::service, "RunUnitTest", {.body = withTables(1)});
     data()->runUnitTest(true);
+    ASSERT_TRUE(runUntil([&] { return calls("RunUnitTest").size() > sent && !alerts().empty() && top()->hudCount() == 0; }));
     settle(driver);
-    ASSERT_TRUE(waitForLoad(driver));
     auto results = top();
+    ASSERT_EQ(results->screen()->id, UnitTestDataController::resultsScreen);
+    EXPECT_EQ(data()->count(), 0u);
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].message, "The answer to \"RunUnitTest\" holds 1 of the 2 tables expected.");
+    EXPECT_FALSE(data()->outcomeChart());
     data()->sizeTouched(Value());
     settle(driver);
     EXPECT_EQ(tab->topViewController(), results);
-    ASSERT_EQ(alerts().size(), 1u);
-    EXPECT_EQ(alerts()[0].message, "The answer to \"RunUnitTest\" holds 1 of the 2 values expected.");
+    EXPECT_EQ(alerts().size(), 1u);
 }
 
 }  // namespace

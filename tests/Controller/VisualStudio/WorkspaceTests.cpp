@@ -150,15 +150,27 @@ TEST_F(WorkspaceTest, TheCaretsLineStaysWhollyAboveTheKeysWhileTypingAndThroughT
 }
 
 // A file whose text never arrives opens no tab, and the explorer stays as it was, on the same
-// level, with the file there to choose again; the failure is told once.
+// level, with the file there to choose again; the failure is told once. A file arrives only as
+// a text: a reply said to succeed whose first value is anything else opens no page whose Save
+// would write over the file.
 TEST_F(WorkspaceTest, AFileThatDoesNotArriveOpensNothingAndLeavesTheExplorerAsItWas) {
+    const auto firstValue = [](const char* value) {
+        return FakeBridge::Override{.body = std::string(R"({"Success": true, "Message": null, "Rows": [)") + value +
+                                            R"(, "class\r\nvoid", "//"]})"};
+    };
+    const char* notOpened = "The file was not opened: the bridge's answer holds no text for it.";
     struct Case {
         const char* name;
         std::uint64_t row;  // 1: the machine's reply holds one value of three
         std::optional<FakeBridge::Override> failure;
         const char* told;  // part of the alert's text
     } cases[] = {
-        {"too few values", 1, std::nullopt, "The answer to \"DownloadFileContent\" holds 1 of the 3 values expected."},
+        {"too few values", 1, std::nullopt, notOpened},
+        {"a null first value", 0, firstValue("null"), notOpened},
+        {"a number", 0, firstValue("12345"), notOpened},
+        {"an object", 0, firstValue(R"({"Token": "x"})"), notOpened},
+        {"a list", 0, firstValue(R"(["x"])"), notOpened},
+        {"no keywords", 0, FakeBridge::Override{.body = R"({"Success": true, "Rows": ["int x;", null, "//"]})"}, notOpened},
         {"refused", 0, FakeBridge::Override{.body = R"({"Success": false, "Message": "Access to the file is denied.", "Rows": null})"},
          "Access to the file is denied."},
         {"an HTTP error", 0, FakeBridge::Override{.status = 500, .body = "Server Error"}, ""},
@@ -189,6 +201,10 @@ TEST_F(WorkspaceTest, AFileThatDoesNotArriveOpensNothingAndLeavesTheExplorerAsIt
         EXPECT_TRUE(navigation->isToolbarHidden());
         ASSERT_EQ(alerts().size(), before + 1);
         EXPECT_NE(alerts().back().message.find(c.told), std::string::npos) << alerts().back().message;
+        // Save has no page to write.
+        performSelector(*workspace->dataController(), "saveTouched:");
+        settle(driver);
+        EXPECT_TRUE(calls("SaveFile").empty());
         driver.snap(std::string("visualstudio-failed-open-") + c.name + ".png");
         workspace.reset();
     }

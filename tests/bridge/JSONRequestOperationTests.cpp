@@ -13,6 +13,7 @@
 #include "platform/dispatch/ThreadPool.h"
 #include "platform/net/NSURLError.h"
 #include "tests/bridge/Outcome.h"
+#include "tests/support/TimeLimits.h"
 
 namespace {
 
@@ -245,7 +246,7 @@ void goOnUntil(const std::atomic<bool>& reached) {
     std::unique_lock lock(*exitMutex);
     exitHandlerRan = true;
     exitChanged->notify_all();
-    exitChanged->wait_for(lock, std::chrono::seconds(10), [&] { return reached.load(); });
+    exitChanged->wait_for(lock, std::chrono::duration<double>(scaledSeconds(10)), [&] { return reached.load(); });
 }
 
 void letTheCompletionGoOn() { goOnUntil(bodyBeingParsed); }

@@ -393,7 +393,7 @@ TEST(URLConnectionOperation, AnArchivedOperationDecodesReadyWithWhatItHadReceive
         if (c.range) {
             EXPECT_EQ(decoded->request().valueForHTTPHeaderField("Range"), c.range);
         }
-        EXPECT_EQ(decoded->request().timeoutInterval(), 10);
+        EXPECT_EQ(decoded->request().timeoutInterval(), operation->request().timeoutInterval());
         EXPECT_EQ(decoded->totalBytesRead(), operation->totalBytesRead());
         if (c.finished) {
             ASSERT_TRUE(decoded->HTTPResponse());

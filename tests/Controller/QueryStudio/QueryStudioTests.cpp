@@ -394,14 +394,14 @@ TEST_F(QueryStudioTest, ANonQueryTheBridgeReadOnAReusedConnectionIsSentOnceAndEn
     typeQuery(*studio, "UPDATE t SET a = 1");
     tab(*studio).nonQuery()->setOn(true);
     execute(*studio);
-    ASSERT_TRUE(runUntil([&] { return studio->hudCount() == 0 && !tab(*studio).result()->text().empty(); }, 10));
+    ASSERT_TRUE(runUntil([&] { return studio->hudCount() == 0 && !tab(*studio).result()->text().empty(); }));
     later();
     ASSERT_EQ(relay.requestsSeen(), 1u);
 
     // The bridge closes that connection once it has read the query again on it.
     relay.setDropping(true);
     execute(*studio);
-    ASSERT_TRUE(runUntil([&] { return !alerts().empty(); }, 10));
+    ASSERT_TRUE(runUntil([&] { return !alerts().empty(); }));
     driver->settle();
     EXPECT_EQ(relay.requestsDropped(), 1u) << "the query went out on the first one's connection";
     EXPECT_EQ(relay.requestsSeen(), 2u) << "one request for each execution";
@@ -474,7 +474,7 @@ TEST_F(QueryStudioTest, AStatementLeftRunningIsTakenBackWithItsTextHoweverItsRun
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        pointAt(holding.port(), c.ending == Ending::held ? 1 : 10);
+        pointAt(holding.port(), c.ending == Ending::held ? 1 : FakeBridge::answerTimeOut());
         if (c.ending == Ending::dropped) holding.setOverrideFor(scriptType, "Execute", FakeBridge::Override{.closeConnection = true, .times = 1});
         auto studio = openStudio();
         tab(*studio).query()->setText(c.statement);

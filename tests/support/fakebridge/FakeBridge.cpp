@@ -14,6 +14,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include "tests/support/TimeLimits.h"
 #include "tests/support/fakebridge/ListeningThread.h"
 #include "tests/support/fakebridge/PasswordDecryption.h"
 
@@ -87,6 +88,8 @@ std::int64_t numberOr(const Value& value, std::int64_t fallback) { return value.
 
 std::string FakeBridge::defaultFixturesDirectory() { return std::string(STELVANE_SOURCE_DIR) + "/tests/fixtures/bridge"; }
 
+std::int64_t FakeBridge::answerTimeOut() { return scaledWholeSeconds(10); }
+
 std::optional<std::string> FakeBridge::RecordedRequest::header(const std::string& name) const {
     for (const auto& [key, value] : headers)
         if (strcasecmp(key.c_str(), name.c_str()) == 0) return value;
@@ -111,6 +114,10 @@ FakeBridge::FakeBridge(Options options) : options_(std::move(options)) {
     if (!server_->is_valid()) throw std::runtime_error("the fake bridge could not set up its server");
     server_->set_keep_alive_max_count(options_.keepAlive ? 100000 : 1);
     server_->set_keep_alive_timeout(options_.keepAliveSeconds);
+    // How long it waits for a request's bytes, or for the client to take the reply: a client on a
+    // busy machine is slower at both.
+    server_->set_read_timeout(scaledWholeSeconds(5));
+    server_->set_write_timeout(scaledWholeSeconds(5));
     // Header and body go out in separate writes: without this each reply waits on a delayed ACK.
     server_->set_tcp_nodelay(true);
     server_->Post("/api/Bridge", [this](const httplib::Request& request, httplib::Response& response) {

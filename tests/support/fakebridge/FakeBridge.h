@@ -48,6 +48,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -113,6 +114,9 @@ public:
     };
 
     static std::string defaultFixturesDirectory();
+    // How long a test's client gives the bridge to answer, in whole seconds: ten on a quiet
+    // machine, grown by the time-out scale (tests/support/TimeLimits.h).
+    static std::int64_t answerTimeOut();
 
     FakeBridge();
     explicit FakeBridge(Options options);

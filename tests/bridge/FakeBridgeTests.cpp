@@ -1,5 +1,5 @@
-// The fake bridge's own behaviour that roads rely on: a reply held back until another call, and
-// calls tried again that get another answer than the first.
+// The fake bridge's own behaviour that roads and tests rely on: a reply held back until another
+// call or until the test lets it go, and calls tried again that get another answer than the first.
 
 #include <fstream>
 
@@ -53,6 +53,28 @@ TEST(FakeBridge, AHeldReplyGoesOutOnTheCallItWaitsForOrWhenTheBridgeStops) {
         ASSERT_TRUE(runUntil([&] { return bridge.requestCount() == 1; }));
     }
     EXPECT_TRUE(runUntil([&] { return held.done; }));
+}
+
+// Replies the test holds go out when it releases them, and so do later ones, until it holds
+// again: a client that waits less than that times out on its own.
+TEST(FakeBridge, RepliesTheTestHoldsGoOutWhenItReleasesThemUntilItHoldsAgain) {
+    FakeBridge bridge;
+    bridge.setOverride(FakeBridge::Override{.held = true});
+    Outcome held;
+    auto operation = operationInto(held, bridgePost(bridge.bridgeURL(), logOnCall));
+    operation->start();
+    ASSERT_TRUE(runUntil([&] { return bridge.requestCount() == 1; }));
+    EXPECT_FALSE(bridge.answeredAll());
+    bridge.releaseHeld();
+    ASSERT_TRUE(runUntil([&] { return held.done; }));
+    EXPECT_TRUE(held.succeeded);
+    EXPECT_TRUE(run(bridgePost(bridge.bridgeURL(), logOnCall)).succeeded) << "released, the override holds no more";
+
+    bridge.setOverride(FakeBridge::Override{.held = true});
+    const Outcome timedOut = run(bridgePost(bridge.bridgeURL(), logOnCall, 0.5));
+    ASSERT_TRUE(timedOut.error);
+    EXPECT_EQ(timedOut.error->code(), NSURLErrorTimedOut);
+    EXPECT_FALSE(bridge.answeredAll());
 }
 
 // A statement answered three ways the first time it comes, each time tried again afterwards:

@@ -164,21 +164,19 @@ TEST(JSONRequestOperation, TransportFailuresKeepThePlatformsURLErrors) {
 
 TEST(JSONRequestOperation, AServerSlowerThanTheTimeOutFailsAsTimedOut) {
     FakeBridge bridge;
-    bridge.setOverride(Override{.delaySeconds = 5});
-    const auto started = std::chrono::steady_clock::now();
+    bridge.setOverride(Override{.held = true});
     const Outcome outcome = run(bridgePost(bridge.bridgeURL(), logOnCall, 1.0));
-    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->domain(), NSURLErrorDomain);
     EXPECT_EQ(outcome.error->code(), NSURLErrorTimedOut);
     EXPECT_EQ(outcome.error->localizedDescription(), "The request timed out.");
-    // Not the server's five seconds: the client gave up on its own.
-    EXPECT_LT(took, 4.0);
+    // The server has not answered: the client gave up on its own.
+    EXPECT_FALSE(bridge.answeredAll());
 }
 
 TEST(JSONRequestOperation, CancellingARunningCallFailsItAsCancelled) {
     FakeBridge bridge;
-    bridge.setOverride(Override{.delaySeconds = 5});
+    bridge.setOverride(Override{.held = true});
     Outcome outcome;
     auto operation = operationInto(outcome, bridgePost(bridge.bridgeURL(), logOnCall));
     operation->start();

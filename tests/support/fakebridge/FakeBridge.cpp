@@ -162,11 +162,13 @@ std::string FakeBridge::baseURL() const {
 
 void FakeBridge::setOverride(std::optional<Override> override) {
     std::lock_guard lock(mutex_);
+    if (override && override->held) heldReleased_ = false;
     override_ = std::move(override);
 }
 
 void FakeBridge::setOverrideFor(const std::string& type, const std::string& method, Override override) {
     std::lock_guard lock(mutex_);
+    if (override.held) heldReleased_ = false;
     serviceOverrides_[{type, method}] = std::move(override);
 }
 
@@ -338,6 +340,22 @@ void FakeBridge::pause(double seconds) {
     stopping_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stopped_; });
 }
 
+void FakeBridge::holdAsTold(const std::optional<Override>& override) {
+    if (!override) return;
+    if (override->delaySeconds > 0) pause(override->delaySeconds);
+    if (!override->held) return;
+    std::unique_lock lock(mutex_);
+    stopping_.wait(lock, [this] { return stopped_ || heldReleased_; });
+}
+
+void FakeBridge::releaseHeld() {
+    {
+        std::lock_guard lock(mutex_);
+        heldReleased_ = true;
+    }
+    stopping_.notify_all();
+}
+
 FakeBridge::RecordedRequest FakeBridge::record(const httplib::Request& request) const {
     RecordedRequest recorded{request.method, request.path, {}, request.body,
                              Value::fromJSON(request.body, static_cast<std::string*>(nullptr)), {}, {}};
@@ -414,7 +432,7 @@ void FakeBridge::serveDocument(const httplib::Request& request, httplib::Respons
         if (const auto found = documents_.find(request.path); found != documents_.end()) document = found->second;
     }
     const Answering answering{*this};
-    if (override && override->delaySeconds > 0) pause(override->delaySeconds);
+    holdAsTold(override);
     if (!document) {
         reply(override, 404, "text/plain", "Not found", response);
         return;
@@ -432,7 +450,7 @@ void FakeBridge::receiveUpload(const httplib::Request& request, httplib::Respons
         override = takeOverride(Value());
     }
     const Answering answering{*this};
-    if (override && override->delaySeconds > 0) pause(override->delaySeconds);
+    holdAsTold(override);
     reply(override, 200, jsonContentType, R"({"Success":true})", response);
 }
 
@@ -461,7 +479,7 @@ void FakeBridge::answer(const std::string& endpoint, const httplib::Request& req
         writeRecordLine(recorded);
         override = takeOverride(body);
     }
-    if (override && override->delaySeconds > 0) pause(override->delaySeconds);
+    holdAsTold(override);
     if (fixture && fixture->holdUntil) holdUntil(*fixture->holdUntil, arrival);
 
     std::string text;

@@ -150,7 +150,7 @@ function(stelvane_test name)
   # One precompiled test header for all programs (tests/support builds it). A program whose
   # flags differ simply compiles without it.
   target_precompile_headers(${name} REUSE_FROM test_pch)
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} test_support GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} test_main test_support GTest::gtest GTest::gmock)
   stelvane_test_shards(${name} "${sources}")
 endfunction()
 

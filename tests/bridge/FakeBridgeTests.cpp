@@ -74,6 +74,7 @@ TEST(FakeBridge, RepliesTheTestHoldsGoOutWhenItReleasesThemUntilItHoldsAgain) {
     const Outcome timedOut = run(bridgePost(bridge.bridgeURL(), logOnCall, 0.5));
     ASSERT_TRUE(timedOut.error);
     EXPECT_EQ(timedOut.error->code(), NSURLErrorTimedOut);
+    ASSERT_TRUE(runUntil([&] { return bridge.requestCount() == 3; }));
     EXPECT_FALSE(bridge.answeredAll());
 }
 
@@ -99,6 +100,8 @@ TEST(FakeBridge, AFixtureForTheFirstCallsAloneLetsACallTriedAgainGetTheNextAnswe
     const Outcome silent = run(bridgePost(bridge.bridgeURL(), call("SELECT 'silent'"), 0.5));
     ASSERT_TRUE(silent.error);
     EXPECT_EQ(silent.error->code(), NSURLErrorTimedOut);
+    // A busy machine may hand the server the call only after the client gave up on it.
+    ASSERT_TRUE(runUntil([&] { return bridge.requestCount() == 1; }));
     EXPECT_FALSE(bridge.answeredAll()) << "still held when the client gave up";
     EXPECT_EQ(run(bridgePost(bridge.bridgeURL(), call("SELECT 'silent'"))).JSON["Message"], Value("answered"));
     EXPECT_TRUE(runUntil([&] { return bridge.answeredAll(); })) << "the retry lets the first one go";

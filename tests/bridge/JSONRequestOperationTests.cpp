@@ -170,7 +170,8 @@ TEST(JSONRequestOperation, AServerSlowerThanTheTimeOutFailsAsTimedOut) {
     EXPECT_EQ(outcome.error->domain(), NSURLErrorDomain);
     EXPECT_EQ(outcome.error->code(), NSURLErrorTimedOut);
     EXPECT_EQ(outcome.error->localizedDescription(), "The request timed out.");
-    // The server has not answered: the client gave up on its own.
+    // The server has the call and has not answered: the client gave up on its own.
+    ASSERT_TRUE(runUntil([&] { return bridge.requestCount() == 1; }));
     EXPECT_FALSE(bridge.answeredAll());
 }
 

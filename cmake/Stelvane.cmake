@@ -53,6 +53,17 @@ if(STELVANE_TSAN)
   set(STELVANE_TEST_SLOWER 5)
 endif()
 
+# stelvane_test_time_limit(<test> <seconds>): the ctest time limit of a test that runs whole
+# programs (a road, the real window, a script), given in seconds for the plain tree on a quiet
+# machine. It grows by this tree's slowdown now, and by the run's time-out scale
+# (STELVANE_TEST_TIMEOUT_SCALE, which scripts/test raises on a busy machine) when ctest runs:
+# cmake/time-limits, the last folder ctest reads, sets the grown limits then.
+function(stelvane_test_time_limit test seconds)
+  math(EXPR limit "${seconds} * ${STELVANE_TEST_SLOWER}")
+  set_tests_properties(${test} PROPERTIES TIMEOUT ${limit})
+  set_property(GLOBAL APPEND PROPERTY STELVANE_TEST_TIME_LIMITS ${test} ${limit})
+endfunction()
+
 # A test that drops a wait's answer carries on as if the wait had ended well and fails later,
 # for a cause it does not name: the waits are [[nodiscard]], and dropping one fails the build.
 list(APPEND STELVANE_TEST_FLAGS -Werror=unused-result)
@@ -139,7 +150,7 @@ function(stelvane_test name)
   # One precompiled test header for all programs (tests/support builds it). A program whose
   # flags differ simply compiles without it.
   target_precompile_headers(${name} REUSE_FROM test_pch)
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} test_support GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} test_main test_support GTest::gtest GTest::gmock)
   stelvane_test_shards(${name} "${sources}")
 endfunction()
 

@@ -1,8 +1,8 @@
 #include "platform/dispatch/PendingWork.h"
 
 #include <array>
-#include <atomic>
 #include <memory>
+#include <mutex>
 
 #include "platform/dispatch/DispatchQueue.h"
 
@@ -10,13 +10,25 @@ namespace {
 
 constexpr std::size_t kindCount = 5;
 
-// Pieces of work out, by kind; taken and given back from any thread.
-std::array<std::atomic<int>, kindCount>& counts() {
-    static auto* counts = new std::array<std::atomic<int>, kindCount>{};  // lives for the process
+// Pieces of work out, by kind. One lock for all kinds: work that hands over to work of another
+// kind (a global block posting to a serial queue) takes the next count before it gives back its
+// own, and a reader sees both moves or neither. Met by every thread that starts or ends counted
+// work and by the main thread reading what is out.
+struct Counts {
+    std::mutex mutex;  // guards out
+    std::array<int, kindCount> out{};
+};
+
+Counts& counts() {
+    static auto* counts = new Counts;  // lives for the process
     return *counts;
 }
 
-std::atomic<int>& countOf(PendingWork::Kind kind) { return counts()[std::size_t(kind)]; }
+void count(PendingWork::Kind kind, int change) {
+    Counts& all = counts();
+    std::lock_guard lock(all.mutex);
+    all.out[std::size_t(kind)] += change;
+}
 
 // -1: as the thread is (the main one counts); 0 or 1: as a scope says.
 thread_local int counting = -1;
@@ -37,7 +49,7 @@ constexpr std::array<std::pair<PendingWork::Kind, Words>, kindCount> wording{{
 
 }  // namespace
 
-PendingWork::Token::Token(Kind kind) : kind_(kind), held_(true) { countOf(kind).fetch_add(1); }
+PendingWork::Token::Token(Kind kind) : kind_(kind), held_(true) { count(kind, 1); }
 
 PendingWork::Token::Token(Token&& other) noexcept : kind_(other.kind_), held_(other.held_) { other.held_ = false; }
 
@@ -54,7 +66,7 @@ PendingWork::Token& PendingWork::Token::operator=(Token&& other) noexcept {
 void PendingWork::Token::release() {
     if (!held_) return;
     held_ = false;
-    countOf(kind_).fetch_sub(1);
+    count(kind_, -1);
 }
 
 PendingWork::Scope::Scope(bool counting) : saved_(::counting) { ::counting = counting ? 1 : 0; }
@@ -81,12 +93,18 @@ std::function<void()> PendingWork::counted(Kind kind, std::function<void()> bloc
 }
 
 std::string PendingWork::description() {
-    std::string out;
-    for (const auto& [kind, words] : wording) {
-        const int n = countOf(kind).load();
-        if (n <= 0) continue;
-        if (!out.empty()) out += ", ";
-        out += std::to_string(n) + " " + (n == 1 ? words.one : words.many);
+    std::array<int, kindCount> out;
+    {
+        Counts& all = counts();
+        std::lock_guard lock(all.mutex);
+        out = all.out;
     }
-    return out;
+    std::string text;
+    for (const auto& [kind, words] : wording) {
+        const int n = out[std::size_t(kind)];
+        if (n <= 0) continue;
+        if (!text.empty()) text += ", ";
+        text += std::to_string(n) + " " + (n == 1 ? words.one : words.many);
+    }
+    return text;
 }

@@ -69,6 +69,8 @@ public:
     static std::function<void()> counted(Kind kind, std::function<void()> block);
 
     // The work out, for a busy reason: "1 URL load in flight, 2 blocks on global queues"; empty
-    // when none is.
+    // when none is. All kinds are read in one step. Work posts its result before its count
+    // ends, so a reader that holds the lock of the queue the result goes to (RunLoop::busyReason
+    // holds the main loop's) sees the work either still out or its result queued, never neither.
     static std::string description();
 };

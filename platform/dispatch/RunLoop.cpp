@@ -528,21 +528,37 @@ void RunLoop::removeBusyCondition(const std::string& what) {
     std::erase_if(busyConditions_, [&](const BusyCondition& c) { return c.what == what; });
 }
 
-std::string RunLoop::busyReason(const std::string& mode) const {
+RunLoop::Busy RunLoop::busy(const std::string& mode) const {
+    Busy busy;
+    std::string workOut;
     {
         std::lock_guard lock(mutex_);
-        if (hasWorkLocked(mode)) return "a block is queued";
         const auto now = ProgramTime::now();
-        for (const auto& scheduled : timers_)
-            if (modeMatches(scheduled.mode, mode) && scheduled.timer->isDue(now)) return "a timer is due";
+        if (hasWorkLocked(mode))
+            busy.reason = "a block is queued";
+        else if (std::any_of(timers_.begin(), timers_.end(), [&](const ScheduledTimer& scheduled) {
+                     return modeMatches(scheduled.mode, mode) && scheduled.timer->isDue(now);
+                 }))
+            busy.reason = "a timer is due";
+        // Under the lock other threads post to this loop with: work that ended has its result
+        // queued already, work that has not is still counted.
+        if (isMain_) workOut = PendingWork::description();
     }
+    busy.runnable = !busy.reason.empty();
+    busy.workOut = !workOut.empty();
+    if (busy.runnable) return busy;
     for (const auto& condition : busyConditions_)
-        if (condition.holds()) return condition.what;
+        if (condition.holds()) {
+            busy.reason = condition.what;
+            return busy;
+        }
     // Last, so that the loop's own reasons (an animation, whose end may be a delayed block) come
     // first: what the main thread started elsewhere and still waits for.
-    if (isMain_) return PendingWork::description();
-    return "";
+    busy.reason = std::move(workOut);
+    return busy;
 }
+
+std::string RunLoop::busyReason(const std::string& mode) const { return busy(mode).reason; }
 
 bool RunLoop::isIdle(const std::string& mode) const { return busyReason(mode).empty(); }
 

@@ -93,6 +93,14 @@ public:
     // What keeps the loop from idle ("a block is queued", "1 URL load in flight", "an animation
     // runs"); empty when idle.
     std::string busyReason(const std::string& mode = NSDefaultRunLoopMode) const;
+    // The same, with what a waiter needs to know of it, all from one reading: a reply another
+    // thread hands over meanwhile is seen either as work out or as a block queued.
+    struct Busy {
+        std::string reason;     // as busyReason; empty when idle
+        bool runnable = false;  // a block is queued or a timer due: the next turn runs it
+        bool workOut = false;   // the main loop's work on other threads is out (PendingWork.h)
+    };
+    Busy busy(const std::string& mode = NSDefaultRunLoopMode) const;
     // A higher layer's reason not to be idle, asked on the loop's thread; adding another under
     // the same words replaces it.
     void addBusyCondition(std::string what, std::function<bool()> holds);

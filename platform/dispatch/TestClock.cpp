@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "platform/dispatch/DispatchQueue.h"
-#include "platform/dispatch/PendingWork.h"
 #include "platform/dispatch/Reactor.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Clock.h"
@@ -15,6 +14,11 @@ namespace {
 using TimePoint = ProgramTime::TimePoint;
 
 TestClock* inForce = nullptr;  // main thread only
+double wallLimitSeconds = 120;  // main thread only
+
+ProgramTime::Duration span(double seconds) {
+    return std::chrono::duration_cast<ProgramTime::Duration>(std::chrono::duration<double>(std::max(0.0, seconds)));
+}
 
 // Work that keeps queueing more work at one instant (a block posting itself) is cut off here.
 constexpr int kMostTurnsAtOneTime = 10000;
@@ -50,6 +54,11 @@ TestClock::~TestClock() {
     inForce = nullptr;
 }
 
+void TestClock::setWallLimit(double seconds) {
+    requireMainThread("set");
+    wallLimitSeconds = seconds;
+}
+
 TestClock* TestClock::current() { return DispatchQueue::isMainThread() ? inForce : nullptr; }
 
 double TestClock::elapsed() const {
@@ -74,8 +83,7 @@ void TestClock::moveTo(TimePoint point) {
 
 void TestClock::advance(double seconds) {
     requireMainThread("moved");
-    const TimePoint end = ProgramTime::now() + std::chrono::duration_cast<ProgramTime::Duration>(
-                                                   std::chrono::duration<double>(std::max(0.0, seconds)));
+    const TimePoint end = ProgramTime::now() + span(seconds);
     turnUntilNothingIsDue();
     for (auto next = nextDueTime(); next && *next <= end;) {
         moveTo(*next);
@@ -91,28 +99,29 @@ void TestClock::advance(double seconds) {
 
 bool TestClock::settle(double seconds, std::string* why) {
     requireMainThread("moved");
-    const TimePoint end = ProgramTime::now() + std::chrono::duration_cast<ProgramTime::Duration>(
-                                                   std::chrono::duration<double>(std::max(0.0, seconds)));
-    const auto wallEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const TimePoint end = ProgramTime::now() + span(seconds);
+    const auto wallEnd = std::chrono::steady_clock::now() + span(wallLimitSeconds);
     RunLoop& loop = RunLoop::main();
     for (;;) {
         turnUntilNothingIsDue();
-        std::string reason = loop.busyReason();
-        if (reason.empty()) return true;
+        // One reading decides: a reply that arrives while it is made counts as out or as queued.
+        const RunLoop::Busy busy = loop.busy();
+        if (busy.reason.empty()) return true;
         const auto next = nextDueTime();
-        if (next && *next <= end && *next > ProgramTime::now()) {
+        // What arrived since the turn runs at this time, before the time moves on.
+        if (!busy.runnable && next && *next <= end && *next > ProgramTime::now()) {
             moveTo(*next);
             continue;
         }
-        // Nothing to move the time to, or only past the horizon while another thread's work is
-        // still out (a reply on its way, its time-out far off): that work is waited for.
-        if (!next || *next <= ProgramTime::now() || !PendingWork::description().empty()) {
+        // Something to run, another thread's work still out (a reply on its way, its time-out
+        // far off) or nothing to move the time to: the wall clock is waited on.
+        if (busy.runnable || busy.workOut || !next || *next <= ProgramTime::now()) {
             if (std::chrono::steady_clock::now() < wallEnd) {
                 loop.runMode(NSDefaultRunLoopMode, 0.005);
                 continue;
             }
         }
-        if (why) *why = reason;
+        if (why) *why = busy.reason;
         return false;
     }
 }

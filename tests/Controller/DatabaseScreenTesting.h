@@ -60,7 +60,7 @@ protected:
         record->setServer("127.0.0.1");
         record->setPort(bridge.port());
         record->setSsl(false);
-        record->setTimeout(10);
+        record->setTimeout(FakeBridge::answerTimeOut());
         BridgeCaller::setBridgeUrl(record);
     }
     void TearDown() override {

@@ -187,7 +187,7 @@ std::vector<FailingCall> failingCalls(int bridgePort) {
              saved->setPort(bridgePort);
              saved->setUserid("admin");
              saved->setPassword(MD5("secret"));
-             saved->setTimeout(10);
+             saved->setTimeout(FakeBridge::answerTimeOut());
              EXPECT_TRUE(saved->Save());
              return test.savedList(driver, SCREEN_BRIDGE);
          },

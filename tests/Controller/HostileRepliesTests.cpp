@@ -100,7 +100,7 @@ TEST_F(HostileReplies, TheBridgeListsLogOnTakesAReplyOrShowsOneAlertAndStays) {
     saved->setPort(bridge.port());
     saved->setUserid("admin");
     saved->setPassword(MD5("secret"));
-    saved->setTimeout(10);
+    saved->setTimeout(FakeBridge::answerTimeOut());
     ASSERT_TRUE(saved->Save());
     auto list = showList(driver, SCREEN_BRIDGE);
     const std::size_t refused = eachHostileReply(bridge, kAuthentication, "GetToken", kLogOnReply,

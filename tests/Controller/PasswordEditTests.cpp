@@ -201,7 +201,8 @@ TEST_F(PasswordEdit, TheBridgeFormDigestsATypedPasswordOnceAndKeepsAnUntouchedOn
         saved->setServer("127.0.0.1");
         saved->setPort(bridge.port());
         saved->setSsl(false);
-        saved->setTimeout(15);
+        const std::int64_t timeOut = FakeBridge::answerTimeOut();
+        saved->setTimeout(timeOut);
         saved->setUserid("admin");
         saved->setPassword(MD5("a"));
         ASSERT_TRUE(saved->Save());
@@ -230,7 +231,7 @@ TEST_F(PasswordEdit, TheBridgeFormDigestsATypedPasswordOnceAndKeepsAnUntouchedOn
         typeAsAPerson(*form, "Timeout", "0");
         save(*form);
         EXPECT_TRUE(alerts().empty());
-        EXPECT_EQ(saved->timeout(), 150);
+        EXPECT_EQ(saved->timeout(), timeOut * 10) << "the 0 typed after the digits there";
         EXPECT_EQ(saved->password(), MD5("secret"));
         EXPECT_TRUE(logsOn());
         Bridge::Delete(saved);

@@ -81,7 +81,7 @@ TEST(WindowShell, ClicksReachButtonsAndAnIdleWindowIsNotRedrawn) {
     ASSERT_TRUE(shell.open("Stelvane test", &error)) << error;
     // A loaded display shows the window late, and its exposure draws it again.
     ASSERT_TRUE(runUntil([&] { return shell.exposed(); }));
-    ASSERT_TRUE(RunLoop::main().runUntilIdle(10));
+    ASSERT_TRUE(RunLoop::main().runUntilIdle(waitCeiling()));
     int frames = shell.framesPresented();
     // What is measured is an idle loop's drawing: it runs for a fixed moment.
     RunLoop::main().runMode(NSDefaultRunLoopMode, 0.1);
@@ -115,7 +115,7 @@ TEST(WindowShell, AnIdleWindowLetsTheMainLoopSleepUntilTheDisplaySendsSomething)
     WindowShell shell(driver.window());
     std::string error;
     ASSERT_TRUE(shell.open("Stelvane test", &error)) << error;
-    ASSERT_TRUE(RunLoop::main().runUntilIdle(10));
+    ASSERT_TRUE(RunLoop::main().runUntilIdle(waitCeiling()));
 
     // What is measured is the loop's own waking: it runs for a fixed half second, idle.
     WakeUps idle;
@@ -139,7 +139,7 @@ TEST(WindowShell, SomethingMovingIsDrawnFrameByFrame) {
     WindowShell shell(driver.window());
     std::string error;
     ASSERT_TRUE(shell.open("Stelvane test", &error)) << error;
-    ASSERT_TRUE(RunLoop::main().runUntilIdle(10));
+    ASSERT_TRUE(RunLoop::main().runUntilIdle(waitCeiling()));
     // One long run of the loop, as the application's: nothing but the window wakes it, and it
     // stops once ten frames were drawn.
     const int target = shell.framesPresented() + 10;
@@ -227,7 +227,7 @@ TEST(WindowShell, CtrlLeftAndCtrlRightTurnTheDevice) {
             EXPECT_EQ(driver.window().bounds().size, screen);
             EXPECT_EQ(screen.width > screen.height, UIInterfaceOrientationIsLandscape(key.after));
             // The window on the display follows at the end of the turn.
-            ASSERT_TRUE(RunLoop::main().runUntilIdle(10));
+            ASSERT_TRUE(RunLoop::main().runUntilIdle(waitCeiling()));
             const Bitmap shown = shell.capture();
             const double scale = UIScreen::mainScreen().scale();
             EXPECT_EQ(shown.width(), int(std::ceil(screen.width * scale)));

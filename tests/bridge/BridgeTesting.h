@@ -69,7 +69,7 @@ protected:
         record->setServer(server);
         record->setPort(port);
         record->setSsl(ssl);
-        record->setTimeout(10);
+        record->setTimeout(FakeBridge::answerTimeOut());
         record->setUserid(user);
         record->setPassword(MD5(password));
         return record;

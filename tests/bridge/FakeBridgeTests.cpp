@@ -1,5 +1,5 @@
-// The fake bridge's own behaviour that roads rely on: a reply held back until another call, and
-// calls tried again that get another answer than the first.
+// The fake bridge's own behaviour that roads and tests rely on: a reply held back until another
+// call or until the test lets it go, and calls tried again that get another answer than the first.
 
 #include <fstream>
 
@@ -55,6 +55,29 @@ TEST(FakeBridge, AHeldReplyGoesOutOnTheCallItWaitsForOrWhenTheBridgeStops) {
     EXPECT_TRUE(runUntil([&] { return held.done; }));
 }
 
+// Replies the test holds go out when it releases them, and so do later ones, until it holds
+// again: a client that waits less than that times out on its own.
+TEST(FakeBridge, RepliesTheTestHoldsGoOutWhenItReleasesThemUntilItHoldsAgain) {
+    FakeBridge bridge;
+    bridge.setOverride(FakeBridge::Override{.held = true});
+    Outcome held;
+    auto operation = operationInto(held, bridgePost(bridge.bridgeURL(), logOnCall));
+    operation->start();
+    ASSERT_TRUE(runUntil([&] { return bridge.requestCount() == 1; }));
+    EXPECT_FALSE(bridge.answeredAll());
+    bridge.releaseHeld();
+    ASSERT_TRUE(runUntil([&] { return held.done; }));
+    EXPECT_TRUE(held.succeeded);
+    EXPECT_TRUE(run(bridgePost(bridge.bridgeURL(), logOnCall)).succeeded) << "released, the override holds no more";
+
+    bridge.setOverride(FakeBridge::Override{.held = true});
+    const Outcome timedOut = run(bridgePost(bridge.bridgeURL(), logOnCall, 0.5));
+    ASSERT_TRUE(timedOut.error);
+    EXPECT_EQ(timedOut.error->code(), NSURLErrorTimedOut);
+    ASSERT_TRUE(runUntil([&] { return bridge.requestCount() == 3; }));
+    EXPECT_FALSE(bridge.answeredAll());
+}
+
 // A statement answered three ways the first time it comes, each time tried again afterwards:
 // one held until it is tried again (a client that waits less has given up by then), one
 // answered with text that is no JSON, one refused; every retry gets the next fixture's answer.
@@ -77,6 +100,8 @@ TEST(FakeBridge, AFixtureForTheFirstCallsAloneLetsACallTriedAgainGetTheNextAnswe
     const Outcome silent = run(bridgePost(bridge.bridgeURL(), call("SELECT 'silent'"), 0.5));
     ASSERT_TRUE(silent.error);
     EXPECT_EQ(silent.error->code(), NSURLErrorTimedOut);
+    // A busy machine may hand the server the call only after the client gave up on it.
+    ASSERT_TRUE(runUntil([&] { return bridge.requestCount() == 1; }));
     EXPECT_FALSE(bridge.answeredAll()) << "still held when the client gave up";
     EXPECT_EQ(run(bridgePost(bridge.bridgeURL(), call("SELECT 'silent'"))).JSON["Message"], Value("answered"));
     EXPECT_TRUE(runUntil([&] { return bridge.answeredAll(); })) << "the retry lets the first one go";

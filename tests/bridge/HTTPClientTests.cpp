@@ -212,7 +212,7 @@ TEST(HTTPClient, QueuedCallsAndBatchesReportOnTheMainQueue) {
 
 TEST(HTTPClient, CancelsQueuedCallsByMethodAndPath) {
     FakeBridge bridge;
-    bridge.setOverride(FakeBridge::Override{.delaySeconds = 5});
+    bridge.setOverride(FakeBridge::Override{.held = true});
     auto client = clientFor(bridge.baseURL());
     std::optional<NSError> postError;
     bool otherDone = false;

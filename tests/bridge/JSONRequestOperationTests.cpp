@@ -13,6 +13,7 @@
 #include "platform/dispatch/ThreadPool.h"
 #include "platform/net/NSURLError.h"
 #include "tests/bridge/Outcome.h"
+#include "tests/support/TimeLimits.h"
 
 namespace {
 
@@ -163,21 +164,20 @@ TEST(JSONRequestOperation, TransportFailuresKeepThePlatformsURLErrors) {
 
 TEST(JSONRequestOperation, AServerSlowerThanTheTimeOutFailsAsTimedOut) {
     FakeBridge bridge;
-    bridge.setOverride(Override{.delaySeconds = 5});
-    const auto started = std::chrono::steady_clock::now();
+    bridge.setOverride(Override{.held = true});
     const Outcome outcome = run(bridgePost(bridge.bridgeURL(), logOnCall, 1.0));
-    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->domain(), NSURLErrorDomain);
     EXPECT_EQ(outcome.error->code(), NSURLErrorTimedOut);
     EXPECT_EQ(outcome.error->localizedDescription(), "The request timed out.");
-    // Not the server's five seconds: the client gave up on its own.
-    EXPECT_LT(took, 4.0);
+    // The server has the call and has not answered: the client gave up on its own.
+    ASSERT_TRUE(runUntil([&] { return bridge.requestCount() == 1; }));
+    EXPECT_FALSE(bridge.answeredAll());
 }
 
 TEST(JSONRequestOperation, CancellingARunningCallFailsItAsCancelled) {
     FakeBridge bridge;
-    bridge.setOverride(Override{.delaySeconds = 5});
+    bridge.setOverride(Override{.held = true});
     Outcome outcome;
     auto operation = operationInto(outcome, bridgePost(bridge.bridgeURL(), logOnCall));
     operation->start();
@@ -245,7 +245,7 @@ void goOnUntil(const std::atomic<bool>& reached) {
     std::unique_lock lock(*exitMutex);
     exitHandlerRan = true;
     exitChanged->notify_all();
-    exitChanged->wait_for(lock, std::chrono::seconds(10), [&] { return reached.load(); });
+    exitChanged->wait_for(lock, std::chrono::duration<double>(scaledSeconds(10)), [&] { return reached.load(); });
 }
 
 void letTheCompletionGoOn() { goOnUntil(bodyBeingParsed); }

@@ -22,7 +22,7 @@ struct Outcome {
 };
 
 // A POST of the body to the URL, as the bridge client sends it.
-inline NSURLRequest bridgePost(const std::string& url, const std::string& body, double timeout = 10) {
+inline NSURLRequest bridgePost(const std::string& url, const std::string& body, double timeout = double(FakeBridge::answerTimeOut())) {
     NSURLRequest request(*NSURL::URLWithString(url), timeout);
     request.setHTTPMethod("POST");
     request.setValue("application/json; charset=utf-8", "Content-Type");

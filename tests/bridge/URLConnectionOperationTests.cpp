@@ -265,7 +265,7 @@ TEST(URLConnectionOperation, RedirectsAreFollowedOrRefusedByTheOperation) {
 
 TEST(URLConnectionOperation, PauseThenResumeAsksAgainForWhatIsMissing) {
     FakeBridge bridge;
-    bridge.setOverride(Override{.delaySeconds = 5, .times = 1});
+    bridge.setOverride(Override{.held = true, .times = 1});
     auto operation = std::make_shared<HTTPRequestOperation>(bridgePost(bridge.bridgeURL(), logOnCall));
     std::atomic<int> completions{0};
     operation->setCompletionBlock([&completions] { ++completions; });
@@ -310,7 +310,7 @@ TEST(URLConnectionOperation, ResponseTextFollowsTheContentType) {
 
 TEST(URLConnectionOperation, BackgroundTimeRunningOutCancelsTheOperation) {
     FakeBridge bridge;
-    bridge.setOverride(Override{.delaySeconds = 5});
+    bridge.setOverride(Override{.held = true});
     auto operation = std::make_shared<HTTPRequestOperation>(bridgePost(bridge.bridgeURL(), logOnCall));
     bool handlerRan = false;
     operation->setShouldExecuteAsBackgroundTaskWithExpirationHandler([&] { handlerRan = true; });
@@ -356,7 +356,7 @@ TEST(URLConnectionOperation, AnArchivedOperationDecodesReadyWithWhatItHadReceive
         {"cancelled before it started", std::nullopt, [](const URLConnectionOperationPtr& operation, FakeBridge&) { cancelNow(operation); },
          false, true, NSURLErrorCancelled, std::nullopt},
         // Archiving pauses it first: written as ready, to ask again for the rest.
-        {"running", Override{.delaySeconds = 5, .times = 1},
+        {"running", Override{.held = true, .times = 1},
          [](const URLConnectionOperationPtr& operation, FakeBridge& bridge) {
              operation->start();
              ASSERT_TRUE(runUntil([&] { return bridge.requestCount() == 1; }));
@@ -393,7 +393,7 @@ TEST(URLConnectionOperation, AnArchivedOperationDecodesReadyWithWhatItHadReceive
         if (c.range) {
             EXPECT_EQ(decoded->request().valueForHTTPHeaderField("Range"), c.range);
         }
-        EXPECT_EQ(decoded->request().timeoutInterval(), 10);
+        EXPECT_EQ(decoded->request().timeoutInterval(), operation->request().timeoutInterval());
         EXPECT_EQ(decoded->totalBytesRead(), operation->totalBytesRead());
         if (c.finished) {
             ASSERT_TRUE(decoded->HTTPResponse());
@@ -412,6 +412,7 @@ TEST(URLConnectionOperation, AnArchivedOperationDecodesReadyWithWhatItHadReceive
 
         // Ready: it runs again (a cancelled one ends without sending anything).
         bridge.setOverride(std::nullopt);
+        bridge.releaseHeld();
         const std::size_t sent = bridge.requestCount();
         std::atomic<int> completions{0};
         ASSERT_TRUE(runToCompletion(decoded, completions));

@@ -7,6 +7,7 @@
 
 #include "foundation/DataCipher.h"
 #include "platform/dispatch/DispatchSemaphore.h"
+#include "tests/support/RunLoopTesting.h"
 
 class CryptorSink {
 public:
@@ -45,7 +46,7 @@ public:
         return *state_;
     }
 
-    bool wait() { return state_->done.wait(30); }
+    bool wait() { return state_->done.wait(waitCeiling()); }
     const State& state() const { return *state_; }
 
 private:

@@ -268,7 +268,7 @@ TEST(DataCipher, SynchronousCallsFromManyQueuesAtOnce) {
             if (message && DataDecryptor::decryptData(*message, password) == plaintext) ++good;
         });
     }
-    ASSERT_TRUE(group.wait(120));
+    ASSERT_TRUE(group.wait(waitCeiling()));
     EXPECT_EQ(good, 12);
 }
 

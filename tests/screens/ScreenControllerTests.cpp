@@ -145,9 +145,9 @@ TEST_F(ScreenController, OverlappingCallsShowOneIndicatorAndHoldTheBars) {
         SCOPED_TRACE(device);
         UIDriver driver(device);
         bridge.setOverride(Override{.delaySeconds = 0.5});
-        // The second answer comes well after the first: drawing the busy screen below may take
-        // a second or more in an instrumented build, and it must not outlast both calls.
-        bridge.setOverrideFor(kTablesType, "Views", Override{.delaySeconds = 4.0, .body = R"({"Success":true,"Tables":[]})"});
+        // The second answer is held until the first is in: drawing the busy screen below may take
+        // seconds on an instrumented build or a busy machine, and it must not outlast both calls.
+        bridge.setOverrideFor(kTablesType, "Views", Override{.held = true, .body = R"({"Success":true,"Tables":[]})"});
         auto grid = showGrid(driver, tablesScreen(), databasesNode());
         auto data = grid->data();
         {
@@ -172,6 +172,7 @@ TEST_F(ScreenController, OverlappingCallsShowOneIndicatorAndHoldTheBars) {
         EXPECT_EQ(data->lastClickedButton(), 0u);
 
         // The second back: the indicator goes and the bar works again.
+        bridge.releaseHeld();
         ASSERT_TRUE(runUntil([&] { return grid->hudCount() == 0; }));
         driver.settle();
         EXPECT_EQ(indicatorsOn(grid->view()), 0u);
@@ -214,12 +215,13 @@ TEST_F(ScreenController, TheCountNeverGoesBelowZeroAndCanBeEndedAtOnce) {
     EXPECT_TRUE(navigation->toolbar()->isUserInteractionEnabled());
 
     // A call made from another thread: the start is counted on the main queue.
-    bridge.setOverrideFor(kTablesType, "Views", Override{.delaySeconds = 0.5, .body = R"({"Success":true,"Tables":[]})", .times = 1});
+    bridge.setOverrideFor(kTablesType, "Views", Override{.held = true, .body = R"({"Success":true,"Tables":[]})", .times = 1});
     DispatchQueue::global()->async([weak = std::weak_ptr<BridgeCallerProtocol>(grid)] {
         BridgeCaller::InvokeAppMatrix(kTablesType, "Views", {}, std::make_shared<Array>(), ReplyNeed::nothing(), weak, nullptr, Value());
     });
     ASSERT_TRUE(runUntil([&] { return grid->hudCount() == 1; }));
     EXPECT_EQ(indicatorsOn(grid->view()), 1u);
+    bridge.releaseHeld();
     ASSERT_TRUE(runUntil([&] { return grid->hudCount() == 0; }));
 }
 
@@ -228,7 +230,7 @@ TEST_F(ScreenController, TheCountNeverGoesBelowZeroAndCanBeEndedAtOnce) {
 TEST_F(ScreenController, AnUnreachableBridgeIsOneErrorInWordsAndTheScreenStaysUsable) {
     struct Case {
         const char* device;
-        bool slow;  // the bridge answers after the call's one second, else nothing listens
+        bool slow;  // the bridge does not answer within the call's one second, else nothing listens
         const char* message;
     };
     for (const Case& c : {Case{"ipad", false, "Could not connect to the server."},
@@ -242,7 +244,7 @@ TEST_F(ScreenController, AnUnreachableBridgeIsOneErrorInWordsAndTheScreenStaysUs
         auto data = grid->data();
         ASSERT_TRUE(loadFirstPage(grid));
         if (c.slow) {
-            bridge.setOverride(Override{.delaySeconds = 60, .times = 1});
+            bridge.setOverride(Override{.held = true, .times = 1});
             pointAt(bridge.port(), 1);
         } else {
             int stoppedPort;
@@ -256,6 +258,7 @@ TEST_F(ScreenController, AnUnreachableBridgeIsOneErrorInWordsAndTheScreenStaysUs
         data->navigatePage(PAGE_FIRST);
         ASSERT_TRUE(runUntil([&] { return !alerts().empty(); }));
         bridge.setOverride(std::nullopt);
+        bridge.releaseHeld();
         EXPECT_EQ(grid->hudCount(), 0u);
         ASSERT_EQ(alerts().size(), 1u);
         EXPECT_TRUE(alerts()[0].isError);

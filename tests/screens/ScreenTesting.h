@@ -285,7 +285,7 @@ protected:
         ScreenHome::TearDown();
     }
 
-    static void pointAt(int port, std::int64_t timeout = 10) {
+    static void pointAt(int port, std::int64_t timeout = FakeBridge::answerTimeOut()) {
         auto record = std::make_shared<Bridge>();
         record->setServer("127.0.0.1");
         record->setPort(port);

@@ -1,17 +1,9 @@
 #include "tests/support/RunLoopTesting.h"
 
-#include <cstdlib>
-
 #include "platform/dispatch/RunLoop.h"
+#include "tests/support/TimeLimits.h"
 
-double waitCeiling() {
-    static const double ceiling = [] {
-        const char* scale = std::getenv("STELVANE_TEST_TIMEOUT_SCALE");
-        const double factor = scale ? std::atof(scale) : 1;
-        return 120 * (factor > 0 ? factor : 1);
-    }();
-    return ceiling;
-}
+double waitCeiling() { return scaledSeconds(120); }
 
 bool runUntil(const std::function<bool()>& condition, double timeoutSeconds) {
     return RunLoop::main().runUntil(condition, timeoutSeconds);

@@ -5,8 +5,8 @@
 #include "platform/foundation/Clock.h"
 
 // How long a wait may take before the test fails, in real seconds: a ceiling, not a guess at
-// how long things take, since a wait ends as soon as its condition holds. A slow or loaded
-// machine multiplies it by STELVANE_TEST_TIMEOUT_SCALE.
+// how long things take, since a wait ends as soon as its condition holds. Two minutes, grown
+// by the time-out scale (TimeLimits.h).
 double waitCeiling();
 
 // Runs the main run loop (from the main thread) until the condition holds after a turn, or

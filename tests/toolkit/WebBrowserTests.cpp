@@ -157,7 +157,7 @@ TEST_F(WebBrowserTest, APageThatCannotLoadSaysWhyUnderATitleAndReloadTriesTheAdd
 }
 
 TEST_F(WebBrowserTest, StopStandsInForRefreshWhileAPageLoads) {
-    server.setOverride(FakeBridge::Override{.delaySeconds = 2, .times = 1});
+    server.setOverride(FakeBridge::Override{.held = true, .times = 1});
     {
         // The browser settles with its page still loading.
         PendingWork::Scope pageNotWaitedFor(false);
@@ -173,6 +173,7 @@ TEST_F(WebBrowserTest, StopStandsInForRefreshWhileAPageLoads) {
     EXPECT_FALSE(browser->mainWebView()->isLoading());
     EXPECT_EQ(items()[5], "refresh");
     EXPECT_TRUE(browser->actionBarButtonItem()->isEnabled());
+    server.releaseHeld();
 
     // Refresh loads the page again, this time at once.
     browser->reloadClicked();

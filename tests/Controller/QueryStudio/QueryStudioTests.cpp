@@ -199,13 +199,14 @@ TEST_F(QueryStudioTest, ExecutingBusyWritesTheMessageAndOffersTheTables) {
 
     typeQuery(*studio, "UPDATE t SET a = 1");
     tab(*studio).nonQuery()->setOn(true);
-    bridge.setOverride(FakeBridge::Override{.delaySeconds = 0.3});
+    bridge.setOverride(FakeBridge::Override{.held = true});
     execute(*studio);
     EXPECT_FALSE(tab(*studio).query()->isFirstResponder()) << "the keyboard goes first";
     ASSERT_TRUE(runUntil([&] { return studio->hudCount() > 0; }));
     EXPECT_TRUE(studio->HUD());
-    ASSERT_TRUE(runUntil([&] { return studio->hudCount() == 0 && !tab(*studio).result()->text().empty(); }));
     bridge.setOverride(std::nullopt);
+    bridge.releaseHeld();
+    ASSERT_TRUE(runUntil([&] { return studio->hudCount() == 0 && !tab(*studio).result()->text().empty(); }));
     later();
     EXPECT_EQ(lastBody()["Parameters"], Value(Array{kAppToken, "UPDATE t SET a = 1", "S", "sales"}));
     EXPECT_EQ(tab(*studio).result()->text(), "1 row(s) returned.");
@@ -283,13 +284,14 @@ TEST_F(QueryStudioTest, AReplyForAClosedTabGoesToANewTab) {
     later();
     typeQuery(*studio, "SELECT closed", true);
     TabPagePtr closing = studio->fromTab();
-    bridge.setOverride(FakeBridge::Override{.delaySeconds = 0.2});
+    bridge.setOverride(FakeBridge::Override{.held = true});
     execute(*studio);
     studio->deleteTab(closing);
     later();
     ASSERT_EQ(titles(*studio), std::vector<std::string>{"Query"});
-    ASSERT_TRUE(runUntil([&] { return studio->asyncResults().size() == 1; }));
     bridge.setOverride(std::nullopt);
+    bridge.releaseHeld();
+    ASSERT_TRUE(runUntil([&] { return studio->asyncResults().size() == 1; }));
     ASSERT_TRUE(driver->pressAlertButton("Ok"));
     EXPECT_EQ(alerts().back().message, "Query window is not available to show the result.Creating new query Window.");
     later();
@@ -309,7 +311,7 @@ TEST_F(QueryStudioTest, AReplyMetElsewhereBringsTheStudioBack) {
         SCOPED_TRACE(c.where);
         auto studio = openStudio();
         typeQuery(*studio, "SELECT 1", true);
-        bridge.setOverride(FakeBridge::Override{.delaySeconds = 0.2});
+        bridge.setOverride(FakeBridge::Override{.held = true});
         execute(*studio);
         if (c.leave) {
             ASSERT_TRUE(driver->tapView(tab(*studio).backButton().get()));
@@ -320,8 +322,9 @@ TEST_F(QueryStudioTest, AReplyMetElsewhereBringsTheStudioBack) {
         ASSERT_NE(navigation->topViewController(), studio);
         std::weak_ptr<QueryStudioViewController> weak = studio;
         studio.reset();
-        ASSERT_TRUE(runUntil([&] { return weak.lock() && !weak.lock()->asyncResults().empty(); })) << "kept alive for its reply";
         bridge.setOverride(std::nullopt);
+        bridge.releaseHeld();
+        ASSERT_TRUE(runUntil([&] { return weak.lock() && !weak.lock()->asyncResults().empty(); })) << "kept alive for its reply";
         ASSERT_TRUE(driver->pressAlertButton("Ok"));
         driver->settle();
         EXPECT_EQ(navigation->topViewController(), weak.lock());
@@ -338,7 +341,7 @@ TEST_F(QueryStudioTest, AReplyMetElsewhereBringsTheStudioBack) {
 TEST_F(QueryStudioTest, ShownAgainOverAnotherModuleTheStudioRunsInItsOwnSchema) {
     auto studio = openStudio();
     typeQuery(*studio, "SELECT 1", true);
-    bridge.setOverride(FakeBridge::Override{.delaySeconds = 0.2});
+    bridge.setOverride(FakeBridge::Override{.held = true});
     execute(*studio);
     ASSERT_TRUE(driver->tapView(tab(*studio).backButton().get()));
     auto users = std::make_shared<BridgeScreenData>();
@@ -352,8 +355,9 @@ TEST_F(QueryStudioTest, ShownAgainOverAnotherModuleTheStudioRunsInItsOwnSchema) 
     grid.reset();
     databases.reset();
     driver->settle();
-    ASSERT_TRUE(runUntil([&] { return !studio->asyncResults().empty(); }));
     bridge.setOverride(std::nullopt);
+    bridge.releaseHeld();
+    ASSERT_TRUE(runUntil([&] { return !studio->asyncResults().empty(); }));
     ASSERT_TRUE(driver->pressAlertButton("Ok"));
     driver->settle();
     ASSERT_EQ(navigation->viewControllers(), (std::vector<UIViewControllerPtr>{oracle, studio}));
@@ -371,7 +375,7 @@ TEST_F(QueryStudioTest, ShownAgainOverAnotherModuleTheStudioRunsInItsOwnSchema) 
 TEST_F(QueryStudioTest, TwoStudiosWaitingForRepliesAreBothHeld) {
     auto first = openStudio();
     typeQuery(*first, "SELECT 1", true);
-    bridge.setOverride(FakeBridge::Override{.delaySeconds = 0.3});
+    bridge.setOverride(FakeBridge::Override{.held = true});
     execute(*first);
     ASSERT_TRUE(driver->tapView(tab(*first).backButton().get()));
     auto second = openStudio();
@@ -380,8 +384,9 @@ TEST_F(QueryStudioTest, TwoStudiosWaitingForRepliesAreBothHeld) {
     std::weak_ptr<QueryStudioViewController> weakFirst = first;
     first.reset();
     EXPECT_EQ(application()->asyncQueryViewControllers().size(), 2u);
-    ASSERT_TRUE(runUntil([&] { return driver->alerts().size() == 2; }));
     bridge.setOverride(std::nullopt);
+    bridge.releaseHeld();
+    ASSERT_TRUE(runUntil([&] { return driver->alerts().size() == 2; }));
     EXPECT_TRUE(weakFirst.lock()) << "the first studio's reply is not lost";
 }
 
@@ -394,14 +399,14 @@ TEST_F(QueryStudioTest, ANonQueryTheBridgeReadOnAReusedConnectionIsSentOnceAndEn
     typeQuery(*studio, "UPDATE t SET a = 1");
     tab(*studio).nonQuery()->setOn(true);
     execute(*studio);
-    ASSERT_TRUE(runUntil([&] { return studio->hudCount() == 0 && !tab(*studio).result()->text().empty(); }, 10));
+    ASSERT_TRUE(runUntil([&] { return studio->hudCount() == 0 && !tab(*studio).result()->text().empty(); }));
     later();
     ASSERT_EQ(relay.requestsSeen(), 1u);
 
     // The bridge closes that connection once it has read the query again on it.
     relay.setDropping(true);
     execute(*studio);
-    ASSERT_TRUE(runUntil([&] { return !alerts().empty(); }, 10));
+    ASSERT_TRUE(runUntil([&] { return !alerts().empty(); }));
     driver->settle();
     EXPECT_EQ(relay.requestsDropped(), 1u) << "the query went out on the first one's connection";
     EXPECT_EQ(relay.requestsSeen(), 2u) << "one request for each execution";
@@ -474,7 +479,7 @@ TEST_F(QueryStudioTest, AStatementLeftRunningIsTakenBackWithItsTextHoweverItsRun
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        pointAt(holding.port(), c.ending == Ending::held ? 1 : 10);
+        pointAt(holding.port(), c.ending == Ending::held ? 1 : FakeBridge::answerTimeOut());
         if (c.ending == Ending::dropped) holding.setOverrideFor(scriptType, "Execute", FakeBridge::Override{.closeConnection = true, .times = 1});
         auto studio = openStudio();
         tab(*studio).query()->setText(c.statement);

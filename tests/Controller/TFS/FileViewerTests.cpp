@@ -252,13 +252,14 @@ TEST_F(FileViewer, UndoShowsTheLastDownloadAtOnceReadOnly) {
     viewer->source()->setText("edits to drop");
     // The new download is slow to come: the last one shows meanwhile.
     bridge.setOverrideFor(tfsType("Server"), "DownloadFile",
-                          {.delaySeconds = 1, .body = R"({"Success": true, "Message": null, "Rows": ["class Program { v2 }"]})"});
+                          {.held = true, .body = R"({"Success": true, "Message": null, "Rows": ["class Program { v2 }"]})"});
     {
         PendingWork::Scope downloadNotWaitedFor(false);
         EXPECT_EQ(act(driver, viewer, "undo:", "Undo?"), "Information: Undo Changes Completed.");
     }
     EXPECT_EQ(viewer->source()->text(), "class Program {}");
     EXPECT_FALSE(viewer->source()->isEditable());
+    bridge.releaseHeld();
     EXPECT_TRUE(runUntil([&] { return viewer->source()->text() == "class Program { v2 }"; }));
 }
 

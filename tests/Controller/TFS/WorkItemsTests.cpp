@@ -133,9 +133,9 @@ TEST_F(WorkItems, TheFirstLookupGoesAloneThenTheRestTogether) {
     MessageHelper::recorder().clear();
     bridge.clearRequests();
 
-    // The reasons are refused a second after they were asked; their alert notes what had been asked by then.
+    // The reasons are refused once every lookup has been asked; their alert notes what had been asked by then.
     bridge.setOverrideFor(tfsType("WorkItem"), "GetReasons",
-                          {.delaySeconds = 1, .body = R"({"Success": false, "Message": "TF14045: busy.", "Rows": []})", .times = 1});
+                          {.held = true, .body = R"({"Success": false, "Message": "TF14045: busy.", "Rows": []})", .times = 1});
     class NotingPresenter : public MessagePresenter {
     public:
         void present(const MessageAlert&) override { note(); }
@@ -146,6 +146,8 @@ TEST_F(WorkItems, TheFirstLookupGoesAloneThenTheRestTogether) {
     presenter->note = [&] { askedWhenRefused = asked(); };
     MessageHelper::setPresenter(presenter);
     press(list, "add:");
+    EXPECT_TRUE(runUntil([&] { return asked().size() == std::size(lookups); }));
+    bridge.releaseHeld();
     const bool refused = runUntil([&] { return !askedWhenRefused.empty() && bridge.answeredAll() && list->hudCount() == 0; });
     MessageHelper::setPresenter(nullptr);
     ASSERT_TRUE(refused);

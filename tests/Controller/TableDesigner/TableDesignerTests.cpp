@@ -178,11 +178,12 @@ TEST_F(TableDesignerTest, ColumnFormOffersTheModulesFieldsAndTypes) {
 // The types are asked before the form is built, the designer busy meanwhile.
 TEST_F(TableDesignerTest, ColumnFormWaitsBusyForTheTypes) {
     ASSERT_TRUE(openDesigner(sqlServerChain(), kEdit));
-    bridge.setOverrideFor(TableDesign::sqlServer().bridgeType, "GetSqlDataTypes", FakeBridge::Override{.delaySeconds = 0.5, .times = 1});
+    bridge.setOverrideFor(TableDesign::sqlServer().bridgeType, "GetSqlDataTypes", FakeBridge::Override{.held = true, .times = 1});
     designer->dataController()->setLastDetailViewController(nullptr);
     performSelector(*designer->dataController(), "add:", Value());
     ASSERT_TRUE(runUntil([&] { return designer->hudCount() == 1; }));
     EXPECT_FALSE(designer->dataController()->lastDetailViewController()) << "no form before the types";
+    bridge.releaseHeld();
     ASSERT_TRUE(runUntil([&] { return designer->dataController()->lastDetailViewController() != nullptr; }));
     EXPECT_EQ(designer->hudCount(), 0u);
 }

@@ -78,7 +78,7 @@ TEST(NSOperation, ACancelledOperationEndsWithoutRunningAndItsCompletionRunsOnce)
     });
     queue->addOperation(operation);
     operation->cancel();
-    ASSERT_TRUE(completed.wait(5));
+    ASSERT_TRUE(completed.wait(waitCeiling()));
     queue->waitUntilAllOperationsAreFinished();
     EXPECT_FALSE(ran.load());
     EXPECT_TRUE(operation->isFinished());

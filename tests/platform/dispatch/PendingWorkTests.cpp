@@ -12,6 +12,7 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/DispatchSemaphore.h"
 #include "platform/dispatch/DispatchSource.h"
+#include "platform/dispatch/PendingWork.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/dispatch/TestClock.h"
 #include "tests/support/RunLoopTesting.h"
@@ -43,6 +44,31 @@ TEST(PendingWork, WorkTheMainThreadPostsElsewhereKeepsItsLoopBusyUntilTheResultH
     EXPECT_FALSE(resultRan);
 
     serialGo.signal();
+    EXPECT_TRUE(runUntilIdle());
+    EXPECT_TRUE(resultRan);
+}
+
+// Work that ends while the loop is looked at is seen either still out or as its result queued,
+// never as neither: the look is one reading.
+TEST(PendingWork, WorkEndingWhileTheLoopIsLookedAtIsSeenOutOrAsItsResultQueued) {
+    RunLoop& loop = RunLoop::main();
+    ASSERT_TRUE(runUntilIdle());
+    std::atomic<bool> looking = false;
+    bool resultRan = false;
+    DispatchQueue::global()->async([&] {
+        while (!looking) std::this_thread::yield();
+        DispatchQueue::main()->async([&resultRan] { resultRan = true; });
+    });
+    // Asked after the queue, this holds the look until the work has posted its result and ended.
+    loop.addBusyCondition("looking", [&] {
+        looking = true;
+        while (!PendingWork::description().empty()) std::this_thread::yield();
+        return false;
+    });
+    EXPECT_FALSE(loop.isIdle());
+    loop.removeBusyCondition("looking");
+    EXPECT_FALSE(resultRan);
+    EXPECT_EQ(loop.busyReason(), "a block is queued");
     EXPECT_TRUE(runUntilIdle());
     EXPECT_TRUE(resultRan);
 }

@@ -70,6 +70,9 @@ TEST(TestClock, TheWallClockMovesWithItAndTimeGoesOnFromWhereItStood) {
 }
 
 TEST(TestClock, SettleMovesTimeUntilTheLoopIsIdleAndSaysWhatKeepsItBusy) {
+    // Work an earlier test left out (a cancelled source's handler) would hold the loop busy
+    // while the time moves on to whatever is scheduled next: its elapsed time would not be ours.
+    ASSERT_TRUE(runUntilIdle());
     TestClock clock;
     // Busy until a chain of delays has run, as an animation is until its completion.
     std::vector<std::string> order;

@@ -47,7 +47,7 @@ public:
 private:
     void serve(std::future<void>& answer) {
         pollfd waiting{listener_, POLLIN, 0};
-        if (::poll(&waiting, 1, 10'000) != 1) return;
+        if (::poll(&waiting, 1, int(waitCeiling() * 1000)) != 1) return;
         const int client = ::accept(listener_, nullptr, nullptr);
         std::string request;
         char buffer[1024];

@@ -10,6 +10,7 @@
 #include "platform/services/NSMetadataQuery.h"
 #include "platform/services/UIDocument.h"
 #include "tests/platform/services/CloudTesting.h"
+#include "tests/support/RunLoopTesting.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ TEST_F(DocumentFixture, CoordinatedWritersOfOnePathTakeTurns) {
             release.wait();
         });
     });
-    ASSERT_TRUE(holding.wait(10));
+    ASSERT_TRUE(holding.wait(waitCeiling()));
     std::thread second([&] {
         NSFileCoordinator().coordinateWritingItemAtURL(other, NSFileCoordinator::ForMoving, shared, NSFileCoordinator::ForReplacing,
                                                        nullptr, [&](const NSURL&, const NSURL&) { secondEntered = true; });
@@ -155,10 +156,10 @@ TEST_F(DocumentFixture, CoordinatedWritersOfOnePathTakeTurns) {
         otherDone.signal();
     });
     // Another path is free while the shared one is held; the shared one is not.
-    EXPECT_TRUE(otherDone.wait(10));
+    EXPECT_TRUE(otherDone.wait(waitCeiling()));
     EXPECT_FALSE(secondEntered);
     release.signal();
-    EXPECT_TRUE(secondDone.wait(10));
+    EXPECT_TRUE(secondDone.wait(waitCeiling()));
     EXPECT_TRUE(secondEntered);
     first.join();
     second.join();

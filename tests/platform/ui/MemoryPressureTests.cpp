@@ -83,10 +83,10 @@ std::vector<pid_t> otherHolders(const std::string& path) {
     return found;
 }
 
-// Whether the descriptor reports the events within ten seconds.
+// Whether the descriptor reports the events within the wait ceiling.
 bool reports(int fd, short events) {
     pollfd wait = {fd, events, 0};
-    return ::poll(&wait, 1, 10000) == 1 && (wait.revents & events);
+    return ::poll(&wait, 1, int(waitCeiling() * 1000)) == 1 && (wait.revents & events);
 }
 
 // Closing the last descriptor of a kernel trigger waits while the kernel releases it, and so

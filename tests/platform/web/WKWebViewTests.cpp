@@ -133,7 +133,7 @@ TEST_F(WebViewFixture, StopDropsALoadAndFailuresReachTheDelegate) {
     FakeBridge server;
     server.serve("/slow.html", "text/html", page("Slow", ""));
     FakeBridge::Override slow;
-    slow.delaySeconds = 2;
+    slow.held = true;
     server.setOverride(slow);
     view->loadRequest(NSURLRequest(*NSURL::URLWithString(server.baseURL() + "/slow.html")));
     ASSERT_TRUE(runUntil([&] { return !recorder->events.empty(); }));
@@ -141,6 +141,7 @@ TEST_F(WebViewFixture, StopDropsALoadAndFailuresReachTheDelegate) {
     view->stopLoading();
     EXPECT_FALSE(view->isLoading());
     // Not even the reply the server sends later.
+    server.releaseHeld();
     ASSERT_TRUE(runUntilIdle([&] { return server.answeredAll(); }));
     EXPECT_EQ(recorder->events.size(), 1u);
 

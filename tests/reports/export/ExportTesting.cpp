@@ -11,6 +11,7 @@
 #include "tests/support/CommandOutput.h"
 #include "tests/support/Python.h"
 #include "tests/support/TemporaryDirectory.h"
+#include "tests/support/TimeLimits.h"
 
 ResponseTablePtr makeTable(const std::vector<GridColumn>& columns, const GridRows& rows) {
     auto table = std::make_shared<ResponseTable>();
@@ -129,7 +130,8 @@ std::vector<std::string> libreOfficeLines(const Bytes& xls) {
     TemporaryDirectory folder;
     const std::string path = writeScratch(folder, "office.xls", text(xls));
     // A profile of its own, so parallel runs do not share one.
-    commandOutput("cd '" + folder.string() + "' && timeout 120 soffice -env:UserInstallation=file://" + folder.string() +
+    commandOutput("cd '" + folder.string() + "' && timeout " + std::to_string(scaledWholeSeconds(120)) +
+                  " soffice -env:UserInstallation=file://" + folder.string() +
                   "/profile --headless --convert-to csv:\"Text - txt - csv (StarCalc)\":44,34,76 --outdir '" +
                   folder.string() + "/out' '" + path + "' 2>&1");
     std::vector<std::string> lines;

@@ -12,6 +12,7 @@
 #include "reports/xls/formula_t.h"
 #include "tests/reports/xls/XlsTestSupport.h"
 #include "tests/support/TemporaryDirectory.h"
+#include "tests/support/TimeLimits.h"
 
 namespace {
 
@@ -174,7 +175,8 @@ TEST(Readers, LibreOfficeConvertsTheFirstSheetToTheSameTexts) {
     ASSERT_EQ(book.writeFile(path), 0) << book.lastError();
 
     // A profile of its own, so parallel runs do not share one.
-    const std::string command = "cd '" + folder.string() + "' && timeout 120 soffice -env:UserInstallation=file://" +
+    const std::string command = "cd '" + folder.string() + "' && timeout " + std::to_string(scaledWholeSeconds(120)) +
+                                " soffice -env:UserInstallation=file://" +
                                 folder.string() + "/profile --headless --convert-to csv:\"Text - txt - csv (StarCalc)\":44,34,76 --outdir '" +
                                 folder.string() + "/out' '" + path + "' 2>&1";
     const CommandResult run = RunCommand(command);

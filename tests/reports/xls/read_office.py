@@ -17,6 +17,8 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
 
+from time_limit import conversion_seconds
+
 OFFICE = "urn:oasis:names:tc:opendocument:xmlns:office:1.0"
 TABLE = "urn:oasis:names:tc:opendocument:xmlns:table:1.0"
 TEXT = "urn:oasis:names:tc:opendocument:xmlns:text:1.0"
@@ -67,7 +69,7 @@ def read_flat_document(path):
 def libreoffice(path, folder):
     out = os.path.join(folder, "libreoffice")
     # A profile of its own, so parallel runs do not share one.
-    run = subprocess.run(["timeout", "120", "soffice", "-env:UserInstallation=file://" + folder + "/profile",
+    run = subprocess.run(["timeout", conversion_seconds(), "soffice", "-env:UserInstallation=file://" + folder + "/profile",
                           "--headless", "--convert-to", "fods", "--outdir", out, path],
                          capture_output=True, text=True)
     converted = os.path.join(out, os.path.splitext(os.path.basename(path))[0] + ".fods")
@@ -78,7 +80,7 @@ def libreoffice(path, folder):
 
 def gnumeric(path, folder):
     converted = os.path.join(folder, "gnumeric.gnumeric")
-    run = subprocess.run(["timeout", "120", "ssconvert", path, converted], capture_output=True, text=True)
+    run = subprocess.run(["timeout", conversion_seconds(), "ssconvert", path, converted], capture_output=True, text=True)
     if run.returncode != 0 or not os.path.exists(converted):
         return {"failure": "status %d: %s" % (run.returncode, run.stdout + run.stderr)}
     with gzip.open(converted) as data:

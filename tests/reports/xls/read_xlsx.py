@@ -14,6 +14,8 @@ import tempfile
 import xml.etree.ElementTree as ElementTree
 import zipfile
 
+from time_limit import conversion_seconds
+
 MAIN = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
 RELATIONSHIPS = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
 PACKAGE = "http://schemas.openxmlformats.org/package/2006/relationships"
@@ -43,7 +45,7 @@ def sheet_of(archive, name):
 def main(path):
     with tempfile.TemporaryDirectory() as folder:
         # A profile of its own, so parallel runs do not share one.
-        run = subprocess.run(["timeout", "120", "soffice", "-env:UserInstallation=file://" + folder + "/profile",
+        run = subprocess.run(["timeout", conversion_seconds(), "soffice", "-env:UserInstallation=file://" + folder + "/profile",
                               "--headless", "--convert-to", "xlsx", "--outdir", folder, path],
                              capture_output=True, text=True)
         converted = os.path.join(folder, os.path.splitext(os.path.basename(path))[0] + ".xlsx")

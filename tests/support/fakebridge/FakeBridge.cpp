@@ -14,6 +14,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include "tests/support/TimeLimits.h"
 #include "tests/support/fakebridge/ListeningThread.h"
 #include "tests/support/fakebridge/PasswordDecryption.h"
 
@@ -87,6 +88,8 @@ std::int64_t numberOr(const Value& value, std::int64_t fallback) { return value.
 
 std::string FakeBridge::defaultFixturesDirectory() { return std::string(STELVANE_SOURCE_DIR) + "/tests/fixtures/bridge"; }
 
+std::int64_t FakeBridge::answerTimeOut() { return scaledWholeSeconds(10); }
+
 std::optional<std::string> FakeBridge::RecordedRequest::header(const std::string& name) const {
     for (const auto& [key, value] : headers)
         if (strcasecmp(key.c_str(), name.c_str()) == 0) return value;
@@ -111,6 +114,10 @@ FakeBridge::FakeBridge(Options options) : options_(std::move(options)) {
     if (!server_->is_valid()) throw std::runtime_error("the fake bridge could not set up its server");
     server_->set_keep_alive_max_count(options_.keepAlive ? 100000 : 1);
     server_->set_keep_alive_timeout(options_.keepAliveSeconds);
+    // How long it waits for a request's bytes, or for the client to take the reply: a client on a
+    // busy machine is slower at both.
+    server_->set_read_timeout(scaledWholeSeconds(5));
+    server_->set_write_timeout(scaledWholeSeconds(5));
     // Header and body go out in separate writes: without this each reply waits on a delayed ACK.
     server_->set_tcp_nodelay(true);
     server_->Post("/api/Bridge", [this](const httplib::Request& request, httplib::Response& response) {
@@ -155,11 +162,13 @@ std::string FakeBridge::baseURL() const {
 
 void FakeBridge::setOverride(std::optional<Override> override) {
     std::lock_guard lock(mutex_);
+    if (override && override->held) heldReleased_ = false;
     override_ = std::move(override);
 }
 
 void FakeBridge::setOverrideFor(const std::string& type, const std::string& method, Override override) {
     std::lock_guard lock(mutex_);
+    if (override.held) heldReleased_ = false;
     serviceOverrides_[{type, method}] = std::move(override);
 }
 
@@ -331,6 +340,22 @@ void FakeBridge::pause(double seconds) {
     stopping_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stopped_; });
 }
 
+void FakeBridge::holdAsTold(const std::optional<Override>& override) {
+    if (!override) return;
+    if (override->delaySeconds > 0) pause(override->delaySeconds);
+    if (!override->held) return;
+    std::unique_lock lock(mutex_);
+    stopping_.wait(lock, [this] { return stopped_ || heldReleased_; });
+}
+
+void FakeBridge::releaseHeld() {
+    {
+        std::lock_guard lock(mutex_);
+        heldReleased_ = true;
+    }
+    stopping_.notify_all();
+}
+
 FakeBridge::RecordedRequest FakeBridge::record(const httplib::Request& request) const {
     RecordedRequest recorded{request.method, request.path, {}, request.body,
                              Value::fromJSON(request.body, static_cast<std::string*>(nullptr)), {}, {}};
@@ -407,7 +432,7 @@ void FakeBridge::serveDocument(const httplib::Request& request, httplib::Respons
         if (const auto found = documents_.find(request.path); found != documents_.end()) document = found->second;
     }
     const Answering answering{*this};
-    if (override && override->delaySeconds > 0) pause(override->delaySeconds);
+    holdAsTold(override);
     if (!document) {
         reply(override, 404, "text/plain", "Not found", response);
         return;
@@ -425,7 +450,7 @@ void FakeBridge::receiveUpload(const httplib::Request& request, httplib::Respons
         override = takeOverride(Value());
     }
     const Answering answering{*this};
-    if (override && override->delaySeconds > 0) pause(override->delaySeconds);
+    holdAsTold(override);
     reply(override, 200, jsonContentType, R"({"Success":true})", response);
 }
 
@@ -454,7 +479,7 @@ void FakeBridge::answer(const std::string& endpoint, const httplib::Request& req
         writeRecordLine(recorded);
         override = takeOverride(body);
     }
-    if (override && override->delaySeconds > 0) pause(override->delaySeconds);
+    holdAsTold(override);
     if (fixture && fixture->holdUntil) holdUntil(*fixture->holdUntil, arrival);
 
     std::string text;

@@ -50,6 +50,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -86,6 +87,9 @@ public:
     // What a test changes about the answers.
     struct Override {
         double delaySeconds = 0;                 // before answering
+        // No answer until releaseHeld() (or the server stops), never after a time: the request
+        // stays in flight while the test looks, and a client's time-out is its own, not a race.
+        bool held = false;
         std::optional<int> status = {};          // instead of 200
         std::optional<std::string> contentType = {};  // "" for none; instead of "application/json; charset=utf-8"
         std::optional<std::string> body = {};    // raw, instead of the fixture's reply ("" for none)
@@ -115,6 +119,9 @@ public:
     };
 
     static std::string defaultFixturesDirectory();
+    // How long a test's client gives the bridge to answer, in whole seconds: ten on a quiet
+    // machine, grown by the time-out scale (tests/support/TimeLimits.h).
+    static std::int64_t answerTimeOut();
 
     FakeBridge();
     explicit FakeBridge(Options options);
@@ -133,6 +140,10 @@ public:
     void setOverride(std::optional<Override> override);
     // Only for calls of that service method; wins over the general one.
     void setOverrideFor(const std::string& type, const std::string& method, Override override);
+
+    // Lets the replies held (Override::held) go out, and those of requests still to come, until
+    // an override that holds is set again.
+    void releaseHeld();
 
     // GET of the path answers the body with that content type (until the server stops).
     void serve(const std::string& path, std::string contentType, std::string body);
@@ -204,6 +215,8 @@ private:
     static Value paged(const Value& reply, const Value& body);
     // Waits for the seconds, or less when the server stops.
     void pause(double seconds);
+    // Holds back an answer as the override says: its delay, then, when held, until released.
+    void holdAsTold(const std::optional<Override>& override);
     // Sends the fixture's callback posts on a thread of their own.
     void postBack(const Value& callback, const Value& body);
 
@@ -219,6 +232,7 @@ private:
     std::size_t received_ = 0;
     std::size_t answered_ = 0;
     std::size_t clearings_ = 0;  // clearRequests() calls, so that a late update finds no stale place
+    bool heldReleased_ = false;  // releaseHeld() came after the last override that holds
     // For each Type and Method, when its latest request arrived (received_ then): what a held
     // reply waits for. Woken through stopping_.
     std::map<std::pair<std::string, std::string>, std::size_t> lastArrivals_;

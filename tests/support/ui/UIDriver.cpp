@@ -247,6 +247,7 @@ std::string UIDriver::snap(const std::string& name) {
 bool UIDriver::runScript(const std::string& script) {
     ScriptRunner::Options options;
     options.snapDirectory = snapDirectory();
+    options.waitTimeout = waitCeiling();
     ScriptRunner runner(*window_, options);
     std::string error;
     if (runner.run(script, &error)) return true;

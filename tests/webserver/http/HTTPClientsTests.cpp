@@ -74,9 +74,9 @@ TEST(HTTPClients, PythonReusesOneConnectionForAHundredRequests) {
     TestServer server;
     const std::string script = R"(
 import http.client, sys
-host, port = sys.argv[1], int(sys.argv[2])
+host, port, limit = sys.argv[1], int(sys.argv[2]), float(sys.argv[3])
 expected = bytes(i % 251 for i in range(1000))
-conn = http.client.HTTPConnection(host, port, timeout=20)
+conn = http.client.HTTPConnection(host, port, timeout=limit)
 sockets = set()
 for i in range(100):
     path = "/data.bin" if i % 2 == 0 else "/index.html"
@@ -91,7 +91,8 @@ print("ok")
 )";
     std::ofstream(server.outside() + "/client.py") << script;
     for (bool ipv6 : families()) {
-        const PythonRun run = runPython({server.outside() + "/client.py", ipv6 ? "::1" : "127.0.0.1", std::to_string(server.port())});
+        const PythonRun run = runPython({server.outside() + "/client.py", ipv6 ? "::1" : "127.0.0.1", std::to_string(server.port()),
+                                         std::to_string(scaledSeconds(20))});
         EXPECT_EQ(run.status, 0) << run.errors;
         EXPECT_EQ(run.output, "ok\n");
     }

@@ -90,11 +90,13 @@ TEST(HTTPRequestEdges, InvitesABodyOnlyWhenTheRequestCanBeTaken) {
         EXPECT_EQ(reply->body, "hello") << c.header;
     }
 
-    // curl asks by itself for a body this large, and would wait a whole minute uninvited.
+    // curl asks by itself for a body this large, and would wait uninvited for longer than it may
+    // run at all.
     TestServer echo(echoConnectionClass());
     const std::string upload = echo.outside() + "/upload.bin";
     std::ofstream(upload, std::ios::binary) << std::string(2 * 1024 * 1024, 'x');
-    EXPECT_EQ(runCommand("curl -s --max-time 20 --expect100-timeout 60 -o /dev/null -w '%{http_code} %{size_upload}' "
+    EXPECT_EQ(runCommand("curl -s " + curlMaxTime() + " --expect100-timeout " + std::to_string(scaledWholeSeconds(60)) +
+                         " -o /dev/null -w '%{http_code} %{size_upload}' "
                          "-H 'Expect: 100-continue' --data-binary @" + upload + " '" + echo.url("/echo") + "'"),
               "200 2097152");
 }

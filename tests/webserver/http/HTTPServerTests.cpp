@@ -201,7 +201,7 @@ public:
     const std::string& unavailable() const { return why_; }
     // What the daemon's browser sees of the services of a type, resolved.
     std::string browse(const std::string& type) {
-        return runCommand("DBUS_SYSTEM_BUS_ADDRESS='" + busAddress_ + "' timeout 10 avahi-browse -rtp " + type + " 2>&1");
+        return runCommand("DBUS_SYSTEM_BUS_ADDRESS='" + busAddress_ + "' timeout " + std::to_string(scaledWholeSeconds(10)) + " avahi-browse -rtp " + type + " 2>&1");
     }
 
 private:

@@ -84,7 +84,7 @@ TEST(MultipartUpload, CurlFormUploadsArriveIntact) {
     std::ofstream(binaryPath, std::ios::binary).write(reinterpret_cast<const char*>(binary.data()),
                                                      static_cast<std::streamsize>(binary.size()));
     const std::string text = "line one\r\nline two; name=\"x\"\n";
-    const std::string output = runCommand("curl -s --max-time 20 --form-string 'note=" + text + "' -F 'blob=@" + binaryPath +
+    const std::string output = runCommand("curl -s " + curlMaxTime() + " --form-string 'note=" + text + "' -F 'blob=@" + binaryPath +
                                           "' -F 'empty=' '" + server.url("/upload") + "'");
     EXPECT_EQ(output, "note - " + std::to_string(text.size()) + " " + hexStringValue(md5Digest(text)) + "\n" +
                           "blob blob.bin " + std::to_string(binary.size()) + " " + hexStringValue(md5Digest(binary)) +

@@ -32,7 +32,9 @@ void writeFile(const std::string& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;
 }
 
-std::string curl(const std::string& arguments) { return runCommand("curl -s -g --max-time 20 " + arguments + " 2>&1"); }
+std::string curlMaxTime() { return "--max-time " + std::to_string(scaledWholeSeconds(20)); }
+
+std::string curl(const std::string& arguments) { return runCommand("curl -s -g " + curlMaxTime() + " " + arguments + " 2>&1"); }
 
 std::string getMessage(const std::string& path, const std::string& extra) {
     return "GET " + path + " HTTP/1.1\r\nHost: test\r\n" + extra + "\r\n";
@@ -131,7 +133,7 @@ bool Client::fill(double timeoutSeconds) {
 }
 
 std::optional<HTTPReply> Client::readReply(bool headRequest, double timeoutSeconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(scaledSeconds(timeoutSeconds));
     const auto left = [&] { return std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count(); };
     std::size_t end;
     while ((end = buffer_.find("\r\n\r\n")) == std::string::npos) {
@@ -180,14 +182,14 @@ std::optional<HTTPReply> Client::readReply(bool headRequest, double timeoutSecon
 bool Client::closesWithoutAnswer(double timeoutSeconds) {
     if (!buffer_.empty()) return false;
     pollfd p{fd_, POLLIN, 0};
-    if (::poll(&p, 1, int(timeoutSeconds * 1000)) <= 0) return false;
+    if (::poll(&p, 1, int(scaledSeconds(timeoutSeconds) * 1000)) <= 0) return false;
     char byte;
     const ssize_t result = ::recv(fd_, &byte, 1, 0);
     return result == 0 || (result < 0 && errno == ECONNRESET);
 }
 
 std::string Client::readToEnd(double timeoutSeconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(scaledSeconds(timeoutSeconds));
     while (std::chrono::steady_clock::now() < deadline) {
         if (!fill(std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count())) break;
     }

@@ -13,6 +13,7 @@
 
 #include "tests/support/Sanitizer.h"
 #include "tests/support/TemporaryDirectory.h"
+#include "tests/support/TimeLimits.h"
 #include "webserver/http/HTTPServer.h"
 
 // A server on "localhost" (IPv4 and IPv6) at a port of the system's choosing, serving a
@@ -52,7 +53,8 @@ struct HTTPReply {
     std::optional<std::string> header(const std::string& name) const;
 };
 
-// One blocking TCP connection to the server.
+// One blocking TCP connection to the server. Its waits are given in seconds on a quiet machine:
+// each grows by the time-out scale (tests/support/TimeLimits.h).
 class Client {
 public:
     explicit Client(std::uint16_t port, const std::string& host = "127.0.0.1");
@@ -98,7 +100,9 @@ private:
 
 // Standard output of a shell command (its exit status in *status when asked).
 std::string runCommand(const std::string& command, int* status = nullptr);
-// Runs curl with the arguments (quietly, 20 seconds at most): what it printed, errors too.
+// curl's option that ends its run after 20 seconds on a quiet machine, grown by the time-out scale.
+std::string curlMaxTime();
+// Runs curl with the arguments (quietly, curlMaxTime()): what it printed, errors too.
 std::string curl(const std::string& arguments);
 // A GET request for the path as a client writes it, with any extra header lines.
 std::string getMessage(const std::string& path, const std::string& extra = "");

@@ -146,7 +146,7 @@ private:
     }
     bool fill() {
         pollfd p{client_.fd(), POLLIN, 0};
-        if (::poll(&p, 1, 10000) <= 0) return false;
+        if (::poll(&p, 1, int(scaledSeconds(10) * 1000)) <= 0) return false;
         char chunk[65536];
         const ssize_t n = ::recv(client_.fd(), chunk, sizeof chunk, 0);
         if (n <= 0) return false;
@@ -308,7 +308,7 @@ TEST(WebSocket, NodeClientExchangesMessagesOfEveryLengthForm) {
     const char* source = std::getenv("STELVANE_SOURCE_DIR");
     const std::string script = std::string(source ? source : ".") + "/tests/fixtures/websocket/client.js";
     int status = -1;
-    const std::string output = runCommand(std::string("NODE_PATH=") + prefix + " timeout 60 node " + script +
+    const std::string output = runCommand(std::string("NODE_PATH=") + prefix + " timeout " + std::to_string(scaledWholeSeconds(60)) + " node " + script +
                                               " ws://127.0.0.1:" + std::to_string(server.port()) + "/echo 2>&1",
                                           &status);
     EXPECT_EQ(output,

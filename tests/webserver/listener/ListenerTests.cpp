@@ -126,8 +126,8 @@ TEST_F(ListenerTest, HandsPostedTextToTheHandlerAndAnswersReceived) {
     ASSERT_TRUE(listener.isStarted());
 
     // Chunked, from curl.
-    const std::string reply = runCommand("printf 'Build started\\nCompiling' | curl -s -i --max-time 20 "
-                                         "-H 'Transfer-Encoding: chunked' --data-binary @- http://127.0.0.1:" +
+    const std::string reply = runCommand("printf 'Build started\\nCompiling' | curl -s -i " + curlMaxTime() +
+                                         " -H 'Transfer-Encoding: chunked' --data-binary @- http://127.0.0.1:" +
                                          std::to_string(port) + "/buildstatus");
     EXPECT_EQ(reply.substr(0, 17), "HTTP/1.1 200 OK\r\n") << reply;
     EXPECT_NE(reply.find("Content-Length: 8\r\n"), std::string::npos) << reply;

@@ -14,6 +14,8 @@
 #include <netdb.h>
 #include <netinet/in.h>
 
+#include "tests/support/TimeLimits.h"
+
 namespace {
 
 std::mutex mutex;  // guards everything below: lookups run on the sockets' resolving threads, the test releases and counts
@@ -65,7 +67,7 @@ int answer(const std::string& name, const char* service, addrinfo** result) {
         addresses = {"::1"};
     } else if (name == "slow.test") {
         std::unique_lock lock(mutex);
-        released.wait_for(lock, std::chrono::seconds(10), [] { return slowLookupsReleased; });
+        released.wait_for(lock, std::chrono::duration<double>(scaledSeconds(10)), [] { return slowLookupsReleased; });
         addresses = {"127.0.0.1"};
     } else {
         return EAI_NONAME;

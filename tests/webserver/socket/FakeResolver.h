@@ -8,7 +8,7 @@
 //   "both.test"     ::1, then 127.0.0.1 (IPv6 first, as a resolver may order them)
 //   "v4only.test"   127.0.0.1
 //   "v6only.test"   ::1
-//   "slow.test"     127.0.0.1, once released (or after 10 s)
+//   "slow.test"     127.0.0.1, once released (or after 10 s, grown by the time-out scale)
 //   any other       EAI_NONAME
 
 namespace FakeResolver {

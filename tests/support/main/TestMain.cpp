@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dispatch/TestClock.h"
 #include "platform/dispatch/ThreadPool.h"
+#include "tests/support/RunLoopTesting.h"
 
 // What the leak checker must not count at exit, for every test program:
 // - fontconfig keeps its configuration and font caches for the whole process by design;
@@ -31,6 +33,8 @@ int main(int argc, char** argv) {
     // A peer closing a socket must surface as an error, not end the test program.
     std::signal(SIGPIPE, SIG_IGN);
     testing::InitGoogleTest(&argc, argv);
+    // Settling under the test clock waits for other threads' work as long as any wait may last.
+    TestClock::setWallLimit(waitCeiling());
     const int result = RUN_ALL_TESTS();
     // The leak checker holds every thread still at exit while it reads them; a pool thread
     // leaving just then can bring the checker down. Stopped, the pool's threads park for good.

@@ -126,6 +126,10 @@ int UIApplicationMain(const UIApplicationOptions& options, std::shared_ptr<UIApp
     if (!options.script.empty()) {
         ScriptRunner::Options scriptOptions;
         scriptOptions.snapDirectory = options.snapDirectory;
+        // A test run on a busy machine gives every limit it sets longer by one factor
+        // (scripts/test raises it): a script's waits too, or a road would fail for the load.
+        if (const char* scale = std::getenv("STELVANE_TEST_TIMEOUT_SCALE"); scale && std::atof(scale) > 1)
+            scriptOptions.waitTimeout *= std::atof(scale);
         if (shown) {
             scriptOptions.click = [shown](CGPoint point) { shown->click(point); };
             scriptOptions.picture = [shown] { return shown->capture(); };

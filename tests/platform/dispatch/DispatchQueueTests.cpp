@@ -196,15 +196,15 @@ TEST(DispatchQueue, LabelsAndSpecificsFollowTheRunningQueue) {
 }
 
 TEST(DispatchQueue, AfterGoesThroughTheTimeScale) {
-    ScaledTime fast(0.01);
+    ScaledTime fast(0.00001);
     bool fired = false;
     std::string label;
-    DispatchQueue::main()->after(1.0, [&] {
+    DispatchQueue::main()->after(36000, [&] {
         fired = true;
         label = DispatchQueue::currentLabel();
     });
-    // One scaled second is 10 ms: far inside the half second allowed.
-    EXPECT_TRUE(runUntil([&] { return fired; }, 0.5));
+    // Ten hours scaled are 0.36 s; unscaled they would outlast any wait a test allows.
+    EXPECT_TRUE(runUntil([&] { return fired; }));
     EXPECT_EQ(label, "com.apple.main-thread");
 }
 

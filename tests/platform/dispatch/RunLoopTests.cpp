@@ -15,13 +15,14 @@
 
 namespace {
 
-TEST(NSTimer, AOneSecondTimerFiresQuicklyUnderTheTimeScaleAndThenIsInvalid) {
-    ScaledTime fast(0.01);
+TEST(NSTimer, ATenHourTimerFiresWithinTheWaitUnderTheTimeScaleAndThenIsInvalid) {
+    ScaledTime fast(0.00001);
     int fired = 0;
-    auto timer = NSTimer::scheduledTimerWithTimeInterval(1.0, false, [&](NSTimer&) { ++fired; });
+    auto timer = NSTimer::scheduledTimerWithTimeInterval(36000, false, [&](NSTimer&) { ++fired; });
     EXPECT_TRUE(timer->isValid());
-    // Well under a second of wall time: 10 ms once scaled.
-    EXPECT_TRUE(runUntil([&] { return fired == 1; }, 0.5));
+    // 0.36 s once scaled; unscaled it would outlast any wait a test allows, however busy the
+    // machine.
+    EXPECT_TRUE(runUntil([&] { return fired == 1; }));
     EXPECT_FALSE(timer->isValid());
 }
 

@@ -109,16 +109,21 @@ TEST(MemoryPressure, AProcessOfItsOwnHoldsTheTriggerUntilTheMonitorStops) {
     EXPECT_EQ(::read(reader, trigger, sizeof trigger), 20);
     EXPECT_STREQ(trigger, "some 200000 2000000");
 
-    // The keeper is made on the monitor's thread.
-    std::vector<pid_t> holders;
-    ASSERT_TRUE(runUntil([&] { return !(holders = otherHolders(std::filesystem::canonical(path))).empty(); }))
-        << "no other process holds the trigger";
-    ASSERT_EQ(holders.size(), 1u);
-    EXPECT_EQ(::getsid(holders[0]), holders[0]);
+    // The keeper is made on the monitor's thread. Until it has started its own program it is
+    // this one's copy, and so is any process another thread of this one is starting meanwhile
+    // (each holds our descriptors until it does): what is looked at is the one holder left.
+    const std::string canonical = std::filesystem::canonical(path);
     std::error_code error;
-    EXPECT_NE(std::filesystem::read_symlink("/proc/" + std::to_string(holders[0]) + "/exe", error),
-              std::filesystem::read_symlink("/proc/self/exe", error))
-        << "the keeper is a copy of the program";
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    const auto isCopy = [&](pid_t holder) {
+        return std::filesystem::read_symlink("/proc/" + std::to_string(holder) + "/exe", error) == self;
+    };
+    std::vector<pid_t> holders;
+    ASSERT_TRUE(runUntil([&] {
+        holders = otherHolders(canonical);
+        return holders.size() == 1 && !isCopy(holders[0]);
+    })) << holders.size() << " other processes hold the trigger, where the keeper alone should, started as a program of its own";
+    EXPECT_EQ(::getsid(holders[0]), holders[0]);
 
     monitor->stop();
     EXPECT_TRUE(reports(reader, POLLHUP)) << "the trigger is still held after the monitor stopped";

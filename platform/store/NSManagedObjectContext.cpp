@@ -352,8 +352,8 @@ bool NSManagedObjectContext::save(NSError* error) {
         object->committed_ = object->values_;
         object->updated_ = false;
         // What the store held unread is written over now.
-        for (const auto& [index, value] : changes.updates[i].values)
-            std::erase_if(object->unreadable_, [index](const auto& entry) { return entry.first == index; });
+        for (const auto& change : changes.updates[i].values)
+            std::erase_if(object->unreadable_, [&change](const auto& entry) { return entry.first == change.first; });
     }
     for (auto& object : deleted_) {
         registered_.erase(Key{&object->entity(), object->rowid_});

@@ -84,7 +84,9 @@ protected:
         EXPECT_EQ(handled, heard);
         const SingleResponse* reply = handled ? replyOf(handled) : nullptr;
         EXPECT_TRUE(reply && !reply->Success);
-        if (reply && !shown.empty()) EXPECT_EQ(reply->Message, shown.front().message);
+        if (reply && !shown.empty()) {
+            EXPECT_EQ(reply->Message, shown.front().message);
+        }
         return handled;
     }
 

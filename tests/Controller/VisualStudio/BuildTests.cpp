@@ -217,7 +217,9 @@ TEST_F(BuildTest, ARefusedOrFailedBuildSaysSoInItsTab) {
         ASSERT_EQ(alerts().size(), 1u);
         EXPECT_TRUE(alerts()[0].isError);
         const std::string words = c.words ? c.words : alerts()[0].message;
-        if (c.words != unread) EXPECT_EQ(alerts()[0].message, words);
+        if (c.words != unread) {
+            EXPECT_EQ(alerts()[0].message, words);
+        }
         ASSERT_EQ(workspace->multiTab()->tabPages().size(), 1u);
         EXPECT_EQ(workspace->multiTab()->tabPages()[0]->title(), "Build");
         EXPECT_EQ(workspace->buildCommands().buildStatus()->text(), words);

@@ -421,7 +421,9 @@ TEST(Readers, HyperlinksAndValidationsReadBackInXlrdAndLibreOffice) {
     };
     for (const auto& field : fields) {
         for (int r = 0; r < 3; ++r) {
-            if (field.expected[r]) EXPECT_EQ(rules[r][field.key].asString(), field.expected[r]) << field.key << " " << r;
+            if (field.expected[r]) {
+                EXPECT_EQ(rules[r][field.key].asString(), field.expected[r]) << field.key << " " << r;
+            }
         }
     }
     EXPECT_EQ(rules[1]["formula2"].asString(), "65535");

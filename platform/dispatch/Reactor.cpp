@@ -205,15 +205,22 @@ void Reactor::run() {
                                  events[i].events);
             }
         }
-        fireDueTimers();
+        fireDueTimers(true);
     }
 }
 
-void Reactor::fireDueTimers() {
+void Reactor::fireDueTimers() { fireDueTimers(false); }
+
+void Reactor::fireDueTimers(bool whileTimeRuns) {
     std::vector<std::function<void()>> due;
     {
         std::lock_guard lock(mutex_);
         const auto now = ProgramTime::now();
+        // Under the test clock this thread, woken by a socket, would take what the clock's move
+        // made due while the test, finding it neither scheduled nor yet queued, judged nothing
+        // left to wait for: the mover fires it. Asked after the time is read, so a time read
+        // while it ran fires only what was due then.
+        if (whileTimeRuns && ProgramTime::isManual()) return;
         while (!timers_.empty() && timers_.begin()->first.first <= now) {
             due.push_back(std::move(timers_.begin()->second));
             timers_.erase(timers_.begin());

@@ -38,8 +38,8 @@ public:
     std::size_t scheduledCount();
     // The time of the earliest action waiting; none when nothing waits.
     std::optional<TimePoint> nextScheduledTime();
-    // Posts the actions whose time has come. The reactor's thread does it by itself; the test
-    // clock does it on its own thread after moving the time.
+    // Posts the actions whose time has come. The reactor's thread does it by itself while the
+    // time runs; under the test clock only whoever moves the time does, on its own thread.
     void fireDueTimers();
 
     enum class Direction { Read, Write };
@@ -55,6 +55,8 @@ public:
 private:
     Reactor();
     void run();
+    // What fireDueTimers does; `whileTimeRuns`, only when the time is not the test clock's.
+    void fireDueTimers(bool whileTimeRuns);
     void armTimerLocked();
     void handleDescriptor(int fd, std::uint32_t generation, std::uint32_t events);
 

@@ -116,6 +116,8 @@ bool TestClock::settle(double seconds, std::string* why) {
         // Something to run, another thread's work still out (a reply on its way, its time-out
         // far off) or nothing to move the time to: the wall clock is waited on.
         if (busy.runnable || busy.workOut || !next || *next <= ProgramTime::now()) {
+            // Another thread may have scheduled an action at a time the clock has already passed.
+            if (next && *next <= ProgramTime::now()) Reactor::shared().fireDueTimers();
             if (std::chrono::steady_clock::now() < wallEnd) {
                 loop.runMode(NSDefaultRunLoopMode, 0.005);
                 continue;

@@ -1,6 +1,9 @@
 // The test clock holds the program's time: timers, delayed blocks and timer sources move only
 // when the test moves it, each at its own moment on the way.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <string>
 #include <thread>
@@ -119,6 +122,31 @@ TEST(TestClock, SettleWaitsForAnotherThreadsWorkWhileOnlyAFarTimerIsLeft) {
     EXPECT_LT(clock.elapsed(), 5.0) << "the time-out was not reached";
     RunLoop::main().removeBusyCondition("looked at");
     timeOut->invalidate();
+}
+
+// A socket's traffic wakes the reactor's thread at any moment, also while the test moves the
+// time: what the move made due is still queued by the time the move ends, never taken by that
+// thread and posted a moment later.
+TEST(TestClock, WhatAMoveMadeDueIsQueuedWhenTheMoveEndsWhateverWakesTheReactor) {
+    TestClock clock;
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+    // Always writable: each event re-arms it, so the reactor's thread wakes over and over.
+    std::atomic<int> wakes = 0;
+    auto writable = DispatchSource::write(ends[1], DispatchQueue::global());
+    writable->setEventHandler([&] { ++wakes; });
+    writable->resume();
+    ASSERT_TRUE(runUntil([&] { return wakes > 10; }));
+    // The race is narrow: it showed once in tens of thousands of moves.
+    for (int round = 0; round < 100000; ++round) {
+        bool ran = false;
+        DispatchQueue::main()->after(1, [&] { ran = true; });
+        clock.advance(1);
+        ASSERT_TRUE(ran) << "round " << round << ": the block was on its way when the move ended";
+    }
+    writable->cancel();
+    ::close(ends[0]);
+    ::close(ends[1]);
 }
 
 }  // namespace

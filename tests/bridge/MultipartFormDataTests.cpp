@@ -181,9 +181,13 @@ class WatchedContent : public NSInputStream {
 public:
     explicit WatchedContent(std::string text) : text_(std::move(text)) {}
 
-    void open() override { openedOnMainThread = DispatchQueue::isMainThread(); }
+    // Where a phase was first seen. (An atomic optional<bool> is no lock-free word everywhere.)
+    enum Thread : int { NotYet, Main, Other };
+
+    void open() override { openedOn = here(); }
     void close() override {
-        if (!closedOnMainThread.load()) closedOnMainThread = DispatchQueue::isMainThread();
+        int notYet = NotYet;
+        closedOn.compare_exchange_strong(notYet, here());
     }
     std::ptrdiff_t read(std::uint8_t* buffer, std::size_t capacity) override {
         const std::size_t count = std::min(capacity, text_.size() - offset_);
@@ -192,10 +196,12 @@ public:
         return std::ptrdiff_t(count);
     }
 
-    std::atomic<std::optional<bool>> openedOnMainThread;
-    std::atomic<std::optional<bool>> closedOnMainThread;
+    std::atomic<int> openedOn{NotYet};
+    std::atomic<int> closedOn{NotYet};
 
 private:
+    static int here() { return DispatchQueue::isMainThread() ? Main : Other; }
+
     std::string text_;
     std::size_t offset_ = 0;
 };
@@ -232,8 +238,8 @@ TEST(MultipartFormData, PartsChangePhaseOnTheMainThreadWhicheverThreadReadsThem)
             ASSERT_TRUE(runUntil([&] { return done.load(); }));
         }
         EXPECT_EQ(body, expected);
-        EXPECT_EQ(content->openedOnMainThread.load(), std::optional(true));
-        EXPECT_EQ(content->closedOnMainThread.load(), std::optional(true));
+        EXPECT_EQ(content->openedOn.load(), WatchedContent::Main);
+        EXPECT_EQ(content->closedOn.load(), WatchedContent::Main);
         EXPECT_EQ(part->phase(), HTTPBodyPart::EncapsulationBoundary);
     }
 }

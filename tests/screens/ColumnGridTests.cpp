@@ -426,7 +426,7 @@ TEST_F(ColumnGrids, ATablesScreenPagesByTheRowsPreference) {
     for (const auto& [word, page] : {std::pair{PAGE_NEXT, 2}, std::pair{PAGE_LAST, 3}}) {
         SCOPED_TRACE(word);
         ASSERT_TRUE(data->navigatePage(word));
-        ASSERT_TRUE(runUntil([&] { return data->table() && data->table()->CurrentPage == std::uint64_t(page); }));
+        ASSERT_TRUE(runUntil([&, page = page] { return data->table() && data->table()->CurrentPage == std::uint64_t(page); }));
         driver.settle();
         EXPECT_EQ(lastBody()["Tables"][0]["Page"], Value(page));
     }

@@ -72,7 +72,7 @@ TEST(UncaughtException, EveryCalloutCatchesWhatEscapesAndCarriesOn) {
     std::size_t expected = 0;
     for (const auto& [name, post] : callouts) {
         std::atomic<bool> next{false};
-        post([name] { NSException::raise("TestException", name); });
+        post([name = name] { NSException::raise("TestException", name); });
         post([&] { next = true; });
         ++expected;
         // The global queue is concurrent: the second block may finish first.

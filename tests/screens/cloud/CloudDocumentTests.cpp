@@ -209,7 +209,7 @@ TEST_F(DocumentStoreFixture, NamesThatAreNotPlainFileNamesAreRefused) {
         ASSERT_TRUE(deleted) << name;
         EXPECT_EQ(deleted->code(), code) << name;
         save("plain.txt", "p");
-        const Heard renamed = finish([&](auto completion) { store->renameOriginalDocument("plain.txt", name, completion); });
+        const Heard renamed = finish([&, &name = name](auto completion) { store->renameOriginalDocument("plain.txt", name, completion); });
         EXPECT_EQ(renamed.calls, 1);
         ASSERT_TRUE(renamed.error) << name;
         EXPECT_EQ(renamed.error->code(), code) << name;

@@ -1,5 +1,6 @@
 #include "platform/ui/UIApplicationMain.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -128,8 +129,8 @@ int UIApplicationMain(const UIApplicationOptions& options, std::shared_ptr<UIApp
         scriptOptions.snapDirectory = options.snapDirectory;
         // A test run on a busy machine gives every limit it sets longer by one factor
         // (scripts/test raises it): a script's waits too, or a road would fail for the load.
-        if (const char* scale = std::getenv("STELVANE_TEST_TIMEOUT_SCALE"); scale && std::atof(scale) > 1)
-            scriptOptions.waitTimeout *= std::atof(scale);
+        if (const char* text = std::getenv("STELVANE_TEST_TIMEOUT_SCALE"))
+            scriptOptions.waitTimeout *= std::max(1.0, std::atof(text));
         if (shown) {
             scriptOptions.click = [shown](CGPoint point) { shown->click(point); };
             scriptOptions.picture = [shown] { return shown->capture(); };

@@ -108,13 +108,15 @@ bool TestClock::settle(double seconds, std::string* why) {
         const RunLoop::Busy busy = loop.busy();
         if (busy.reason.empty()) return true;
         const auto next = nextDueTime();
-        // What arrived since the turn runs at this time, before the time moves on.
-        if (!busy.runnable && next && *next <= end && *next > ProgramTime::now()) {
+        // What arrived since the turn runs at this time, before the time moves on; and the time
+        // waits for another thread's work, which takes none of it however slow the machine (a
+        // reply on its way must not meet a server's idle deadline or a screen's delay).
+        if (!busy.runnable && !busy.workOut && next && *next <= end && *next > ProgramTime::now()) {
             moveTo(*next);
             continue;
         }
-        // Something to run, another thread's work still out (a reply on its way, its time-out
-        // far off) or nothing to move the time to: the wall clock is waited on.
+        // Something to run, another thread's work still out or nothing to move the time to: the
+        // wall clock is waited on.
         if (busy.runnable || busy.workOut || !next || *next <= ProgramTime::now()) {
             // Another thread may have scheduled an action at a time the clock has already passed.
             if (next && *next <= ProgramTime::now()) Reactor::shared().fireDueTimers();

@@ -26,7 +26,8 @@ public:
     void advance(double seconds);
     // Turns the main run loop, moving the time to each next due timer, until the loop is
     // idle. False (with what keeps it busy) when it is not idle within the seconds of the
-    // program's time; work of other threads is waited for up to the wall limit.
+    // program's time. While work of other threads is out the time stands: that work is waited
+    // for on the wall clock, up to the wall limit, so a slow machine never moves it.
     bool settle(double seconds = 60, std::string* why = nullptr);
     // How long settling waits on the wall clock for other threads' work: a ceiling that tells
     // hung work, not a pace. The test main gives it the tests' wait ceiling, which a loaded

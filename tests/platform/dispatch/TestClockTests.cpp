@@ -100,28 +100,40 @@ TEST(TestClock, SettleMovesTimeUntilTheLoopIsIdleAndSaysWhatKeepsItBusy) {
     EXPECT_TRUE(clock.settle());
 }
 
-// A reply on its way from another thread while only its time-out, far off, is left to move the
-// time to: settling waits for the reply rather than giving up at once.
-TEST(TestClock, SettleWaitsForAnotherThreadsWorkWhileOnlyAFarTimerIsLeft) {
-    TestClock clock;
-    auto timeOut = NSTimer::scheduledTimerWithTimeInterval(100, false, [](NSTimer&) {});
-    // The work ends only once settling has looked at the loop.
-    std::atomic<bool> looked = false;
-    RunLoop::main().addBusyCondition("looked at", [&] {
-        looked = true;
-        return false;
-    });
-    bool answered = false;
-    DispatchQueue::global()->async([&] {
-        while (!looked) std::this_thread::yield();
-        DispatchQueue::main()->async([&] { answered = true; });
-    });
-    std::string why;
-    EXPECT_TRUE(clock.settle(5, &why)) << why;
-    EXPECT_TRUE(answered);
-    EXPECT_LT(clock.elapsed(), 5.0) << "the time-out was not reached";
-    RunLoop::main().removeBusyCondition("looked at");
-    timeOut->invalidate();
+// A reply on its way from another thread takes none of the test's time, however slow the machine
+// that carries it: settling waits for it before moving the time to a timer, near (a delay of the
+// screen's own) or far (the request's time-out), and does not give up at once when only the far
+// one is left.
+TEST(TestClock, SettleLetsNoTimeGoByWhileAnotherThreadsWorkIsOut) {
+    const struct {
+        const char* name;
+        double timerIn;
+    } cases[] = {{"a near timer", 0.5}, {"only a far timer", 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestClock clock;
+        bool fired = false;
+        auto timer = NSTimer::scheduledTimerWithTimeInterval(c.timerIn, false, [&](NSTimer&) { fired = true; });
+        // The work ends only once settling has looked at the loop twice: a slow machine, seen
+        // from the test, with the first look made while the reply is still out.
+        std::atomic<int> looks = 0;
+        RunLoop::main().addBusyCondition("looked at", [&] {
+            ++looks;
+            return false;
+        });
+        bool answered = false;
+        DispatchQueue::global()->async([&] {
+            while (looks < 2) std::this_thread::yield();
+            DispatchQueue::main()->async([&] { answered = true; });
+        });
+        std::string why;
+        EXPECT_TRUE(clock.settle(5, &why)) << why;
+        EXPECT_TRUE(answered);
+        EXPECT_FALSE(fired);
+        EXPECT_EQ(clock.elapsed(), 0.0);
+        RunLoop::main().removeBusyCondition("looked at");
+        timer->invalidate();
+    }
 }
 
 // A socket's traffic wakes the reactor's thread at any moment, also while the test moves the

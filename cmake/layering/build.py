@@ -65,11 +65,13 @@ def is_build_tree(root, folder):
 
 
 def tree_files(root):
-    """Every file of the tree, outside build trees and hidden folders."""
+    """Every file of the tree, outside build trees and hidden folders; a link that points nowhere (an editor's lock
+    file, a link into a build folder not made yet) is no file, nor is a pipe or a socket."""
     for directory, children, files in os.walk(root):
         children[:] = sorted(child for child in children if not child.startswith(".")
                              and not is_build_tree(root, os.path.join(directory, child)))
-        yield from (os.path.normpath(os.path.relpath(os.path.join(directory, name), root)) for name in sorted(files))
+        yield from (os.path.normpath(os.path.relpath(os.path.join(directory, name), root)) for name in sorted(files)
+                    if os.path.isfile(os.path.join(directory, name)))
 
 
 class Build:

@@ -21,6 +21,8 @@ INCLUDE_LINE = re.compile(r"^[ \t]*(?:#|%:|\?\?=)[ \t]*(?:include|include_next|i
 COMMENT = re.compile(r"/\*.*?\*/|//[^\n]*", re.S)
 # How either compiler says a header was found nowhere, or an include line names nothing it can read.
 MISSING = re.compile(r"fatal error: '?([^:'\n]+)'?(?:: No such file or directory| file not found)")
+# The first error the compiler gives: where (a file, and its line and column), and what.
+ERROR = re.compile(r"^(?:(.*?)((?::\d+){0,2}): )?(?:fatal )?error: (.*)$", re.M)
 UNREADABLE = re.compile(r"^.*(?:fatal )?error: (?:#include(?:_next)? expects|expected \"FILENAME\"|"
                         r"empty filename|.*(?:No such file or directory|file not found)).*$", re.M)
 
@@ -99,6 +101,13 @@ def include_names(text):
 def holds_include_line(text):
     """Whether a file's text holds an include line, wherever written."""
     return bool(INCLUDE_LINE.search(COMMENT.sub(" ", spliced(text))))
+
+
+def first_error(errors):
+    """The compiler's first error: its file (None if it names none), its line and column as ":line:column", and
+    its message."""
+    error = ERROR.search(errors)
+    return error and (error.group(1) or None, error.group(2), error.group(3).strip())
 
 
 def unreadable_includes(errors):

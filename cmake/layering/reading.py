@@ -103,8 +103,7 @@ class Reading:
         name, held, main = unit.name, unit.held, unit.main
         site, main_file = build.site(name), build.locate(main, folder)
         if status and not unit.alone:
-            return build.faults.setdefault(f"{main_file[1]}: the preprocessor fails on it for {name}:\n"
-                                           f"{errors.strip()}")
+            return self.failed(unit, status, errors)
         if unit.compile.unread and not unit.alone:
             self.refuse(f"{site}: {name}'s compile command gives {', '.join(unit.compile.unread)}, which the check "
                         f"does not read", None, (), main)
@@ -129,6 +128,20 @@ class Reading:
             self.judge_include_lines(unit, held_of, errors, output)
         else:
             self.judge_dependencies(unit, output, {path for _, path in lines})
+
+    def failed(self, unit, status, errors):
+        """A compile the preprocessor fails on, told once in one line: where its first error is, and what."""
+        build = self.build
+        error = preprocessor.first_error(errors)
+        path, position, message = error or (None, "", f"it ends with status {status} and no error")
+        file = build.locate(path, build.build) if path else None
+        if file and file[0] == "tree":
+            where = file[1] + position
+        else:  # Told at the compile's main file, or for a file the build writes for the target, its listfile.
+            where = build.speaker(build.locate(unit.main, build.build))[0]
+            message = f"{path}{position}: {message}" if path else message
+        self.refuse(f"{where}: the preprocessor fails for ", "{0}: " + message.replace("{", "{{").replace("}", "}}"),
+                    (unit.name,), unit.main)
 
     def judge_include_lines(self, unit, held_of, errors, output):
         """A file read alone: each include line, though the preprocessor passed over it; in a template, an

@@ -138,6 +138,21 @@ def both(*edits):
     return lambda root: [edit(root) for edit in edits]
 
 
+def link(relative, target):
+    """A symbolic link in the tree to `target`, which need not be there."""
+    def apply(root):
+        path = os.path.join(root, relative)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        os.symlink(target, path)
+    return apply
+
+
+def once_configured(edit):
+    """An edit CMake does not see, made after the project is configured: an editor's lock file, say."""
+    edit.once_configured = True
+    return edit
+
+
 def read_late(text):
     """A toolkit header with the text, which a screen reads after it read what the text includes."""
     return both(append("toolkit/Late.h", "#pragma once\n" + text),
@@ -177,20 +192,24 @@ class LayeringCheck(unittest.TestCase):
         # Each file says whose it is: the compiler takes two files alike (contents, size and time) for one.
         for relative, text in FILES.items():
             append(relative, f"{text}// {relative}\n")(self.root)
-        if edit:
+        later = getattr(edit, "once_configured", False)
+        if edit and not later:
             edit(self.root)
         # Configured again only when what CMake reads changed: a listfile, or the files a folder holds.
         layout = []
         for directory, _, names in sorted(os.walk(self.root)):
             for name in sorted(names):
-                with open(os.path.join(directory, name)) as text:
-                    layout.append((directory, name, text.read() if name.endswith(("CMakeLists.txt", ".cmake")) else ""))
+                listfile = name.endswith(("CMakeLists.txt", ".cmake"))
+                with open(os.path.join(directory, name)) if listfile else open(os.devnull) as text:
+                    layout.append((directory, name, text.read()))
         if layout != self.configured:
             configure = subprocess.run([CMAKE, "-S", self.root, "-B", self.build, "-G", "Ninja",
                                         f"-DLAYERING_MODULES={os.path.dirname(CHECKER)}"],
                                        capture_output=True, text=True)
             self.assertEqual(configure.returncode, 0, configure.stderr)
             type(self).configured = layout
+        if later:
+            edit(self.root)
         result = subprocess.run([sys.executable, CHECKER, self.root, self.build, CMAKE], capture_output=True, text=True)
         return result.returncode, result.stderr
 
@@ -621,6 +640,10 @@ class LayeringCheck(unittest.TestCase):
             ("a header whose file name has a byte that is not UTF-8",
              both(append(LATIN1_HEADER, '#pragma once\n#include "foundation/Core.h"\n'),
                   append("toolkit/Widget.cpp", f'#include "{LATIN1_HEADER}"\n'))),
+            ("a top-level compile_commands.json linking into a build folder not made yet",
+             link("compile_commands.json", "build-debug/compile_commands.json")),
+            ("an editor's lock file beside a source, come since the configure",
+             once_configured(link("toolkit/.#Widget.cpp", "user@host.4242:1700000000"))),
             ("compiles through ccache, with its environment set",
              append("toolkit/CMakeLists.txt",
                     "set_target_properties(toolkit PROPERTIES CXX_COMPILER_LAUNCHER "
@@ -654,6 +677,9 @@ class LayeringCheck(unittest.TestCase):
             ("an archive's path among a library's link options, which two programs link",
              append("toolkit/CMakeLists.txt", f"target_link_options(toolkit INTERFACE LINKER:{SCREENS_ARCHIVE})\n"),
              "the archive of screens, by its path (into stelvane and test_toolkit)", "the archive of screens", 1),
+            ("a compile the preprocessor fails on, in one line with its first error and no list of what it read",
+             append("toolkit/Widget.cpp", "#error the widget is not ready\n"),
+             ("toolkit/Widget.cpp:4:2: the preprocessor fails for toolkit: ", "the widget is not ready"), "Core.h", 0),
             ("a link as -l, which is by name, not by its path",
              append("toolkit/CMakeLists.txt",
                     "target_link_libraries(toolkit PUBLIC -L${PROJECT_BINARY_DIR}/screens -lscreens)\n"),

@@ -14,6 +14,8 @@ from .ninja import Ninja
 from .options import compile_of, launcher_environment, shell_words
 
 SOURCE_EXTENSIONS = (".cpp", ".cc", ".cxx", ".c++", ".c")
+# CMake's own files, which configure_file reads no template from.
+LISTFILES = ("CMakeLists.txt", ".cmake")
 HEADER_EXTENSIONS = (".h", ".hpp", ".hh", ".hxx", ".h++", ".inc", ".inl", ".ipp", ".tcc", ".tpp")
 # Above every layer: test programs, benchmarks and fuzz targets may link anything.
 UNLAYERED = ("tests", "bench", "fuzz")
@@ -21,6 +23,8 @@ LIBRARY_KINDS = ("STATIC_LIBRARY", "SHARED_LIBRARY", "MODULE_LIBRARY", "OBJECT_L
 # What the build writes for a target itself, and what it is called in a fault.
 WRITTEN_FOR = ((re.compile(r"/CMakeFiles/([^/]+)\.dir/Unity/unity_\d+_\w+\.\w+$"), "{}'s unity build"),
                (re.compile(r"/CMakeFiles/([^/]+)\.dir/cmake_pch\.\w+$"), "{}'s precompiled header"))
+# Generator expressions around a link that say where it holds: in this build, or only once installed.
+BUILT_HERE = {"$<BUILD_INTERFACE:": True, "$<BUILD_LOCAL_INTERFACE:": True, "$<INSTALL_INTERFACE:": False}
 
 
 def rejoined(entries):
@@ -31,6 +35,31 @@ def rejoined(entries):
         if pending.count("$<") <= pending.count(">"):
             whole, pending = whole + [pending], None
     return whole + ([pending] if pending is not None else [])
+
+
+def wrapped(entry, prefix):
+    """What a generator expression that is the whole entry wraps, or None."""
+    if not entry.startswith(prefix):
+        return None
+    depth = 0
+    for at, character in enumerate(entry):
+        depth += (entry.startswith("$<", at)) - (character == ">")
+        if depth == 0:
+            return entry[len(prefix):at] if at == len(entry) - 1 else None
+    return None
+
+
+def built_links(entry, private=False):
+    """The links an entry of a link property makes in this build, each with whether it is only linked
+    ($<LINK_ONLY:...>, which keeps it from the target's users)."""
+    for prefix, here in BUILT_HERE.items():
+        inner = wrapped(entry, prefix)
+        if inner is not None:
+            return [link for part in rejoined(inner.split(";")) for link in built_links(part, private)] if here else []
+    inner = wrapped(entry, "$<LINK_ONLY:")
+    if inner is not None:
+        return [link for part in rejoined(inner.split(";")) for link in built_links(part, True)]
+    return [(entry, private)] if entry else []
 
 
 def reach(edges, start):
@@ -54,6 +83,11 @@ def site_of(graph, index):
     return next((frame for frame in frames if not frame.startswith("cmake/")), frames[0] if frames else None)
 
 
+def contents(path):
+    with open(path, "rb") as data:
+        return data.read()
+
+
 def is_build_tree(root, folder):
     """Whether a folder holds a build tree of the source tree `root`: its cache, beside CMake's own folder."""
     cache = os.path.join(folder, "CMakeCache.txt")
@@ -74,6 +108,27 @@ def tree_files(root):
                     if os.path.isfile(os.path.join(directory, name)))
 
 
+def template_pattern(text):
+    """What configure_file may write from a template: its variables filled in with anything, each
+    #cmakedefine line made a #define or left undefined."""
+    lines = []
+    for line in text.split("\n"):
+        defined = re.match(r"#([ \t]*)cmakedefine(01)?[ \t]+(\w+)(.*)$", line)
+        if not defined:
+            lines.append(filled(line))
+            continue
+        space, zero_one, name, rest = defined.groups()
+        space = re.escape(space)
+        lines.append(f"#{space}define {name} [01]" if zero_one else
+                     f"(?:#{space}define {name}{filled(rest)}|/\\* #{space}undef {name} \\*/)")
+    return re.compile("\n".join(lines), re.S)
+
+
+def filled(text):
+    """A pattern of a template's text whose variables (@NAME@, ${NAME}) hold anything."""
+    return ".*?".join(re.escape(part) for part in re.split(r"@\w+@|\$\{\w+\}", text))
+
+
 class Build:
     def __init__(self, root, build, cmake=None):
         self.root, self.build = os.path.realpath(root), os.path.realpath(build)
@@ -90,6 +145,7 @@ class Build:
         self.sources = defaultdict(dict)    # target -> {a file it compiles or links among its sources: site}
         self.compiles, self.link_commands = [], {}  # each compile; target -> the words of its link command
         self.faults, self._paths, self._exported, self._allowed, self._copies = {}, {}, {}, {}, None
+        self._tree, self._read_by_writer = None, {}
         with open(os.path.join(self.build, "CMakeCache.txt"), encoding="utf-8", errors="surrogateescape") as text:
             self.cache = dict(re.findall(r"^([\w.-]+):\w+=(.*)$", text.read(), re.M))
         if not self.cache.get("CMAKE_GENERATOR", "").startswith("Ninja"):
@@ -115,9 +171,7 @@ class Build:
                 elif kind in ("link", "usage", "options"):
                     raw[kind, fields[0]].append(fields[1])
         for (kind, name), entries in sorted(raw.items()):
-            for entry in rejoined(entries):
-                private = entry.startswith("$<LINK_ONLY:") and entry.endswith(">")
-                written = entry[12:-1] if private else entry
+            for written, private in [link for entry in rejoined(entries) for link in built_links(entry)]:
                 linked = alias.get(written, written)
                 if kind != "options" and linked in self.kind and name in self.kind:
                     self.links[name][linked] = self.links[name].get(linked, False) or (kind == "usage" and not private)
@@ -211,21 +265,46 @@ class Build:
 
     def copied(self, path):
         """("tree", its original) for a file of the build folder that is a copy of one of the tree, else
-        ("build", path)."""
+        ("build", path). A copy holds the original's text, and the command that wrote it read the original, or no
+        template it read could have written that text (file(COPY) leaves only the text as a trace)."""
         if self._copies is None:
             self._copies = defaultdict(list)
-            for relative in tree_files(self.root):
+            for relative in self.tree():
                 self._copies[os.path.getsize(os.path.join(self.root, relative))].append(relative)
         size = os.path.getsize(path) if os.path.isfile(path) else 0
-        if size and self._copies.get(size):
-            with open(path, "rb") as text:
-                content = text.read()
-            for relative in sorted(self._copies[size], key=lambda other: os.path.basename(other) !=
-                                   os.path.basename(path)):
-                with open(os.path.join(self.root, relative), "rb") as text:
-                    if text.read() == content:
-                        return "tree", relative
-        return "build", path
+        if not size or not self._copies.get(size):
+            return "build", path
+        content = contents(path)
+        same = [relative for relative in self._copies[size] if contents(os.path.join(self.root, relative)) == content]
+        if not same:
+            return "build", path
+        read = self.read_by_writer(path)
+        original = next((relative for relative in same if relative in read), None)
+        if original:
+            return "tree", original
+        text = os.fsdecode(content)
+        if any(template_pattern(os.fsdecode(contents(os.path.join(self.root, template)))).fullmatch(text)
+               for template in read if not template.endswith(LISTFILES)):
+            return "build", path
+        return "tree", sorted(same, key=lambda other: os.path.basename(other) != os.path.basename(path))[0]
+
+    def read_by_writer(self, path):
+        """The files of the tree read to write a file of the build folder: by the command of the build that writes
+        it, or else by the configure (configure_file's templates among them)."""
+        key = path if self.ninja.writes(path) else os.path.join(self.build, "build.ninja")
+        if key not in self._read_by_writer:
+            self._read_by_writer[key] = set()
+            for input_ in self.ninja.inputs(key):
+                real = os.path.realpath(os.path.join(self.build, input_))
+                if real.startswith(self.root + os.sep) and not real.startswith(self.build + os.sep):
+                    self._read_by_writer[key].add(os.path.relpath(real, self.root))
+        return self._read_by_writer[key]
+
+    def tree(self):
+        """Every file of the tree (tree_files), listed once."""
+        if self._tree is None:
+            self._tree = list(tree_files(self.root))
+        return self._tree
 
     def claims(self):
         """Folder -> its libraries, and folder -> its programs; not a target that compiles none of its files."""

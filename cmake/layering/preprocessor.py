@@ -9,7 +9,7 @@ import tempfile
 # What -H prints for each file the preprocessor opens: its depth in dots, then its path.
 OPENED = re.compile(r"^(\.+) (.+)$", re.M)
 # What -E -dI prints: the file of a line marker, or what an include line names (clang adds a comment after it).
-DIRECTIVE = re.compile(r'^# \d+ "((?:[^"\\]|\\.)*)"|^#(?:include|include_next|import) ["<]([^">\n]*)[">]', re.M)
+DIRECTIVE = re.compile(r'^# \d+ "((?:[^"\\]|\\.)*)"|^#(include|include_next|import) (["<])([^">\n]*)[">]', re.M)
 # The tokens of preprocessed text a directive may hide in: a raw string (group 1 its delimiter), and what its
 # prefix or quote may sit in (a word, a number with digit separators, a string or character literal).
 TOKEN = re.compile(r'(?:u8|[uUL])?R"([^()\\\s]{0,16})\(.*?\)\1"|[A-Za-z_]\w*|\.?\d(?:[eEpP][+-]|[\w.\'])*'
@@ -57,14 +57,14 @@ def opened(errors):
 
 
 def directives(text):
-    """Each line marker and include line of -E -dI's output, as (file of the marker, name included); a line
-    inside a raw string literal is neither."""
+    """Each line marker and include line of -E -dI's output, as (file of the marker, (directive, its opening
+    quote or bracket, name included)); a line inside a raw string literal is neither."""
     raw = [match.span() for match in TOKEN.finditer(text) if match.group(1) is not None] if 'R"' in text else []
     starts = [start for start, _ in raw]
     for match in DIRECTIVE.finditer(text):
         at = bisect.bisect_right(starts, match.start()) - 1
         if at < 0 or match.start() >= raw[at][1]:
-            yield match.group(1) and unescaped(match.group(1)), match.group(2)
+            yield match.group(1) and unescaped(match.group(1)), match.group(2) and match.group(2, 3, 4)
 
 
 def unescaped(marker):
@@ -101,6 +101,28 @@ def include_names(text):
 def holds_include_line(text):
     """Whether a file's text holds an include line, wherever written."""
     return bool(INCLUDE_LINE.search(COMMENT.sub(" ", spliced(text))))
+
+
+def search_list(errors):
+    """The folders -v says the preprocessor searches: for an include line naming its file in quotes, and then
+    for every include line; None when it did not say."""
+    listed = re.search(r'^#include "\.\.\." search starts here:\n(.*?)^#include <\.\.\.> search starts here:\n'
+                       r'(.*?)^End of search list\.', errors, re.M | re.S)
+    return listed and tuple([line.strip().removesuffix(" (framework directory)") for line in part.splitlines()]
+                            for part in listed.groups())
+
+
+def found(including, directive, search, folder):
+    """The file an include line of the file `including` names, where the preprocessor finds it (None: nowhere)."""
+    kind, opening, name = directive
+    quoted, every = search
+    places = ([os.path.dirname(including)] + quoted if opening == '"' else []) + every
+    if kind == "include_next":  # Searched from after the folder the including file was found in.
+        after = next((at for at, place in enumerate(places) if os.path.normpath(including).startswith(
+            os.path.normpath(os.path.join(folder, place)) + os.sep)), None)
+        places = places[after + 1:] if after is not None else places
+    return next((path for path in (os.path.join(folder, place, name) for place in places) if os.path.isfile(path)),
+                None)
 
 
 def first_error(errors):

@@ -6,7 +6,7 @@ import subprocess
 from collections import defaultdict, namedtuple
 
 from . import preprocessor
-from .build import HEADER_EXTENSIONS, SOURCE_EXTENSIONS, UNLAYERED, reach, tree_files
+from .build import HEADER_EXTENSIONS, LISTFILES, SOURCE_EXTENSIONS, UNLAYERED, reach
 
 # A reading of the preprocessor: for a target's compile, or of one file `alone` (with its include lines), which
 # for the template of a file the build `writes` may not pass a header found nowhere. `held` says whose links
@@ -26,7 +26,7 @@ def judged_alone(root, relative):
     (not CMake's own files, nor a script)."""
     if relative.endswith(SOURCE_EXTENSIONS + HEADER_EXTENSIONS):
         return True
-    if os.path.basename(relative) == "CMakeLists.txt" or relative.endswith(".cmake"):
+    if relative.endswith(LISTFILES):
         return False
     with open(os.path.join(root, relative), "rb") as text:
         content = text.read()
@@ -53,7 +53,7 @@ class Reading:
         with concurrent.futures.ThreadPoolExecutor(len(os.sched_getaffinity(0))) as pool:
             self.judge_all(pool, [Unit(name, compile_, environment, main, ((name,), False), False, None)
                                   for name, compile_, environment, main in build.compiles])
-            for relative in tree_files(build.root):  # What no command reads: a header nothing includes yet.
+            for relative in build.tree():  # What no command reads: a header nothing includes yet.
                 owners = build.owners(relative)[0]
                 if (relative in build.precompiled and not owners) or not judged_alone(build.root, relative):
                     continue
@@ -87,7 +87,8 @@ class Reading:
         def preprocess(unit):
             compile_ = unit.compile
             # GCC finds the real path of each system header it opens, at a cost: locate() does that here.
-            command = compile_.words + (["-E", "-dI"] if unit.alone else ["-M", "-MG"]) + (
+            # Read alone, -v lists the folders searched, to find what an include line passed over names.
+            command = compile_.words + (["-E", "-dI", "-v"] if unit.alone else ["-M", "-MG"]) + (
                 ["-fno-canonical-system-headers"] if compile_.words[0] in self.gcc else []) + [
                 "-H", "-x", compile_.language, "-"]
             environment = {**os.environ, **unit.environment, "LC_ALL": "C"}  # The messages, as read here.
@@ -144,16 +145,23 @@ class Reading:
                     (unit.name,), unit.main)
 
     def judge_include_lines(self, unit, held_of, errors, output):
-        """A file read alone: each include line, though the preprocessor passed over it; in a template, an
-        include it cannot read (a name the build fills in)."""
-        build, current = self.build, None
+        """A file read alone: each include line, though the preprocessor passed over it, found as the compiler
+        finds it; in a template, an include it cannot read (a name the build fills in)."""
+        build, current, path = self.build, None, None
         read_here = {file[1] for file in held_of if file[0] == "tree"}
-        for marker, included in preprocessor.directives(output):
+        search = preprocessor.search_list(errors)
+        for marker, directive in preprocessor.directives(output):
             if marker:
-                current = build.locate(marker, build.build)
+                current, path = build.locate(marker, build.build), os.path.join(build.build, marker)
             elif current in held_of and current[0] == "tree":
                 self.checked.add((current[1], held_of[current]))
-                for other in named(current[1], included, read_here)[:1]:
+                if search:
+                    found = preprocessor.found(path, directive, search, build.build)
+                    file = found and build.locate(found, build.build)
+                    others = [file[1]] if file and file[0] == "tree" else []
+                else:
+                    others = named(current[1], directive[2], read_here)[:1]
+                for other in others:
                     if other not in self.opened.get((current[1], held_of[current]), ()):
                         self.enter((current[1], "includes"), held_of[current], other, unit.main)
         relative = build.locate(unit.main, build.build)[1]

@@ -644,6 +644,25 @@ class LayeringCheck(unittest.TestCase):
              link("compile_commands.json", "build-debug/compile_commands.json")),
             ("an editor's lock file beside a source, come since the configure",
              once_configured(link("toolkit/.#Widget.cpp", "user@host.4242:1700000000"))),
+            ("a header name two libraries hold, included where the include path finds toolkit's",
+             both(append("toolkit/CMakeLists.txt",
+                         "target_include_directories(toolkit PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/palette)\n"),
+                  append("toolkit/palette/Palette.h", "#pragma once\n"),
+                  append("screens/Palette.h", "#pragma once\n"),
+                  append("toolkit/Shades.h", "#pragma once\n#include <Palette.h>\n"),
+                  # Read alone, after both palettes: toolkit's include of its own is passed over.
+                  append("screens/Board.h", '#pragma once\n#include "screens/Palette.h"\n'
+                                            '#include "toolkit/palette/Palette.h"\n#include "toolkit/Shades.h"\n'))),
+            ("a public link given only to the build's interface",
+             replace("toolkit/CMakeLists.txt", "DEPENDS foundation",
+                     "DEPENDS $<BUILD_INTERFACE:foundation> $<INSTALL_INTERFACE:stelvane::foundation>")),
+            ("a header configure_file writes whose text is another library's header's",
+             both(append("toolkit/Config.h.in", "#pragma once\n#define COLOURS @COLOURS@\n"),
+                  append("screens/Config.h", "#pragma once\n#define COLOURS 256\n"),
+                  append("toolkit/CMakeLists.txt",
+                         "set(COLOURS 256)\nconfigure_file(Config.h.in Config.h)\n"
+                         "target_include_directories(toolkit PRIVATE ${CMAKE_CURRENT_BINARY_DIR})\n"),
+                  append("toolkit/Widget.cpp", '#include "Config.h"\n'))),
             ("compiles through ccache, with its environment set",
              append("toolkit/CMakeLists.txt",
                     "set_target_properties(toolkit PROPERTIES CXX_COMPILER_LAUNCHER "

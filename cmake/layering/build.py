@@ -99,10 +99,10 @@ def is_build_tree(root, folder):
 
 
 def tree_files(root):
-    """Every file of the tree, outside build trees and hidden folders; a link that points nowhere (an editor's lock
-    file, a link into a build folder not made yet) is no file, nor is a pipe or a socket."""
+    """Every file of the tree, outside build trees and .git; a link that points nowhere (an editor's lock file, a
+    link into a build folder not made yet) is no file, nor is a pipe or a socket."""
     for directory, children, files in os.walk(root):
-        children[:] = sorted(child for child in children if not child.startswith(".")
+        children[:] = sorted(child for child in children if child != ".git"
                              and not is_build_tree(root, os.path.join(directory, child)))
         yield from (os.path.normpath(os.path.relpath(os.path.join(directory, name), root)) for name in sorted(files)
                     if os.path.isfile(os.path.join(directory, name)))
@@ -145,7 +145,8 @@ class Build:
         self.sources = defaultdict(dict)    # target -> {a file it compiles or links among its sources: site}
         self.compiles, self.link_commands = [], {}  # each compile; target -> the words of its link command
         self.faults, self._paths, self._exported, self._allowed, self._copies = {}, {}, {}, {}, None
-        self._tree, self._read_by_writer = None, {}
+        self._tree, self._read_by_writer, self._flags_sites = None, {}, {}
+        self.plain_flags = defaultdict(list)  # target -> its compile flags no listfile line gives
         with open(os.path.join(self.build, "CMakeCache.txt"), encoding="utf-8", errors="surrogateescape") as text:
             self.cache = dict(re.findall(r"^([\w.-]+):\w+=(.*)$", text.read(), re.M))
         if not self.cache.get("CMAKE_GENERATOR", "").startswith("Ninja"):
@@ -205,6 +206,9 @@ class Build:
                 if path[0] == "tree":
                     self.listed[path[1]].add(name)
             for group in target.get("compileGroups", []):
+                # What CMake gives with no listfile line: the language's flags, from the cache or a toolchain file.
+                self.plain_flags[name] += [fragment["fragment"] for fragment in group.get("compileCommandFragments", [])
+                                           if "backtrace" not in fragment]
                 for header in group.get("precompileHeaders", []):
                     self.precompiled.add(self.locate(header["header"], self.root)[1])
                     self.precompiling.add(name)
@@ -354,6 +358,31 @@ class Build:
         """The listfile that declares the target, or where the link to `linked` is written."""
         return (self.written.get((name, linked)) or self.linked.get(name, {}).get(linked)
                 or f"{self.folder[name] or '.'}/CMakeLists.txt")
+
+    def flags_site(self, name, written):
+        """Where a file that the compile flags of every target force in is named, and by what: the line of the
+        toolchain file that names it, or else the cache; None for a flag of the target's own."""
+        if not any(written in flags for flags in self.plain_flags[name]):
+            return None
+        if written not in self._flags_sites:
+            variable = next((variable for variable, value in sorted(self.cache.items())
+                             if re.fullmatch(r"CMAKE_\w+_FLAGS(?:_\w+)?", variable) and written in value), None)
+            said = f"{variable} forces in" if variable else "the compile flags force in"
+            toolchain = os.path.join(self.build, self.cache.get("CMAKE_TOOLCHAIN_FILE", ""))
+            lines = []
+            if os.path.isfile(toolchain):
+                with open(toolchain, encoding="utf-8", errors="surrogateescape") as text:
+                    lines = text.read().splitlines()
+            line = next((at for at, text in enumerate(lines, 1) if os.path.basename(written) in text), None)
+            self._flags_sites[written] = (
+                (f"{self.shown(toolchain)}:{line}", said) if line else
+                (self.shown(os.path.join(self.build, "CMakeCache.txt")), said) if variable else None)
+        return self._flags_sites[written]
+
+    def shown(self, path):
+        """A path as a fault gives it: from the root for a file of the tree."""
+        real = os.path.realpath(path)
+        return os.path.relpath(real, self.root) if real.startswith(self.root + os.sep) else real
 
     def who(self, names):
         """Targets named in a fault: three, and how many more."""

@@ -91,13 +91,16 @@ class Links:
         if library not in build.links[writer]:
             build.links[writer][library] = False
             build.written.setdefault((writer, library), site)
-        if by_name or library in self.by_name[writer]:
-            return  # CMake knows the link, and builds the library first.
+        # CMake's own word for a link by name (through an imported target, say): no listfile gives the file.
+        given = role == "flags" or file in self.named_by.get(writer, ())
+        if by_name or (library in self.by_name[writer] and not given):
+            return
         archive = build.kind[library] != "OBJECT_LIBRARY" and file[1].endswith((".a", ".so", ".lib", ".dylib"))
         how = (f"the archive of {library} as {written}" if kind == "name" else
                f"{file[1]}, {'the archive' if archive else 'an object'} of {library}, by its path")
-        self.told[f"{site}: links {how}", f"; CMake does not know it as {library}, so it does not build "
-                                          f"{library} first: link {library} by name"][name] = None
+        self.told[f"{site}: links {how}", f"; it links {library} by name too: give {library} only by name"
+                  if library in self.by_name[writer] else f"; CMake does not know it as {library}, so it does not "
+                  f"build {library} first: link {library} by name"][name] = None
 
     def writer(self, users, file, library, site):
         """Which target writes a link by path, of those the link command links, and where: the one whose own

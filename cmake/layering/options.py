@@ -25,9 +25,10 @@ class Compile:
     folders: list = field(default_factory=list)  # the include folders it searches
     unread: list = field(default_factory=list)   # options the check does not follow, as written
 
-    def first_file(self, main, alone=False):
-        """What the preprocessor reads from its standard input: the forced includes (but `alone`), then `main`."""
-        return "".join(f'#include "{path}"\n' for path in ([] if alone else self.forced) + [main])
+    def first_file(self, main, alone=False, before=()):
+        """What the preprocessor reads from its standard input: the forced includes (`alone`, the files `before`
+        instead), then `main`."""
+        return "".join(f'#include "{path}"\n' for path in (list(before) if alone else self.forced) + [main])
 
 
 def unwrapped(words):

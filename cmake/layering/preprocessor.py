@@ -23,6 +23,8 @@ COMMENT = re.compile(r"/\*.*?\*/|//[^\n]*", re.S)
 MISSING = re.compile(r"fatal error: '?([^:'\n]+)'?(?:: No such file or directory| file not found)")
 # The first error the compiler gives: where (a file, and its line and column), and what.
 ERROR = re.compile(r"^(?:(.*?)((?::\d+){0,2}): )?(?:fatal )?error: (.*)$", re.M)
+# An include line whose name a macro gives, that macro being defined nowhere the preprocessor read: where.
+BY_MACRO = re.compile(r'^(.*?):(\d+):\d+: (?:fatal )?error: (?:#include(?:_next)? expects|expected) "FILENAME"', re.M)
 UNREADABLE = re.compile(r"^.*(?:fatal )?error: (?:#include(?:_next)? expects|expected \"FILENAME\"|"
                         r"empty filename|.*(?:No such file or directory|file not found)).*$", re.M)
 
@@ -99,8 +101,8 @@ def include_names(text):
 
 
 def holds_include_line(text):
-    """Whether a file's text holds an include line, wherever written."""
-    return bool(INCLUDE_LINE.search(COMMENT.sub(" ", spliced(text))))
+    """Whether a file's text holds an include line, wherever written (on its first line after a byte-order mark)."""
+    return bool(INCLUDE_LINE.search(COMMENT.sub(" ", spliced(text.removeprefix("\ufeff")))))
 
 
 def search_list(errors):
@@ -130,6 +132,24 @@ def first_error(errors):
     its message."""
     error = ERROR.search(errors)
     return error and (error.group(1) or None, error.group(2), error.group(3).strip())
+
+
+def includes_by_macro(errors):
+    """Where an include line names its file by a macro defined nowhere the preprocessor read: (file, line)."""
+    return [(path, int(line)) for path, line in BY_MACRO.findall(errors)]
+
+
+def macro_included(text, line):
+    """The macro that the include line on a line of a file's text names its file by (None if it names none)."""
+    rest = spliced("\n".join(text.removeprefix("\ufeff").split("\n")[line - 1:]))
+    named_by = re.match(r"[ \t]*(?:#|%:|\?\?=)[ \t]*(?:include|include_next|import)\b[ \t]*(?:/\*.*?\*/[ \t]*)*"
+                        r"([A-Za-z_]\w*)", rest, re.S)
+    return named_by and named_by.group(1)
+
+
+def defines(text, macro):
+    """Whether a file's text defines the macro."""
+    return bool(re.search(rf"^[ \t]*(?:#|%:|\?\?=)[ \t]*define[ \t]+{re.escape(macro)}\b", spliced(text), re.M))
 
 
 def unreadable_includes(errors):

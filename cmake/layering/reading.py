@@ -6,17 +6,18 @@ import subprocess
 from collections import defaultdict, namedtuple
 
 from . import preprocessor
-from .build import HEADER_EXTENSIONS, LISTFILES, SOURCE_EXTENSIONS, UNLAYERED, reach
+from .build import HEADER_EXTENSIONS, LISTFILES, SOURCE_EXTENSIONS, UNLAYERED, contents, reach
 
 # A reading of the preprocessor: for a target's compile, or of one file `alone` (with its include lines), which
 # for the template of a file the build `writes` may not pass a header found nowhere. `held` says whose links
-# the files it reads are held to, and whether as a library's header.
-Unit = namedtuple("Unit", "name compile environment main held alone writes")
+# the files it reads are held to, and whether as a library's header; a file read alone reads the files `before`
+# it first, for the macros they define.
+Unit = namedtuple("Unit", "name compile environment main held alone writes before", defaults=((),))
 
 
 def named(relative, included, files):
     """The files an include line of `relative` may name: beside it first, then from the root, or below a folder."""
-    near = os.path.normpath(os.path.join(os.path.dirname(relative), included))
+    near, included = os.path.normpath(os.path.join(os.path.dirname(relative), included)), os.path.normpath(included)
     found = [other for other in files if other in (near, included) or other.endswith("/" + included)]
     return sorted(found, key=lambda other: (other != near, other != included, other))
 
@@ -36,10 +37,12 @@ def judged_alone(root, relative):
 
 class Reading:
     def __init__(self, build):
-        self.build, self.later = build, []  # files of the tree to read on their own: (file, held, what it writes)
+        # Files of the tree to read on their own: (file, held, what it writes, files read before it).
+        self.build, self.later = build, []
         self.crossings, self.read = {}, set()  # (library, library it includes) -> an include; the files read
         self.opened, self.checked = {}, set()  # (file, what its includes are held to) -> what it opened; all seen
         self.refused = {}  # (fault, why) -> ({target refused: None}, {compiled file: None})
+        self.macro_reads, self._library_files = set(), None  # (file, held, header read first); library -> its files
 
     def run(self):
         build = self.build
@@ -62,7 +65,7 @@ class Reading:
                                             f"library or program that uses it")
                 elif relative not in self.read:
                     held = tuple(owner for owner in owners if build.is_library(owner)) or tuple(owners[:1])
-                    self.later.append((relative, (held, not relative.endswith(SOURCE_EXTENSIONS)), None))
+                    self.later.append((relative, (held, not relative.endswith(SOURCE_EXTENSIONS)), None, ()))
             while units := [unit for unit in map(self.on_its_own, dict.fromkeys(self.later + self.passed_over()))
                             if unit]:
                 self.later = []
@@ -76,12 +79,12 @@ class Reading:
 
     def on_its_own(self, later):
         """Reads a file on its own, with a command of a target it belongs to, or else of one that links it."""
-        (relative, held, writes), names = later, sorted(self.commands_of)
+        (relative, held, writes, before), names = later, sorted(self.commands_of)
         owners = set(self.build.owners(relative)[0] or held[0])
         name = next((name for name in names if name in owners), None) or next(
             (name for name in names if owners & reach(self.build.links, name)), None) or next(iter(names), None)
         return name and Unit(name, *self.commands_of[name], os.path.join(self.build.root, relative), held, True,
-                             writes)
+                             writes, tuple(os.path.join(self.build.root, first) for first in before))
 
     def judge_all(self, pool, units):
         def preprocess(unit):
@@ -93,7 +96,7 @@ class Reading:
                 "-H", "-x", compile_.language, "-"]
             environment = {**os.environ, **unit.environment, "LC_ALL": "C"}  # The messages, as read here.
             environment = {name: value for name, value in environment.items() if value is not None}
-            return preprocessor.run(command, compile_.first_file(unit.main, unit.alone), self.build.build,
+            return preprocessor.run(command, compile_.first_file(unit.main, unit.alone, unit.before), self.build.build,
                                     environment, unit.alone and not unit.writes)
         for unit, result in zip(units, pool.map(preprocess, units)):
             self.judge(unit, *result)
@@ -117,8 +120,8 @@ class Reading:
                                      and not build.owners(file[1])[0]):
                 file_held = parent_held  # What the build writes, and a precompiled header of no target's.
             else:
-                said = (self.said_by(parent) if parent else (site, f"{name} compiles")
-                        if file == main_file else (site, f"{name}'s compile command forces in"))
+                said = (self.said_by(parent) if parent else (site, f"{name} compiles") if file == main_file
+                        else (main_file[1], "includes") if unit.alone else self.forced_in_by(unit, file))
                 # A source is what the target compiles: its main file, or one its unity file includes.
                 source = (file == main_file and not (unit.alone and held[1])) or (
                     parent == main_file and main_file[0] == "build" and name in build.listed.get(file[1], ()))
@@ -144,6 +147,14 @@ class Reading:
         self.refuse(f"{where}: the preprocessor fails for ", "{0}: " + message.replace("{", "{{").replace("}", "}}"),
                     (unit.name,), unit.main)
 
+    def forced_in_by(self, unit, file):
+        """Where a file a compile's command forces in is told, and as what: once, where the toolchain or the cache
+        gives every target the flag; else at the target's listfile."""
+        build = self.build
+        written = next((written for written in unit.compile.forced if build.locate(written, build.build) == file), None)
+        return (written and build.flags_site(unit.name, written)) or (
+            build.site(unit.name), f"{unit.name}'s compile command forces in")
+
     def judge_include_lines(self, unit, held_of, errors, output):
         """A file read alone: each include line, though the preprocessor passed over it, found as the compiler
         finds it; in a template, an include it cannot read (a name the build fills in)."""
@@ -164,11 +175,40 @@ class Reading:
                 for other in others:
                     if other not in self.opened.get((current[1], held_of[current]), ()):
                         self.enter((current[1], "includes"), held_of[current], other, unit.main)
+        self.read_with_macros(unit, held_of, errors)
         relative = build.locate(unit.main, build.build)[1]
         for line in preprocessor.unreadable_includes(errors) if unit.writes else ():
             self.refuse(f"{relative}: the build writes {os.path.relpath(unit.writes, build.build)} from it, filling "
                         f"in what it includes, which the check cannot judge ({line.split('error: ', 1)[-1]})",
                         None, (), unit.main)
+
+    def read_with_macros(self, unit, held_of, errors):
+        """An include line that names its file by a macro no file it reads defines: read again after each header
+        of its own library that defines that macro."""
+        if unit.before:
+            return
+        for path, line in preprocessor.includes_by_macro(errors):
+            file = self.build.locate(path, self.build.build)
+            macro = file in held_of and file[0] == "tree" and preprocessor.macro_included(
+                preprocessor.decoded(contents(os.path.join(self.build.root, file[1]))), line)
+            for definer in self.defining(file[1], macro) if macro else ():
+                if (file[1], held_of[file], definer) not in self.macro_reads:
+                    self.macro_reads.add((file[1], held_of[file], definer))
+                    self.later.append((file[1], held_of[file], None, (definer,)))
+
+    def defining(self, relative, macro):
+        """The other files of the libraries a file belongs to whose text defines the macro."""
+        if self._library_files is None:
+            self._library_files = defaultdict(list)
+            for other in self.build.tree():
+                for owner in self.build.owners(other)[0] if not other.endswith(LISTFILES) else ():
+                    self._library_files[owner].append(other)
+        found = set()
+        for owner in self.build.owners(relative)[0]:
+            found.update(other for other in self._library_files[owner] if other != relative and
+                         preprocessor.defines(preprocessor.decoded(contents(os.path.join(self.build.root, other))),
+                                              macro))
+        return sorted(found)
 
     def judge_dependencies(self, unit, output, opened):
         """A compile: the files it reads that -H did not show (through an option the check does not follow), and
@@ -198,7 +238,7 @@ class Reading:
             for template in templates or ():
                 source = build.generated.get(writes[1]) == name
                 said = (site, f"{name} reads {os.path.relpath(writes[1], folder)}, which the build writes from")
-                self.later.append((template, self.enter(said, unit.held, template, unit.main, source), writes[1]))
+                self.later.append((template, self.enter(said, unit.held, template, unit.main, source), writes[1], ()))
         if unfollowed:
             given = [word for word in unit.compile.words if any(os.path.basename(file) in word for file in unfollowed)]
             self.refuse(f"{site}: {name}'s compile reads {build.who(unfollowed)} by a way the check does not follow "
@@ -276,6 +316,6 @@ class Reading:
                         relative, included, by_name[os.path.basename(included)])
                     if any(other != relative and other not in opened and self.refusal(held, other)[0]
                            for other in others):
-                        found.append((relative, held, None))
+                        found.append((relative, held, None, ()))
                         break
         return found

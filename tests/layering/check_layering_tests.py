@@ -153,6 +153,13 @@ def once_configured(edit):
     return edit
 
 
+def configured_with(edit, *arguments):
+    """An edit whose project is configured afresh with the arguments ({root} is the tree's folder): CMake reads
+    a toolchain file only on a build folder's first configure."""
+    edit.arguments = list(arguments)
+    return edit
+
+
 def read_late(text):
     """A toolkit header with the text, which a screen reads after it read what the text includes."""
     return both(append("toolkit/Late.h", "#pragma once\n" + text),
@@ -178,7 +185,7 @@ class LayeringCheck(unittest.TestCase):
     def setUpClass(cls):
         cls.place = tempfile.mkdtemp()
         cls.root, cls.build = os.path.join(cls.place, "tree"), os.path.join(cls.place, "build")
-        cls.configured = None
+        cls.configured, cls.arguments = None, []
 
     @classmethod
     def tearDownClass(cls):
@@ -195,19 +202,23 @@ class LayeringCheck(unittest.TestCase):
         later = getattr(edit, "once_configured", False)
         if edit and not later:
             edit(self.root)
-        # Configured again only when what CMake reads changed: a listfile, or the files a folder holds.
+        # Configured again only when what CMake reads changed: a listfile, or the files a folder holds; afresh for
+        # other arguments, or after them.
         layout = []
         for directory, _, names in sorted(os.walk(self.root)):
             for name in sorted(names):
                 listfile = name.endswith(("CMakeLists.txt", ".cmake"))
                 with open(os.path.join(directory, name)) if listfile else open(os.devnull) as text:
                     layout.append((directory, name, text.read()))
-        if layout != self.configured:
+        arguments = [argument.format(root=self.root) for argument in getattr(edit, "arguments", [])]
+        if arguments or self.arguments:
+            shutil.rmtree(self.build, ignore_errors=True)
+        if layout != self.configured or arguments or self.arguments:
             configure = subprocess.run([CMAKE, "-S", self.root, "-B", self.build, "-G", "Ninja",
-                                        f"-DLAYERING_MODULES={os.path.dirname(CHECKER)}"],
+                                        f"-DLAYERING_MODULES={os.path.dirname(CHECKER)}", *arguments],
                                        capture_output=True, text=True)
             self.assertEqual(configure.returncode, 0, configure.stderr)
-            type(self).configured = layout
+            type(self).configured, type(self).arguments = layout, arguments
         if later:
             edit(self.root)
         result = subprocess.run([sys.executable, CHECKER, self.root, self.build, CMAKE], capture_output=True, text=True)
@@ -453,12 +464,18 @@ class LayeringCheck(unittest.TestCase):
                                    ("continued by a backslash", '#include \\\n"screens/List.h"\n'),
                                    ("with a comment before the name", '#include /* the list */ "screens/List.h"\n'),
                                    ("written %:include", '%:include "screens/List.h"\n'),
+                                   ("from a folder named ./", '#include "./screens/List.h"\n'),
+                                   ("through another folder and back", '#include "foundation/../screens/List.h"\n'),
                                    ("naming it by a macro of another header",
                                     '#include "toolkit/Names.h"\n#include LIST\n')]]
         cases[-1] = cases[-1][:1] + (both(cases[-1][1], append("toolkit/Names.h", '#pragma once\n'
                                                                                    '#define LIST "screens/List.h"\n')),
                                      cases[-1][2])
         self.assert_refused(cases + [
+            ("a header read late, naming its include by a macro of another header of its library read before it",
+             both(append("toolkit/Names.h", '#pragma once\n#define LIST "screens/List.h"\n'),
+                  append("screens/List.cpp", '#include "toolkit/Names.h"\n'), read_late("#include LIST\n")),
+             f"toolkit/Late.h: {not_linked}"),
             ("a file of another name that a source reads first is held to a header's rules",
              both(append("foundation/Secrets.def", '#include "platform/secret/Secret.h"\n'),
                   append("foundation/Core.cpp", '#include "foundation/Secrets.def"\n')),
@@ -466,6 +483,10 @@ class LayeringCheck(unittest.TestCase):
              "which foundation links only privately"),
             ("a file of another name that nothing reads", append("toolkit/Widgets.def", '#include "screens/List.h"\n'),
              f"toolkit/Widgets.def: {not_linked}"),
+            ("a file of another name that nothing reads, its first line after a byte-order mark",
+             append("toolkit/Widgets.def", '\ufeff#include "screens/List.h"\n'), f"toolkit/Widgets.def: {not_linked}"),
+            ("a header nothing reads in a hidden folder",
+             append("toolkit/.legacy/Old.h", '#include "screens/List.h"\n'), f"toolkit/.legacy/Old.h: {not_linked}"),
             ("a header beside a build tree's cache and a file named as its folder",
              both(append("toolkit/legacy/CMakeCache.txt", "# not a build tree\n"),
                   append("toolkit/legacy/CMakeFiles", "not a folder\n"),
@@ -559,12 +580,16 @@ class LayeringCheck(unittest.TestCase):
         in_toolkit, up = "toolkit/CMakeLists.txt: links ", "toolkit/CMakeLists.txt{}: toolkit links screens from " \
                                                            "screens/, a higher layer"
         program = "tests/toolkit/CMakeLists.txt"
+        by_name_too = "/screens/libscreens.a, the archive of screens, by its path (into test_toolkit); it links " \
+                      "screens by name too: give screens only by name"
         cases = [
-            (f"an archive's path in a program's {where}", append(program, text),
-             (f"{program}: links ", by_path.format("test_toolkit")))
+            (f"an archive's path in a program's {where}{', which links screens by name too' if too else ''}",
+             append(program, text + ("target_link_libraries(test_toolkit PRIVATE screens)\n" if too else "")),
+             (f"{program}: links ", by_name_too if too else by_path.format("test_toolkit")))
             for where, text in [
                 ("LINK_FLAGS", f'set_target_properties(test_toolkit PROPERTIES LINK_FLAGS "{SCREENS_ARCHIVE}")\n'),
-                ("CMAKE_EXE_LINKER_FLAGS", f'string(APPEND CMAKE_EXE_LINKER_FLAGS " {SCREENS_ARCHIVE}")\n')]]
+                ("CMAKE_EXE_LINKER_FLAGS", f'string(APPEND CMAKE_EXE_LINKER_FLAGS " {SCREENS_ARCHIVE}")\n')]
+            for too in (False, True)]
         cases += [
             (f"an archive's path among a library's link options, as {how}",
              append("toolkit/CMakeLists.txt", f"target_link_options(toolkit INTERFACE {option})\n"),
@@ -699,6 +724,13 @@ class LayeringCheck(unittest.TestCase):
             ("a compile the preprocessor fails on, in one line with its first error and no list of what it read",
              append("toolkit/Widget.cpp", "#error the widget is not ready\n"),
              ("toolkit/Widget.cpp:4:2: the preprocessor fails for toolkit: ", "the widget is not ready"), "Core.h", 0),
+            ("a forced include every compile takes from a toolchain file, where the toolchain file writes it",
+             configured_with(both(append("screens/Defaults.h", "#pragma once\n#define SCREEN_WIDTH 1024\n"),
+                                  append("cmake/toolchain.cmake", 'set(CMAKE_CXX_FLAGS_INIT '
+                                         '"-include ${CMAKE_CURRENT_LIST_DIR}/../screens/Defaults.h")\n')),
+                             "-DCMAKE_TOOLCHAIN_FILE={root}/cmake/toolchain.cmake"),
+             "cmake/toolchain.cmake:1: CMAKE_CXX_FLAGS forces in screens/Defaults.h from screens/ (screens), which ",
+             "forces in screens/Defaults.h from", 1),
             ("a link as -l, which is by name, not by its path",
              append("toolkit/CMakeLists.txt",
                     "target_link_libraries(toolkit PUBLIC -L${PROJECT_BINARY_DIR}/screens -lscreens)\n"),

@@ -696,6 +696,7 @@ class LayeringCheck(unittest.TestCase):
 
     def test_each_fault_is_told_once(self):
         # Each case: what is told, and on how many lines a text of it appears.
+        defaults, forced_in = "#pragma once\n#define SCREEN_WIDTH 1024\n", "forces in screens/Defaults.h from screens/"
         cases = [
             ("a link by name that closes a cycle, which is no link by the archive's path",
              append("foundation/CMakeLists.txt", "target_link_libraries(foundation PUBLIC $<$<BOOL:1>:toolkit>)\n"),
@@ -725,12 +726,15 @@ class LayeringCheck(unittest.TestCase):
              append("toolkit/Widget.cpp", "#error the widget is not ready\n"),
              ("toolkit/Widget.cpp:4:2: the preprocessor fails for toolkit: ", "the widget is not ready"), "Core.h", 0),
             ("a forced include every compile takes from a toolchain file, where the toolchain file writes it",
-             configured_with(both(append("screens/Defaults.h", "#pragma once\n#define SCREEN_WIDTH 1024\n"),
+             configured_with(both(append("screens/Defaults.h", defaults),
                                   append("cmake/toolchain.cmake", 'set(CMAKE_CXX_FLAGS_INIT '
                                          '"-include ${CMAKE_CURRENT_LIST_DIR}/../screens/Defaults.h")\n')),
                              "-DCMAKE_TOOLCHAIN_FILE={root}/cmake/toolchain.cmake"),
-             "cmake/toolchain.cmake:1: CMAKE_CXX_FLAGS forces in screens/Defaults.h from screens/ (screens), which ",
-             "forces in screens/Defaults.h from", 1),
+             f"cmake/toolchain.cmake:1: CMAKE_CXX_FLAGS {forced_in}", f"CMAKE_CXX_FLAGS {forced_in}", 1),
+            ("a forced include every compile takes from the cache",
+             configured_with(append("screens/Defaults.h", defaults),
+                             "-DCMAKE_CXX_FLAGS=-include {root}/screens/Defaults.h"),
+             f"/build/CMakeCache.txt: CMAKE_CXX_FLAGS {forced_in}", f"CMAKE_CXX_FLAGS {forced_in}", 1),
             ("a link as -l, which is by name, not by its path",
              append("toolkit/CMakeLists.txt",
                     "target_link_libraries(toolkit PUBLIC -L${PROJECT_BINARY_DIR}/screens -lscreens)\n"),

@@ -14,6 +14,7 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/DispatchSource.h"
 #include "platform/dispatch/NSTimer.h"
+#include "platform/dispatch/Reactor.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/dispatch/TestClock.h"
 #include "platform/foundation/Clock.h"
@@ -137,9 +138,10 @@ TEST(TestClock, SettleLetsNoTimeGoByWhileAnotherThreadsWorkIsOut) {
 }
 
 // A socket's traffic wakes the reactor's thread at any moment, also while the test moves the
-// time: what the move made due is still queued by the time the move ends, never taken by that
-// thread and posted a moment later.
-TEST(TestClock, WhatAMoveMadeDueIsQueuedWhenTheMoveEndsWhateverWakesTheReactor) {
+// time. Under the test clock that thread fires nothing itself: what is due (an action another
+// thread scheduled at a time the clock has passed) waits for a move, and what a move made due is
+// queued by the time the move ends, never taken by that thread and posted a moment later.
+TEST(TestClock, OnlyAMoveFiresWhatFallsDueWhateverWakesTheReactor) {
     TestClock clock;
     int ends[2];
     ASSERT_EQ(::pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
@@ -149,7 +151,25 @@ TEST(TestClock, WhatAMoveMadeDueIsQueuedWhenTheMoveEndsWhateverWakesTheReactor) 
     writable->setEventHandler([&] { ++wakes; });
     writable->resume();
     ASSERT_TRUE(runUntil([&] { return wakes > 10; }));
-    // The race is narrow: it showed once in tens of thousands of moves.
+
+    // Each wake is reported only once the handler of the one before has run: three more wakes
+    // mean the thread has looked at its timers at least once since this was due.
+    std::atomic<bool> fired = false;
+    std::atomic<bool> firedElsewhere = false;
+    Reactor::shared().schedule(ProgramTime::now(), [&] {
+        firedElsewhere = !DispatchQueue::isMainThread();
+        fired = true;
+    });
+    const int seen = wakes;
+    ASSERT_TRUE(runUntil([&] { return wakes >= seen + 3; }));
+    EXPECT_FALSE(fired) << "the reactor's thread fired what was due without a move";
+    clock.advance(0);
+    EXPECT_TRUE(fired);
+    EXPECT_FALSE(firedElsewhere);
+
+    // A block the reactor's thread took in a move is mostly queued before the move ends all the
+    // same: only that thread held up between taking and posting it (a busy machine) shows here,
+    // where the check above sees the taking itself.
     for (int round = 0; round < 100000; ++round) {
         bool ran = false;
         DispatchQueue::main()->after(1, [&] { ran = true; });

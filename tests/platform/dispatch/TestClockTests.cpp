@@ -101,31 +101,51 @@ TEST(TestClock, SettleMovesTimeUntilTheLoopIsIdleAndSaysWhatKeepsItBusy) {
     EXPECT_TRUE(clock.settle());
 }
 
+// The wall clock settling reads while it lives, moved on by hand: a machine seen from the test,
+// taking that long between two looks of settling.
+class JumpingWallClock {
+public:
+    JumpingWallClock() { TestClock::setWallClock([this] { return std::chrono::steady_clock::now() + jumped_; }); }
+    ~JumpingWallClock() { TestClock::setWallClock(nullptr); }
+    void jump(double seconds) {
+        jumped_ += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+    }
+
+private:
+    std::chrono::steady_clock::duration jumped_{};
+};
+
 // A reply on its way from another thread takes none of the test's time, however slow the machine
 // that carries it: settling waits for it before moving the time to a timer, near (a delay of the
 // screen's own) or far (the request's time-out), and does not give up at once when only the far
-// one is left.
+// one is left, nor while the machine takes nearly the whole wait ceiling over it.
 TEST(TestClock, SettleLetsNoTimeGoByWhileAnotherThreadsWorkIsOut) {
     const struct {
         const char* name;
         double timerIn;
-    } cases[] = {{"a near timer", 0.5}, {"only a far timer", 100}};
+        double wallSecondsAtFirstLook;
+    } cases[] = {
+        {"a near timer", 0.5, 0},
+        {"only a far timer", 100, 0},
+        {"a reply that takes nearly the whole wait ceiling", 0.5, waitCeiling() - 1},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestClock clock;
+        JumpingWallClock wall;
         bool fired = false;
         auto timer = NSTimer::scheduledTimerWithTimeInterval(c.timerIn, false, [&](NSTimer&) { fired = true; });
         // The work ends only once settling has looked at the loop twice: a slow machine, seen
         // from the test, with the first look made while the reply is still out.
         std::atomic<int> looks = 0;
-        RunLoop::main().addBusyCondition("looked at", [&] {
-            ++looks;
-            return false;
-        });
         bool answered = false;
         DispatchQueue::global()->async([&] {
             while (looks < 2) std::this_thread::yield();
             DispatchQueue::main()->async([&] { answered = true; });
+        });
+        RunLoop::main().addBusyCondition("looked at", [&] {
+            if (++looks == 1) wall.jump(c.wallSecondsAtFirstLook);
+            return false;
         });
         std::string why;
         EXPECT_TRUE(clock.settle(5, &why)) << why;
@@ -133,8 +153,38 @@ TEST(TestClock, SettleLetsNoTimeGoByWhileAnotherThreadsWorkIsOut) {
         EXPECT_FALSE(fired);
         EXPECT_EQ(clock.elapsed(), 0.0);
         RunLoop::main().removeBusyCondition("looked at");
+        // Had settling not waited, the work would still be out: it ends before what it uses goes.
+        looks = 2;
+        EXPECT_TRUE(runUntil([&] { return answered; }));
         timer->invalidate();
     }
+}
+
+// Work that never comes back is told, once the wall clock has passed the wait ceiling, rather
+// than waited for for ever.
+TEST(TestClock, SettleGivesUpOnWorkStillOutPastTheWaitCeiling) {
+    ASSERT_TRUE(runUntilIdle());
+    TestClock clock;
+    JumpingWallClock wall;
+    std::atomic<bool> comeBack = false;
+    bool answered = false;
+    DispatchQueue::global()->async([&] {
+        while (!comeBack) std::this_thread::yield();
+        DispatchQueue::main()->async([&] { answered = true; });
+    });
+    bool looked = false;
+    RunLoop::main().addBusyCondition("looked at", [&] {
+        if (!looked) wall.jump(waitCeiling() + 1);
+        looked = true;
+        return false;
+    });
+    std::string why;
+    EXPECT_FALSE(clock.settle(5, &why));
+    EXPECT_EQ(why, "1 block on a global queue");
+    RunLoop::main().removeBusyCondition("looked at");
+    comeBack = true;
+    EXPECT_TRUE(clock.settle());
+    EXPECT_TRUE(answered);
 }
 
 // A socket's traffic wakes the reactor's thread at any moment, also while the test moves the

@@ -132,9 +132,9 @@ TEST(PendingWork, SourcesDelayedBlocksAndOtherThreadsWorkKeepNoLoopBusy) {
     auto ticks = std::make_shared<std::atomic<int>>(0);
     auto reads = std::make_shared<std::atomic<int>>(0);
 
-    // A repeating timer source, whose handler posts work of its own.
+    // A repeating timer source.
     auto timer = DispatchSource::timer(DispatchQueue::global());
-    timer->setEventHandler([ticks] { DispatchQueue::global()->async([ticks] { ++*ticks; }); });
+    timer->setEventHandler([ticks] { ++*ticks; });
     timer->setTimer(0, 1);
     timer->resume();
 

@@ -118,16 +118,20 @@ private:
 // A reply on its way from another thread takes none of the test's time, however slow the machine
 // that carries it: settling waits for it before moving the time to a timer, near (a delay of the
 // screen's own) or far (the request's time-out), and does not give up at once when only the far
-// one is left, nor while the machine takes nearly the whole wait ceiling over it.
+// one is left, nor while the machine takes nearly the whole wait ceiling over it. What a dispatch
+// source's handler started (a request the listener read) is such work too.
 TEST(TestClock, SettleLetsNoTimeGoByWhileAnotherThreadsWorkIsOut) {
+    enum class Start { OnTheMainThread, InASourcesHandler };
     const struct {
         const char* name;
         double timerIn;
+        Start start;
         double wallSecondsAtFirstLook;
     } cases[] = {
-        {"a near timer", 0.5, 0},
-        {"only a far timer", 100, 0},
-        {"a reply that takes nearly the whole wait ceiling", 0.5, waitCeiling() - 1},
+        {"a near timer", 0.5, Start::OnTheMainThread, 0},
+        {"only a far timer", 100, Start::OnTheMainThread, 0},
+        {"a reply that takes nearly the whole wait ceiling", 0.5, Start::OnTheMainThread, waitCeiling() - 1},
+        {"work a source's handler started", 0.5, Start::InASourcesHandler, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,10 +143,34 @@ TEST(TestClock, SettleLetsNoTimeGoByWhileAnotherThreadsWorkIsOut) {
         // from the test, with the first look made while the reply is still out.
         std::atomic<int> looks = 0;
         bool answered = false;
-        DispatchQueue::global()->async([&] {
+        const auto work = [&] {
             while (looks < 2) std::this_thread::yield();
             DispatchQueue::main()->async([&] { answered = true; });
-        });
+        };
+        int ends[2] = {-1, -1};
+        DispatchSourcePtr readable;
+        std::atomic<bool> closed = false;
+        if (c.start == Start::InASourcesHandler) {
+            ASSERT_EQ(::pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+            std::atomic<bool> started = false;
+            readable = DispatchSource::read(ends[0], DispatchQueue::global());
+            readable->setEventHandler([&, fd = ends[0]] {
+                char byte;
+                if (::read(fd, &byte, 1) != 1) return;
+                DispatchQueue::global()->async(work);
+                started = true;
+            });
+            readable->setCancelHandler([ends, &closed] {
+                ::close(ends[0]);
+                ::close(ends[1]);
+                closed = true;
+            });
+            readable->resume();
+            ASSERT_EQ(::write(ends[1], "x", 1), 1);
+            ASSERT_TRUE(runUntil([&] { return started.load(); }));
+        } else {
+            DispatchQueue::global()->async(work);
+        }
         RunLoop::main().addBusyCondition("looked at", [&] {
             if (++looks == 1) wall.jump(c.wallSecondsAtFirstLook);
             return false;
@@ -157,6 +185,10 @@ TEST(TestClock, SettleLetsNoTimeGoByWhileAnotherThreadsWorkIsOut) {
         looks = 2;
         EXPECT_TRUE(runUntil([&] { return answered; }));
         timer->invalidate();
+        if (readable) {
+            readable->cancel();
+            EXPECT_TRUE(runUntil([&] { return closed.load(); }));
+        }
     }
 }
 

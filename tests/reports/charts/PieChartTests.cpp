@@ -100,7 +100,7 @@ TEST(SimplePieChart, APictureOthersReadWithThreeSliceColours) {
     }
     std::string script = "import sys; from PIL import Image; im = Image.open(sys.argv[1]).convert('RGB'); "
                          "print(' '.join('%d,%d,%d' % im.getpixel(p) for p in [" + probes + "]))";
-    const std::string read = runPython({"-c", script, path}).output;
+    const std::string read = runPythonReader({"-c", script, path}).output;
     std::string want;
     for (const RGBA8& c : expected)
         want += (want.empty() ? "" : " ") + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);

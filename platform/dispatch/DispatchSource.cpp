@@ -194,7 +194,12 @@ void DispatchSource::deliver() {
         }
         handler = eventHandler_;
     }
-    if (handler) performCallout(*handler);
+    if (handler) {
+        // The event counts as nothing, but what its handler starts carries on what the event
+        // brought (a reply read, build output taken) and has an end: it counts as other work does.
+        PendingWork::Scope counting(true);
+        performCallout(*handler);
+    }
     std::lock_guard lock(mutex_);
     posted_ = false;
     if (cancelled_)

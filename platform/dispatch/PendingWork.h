@@ -10,7 +10,9 @@
 //
 // Only work with an end counts. A dispatch source's events come from the reactor and count
 // as nothing, whoever made the source: a listening socket, a timer source or a file being
-// read keep no loop busy. Nor do the run loop's timers, which may repeat: they count when due.
+// read keep no loop busy; what a handler starts counts, as it carries on what its event
+// brought (a request read from a socket). Nor do the run loop's timers count, which may
+// repeat: they count when due.
 //
 //   PendingWork::Token load = PendingWork::begin(PendingWork::Kind::URLLoad);  // counted...
 //   ... later, on any thread:

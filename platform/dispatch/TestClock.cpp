@@ -15,6 +15,9 @@ using TimePoint = ProgramTime::TimePoint;
 
 TestClock* inForce = nullptr;  // main thread only
 double wallLimitSeconds = 120;  // main thread only
+std::function<std::chrono::steady_clock::time_point()> wallClock;  // main thread only
+
+std::chrono::steady_clock::time_point wallNow() { return wallClock ? wallClock() : std::chrono::steady_clock::now(); }
 
 ProgramTime::Duration span(double seconds) {
     return std::chrono::duration_cast<ProgramTime::Duration>(std::chrono::duration<double>(std::max(0.0, seconds)));
@@ -59,6 +62,11 @@ void TestClock::setWallLimit(double seconds) {
     wallLimitSeconds = seconds;
 }
 
+void TestClock::setWallClock(std::function<std::chrono::steady_clock::time_point()> now) {
+    requireMainThread("set");
+    wallClock = std::move(now);
+}
+
 TestClock* TestClock::current() { return DispatchQueue::isMainThread() ? inForce : nullptr; }
 
 double TestClock::elapsed() const {
@@ -100,7 +108,7 @@ void TestClock::advance(double seconds) {
 bool TestClock::settle(double seconds, std::string* why) {
     requireMainThread("moved");
     const TimePoint end = ProgramTime::now() + span(seconds);
-    const auto wallEnd = std::chrono::steady_clock::now() + span(wallLimitSeconds);
+    const auto wallEnd = wallNow() + span(wallLimitSeconds);
     RunLoop& loop = RunLoop::main();
     for (;;) {
         turnUntilNothingIsDue();
@@ -120,7 +128,7 @@ bool TestClock::settle(double seconds, std::string* why) {
         if (busy.runnable || busy.workOut || !next || *next <= ProgramTime::now()) {
             // Another thread may have scheduled an action at a time the clock has already passed.
             if (next && *next <= ProgramTime::now()) Reactor::shared().fireDueTimers();
-            if (std::chrono::steady_clock::now() < wallEnd) {
+            if (wallNow() < wallEnd) {
                 loop.runMode(NSDefaultRunLoopMode, 0.005);
                 continue;
             }

@@ -11,6 +11,7 @@
 //   EXPECT_TRUE(clock.settle());  // every animation and timer run out, the main loop idle
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 class TestClock {
@@ -33,6 +34,10 @@ public:
     // hung work, not a pace. The test main gives it the tests' wait ceiling, which a loaded
     // machine raises. Set on the main thread.
     static void setWallLimit(double seconds);
+    // Where settling reads the wall time: the steady clock, unless a test of settling gives a
+    // clock of its own (one that jumps, as a loaded machine's seems to between two looks); an
+    // empty one gives the steady clock back. Set on the main thread.
+    static void setWallClock(std::function<std::chrono::steady_clock::time_point()> now);
     // The seconds the clock was moved since it was made.
     double elapsed() const;
 

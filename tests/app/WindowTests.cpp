@@ -126,7 +126,7 @@ TEST(WindowShell, AnIdleWindowLetsTheMainLoopSleepUntilTheDisplaySendsSomething)
 
     // The pointer moving over the window comes in over the display connection and wakes it.
     ASSERT_TRUE(nudgeDisplayPointer());
-    EXPECT_TRUE(RunLoop::main().runMode(NSDefaultRunLoopMode, 30)) << "the display's input was read";
+    EXPECT_TRUE(RunLoop::main().runMode(NSDefaultRunLoopMode, waitCeiling())) << "the display's input was read";
 }
 
 TEST(WindowShell, SomethingMovingIsDrawnFrameByFrame) {
@@ -148,7 +148,7 @@ TEST(WindowShell, SomethingMovingIsDrawnFrameByFrame) {
     });
     RunLoop::main().addObserver(stopAtTarget, NSRunLoopCommonModes);
     spinner->startAnimating();
-    RunLoop::main().runMode(NSDefaultRunLoopMode, 30);
+    RunLoop::main().runMode(NSDefaultRunLoopMode, waitCeiling());
     RunLoop::main().removeObserver(stopAtTarget, NSRunLoopCommonModes);
     spinner->stopAnimating();
     EXPECT_GE(shell.framesPresented(), target) << "a turning indicator is drawn every frame";

@@ -185,7 +185,7 @@ assert f2 == {"Column": "Engine", "Value": None, "SQL": None}, f2
 assert t["Sorts"] == [{"Column": "Rows", "Ascending": True}], t["Sorts"]
 assert t["Sorts"][0]["Ascending"] is True
 )";
-    const PythonRun check = runPython({"-c", script, bodyPath});
+    const PythonRun check = runPythonReader({"-c", script, bodyPath});
     EXPECT_EQ(check.status, 0) << check.errors << sent.body;
 }
 

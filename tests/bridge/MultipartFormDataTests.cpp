@@ -91,7 +91,7 @@ for index, part in enumerate(message.iter_parts()):
     open(sys.argv[1] + ".part" + str(index), "wb").write(part.get_payload(decode=True))
     print(part.get_param("name", header="content-disposition"), part.get_filename(), part.get("Content-Type"))
 )";
-    const PythonRun read = runPython({"-c", script, bodyPath});
+    const PythonRun read = runPythonReader({"-c", script, bodyPath});
     ASSERT_EQ(read.status, 0) << read.errors;
     std::istringstream in(read.output);
     std::vector<std::string> lines;

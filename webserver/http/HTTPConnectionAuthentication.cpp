@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "platform/dispatch/PendingWork.h"
 #include "platform/foundation/NSUUID.h"
 
 namespace {
@@ -53,6 +54,9 @@ std::string HTTPConnection::generateNonce() {
         store.recent.push_back(nonce);
         if (store.recent.size() > kMaximumRecentNonces) store.recent.pop_front();
     });
+    // Housekeeping nobody waits for: a request being answered must not keep the loop busy for
+    // the nonce's lifetime.
+    PendingWork::Scope uncounted(false);
     store.queue->after(kNonceLifetime, [&store, nonce] {
         const auto it = std::find(store.recent.begin(), store.recent.end(), nonce);
         if (it != store.recent.end()) store.recent.erase(it);

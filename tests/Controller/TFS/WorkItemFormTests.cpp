@@ -176,7 +176,9 @@ TEST_F(WorkItemForm, AFailedLookupOfAListNoSaveNeedsStillOpensTheForm) {
             ASSERT_TRUE(form);
             expectToldOnceInWords(failure);
             if (std::string(lookup.method) == "GetAssignedTo") {
-                EXPECT_TRUE(std::dynamic_pointer_cast<FormEntryElement>(element(*form, lookup.title)));
+                auto typed = std::dynamic_pointer_cast<FormEntryElement>(element(*form, lookup.title));
+                ASSERT_TRUE(typed);
+                EXPECT_EQ(typed->textValue(), std::optional<std::string>("Ada Lovelace")) << "the item's own user";
             } else {
                 const Value shown = own.at(lookup.title);
                 EXPECT_EQ(itemsOf(*form, lookup.title), Array{shown});

@@ -244,6 +244,34 @@ TEST_F(BuildTest, ARefusedOrFailedBuildSaysSoInItsTab) {
     }
 }
 
+// A build's refusal that comes only after a newer build was started belongs to no tab any more:
+// the alert tells it, and the Build tab keeps the newer build's output.
+TEST_F(BuildTest, AnOlderBuildsLateRefusalLeavesTheNewerBuildsOutput) {
+    UIDriver driver;
+    showWorkspace(driver);
+    openSolution(driver);
+    bridge.setOverrideFor(VisualStudioWorkspace::service, "Build",
+                          {.held = true, .body = R"({"Success": false, "Message": "The solution is locked.", "Rows": []})", .times = 1});
+    workspace->buildCommands().build(true, "Build");
+    ASSERT_TRUE(runUntil([&] { return calls("Build").size() == 1; }));
+
+    const std::size_t posts = bridge.callbackPostsSent();
+    workspace->buildCommands().build(true, "Build");
+    // The newer build is taken, and all it posted shows.
+    ASSERT_TRUE(runUntil([&] {
+        return !alerts().empty() && bridge.callbackPostsSent() >= posts + 3 &&
+               workspace->buildCommands().buildStatus()->text() == finalOutput;
+    }));
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_FALSE(alerts()[0].isError);
+
+    bridge.releaseHeld();
+    ASSERT_TRUE(runUntil([&] { return workspace->hudCount() == 0 && alerts().size() == 2; }));
+    settle(driver);
+    EXPECT_EQ(alerts()[1].message, "The solution is locked.");
+    EXPECT_EQ(workspace->buildCommands().buildStatus()->text(), finalOutput);
+}
+
 // What a taken build says is the first value of the reply when it is a text with something to
 // read; otherwise that the operation completed.
 TEST_F(BuildTest, TheBuildsAnswerIsReadOnlyFromAText) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -97,6 +98,29 @@ TEST(PendingWork, ABlockPostedAfterADelayCountsUntilItHasRunUnlessTheTestHoldsTh
     EXPECT_TRUE(ran);
 }
 
+// Threads start and end counted work all at once while the main thread reads what is out: every
+// count is kept.
+TEST(PendingWork, WorkCountedOnManyThreadsAtOnceAddsUp) {
+    ASSERT_TRUE(runUntilIdle());
+    std::atomic<bool> go = false;
+    std::atomic<int> finished = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            PendingWork::Scope counting(true);
+            while (!go) std::this_thread::yield();
+            for (int i = 0; i < 5000; ++i) {
+                PendingWork::Token work = PendingWork::begin(PendingWork::Kind::GlobalQueueBlock);
+                PendingWork::Token delayed = PendingWork::begin(PendingWork::Kind::DelayedBlock);
+            }
+            ++finished;
+        });
+    go = true;
+    while (finished < 4) PendingWork::description();
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(PendingWork::description(), "");
+}
+
 // Things that live as long as their owner wants, and work nobody on the main thread started,
 // never hold the loop: it would wait for them for ever.
 TEST(PendingWork, SourcesDelayedBlocksAndOtherThreadsWorkKeepNoLoopBusy) {
@@ -108,9 +132,9 @@ TEST(PendingWork, SourcesDelayedBlocksAndOtherThreadsWorkKeepNoLoopBusy) {
     auto ticks = std::make_shared<std::atomic<int>>(0);
     auto reads = std::make_shared<std::atomic<int>>(0);
 
-    // A repeating timer source, whose handler posts work of its own.
+    // A repeating timer source.
     auto timer = DispatchSource::timer(DispatchQueue::global());
-    timer->setEventHandler([ticks] { DispatchQueue::global()->async([ticks] { ++*ticks; }); });
+    timer->setEventHandler([ticks] { ++*ticks; });
     timer->setTimer(0, 1);
     timer->resume();
 

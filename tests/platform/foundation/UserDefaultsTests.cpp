@@ -126,7 +126,7 @@ TEST_F(UserDefaults, TheFileIsPlainJSON) {
     const std::string script =
         "import json,sys; d=json.load(open(sys.argv[1], encoding='utf-8'));"
         "print(d['listenerPort'], d['bartheme'], d['debug'], d['AppleLanguages'], d['text'], 'tiles' in d)";
-    EXPECT_EQ(runPython({"-c", script, defaults().filePath()}).output,
+    EXPECT_EQ(runPythonReader({"-c", script, defaults().filePath()}).output,
               "8080 Default True ['en'] Gr\u00fc\u00dfe \"quoted\" False\n");
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 // What Python prints running the code on the file, errors after.
 std::string pythonReads(const std::string& script, const std::string& file) {
-    const PythonRun run = runPython({"-c", script, file});
+    const PythonRun run = runPythonReader({"-c", script, file});
     return run.output + run.errors;
 }
 

@@ -56,8 +56,10 @@ TEST_F(AnimationTest, ModelValuesChangeAtOnceAndWhatIsDrawnFollowsUntilTheComple
 }
 
 // Room for one view at a time: a view made after another was let go takes the same place in
-// memory, where the animation would find what it kept of the first.
+// memory, where the animation would find what it kept of the first. The spot is free again only
+// once nothing refers to the first view, strongly or weakly.
 alignas(std::max_align_t) std::byte oneSpot[4096];
+bool oneSpotTaken = false;
 
 template <class T>
 struct OneSpot {
@@ -66,10 +68,11 @@ struct OneSpot {
     template <class U>
     OneSpot(const OneSpot<U>&) {}
     T* allocate(std::size_t n) {
-        if (n * sizeof(T) > sizeof oneSpot) throw std::bad_alloc();
+        if (oneSpotTaken || n * sizeof(T) > sizeof oneSpot) throw std::bad_alloc();
+        oneSpotTaken = true;
         return reinterpret_cast<T*>(oneSpot);
     }
-    void deallocate(T*, std::size_t) {}
+    void deallocate(T*, std::size_t) { oneSpotTaken = false; }
     bool operator==(const OneSpot&) const = default;
 };
 
@@ -86,6 +89,9 @@ TEST_F(AnimationTest, AViewLetGoInsideTheBlockIsLeftOut) {
         box->setAlpha(0);
     }, nullptr);
     EXPECT_TRUE(measured.expired()) << "the animation holds the view it was not given";
+    // The test's own weak reference is the last: with it the view's memory is given back.
+    measured.reset();
+    ASSERT_FALSE(oneSpotTaken) << "the animation keeps a reference to the view it was not given";
 
     std::memset(oneSpot, 0xa5, sizeof oneSpot);
     clock.advance(5);

@@ -63,6 +63,8 @@ TEST(PieLabels, EachSliceReadsItsOwnValueAsAWholePercentage) {
         {"rounded", {{"Passed", 66.6}, {"Failed", "20"}, {"Inconclusive", 13.4}, {"Timeout", 0.4}, {"Aborted", 42.4}},
          {"67%", "20%", "13%", "0%", "42%"}},
         {"eighths", std::vector<Point>(8, {"Passed", 12.5}), std::vector<std::string>(8, "12%")},
+        // Read as a float, a value just above a half is a half, and goes to the even neighbour.
+        {"single precision", {{"Passed", 0.50000001}, {"Failed", 2.50000001}}, {"0%", "2%"}},
     };
     auto pie = ChartPieChart::make();
     for (const Case& c : cases) {
@@ -98,7 +100,7 @@ TEST(SimplePieChart, APictureOthersReadWithThreeSliceColours) {
     }
     std::string script = "import sys; from PIL import Image; im = Image.open(sys.argv[1]).convert('RGB'); "
                          "print(' '.join('%d,%d,%d' % im.getpixel(p) for p in [" + probes + "]))";
-    const std::string read = runPython({"-c", script, path}).output;
+    const std::string read = runPythonReader({"-c", script, path}).output;
     std::string want;
     for (const RGBA8& c : expected)
         want += (want.empty() ? "" : " ") + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);

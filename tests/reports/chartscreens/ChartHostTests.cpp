@@ -22,7 +22,7 @@ namespace {
 
 // What Pillow reads of the PNG file: "PNG <width>x<height>".
 std::string pillowReads(const std::string& path) {
-    const PythonRun run = runPython({"-c",
+    const PythonRun run = runPythonReader({"-c",
                                      "import sys; from PIL import Image; im = Image.open(sys.argv[1]); im.load(); "
                                      "print('%s %dx%d' % (im.format, im.size[0], im.size[1]))",
                                      path});

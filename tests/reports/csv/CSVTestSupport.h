@@ -13,7 +13,7 @@
 // The rows Python's csv module reads from the file, as a JSON array of arrays of strings;
 // Nil when Python fails.
 inline Value pythonReadsCSV(const std::string& csvPath) {
-    const PythonRun run = runPython({"-c",
+    const PythonRun run = runPythonReader({"-c",
                                      "import csv, json, sys\n"
                                      "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
                                      "    rows = list(csv.reader(f))\n"

@@ -3,15 +3,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "foundation/MessageHelper.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "reports/exportscreens/ExportMenu.h"
-#include "tests/support/CommandOutput.h"
+#include "tests/support/IndependentReader.h"
 #include "tests/support/Python.h"
 #include "tests/support/TemporaryDirectory.h"
-#include "tests/support/TimeLimits.h"
 
 ResponseTablePtr makeTable(const std::vector<GridColumn>& columns, const GridRows& rows) {
     auto table = std::make_shared<ResponseTable>();
@@ -112,7 +114,7 @@ std::string writeScratch(const TemporaryDirectory& folder, const std::string& na
 Value pythonReadsCSV(const std::string& csv) {
     TemporaryDirectory folder;
     const std::string path = writeScratch(folder, "read.csv", csv);
-    const PythonRun run = runPython({"-c",
+    const PythonRun run = runPythonReader({"-c",
                                      "import csv, json, sys\n"
                                      "with open(sys.argv[1], newline='', encoding='utf-8') as f: print(json.dumps(list(csv.reader(f))))",
                                      path});
@@ -122,20 +124,17 @@ Value pythonReadsCSV(const std::string& csv) {
 Value readXls(const Bytes& xls) {
     TemporaryDirectory folder;
     const std::string path = writeScratch(folder, "read.xls", text(xls));
-    const PythonRun run = runPython({(sourceDirectory() / "tests/reports/xls/read_xls.py").string(), path});
+    const PythonRun run = runPythonReader({(sourceDirectory() / "tests/reports/xls/read_xls.py").string(), path});
     return run.status == 0 ? Value::fromJSON(run.output) : Value();
 }
 
 std::vector<std::string> libreOfficeLines(const Bytes& xls) {
     TemporaryDirectory folder;
     const std::string path = writeScratch(folder, "office.xls", text(xls));
-    // A profile of its own, so parallel runs do not share one.
-    commandOutput("cd '" + folder.string() + "' && timeout " + std::to_string(scaledWholeSeconds(120)) +
-                  " soffice -env:UserInstallation=file://" + folder.string() +
-                  "/profile --headless --convert-to csv:\"Text - txt - csv (StarCalc)\":44,34,76 --outdir '" +
-                  folder.string() + "/out' '" + path + "' 2>&1");
+    const ProgramRun run = libreOfficeConverts(path, "csv:Text - txt - csv (StarCalc):44,34,76");
+    EXPECT_EQ(run.status, 0) << run.errors;
     std::vector<std::string> lines;
-    std::ifstream csv(folder.string() + "/out/office.csv");
+    std::istringstream csv(run.output);
     for (std::string line; std::getline(csv, line);) lines.push_back(line);
     return lines;
 }

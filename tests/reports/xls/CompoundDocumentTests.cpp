@@ -138,6 +138,6 @@ TEST(CompoundDocument, AFatOf110SectorsNeedsOneMasterTableSector) {
 
     // An independent reader follows the same layout.
     const PythonRun listing =
-        runPython({"-c", "import olefile,sys; o=olefile.OleFileIO(sys.argv[1]); print(o.get_size('Workbook'))", path});
+        runPythonReader({"-c", "import olefile,sys; o=olefile.OleFileIO(sys.argv[1]); print(o.get_size('Workbook'))", path});
     EXPECT_EQ(listing.output, std::to_string(13900 * 512) + "\n") << listing.errors;
 }

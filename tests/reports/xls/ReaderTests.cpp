@@ -2,7 +2,6 @@
 // which must stay empty), olefile, LibreOffice converting to CSV, flat OpenDocument or xlsx, and
 // Gnumeric's ssconvert (whose warnings must stay empty).
 
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -11,8 +10,8 @@
 #include "reports/xls/XlsWorkBook.h"
 #include "reports/xls/formula_t.h"
 #include "tests/reports/xls/XlsTestSupport.h"
+#include "tests/support/IndependentReader.h"
 #include "tests/support/TemporaryDirectory.h"
-#include "tests/support/TimeLimits.h"
 
 namespace {
 
@@ -174,15 +173,10 @@ TEST(Readers, LibreOfficeConvertsTheFirstSheetToTheSameTexts) {
     BuildTwoSheets(book);
     ASSERT_EQ(book.writeFile(path), 0) << book.lastError();
 
-    // A profile of its own, so parallel runs do not share one.
-    const std::string command = "cd '" + folder.string() + "' && timeout " + std::to_string(scaledWholeSeconds(120)) +
-                                " soffice -env:UserInstallation=file://" +
-                                folder.string() + "/profile --headless --convert-to csv:\"Text - txt - csv (StarCalc)\":44,34,76 --outdir '" +
-                                folder.string() + "/out' '" + path + "' 2>&1";
-    const CommandResult run = RunCommand(command);
-    ASSERT_EQ(run.status, 0) << run.output;
-    std::ifstream csv(folder.string() + "/out/office.csv");
-    ASSERT_TRUE(csv) << run.output;
+    const ProgramRun run = libreOfficeConverts(path, "csv:Text - txt - csv (StarCalc):44,34,76");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ASSERT_FALSE(run.output.empty()) << run.errors;
+    std::istringstream csv(run.output);
     std::vector<std::string> lines;
     for (std::string line; std::getline(csv, line);) lines.push_back(line);
     ASSERT_EQ(lines.size(), 31u);
@@ -197,13 +191,12 @@ namespace {
 // What LibreOffice and Gnumeric saw, each checked to have opened the file; Gnumeric's complaints
 // must be empty.
 Value ReadInOffice(const std::string& path) {
-    const Value read = RunReader("read_office.py", path);
-    EXPECT_FALSE(read["failure"]) << read["failure"].asString();
-    for (const char* reader : {"libreoffice", "gnumeric"}) {
-        EXPECT_FALSE(read[reader]["failure"]) << reader << ": " << read[reader]["failure"].asString();
-    }
-    EXPECT_EQ(read["gnumeric"]["complaints"].description(), "");
-    return read;
+    const Value libreOffice = ReadInLibreOffice(path, "fods", "read_office.py");
+    const Value gnumeric = ReadInGnumeric(path, "read_office.py");
+    EXPECT_FALSE(libreOffice["failure"]) << "libreoffice: " << libreOffice["failure"].asString();
+    EXPECT_FALSE(gnumeric["failure"]) << "gnumeric: " << gnumeric["failure"].asString();
+    EXPECT_EQ(gnumeric["complaints"].description(), "");
+    return Value::dictionary({{"libreoffice", libreOffice}, {"gnumeric", gnumeric}});
 }
 
 std::string Faces(int count) {
@@ -393,7 +386,7 @@ TEST(Readers, HyperlinksAndValidationsReadBackInXlrdAndLibreOffice) {
     EXPECT_EQ(Sheet(read, 0)["rows"][2][3].asString(), "Totals");
     EXPECT_EQ(Sheet(read, 1)["rows"][1][1].asDouble(), 3.0);
 
-    const Value office = RunReader("read_xlsx.py", path);
+    const Value office = ReadInLibreOffice(path, "xlsx", "read_xlsx.py");
     ASSERT_FALSE(office["failure"]) << office["failure"].asString();
     const Value& links = office["sheets"][0]["hyperlinks"];
     ASSERT_EQ(links.count(), 3u) << *office.toJSON();

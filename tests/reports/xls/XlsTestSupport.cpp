@@ -1,6 +1,8 @@
 #include "tests/reports/xls/XlsTestSupport.h"
 
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -8,8 +10,10 @@
 #include "reports/xls/CDataStorage.h"
 #include "reports/xls/CUnit.h"
 #include "reports/xls/workbook_t.h"
+#include "tests/support/IndependentReader.h"
 #include "tests/support/Python.h"
 #include "tests/support/TemporaryDirectory.h"
+#include "tests/support/TimeLimits.h"
 
 ByteVector Hex(const std::string& text) {
     ByteVector bytes;
@@ -90,20 +94,9 @@ std::vector<std::uint16_t> RecordTypes(const std::vector<BiffRecord>& records) {
     return types;
 }
 
-CommandResult RunCommand(const std::string& command) {
-    CommandResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-    result.status = pclose(pipe);
-    return result;
-}
-
 Value RunReader(const std::string& script, const std::string& file) {
     const std::string path = (sourceDirectory() / "tests/reports/xls" / script).string();
-    const PythonRun run = runPython({path, file});
+    const PythonRun run = runPythonReader({path, file});
     std::string error;
     Value value = Value::fromJSON(run.output, &error);
     if (run.status != 0 || !value.isDictionary()) {
@@ -111,4 +104,40 @@ Value RunReader(const std::string& script, const std::string& file) {
             {{"failure", Value("status " + std::to_string(run.status) + ": " + run.output + run.errors + error)}});
     }
     return value;
+}
+
+namespace {
+
+// The script's reading of what a spreadsheet program converted, written to a file of the
+// extension.
+Value ReadConverted(const ProgramRun& conversion, const std::string& extension, const std::string& script) {
+    if (conversion.status != 0 || conversion.output.empty())
+        return Value::dictionary(
+            {{"failure", Value("status " + std::to_string(conversion.status) + ", nothing converted: " + conversion.errors)}});
+    TemporaryDirectory folder;
+    const std::string converted = (folder.path() / ("converted." + extension)).string();
+    std::ofstream(converted, std::ios::binary) << conversion.output;
+    return RunReader(script, converted);
+}
+
+}  // namespace
+
+Value ReadInLibreOffice(const std::string& path, const std::string& format, const std::string& script) {
+    return ReadConverted(libreOfficeConverts(path, format), format, script);
+}
+
+Value ReadInGnumeric(const std::string& path, const std::string& script) {
+    const ProgramRun conversion = runConverter(
+        [&](const std::filesystem::path& folder) {
+            return std::vector<std::string>{"timeout", std::to_string(scaledWholeSeconds(120)), "ssconvert", path,
+                                            (folder / "converted.gnumeric").string()};
+        },
+        "converted.gnumeric");
+    Value read = ReadConverted(conversion, "gnumeric", script);
+    if (read.isDictionary() && !read["failure"]) {
+        std::string complaints = conversion.errors;
+        while (!complaints.empty() && std::isspace(static_cast<unsigned char>(complaints.back()))) complaints.pop_back();
+        read.mutableDictionary().set("complaints", Value(complaints));
+    }
+    return read;
 }

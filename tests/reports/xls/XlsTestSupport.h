@@ -35,11 +35,12 @@ std::vector<BiffRecord> ParseRecords(const ByteVector& stream);
 ByteVector WorkbookStream(workbook_t& book);
 std::vector<std::uint16_t> RecordTypes(const std::vector<BiffRecord>& records);
 
-// Runs a command; its standard output and exit status.
-struct CommandResult {
-    int status = -1;
-    std::string output;
-};
-CommandResult RunCommand(const std::string& command);
-// Runs tests/reports/xls/<script> with Debian's Python on the file; its JSON output.
+// Runs tests/reports/xls/<script> with Debian's Python on the file; its JSON output, or
+// {"failure": why}.
 Value RunReader(const std::string& script, const std::string& file);
+// What a spreadsheet program made of the .xls file, read back by tests/reports/xls/<script>:
+// LibreOffice converting it to a format its --convert-to takes ("fods", "xlsx"), or Gnumeric's
+// ssconvert to its own format, whose "complaints" are what it said on the way. The script's
+// JSON, or {"failure": why}.
+Value ReadInLibreOffice(const std::string& path, const std::string& format, const std::string& script);
+Value ReadInGnumeric(const std::string& path, const std::string& script);

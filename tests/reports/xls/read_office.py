@@ -1,23 +1,16 @@
-"""Opens an .xls file as a user's spreadsheet programs would, LibreOffice (headless conversion to
-flat OpenDocument) and Gnumeric (ssconvert to its own XML), and prints what each saw as JSON:
+"""Reads what a spreadsheet program made of an .xls file: LibreOffice's flat OpenDocument
+(.fods) or Gnumeric's own XML (.gnumeric), and prints what it holds as JSON:
 
-{"libreoffice": READ, "gnumeric": READ}, READ = {"sheets": [{"name": N, "cells": {"row,col": TEXT}}],
-"properties": {NAME: TEXT}, "complaints": TEXT}
+{"sheets": [{"name": N, "cells": {"row,col": TEXT}}], "properties": {NAME: TEXT}}
 
-Properties are named as the reader names them (title, subject, creator, gsf:category, ...).
-Complaints are what Gnumeric wrote on its error stream; LibreOffice's conversion is quiet.
+Properties are named as the program names them (title, subject, creator, gsf:category, ...).
 
-Usage: read_office.py FILE
+Usage: read_office.py CONVERTED
 """
 import gzip
 import json
-import os
-import subprocess
 import sys
-import tempfile
 import xml.etree.ElementTree as ElementTree
-
-from time_limit import conversion_seconds
 
 OFFICE = "urn:oasis:names:tc:opendocument:xmlns:office:1.0"
 TABLE = "urn:oasis:names:tc:opendocument:xmlns:table:1.0"
@@ -63,26 +56,10 @@ def read_flat_document(path):
                 column += int(cell.get("{%s}number-columns-repeated" % TABLE, "1"))
             row += int(row_element.get("{%s}number-rows-repeated" % TABLE, "1"))
         sheets.append({"name": table.get("{%s}name" % TABLE), "cells": cells})
-    return {"sheets": sheets, "properties": properties_of(root), "complaints": ""}
+    return {"sheets": sheets, "properties": properties_of(root)}
 
 
-def libreoffice(path, folder):
-    out = os.path.join(folder, "libreoffice")
-    # A profile of its own, so parallel runs do not share one.
-    run = subprocess.run(["timeout", conversion_seconds(), "soffice", "-env:UserInstallation=file://" + folder + "/profile",
-                          "--headless", "--convert-to", "fods", "--outdir", out, path],
-                         capture_output=True, text=True)
-    converted = os.path.join(out, os.path.splitext(os.path.basename(path))[0] + ".fods")
-    if not os.path.exists(converted):
-        return {"failure": "status %d: %s" % (run.returncode, run.stdout + run.stderr)}
-    return read_flat_document(converted)
-
-
-def gnumeric(path, folder):
-    converted = os.path.join(folder, "gnumeric.gnumeric")
-    run = subprocess.run(["timeout", conversion_seconds(), "ssconvert", path, converted], capture_output=True, text=True)
-    if run.returncode != 0 or not os.path.exists(converted):
-        return {"failure": "status %d: %s" % (run.returncode, run.stdout + run.stderr)}
+def read_gnumeric(converted):
     with gzip.open(converted) as data:
         root = ElementTree.parse(data).getroot()
     sheets = []
@@ -92,12 +69,12 @@ def gnumeric(path, folder):
             if cell.text:
                 cells["%s,%s" % (cell.get("Row"), cell.get("Col"))] = cell.text
         sheets.append({"name": sheet.findtext("{%s}Name" % GNUMERIC), "cells": cells})
-    return {"sheets": sheets, "properties": properties_of(root), "complaints": run.stderr.strip()}
+    return {"sheets": sheets, "properties": properties_of(root)}
 
 
-def main(path):
-    with tempfile.TemporaryDirectory() as folder:
-        print(json.dumps({"libreoffice": libreoffice(path, folder), "gnumeric": gnumeric(path, folder)}))
+def main(converted):
+    read = read_gnumeric if converted.endswith(".gnumeric") else read_flat_document
+    print(json.dumps(read(converted)))
 
 
 if __name__ == "__main__":

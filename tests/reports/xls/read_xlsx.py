@@ -1,20 +1,16 @@
-"""Converts an .xls file with LibreOffice to the XML spreadsheet format and prints, as JSON, what
-the conversion kept of each sheet's data validations and hyperlinks:
+"""Reads what LibreOffice made of an .xls file in the XML spreadsheet format (.xlsx) and prints, as
+JSON, what the conversion kept of each sheet's data validations and hyperlinks:
 
 {"sheets": [{"validations": [{ATTRIBUTE: TEXT, "formula1": F, "formula2": F}],
              "hyperlinks": [{"ref": A1, "target": URL, "location": TEXT}]}]}
 
-Usage: read_xlsx.py FILE
+Usage: read_xlsx.py CONVERTED
 """
 import json
 import os
-import subprocess
 import sys
-import tempfile
 import xml.etree.ElementTree as ElementTree
 import zipfile
-
-from time_limit import conversion_seconds
 
 MAIN = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
 RELATIONSHIPS = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
@@ -42,20 +38,11 @@ def sheet_of(archive, name):
     return {"validations": validations, "hyperlinks": hyperlinks}
 
 
-def main(path):
-    with tempfile.TemporaryDirectory() as folder:
-        # A profile of its own, so parallel runs do not share one.
-        run = subprocess.run(["timeout", conversion_seconds(), "soffice", "-env:UserInstallation=file://" + folder + "/profile",
-                              "--headless", "--convert-to", "xlsx", "--outdir", folder, path],
-                             capture_output=True, text=True)
-        converted = os.path.join(folder, os.path.splitext(os.path.basename(path))[0] + ".xlsx")
-        if run.returncode != 0 or not os.path.exists(converted):
-            print(json.dumps({"failure": "status %d: %s" % (run.returncode, run.stdout + run.stderr)}))
-            return
-        with zipfile.ZipFile(converted) as archive:
-            names = sorted((n for n in archive.namelist() if n.startswith("xl/worksheets/sheet") and n.endswith(".xml")),
-                           key=lambda n: int(n[len("xl/worksheets/sheet"):-len(".xml")]))
-            print(json.dumps({"sheets": [sheet_of(archive, name) for name in names]}))
+def main(converted):
+    with zipfile.ZipFile(converted) as archive:
+        names = sorted((n for n in archive.namelist() if n.startswith("xl/worksheets/sheet") and n.endswith(".xml")),
+                       key=lambda n: int(n[len("xl/worksheets/sheet"):-len(".xml")]))
+        print(json.dumps({"sheets": [sheet_of(archive, name) for name in names]}))
 
 
 if __name__ == "__main__":

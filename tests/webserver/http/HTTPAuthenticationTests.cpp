@@ -126,6 +126,8 @@ TEST(HTTPAuthentication, DigestAcceptsGrowingCountsAndRefusesReplaysAndMismatche
     Client client(server.port());
     DigestAnswer answer;
     answer.nonce = freshNonce(client);
+    // The challenge was answered: the nonce's expiry, minutes away, is no work anybody waits for.
+    EXPECT_TRUE(runUntilIdle());
 
     EXPECT_EQ(getRequest(client, "/index.html", answer.header()), 200);
     answer.nc = "00000002";

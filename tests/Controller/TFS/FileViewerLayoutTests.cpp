@@ -30,6 +30,13 @@ protected:
         driver.settle();
         return viewer;
     }
+    // Source control's file, checked out, on a phone held sideways or upright.
+    SourceViewControllerPtr openForEditing(UIDriver& driver, bool sideways) {
+        turn(driver, sideways);
+        SourceViewControllerPtr viewer = openFile(driver, false);
+        if (viewer) viewer->enableEdit(true);
+        return viewer;
+    }
     // Each part of the page whole in the safe area and between the bars.
     static void expectPageInView(UIDriver& driver, SourceViewController& viewer, const std::string& when) {
         SCOPED_TRACE(when);
@@ -115,10 +122,8 @@ TEST_F(FileViewerLayout, TheLineBeingTypedStaysBetweenTheTitleBarAndTheKeysThrou
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         UIDriver driver(c.device);
-        turn(driver, c.typedSideways);
-        SourceViewControllerPtr viewer = openFile(driver, false);
+        SourceViewControllerPtr viewer = openForEditing(driver, c.typedSideways);
         ASSERT_TRUE(viewer);
-        viewer->enableEdit(true);
         UITextView& box = c.comment ? *viewer->comment() : *viewer->source();
         ASSERT_TRUE(driver.tapView(&box));
         box.setSelectedRange({utf16Length(box.text()), 0});
@@ -148,10 +153,8 @@ TEST_F(FileViewerLayout, SidewaysTheCommentBoxStandsWholeAboveTheKeys) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         UIDriver driver(c.device);
-        turn(driver, c.typedSideways);
-        SourceViewControllerPtr viewer = openFile(driver, false);
+        SourceViewControllerPtr viewer = openForEditing(driver, c.typedSideways);
         ASSERT_TRUE(viewer);
-        viewer->enableEdit(true);
         UITextView& box = *viewer->comment();
         const UIView& caption = *viewer->commentlabel()->superview();
         ASSERT_TRUE(driver.tapView(&box));

@@ -1,7 +1,6 @@
 #include "forms/FormMultilineTextViewController.h"
 
 #include "forms/FormKeyboardChange.h"
-#include "foundation/DeviceHelper.h"
 #include "foundation/LocalizedStrings.h"
 #include "platform/ui/UIGeometry.h"
 #include "platform/ui/UIKeyboard.h"
@@ -53,7 +52,8 @@ void FormMultilineTextViewController::setResizeWhenKeyboardPresented(bool resize
 }
 
 void FormMultilineTextViewController::resizeForKeyboard(const NSNotification& notification) {
-    if (DeviceHelper::isIPAD() || !viewOnScreen_ || !textView_) return;
+    // On the pad too: the keys cover the lower part of the popover the editor shows in.
+    if (!viewOnScreen_ || !textView_) return;
     const FormKeyboardChange change = FormKeyboardChange::from(notification);
     // Keys already up that come again have moved (a turn): the text follows them as it follows
     // their first coming, its caret's line kept above them.

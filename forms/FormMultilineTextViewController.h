@@ -1,8 +1,8 @@
 #pragma once
 
 // The editor of a multi-line element: a text view that is the controller's whole view. It
-// reports to the element's delegate while the text changes, and follows the keyboard on
-// phones.
+// reports to the element's delegate while the text changes, and follows the keyboard, its
+// caret's line kept above the keys (pushed on a phone, in a popover on the pad).
 
 #include <functional>
 #include <memory>

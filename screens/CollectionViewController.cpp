@@ -93,8 +93,7 @@ void CollectionViewController::customViewWillAppear() {
     BaseViewController::customViewWillAppear();
     const std::int64_t current = DeviceHelper::getCurrentOrientation();
     if (current != orientation()) {
-        clearHeaders();
-        refreshGrid();
+        layOutForTurn();
         setOrientation(current);
     }
     localLoadData(true);
@@ -160,8 +159,18 @@ void CollectionViewController::clearHeaders() { rowViewContoller_->clear(); }
 
 void CollectionViewController::orientationChanged() {
     BaseViewController::orientationChanged();
+    layOutForTurn();
+}
+
+void CollectionViewController::layOutForTurn() {
     clearHeaders();
     refreshGrid();
+    // The columns take widths for the new width of the screen: an offset kept from the other
+    // width would leave the first of them out of view.
+    if (gridCollectionView_) {
+        const CGPoint offset = gridCollectionView_->contentOffset();
+        gridCollectionView_->setContentOffset(CGPointMake(gridCollectionView_->minimumContentOffset().x, offset.y));
+    }
 }
 
 CGRect CollectionViewController::gridviewContentSize() {

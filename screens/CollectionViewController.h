@@ -138,6 +138,8 @@ private:
     // The cell's content view moves through the animation colour to the colour it ends in.
     void animateCell(std::int64_t row, const UIColor& endColor);
     std::int64_t rowCount() const;
+    // The columns laid out again for the screen's new width, the grid at its first column.
+    void layOutForTurn();
 
     UICollectionViewPtr gridCollectionView_;
     std::int64_t selectedRow_ = -1;

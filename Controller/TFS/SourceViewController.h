@@ -63,8 +63,9 @@ public:
     const std::shared_ptr<UILabel>& sourceLabel() const { return sourceLabel_; }
     const KeyboardBarPtr& keyboardBar() const { return keyboardBar_; }
 
-    // The page keeps the box being typed in between the title bar and the keys (its caret's
-    // line where the box is taller than that), as the keys come and go and the phone turns.
+    // The page keeps the box being typed in between the title bar and the keys (the comment with
+    // its caption where both fit, the caret's line where the box is taller than the room), as
+    // the keys come and go and the phone turns.
     void textViewDidBeginEditing(UITextView& textView) override;
     void textViewDidEndEditing(UITextView& textView) override;
     void keyboardChanged(const NSNotification& notification);

@@ -364,7 +364,20 @@ bool ScriptRunner::runAction(const std::string& line, std::string* error) {
             std::string why;
             return UIFinder::isTypingShown(window_, &why) || fail(error, "the line being typed does not show whole: " + why);
         }
-        return fail(error, "usage: expect text \"TEXT\" | expect alert \"TITLE\" | expect opened \"ADDRESS\" | expect typing shown");
+        if (w.size() == 3 && w[1] == "typing" && w[2] == "whole") {
+            auto* typed = dynamic_cast<UIView*>(window_.firstResponder());
+            if (!typed || !typed->acceptsText()) return fail(error, "nothing is being typed");
+            std::string why;
+            return UIFinder::isWhole(window_, *typed, &why) || fail(error, "the view being typed in does not show whole: " + why);
+        }
+        if (w.size() == 4 && w[1] == "whole" && w[2] == "text") {
+            UIView* shown = finder.viewWithText(w[3]);
+            if (!shown) return fail(error, inQuotes(w[3]) + " is not on screen; on screen: " + onScreen(window_));
+            std::string why;
+            return UIFinder::isWhole(window_, *shown, &why) || fail(error, inQuotes(w[3]) + " does not show whole: " + why);
+        }
+        return fail(error, "usage: expect text \"TEXT\" | expect whole text \"TEXT\" | expect alert \"TITLE\" | expect opened "
+                           "\"ADDRESS\" | expect typing shown | expect typing whole");
     }
     if (verb == "snap") {
         if (!needs(2, "snap FILE.png")) return false;

@@ -116,28 +116,41 @@ std::optional<CGRect> UIFinder::typingLine(UIWindow& window) {
 }
 
 bool UIFinder::isTypingShown(UIWindow& window, std::string* why) {
+    window.layoutIfNeeded();
+    const std::optional<CGRect> line = typingLine(window);
+    if (!line) {
+        if (why) *why = "nothing is being typed";
+        return false;
+    }
+    return isShownWhole(window, *dynamic_cast<UIView*>(window.firstResponder()), *line, why);
+}
+
+bool UIFinder::isWhole(UIWindow& window, const UIView& view, std::string* why) {
+    window.layoutIfNeeded();
+    return isShownWhole(window, view, view.convertRectToView(view.bounds(), nullptr), why);
+}
+
+bool UIFinder::isShownWhole(UIWindow& window, const UIView& view, CGRect rect, std::string* why) {
     auto fail = [why](std::string reason) {
         if (why) *why = std::move(reason);
         return false;
     };
-    window.layoutIfNeeded();
-    const std::optional<CGRect> line = typingLine(window);
-    if (!line) return fail("nothing is being typed");
-    auto* typed = dynamic_cast<UIView*>(window.firstResponder());
-    const std::string where = " at " + NSStringFromCGRect(*line);
-    // Every view holding it that clips (the text view itself, a page, a form) shows all of it.
-    for (const UIView* v = typed; v && v != &window; v = v->superview()) {
+    const std::string where = " at " + NSStringFromCGRect(rect);
+    // Every view holding it that clips (a text view, a page, a form) shows all of it.
+    for (const UIView* v = &view; v && v != &window; v = v->superview()) {
         if (!v->clipsToBounds()) continue;
         const CGRect shown = v->convertRectToView(v->bounds(), nullptr);
-        if (!CGRectEqualToRect(CGRectIntersection(shown, *line), *line))
+        if (!CGRectEqualToRect(CGRectIntersection(shown, rect), rect))
             return fail("cut by its " + v->className() + where + ", which shows " + NSStringFromCGRect(shown));
     }
-    // Its top and its bottom are the typed view's own where a finger would touch them.
-    const double x = std::min(CGRectGetMaxX(*line) - 1, line->origin.x + 1);
-    for (double y : {line->origin.y + 1, CGRectGetMaxY(*line) - 1}) {
+    // Its top and its bottom are the view's own where a finger would touch them; a view that
+    // takes no touches (a label) leaves them to what holds it.
+    const double x = std::min(CGRectGetMaxX(rect) - 1, rect.origin.x + 1);
+    for (double y : {rect.origin.y + 1, CGRectGetMaxY(rect) - 1}) {
         UIEvent probe({});
         UIView* hit = window.hitTest({x, y}, &probe);
-        if (hit && (hit == typed || hit->isDescendantOfView(typed))) continue;
+        if (hit && (hit == &view || hit->isDescendantOfView(&view))) continue;
+        if (hit && !view.isUserInteractionEnabled() && view.isDescendantOfView(hit)) continue;
         return fail("under the " + (hit ? hit->className() : std::string("window's edge")) + where);
     }
     return true;

@@ -53,6 +53,8 @@ public:
     // Whether a person sees that line whole: no scroll view holding it has any of it out of
     // sight and nothing lies over its top or its bottom (a bar, the keys). Otherwise why not.
     static bool isTypingShown(UIWindow& window, std::string* why);
+    // Whether a person sees the view whole, in the same way.
+    static bool isWhole(UIWindow& window, const UIView& view, std::string* why);
 
     // The navigation controller on screen (the frontmost), and its stack.
     static UINavigationController* visibleNavigationController(UIWindow& window);
@@ -68,6 +70,8 @@ public:
     static std::vector<UIActionSheetPtr> visibleActionSheets() { return UIActionSheet::visibleSheets(); }
 
 private:
+    // The rect, in window coordinates, of the view.
+    static bool isShownWhole(UIWindow& window, const UIView& view, CGRect rect, std::string* why);
     static UIView* tagPathIn(UIView* root, const std::vector<std::int64_t>& tags);
     static bool isShown(const UIView* view) { return !view->isHidden() && view->alpha() >= 0.01; }
 

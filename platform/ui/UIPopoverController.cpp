@@ -6,6 +6,7 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIGraphics.h"
+#include "platform/ui/UITouch.h"
 #include "platform/ui/UIViewAnimation.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
@@ -31,7 +32,12 @@ public:
     }
     std::string className() const override { return "UIPopoverOverlay"; }
 
-    void touchesBegan(const std::set<UITouch*>&, UIEvent*) override {
+    void touchesBegan(const std::set<UITouch*>& touches, UIEvent*) override {
+        // The content's views pass the touches they leave up the responder chain to here: only
+        // a touch that began on the overlay itself fell outside the bubble.
+        bool outside = false;
+        for (UITouch* touch : touches) outside = outside || touch->view() == this;
+        if (!outside) return;
         // The popover stays alive through the delegate's calls even if its owner lets go.
         if (auto popover = owner) popover->outsideTouch();
     }

@@ -217,9 +217,17 @@ std::optional<CGRect> UIScrollView::typingRect() {
     auto* text = dynamic_cast<UIScrollView*>(typed);
     const std::optional<CGRect> line = text ? text->typingLineRect() : std::nullopt;
     if (typed == this) return line;
-    const CGRect whole = typed->convertRectToView(typed->bounds(), this);
     const UIEdgeInsets inset = contentInset();
-    if (!line || whole.size.height <= bounds().size.height - inset.top - inset.bottom) return whole;
+    const double room = bounds().size.height - inset.top - inset.bottom;
+    // The view that holds it here (a box with its caption) shows with it where both fit.
+    UIView* holder = typed;
+    while (holder->superview() != this) holder = holder->superview();
+    if (holder != typed) {
+        const CGRect group = holder->convertRectToView(holder->bounds(), this);
+        if (group.size.height <= room) return group;
+    }
+    const CGRect whole = typed->convertRectToView(typed->bounds(), this);
+    if (!line || whole.size.height <= room) return whole;
     return text->convertRectToView(*line, this);
 }
 

@@ -66,8 +66,9 @@ public:
     // left in their room comes back to the content's end.
     void setKeysFrame(std::optional<CGRect> keys);
     // Scrolls as little as shows what is being typed in the view between its top and the keys:
-    // the typed view whole where it fits, else the line of its caret. False, doing nothing,
-    // when the first responder is not in the view.
+    // the typed view with the subview of this one that holds it (a box with its caption) where
+    // they fit, else the typed view whole where it fits, else the line of its caret. False,
+    // doing nothing, when the first responder is not in the view.
     bool keepTypingInView();
     // What is typed in the view moved (a letter typed, a line begun): the scroll views holding
     // it that follow the keys keep it in sight.
@@ -138,7 +139,8 @@ protected:
     // After every change of the offset, before the delegate hears of it.
     virtual void contentOffsetDidChange() {}
     // What of the content to keep in sight while typing in it, in content coordinates: the
-    // first responder inside the view whole where it fits, else the line of its caret.
+    // first responder inside the view with the subview holding it, or whole, where that fits,
+    // else the line of its caret.
     virtual std::optional<CGRect> typingRect();
     // The window's first responder when it is this view or lies inside it.
     UIView* typedView() const;

@@ -426,6 +426,37 @@ TEST_F(FormScreenTest, TheMultiLineEditorOpensByDeviceAndGivesTheTextBack) {
     }
 }
 
+// On the pad the editor shows in a popover: a tap in its own text puts the caret where it fell
+// and leaves the popover open, upright and sideways.
+TEST_F(FormScreenTest, ATapInThePadEditorsTextPlacesTheCaretAndKeepsItOpen) {
+    for (const bool sideways : {false, true}) {
+        SCOPED_TRACE(sideways ? "sideways" : "upright");
+        auto note = std::make_shared<FormMultilineElement>("Description", std::optional<std::string>("abc"));
+        show(rootOf({sectionOf({note})}));
+        UIDevice::currentDevice().setOrientation(sideways ? UIInterfaceOrientation::LandscapeRight : UIInterfaceOrientation::Portrait);
+        driver->settle();
+        ASSERT_TRUE(driver->tap("abc"));
+        driver->settle();
+        const UIPopoverControllerPtr popover = form->popoverForChildRoot();
+        ASSERT_TRUE(popover && popover->isPopoverVisible());
+        auto editor = std::dynamic_pointer_cast<FormMultilineTextViewController>(popover->contentViewController());
+        ASSERT_TRUE(editor);
+        UITextView& text = *editor->textView();
+        ASSERT_EQ(text.selectedRange().location, 3u) << "the caret starts at the end";
+
+        const CGRect between = text.caretRectForPosition(1);
+        const CGPoint tap = text.convertPointToView({between.origin.x, CGRectGetMidY(between)}, nullptr);
+        ASSERT_TRUE(driver->tapAt(tap.x, tap.y));
+        driver->settle();
+        EXPECT_TRUE(popover->isPopoverVisible());
+        EXPECT_TRUE(text.isFirstResponder());
+        EXPECT_EQ(text.selectedRange().location, 1u);
+        driver->type("X");
+        EXPECT_EQ(text.text(), "aXbc");
+        driver->snap(std::string("forms-multi-line-tapped-ipad-") + (sideways ? "sideways" : "upright") + ".png");
+    }
+}
+
 // Every kind in one form, drawn on both devices for people to look at.
 FormRootElementPtr everyKind() {
     auto radio = FormRadioElement::initWithItems({Value("MySQL"), Value("Oracle")}, 1, "Server type");

@@ -319,6 +319,48 @@ TEST_F(ColumnGrids, AStatementsResultHeadersReadWholeOverTheirColumns) {
     }
 }
 
+// A grid wider than a phone held sideways, dragged to its last columns and turned upright: its
+// columns take the upright width, and it shows its first column again, whether it was on top
+// when the phone turned or under another screen.
+TEST_F(ColumnGrids, TurnedUprightAGridScrolledSidewaysShowsItsFirstColumn) {
+    for (const bool covered : {false, true}) {
+        SCOPED_TRACE(covered ? "turned under another screen" : "turned on top");
+        UIDriver driver("iphone");
+        UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::LandscapeRight);
+        auto table = std::make_shared<ResponseTable>();
+        for (std::uint64_t order = 1; order <= 8; ++order) {
+            const std::string name = "column_" + std::to_string(order);
+            table->Columns.push_back(responseColumn(name.c_str(), name.c_str(), 20, order));
+        }
+        table->Rows = {responseRow({{1, Value("first")}, {8, Value("last")}})};
+        FixedResult::given = table;
+        auto grid = showMain(driver, gridScreen("FixedResult", "ColumnsRowViewController"));
+        UICollectionView& view = *grid->gridCollectionView();
+        const CGRect shown = view.convertRectToView(view.bounds(), nullptr);
+        ASSERT_TRUE(driver.drag({CGRectGetMaxX(shown) - 40, CGRectGetMidY(shown)}, {shown.origin.x + 40, CGRectGetMidY(shown)}));
+        driver.settle();
+        ASSERT_GT(view.contentOffset().x, 100) << "the drag did not scroll the grid";
+        const double down = view.contentOffset().y;
+
+        if (covered) {
+            navigation->pushViewController(std::make_shared<UIViewController>(), false);
+            driver.settle();
+        }
+        UIDevice::currentDevice().setOrientation(UIInterfaceOrientation::Portrait);
+        driver.settle();
+        if (covered) {
+            navigation->popViewControllerAnimated(false);
+            driver.settle();
+        }
+        EXPECT_EQ(view.contentOffset().x, view.minimumContentOffset().x);
+        EXPECT_EQ(view.contentOffset().y, down);
+        auto* first = tagged<RowHeaderLabel>(header(grid), 101);
+        ASSERT_TRUE(first);
+        EXPECT_GE(first->convertRectToView(first->bounds(), nullptr).origin.x, view.convertRectToView(view.bounds(), nullptr).origin.x);
+        driver.snap(std::string("column-grid-turned-upright-") + (covered ? "covered" : "on-top") + ".png");
+    }
+}
+
 TEST_F(ColumnGrids, PageSizesFollowTheRowsPreferenceOrAskForEveryRow) {
     UIDriver driver("ipad");
     ColumnsRowViewController columns;

@@ -8,6 +8,8 @@
 #include "Controller/TFS/SourceViewController.h"
 #include "platform/foundation/UTF16.h"
 #include "platform/ui/UIDevice.h"
+#include "platform/ui/UIGeometry.h"
+#include "platform/ui/UIKeyboard.h"
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIToolbar.h"
@@ -26,6 +28,13 @@ protected:
         auto viewer = std::dynamic_pointer_cast<SourceViewController>(navigation->topViewController());
         if (viewer) { EXPECT_TRUE(runUntil([&] { return viewer->source()->text() == "class Program {}"; })); }
         driver.settle();
+        return viewer;
+    }
+    // Source control's file, checked out, on a phone held sideways or upright.
+    SourceViewControllerPtr openForEditing(UIDriver& driver, bool sideways) {
+        turn(driver, sideways);
+        SourceViewControllerPtr viewer = openFile(driver, false);
+        if (viewer) viewer->enableEdit(true);
         return viewer;
     }
     // Each part of the page whole in the safe area and between the bars.
@@ -113,16 +122,61 @@ TEST_F(FileViewerLayout, TheLineBeingTypedStaysBetweenTheTitleBarAndTheKeysThrou
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         UIDriver driver(c.device);
-        turn(driver, c.typedSideways);
-        SourceViewControllerPtr viewer = openFile(driver, false);
+        SourceViewControllerPtr viewer = openForEditing(driver, c.typedSideways);
         ASSERT_TRUE(viewer);
-        viewer->enableEdit(true);
         UITextView& box = c.comment ? *viewer->comment() : *viewer->source();
         ASSERT_TRUE(driver.tapView(&box));
         box.setSelectedRange({utf16Length(box.text()), 0});
         ASSERT_TRUE(driver.type(c.comment ? "Fixes the port check" : lines));
         expectTypingInSightThroughTurns(driver, c.typedSideways, c.comment ? "\nand names the port" : "\n// after the turn",
                                         std::string("tfs-viewer-typing-") + c.name + "-turned.png");
+        viewer->ViewTouch();
+        turn(driver, false);
+    }
+}
+
+// Sideways on a phone the comment box and its caption fit between the title bar and the keys:
+// typed upright and turned, or typed sideways, they stand there whole, neither the caption under
+// the title bar nor the box's bottom under the keys' bar.
+TEST_F(FileViewerLayout, SidewaysTheCommentBoxStandsWholeAboveTheKeys) {
+    struct Case {
+        const char* name;
+        const char* device;
+        bool typedSideways;
+    };
+    const Case cases[] = {
+        {"iphone-typed-upright", "iphone", false},
+        {"iphone-typed-sideways", "iphone", true},
+        {"notch-typed-upright", "iphone-notch", false},
+        {"notch-typed-sideways", "iphone-notch", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UIDriver driver(c.device);
+        SourceViewControllerPtr viewer = openForEditing(driver, c.typedSideways);
+        ASSERT_TRUE(viewer);
+        UITextView& box = *viewer->comment();
+        const UIView& caption = *viewer->commentlabel()->superview();
+        ASSERT_TRUE(driver.tapView(&box));
+        const auto expectWhole = [&](const char* when) {
+            SCOPED_TRACE(when);
+            driver.settle();
+            const CGRect shown = CGRectUnion(caption.convertRectToView(caption.bounds(), nullptr), box.convertRectToView(box.bounds(), nullptr));
+            UINavigationBar& bar = *viewer->navigationController()->navigationBar();
+            const double top = CGRectGetMaxY(bar.convertRectToView(bar.bounds(), nullptr));
+            const double keys = CGRectGetMinY(driver.window().keyboard().frame());
+            ASSERT_LE(shown.size.height, keys - top) << "the caption and the box do not fit";
+            EXPECT_GE(shown.origin.y, top - 0.5) << NSStringFromCGRect(shown) << " under the title bar at " << top;
+            EXPECT_LE(CGRectGetMaxY(shown), keys + 0.5) << NSStringFromCGRect(shown) << " under the keys at " << keys;
+        };
+        ASSERT_TRUE(driver.type("Fixes the port check"));
+        if (!c.typedSideways) {
+            turn(driver, true);
+            expectWhole("turned");
+        }
+        ASSERT_TRUE(driver.type("\nand names the port"));
+        expectWhole("typed sideways");
+        driver.snap(std::string("tfs-viewer-comment-whole-") + c.name + ".png");
         viewer->ViewTouch();
         turn(driver, false);
     }

@@ -1,7 +1,7 @@
 // The work-item form itself, opened from the project's work items: its choices from the
 // lookups, no form when a lookup fails, the typed "Assigned to" when there are no users, what
 // becomes of the form when its save is taken, refused or never answered, and its Detail text
-// typed on a phone through turns.
+// typed on a phone or a pad through turns.
 
 #include <gtest/gtest.h>
 
@@ -251,8 +251,8 @@ TEST_F(WorkItemForm, TheFormClosesOnlyWhenTheBridgeTookTheItem) {
     EXPECT_FALSE(list->popupController()) << "the form closes";
 }
 
-// A work item's Detail typed on a phone, a few lines or many, upright or sideways, and the phone
-// turned with the keys up: the caret's line stays whole between the title bar and the keys after
+// A work item's Detail typed on a phone or a pad, a few lines or many, upright or sideways, and
+// the device turned with the keys up: the caret's line stays whole between the title bar and the keys after
 // each turn and as more is typed; once the keys go their room is given back, so that dragging
 // down takes the text back to its first line.
 TEST_F(WorkItemForm, TheDetailsLineBeingTypedStaysAboveTheKeysThroughTurns) {
@@ -267,6 +267,9 @@ TEST_F(WorkItemForm, TheDetailsLineBeingTypedStaysAboveTheKeysThroughTurns) {
         {"iphone-30-upright", "iphone", 30, false},
         {"notch-17-upright", "iphone-notch", 17, false},
         {"notch-12-sideways", "iphone-notch", 12, true},
+        // On the pad the editor shows in a popover whose lower part the keys cover.
+        {"ipad-17-sideways", "ipad", 17, true},
+        {"ipad-30-upright", "ipad", 30, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -275,10 +278,13 @@ TEST_F(WorkItemForm, TheDetailsLineBeingTypedStaysAboveTheKeysThroughTurns) {
         ChainGridPtr list = openTile(driver, project(driver), "WorkItems");
         ASSERT_TRUE(list);
         QuickDetailViewControllerPtr form = open(driver, list, 1);
-        ASSERT_TRUE(form && form->navigationController());
+        ASSERT_TRUE(form);
         ASSERT_TRUE(driver.tap("Detail"));
-        auto editor = std::dynamic_pointer_cast<FormMultilineTextViewController>(form->navigationController()->topViewController());
-        ASSERT_TRUE(editor) << "the Detail's editor was not pushed";
+        UIViewControllerPtr content;
+        if (form->popoverForChildRoot()) content = form->popoverForChildRoot()->contentViewController();
+        else if (form->navigationController()) content = form->navigationController()->topViewController();
+        auto editor = std::dynamic_pointer_cast<FormMultilineTextViewController>(content);
+        ASSERT_TRUE(editor) << "the Detail's editor is not shown";
         ASSERT_TRUE(editor->textView()->isFirstResponder());
         std::string text = "line 1";
         for (int line = 2; line <= c.lines; ++line) text += "\nline " + std::to_string(line);

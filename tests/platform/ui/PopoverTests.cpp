@@ -64,6 +64,11 @@ TEST_F(PopoverTest, AnOutsideTouchDismissesItAndTellsTheDelegateOnce) {
     EXPECT_TRUE(driver.tap("Inside"));
     EXPECT_EQ(insideTaps, 1);
     EXPECT_TRUE(popover->isPopoverVisible());
+    // So do touches the content leaves to the responder chain (its bare background).
+    const CGRect frame = popover->popoverFrame();
+    EXPECT_TRUE(driver.tapAt(CGRectGetMidX(frame), CGRectGetMaxY(frame) - 20));
+    EXPECT_TRUE(popover->isPopoverVisible());
+    EXPECT_EQ(delegate->asked, 0);
 
     EXPECT_TRUE(driver.tapAt(900, 700));
     EXPECT_FALSE(popover->isPopoverVisible());

@@ -4,7 +4,10 @@
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UIScrollView.h"
+#include "platform/ui/UIGeometry.h"
+#include "platform/ui/UIKeyboard.h"
 #include "platform/ui/UITextField.h"
+#include "platform/ui/UITextView.h"
 #include "tests/support/ui/UIDriver.h"
 
 namespace {
@@ -283,6 +286,52 @@ TEST_F(ScrollViewTest, WhatIsTypedInTheViewIsKeptAboveTheKeysWhenTheyMoveOrTheVi
     field->resignFirstResponder();
     scroll->setKeysFrame(std::nullopt);
     driver.settle();
+}
+
+// A box typed in, grouped with its caption in a view of the scroll view: the keys leave room for
+// the caption and the box together where both fit, else for the box whole, else for the line
+// of its caret.
+TEST_F(ScrollViewTest, ABoxTypedInShowsWithItsCaptionWhereBothFitAboveTheKeys) {
+    enum class Shown { CaptionAndBox, Box, CaretLine };
+    struct Case {
+        const char* name;
+        double boxHeight;  // the room above the keys is 316 points
+        Shown shown;
+    };
+    const Case cases[] = {
+        {"both fit", 110, Shown::CaptionAndBox},
+        {"the box alone fits", 300, Shown::Box},
+        {"the box is taller than the room", 600, Shown::CaretLine},
+    };
+    for (const Case& c : cases) {
+        // Scrolled to it from above and from below.
+        for (const double from : {0.0, 1600.0}) {
+            SCOPED_TRACE(std::string(c.name) + (from ? ", from below" : ", from above"));
+            scroll->setContentOffset({0, from});
+            auto group = std::make_shared<UIView>(CGRectMake(0, 900, 300, 30 + c.boxHeight));
+            auto caption = std::make_shared<UIView>(CGRectMake(0, 0, 300, 30));
+            auto box = std::make_shared<UITextView>(CGRectMake(10, 30, 280, c.boxHeight));
+            box->setText("Fixes the port check");
+            group->addSubview(caption);
+            group->addSubview(box);
+            scroll->addSubview(group);
+            ASSERT_TRUE(box->becomeFirstResponder());
+            const CGRect keys = driver.window().keyboard().frame();
+            ASSERT_EQ(CGRectGetMinY(keys) - 100, 316);
+            scroll->setKeysFrame(keys);
+            driver.settle();
+
+            const CGRect shown = c.shown == Shown::CaptionAndBox ? group->convertRectToView(group->bounds(), nullptr)
+                                 : c.shown == Shown::Box         ? box->convertRectToView(box->bounds(), nullptr)
+                                                                 : box->convertRectToView(*box->typingLineRect(), nullptr);
+            EXPECT_GE(shown.origin.y, 100 - 0.5) << NSStringFromCGRect(shown);
+            EXPECT_LE(CGRectGetMaxY(shown), CGRectGetMinY(keys) + 0.5) << NSStringFromCGRect(shown);
+            box->resignFirstResponder();
+            scroll->setKeysFrame(std::nullopt);
+            group->removeFromSuperview();
+            driver.settle();
+        }
+    }
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 
 #include "Controller/TableDesigner/TableDesignerDataController.h"
 #include "bridge/BridgeCaller.h"
+#include "bridge/BridgeRequest.h"
 #include "bridge/ReplyContent.h"
 #include "foundation/DeviceHelper.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/Theme.h"
+#include "screens/BridgeScreenData.h"
 
 namespace {
 
@@ -18,6 +20,9 @@ constexpr double kFieldWidth = 250;
 constexpr CGSize kSchemaSize = {200, 25};
 // The schema a new table goes to when the database has it.
 constexpr const char* kDefaultSchema = "dbo";
+// The toolbar's add, edit and remove of a column, and its script; and its refresh.
+constexpr std::uint32_t kColumnActions[] = {1, 2, 3, 8};
+constexpr std::uint32_t kRefresh = 4;
 
 }  // namespace
 
@@ -185,4 +190,27 @@ std::optional<std::string> TableDesignerViewController::selectedSchema() const {
 bool TableDesignerViewController::textFieldShouldReturn(UITextField& textField) {
     textField.resignFirstResponder();
     return true;
+}
+
+// ----- Toolbar -----
+
+void TableDesignerViewController::requestCompleted(const std::shared_ptr<BridgeResponse>& response) {
+    MainCollectionViewController::requestCompleted(response);
+    const BridgeRequestPtr request = response ? response->bridgeRequest : nullptr;
+    auto record = std::dynamic_pointer_cast<BridgeScreenData>(screen());
+    if (!request || !record || request->bridgeType != record->brigeType || request->bridgeMethod != record->bridgeMethod) return;
+    // A refusal, a reply without the columns and a failed transport alike.
+    offerColumnActions(replyTable(response) != nullptr);
+}
+
+void TableDesignerViewController::offerColumnActions(bool columnsCame) {
+    if (!screen() || !screen()->buttonBits) return;
+    BitManager& buttons = *screen()->buttonBits;
+    for (std::uint32_t action : kColumnActions) {
+        if (columnsCame) buttons.setBit(action);
+        else buttons.resetBit(action);
+    }
+    if (columnsCame) buttons.resetBit(kRefresh);
+    else buttons.setBit(kRefresh);
+    toolbarButtonsChanged();
 }

@@ -115,6 +115,29 @@ std::string tablesReply(const std::string& message, const std::string& tables) {
 
 constexpr const char* kTfsCollection = "8c1f4d2e-5a7b-4c3d-9e6f-0a1b2c3d4e5f";
 
+// A lookup of the form of a new work item on the project's work items, and what the form
+// shows of it.
+LegitimateCall newWorkItemForm(const char* name, const char* method, std::vector<std::pair<const char*, std::string>> replies,
+                               std::function<void(const QuickDetailViewController&)> read) {
+    return {name,
+            "Dornvale.Bridge.TFS.WorkItem, Dornvale.Bridge.TFS",
+            method,
+            std::move(replies),
+            [](LegitimateReplies& test, UIDriver& driver) {
+                return test.chain(driver, SCREEN_TFS_SERVER,
+                                  {{"SCREEN_TFS_COLLECTION_ID", {{"Id", kTfsCollection}}},
+                                   {"SCREEN_TFS_PROJECT_ID", {{"Name", "Harbour"}}},
+                                   {"SCREEN_TFS_WORKITEM_ID", {{"Id", "17"}, {"Title", "Fix the build"}}}});
+            },
+            [](LegitimateReplies&, UIDriver&, BaseViewController& list) {
+                list.dataController()->setLastDetailViewController(nullptr);
+                list.dataController()->setLastClickedButton(1);
+                std::dynamic_pointer_cast<TFSBridgeDataController>(list.dataController())->addRow();
+            },
+            [](LegitimateReplies&, BaseViewController& list) { return LegitimateReplies::formOf(list) != nullptr; },
+            [read = std::move(read)](LegitimateReplies&, BaseViewController& list) { read(*LegitimateReplies::formOf(list)); }};
+}
+
 std::vector<LegitimateCall> legitimateCalls() {
     const auto fileOpened = [](LegitimateReplies&, BaseViewController& screen) { return LegitimateReplies::sourcePage(screen) != nullptr; };
     return {
@@ -215,49 +238,21 @@ std::vector<LegitimateCall> legitimateCalls() {
              auto results = LegitimateReplies::unitTests(screen);
              EXPECT_EQ(results->dataController()->count(), 2u);
          }},
-        {"TFS: a new work item's types",
-         "Dornvale.Bridge.TFS.WorkItem, Dornvale.Bridge.TFS",
-         "GetWorkItemTypes",
-         {{"a first entry empty", rowsReply(R"(["", "Bug", "Task"])")}, {"blank entries among them", rowsReply(R"(["Bug", " ", null, "Task", "\u3000"])")}},
-         [](LegitimateReplies& test, UIDriver& driver) {
-             return test.chain(driver, SCREEN_TFS_SERVER,
-                               {{"SCREEN_TFS_COLLECTION_ID", {{"Id", kTfsCollection}}},
-                                {"SCREEN_TFS_PROJECT_ID", {{"Name", "Harbour"}}},
-                                {"SCREEN_TFS_WORKITEM_ID", {{"Id", "17"}, {"Title", "Fix the build"}}}});
-         },
-         [](LegitimateReplies&, UIDriver&, BaseViewController& list) {
-             list.dataController()->setLastDetailViewController(nullptr);
-             list.dataController()->setLastClickedButton(1);
-             std::dynamic_pointer_cast<TFSBridgeDataController>(list.dataController())->addRow();
-         },
-         [](LegitimateReplies&, BaseViewController& list) { return LegitimateReplies::formOf(list) != nullptr; },
-         [](LegitimateReplies&, BaseViewController& list) {
-             auto type = std::dynamic_pointer_cast<FormRadioElement>(LegitimateReplies::element(*LegitimateReplies::formOf(list), "Type"));
-             ASSERT_TRUE(type);
-             EXPECT_EQ(type->items(), (Array{Value("None"), Value("Bug"), Value("Task")}));
-             EXPECT_FALSE(type->hasValidSelection()) << "a new item's empty type checks no choice";
-         }},
-        {"TFS: a work item's users",
-         "Dornvale.Bridge.TFS.WorkItem, Dornvale.Bridge.TFS",
-         "GetAssignedTo",
-         {{"no rows", rowsReply("[]")}, {"rows null", rowsReply("null")}, {"only an empty name", rowsReply(R"([""])")}},
-         [](LegitimateReplies& test, UIDriver& driver) {
-             return test.chain(driver, SCREEN_TFS_SERVER,
-                               {{"SCREEN_TFS_COLLECTION_ID", {{"Id", kTfsCollection}}},
-                                {"SCREEN_TFS_PROJECT_ID", {{"Name", "Harbour"}}},
-                                {"SCREEN_TFS_WORKITEM_ID", {{"Id", "17"}, {"Title", "Fix the build"}}}});
-         },
-         [](LegitimateReplies&, UIDriver&, BaseViewController& list) {
-             list.dataController()->setLastDetailViewController(nullptr);
-             list.dataController()->setLastClickedButton(1);
-             std::dynamic_pointer_cast<TFSBridgeDataController>(list.dataController())->addRow();
-         },
-         [](LegitimateReplies&, BaseViewController& list) { return LegitimateReplies::formOf(list) != nullptr; },
-         [](LegitimateReplies&, BaseViewController& list) {
-             EXPECT_TRUE(std::dynamic_pointer_cast<FormEntryElement>(
-                 LegitimateReplies::element(*LegitimateReplies::formOf(list), "Assigned to")))
-                 << "the assignee is typed";
-         }},
+        newWorkItemForm("TFS: a new work item's types", "GetWorkItemTypes",
+                        {{"a first entry empty", rowsReply(R"(["", "Bug", "Task"])")},
+                         {"blank entries among them", rowsReply(R"(["Bug", " ", null, "Task", "\u3000"])")}},
+                        [](const QuickDetailViewController& form) {
+                            auto type = std::dynamic_pointer_cast<FormRadioElement>(LegitimateReplies::element(form, "Type"));
+                            ASSERT_TRUE(type);
+                            EXPECT_EQ(type->items(), (Array{Value("None"), Value("Bug"), Value("Task")}));
+                            EXPECT_FALSE(type->hasValidSelection()) << "a new item's empty type checks no choice";
+                        }),
+        newWorkItemForm("TFS: a work item's users", "GetAssignedTo",
+                        {{"no rows", rowsReply("[]")}, {"rows null", rowsReply("null")}, {"only an empty name", rowsReply(R"([""])")}},
+                        [](const QuickDetailViewController& form) {
+                            EXPECT_TRUE(std::dynamic_pointer_cast<FormEntryElement>(LegitimateReplies::element(form, "Assigned to")))
+                                << "the assignee is typed";
+                        }),
         {"Query Studio: a statement that changed rows",
          "Dornvale.Bridge.MySql.Script, Dornvale.Bridge.MySql",
          "Execute",

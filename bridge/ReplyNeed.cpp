@@ -44,6 +44,10 @@ ReplyNeed ReplyNeed::table(std::vector<std::string> columns, std::string missing
     return tables(1, std::move(columns), std::move(missing));
 }
 
+ReplyNeed ReplyNeed::tableIfAny(std::vector<std::string> columns, std::string missing) {
+    return ReplyNeed(Kind::TableIfAny, 1, {}, std::move(columns), std::move(missing));
+}
+
 ReplyNeed ReplyNeed::tables(std::size_t count, std::vector<std::string> columns, std::string missing) {
     return ReplyNeed(Kind::Tables, count, {}, std::move(columns), std::move(missing));
 }
@@ -66,6 +70,9 @@ std::optional<std::string> ReplyNeed::lackIn(const SingleResponse& reply, const 
     case Kind::List:
         if (!listOf(reply).empty()) return std::nullopt;
         return told(answerTo("The answer to \"%@\" lists nothing.", method));
+    case Kind::TableIfAny:
+        if (!tableOf(reply, 0)) return std::nullopt;
+        return lackOfTables(reply, method);
     case Kind::Tables:
     case Kind::CellText: return lackOfTables(reply, method);
     case Kind::Result: return lackOfResult(reply, method);

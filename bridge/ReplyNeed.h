@@ -42,6 +42,9 @@ public:
     // A matrix reply's first table with named columns, these among them. Its rows may be none:
     // an empty list is a list.
     static ReplyNeed table(std::vector<std::string> columns = {}, std::string missing = {});
+    // The first table when the reply has one, with named columns, these among them; a reply
+    // without a table is an empty list.
+    static ReplyNeed tableIfAny(std::vector<std::string> columns = {}, std::string missing = {});
     // The first `count` tables, each with named columns, these among the first one's.
     static ReplyNeed tables(std::size_t count, std::vector<std::string> columns = {}, std::string missing = {});
     // A statement's result: any number of tables, none too (a statement that changed rows), but
@@ -55,7 +58,7 @@ public:
     std::optional<std::string> lackIn(const SingleResponse& reply, const std::string& method) const;
 
 private:
-    enum class Kind { Nothing, Values, Token, List, Tables, Result, CellText };
+    enum class Kind { Nothing, Values, Token, List, Tables, TableIfAny, Result, CellText };
 
     ReplyNeed(Kind kind, std::size_t count, std::vector<std::size_t> textsAt, std::vector<std::string> columns, std::string missing)
         : kind_(kind), count_(count), textsAt_(std::move(textsAt)), columns_(std::move(columns)), missing_(std::move(missing)) {}

@@ -95,9 +95,9 @@ void TableDesignerViewController::loadSchema() {
     request.set("PageSize", Value(-1));
     auto parameters = std::make_shared<Array>(Array{data->valueOnScreen(design_.contextScreen, design_.contextColumn)});
     std::weak_ptr<TableDesignerViewController> weak = std::static_pointer_cast<TableDesignerViewController>(self());
-    // The schemas' names; a database may have none to offer.
+    // The schemas' names; a database may have none to offer, and then the reply no table.
     BridgeCaller::InvokeAppMatrix(
-        design_.schemaType, design_.schemaMethod, request, parameters, ReplyNeed::table({"Name"}), baseSelf(),
+        design_.schemaType, design_.schemaMethod, request, parameters, ReplyNeed::tableIfAny({"Name"}), baseSelf(),
         [weak](const BridgeResponsePtr& reply) {
             if (auto me = weak.lock()) me->receiveSchemas(reply);
         },
@@ -105,12 +105,13 @@ void TableDesignerViewController::loadSchema() {
 }
 
 void TableDesignerViewController::receiveSchemas(const BridgeResponsePtr& reply) {
-    const ResponseTablePtr list = replyTable(reply);
-    if (!list) return;
-    for (const ResponseRowPtr& row : list->Rows) {
-        if (!row) continue;
-        const Value name = row->GetColumnValue("Name", list->Columns);
-        if (!name.isNone()) schemas_->push_back(name.stringValue());
+    if (!replySucceeded(reply)) return;
+    if (const ResponseTablePtr list = replyTable(reply)) {
+        for (const ResponseRowPtr& row : list->Rows) {
+            if (!row) continue;
+            const Value name = row->GetColumnValue("Name", list->Columns);
+            if (!name.isNone()) schemas_->push_back(name.stringValue());
+        }
     }
     initSchemaPickerView();
 }

@@ -3,7 +3,8 @@
 // taken without a word, and the screen shows what it read of it. A file's keywords and comment
 // pattern only colour it; results list their tests without the outcomes the chart reads; a
 // lookup passes over blank entries, and no users at all means the assignee is typed; a
-// statement that changed rows has no table to show; a list may be empty, and so may a file.
+// database may have no schema; a statement that changed rows has no table to show; a list may
+// be empty, and so may a file.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "Controller/TFS/SourceDataController.h"
 #include "Controller/TFS/SourceViewController.h"
 #include "Controller/TFS/TFSBridgeDataController.h"
+#include "Controller/TableDesigner/TableDesignerViewController.h"
 #include "Controller/VisualStudio/UnitTestDataController.h"
 #include "Controller/VisualStudio/UnitTestViewController.h"
 #include "Controller/VisualStudio/VisualStudioExplorerViewController.h"
@@ -253,6 +255,30 @@ std::vector<LegitimateCall> legitimateCalls() {
                             EXPECT_TRUE(std::dynamic_pointer_cast<FormEntryElement>(LegitimateReplies::element(form, "Assigned to")))
                                 << "the assignee is typed";
                         }),
+        {"SQL Server table designer: a new table's schemas",
+         "Dornvale.Bridge.Sql.Schema, Dornvale.Bridge.Sql",
+         "GetSecuritySchemas",
+         {{"no table", tablesReply("null", "[]")}, {"tables null", tablesReply("null", "null")}},
+         [](LegitimateReplies& test, UIDriver& driver) {
+             return test.chain(driver, SCREEN_SQLSERVER,
+                               {{"SCREEN_SQLSERVER_DATABASES", {{"Database", "Sales"}}},
+                                {"SCREEN_SQLSERVER_DATABASE_TABLE", {{"Table", "Orders"}, {"Schema", "dbo"}}}});
+         },
+         // Add, Edit and Remove are one button's menu on the tables.
+         [](LegitimateReplies& test, UIDriver& driver, BaseViewController&) {
+             test.press(driver, 30, false);
+             test.settle(driver);
+             EXPECT_TRUE(driver.tap("Add"));
+         },
+         [](LegitimateReplies& test, BaseViewController&) {
+             auto designer = dynamic_cast<TableDesignerViewController*>(test.top());
+             return designer && designer->schemaPickerView();
+         },
+         [](LegitimateReplies& test, BaseViewController&) {
+             auto designer = dynamic_cast<TableDesignerViewController*>(test.top());
+             EXPECT_EQ(designer->selectedSchema(), std::nullopt) << "no schema to offer";
+             EXPECT_TRUE(designer->dataController()->table()) << "the columns came";
+         }},
         {"Query Studio: a statement that changed rows",
          "Dornvale.Bridge.MySql.Script, Dornvale.Bridge.MySql",
          "Execute",
@@ -341,7 +367,7 @@ TEST_F(LegitimateReplies, EveryScreenTakesWhatItCanDoWithoutLeftOutAndShowsTheRe
             settle(driver);
             EXPECT_TRUE(alerts().empty()) << alerts().front().message;
             if (legitimate.shown(*this, *screen)) legitimate.read(*this, *screen);
-            else ADD_FAILURE() << "nothing shown";
+            else ADD_FAILURE() << "nothing shown; on top: " << (top() ? top()->className() + " " + top()->title() : "nothing");
             UIAlertView::discardAll();
             navigation.reset();
             kept.clear();

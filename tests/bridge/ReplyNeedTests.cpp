@@ -147,7 +147,8 @@ TEST_F(ReplyNeeds, EachShapeOfAMatrixReplyIsTakenOnlyByTheNeedsItMeets) {
                                      {"two tables", ReplyNeed::tables(2)},
                                      {"a text in column text", ReplyNeed::cellText("text")},
                                      {"nothing", ReplyNeed::nothing()},
-                                     {"a result", ReplyNeed::result()}};
+                                     {"a result", ReplyNeed::result()},
+                                     {"a table with Name if any", ReplyNeed::tableIfAny({"Name"})}};
     const std::string noColumns = R"({"Name":"T","CurrentPage":1,"TotalPages":1,"Columns":null,"Rows":[]})";
     const std::string unnamed = R"({"Name":"T","CurrentPage":1,"TotalPages":1,"Columns":[{"Order":1}],"Rows":[]})";
     const std::string other = R"({"Name":"T","CurrentPage":1,"TotalPages":1,"Columns":[{"Name":"Other","Order":1}],)"
@@ -159,25 +160,25 @@ TEST_F(ReplyNeeds, EachShapeOfAMatrixReplyIsTakenOnlyByTheNeedsItMeets) {
     const std::string rowsUnderNoColumns = R"({"Name":"T","CurrentPage":1,"TotalPages":1,"Columns":[],)" + row;
     const std::string rowsUnderUnnamedColumns = R"({"Name":"T","CurrentPage":1,"TotalPages":1,"Columns":[{"Order":1}],)" + row;
     const std::vector<Shape> shapes = {
-        {"tables null", matrixReply("null"), {no, no, no, no, ok, ok}},
-        {"tables missing", matrixReply(""), {no, no, no, no, ok, ok}},
-        {"no tables", matrixReply("[]"), {no, no, no, no, ok, ok}},
-        {"columns null", matrixReply("[" + noColumns + "]"), {no, no, no, no, ok, ok}},
-        {"columns without names", matrixReply("[" + unnamed + "]"), {no, no, no, no, ok, ok}},
-        {"a table without the column named", matrixReply("[" + other + "]"), {ok, no, no, no, ok, ok}},
-        {"a table without rows", matrixReply("[" + namedTable("[]") + "]"), {ok, ok, no, no, ok, ok}},
-        {"a number in the column", matrixReply("[" + numberCell + "]"), {ok, ok, no, no, ok, ok}},
-        {"a script", matrixReply("[" + script + "]"), {ok, ok, no, ok, ok, ok}},
-        {"a second table without columns", matrixReply("[" + script + "," + noColumns + "]"), {ok, ok, no, ok, ok, ok}},
-        {"two tables", matrixReply("[" + script + "," + namedTable("[]") + "]"), {ok, ok, ok, ok, ok, ok}},
-        {"rows, columns null", matrixReply("[" + rowsWithoutColumns + "]"), {no, no, no, no, ok, no}},
-        {"rows, no columns", matrixReply("[" + rowsUnderNoColumns + "]"), {no, no, no, no, ok, no}},
-        {"rows, columns without names", matrixReply("[" + rowsUnderUnnamedColumns + "]"), {no, no, no, no, ok, no}},
-        {"a second table's rows without columns", matrixReply("[" + script + "," + rowsWithoutColumns + "]"), {ok, ok, no, ok, ok, no}},
-        {"a null table", matrixReply("[null]"), {torn, torn, torn, torn, torn, torn}},
-        {"a number", matrixReply("[12345]"), {torn, torn, torn, torn, torn, torn}},
-        {"an object", matrixReply(R"({"Token":"x"})"), {torn, torn, torn, torn, torn, torn}},
-        {"an array", matrixReply(R"([["x"]])"), {torn, torn, torn, torn, torn, torn}},
+        {"tables null", matrixReply("null"), {no, no, no, no, ok, ok, ok}},
+        {"tables missing", matrixReply(""), {no, no, no, no, ok, ok, ok}},
+        {"no tables", matrixReply("[]"), {no, no, no, no, ok, ok, ok}},
+        {"columns null", matrixReply("[" + noColumns + "]"), {no, no, no, no, ok, ok, no}},
+        {"columns without names", matrixReply("[" + unnamed + "]"), {no, no, no, no, ok, ok, no}},
+        {"a table without the column named", matrixReply("[" + other + "]"), {ok, no, no, no, ok, ok, no}},
+        {"a table without rows", matrixReply("[" + namedTable("[]") + "]"), {ok, ok, no, no, ok, ok, ok}},
+        {"a number in the column", matrixReply("[" + numberCell + "]"), {ok, ok, no, no, ok, ok, ok}},
+        {"a script", matrixReply("[" + script + "]"), {ok, ok, no, ok, ok, ok, ok}},
+        {"a second table without columns", matrixReply("[" + script + "," + noColumns + "]"), {ok, ok, no, ok, ok, ok, ok}},
+        {"two tables", matrixReply("[" + script + "," + namedTable("[]") + "]"), {ok, ok, ok, ok, ok, ok, ok}},
+        {"rows, columns null", matrixReply("[" + rowsWithoutColumns + "]"), {no, no, no, no, ok, no, no}},
+        {"rows, no columns", matrixReply("[" + rowsUnderNoColumns + "]"), {no, no, no, no, ok, no, no}},
+        {"rows, columns without names", matrixReply("[" + rowsUnderUnnamedColumns + "]"), {no, no, no, no, ok, no, no}},
+        {"a second table's rows without columns", matrixReply("[" + script + "," + rowsWithoutColumns + "]"), {ok, ok, no, ok, ok, no, ok}},
+        {"a null table", matrixReply("[null]"), {torn, torn, torn, torn, torn, torn, torn}},
+        {"a number", matrixReply("[12345]"), {torn, torn, torn, torn, torn, torn, torn}},
+        {"an object", matrixReply(R"({"Token":"x"})"), {torn, torn, torn, torn, torn, torn, torn}},
+        {"an array", matrixReply(R"([["x"]])"), {torn, torn, torn, torn, torn, torn, torn}},
     };
     eachShape(true, needs, shapes);
 }

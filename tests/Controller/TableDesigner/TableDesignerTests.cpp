@@ -99,14 +99,21 @@ TEST_F(TableDesignerTest, SqlServerSchemaPickerOrField) {
         std::uint64_t mode;
         std::optional<std::string> schema;
         bool picker;
+        // The schemas' reply instead of the fixture's.
+        std::optional<std::string> reply = std::nullopt;
     };
     for (const Case& c : std::vector<Case>{{"Sales", kAdd, "dbo", true},
                                            {"Archive", kAdd, "hr", true},
                                            {"Empty", kAdd, std::nullopt, true},
+                                           // No table at all: no schema either, and no failure.
+                                           {"Sales", kAdd, std::nullopt, true, R"({"Success": true, "Message": null, "Tables": []})"},
                                            {"Sales", kEdit, "dbo", false}}) {
-        SCOPED_TRACE(c.database + (c.mode == kAdd ? " add" : " edit"));
+        SCOPED_TRACE(c.database + (c.mode == kAdd ? " add" : " edit") + (c.reply ? " without a table" : ""));
         bridge.clearRequests();
+        MessageHelper::recorder().clear();
+        if (c.reply) bridge.setOverrideFor("Dornvale.Bridge.Sql.Schema, Dornvale.Bridge.Sql", "GetSecuritySchemas", {.body = *c.reply, .times = 1});
         ASSERT_TRUE(openDesigner(sqlServerChain(c.database), c.mode));
+        EXPECT_TRUE(alerts().empty()) << alerts().front().message;
         const std::vector<Value> calls = sent("GetSecuritySchemas");
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0]["PageSize"], Value(-1));

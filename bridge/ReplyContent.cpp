@@ -42,11 +42,22 @@ bool hasVisibleCharacter(std::string_view text) {
     return false;
 }
 
-std::vector<std::string> textsOf(const SingleResponse& reply) {
-    std::vector<std::string> texts;
+std::optional<std::string> textAt(const SingleResponse& reply, std::size_t index) {
+    if (index >= reply.Rows.size() || !reply.Rows[index].isString()) return std::nullopt;
+    return reply.Rows[index].asString();
+}
+
+std::vector<std::string> listOf(const SingleResponse& reply) {
+    std::vector<std::string> entries;
     for (const Value& value : reply.Rows)
-        if (value.isString()) texts.push_back(value.asString());
-    return texts;
+        if (value.isString() && hasVisibleCharacter(value.asString())) entries.push_back(value.asString());
+    return entries;
+}
+
+bool namesColumns(const ResponseTable& table) {
+    for (const ResponseColumnPtr& column : table.Columns)
+        if (column && column->Name) return true;
+    return false;
 }
 
 ResponseTablePtr tableOf(const SingleResponse& reply, std::size_t index) {
@@ -64,16 +75,15 @@ std::optional<std::string> cellTextOf(const SingleResponse& reply, const std::st
 
 bool replySucceeded(const BridgeResponsePtr& response) { return succeeded(response) != nullptr; }
 
-std::optional<std::string> replyText(const BridgeResponsePtr& response) {
+std::optional<std::string> replyText(const BridgeResponsePtr& response, std::size_t index) {
     const SingleResponse* reply = succeeded(response);
-    if (!reply || reply->Rows.empty() || !reply->Rows.front().isString()) return std::nullopt;
-    return reply->Rows.front().asString();
+    return reply ? textAt(*reply, index) : std::nullopt;
 }
 
-std::optional<std::vector<std::string>> replyTexts(const BridgeResponsePtr& response) {
+std::optional<std::vector<std::string>> replyList(const BridgeResponsePtr& response) {
     const SingleResponse* reply = succeeded(response);
     if (!reply) return std::nullopt;
-    return textsOf(*reply);
+    return listOf(*reply);
 }
 
 ResponseTablePtr replyTable(const BridgeResponsePtr& response, std::size_t index) {

@@ -20,9 +20,15 @@ bool hasVisibleCharacter(std::string_view text);
 
 // ----- A reply as read -----
 
-// The values that are texts, in order; the others (null, numbers, lists, objects) are passed
-// over.
-std::vector<std::string> textsOf(const SingleResponse& reply);
+// The value at that place when it is a text, an empty one too; std::nullopt for none, or a
+// value of another kind.
+std::optional<std::string> textAt(const SingleResponse& reply, std::size_t index);
+// The entries of a list, in order: the values that are texts showing something. The others
+// (null, numbers, lists, objects, empty or blank texts) are passed over, so that no blank
+// choice is offered.
+std::vector<std::string> listOf(const SingleResponse& reply);
+// Whether the table names a column: without one none of its cells can be read.
+bool namesColumns(const ResponseTable& table);
 // The table at that place of a matrix reply; nullptr for none (or a single reply).
 ResponseTablePtr tableOf(const SingleResponse& reply, std::size_t index);
 // The text in that column of the first table's first row; std::nullopt for none, or a value of
@@ -33,10 +39,10 @@ std::optional<std::string> cellTextOf(const SingleResponse& reply, const std::st
 
 // Whether the call's reply came and says Success: then it holds what its call needed.
 bool replySucceeded(const BridgeResponsePtr& response);
-// The first value when it is a text, an empty one too.
-std::optional<std::string> replyText(const BridgeResponsePtr& response);
-// The values that are texts (textsOf).
-std::optional<std::vector<std::string>> replyTexts(const BridgeResponsePtr& response);
+// The value at that place when it is a text (textAt).
+std::optional<std::string> replyText(const BridgeResponsePtr& response, std::size_t index = 0);
+// The entries of a list (listOf).
+std::optional<std::vector<std::string>> replyList(const BridgeResponsePtr& response);
 // The table at that place of a matrix reply.
 ResponseTablePtr replyTable(const BridgeResponsePtr& response, std::size_t index = 0);
 // The text in that column of the first table's first row.

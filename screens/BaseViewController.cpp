@@ -127,6 +127,13 @@ void BaseViewController::customViewWillAppear() {
     if (toptoolBar_) toptoolBar_->showTopBar(*this);
 }
 
+void BaseViewController::toolbarButtonsChanged() {
+    if (!toolBar_) return;
+    UINavigationController* navigation = navigationController();
+    if (navigation && navigation->topViewController().get() == this) toolBar_->ShowToolBar(*this);
+    else setToolbarItems({});
+}
+
 void BaseViewController::showToolbarAgain() {
     UINavigationController* navigation = navigationController();
     if (!navigation) return;

@@ -62,6 +62,10 @@ public:
     // Made from the description when the view loads.
     const BaseDataControllerPtr& dataController() const { return dataController_; }
     const ToolBarPtr& toolBar() const { return toolBar_; }
+    // The toolbar made again from the screen's buttons after they changed: at once while the
+    // screen is on top (the navigation controller's toolbar is that screen's), else when it
+    // shows again.
+    void toolbarButtonsChanged();
     // Only for a description with top buttons.
     const ToolBarPtr& toptoolBar() const { return toptoolBar_; }
     // The rows must be loaded again when the screen next appears.

@@ -27,9 +27,11 @@ void QueryDataController::executeQuery(const Query& query) {
     auto parameters = std::make_shared<Array>(Array{Value(query.query), Value(query.nonquery)});
     if (module_.contextColumn) parameters->push_back(context_ ? *context_ : contextIn(studio ? studio->parent() : nullptr));
     // A statement's result is shown as it comes: its message, and its tables when it has any
-    // (a statement that changes rows has none).
+    // (a statement that changes rows has none). Rows without columns cannot be shown: such a
+    // result is told as unreadable.
     BridgeCaller::InvokeMatrix(token_, module_.scriptType, "Execute", Dictionary{{"PageSize", Value(-1)}}, parameters,
-                               ReplyNeed::nothing(), studio, nullptr, query.tag, false);
+                               ReplyNeed::result("The bridge's reply cannot be read: a table of the result holds rows but no columns."),
+                               studio, nullptr, query.tag, false);
     if (editing) editing->holdUntilAnswered();
 }
 

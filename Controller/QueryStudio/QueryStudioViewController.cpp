@@ -68,6 +68,13 @@ std::string failedRunQuestion(const std::string& statement) {
 
 MatrixResponsePtr replyOf(const TabPagePtr& page) { return page ? page->tabData().asObjectOf<MatrixResponse>() : nullptr; }
 
+// Whether Table has something to open: a table whose columns name what its rows hold. A
+// table without columns (and so without rows) is no result to show.
+bool holdsTableToShow(const MatrixResponse& reply) {
+    return std::any_of(reply.Tables.begin(), reply.Tables.end(),
+                       [](const ResponseTablePtr& table) { return table && namesColumns(*table); });
+}
+
 // Whether the file can be a query text: not too large for the editor, no NUL byte.
 bool isQueryText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -285,7 +292,7 @@ void QueryStudioViewController::requestCompleted(const std::shared_ptr<BridgeRes
         tab->result()->setText(shownText(reply && reply->Message ? *reply->Message : std::string()));
         tab->scrollResultIntoView(true);
     }
-    if (tab && replyTable(response)) tab->tableButton()->setHidden(false);
+    if (tab && reply && reply->Success && holdsTableToShow(*reply)) tab->tableButton()->setHidden(false);
     // A run that failed, whether refused, never answered or answered unreadably, has been told
     // why; the question still comes, so that the studio can be taken back with the statement.
     if (offered) {
@@ -348,7 +355,7 @@ void QueryStudioViewController::displayAsyncResults(const TabPagePtr& page) {
     if (!tab) return;
     MatrixResponsePtr reply = replyOf(page);
     tab->result()->setText(shownText(reply && reply->Message ? *reply->Message : std::string()));
-    if (reply && tableOf(*reply, 0)) tab->tableButton()->setHidden(false);
+    if (reply && holdsTableToShow(*reply)) tab->tableButton()->setHidden(false);
     bringToFront();
     // As a reply the screen waited for; a query being typed keeps its line in view instead.
     if (!tab->query()->isFirstResponder()) tab->scrollResultIntoView(true);

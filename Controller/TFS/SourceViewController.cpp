@@ -146,12 +146,7 @@ void SourceViewController::showNotDownloaded() {
     view()->setNeedsLayout();
     if (screen() && screen()->buttonBits)
         for (std::uint32_t button : {19u, 20u, 21u}) screen()->buttonBits->resetBit(button);
-    if (!toolBar()) return;
-    // The toolbar is this screen's only while it is on top; otherwise it is built again, from
-    // the buttons left, when the screen shows.
-    UINavigationController* navigation = navigationController();
-    if (navigation && navigation->topViewController().get() == this) toolBar()->ShowToolBar(*this);
-    else setToolbarItems({});
+    toolbarButtonsChanged();
 }
 
 void SourceViewController::enableEdit(bool enable) {

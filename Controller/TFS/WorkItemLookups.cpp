@@ -14,7 +14,8 @@ struct WorkItemLookups::Lookup {
     bool project;
     // The edited item's type, state and reason (empty texts when adding), up to this many.
     int itemFields;
-    // What the person is told of a reply that lists nothing.
+    // What the person is told of a reply that lists nothing; nullptr where none is a list too
+    // (no users: the name is typed).
     const char* missing;
     // Whether a save cannot do without the list: without it no form opens.
     bool saveNeeds;
@@ -72,7 +73,7 @@ void WorkItemLookups::finish(Fetch& fetch, bool allCame) {
 void WorkItemLookups::ask(List which, const Context& context, std::function<void(bool formMayOpen)> answered) {
     static const Lookup lookups[ListCount] = {
         {"WorkItem", "GetWorkItemTypes", true, 0, "The bridge's answer holds no work-item types.", true},
-        {"WorkItem", "GetAssignedTo", false, 0, "The bridge's answer holds no users to assign the work item to.", false},
+        {"WorkItem", "GetAssignedTo", false, 0, nullptr, false},
         {"Server", "GetAreas", true, 0, "The bridge's answer holds no areas for the work item.", false},
         {"Server", "GetIterations", true, 0, "The bridge's answer holds no iterations for the work item.", false},
         {"WorkItem", "GetStates", true, 2, "The bridge's answer holds no states for the work item.", true},
@@ -84,10 +85,11 @@ void WorkItemLookups::ask(List which, const Context& context, std::function<void
     for (int i = 0; i < lookup.itemFields; ++i) parameters->emplace_back(context.edit ? fields[i] : std::string());
     std::weak_ptr<WorkItemLookups> weak = weak_from_this();
     BridgeLookup::InvokeAppSingle(
-        tfsService(lookup.service), lookup.method, parameters, ReplyNeed::list(lookup.missing), context.screen, Value(0),
+        tfsService(lookup.service), lookup.method, parameters, lookup.missing ? ReplyNeed::list(lookup.missing) : ReplyNeed::nothing(),
+        context.screen, Value(0),
         [weak, which, saveNeeds = lookup.saveNeeds, answered = std::move(answered)](const BridgeResponsePtr& response) {
             auto self = weak.lock();
-            const std::optional<std::vector<std::string>> texts = replyTexts(response);
+            const std::optional<std::vector<std::string>> texts = replyList(response);
             if (self && texts) {
                 std::vector<std::string> list = {LocalizedStrings::None()};
                 list.insert(list.end(), texts->begin(), texts->end());

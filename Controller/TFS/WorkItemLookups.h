@@ -5,16 +5,17 @@
 // gave them), and states and reasons (asked for every form, since they follow the edited
 // item). A list the bridge gave starts with the localized "None".
 //
-// Each lookup needs a list of at least one text: one refused, failed in transport, unreadable
-// or listing nothing has been told in its alert. The form is built only when every list a save
-// needs came back (types when adding, states, reasons); without areas, iterations or users it
-// opens all the same (areas and iterations have no rule and show the item's own, a user's name
-// can be typed). Otherwise
-// no form opens and `ready` is not called. The lists that did come are kept as above, and the
-// next form asks again for the rest. The first lookup, a list a save needs, goes alone: a bridge
-// that cannot answer it is told once rather than for every list, and nothing more is asked. Once
-// it answered, the others are asked together. The list stays busy from the first lookup to the
-// last.
+// A list's entries are the texts of the reply that show something; the others are passed over, so
+// that no blank choice is offered, nor checked as a new item's empty value. Each lookup but the
+// users' needs at least one entry: one refused, failed in transport, unreadable or listing nothing
+// has been told in its alert. The users may be none: then a user's name is typed. The form is built
+// only when every list a save needs came back (types when adding, states, reasons); without areas,
+// iterations or users it opens all the same (areas and iterations have no rule and show the item's
+// own, a user's name can be typed). Otherwise no form opens and `ready` is not called. The lists
+// that did come are kept as above, and the next form asks again for the rest. The first lookup, a
+// list a save needs, goes alone: a bridge that cannot answer it is told once rather than for every
+// list, and nothing more is asked. Once it answered, the others are asked together. The list stays
+// busy from the first lookup to the last.
 //
 // Main queue only.
 

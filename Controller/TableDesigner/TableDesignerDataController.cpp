@@ -137,7 +137,7 @@ void TableDesignerDataController::fetchDataTypes(const TableDesign& design, cons
     BridgeLookup::InvokeAppSingle(design.bridgeType, design.dataTypesMethod, std::make_shared<Array>(),
                                   ReplyNeed::list("The bridge's answer holds no data types."), delegate, Value(),
                                   [done = std::move(done)](const BridgeResponsePtr& reply) {
-                                      std::optional<std::vector<std::string>> listed = replyTexts(reply);
+                                      std::optional<std::vector<std::string>> listed = replyList(reply);
                                       if (!listed) return done(std::nullopt);
                                       std::vector<std::string> types = {kNone};
                                       types.insert(types.end(), listed->begin(), listed->end());

@@ -4,10 +4,12 @@
 
 #include "Controller/TableDesigner/TableDesignerDataController.h"
 #include "bridge/BridgeCaller.h"
+#include "bridge/BridgeRequest.h"
 #include "bridge/ReplyContent.h"
 #include "foundation/DeviceHelper.h"
 #include "foundation/LocalizedStrings.h"
 #include "foundation/Theme.h"
+#include "screens/BridgeScreenData.h"
 
 namespace {
 
@@ -18,6 +20,9 @@ constexpr double kFieldWidth = 250;
 constexpr CGSize kSchemaSize = {200, 25};
 // The schema a new table goes to when the database has it.
 constexpr const char* kDefaultSchema = "dbo";
+// The toolbar's add, edit and remove of a column, and its script; and its refresh.
+constexpr std::uint32_t kColumnActions[] = {1, 2, 3, 8};
+constexpr std::uint32_t kRefresh = 4;
 
 }  // namespace
 
@@ -90,9 +95,9 @@ void TableDesignerViewController::loadSchema() {
     request.set("PageSize", Value(-1));
     auto parameters = std::make_shared<Array>(Array{data->valueOnScreen(design_.contextScreen, design_.contextColumn)});
     std::weak_ptr<TableDesignerViewController> weak = std::static_pointer_cast<TableDesignerViewController>(self());
-    // The schemas' names; a database may have none to offer.
+    // The schemas' names; a database may have none to offer, and then the reply no table.
     BridgeCaller::InvokeAppMatrix(
-        design_.schemaType, design_.schemaMethod, request, parameters, ReplyNeed::table({"Name"}), baseSelf(),
+        design_.schemaType, design_.schemaMethod, request, parameters, ReplyNeed::tableIfAny({"Name"}), baseSelf(),
         [weak](const BridgeResponsePtr& reply) {
             if (auto me = weak.lock()) me->receiveSchemas(reply);
         },
@@ -100,12 +105,13 @@ void TableDesignerViewController::loadSchema() {
 }
 
 void TableDesignerViewController::receiveSchemas(const BridgeResponsePtr& reply) {
-    const ResponseTablePtr list = replyTable(reply);
-    if (!list) return;
-    for (const ResponseRowPtr& row : list->Rows) {
-        if (!row) continue;
-        const Value name = row->GetColumnValue("Name", list->Columns);
-        if (!name.isNone()) schemas_->push_back(name.stringValue());
+    if (!replySucceeded(reply)) return;
+    if (const ResponseTablePtr list = replyTable(reply)) {
+        for (const ResponseRowPtr& row : list->Rows) {
+            if (!row) continue;
+            const Value name = row->GetColumnValue("Name", list->Columns);
+            if (!name.isNone()) schemas_->push_back(name.stringValue());
+        }
     }
     initSchemaPickerView();
 }
@@ -185,4 +191,27 @@ std::optional<std::string> TableDesignerViewController::selectedSchema() const {
 bool TableDesignerViewController::textFieldShouldReturn(UITextField& textField) {
     textField.resignFirstResponder();
     return true;
+}
+
+// ----- Toolbar -----
+
+void TableDesignerViewController::requestCompleted(const std::shared_ptr<BridgeResponse>& response) {
+    MainCollectionViewController::requestCompleted(response);
+    const BridgeRequestPtr request = response ? response->bridgeRequest : nullptr;
+    auto record = std::dynamic_pointer_cast<BridgeScreenData>(screen());
+    if (!request || !record || request->bridgeType != record->brigeType || request->bridgeMethod != record->bridgeMethod) return;
+    // A refusal, a reply without the columns and a failed transport alike.
+    offerColumnActions(replyTable(response) != nullptr);
+}
+
+void TableDesignerViewController::offerColumnActions(bool columnsCame) {
+    if (!screen() || !screen()->buttonBits) return;
+    BitManager& buttons = *screen()->buttonBits;
+    for (std::uint32_t action : kColumnActions) {
+        if (columnsCame) buttons.setBit(action);
+        else buttons.resetBit(action);
+    }
+    if (columnsCame) buttons.resetBit(kRefresh);
+    else buttons.setBit(kRefresh);
+    toolbarButtonsChanged();
 }

@@ -3,8 +3,9 @@
 // The screen of a table designer: a header with the table's name (filled and locked when an
 // existing table is edited) and, for SQL Server, its schema (a picker over the database's
 // schemas for a new table, a locked field for an existing one), over the grid of the table's
-// columns. The module's TableDesign row says what it reads; the SQL Server, MySQL and Oracle
-// designer screens are this class over their row. Main queue only.
+// columns. Once the columns failed to come it offers nothing built on them, only Refresh. The
+// module's TableDesign row says what it reads; the SQL Server, MySQL and Oracle designer
+// screens are this class over their row. Main queue only.
 
 #include <memory>
 #include <string>
@@ -67,7 +68,14 @@ public:
 
     bool textFieldShouldReturn(UITextField& textField) override;
 
+    // The answer to the columns call decides the toolbar: the column actions (add, edit,
+    // remove, script) only on columns that came; Refresh, which asks for them again, in their
+    // place while none did.
+    void requestCompleted(const std::shared_ptr<BridgeResponse>& response) override;
+
 private:
+    void offerColumnActions(bool columnsCame);
+
     void receiveSchemas(const BridgeResponsePtr& reply);
 
     const TableDesign& design_;

@@ -1,5 +1,6 @@
 #include "Controller/VisualStudio/ReplyReading.h"
 
+#include "bridge/ReplyContent.h"
 #include "bridge/ResponseRow.h"
 #include "platform/foundation/StringFormat.h"
 
@@ -25,9 +26,10 @@ std::string columnText(const Value& row, const std::string& column, const std::v
     return responseRow ? textOf(responseRow->GetColumnValue(column, columns)) : std::string();
 }
 
-SyntaxHighlightPtr syntaxFromReply(const std::string& keywords, const std::string& comments) {
+SyntaxHighlightPtr syntaxFromReply(const BridgeResponsePtr& response, std::size_t keywordsAt) {
+    const std::optional<std::string> keywords = replyText(response, keywordsAt), comments = replyText(response, keywordsAt + 1);
     auto syntax = std::make_shared<SyntaxHighlight>();
-    syntax->setKeywords(splitAtLineBreaks(keywords));
-    syntax->setComments(comments);
+    if (keywords) syntax->setKeywords(splitAtLineBreaks(*keywords));
+    if (comments) syntax->setComments(*comments);
     return syntax;
 }

@@ -4,10 +4,12 @@
 // highlighting a source reply asks for. What a call needs of its reply is stated where it is
 // made (bridge/ReplyNeed.h).
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "Controller/VisualStudio/SyntaxHighlight.h"
+#include "bridge/BridgeResponse.h"
 #include "bridge/ResponseColumn.h"
 #include "platform/foundation/Value.h"
 
@@ -20,6 +22,7 @@ std::string textOf(const Value& value);
 // the row or the column is missing.
 std::string columnText(const Value& row, const std::string& column, const std::vector<ResponseColumnPtr>& columns);
 
-// The highlighting a source reply asks for: its keywords separated by CR LF, and its comment
-// pattern.
-SyntaxHighlightPtr syntaxFromReply(const std::string& keywords, const std::string& comments);
+// The highlighting a source reply asks for: its keywords separated by CR LF at that place, and
+// its comment pattern right after them. Either may be a value of another kind, which colours
+// nothing.
+SyntaxHighlightPtr syntaxFromReply(const BridgeResponsePtr& response, std::size_t keywordsAt);

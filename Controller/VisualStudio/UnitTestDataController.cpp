@@ -3,6 +3,7 @@
 #include "Controller/VisualStudio/ReplyReading.h"
 #include "bridge/ReplyContent.h"
 #include "foundation/LocalizedStrings.h"
+#include "foundation/MessageHelper.h"
 #include "platform/ui/UINavigationController.h"
 #include "reports/charts/ChartInfo.h"
 #include "reports/charts/SimplePieChart.h"
@@ -112,16 +113,10 @@ void UnitTestDataController::runUnitTest(bool all) {
 
 // ----- The outcome chart -----
 
-ReplyNeed UnitTestDataController::pageNeed() const {
-    if (screenId() != resultsScreen) return TableDataController::pageNeed();
-    auto screen = bridgeScreen();
-    return ReplyNeed::tables(2, screen ? screen->keyFields : std::vector<std::string>{});
-}
-
 std::shared_ptr<ChartInfo> UnitTestDataController::outcomeChart() const {
     MatrixResponsePtr reply = matrixResponse();
     const ResponseTablePtr outcomes = reply ? tableOf(*reply, 1) : nullptr;
-    if (!outcomes) return nullptr;
+    if (!outcomes || !outcomes->isColumnExists("Outcome")) return nullptr;
     auto chart = std::make_shared<ChartInfo>();
     chart->setTitle(LocalizedStrings::TestResults());
     const ResponseTablePtr classes = tableOf(*reply, 2);
@@ -146,9 +141,12 @@ std::shared_ptr<ChartInfo> UnitTestDataController::outcomeChart() const {
 void UnitTestDataController::sizeTouched(const Value&) {
     auto shown = viewController();
     UINavigationController* navigation = shown ? shown->navigationController() : nullptr;
-    if (!navigation) return;
+    if (!navigation || !matrixResponse()) return;
     std::shared_ptr<ChartInfo> chart = outcomeChart();
-    if (!chart) return;
+    if (!chart) {
+        MessageHelper::ShowMessage(LocalizedStrings::getLocalizedString("These results hold no outcomes to chart."), false);
+        return;
+    }
     auto pie = std::make_shared<SimplePieChart>(chart);
     pie->setParentViewController(shown);
     auto screen = std::make_shared<ChartHostViewController1>();

@@ -7,9 +7,9 @@
 //
 // The results' chart button draws the outcomes (the reply's second table) as a pie, each slice
 // drilling down to the outcome's share per test class (the third table, when there is one).
-// A results page needs both tables: a reply with fewer is told as it arrives, and shows
-// nothing. The list showing the rows hands itself to this data controller when it makes it.
-// Main queue only.
+// The results list shows from the first table alone: a reply without outcomes still lists its
+// tests, and the chart button then says there is nothing to chart. The list showing the rows
+// hands itself to this data controller when it makes it. Main queue only.
 
 #include <functional>
 #include <memory>
@@ -45,11 +45,10 @@ public:
     void startTouched(const Value& sender);
     // Opens the results of a run of everything on the list, or of its selected row.
     void runUnitTest(bool all);
-    // Button 13: the outcome chart of the results.
+    // Button 13: the outcome chart of the results; without outcomes, an alert saying so.
     void sizeTouched(const Value& sender);
-    // The results need their outcomes beside their rows; the other lists, their table.
-    ReplyNeed pageNeed() const override;
-    // The outcome chart's description: nullptr while no results are shown.
+    // The outcome chart's description: nullptr while no results are shown, or they hold no
+    // outcomes (no second table with an "Outcome" column).
     std::shared_ptr<ChartInfo> outcomeChart() const;
 
 private:

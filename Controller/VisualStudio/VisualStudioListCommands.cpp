@@ -74,18 +74,19 @@ void VisualStudioListCommands::openErrorFile(const Value& row) {
     }
     const auto lineIndex = std::uint64_t(line.intValue() - 1);
     auto orNothing = [](const Value& value) { return value.isNone() ? Value("") : value; };
-    // The file's text, its title, keywords and comment pattern.
-    workspace_.call("GetErrorFile", {orNothing(project), file, line, orNothing(column)}, ReplyNeed::texts(4, kFileNotOpened),
+    // The file's text, its title, keywords and comment pattern; the text and the title are what
+    // the tab shows.
+    workspace_.call("GetErrorFile", {orNothing(project), file, line, orNothing(column)}, ReplyNeed::values(4, {0, 1}, kFileNotOpened),
                     [weak = workspace_.weakWorkspace(), path, lineIndex](const BridgeResponsePtr& response) {
                         auto workspace = weak.lock();
-                        const std::optional<std::vector<std::string>> source = replyTexts(response);
-                        if (!workspace || !source) return;
+                        const std::optional<std::string> text = replyText(response), title = replyText(response, 1);
+                        if (!workspace || !text || !title) return;
                         // Only now: a file that never came leaves the explorer as it was.
                         workspace->hideExplorer();
-                        SyntaxHighlightPtr syntax = syntaxFromReply((*source)[2], (*source)[3]);
+                        SyntaxHighlightPtr syntax = syntaxFromReply(response, 2);
                         // Line 1 is index 0, which means no line: the file opens as it is.
                         syntax->setHighlightLine(lineIndex);
-                        workspace->addSourcePage((*source)[0], (*source)[1], path, "", syntax);
+                        workspace->addSourcePage(*text, *title, path, "", syntax);
                     });
 }
 

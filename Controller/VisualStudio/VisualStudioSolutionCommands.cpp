@@ -49,13 +49,13 @@ void VisualStudioSolutionCommands::newSolution(const FileInfoPtr& file) {
         if (!workspace) return;
         // The new solution's path and name.
         workspace->call("NewSolution", std::move(parameters), ReplyNeed::texts(2), [weak, this, file](const BridgeResponsePtr& response) {
-            const std::optional<std::vector<std::string>> created = replyTexts(response);
-            if (!created) return;
+            const std::optional<std::string> path = replyText(response), name = replyText(response, 1);
+            if (!path || !name) return;
             MessageHelper::ShowMessage(LocalizedStrings::SolutionCreated(), false);
             auto workspace = weak.lock();
             if (!workspace) return;
-            file->setFullName((*created)[0]);
-            file->setName((*created)[1]);
+            file->setFullName(*path);
+            file->setName(*name);
             workspace->closeTabs();
             openSolution(file);
         });

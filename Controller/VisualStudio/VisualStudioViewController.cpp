@@ -390,17 +390,18 @@ void VisualStudioViewController::openFile(const Value& row) {
     // The explorer stays until the file's text is here: a download that fails leaves the
     // workspace as it was, with the file still there to choose again.
     // A file arrives only as a text, beside its keywords and comment pattern: anything else
-    // opens no page that Save would write back over the file.
-    call("DownloadFileContent", {Value(id)}, ReplyNeed::texts(3, kFileNotOpened),
+    // opens no page that Save would write back over the file. Keywords or a pattern of another
+    // kind colour nothing; the file opens all the same.
+    call("DownloadFileContent", {Value(id)}, ReplyNeed::values(3, {0}, kFileNotOpened),
          [weak, id, name, path](const BridgeResponsePtr& response) {
              auto self = weak.lock();
-             const std::optional<std::vector<std::string>> source = replyTexts(response);
-             if (!self || !source) return;
+             const std::optional<std::string> text = replyText(response);
+             if (!self || !text) return;
              self->hideExplorer();
              // Asked for twice while the first answer was on its way: one tab.
              if (self->selectSource(id)) return;
              SourceContentViewControllerPtr page =
-                 self->addSourcePage((*source)[0], name, path, id, syntaxFromReply((*source)[1], (*source)[2]));
+                 self->addSourcePage(*text, name, path, id, syntaxFromReply(response, 1));
              page->setSourceFile(path);
          });
 }
@@ -408,14 +409,15 @@ void VisualStudioViewController::openFile(const Value& row) {
 void VisualStudioViewController::decompile(const std::string& memberId, const std::string& assemblyId) {
     if (selectSource(memberId)) return;
     std::weak_ptr<VisualStudioViewController> weak = workspaceSelf();
-    // The member's source, keywords, comment pattern and title.
-    call("Decompile", {Value(assemblyId), Value(memberId)}, ReplyNeed::texts(4), [weak, memberId](const BridgeResponsePtr& response) {
+    // The member's source, keywords, comment pattern and title; the source and the title are
+    // what the tab shows.
+    call("Decompile", {Value(assemblyId), Value(memberId)}, ReplyNeed::values(4, {0, 3}), [weak, memberId](const BridgeResponsePtr& response) {
         auto self = weak.lock();
-        const std::optional<std::vector<std::string>> source = replyTexts(response);
-        if (!self || !source) return;
-        SourceContentViewControllerPtr page = self->addSourcePage((*source)[0], (*source)[3],
-                                                                  SourceContentViewController::decompiledPath, memberId,
-                                                                  syntaxFromReply((*source)[1], (*source)[2]));
+        const std::optional<std::string> text = replyText(response), title = replyText(response, 3);
+        if (!self || !text || !title) return;
+        SourceContentViewControllerPtr page =
+            self->addSourcePage(*text, *title, SourceContentViewController::decompiledPath, memberId,
+                                syntaxFromReply(response, 1));
         page->setSourceFile(SourceContentViewController::decompiledPath);
         page->source()->setEditable(false);
     });

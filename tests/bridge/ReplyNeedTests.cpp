@@ -117,20 +117,26 @@ TEST_F(ReplyNeeds, EachShapeOfASingleReplyIsTakenOnlyByTheNeedsItMeets) {
                                      {"two texts", ReplyNeed::texts(2)},
                                      {"a token", ReplyNeed::token("The server's log-on reply holds no token.")},
                                      {"a list", ReplyNeed::list()},
-                                     {"nothing", ReplyNeed::nothing()}};
+                                     {"nothing", ReplyNeed::nothing()},
+                                     {"a text and two values of any kind", ReplyNeed::values(3, {0})}};
     const std::vector<Shape> shapes = {
-        {"rows null", singleReply("null"), {no, no, no, no, ok}},
-        {"rows missing", singleReply(""), {no, no, no, no, ok}},
-        {"no rows", singleReply("[]"), {no, no, no, no, ok}},
-        {"a null row", singleReply("[null]"), {no, no, no, no, ok}},
-        {"a number", singleReply("[12345]"), {no, no, no, no, ok}},
-        {"an object", singleReply(R"([{"Token":"x"}])"), {no, no, no, no, ok}},
-        {"an array", singleReply(R"([["x"]])"), {no, no, no, no, ok}},
-        {"a null before two texts", singleReply(R"([null,"a","b"])"), {no, no, no, ok, ok}},
-        {"an empty text", singleReply(R"([""])"), {ok, no, no, ok, ok}},
-        {"a text and a number", singleReply(R"(["a",2])"), {ok, no, ok, ok, ok}},
-        {"two texts", singleReply(R"(["a","b"])"), {ok, ok, ok, ok, ok}},
-        {"rows that are a number", singleReply("5"), {torn, torn, torn, torn, torn}},
+        {"rows null", singleReply("null"), {no, no, no, no, ok, no}},
+        {"rows missing", singleReply(""), {no, no, no, no, ok, no}},
+        {"no rows", singleReply("[]"), {no, no, no, no, ok, no}},
+        {"a null row", singleReply("[null]"), {no, no, no, no, ok, no}},
+        {"a number", singleReply("[12345]"), {no, no, no, no, ok, no}},
+        {"an object", singleReply(R"([{"Token":"x"}])"), {no, no, no, no, ok, no}},
+        {"an array", singleReply(R"([["x"]])"), {no, no, no, no, ok, no}},
+        {"a null before two texts", singleReply(R"([null,"a","b"])"), {no, no, no, ok, ok, no}},
+        {"an empty text", singleReply(R"([""])"), {ok, no, no, no, ok, no}},
+        {"blanks", singleReply(R"([" \t\u00a0"])"), {ok, no, no, no, ok, no}},
+        {"an empty text before a text", singleReply(R"(["","a"])"), {ok, ok, no, ok, ok, no}},
+        {"a text and a number", singleReply(R"(["a",2])"), {ok, no, ok, ok, ok, no}},
+        {"two texts", singleReply(R"(["a","b"])"), {ok, ok, ok, ok, ok, no}},
+        {"a text beside two nulls", singleReply(R"(["int x;",null,null])"), {ok, no, ok, ok, ok, ok}},
+        {"an empty text beside a number and an object", singleReply(R"(["",5,{"a":1}])"), {ok, no, no, no, ok, ok}},
+        {"three texts", singleReply(R"(["a","b","c"])"), {ok, ok, ok, ok, ok, ok}},
+        {"rows that are a number", singleReply("5"), {torn, torn, torn, torn, torn, torn}},
     };
     eachShape(false, needs, shapes);
 }
@@ -140,34 +146,45 @@ TEST_F(ReplyNeeds, EachShapeOfAMatrixReplyIsTakenOnlyByTheNeedsItMeets) {
                                      {"a table with Name", ReplyNeed::table({"Name"})},
                                      {"two tables", ReplyNeed::tables(2)},
                                      {"a text in column text", ReplyNeed::cellText("text")},
-                                     {"nothing", ReplyNeed::nothing()}};
+                                     {"nothing", ReplyNeed::nothing()},
+                                     {"a result", ReplyNeed::result()},
+                                     {"a table with Name if any", ReplyNeed::tableIfAny({"Name"})}};
     const std::string noColumns = R"({"Name":"T","CurrentPage":1,"TotalPages":1,"Columns":null,"Rows":[]})";
     const std::string unnamed = R"({"Name":"T","CurrentPage":1,"TotalPages":1,"Columns":[{"Order":1}],"Rows":[]})";
     const std::string other = R"({"Name":"T","CurrentPage":1,"TotalPages":1,"Columns":[{"Name":"Other","Order":1}],)"
                               R"("Rows":[{"Order":1,"Columns":[{"Column":1,"Value":"x"}]}]})";
     const std::string script = namedTable(R"([{"Order":1,"Columns":[{"Column":2,"Value":"CREATE TABLE t"}]}])");
     const std::string numberCell = namedTable(R"([{"Order":1,"Columns":[{"Column":2,"Value":12345}]}])");
+    const std::string row = R"("Rows":[{"Order":1,"Columns":[{"Column":1,"Value":"x"}]}]})";
+    const std::string rowsWithoutColumns = R"({"Name":"T","CurrentPage":1,"TotalPages":1,"Columns":null,)" + row;
+    const std::string rowsUnderNoColumns = R"({"Name":"T","CurrentPage":1,"TotalPages":1,"Columns":[],)" + row;
+    const std::string rowsUnderUnnamedColumns = R"({"Name":"T","CurrentPage":1,"TotalPages":1,"Columns":[{"Order":1}],)" + row;
     const std::vector<Shape> shapes = {
-        {"tables null", matrixReply("null"), {no, no, no, no, ok}},
-        {"tables missing", matrixReply(""), {no, no, no, no, ok}},
-        {"no tables", matrixReply("[]"), {no, no, no, no, ok}},
-        {"columns null", matrixReply("[" + noColumns + "]"), {no, no, no, no, ok}},
-        {"columns without names", matrixReply("[" + unnamed + "]"), {no, no, no, no, ok}},
-        {"a table without the column named", matrixReply("[" + other + "]"), {ok, no, no, no, ok}},
-        {"a table without rows", matrixReply("[" + namedTable("[]") + "]"), {ok, ok, no, no, ok}},
-        {"a number in the column", matrixReply("[" + numberCell + "]"), {ok, ok, no, no, ok}},
-        {"a script", matrixReply("[" + script + "]"), {ok, ok, no, ok, ok}},
-        {"a second table without columns", matrixReply("[" + script + "," + noColumns + "]"), {ok, ok, no, ok, ok}},
-        {"two tables", matrixReply("[" + script + "," + namedTable("[]") + "]"), {ok, ok, ok, ok, ok}},
-        {"a null table", matrixReply("[null]"), {torn, torn, torn, torn, torn}},
-        {"a number", matrixReply("[12345]"), {torn, torn, torn, torn, torn}},
-        {"an object", matrixReply(R"({"Token":"x"})"), {torn, torn, torn, torn, torn}},
-        {"an array", matrixReply(R"([["x"]])"), {torn, torn, torn, torn, torn}},
+        {"tables null", matrixReply("null"), {no, no, no, no, ok, ok, ok}},
+        {"tables missing", matrixReply(""), {no, no, no, no, ok, ok, ok}},
+        {"no tables", matrixReply("[]"), {no, no, no, no, ok, ok, ok}},
+        {"columns null", matrixReply("[" + noColumns + "]"), {no, no, no, no, ok, ok, no}},
+        {"columns without names", matrixReply("[" + unnamed + "]"), {no, no, no, no, ok, ok, no}},
+        {"a table without the column named", matrixReply("[" + other + "]"), {ok, no, no, no, ok, ok, no}},
+        {"a table without rows", matrixReply("[" + namedTable("[]") + "]"), {ok, ok, no, no, ok, ok, ok}},
+        {"a number in the column", matrixReply("[" + numberCell + "]"), {ok, ok, no, no, ok, ok, ok}},
+        {"a script", matrixReply("[" + script + "]"), {ok, ok, no, ok, ok, ok, ok}},
+        {"a second table without columns", matrixReply("[" + script + "," + noColumns + "]"), {ok, ok, no, ok, ok, ok, ok}},
+        {"two tables", matrixReply("[" + script + "," + namedTable("[]") + "]"), {ok, ok, ok, ok, ok, ok, ok}},
+        {"rows, columns null", matrixReply("[" + rowsWithoutColumns + "]"), {no, no, no, no, ok, no, no}},
+        {"rows, no columns", matrixReply("[" + rowsUnderNoColumns + "]"), {no, no, no, no, ok, no, no}},
+        {"rows, columns without names", matrixReply("[" + rowsUnderUnnamedColumns + "]"), {no, no, no, no, ok, no, no}},
+        {"a second table's rows without columns", matrixReply("[" + script + "," + rowsWithoutColumns + "]"), {ok, ok, no, ok, ok, no, ok}},
+        {"a null table", matrixReply("[null]"), {torn, torn, torn, torn, torn, torn, torn}},
+        {"a number", matrixReply("[12345]"), {torn, torn, torn, torn, torn, torn, torn}},
+        {"an object", matrixReply(R"({"Token":"x"})"), {torn, torn, torn, torn, torn, torn, torn}},
+        {"an array", matrixReply(R"([["x"]])"), {torn, torn, torn, torn, torn, torn, torn}},
     };
     eachShape(true, needs, shapes);
 }
 
 TEST_F(ReplyNeeds, WhatIsLackingIsToldInTheCallsOwnWordsOrByNamingTheCall) {
+    const std::string fileWords = "The file was not opened: the bridge's answer holds no text for it.";
     struct Case {
         const char* name;
         bool isMatrix;
@@ -180,6 +197,16 @@ TEST_F(ReplyNeeds, WhatIsLackingIsToldInTheCallsOwnWordsOrByNamingTheCall) {
         {"too few values", false, ReplyNeed::texts(3), singleReply(R"(["a"])"), "The answer to \"Get\" holds 1 of the 3 values expected."},
         {"a value that is no text", false, ReplyNeed::texts(2), singleReply(R"(["a",null])"),
          "The answer to \"Get\" holds no text where one was expected."},
+        // The call's words name its own text; what else is missing is told as it is.
+        {"the call's text missing", false, ReplyNeed::values(3, {0}, fileWords), singleReply(R"([null,"k","//"])"),
+         fileWords},
+        {"no value at all", false, ReplyNeed::values(3, {0}, fileWords), singleReply("[]"), fileWords},
+        {"the call's text without the other values", false, ReplyNeed::values(3, {0}, fileWords),
+         singleReply(R"(["int x;"])"), "The answer to \"Get\" holds 1 of the 3 values expected."},
+        {"a second text missing", false, ReplyNeed::values(4, {0, 3}, fileWords), singleReply(R"(["int x;","k","//",7])"),
+         "The answer to \"Get\" holds no text where one was expected."},
+        {"a blank token", false, ReplyNeed::token("The server's log-on reply holds no token."), singleReply(R"(["  "])"),
+         "The server's log-on reply holds no token."},
         {"an empty list", false, ReplyNeed::list(), singleReply("[]"), "The answer to \"Get\" lists nothing."},
         {"the call's own words", false, ReplyNeed::list("The bridge's answer holds no data types."), singleReply("[1]"),
          "The bridge's answer holds no data types."},
@@ -194,6 +221,9 @@ TEST_F(ReplyNeeds, WhatIsLackingIsToldInTheCallsOwnWordsOrByNamingTheCall) {
         {"no row", true, ReplyNeed::cellText("text"), matrixReply("[" + namedTable("[]") + "]"), "The answer to \"Get\" holds no row."},
         {"no text in the row", true, ReplyNeed::cellText("text"), matrixReply("[" + namedTable(R"([{"Order":1,"Columns":[]}])") + "]"),
          "The answer to \"Get\" holds no text in its column \"text\"."},
+        {"rows without columns", true, ReplyNeed::result(),
+         matrixReply(R"([{"Name":"T","CurrentPage":1,"TotalPages":1,"Columns":null,"Rows":[{"Order":1,"Columns":[{"Column":1,"Value":1}]}]}])"),
+         "The answer to \"Get\" holds rows without columns to read them by."},
     };
     FakeBridge bridge;
     pointAt(bridge);
@@ -213,9 +243,17 @@ TEST_F(ReplyNeeds, WhatIsLackingIsToldInTheCallsOwnWordsOrByNamingTheCall) {
 TEST_F(ReplyNeeds, WhatWasNeededIsReadAsTheCheckReadIt) {
     FakeBridge bridge;
     pointAt(bridge);
-    BridgeResponsePtr texts = call(bridge, false, ReplyNeed::texts(3), singleReply(R"(["", "class\r\nvoid", "//"])"), Fate::Taken);
-    EXPECT_EQ(replyText(texts), std::optional<std::string>(""));
-    EXPECT_EQ(replyTexts(texts), (std::optional<std::vector<std::string>>{{"", "class\r\nvoid", "//"}}));
+    // Each value by its place: a value of another kind is none, and moves no other.
+    BridgeResponsePtr file = call(bridge, false, ReplyNeed::values(3, {0}), singleReply(R"(["", null, "//"])"), Fate::Taken);
+    EXPECT_EQ(replyText(file), std::optional<std::string>(""));
+    EXPECT_EQ(replyText(file, 1), std::nullopt);
+    EXPECT_EQ(replyText(file, 2), std::optional<std::string>("//"));
+    EXPECT_EQ(replyText(file, 3), std::nullopt);
+
+    // A list's entries: blank texts are passed over as values of other kinds are.
+    BridgeResponsePtr listed =
+        call(bridge, false, ReplyNeed::list(), singleReply(R"(["", "Bug", null, " \t", 5, "\u200b", "Task"])"), Fate::Taken);
+    EXPECT_EQ(replyList(listed), (std::optional<std::vector<std::string>>{{"Bug", "Task"}}));
 
     BridgeResponsePtr scripted =
         call(bridge, true, ReplyNeed::cellText("text"),
@@ -227,7 +265,7 @@ TEST_F(ReplyNeeds, WhatWasNeededIsReadAsTheCheckReadIt) {
     // A refusal holds nothing to read.
     BridgeResponsePtr refused = call(bridge, false, ReplyNeed::text(), singleReply("[12345]"), Fate::Refused);
     EXPECT_EQ(replyText(refused), std::nullopt);
-    EXPECT_EQ(replyTexts(refused), std::nullopt);
+    EXPECT_EQ(replyList(refused), std::nullopt);
 }
 
 }  // namespace

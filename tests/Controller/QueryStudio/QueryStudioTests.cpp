@@ -234,6 +234,66 @@ TEST_F(QueryStudioTest, ExecutingBusyWritesTheMessageAndOffersTheTables) {
     EXPECT_TRUE(studio->fromTab()->tabData().asObjectOf<MatrixResponse>());
 }
 
+// A result's rows are read by its columns: rows under none cannot be shown, and are told as an
+// unreadable reply is, once, in words, with no Table to open on a blank grid (asked for while
+// waiting or not). A result without rows needs no columns: a statement that changed rows shows
+// its message, and there is no Table for a table with nothing to show.
+TEST_F(QueryStudioTest, AResultsRowsWithoutColumnsAreToldAndOfferNoTable) {
+    constexpr const char* unreadable = "The bridge's reply cannot be read: a table of the result holds rows but no columns.";
+    const std::string head = R"({"Success":true,"Message":"1 row(s) returned.","Tables":[{"Name":"Result","CurrentPage":1,"TotalPages":1,)";
+    const std::string row = R"("Rows":[{"Order":1,"Columns":[{"Column":1,"Value":1}]}]}]})";
+    const std::string named = R"({"Name":"Answer","Header":"Answer","Type":"Int32","Length":10,"Order":1,"Hide":"N"})";
+    struct Case {
+        const char* name;
+        std::string body;
+        bool async;
+        const char* told;  // the error; nullptr for none
+        const char* inTab;
+        bool table;
+    };
+    const std::vector<Case> cases = {
+        {"rows, columns null", head + R"("Columns":null,)" + row, false, unreadable, unreadable, false},
+        {"rows, no columns", head + R"("Columns":[],)" + row, false, unreadable, unreadable, false},
+        {"rows, columns null, waited for", head + R"("Columns":null,)" + row, true, unreadable, unreadable, false},
+        {"a second table's rows without columns",
+         head + R"("Columns":[)" + named + "]," + R"("Rows":[]},{"Name":"T2","CurrentPage":1,"TotalPages":1,"Columns":null,)" + row, false,
+         unreadable, unreadable, false},
+        {"no rows, columns null", R"({"Success":true,"Message":"3 row(s) affected.","Tables":[{"Name":"Result","CurrentPage":1,"TotalPages":1,"Columns":null,"Rows":[]}]})",
+         false, nullptr, "3 row(s) affected.", false},
+        {"no tables", R"({"Success":true,"Message":"3 row(s) affected.","Tables":null})", false, nullptr, "3 row(s) affected.", false},
+        {"rows and their columns", head + R"("Columns":[)" + named + "]," + row, false, nullptr, "1 row(s) returned.", true},
+    };
+    auto studio = openStudio();
+    typeQuery(*studio, "SELECT 1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageHelper::recorder().clear();
+        tab(*studio).async()->setOn(c.async);
+        bridge.setOverride(FakeBridge::Override{.body = c.body, .times = 1});
+        const std::size_t before = bridge.requestCount();
+        execute(*studio);
+        ASSERT_TRUE(runUntil([&] {
+            return bridge.requestCount() > before && bridge.answeredAll() && studio->hudCount() == 0 &&
+                   (!c.async || !studio->asyncResults().empty());
+        }));
+        later();
+        if (c.told) {
+            ASSERT_EQ(alerts().size(), 1u);
+            EXPECT_TRUE(alerts()[0].isError);
+            EXPECT_EQ(alerts()[0].message, c.told);
+            ASSERT_TRUE(driver->pressAlertButton("OK"));
+        } else {
+            EXPECT_TRUE(alerts().empty()) << alerts().front().message;
+        }
+        if (c.async) {
+            EXPECT_EQ(driver->alert()->message(), "Query execution failed for \u201CSELECT 1\u201D. Do you want to see the query?");
+            ASSERT_TRUE(driver->pressAlertButton("Ok"));
+        }
+        EXPECT_EQ(tab(*studio).result()->text(), c.inTab);
+        EXPECT_EQ(tab(*studio).tableButton()->isHidden(), !c.table);
+    }
+}
+
 TEST_F(QueryStudioTest, AsynchronousRepliesAskEachWithItsOwnAlertAndShowInTheirTabs) {
     auto studio = openStudio();
     typeQuery(*studio, "SELECT 1", true);

@@ -146,24 +146,28 @@ TEST_F(WorkItemForm, ALookupASaveNeedsThatGivesNoListOpensNoFormAndTheNextTryAsk
     }
 }
 
-// No save needs the areas, the iterations or the users: when one of them fails or lists
-// nothing, that is told once and the form opens all the same, without that list: the area and
-// iteration show the item's own, chosen, as its save sends them (the user's name is typed). The
-// next form asks again for the list that did not come.
+// No save needs the areas, the iterations or the users: when one of them fails, or the areas or
+// iterations list nothing, that is told once and the form opens all the same, without that
+// list: the area and iteration show the item's own, chosen, as its save sends them (the user's
+// name is typed). The next form asks again for the list that did not come.
 TEST_F(WorkItemForm, AFailedLookupOfAListNoSaveNeedsStillOpensTheForm) {
     const std::vector<Lookup> lookups = {
         {"Server", "GetAreas", "Area", texts({"None", "Harbour", "Harbour\\Web"}), "The bridge's answer holds no areas for the work item."},
         {"Server", "GetIterations", "Iteration", texts({"None", "Harbour", "Harbour\\Sprint 12"}),
          "The bridge's answer holds no iterations for the work item."},
-        {"WorkItem", "GetAssignedTo", "Assigned to", texts({"None", "Ada Lovelace", "Grace Hopper"}),
-         "The bridge's answer holds no users to assign the work item to."},
+        // Listing no users is no failure (below).
+        {"WorkItem", "GetAssignedTo", "Assigned to", texts({"None", "Ada Lovelace", "Grace Hopper"})},
     };
     // The edited item's own area and iteration.
     const std::map<std::string, Value> own = {{"Area", Value("Harbour")}, {"Iteration", Value("Harbour\\Sprint 12")}};
     const std::vector<LookupFailure> failures = lookupFailures();
     for (const Lookup& lookup : lookups) {
-        const std::vector<LookupFailure> listless = listlessSuccesses(lookup.missing);
-        for (const LookupFailure& failure : {failures[0], failures[3], listless[1], listless[4]}) {
+        std::vector<LookupFailure> tried = {failures[0], failures[3]};
+        if (lookup.missing) {
+            const std::vector<LookupFailure> listless = listlessSuccesses(lookup.missing);
+            tried.insert(tried.end(), {listless[1], listless[4]});
+        }
+        for (const LookupFailure& failure : tried) {
             SCOPED_TRACE(std::string(lookup.method) + ", " + failure.name);
             UIDriver driver("ipad");
             ChainGridPtr list = openTile(driver, project(driver), "WorkItems");
@@ -207,17 +211,62 @@ TEST_F(WorkItemForm, AFailedLookupOfAListNoSaveNeedsStillOpensTheForm) {
     }
 }
 
-TEST_F(WorkItemForm, WithoutUsersTheAssigneeIsTyped) {
-    answer("WorkItem", "GetAssignedTo", R"({"Success": true, "Message": null, "Rows": []})");
+// A user list the bridge answers with no one in it (no rows, or only blank names and values of
+// other kinds) is a project without users: the assignee is typed, without a word, and the list
+// is kept as any other that came.
+TEST_F(WorkItemForm, WithoutUsersTheAssigneeIsTypedWithoutAWord) {
+    for (const char* rows : {"[]", "null", R"([null, "", "  ", 12345])"}) {
+        SCOPED_TRACE(rows);
+        answer("WorkItem", "GetAssignedTo", std::string(R"({"Success": true, "Message": null, "Rows": )") + rows + "}");
+        UIDriver driver("ipad");
+        ChainGridPtr list = openTile(driver, project(driver), "WorkItems");
+        ASSERT_TRUE(list);
+        MessageHelper::recorder().clear();
+        bridge.clearRequests();
+        for (int form = 0; form < 2; ++form) {
+            QuickDetailViewControllerPtr opened = open(driver, list, 1);
+            ASSERT_TRUE(opened);
+            FormElementPtr assigned = element(*opened, "Assigned to");
+            ASSERT_TRUE(assigned);
+            EXPECT_FALSE(std::dynamic_pointer_cast<FormRadioElement>(assigned));
+            EXPECT_TRUE(std::dynamic_pointer_cast<FormEntryElement>(assigned));
+            list->dismissPopup();
+            driver.settle();
+        }
+        EXPECT_TRUE(alerts().empty()) << alerts().front().message;
+        EXPECT_EQ(sent("GetAssignedTo").size(), 1u) << "asked again";
+    }
+}
+
+// Blank texts in a lookup's reply are no choices: the lists offer none, and a new item's empty
+// type and state check none, blank or not.
+TEST_F(WorkItemForm, BlankEntriesOfALookupAreNoChoices) {
+    answer("WorkItem", "GetWorkItemTypes", R"({"Success": true, "Message": null, "Rows": ["", "Bug", " ", "Task"]})");
+    answer("WorkItem", "GetStates", R"({"Success": true, "Message": null, "Rows": ["", "Active", "Closed", "\u3000"]})");
+    answer("Server", "GetAreas", R"({"Success": true, "Message": null, "Rows": ["", "Harbour", "Harbour\\Web"]})");
     UIDriver driver("ipad");
     ChainGridPtr list = openTile(driver, project(driver), "WorkItems");
     ASSERT_TRUE(list);
+    MessageHelper::recorder().clear();
     QuickDetailViewControllerPtr form = open(driver, list, 1);
     ASSERT_TRUE(form);
-    FormElementPtr assigned = element(*form, "Assigned to");
-    ASSERT_TRUE(assigned);
-    EXPECT_FALSE(std::dynamic_pointer_cast<FormRadioElement>(assigned));
-    EXPECT_TRUE(std::dynamic_pointer_cast<FormEntryElement>(assigned));
+    EXPECT_TRUE(alerts().empty()) << alerts().front().message;
+    const struct {
+        const char* title;
+        Array items;
+    } lists[] = {{"Type", texts({"None", "Bug", "Task"})},
+                 {"State", texts({"None", "Active", "Closed"})},
+                 {"Area", texts({"None", "Harbour", "Harbour\\Web"})}};
+    for (const auto& each : lists) {
+        SCOPED_TRACE(each.title);
+        EXPECT_EQ(itemsOf(*form, each.title), each.items);
+    }
+    for (const char* title : {"Type", "State"}) {
+        auto choice = std::dynamic_pointer_cast<FormRadioElement>(element(*form, title));
+        ASSERT_TRUE(choice) << title;
+        EXPECT_FALSE(choice->hasValidSelection()) << title << ": " << choice->selectedItem().stringValue();
+    }
+    driver.snap("work-item-blank-entries.png");
 }
 
 TEST_F(WorkItemForm, TheFormClosesOnlyWhenTheBridgeTookTheItem) {

@@ -99,14 +99,21 @@ TEST_F(TableDesignerTest, SqlServerSchemaPickerOrField) {
         std::uint64_t mode;
         std::optional<std::string> schema;
         bool picker;
+        // The schemas' reply instead of the fixture's.
+        std::optional<std::string> reply = std::nullopt;
     };
     for (const Case& c : std::vector<Case>{{"Sales", kAdd, "dbo", true},
                                            {"Archive", kAdd, "hr", true},
                                            {"Empty", kAdd, std::nullopt, true},
+                                           // No table at all: no schema either, and no failure.
+                                           {"Sales", kAdd, std::nullopt, true, R"({"Success": true, "Message": null, "Tables": []})"},
                                            {"Sales", kEdit, "dbo", false}}) {
-        SCOPED_TRACE(c.database + (c.mode == kAdd ? " add" : " edit"));
+        SCOPED_TRACE(c.database + (c.mode == kAdd ? " add" : " edit") + (c.reply ? " without a table" : ""));
         bridge.clearRequests();
+        MessageHelper::recorder().clear();
+        if (c.reply) bridge.setOverrideFor("Dornvale.Bridge.Sql.Schema, Dornvale.Bridge.Sql", "GetSecuritySchemas", {.body = *c.reply, .times = 1});
         ASSERT_TRUE(openDesigner(sqlServerChain(c.database), c.mode));
+        EXPECT_TRUE(alerts().empty()) << alerts().front().message;
         const std::vector<Value> calls = sent("GetSecuritySchemas");
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0]["PageSize"], Value(-1));
@@ -712,6 +719,53 @@ TEST_F(TableDesignerTest, AFailedColumnLoadRefusesColumnSaves) {
     press("script:");
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_EQ(alerts()[0].message, "No Columns defined.");
+}
+
+// A designer whose columns never came offers nothing built on them (add, edit, remove, script):
+// only Refresh, which asks for them again; once they come, the column actions are back and
+// Refresh goes. However the columns failed, and on either device.
+TEST_F(TableDesignerTest, ADesignerWithoutItsColumnsOffersOnlyRefreshWhichAsksAgain) {
+    struct Case {
+        const char* name;
+        DesignerChain chain;
+        std::uint64_t mode;
+        FakeBridge::Override failure;
+        const char* device;
+    };
+    const std::vector<Case> cases = {
+        {"refused", sqlServerChain(), kEdit,
+         {.body = R"({"Success": false, "Message": "Invalid object name 'Orders'.", "Tables": null})", .times = 1}, "ipad"},
+        {"no table", mySqlChain(), kEdit, {.body = R"({"Success": true, "Message": null, "Id": "c", "Tables": []})", .times = 1}, "ipad"},
+        {"the connection dropped", oracleChain(), kAdd, {.closeConnection = true, .times = 1}, "iphone"},
+    };
+    const auto buttons = [&] {
+        std::vector<std::int64_t> tags;
+        for (const UIBarButtonItemPtr& item : navigation->toolbar()->items())
+            if (item->tag() != 0) tags.push_back(item->tag());
+        std::sort(tags.begin(), tags.end());
+        return tags;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string method = c.chain.design == &TableDesign::sqlServer() ? "GetColumns" : "Columns";
+        bridge.setOverrideFor(c.chain.design->bridgeType, method, c.failure);
+        bridge.clearRequests();
+        MessageHelper::recorder().clear();
+        ASSERT_TRUE(openDesigner(c.chain, c.mode, c.device));
+        EXPECT_FALSE(data()->table());
+        EXPECT_EQ(alerts().size(), 1u);
+        UIAlertView::discardAll();
+        EXPECT_EQ(buttons(), (std::vector<std::int64_t>{4, 12, 40})) << "no add, edit, remove or script";
+        driver->snap(std::string("designer-columns-failed-") + c.device + ".png");
+
+        const std::size_t before = bridge.requestCount();
+        ASSERT_TRUE(driver->tapTagPath("4"));
+        waitForReplies(before + 1);
+        EXPECT_EQ(sent(method).size(), 2u);
+        ASSERT_TRUE(data()->table());
+        EXPECT_EQ(buttons(), (std::vector<std::int64_t>{1, 2, 3, 8, 12, 40}));
+        EXPECT_EQ(alerts().size(), 1u) << "told once";
+    }
 }
 
 // A new column walked through the form on a phone: pushed, typed, saved, popped.

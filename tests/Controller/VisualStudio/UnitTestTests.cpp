@@ -136,9 +136,10 @@ TEST_F(UnitTestTest, TheOutcomeChartKeepsTheOutcomeOrderAndDrillsDownPerClass) {
     EXPECT_EQ(pie->baseViewController(), results);
 }
 
-// Results without the outcomes' table are no results: told as they arrive, they show no rows
-// and no chart.
-TEST_F(UnitTestTest, TwoTablesGiveAPlainPieAndOneIsToldAsItArrives) {
+// The results list shows from the first table alone: results without the outcomes' table (or
+// with a second table that holds no outcomes) list their tests without a word, and the chart
+// button says there is nothing to chart instead of showing a pie.
+TEST_F(UnitTestTest, TwoTablesGiveAPlainPieAndOneStillListsItsTests) {
     const Value full = [] {
         std::ifstream file(sourceDirectory() / "tests/fixtures/bridge/modules/visualstudio.json");
         const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -148,10 +149,22 @@ TEST_F(UnitTestTest, TwoTablesGiveAPlainPieAndOneIsToldAsItArrives) {
         return Value();
     }();
     ASSERT_TRUE(full.isDictionary());
+    const std::size_t tests = full["Tables"][0]["Rows"].asArray().size();
     auto withTables = [&](std::size_t count) {
         Value reply = full;
         Array tables = reply["Tables"].asArray();
         tables.resize(count);
+        reply.mutableDictionary().set("Tables", Value(tables));
+        return *reply.toJSON();
+    };
+    // Tables[1] without its "Outcome" column: shares of nothing.
+    auto withoutOutcomes = [&] {
+        Value reply = full;
+        Array tables = reply["Tables"].asArray();
+        tables.resize(2);
+        Value second = tables[1];
+        second.mutableDictionary().set("Columns", Value(Array{Value::dictionary({{"Name", Value("Percentage")}, {"Order", Value(2)}})}));
+        tables[1] = second;
         reply.mutableDictionary().set("Tables", Value(tables));
         return *reply.toJSON();
     };
@@ -166,23 +179,34 @@ TEST_F(UnitTestTest, TwoTablesGiveAPlainPieAndOneIsToldAsItArrives) {
     ASSERT_TRUE(chart);
     EXPECT_EQ(describe(*chart), (Strings{"Failed: 25", "Passed: 62.5", "Inconclusive: 12.5"}));
 
-    tab->popViewControllerAnimated(false);
-    settle(driver);
-    const std::size_t sent = calls("RunUnitTest").size();
-    bridge.setOverrideFor(VisualStudioViewController::service, "RunUnitTest", {.body = withTables(1)});
-    data()->runUnitTest(true);
-    ASSERT_TRUE(runUntil([&] { return calls("RunUnitTest").size() > sent && !alerts().empty() && top()->hudCount() == 0; }));
-    settle(driver);
-    auto results = top();
-    ASSERT_EQ(results->screen()->id, UnitTestDataController::resultsScreen);
-    EXPECT_EQ(data()->count(), 0u);
-    ASSERT_EQ(alerts().size(), 1u);
-    EXPECT_EQ(alerts()[0].message, "The answer to \"RunUnitTest\" holds 1 of the 2 tables expected.");
-    EXPECT_FALSE(data()->outcomeChart());
-    data()->sizeTouched(Value());
-    settle(driver);
-    EXPECT_EQ(tab->topViewController(), results);
-    EXPECT_EQ(alerts().size(), 1u);
+    const struct {
+        const char* name;
+        std::string body;
+        const char* snap;
+    } cases[] = {{"one table", withTables(1), "unit-test-results-one-table.png"},
+                 {"a second table without outcomes", withoutOutcomes(), "unit-test-results-no-outcomes.png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tab->popViewControllerAnimated(false);
+        settle(driver);
+        MessageHelper::recorder().clear();
+        bridge.setOverrideFor(VisualStudioViewController::service, "RunUnitTest", {.body = c.body});
+        data()->runUnitTest(true);
+        settle(driver);
+        ASSERT_TRUE(waitForLoad(driver));
+        auto results = top();
+        ASSERT_EQ(results->screen()->id, UnitTestDataController::resultsScreen);
+        EXPECT_EQ(data()->count(), tests);
+        EXPECT_TRUE(alerts().empty()) << alerts().front().message;
+        EXPECT_FALSE(data()->outcomeChart());
+        data()->sizeTouched(Value());
+        settle(driver);
+        EXPECT_EQ(tab->topViewController(), results) << "no chart";
+        ASSERT_EQ(alerts().size(), 1u);
+        EXPECT_FALSE(alerts()[0].isError);
+        EXPECT_EQ(alerts()[0].message, "These results hold no outcomes to chart.");
+        driver.snap(c.snap);
+    }
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/ColorPalette.h"
 #include "foundation/LocalizedStrings.h"
+#include "foundation/UIColor+Palette.h"
 #include "platform/foundation/ActionTable.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIApplication.h"
@@ -150,9 +152,9 @@ TEST_F(WorkspaceTest, TheCaretsLineStaysWhollyAboveTheKeysWhileTypingAndThroughT
 }
 
 // A file whose text never arrives opens no tab, and the explorer stays as it was, on the same
-// level, with the file there to choose again; the failure is told once. A file arrives only as
-// a text: a reply said to succeed whose first value is anything else opens no page whose Save
-// would write over the file.
+// level, with the file there to choose again; the failure is told once, naming what was
+// missing. A file arrives only as a text: a reply said to succeed whose first value is anything
+// else opens no page whose Save would write over the file.
 TEST_F(WorkspaceTest, AFileThatDoesNotArriveOpensNothingAndLeavesTheExplorerAsItWas) {
     const auto firstValue = [](const char* value) {
         return FakeBridge::Override{.body = std::string(R"({"Success": true, "Message": null, "Rows": [)") + value +
@@ -165,12 +167,13 @@ TEST_F(WorkspaceTest, AFileThatDoesNotArriveOpensNothingAndLeavesTheExplorerAsIt
         std::optional<FakeBridge::Override> failure;
         const char* told;  // part of the alert's text
     } cases[] = {
-        {"too few values", 1, std::nullopt, notOpened},
+        // The text came without the keywords and pattern the call answers beside it.
+        {"too few values", 1, std::nullopt, "The answer to \"DownloadFileContent\" holds 1 of the 3 values expected."},
+        {"no values", 0, FakeBridge::Override{.body = R"({"Success": true, "Rows": []})"}, notOpened},
         {"a null first value", 0, firstValue("null"), notOpened},
         {"a number", 0, firstValue("12345"), notOpened},
         {"an object", 0, firstValue(R"({"Token": "x"})"), notOpened},
         {"a list", 0, firstValue(R"(["x"])"), notOpened},
-        {"no keywords", 0, FakeBridge::Override{.body = R"({"Success": true, "Rows": ["int x;", null, "//"]})"}, notOpened},
         {"refused", 0, FakeBridge::Override{.body = R"({"Success": false, "Message": "Access to the file is denied.", "Rows": null})"},
          "Access to the file is denied."},
         {"an HTTP error", 0, FakeBridge::Override{.status = 500, .body = "Server Error"}, ""},
@@ -206,6 +209,58 @@ TEST_F(WorkspaceTest, AFileThatDoesNotArriveOpensNothingAndLeavesTheExplorerAsIt
         settle(driver);
         EXPECT_TRUE(calls("SaveFile").empty());
         driver.snap(std::string("visualstudio-failed-open-") + c.name + ".png");
+        workspace.reset();
+    }
+}
+
+// The keywords and the comment pattern only colour the file: where either is not a text, the
+// file opens all the same, coloured by the other alone, and what is typed in it is saved.
+TEST_F(WorkspaceTest, AFileWhoseKeywordsOrPatternAreNotTextsOpensColouredByWhatCame) {
+    const UIColor blue = colorFromComponents(ColorPalette::blue());
+    const UIColor green = colorFromComponents(ColorPalette::officeGreen());
+    struct Case {
+        const char* name;
+        const char* keywords;  // as JSON
+        const char* pattern;   // as JSON
+        bool keywordsBlue;
+        bool commentGreen;
+    } cases[] = {
+        {"keywords null", "null", R"("//[^\\r\\n]*")", false, true},
+        {"pattern null", R"("int\r\nreturn")", "null", true, false},
+        {"both of other kinds", "12345", R"({"Token": "x"})", false, false},
+        {"keywords empty", R"("")", R"("//[^\\r\\n]*")", false, true},
+    };
+    const std::string text = "int x; // note";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UIDriver driver;
+        showWorkspace(driver);
+        openSolution(driver);
+        openProject(driver);
+        MessageHelper::recorder().clear();
+        bridge.setOverrideFor(VisualStudioWorkspace::service, "DownloadFileContent",
+                              {.body = std::string(R"({"Success": true, "Message": null, "Rows": [")") + text + R"(", )" + c.keywords +
+                                       ", " + c.pattern + "]}",
+                               .times = 1});
+        const std::size_t opened = calls("DownloadFileContent").size(), saved = calls("SaveFile").size();
+        workspace->openFile(row(0));
+        ASSERT_TRUE(waitForCall(driver, "DownloadFileContent", opened + 1));
+        EXPECT_TRUE(alerts().empty()) << alerts().front().message;
+        ASSERT_EQ(sourcePages().size(), 1u);
+        const SourceContentViewControllerPtr page = sourcePages()[0];
+        UITextView& source = *page->source();
+        ASSERT_EQ(source.text(), text);
+        EXPECT_TRUE(source.isEditable());
+        const NSAttributedString shown = source.attributedText();
+        EXPECT_EQ(shown.attributesAtIndex(0).foregroundColor == blue, c.keywordsBlue) << "\"int\"";
+        EXPECT_EQ(shown.attributesAtIndex(7).foregroundColor == green, c.commentGreen) << "the comment";
+
+        source.becomeFirstResponder();
+        source.setSelectedRange({utf16Length(source.text()), 0});
+        ASSERT_TRUE(driver.type(" and more"));
+        performSelector(*workspace->dataController(), "saveTouched:");
+        ASSERT_TRUE(waitForCall(driver, "SaveFile", saved + 1));
+        EXPECT_EQ(parametersOf(calls("SaveFile").back()).back(), text + " and more");
         workspace.reset();
     }
 }

@@ -271,11 +271,14 @@ void UITextField::drawRect(CGRect) {
     bool empty = text().empty();
     const bool editing = isFirstResponder();
     const NSRange selection = selectedRange();
-    std::string shown = shownText();
+    // Not copied: the text may be long.
+    const std::string bullets = secure_ ? shownText() : std::string();
+    const std::string& shown = secure_ ? bullets : this->text();
     TextStyle style = textStyle();
     if (empty) style.color = {0.7, 0.7, 0.7, 1};
     const std::string& text = empty ? placeholder_ : shown;
-    CGSize size = TextLayout::size(text.empty() ? std::string("Ag") : text, style);
+    static const std::string lineSample = "Ag";
+    CGSize size = TextLayout::size(text.empty() ? lineSample : text, style);
     const double textWidth = text.empty() ? 0 : size.width;
     auto widthOfFirst = [&](std::size_t units) { return TextLayout::size(substringWithUTF16Range(shown, {0, units}), style).width; };
     // The line keeps its caret (the selection's end) in view while editing, else shows its

@@ -8,7 +8,9 @@
 #include <limits>
 #include <optional>
 #include <utility>
+#include <vector>
 
+#include "platform/foundation/UTF8.h"
 #include "platform/graphics/ParagraphBreaks.h"
 
 namespace {
@@ -21,30 +23,6 @@ constexpr std::size_t kSampledCharacters = 128;
 // shows; as far as this many times the first guess (a text of characters that take no room,
 // say), then it is shown as far as that.
 constexpr double kMostGenerous = 64;
-
-bool continuesCharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-// The byte `characters` characters on from `from`, not past `limit`, and how many it passed.
-std::pair<std::size_t, std::size_t> forward(const std::string& text, std::size_t from, std::size_t characters, std::size_t limit) {
-    std::size_t at = from, passed = 0;
-    while (at < limit && passed < characters) {
-        ++at;
-        while (at < limit && continuesCharacter(text[at])) ++at;
-        ++passed;
-    }
-    return {at, passed};
-}
-
-// The byte `characters` characters back from `to`, not before `limit`.
-std::size_t backward(const std::string& text, std::size_t to, std::size_t characters, std::size_t limit) {
-    std::size_t at = to;
-    while (at > limit && characters > 0) {
-        --at;
-        while (at > limit && continuesCharacter(text[at])) --at;
-        --characters;
-    }
-    return at;
-}
 
 bool truncating(LineBreakMode mode) {
     return mode == LineBreakMode::TruncateHead || mode == LineBreakMode::TruncateMiddle || mode == LineBreakMode::TruncateTail;
@@ -211,7 +189,7 @@ bool VisibleText::choose(const std::string& text, const TextStyle& style, const 
     cut = Cut();
     // The room a character takes, guessed from the text's first ones; at least a little, so
     // that characters of no width do not ask for all of the text.
-    const auto [sampleEnd, sampled] = forward(text, 0, kSampledCharacters, nextBreak(text, 0, text.size()));
+    const auto [sampleEnd, sampled] = charactersForward(text, 0, kSampledCharacters, nextBreak(text, 0, text.size()));
     TextStyle plain = style;
     plain.runs.clear();
     plain.numberOfLines = 1;
@@ -230,10 +208,10 @@ bool VisibleText::choose(const std::string& text, const TextStyle& style, const 
         }
         const std::size_t end = nextBreak(text, at, text.size());
         const std::size_t breakLength = end < text.size() ? breakAt(text, end) : 0;
-        const auto [startEnds, characters] = forward(text, at, charactersFor(box.wraps ? room : 2 * box.lineWidth), end);
+        const auto [startEnds, characters] = charactersForward(text, at, charactersFor(box.wraps ? room : 2 * box.lineWidth), end);
         // Past a line's width of the paragraph's end, so that the ellipsis hides where its kept
         // start and end meet.
-        const std::size_t endBegins = box.keepsEnd ? backward(text, end, charactersFor(2 * box.lineWidth), startEnds) : end;
+        const std::size_t endBegins = box.keepsEnd ? charactersBack(text, end, charactersFor(2 * box.lineWidth), startEnds) : end;
         if (endBegins <= startEnds) {
             cut.segments.push_back({at, end + breakLength - at});
             kept += end + breakLength - at;

@@ -1,1 +1,1 @@
-stelvane_bench(text_preview LIBS platform_services platform_ui SMOKE "BM_PreviewShortLines/65536")
+stelvane_bench(text_preview LIBS platform_services platform_ui SMOKE "BM_Preview[A-Za-z]*/65536")

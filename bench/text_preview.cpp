@@ -3,8 +3,10 @@
 // memory it took over what the process held before, as a multiple of the file's size
 // (memory_x_text; goal: at most 10), read from the kernel's high-water mark of the process's
 // resident memory for the first round. Then the preview scrolled to the file's end and drawn
-// (scrolled_ms).
+// (scrolled_ms). Beside it a file of only tabs (goal: at most 1 s), each of which stands for
+// the spaces to the next stop of eight.
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -55,10 +57,15 @@ UIScrollView* scrollingView(UIView* view) {
     return nullptr;
 }
 
-void BM_PreviewShortLines(benchmark::State& state) {
-    const std::size_t bytes = std::size_t(state.range(0));
-    const std::string path = (std::filesystem::temp_directory_path() / "stelvane_bench_short_lines.log").string();
-    std::ofstream(path, std::ios::binary) << logText(bytes);
+struct Goal {
+    const char* what;
+    double seconds;
+};
+
+void previewFile(benchmark::State& state, const std::string& text, const Goal& goal) {
+    const std::size_t bytes = text.size();
+    const std::string path = (std::filesystem::temp_directory_path() / "stelvane_bench_preview.txt").string();
+    std::ofstream(path, std::ios::binary) << text;
     UIDevice::currentDevice().setProfile(*DeviceProfile::named("ipad"));
     auto window = std::make_shared<UIWindow>();
     window->makeKeyAndVisible();
@@ -113,11 +120,22 @@ void BM_PreviewShortLines(benchmark::State& state) {
     const double timesText = peak.value_or(0) / double(bytes);
     state.counters["scrolled_ms"] = benchmark::Counter(1000 * scrolled / double(state.iterations()));
     state.counters["memory_x_text"] = benchmark::Counter(timesText);
-    state.SetLabel(std::string("a log of short lines previewed and drawn (processor time); goals: at most 3 s, ") +
-                   (seconds <= 3 ? "met" : "MISSED") + "; peak memory at most 10x the text, " +
+    char goalSeconds[16];
+    std::snprintf(goalSeconds, sizeof goalSeconds, "%g", goal.seconds);
+    state.SetLabel(std::string(goal.what) + " previewed and drawn (processor time); goals: at most " + goalSeconds + " s, " +
+                   (seconds <= goal.seconds ? "met" : "MISSED") + "; peak memory at most 10x the text, " +
                    (timesText <= 10 ? "met" : "MISSED"));
 }
+
+void BM_PreviewShortLines(benchmark::State& state) {
+    previewFile(state, logText(std::size_t(state.range(0))), {"a log of short lines", 3});
+}
 BENCHMARK(BM_PreviewShortLines)->Arg(64 << 10)->Arg(4 << 20)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_PreviewTabs(benchmark::State& state) {
+    previewFile(state, std::string(std::size_t(state.range(0)), '\t'), {"a file of only tabs", 1});
+}
+BENCHMARK(BM_PreviewTabs)->Arg(64 << 10)->Arg(4 << 20)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -16,5 +16,8 @@ public:
     CGRect textRectForBounds(CGRect bounds) const override;
 
 protected:
-    std::string drawnText() const override;
+    const std::string& drawnText() const override;
+
+private:
+    mutable std::string firstLine_;  // what drawnText() answered last, when it cut the text
 };

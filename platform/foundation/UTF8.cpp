@@ -1,5 +1,7 @@
 #include "platform/foundation/UTF8.h"
 
+#include <algorithm>
+
 bool isValidUTF8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
@@ -60,4 +62,31 @@ std::size_t pieceEnd(std::string_view text, std::size_t from, std::size_t maxByt
     for (std::size_t cut = limit; cut > from; --cut)
         if ((static_cast<unsigned char>(text[cut]) & 0xC0) != 0x80) return cut;
     return limit;
+}
+
+namespace {
+
+bool continuesCharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+}  // namespace
+
+std::pair<std::size_t, std::size_t> charactersForward(std::string_view text, std::size_t from, std::size_t count, std::size_t limit) {
+    limit = std::min(limit, text.size());
+    std::size_t at = from, passed = 0;
+    while (at < limit && passed < count) {
+        ++at;
+        while (at < limit && continuesCharacter(text[at])) ++at;
+        ++passed;
+    }
+    return {at, passed};
+}
+
+std::size_t charactersBack(std::string_view text, std::size_t to, std::size_t count, std::size_t limit) {
+    std::size_t at = std::min(to, text.size());
+    while (at > limit && count > 0) {
+        --at;
+        while (at > limit && continuesCharacter(text[at])) --at;
+        --count;
+    }
+    return at;
 }

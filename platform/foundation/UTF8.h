@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Strict: overlong forms, surrogates, code points past U+10FFFF and cut-off sequences are not
@@ -25,6 +26,12 @@ inline bool isValidUTF8(const std::uint8_t* bytes, std::size_t length) {
 // character starts after `from` within it: the bytes are not UTF-8); the text's end when the
 // rest fits. Long text is laid out a piece at a time, each piece bounded, through this.
 std::size_t pieceEnd(std::string_view text, std::size_t from, std::size_t maxBytes);
+
+// The byte `count` characters on from `from`, not past `limit` (the first byte of a character,
+// or `limit`), and how many characters it passed.
+std::pair<std::size_t, std::size_t> charactersForward(std::string_view text, std::size_t from, std::size_t count, std::size_t limit);
+// The byte `count` characters back from `to`, not before `limit`.
+std::size_t charactersBack(std::string_view text, std::size_t to, std::size_t count, std::size_t limit);
 
 // Appends one code point; surrogates and values past U+10FFFF become U+FFFD.
 void appendUTF8(std::string& out, char32_t codePoint);

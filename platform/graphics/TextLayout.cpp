@@ -13,6 +13,7 @@
 
 #include "platform/graphics/FontFiles.h"
 #include "platform/graphics/ShapedText.h"
+#include "platform/graphics/VisibleText.h"
 
 namespace {
 
@@ -166,9 +167,8 @@ CGSize layoutSize(PangoLayout* layout, int numberOfLines) {
 
 CGSize TextLayout::size(const std::string& text, const TextStyle& style, double maxWidth) {
     if (text.empty()) return {0, 0};
-    PangoLayout* layout = makeLayout(text, style, maxWidth);
-    CGSize result = layoutSize(layout, style.numberOfLines);
-    g_object_unref(layout);
+    const auto shown = VisibleText::of(text, style, maxWidth);
+    CGSize result = layoutSize(shown->layout(), shown->numberOfLines());
     if (maxWidth > 0) result.width = std::min(result.width, std::ceil(maxWidth));
     return result;
 }
@@ -176,17 +176,16 @@ CGSize TextLayout::size(const std::string& text, const TextStyle& style, double 
 void TextLayout::draw(CGContext& context, const std::string& text, CGRect rect, const TextStyle& style) {
     if (text.empty()) return;
     cairo_t* cr = context.cairo();
-    PangoLayout* layout = makeLayout(text, style, rect.size.width);
+    const auto shown = VisibleText::of(text, style, rect.size.width);
     cairo_save(cr);
     // Lines beyond the limit are not drawn.
-    CGSize shown = layoutSize(layout, style.numberOfLines);
-    cairo_rectangle(cr, rect.origin.x - 2, rect.origin.y, rect.size.width + 4, std::max(shown.height, rect.size.height));
+    const CGSize size = layoutSize(shown->layout(), shown->numberOfLines());
+    cairo_rectangle(cr, rect.origin.x - 2, rect.origin.y, rect.size.width + 4, std::max(size.height, rect.size.height));
     cairo_clip(cr);
     cairo_move_to(cr, rect.origin.x, rect.origin.y);
     cairo_set_source_rgba(cr, style.color.red, style.color.green, style.color.blue, style.color.alpha * context.alpha());
-    showLayout(cr, layout);
+    showLayout(cr, shown->layout());
     cairo_restore(cr);
-    g_object_unref(layout);
 }
 
 double TextLayout::lineHeight(const FontDescription& font) {
@@ -207,12 +206,11 @@ double TextLayout::ascent(const FontDescription& font) {
 std::optional<std::size_t> TextLayout::byteIndexAt(const std::string& text, const TextStyle& style, double width,
                                                    CGPoint point) {
     if (text.empty()) return std::nullopt;
-    PangoLayout* layout = makeLayout(text, style, width);
+    const auto shown = VisibleText::of(text, style, width);
     int index = 0, trailing = 0;
-    bool inside = pango_layout_xy_to_index(layout, int(point.x * PANGO_SCALE), int(point.y * PANGO_SCALE), &index, &trailing);
-    g_object_unref(layout);
-    if (!inside) return std::nullopt;
-    return std::size_t(index);
+    if (!pango_layout_xy_to_index(shown->layout(), int(point.x * PANGO_SCALE), int(point.y * PANGO_SCALE), &index, &trailing))
+        return std::nullopt;
+    return shown->wholeIndex(std::size_t(index));
 }
 
 std::vector<std::string> TextLayout::families() {

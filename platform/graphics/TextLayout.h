@@ -57,6 +57,10 @@ struct TextStyle {
 
 class TextLayout {
 public:
+    // size(), draw() and byteIndexAt() lay out a long text only as far as it shows
+    // (VisibleText): a line no wider, and a text no taller, than VisibleText::kWidest and
+    // kTallest points.
+
     // The size the text takes, wrapped at maxWidth (0 or less: no wrapping) and cut at the
     // style's number of lines. Widths are rounded up to whole points.
     static CGSize size(const std::string& text, const TextStyle& style, double maxWidth = 0);

@@ -4,7 +4,8 @@
 // fixed-width font, wrapped at the page's edge (between words, and inside a word longer than a
 // line, an address or a CSV line without a space), so that every line reads without scrolling
 // sideways. Tabs are the spaces to the next stop of eight characters, so that a run of them
-// wraps (or hangs at the edge) as spaces do.
+// wraps as spaces do; a run of blanks shows no further than 512 columns, many times what a page's
+// line holds, past which it would only wrap into more blank lines.
 //
 // A text view that cannot be edited shows it: only what comes into view is laid out, the rest
 // is kept as text, so that a log of some megabytes shows at once and scrolls to its end as
@@ -21,6 +22,7 @@ public:
     QLPreviewTextPage() = delete;
 
     static std::shared_ptr<UITextView> view(const std::string& text, CGRect frame);
-    // The text with its tabs as spaces to the next stop of eight characters.
-    static std::string withTabsAsSpaces(const std::string& text);
+    // The text with its tabs as spaces to the next stop of eight characters, and each run of
+    // blanks cut at 512 columns.
+    static std::string withBlanksAsShown(const std::string& text);
 };

@@ -126,7 +126,7 @@ CGSize UILabel::sizeThatFits(CGSize size) const {
 
 void UILabel::drawRect(CGRect) {
     CGContext* context = UIGraphicsGetCurrentContext();
-    const std::string text = drawnText();
+    const std::string& text = drawnText();
     if (!context || text.empty()) return;
     CGRect rect = textRectForBounds(bounds());
     TextStyle s = style(drawnFontSize());

@@ -59,8 +59,9 @@ public:
     std::string accessibilityLabel() const override;
 
 protected:
-    // What drawRect draws; a subclass may show less of the text than it holds.
-    virtual std::string drawnText() const { return text_; }
+    // What drawRect draws; a subclass may show less of the text than it holds (and keep
+    // that, as the reference lasts until the next call).
+    virtual const std::string& drawnText() const { return text_; }
 
 private:
     TextStyle style(double fontSize) const;

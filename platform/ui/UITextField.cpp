@@ -1,8 +1,11 @@
 #include "platform/ui/UITextField.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/UTF8.h"
+#include "platform/graphics/VisibleText.h"
 #include "platform/ui/UIGraphics.h"
 #include "platform/ui/UIPasteboard.h"
 #include "platform/ui/UITouch.h"
@@ -224,6 +227,32 @@ TextStyle UITextField::textStyle() const {
     return style;
 }
 
+std::size_t UITextField::shownByte(std::size_t utf16Offset) const {
+    // A bullet of three bytes stands for each unit of a secure text.
+    return secure_ ? 3 * std::min(utf16Offset, buffer_.wholeRange().length) : buffer_.byteOffsetOf(utf16Offset);
+}
+
+UITextField::Stretch UITextField::editedStretch(const std::string& shown, std::size_t caretByte, const TextStyle& style,
+                                                double boxWidth) {
+    if (shown.size() <= VisibleText::kShortText) {
+        scrollAnchor_ = 0;
+        return {};
+    }
+    // Characters enough to span the box, however narrow (an eighth of the font's size).
+    const std::size_t reach = std::size_t(boxWidth / std::max(font_.pointSize() / 8, 0.5)) + 16;
+    const std::size_t earliest = charactersBack(shown, caretByte, reach, 0);
+    const bool insideCharacter = scrollAnchor_ < shown.size() && (static_cast<unsigned char>(shown[scrollAnchor_]) & 0xC0) == 0x80;
+    if (scrollAnchor_ < earliest || scrollAnchor_ > caretByte || insideCharacter) {
+        // The caret went past the stretch: it comes into view at the edge it went past.
+        const bool wentLeft = caretByte < scrollAnchor_;
+        scrollAnchor_ = earliest;
+        const double caret = TextLayout::size(shown.substr(earliest, caretByte - earliest), style).width;
+        scrollOffset_ = wentLeft ? caret : caret - (boxWidth - kCaretWidth);
+    }
+    const std::size_t end = charactersForward(shown, caretByte, reach, shown.size()).first;
+    return {scrollAnchor_, shown.substr(scrollAnchor_, end - scrollAnchor_), false, end == shown.size()};
+}
+
 std::string UITextField::shownText() const {
     if (!secure_) return text();
     std::string bullets;
@@ -271,17 +300,28 @@ void UITextField::drawRect(CGRect) {
     bool empty = text().empty();
     const bool editing = isFirstResponder();
     const NSRange selection = selectedRange();
-    std::string shown = shownText();
+    // Not copied: the text may be long.
+    const std::string bullets = secure_ ? shownText() : std::string();
+    const std::string& shown = secure_ ? bullets : this->text();
     TextStyle style = textStyle();
     if (empty) style.color = {0.7, 0.7, 0.7, 1};
     const std::string& text = empty ? placeholder_ : shown;
-    CGSize size = TextLayout::size(text.empty() ? std::string("Ag") : text, style);
-    const double textWidth = text.empty() ? 0 : size.width;
-    auto widthOfFirst = [&](std::size_t units) { return TextLayout::size(substringWithUTF16Range(shown, {0, units}), style).width; };
+    static const std::string lineSample = "Ag";
+    CGSize size = TextLayout::size(text.empty() ? lineSample : text, style);
+    const bool followsCaret = editing && !empty;
+    const std::size_t caretUnits = selection.location + selection.length;
+    const Stretch stretch = followsCaret ? editedStretch(shown, shownByte(caretUnits), style, box.size.width) : Stretch{};
+    const std::string& line = stretch.whole ? text : stretch.text;
+    const double textWidth = line.empty() ? 0 : stretch.whole ? size.width : TextLayout::size(line, style).width;
+    // From the start of the line laid out.
+    auto widthOfFirst = [&](std::size_t units) {
+        const std::size_t byte = std::clamp(shownByte(units), stretch.start, stretch.start + line.size()) - stretch.start;
+        return TextLayout::size(line.substr(0, byte), style).width;
+    };
     // The line keeps its caret (the selection's end) in view while editing, else shows its
     // start; a placeholder shows its start, the caret where typing would begin.
-    const double caret = editing && !empty ? widthOfFirst(selection.location + selection.length) : 0;
-    const double x = box.origin.x + lineStart(textWidth, caret, box.size.width, editing && !empty);
+    const double caret = followsCaret ? widthOfFirst(caretUnits) : 0;
+    const double x = box.origin.x + lineStart(stretch.reachesEnd ? textWidth : HUGE_VAL, caret, box.size.width, followsCaret);
     const double caretX = empty ? box.origin.x + lineStart(0, 0, box.size.width, editing) : x + caret;
     double y = box.origin.y + (box.size.height - size.height) / 2;
     c->saveGState();
@@ -292,7 +332,7 @@ void UITextField::drawRect(CGRect) {
         c->setFillColor({0.70, 0.84, 1, 1});
         c->fillRect(CGRectMake(from, y, caretX - from, size.height));
     }
-    if (!text.empty()) TextLayout::draw(*c, text, CGRectMake(x, y, std::max(textWidth, 1.0), size.height), style);
+    if (!line.empty()) TextLayout::draw(*c, line, CGRectMake(x, y, std::max(textWidth, 1.0), size.height), style);
     if (editing && selection.length == 0) {
         c->setFillColor(tintColor().cgColor());
         c->fillRect(CGRectMake(caretX, y, kCaretWidth, size.height));

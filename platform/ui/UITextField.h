@@ -132,6 +132,17 @@ private:
     // aligned when it fits, else scrolled (when it follows the caret) so that the caret, this
     // far from the text's start, stays in view.
     double lineStart(double textWidth, double caret, double boxWidth, bool followsCaret);
+    // What of the shown text is laid out while it is edited: a long text only about the caret,
+    // from the anchor it is scrolled from to a box's width past the caret; a short one whole.
+    struct Stretch {
+        std::size_t start = 0;  // a byte of the shown text
+        std::string text;
+        bool whole = true;  // the shown text itself
+        bool reachesEnd = true;
+    };
+    Stretch editedStretch(const std::string& shown, std::size_t caretByte, const TextStyle& style, double boxWidth);
+    // The byte of the shown text where a UTF-16 offset of the text falls.
+    std::size_t shownByte(std::size_t utf16Offset) const;
 
     TextEditingBuffer buffer_;
     std::string placeholder_;
@@ -152,6 +163,9 @@ private:
     std::shared_ptr<UIView> inputView_;
     std::shared_ptr<UIView> inputAccessoryView_;
     CGPoint touchStart_;
-    // How far the line of a text wider than its box is scrolled left while editing.
+    // How far the line of a text wider than its box is scrolled left while editing, from the
+    // start of the text, or of a long one from the anchor, a byte of its shown text that stays
+    // put while the caret stays near it.
     double scrollOffset_ = 0;
+    std::size_t scrollAnchor_ = 0;
 };

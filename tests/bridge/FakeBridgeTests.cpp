@@ -1,5 +1,6 @@
 // The fake bridge's own behaviour that roads and tests rely on: a reply held back until another
-// call or until the test lets it go, and calls tried again that get another answer than the first.
+// call or until the test lets it go, calls tried again that get another answer than the first,
+// and texts too large for a fixture file.
 
 #include <fstream>
 
@@ -114,6 +115,25 @@ TEST(FakeBridge, AFixtureForTheFirstCallsAloneLetsACallTriedAgainGetTheNextAnswe
     EXPECT_EQ(run(bridgePost(bridge.bridgeURL(), call("SELECT 'refused'"))).JSON["Success"], Value(false));
     EXPECT_EQ(run(bridgePost(bridge.bridgeURL(), call("SELECT 'refused'"))).JSON["Message"], Value("answered"));
     EXPECT_EQ(bridge.requestCount(), 6u);
+}
+
+// Each text of the reply that is the marker, wherever it stands, becomes the text repeated; other
+// texts stay as they are.
+TEST(FakeBridge, AFixtureRepeatsATextTooLargeForItsFile) {
+    TemporaryDirectory fixtures;
+    std::ofstream(fixtures.path() / "large.json") << R"([
+        {"Endpoint": "Bridge", "Type": "Table", "Method": "GetSqlDataTypes",
+         "Repeat": {"Marker": "@@type@@", "Text": "Mx", "Times": 300000},
+         "Reply": {"Success": true, "Message": "@@type@@!", "Rows": ["@@type@@", "int", {"Name": "@@type@@"}]}}
+    ])";
+    FakeBridge bridge(FakeBridge::Options{.fixturesDirectory = fixtures.string()});
+    const Outcome reply = run(bridgePost(bridge.bridgeURL(), R"({"Type":"Table","Method":"GetSqlDataTypes","Parameters":[]})"));
+    std::string large;
+    for (int i = 0; i < 300000; ++i) large += "Mx";
+    EXPECT_EQ(reply.JSON["Rows"][0], Value(large));
+    EXPECT_EQ(reply.JSON["Rows"][1], Value("int"));
+    EXPECT_EQ(reply.JSON["Rows"][2]["Name"], Value(large));
+    EXPECT_EQ(reply.JSON["Message"], Value("@@type@@!"));
 }
 
 }  // namespace

@@ -305,6 +305,34 @@ TEST_F(PreviewFixture, ALongLogShowsItsFirstLinesAndScrollsToItsLast) {
     driver.snap("preview_long_log_end.png");
 }
 
+// Blanks show as they stand, tabs as the spaces to the next stop of eight, but a run of them no
+// further than many of a page's lines hold: a file of a megabyte of tabs is a few blank lines,
+// not a hundred thousand, and the words on either side of such a run both show on the first page.
+TEST_F(PreviewFixture, ARunOfBlanksLongerThanAnyLineShowsAsAFewBlankLines) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"tabs to their stops", "a\tbc\t\td\n\te", "a       bc              d\n        e"},
+        {"only tabs", std::string(1 << 20, '\t'), std::string(512, ' ')},
+        {"words about spaces and tabs", "x" + std::string(100000, ' ') + std::string(100000, '\t') + "y\n\tz",
+         "x" + std::string(512, ' ') + "y\n        z"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(path("blanks.txt"), c.text);
+        show(path("blanks.txt"));
+        ASSERT_EQ(preview->previewKind(), QLPreviewController::PreviewKind::Text);
+        auto* page = dynamic_cast<UITextView*>(preview->previewView());
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->text(), c.shown);
+        EXPECT_LT(page->contentSize().height, page->bounds().size.height) << "the page does not scroll";
+        const CGRect last = page->caretRectForPosition(c.shown.size() - 1);
+        EXPECT_TRUE(CGRectEqualToRect(CGRectIntersection(page->bounds(), last), last)) << "the last word is not in view";
+    }
+}
+
 // Each format the decoder reads previews as its picture, upright: the JPEG, stored 200x100
 // with the orientation of a phone held upright (6), is shown 100 wide and 200 high.
 TEST_F(PreviewFixture, APictureOfEachFormatIsShownUpright) {

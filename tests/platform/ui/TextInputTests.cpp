@@ -13,6 +13,7 @@
 #include "platform/ui/UISearchBar.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UITextView.h"
+#include "tests/support/LongWords.h"
 #include "tests/support/ui/UIDriver.h"
 
 namespace {
@@ -234,6 +235,47 @@ TEST_F(TextInputTest, ALongLineScrollsToKeepTheCaretInViewAndShowsItsStartWhenNo
     EXPECT_LE(done.ink.front(), left + 2) << "the start shows";
     EXPECT_TRUE(done.inked(right - 4, right)) << "cut at the right edge, not wrapped";
     driver.snap("field-long-done.png");
+}
+
+// Two lines alike to a column: each column of ink or caret in one has one in the other at most
+// a column away (widths are measured to whole points, so the same text may stand a fraction of a
+// point elsewhere).
+bool alike(const FieldLine& a, const FieldLine& b) {
+    auto covered = [](const std::vector<int>& columns, const std::vector<int>& by) {
+        return std::all_of(columns.begin(), columns.end(), [&](int x) {
+            return std::any_of(by.begin(), by.end(), [x](int y) { return std::abs(x - y) <= 1; });
+        });
+    };
+    return covered(a.ink, b.ink) && covered(b.ink, a.ink) && covered(a.caret, b.caret) && covered(b.caret, a.caret);
+}
+
+// A line of many thousand characters being edited shows about its caret what the same stretch
+// of text alone shows: at its end, moved back a little, and near and at its start.
+TEST_F(TextInputTest, ALongLineBeingEditedShowsAboutItsCaretWhatThatStretchAloneShows) {
+    const std::string text = fiveLetterWords(20000);
+    // The field's line while it edits the text with the caret at `at` (from the end when
+    // negative), then moved by `moved`.
+    auto shown = [&](const std::string& content, long at, long moved) {
+        auto f = field(CGRectMake(100, 60, 200, 30), "Server");
+        f->setText(content);
+        EXPECT_TRUE(f->becomeFirstResponder());
+        const long start = at < 0 ? long(content.size()) + at + 1 : at;
+        f->setSelectedRange({std::size_t(start), 0});
+        driver.settle();
+        f->setSelectedRange({std::size_t(start + moved), 0});
+        driver.settle();
+        const FieldLine line = lineOf(driver, *f);
+        EXPECT_FALSE(line.caret.empty());
+        EXPECT_FALSE(line.ink.empty());
+        f->resignFirstResponder();
+        f->removeFromSuperview();
+        return line;
+    };
+    const std::string end = text.substr(text.size() - 300), start = text.substr(0, 300);
+    EXPECT_TRUE(alike(shown(text, -1, 0), shown(end, -1, 0))) << "at its end";
+    EXPECT_TRUE(alike(shown(text, -1, -7), shown(end, -1, -7))) << "moved back a little from its end";
+    EXPECT_TRUE(alike(shown(text, -1, 40 - long(text.size())), shown(start, 40, 0))) << "near its start";
+    EXPECT_TRUE(alike(shown(text, 0, 0), shown(start, 0, 0))) << "at its start";
 }
 
 // The caret sits where the text is: at the end of a right-aligned or centred line too.

@@ -84,6 +84,21 @@ const char* contentTypeOf(const std::string& path) {
 
 std::int64_t numberOr(const Value& value, std::int64_t fallback) { return value.isNumber() ? value.intValue() : fallback; }
 
+// The reply with every text equal to `marker` made `text` said `times` times: a reply too large
+// to keep in a fixture file.
+void repeatInto(Value& reply, const std::string& marker, const std::string& text, std::size_t times) {
+    if (reply.isString() && reply.asString() == marker) {
+        std::string repeated;
+        repeated.reserve(text.size() * times);
+        for (std::size_t i = 0; i < times; ++i) repeated += text;
+        reply = Value(std::move(repeated));
+    } else if (reply.isArray()) {
+        for (Value& element : reply.mutableArray()) repeatInto(element, marker, text, times);
+    } else if (reply.isDictionary()) {
+        for (auto& entry : reply.mutableDictionary()) repeatInto(entry.second, marker, text, times);
+    }
+}
+
 }  // namespace
 
 std::string FakeBridge::defaultFixturesDirectory() { return std::string(STELVANE_SOURCE_DIR) + "/tests/fixtures/bridge"; }
@@ -228,6 +243,9 @@ void FakeBridge::loadFixtures() {
                 fixture.decryptKey = int(entry["Decrypt"]["Key"].intValue());
             }
             fixture.reply = entry["Reply"];
+            if (const Value& repeat = entry["Repeat"]; repeat.isDictionary())
+                repeatInto(fixture.reply, repeat["Marker"].stringValue(), repeat["Text"].stringValue(),
+                           std::size_t(std::max<std::int64_t>(0, repeat["Times"].intValue())));
             if (entry["Callback"].isDictionary()) fixture.callback = entry["Callback"];
             if (entry["HoldUntil"].isDictionary())
                 fixture.holdUntil = {entry["HoldUntil"]["Type"].stringValue(), entry["HoldUntil"]["Method"].stringValue()};

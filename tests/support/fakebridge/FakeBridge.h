@@ -44,6 +44,10 @@
 //     "Times": 1,                        <- later calls pass it over
 //     "ReplyText": "<html>Bad Gateway"   <- sent as it is, instead of "Reply"
 //
+// A text too large for a fixture file is written as a marker the reply's texts may equal:
+//     "Repeat": {"Marker": "@@type@@", "Text": "M", "Times": 2097152}
+// makes each text of the reply that equals the marker that text said so many times.
+//
 // Besides the bridge's two endpoints: GET of a path given to serve() answers what it was
 // given (images, property lists and other documents for the HTTP layer), and POST /upload
 // takes a multipart form, records its parts and answers {"Success": true}.

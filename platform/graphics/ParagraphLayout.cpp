@@ -210,9 +210,9 @@ void ParagraphLayout::relay(std::size_t index, const Goal& goal) {
     }
     const std::size_t lastMade = index + made.size() - 1;
     if (rest) made.push_back(*rest);
-    PangoLayout* lastLayout = measurer.takeLastLayout();
+    const PieceMeasurer::Measured last = measurer.takeLastLayout();
     replacePieces(index, replacedTo, std::move(made));
-    if (lastLayout) keep(lastMade, lastLayout);
+    if (last.layout) keep(lastMade, last.layout, last.drawable);
 }
 
 void ParagraphLayout::layOut(CGRect rect) {
@@ -376,23 +376,32 @@ void ParagraphLayout::Kept::clear() {
     }
 }
 
-void ParagraphLayout::keep(std::size_t index, PangoLayout* layout) {
+void ParagraphLayout::keep(std::size_t index, PangoLayout* layout, bool drawable) {
     auto& entries = kept_.entries;
     if (entries.back().layout) g_object_unref(entries.back().layout);
     std::move_backward(entries.begin(), entries.end() - 1, entries.end());
-    entries.front() = {index, layout};
+    entries.front() = {index, layout, drawable};
 }
 
-PangoLayout* ParagraphLayout::keptLayout(std::size_t index) const {
+void ParagraphLayout::keepDrawn(std::size_t index, PangoLayout* layout) {
+    for (Kept::Entry& entry : kept_.entries) {
+        if (!entry.layout || entry.piece != index) continue;
+        g_object_unref(entry.layout);
+        entry.layout = PANGO_LAYOUT(g_object_ref(layout));
+        entry.drawable = true;
+    }
+}
+
+PangoLayout* ParagraphLayout::keptLayout(std::size_t index, bool toDraw) const {
     for (const Kept::Entry& entry : kept_.entries)
-        if (entry.layout && entry.piece == index) return PANGO_LAYOUT(g_object_ref(entry.layout));
+        if (entry.layout && entry.piece == index && (entry.drawable || !toDraw)) return PANGO_LAYOUT(g_object_ref(entry.layout));
     return nullptr;
 }
 
 PangoLayout* ParagraphLayout::layoutAt(std::size_t index) {
     if (PangoLayout* kept = keptLayout(index)) return kept;
     PangoLayout* layout = PieceMeasurer::layoutOf(text_, style_, width_, pieces_[index]);
-    keep(index, PANGO_LAYOUT(g_object_ref(layout)));
+    keep(index, PANGO_LAYOUT(g_object_ref(layout)), true);
     return layout;
 }
 
@@ -438,13 +447,16 @@ void ParagraphLayout::draw(CGContext& context, CGPoint origin, CGRect visible) {
         if (p.top >= bottom) break;
         if (p.length == 0) continue;
         // Drawing passes over many pieces: it keeps none of them in place of those kept.
-        PangoLayout* layout = keptLayout(i);
+        PangoLayout* layout = keptLayout(i, true);
         if (!layout && style_.runs.empty() && p.laidOut == p.length) {
             if (!shared) shared = TextLayout::newLayout("", style_, width_);
             pango_layout_set_text(shared, text_.data() + p.start, int(p.laidOut));
             layout = PANGO_LAYOUT(g_object_ref(shared));
         }
-        if (!layout) layout = PieceMeasurer::layoutOf(text_, style_, width_, p);
+        if (!layout) {
+            layout = PieceMeasurer::layoutOf(text_, style_, width_, p);
+            keepDrawn(i, layout);
+        }
         cairo_move_to(cr, origin.x, origin.y + points(p.top));
         // A piece laid out with the lines after it shows only its own.
         TextLayout::showLayout(cr, layout, p.continued ? std::optional<std::size_t>(p.length) : std::nullopt);

@@ -87,6 +87,8 @@ private:
         struct Entry {
             std::size_t piece = 0;
             PangoLayout* layout = nullptr;  // one reference held
+            // Draws as the piece: else only its lines are the piece's (PieceMeasurer::Measured).
+            bool drawable = false;
         };
         std::array<Entry, 2> entries;  // the most recently kept first
 
@@ -138,12 +140,15 @@ private:
 
     std::size_t pieceAtByte(std::size_t byteOffset) const;
     std::size_t pieceAtY(std::int64_t y) const;
-    // The kept layout of the piece, else null. The caller unrefs it.
-    PangoLayout* keptLayout(std::size_t index) const;
+    // The kept layout of the piece (`toDraw`: one that draws as the piece), else null. The
+    // caller unrefs it.
+    PangoLayout* keptLayout(std::size_t index, bool toDraw = false) const;
     // The kept layout of the piece, else a new one, kept in place of the one kept longest
     // ago. The caller unrefs it.
     PangoLayout* layoutAt(std::size_t index);
-    void keep(std::size_t index, PangoLayout* layout);
+    void keep(std::size_t index, PangoLayout* layout, bool drawable);
+    // The layout drawing made for a piece whose kept one does not draw as it takes its place.
+    void keepDrawn(std::size_t index, PangoLayout* layout);
 
     std::string text_;
     TextStyle style_;

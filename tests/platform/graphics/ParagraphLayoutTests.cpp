@@ -76,7 +76,8 @@ int differingPixels(const Bitmap& a, const Bitmap& b) {
     return differing;
 }
 
-// A layout of `before` updated to `after` answers and draws as one laid out afresh. With
+// A layout of `before` updated to `after` answers and draws as one laid out afresh: drawn
+// right after the edit, as a view draws it, and again once everything was asked about. With
 // `laidOutFirst`, its paragraphs were laid out before the edit, as a caret and taps would.
 void expectEditedAsFresh(const std::string& before, const std::string& after, bool laidOutFirst) {
     ParagraphLayout edited;
@@ -85,6 +86,7 @@ void expectEditedAsFresh(const std::string& before, const std::string& after, bo
     edited.update(after, wrapping(), kWidth);
     ParagraphLayout fresh;
     fresh.update(after, wrapping(), kWidth);
+    EXPECT_EQ(differingPixels(drawnWhole(edited), drawnWhole(fresh)), 0) << "drawn after the edit";
     EXPECT_EQ(answersOf(edited), answersOf(fresh));
     EXPECT_EQ(differingPixels(drawnWhole(edited), drawnWhole(fresh)), 0) << "drawn";
 }

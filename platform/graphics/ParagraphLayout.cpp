@@ -210,6 +210,7 @@ void ParagraphLayout::relay(std::size_t index, const Goal& goal) {
     }
     const std::size_t lastMade = index + made.size() - 1;
     if (rest) made.push_back(*rest);
+    bytesMeasured_ += measurer.bytesLaidOut();
     const PieceMeasurer::Measured last = measurer.takeLastLayout();
     replacePieces(index, replacedTo, std::move(made));
     if (last.layout) keep(lastMade, last.layout, last.drawable);

@@ -68,6 +68,10 @@ public:
     void setAnchor(double y);
     double anchorMove();
 
+    // The bytes measuring has laid out since the layout was made: what the questions and edits
+    // so far cost.
+    std::size_t bytesMeasured() const { return bytesMeasured_; }
+
 private:
     // How far a pass of laying out goes: past a byte, and as far below its first piece's top;
     // then some pieces more, in case their lines meet the old ones again.
@@ -159,4 +163,5 @@ private:
     std::vector<ParagraphPiece> pieces_;
     Kept kept_;
     std::optional<Anchor> anchor_;
+    std::size_t bytesMeasured_ = 0;
 };

@@ -74,6 +74,7 @@ void PieceMeasurer::setLast(PangoLayout* layout, const ParagraphPiece& piece) {
 PieceMeasurer::Measured PieceMeasurer::takeLastLayout() { return {std::exchange(last_, nullptr), lastDrawable_}; }
 
 PangoLayout* PieceMeasurer::laidOut(const ParagraphPiece& piece, bool insideWord) {
+    bytesLaidOut_ += piece.laidOut;
     if (!plainShapes_) return layoutOf(text_, style_, width_, piece);
     if (!shared_) {
         TextStyle plain = style_;

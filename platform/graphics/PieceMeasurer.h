@@ -48,6 +48,9 @@ public:
     };
     Measured takeLastLayout();
 
+    // The bytes laid out so far, every try counted.
+    std::size_t bytesLaidOut() const { return bytesLaidOut_; }
+
     // The layout a piece is drawn from, from the calling thread's context. The caller unrefs it.
     static PangoLayout* layoutOf(const std::string& text, const TextStyle& style, double width, const ParagraphPiece& piece);
     // Runs that change a font or underline, which move lines; colours alone move none.
@@ -66,4 +69,5 @@ private:
     // The layout the last piece was measured with, one reference.
     PangoLayout* last_ = nullptr;
     bool lastDrawable_ = false;
+    std::size_t bytesLaidOut_ = 0;
 };

@@ -420,30 +420,40 @@ TEST(ParagraphLayout, LaidOutWhereLookedAtEditedAndScrolledToTheEndItAnswersAsTh
     }
 }
 
-// An edit lays out what it changed and the lines after it until they meet the old ones; where
-// they never do (every line one letter on in a word of fixed width), what follows is left to
-// be laid out when it is reached.
+// An edit lays out what it changed and the lines after it until they meet the old ones, and no
+// further; where they never do (every line one letter on in a word of fixed width), what
+// follows is left to be laid out when it is reached. Lines broken between words meet the old
+// ones at the end of the piece the letter fell in, a few dozen lines: laid out to where it
+// ended before, it ends there again.
 TEST(ParagraphLayout, AnEditLaysOutAgainUntilItsLinesMeetTheOldOnes) {
     struct Case {
         const char* name;
         std::string text;
         TextStyle style;
         bool met;
+        // The most bytes each letter may have laid out again.
+        std::size_t mostBytes;
     };
     const std::vector<Case> cases = {
-        {"a letter into words", words(6000), wrapping(), true},
-        {"a letter into words of fixed width", words(6000), fixedWidth(), true},
-        {"a letter into a word of fixed width", oneWord(5000), fixedWidth(), false},
+        {"letters into words", words(6000), wrapping(), true, 4200},
+        {"letters into words of fixed width", words(6000), fixedWidth(), true, 4200},
+        {"letters into a word of fixed width", oneWord(5000), fixedWidth(), false, 800},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string text = c.text;
-        ParagraphLayout layout;
-        layout.update(text, c.style, kWidth);
-        layout.layOutWhole();
-        text.insert(40, "x");
-        layout.update(text, c.style, kWidth);
-        EXPECT_EQ(layout.laidOutWhole(), c.met);
+        for (const std::size_t at : {40, 3000}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(at));
+            std::string text = c.text;
+            ParagraphLayout layout;
+            layout.update(text, c.style, kWidth);
+            layout.layOutWhole();
+            for (const char* letter : {"x", "y"}) {
+                text.insert(at + (*letter == 'y'), letter);
+                const std::size_t before = layout.bytesMeasured();
+                layout.update(text, c.style, kWidth);
+                EXPECT_LE(layout.bytesMeasured() - before, c.mostBytes) << "laid out again after \"" << letter << "\"";
+                EXPECT_EQ(layout.laidOutWhole(), c.met);
+            }
+        }
     }
 }
 

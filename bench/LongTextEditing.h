@@ -112,4 +112,50 @@ void scrollToTheEnd(benchmark::State& state, Screen& screen) {
                    "time); goal: at most 0.3 s, " + (seconds <= 0.3 ? "met" : "MISSED"));
 }
 
+// Arguments as above. Each round shows the text afresh, outside the figures; ten letters are
+// typed near its start, each drawn (letters_ms: the ten), then the view is scrolled to its end
+// (the measured figure), and a letter is typed at the caret while the view shows the end, which
+// brings the caret back into view (key_ms). Lines the letters moved are laid out only where
+// they are shown. Goal: 30 ms for the scroll, and for the key.
+template <class Screen>
+void typeThenScrollToTheEnd(benchmark::State& state, Screen& screen) {
+    const bool words = state.range(1) != 0;
+    const std::string text = longText(std::size_t(state.range(0)), words);
+    constexpr std::size_t kLetters = 10;
+    double measured = 0, letters = 0, key = 0;
+    for (auto _ : state) {
+        screen.open(text);
+        UITextView& view = screen.textView();
+        view.becomeFirstResponder();
+        view.setSelectedRange({kNearTheStart, 0});
+        screen.draw();
+        const double start = processorSeconds();
+        for (std::size_t i = 0; i < kLetters; ++i) {
+            view.insertText("x");
+            screen.draw();
+        }
+        const double beforeScroll = processorSeconds();
+        scrollToTheEnd(screen);
+        const double beforeKey = processorSeconds();
+        view.insertText("y");
+        screen.draw();
+        const double end = processorSeconds();
+        if (view.text() != text.substr(0, kNearTheStart) + std::string(kLetters, 'x') + "y" + text.substr(kNearTheStart))
+            state.SkipWithError("a typed letter is not where it was typed");
+        screen.close();
+        letters += beforeScroll - start;
+        measured += beforeKey - beforeScroll;
+        key += end - beforeKey;
+        state.SetIterationTime(beforeKey - beforeScroll);
+    }
+    const double rounds = double(state.iterations());
+    const double scrollMilliseconds = 1000 * measured / rounds, keyMilliseconds = 1000 * key / rounds;
+    state.counters["letters_ms"] = benchmark::Counter(1000 * letters / rounds);
+    state.counters["key_ms"] = benchmark::Counter(keyMilliseconds);
+    state.counters["goal_ms"] = benchmark::Counter(30);
+    state.SetLabel(std::string(words ? "words" : "one word") + ": ten letters typed near the start, then scrolled to the end "
+                   "and drawn, then a key typed there (processor time); goal: at most 30 ms each, " +
+                   (std::max(scrollMilliseconds, keyMilliseconds) <= 30 ? "met" : "MISSED"));
+}
+
 }  // namespace longtext

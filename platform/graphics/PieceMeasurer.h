@@ -31,8 +31,8 @@ public:
     PieceMeasurer(const PieceMeasurer&) = delete;
     PieceMeasurer& operator=(const PieceMeasurer&) = delete;
 
-    // The piece that starts at `at`, the start of a line of the paragraph text[at, end) with its
-    // break of `breakLength` bytes after it: the rest of the paragraph, or whole lines of it,
+    // The piece that starts at `at`, the start of a line of the section text[at, end) with its
+    // break of `breakLength` bytes after it: the rest of the section, or whole lines of it,
     // tried as `attempt` says. Where `alignedEnd` lies about that far on, a piece broken between
     // words is laid out to it instead, so that where its lines are those a layout of the same
     // text to the same end had, it ends where that one did. Exact; its top is left at 0.

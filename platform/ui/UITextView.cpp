@@ -132,6 +132,8 @@ void UITextView::layOutShownText() {
     ParagraphLayout& layout = laidOutText();
     updateContentSize();
     const bool withinContent = contentOffset().y <= maximumContentOffset().y;
+    // A view scrolled to the text's end keeps showing the end as the text there is laid out.
+    const bool atEnd = contentOffset().y >= maximumContentOffset().y && maximumContentOffset().y > minimumContentOffset().y;
     // Each round lays out what the view shows; text laid out above it moves it, and the view
     // follows, which may bring text not laid out into view at an edge: a few rounds settle it.
     for (int round = 0; round < 4; ++round) {
@@ -140,6 +142,7 @@ void UITextView::layOutShownText() {
         offset.y += move;
         // Text shorter than estimated leaves no blank below its end.
         if (withinContent) offset.y = std::min(offset.y, maximumContentOffset().y);
+        if (atEnd) offset.y = maximumContentOffset().y;
         offset.y = std::max(offset.y, minimumContentOffset().y);
         if (offset != contentOffset()) setContentOffset(offset);
         else if (round > 0) break;

@@ -13,6 +13,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/ParagraphLayout.h"
+#include "platform/graphics/ParagraphStretches.h"
 #include "tests/support/LongWords.h"
 
 namespace {
@@ -417,6 +418,126 @@ TEST(ParagraphLayout, LaidOutWhereLookedAtEditedAndScrolledToTheEndItAnswersAsTh
         EXPECT_EQ(answersOf(lazy), answersOf(whole));
         EXPECT_TRUE(lazy.laidOutWhole());
         EXPECT_EQ(differingPixels(drawnWhole(lazy), drawnWhole(whole)), 0) << "drawn";
+    }
+}
+
+// The last lines of the text as a view at its end shows them, placed from the end's line, as
+// heights estimated above it may differ.
+Bitmap drawnAtTheEnd(ParagraphLayout& layout) {
+    const double end = layout.caretRect(layout.text().size()).origin.y;
+    const CGRect view = viewAt(end - 100);
+    Bitmap bitmap(int(kWidth) + 20, int(view.size.height) + 4);
+    CGContext context(bitmap);
+    layout.draw(context, {10, 2 - view.origin.y}, view);
+    return bitmap;
+}
+
+// Too long to be laid out at each look, a paragraph is laid out in stretches that start lines of
+// their own: letters typed near its start lay out again only what they moved in their stretch,
+// and a view scrolled to its end then lays out only the stretches it shows, where the text
+// answers and draws as the same text laid out afresh; a key typed near the start while the end
+// is shown lays out little again.
+TEST(ParagraphLayout, ALongParagraphTypedIntoNearItsStartIsLaidOutAtItsEndOnlyWhereShown) {
+    const std::string phrase = "caf\xC3\xA9\tna\xC3\xAFve e\xCC\x81t\xC3\xA9 \xE6\xBC\xA2\xE5\xAD\x97 \xF0\x9F\x98\x80 code; ";
+    std::string mixed;
+    while (mixed.size() < (300 << 10)) mixed += phrase + oneWord(200, unsigned(mixed.size())) + " ";
+    struct Case {
+        const char* name;
+        std::string text;
+        TextStyle style;
+    };
+    const std::vector<Case> cases = {
+        {"words", words(600 << 10), wrapping()},
+        {"one long word", oneWord(600 << 10), wrapping()},
+        {"words of one length and fixed width", words(600 << 10), fixedWidth()},
+        {"one long word of fixed width", oneWord(600 << 10), fixedWidth()},
+        {"tabs, accents, wide characters, an emoji and long words", mixed, wrapping()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = c.text;
+        ParagraphLayout lazy;
+        lazy.update(text, c.style, kWidth);
+        lazy.layOut(viewAt(0));
+        for (std::size_t letter = 0; letter < 10; ++letter) typeAt(lazy, text, c.style, 100 + letter, 0, "x");
+        const std::size_t beforeScroll = lazy.bytesMeasured();
+        scrollToTheEnd(lazy);
+        const std::size_t scrolled = lazy.bytesMeasured() - beforeScroll;
+        EXPECT_LT(scrolled, text.size() / 8) << "laid out to show the end";
+
+        ParagraphLayout fresh;
+        fresh.update(text, c.style, kWidth);
+        scrollToTheEnd(fresh);
+        EXPECT_EQ(lastLines(lazy, 3000), lastLines(fresh, 3000)) << "the lines at the end";
+        EXPECT_EQ(differingPixels(drawnAtTheEnd(lazy), drawnAtTheEnd(fresh)), 0) << "drawn at the end";
+
+        const std::size_t beforeKey = lazy.bytesMeasured();
+        typeAt(lazy, text, c.style, 110, 0, "y");
+        EXPECT_LT(lazy.bytesMeasured() - beforeKey, 8192u) << "laid out for a key typed near the start";
+        // The stretches at the end keep their lines.
+        const std::size_t beforeReturn = lazy.bytesMeasured();
+        scrollToTheEnd(lazy);
+        EXPECT_LT(lazy.bytesMeasured() - beforeReturn, 1024u) << "laid out to show the end again";
+        EXPECT_FALSE(lazy.laidOutWhole());
+    }
+}
+
+// The carets of text[from, to] (of every fifth byte), from the line of `from`, and those lines
+// drawn.
+struct Stretch {
+    std::vector<CGRect> carets;
+    Bitmap drawn;
+};
+Stretch stretchOf(ParagraphLayout& layout, std::size_t from, std::size_t to) {
+    Stretch stretch;
+    const double top = layout.caretRect(from).origin.y;
+    for (std::size_t b = from; b <= to; b += 5) stretch.carets.push_back(CGRectOffset(layout.caretRect(b), 0, -top));
+    const double height = CGRectGetMaxY(stretch.carets.back());
+    stretch.drawn = Bitmap(int(kWidth) + 20, int(height) + 4);
+    CGContext context(stretch.drawn);
+    layout.draw(context, {10, 2 - top}, CGRectMake(0, top, kWidth, height));
+    return stretch;
+}
+
+// An edit that makes a stretch start or takes one away moves the lines around it: there the
+// text answers and draws as the same text laid out afresh.
+TEST(ParagraphLayout, AnEditThatMakesOrTakesAwayAStretchStartAnswersThereAsALayoutMadeAfresh) {
+    for (const std::string& text : {words(200 << 10), oneWord(200 << 10)}) {
+        const std::vector<std::size_t> starts = stretchStartsIn(text, 0, text.size());
+        ASSERT_GE(starts.size(), 3u);
+        const std::size_t start = starts[1];
+        // A letter just before it that keeps it from starting a stretch.
+        std::string letterChanged = text;
+        for (char letter = 'A'; startsStretch(letterChanged, start) && letter <= 'Z'; ++letter) letterChanged[start - 10] = letter;
+        ASSERT_FALSE(startsStretch(letterChanged, start));
+        std::string broken = text;
+        broken.insert(start - 20000, "\n");
+        ASSERT_FALSE(startsStretch(broken, start + 1));
+        struct Edit {
+            const char* what;
+            const std::string& before;
+            const std::string& after;
+        };
+        const std::vector<Edit> edits = {
+            {"a letter changed before a stretch start", text, letterChanged},
+            {"that letter changed back", letterChanged, text},
+            {"a break put in before a stretch start", text, broken},
+            {"that break taken out", broken, text},
+        };
+        for (const Edit& edit : edits) {
+            SCOPED_TRACE(std::string(edit.what) + (text[5] == ' ' ? " of words" : " of a word"));
+            ParagraphLayout edited;
+            edited.update(edit.before, wrapping(), kWidth);
+            // Laid out around it, as the caret and the views there would.
+            edited.caretRect(start - 8000);
+            edited.caretRect(start + 8000);
+            edited.update(edit.after, wrapping(), kWidth);
+            ParagraphLayout fresh;
+            fresh.update(edit.after, wrapping(), kWidth);
+            const Stretch a = stretchOf(edited, start - 3000, start + 3000), b = stretchOf(fresh, start - 3000, start + 3000);
+            EXPECT_EQ(a.carets, b.carets);
+            EXPECT_EQ(differingPixels(a.drawn, b.drawn), 0) << "drawn";
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/UIGraphics.h"
 #include "platform/ui/UIPasteboard.h"
+#include "platform/ui/UIScreen.h"
 #include "platform/ui/UITouch.h"
 
 namespace {
@@ -153,18 +154,16 @@ void UITextView::layOutShownText() {
 }
 
 CGSize UITextView::sizeThatFits(CGSize size) const {
-    double width = std::max(1.0, size.width - textInset_.left - textInset_.right);
+    const double width = std::max(1.0, size.width - textInset_.left - textInset_.right);
     double height = font_.lineHeight();
-    if (!text().empty() && width == textWidth()) {
-        ParagraphLayout& layout = laidOutText();
-        layout.layOutWhole();
-        height = layout.size().height;
-    } else if (!text().empty()) {
-        // Laid out as the view lays it out, a piece of a long paragraph at a time.
+    if (!text().empty()) {
         ParagraphLayout other;
-        other.update(text(), textStyle(), width);
-        other.layOutWhole();
-        height = other.size().height;
+        ParagraphLayout* layout = &other;
+        if (width == textWidth()) layout = &laidOutText();
+        else other.update(text(), textStyle(), width);
+        const double shown = size.height > 0 ? size.height : UIScreen::mainScreen().bounds().size.height;
+        layout->layOut(CGRectMake(0, 0, width, std::max(1.0, shown - textInset_.top)));
+        height = layout->size().height;
     }
     return {size.width, std::ceil(height + textInset_.top + textInset_.bottom)};
 }

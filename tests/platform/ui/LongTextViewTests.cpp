@@ -103,6 +103,25 @@ TEST_F(LongTextViewTest, ScrolledToItsEndItShowsTheEndOnceTheTextThereIsLaidOut)
     }
 }
 
+// Asked the size that fits it, it answers as its content is measured: a long text laid out as
+// far as a view of that size shows it from the top and estimated below, a short one exactly.
+TEST_F(LongTextViewTest, TheSizeThatFitsALongTextIsMeasuredAsFarAsAViewOfThatSizeShowsIt) {
+    const double fits = view->sizeThatFits(view->bounds().size).height;
+    EXPECT_EQ(fits, view->contentSize().height);
+    auto narrow = std::make_shared<UITextView>(CGRectMake(550, 100, 250, 300));
+    root->view()->addSubview(narrow);
+    narrow->setText(view->text());
+    driver.settle();
+    EXPECT_EQ(view->sizeThatFits(narrow->bounds().size).height, narrow->contentSize().height);
+    // Laid out whole, the text measures otherwise than estimated.
+    scrollToTheEnd();
+    EXPECT_NE(view->contentSize().height, fits);
+
+    view->setText("two lines\nof text");
+    const UIEdgeInsets inset = view->textContainerInset();
+    EXPECT_NEAR(view->sizeThatFits({200, 0}).height, std::ceil(2 * view->font().lineHeight()) + inset.top + inset.bottom, 1);
+}
+
 // In the middle of the text, never laid out before the view was scrolled there, at its end and
 // at its start: each letter typed lands where the tap put the caret, and the text it is typed
 // into stays where it was on screen.

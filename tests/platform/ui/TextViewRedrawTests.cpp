@@ -27,13 +27,6 @@ std::string mixedParagraphs() {
     return text;
 }
 
-int differingPixels(const Bitmap& a, const Bitmap& b) {
-    int differing = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) differing += !(a.pixel(x, y) == b.pixel(x, y));
-    return differing;
-}
-
 class TextViewRedrawTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -80,7 +73,7 @@ protected:
         fresh->setContentOffset(edited.contentOffset());
         driver.settle();
         EXPECT_EQ(fresh->contentOffset(), edited.contentOffset());
-        EXPECT_EQ(differingPixels(shown, picture(*fresh)), 0);
+        EXPECT_TRUE(shown.rgbaBytes() == picture(*fresh).rgbaBytes()) << "drawn otherwise than afresh";
         fresh->removeFromSuperview();
         edited.becomeFirstResponder();
         driver.settle();

@@ -12,7 +12,8 @@
 // same iteration, is the bare BridgeCaller::InvokeAppMatrix call of the same reply.
 //
 // And a script of 2 MiB on one line, one long word or words, in the studio's editor: a letter
-// typed near its start and the editor scrolled to its end (LongTextEditing.h).
+// typed near its start, the editor scrolled to its end, and both after ten letters
+// (LongTextEditing.h).
 
 #include <chrono>
 #include <memory>
@@ -401,6 +402,12 @@ void BM_ScrollToTheEndOfAScript(benchmark::State& state) {
     longtext::scrollToTheEnd(state, editing);
 }
 BENCHMARK(BM_ScrollToTheEndOfAScript)->Apply(longtext::cases)->Iterations(3);
+
+void BM_TypeThenScrollToTheEndOfAScript(benchmark::State& state) {
+    Editing editing;
+    longtext::typeThenScrollToTheEnd(state, editing);
+}
+BENCHMARK(BM_TypeThenScrollToTheEndOfAScript)->Apply(longtext::cases)->Iterations(3);
 
 }  // namespace
 

@@ -10,7 +10,7 @@
 // process's resident memory, reset before the opening.
 //
 // And in such a file of 2 MiB, one word or words, open in the page: a letter typed near the
-// start and the page scrolled to its end (LongTextEditing.h).
+// start, the page scrolled to its end, and both after ten letters (LongTextEditing.h).
 
 #include <functional>
 #include <memory>
@@ -133,6 +133,12 @@ void BM_ScrollToTheEnd(benchmark::State& state) {
     longtext::scrollToTheEnd(state, workspace);
 }
 BENCHMARK(BM_ScrollToTheEnd)->Apply(longtext::cases)->Iterations(3);
+
+void BM_TypeThenScrollToTheEnd(benchmark::State& state) {
+    Workspace workspace;
+    longtext::typeThenScrollToTheEnd(state, workspace);
+}
+BENCHMARK(BM_TypeThenScrollToTheEnd)->Apply(longtext::cases)->Iterations(3);
 
 }  // namespace
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/graphics/ParagraphBreaks.h"
+#include "platform/graphics/ParagraphStretches.h"
 
 namespace {
 
@@ -30,27 +30,41 @@ std::int64_t HeightEstimate::linesOf(std::size_t bytes) const {
     return std::max<std::int64_t>(1, std::int64_t(std::ceil(double(bytes) / bytesALine_)));
 }
 
+std::int64_t HeightEstimate::linesBefore(std::size_t bytes) const { return std::int64_t(double(bytes) / bytesALine_); }
+
 std::int64_t HeightEstimate::of(const std::string& text, std::size_t from, std::size_t to) const {
     std::int64_t lines = 0;
+    // Lines are counted from the start of the paragraph, so that parts add up to the whole.
+    std::size_t paragraph = paragraphStartBefore(text, from, 0);
     for (std::size_t at = from;;) {
         const std::size_t end = nextBreak(text, at, to);
+        const std::int64_t before = linesBefore(at - paragraph);
         if (end == to) {
-            if (at < to || to == text.size()) lines += linesOf(to - at);
+            if (to == text.size()) lines += linesOf(to - paragraph) - before;
+            else if (at < to) lines += linesBefore(to - paragraph) - before;
             return lines * lineHeight_;
         }
-        lines += linesOf(end - at);
-        at = end + breakAt(text, end);
+        lines += linesOf(end - paragraph) - before;
+        at = paragraph = end + breakAt(text, end);
     }
 }
 
-std::size_t HeightEstimate::paragraphAt(const std::string& text, std::size_t from, std::size_t to, std::int64_t height) const {
+std::size_t HeightEstimate::sectionAt(const std::string& text, std::size_t from, std::size_t to, std::int64_t height) const {
     std::int64_t below = 0;
+    std::size_t paragraph = paragraphStartBefore(text, from, 0);
     for (std::size_t at = from;;) {
         const std::size_t end = nextBreak(text, at, to);
-        below += linesOf(end - at) * lineHeight_;
-        if (end == to || below > height) return at;
+        const std::int64_t before = linesBefore(at - paragraph);
+        const std::int64_t lines = (end < to || to == text.size() ? linesOf(end - paragraph) : linesBefore(to - paragraph)) - before;
+        if (end == to || below + lines * lineHeight_ > height) {
+            // The stretch that holds the line taken to be there: lines evenly filled.
+            const std::int64_t line = before + std::max<std::int64_t>(0, (height - below) / lineHeight_);
+            const std::size_t byte = std::min(paragraph + std::size_t(double(line) * bytesALine_), end > at ? end - 1 : at);
+            return byte > at ? lastStretchStart(text, at, byte) : at;
+        }
+        below += lines * lineHeight_;
         const std::size_t next = end + breakAt(text, end);
         if (next >= to) return at;
-        at = next;
+        at = paragraph = next;
     }
 }

@@ -3,6 +3,7 @@
 // Where the paragraphs of a text end: at LF, CR, CR LF or U+2029. Wrapping never crosses one,
 // so each paragraph is laid out on its own. Offsets are bytes of the UTF-8 text.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -42,8 +43,23 @@ inline bool startsParagraph(const std::string& text, std::size_t i) {
 }
 
 // The start of the paragraph that holds byte i: the last paragraph start at or before it, and
-// not before `floor`.
+// not before `floor`. The bytes that may end a break are looked for from i back, a block at a
+// time.
 inline std::size_t paragraphStartBefore(const std::string& text, std::size_t i, std::size_t floor) {
-    while (i > floor && !startsParagraph(text, i)) --i;
-    return i;
+    if (i <= floor) return i;
+    const char* data = text.data();
+    // One past the last c in [floor, end), else floor.
+    const auto after = [&](char c, std::size_t end) {
+        const void* found = end > floor ? memrchr(data + floor, c, end - floor) : nullptr;
+        return found ? std::size_t(static_cast<const char*>(found) - data) + 1 : floor;
+    };
+    // Not between the CR and the LF of a break.
+    std::size_t start = std::max(after('\n', i), after('\r', i < text.size() && text[i] == '\n' ? i - 1 : i));
+    // After a U+2029 later than those.
+    for (std::size_t end = i;;) {
+        const std::size_t next = after('\xA9', end);
+        if (next <= start) return start;
+        if (next >= 3 && text[next - 3] == '\xE2' && text[next - 2] == '\x80') return next;
+        end = next - 1;
+    }
 }

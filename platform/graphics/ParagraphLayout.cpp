@@ -8,7 +8,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/graphics/ParagraphBreaks.h"
+#include "platform/graphics/ParagraphStretches.h"
 #include "platform/graphics/PieceMeasurer.h"
 
 namespace {
@@ -20,6 +20,8 @@ using State = ParagraphPiece::State;
 // ones again there, before it leaves the rest to be laid out when reached: a few lines inside a
 // long word, some dozens between words.
 constexpr std::size_t kPiecesToMeetAgain = 4;
+// An edit lays out at once at most this many of the bytes it put in.
+constexpr std::size_t kMostPutInLaidOut = 4096;
 
 double points(std::int64_t pangoUnits) { return double(pangoUnits) / PANGO_SCALE; }
 
@@ -100,8 +102,16 @@ void ParagraphLayout::edit(const std::string& text) {
     const std::size_t oldSize = text_.size(), newSize = text.size();
     const std::size_t prefix = commonBytes(text_, text, false, SIZE_MAX);
     const std::size_t suffix = commonBytes(text_, text, true, std::min(oldSize, newSize) - prefix);
-    const std::size_t oldEnd = oldSize - suffix, newEnd = newSize - suffix;
+    std::size_t oldEnd = oldSize - suffix, newEnd = newSize - suffix;
     const auto moved = [&](std::size_t offset) { return offset + newSize - oldSize; };
+    // Where the change makes or takes away a stretch start (rarely), the lines around it move
+    // as if what lies within reach of it had changed too.
+    const std::size_t changedEnd = newEnd;
+    if (movesStretches(text, prefix, oldEnd, newEnd)) {
+        const std::size_t reach = std::min(paragraphstretches::kReach, suffix);
+        oldEnd += reach;
+        newEnd += reach;
+    }
 
     // The first piece the change reaches: one laid out with bytes from the change on, or the
     // paragraph whose break the change follows (an LF typed after a CR joins them in one
@@ -114,7 +124,7 @@ void ParagraphLayout::edit(const std::string& text) {
         else if (before.start + PieceMeasurer::kMostLaidOut < prefix) break;
     }
     // The first piece past the change: the bytes before it are the same, and so is whether it
-    // starts a paragraph.
+    // starts a section.
     const std::size_t back =
         std::size_t(std::upper_bound(pieces_.begin() + std::ptrdiff_t(front) + 1, pieces_.end(), oldEnd,
                                      [](std::size_t at, const Piece& p) { return at < p.start; }) -
@@ -138,13 +148,29 @@ void ParagraphLayout::edit(const std::string& text) {
 
     text_.replace(prefix, oldEnd - prefix, text, prefix, newEnd - prefix);
     for (std::size_t i = back; i < pieces_.size(); ++i) pieces_[i].start = moved(pieces_[i].start);
-    // The pieces after the change in its paragraph start where the lines before them end,
+    // The pieces after the change in its section start where the lines before them end,
     // which is no longer known.
-    for (std::size_t i = back; i < pieces_.size() && !startsParagraph(text_, pieces_[i].start); ++i)
+    for (std::size_t i = back; i < pieces_.size() && !startsSection(text_, pieces_[i].start); ++i)
         if (pieces_[i].exact()) pieces_[i].state = State::Unconfirmed;
     const std::size_t end = back < pieces_.size() ? pieces_[back].start : text_.size();
     replacePieces(head, back, {estimatedPiece(pieces_[head].start, end, fresh)});
-    if (layOutNow) relay(head, Goal{newEnd, 0, kPiecesToMeetAgain, alignedEnd});
+    if (!layOutNow) return;
+    // A long text put in (a text set in place of another, a paste) is laid out where it is
+    // looked at, as a text shown afresh is.
+    if (changedEnd - prefix > kMostPutInLaidOut) relay(head, Goal{prefix + kMostPutInLaidOut});
+    else relay(head, Goal{changedEnd, 0, kPiecesToMeetAgain, alignedEnd});
+}
+
+bool ParagraphLayout::movesStretches(const std::string& text, std::size_t prefix, std::size_t oldEnd, std::size_t newEnd) const {
+    using paragraphstretches::kReach;
+    std::vector<std::size_t> before = stretchStartsIn(text_, prefix, oldEnd + kReach + 1);
+    const std::vector<std::size_t> after = stretchStartsIn(text, prefix, newEnd + kReach + 1);
+    for (std::size_t& start : before) {
+        // One inside the changed bytes is another one.
+        if (start > prefix && start < oldEnd) return true;
+        if (start >= oldEnd) start = start + newEnd - oldEnd;
+    }
+    return before != after;
 }
 
 // Laying out ----------------------------------------------------------------------------------
@@ -155,21 +181,22 @@ void ParagraphLayout::relay(std::size_t index, const Goal& goal) {
     PieceTry attempt = tryBefore(index);
     const bool fresh = pieces_[index].state == State::Estimated && pieces_[index].fresh;
     std::size_t at = pieces_[index].start, old = index, alignedEnd = goal.firstAlignedEnd, pastGoal = 0;
-    std::size_t paragraphEnd = at, replacedTo = pieces_.size();
-    bool paragraphKnown = false;
+    std::size_t paragraphEnd = at, sectionEnd = at, replacedTo = pieces_.size();
+    bool sectionKnown = false;
     std::int64_t height = 0;
     std::optional<Piece> rest;
     while (true) {
-        if (!paragraphKnown || paragraphEnd < at) {
-            paragraphEnd = nextBreak(text_, at, text_.size());
-            paragraphKnown = true;
+        if (!sectionKnown || sectionEnd <= at) {
+            if (!sectionKnown || paragraphEnd < at) paragraphEnd = nextBreak(text_, at, text_.size());
+            sectionEnd = nextStretchStart(text_, at, paragraphEnd);
+            sectionKnown = true;
         }
-        const std::size_t breakLength = paragraphEnd < text_.size() ? breakAt(text_, paragraphEnd) : 0;
-        made.push_back(measurer.measure(at, paragraphEnd, breakLength, attempt, alignedEnd));
+        const std::size_t breakLength = sectionEnd == paragraphEnd && paragraphEnd < text_.size() ? breakAt(text_, paragraphEnd) : 0;
+        made.push_back(measurer.measure(at, sectionEnd, breakLength, attempt, alignedEnd));
         const Piece& piece = made.back();
         height += piece.height;
         // The text's last paragraph: laid out to the end.
-        if (!piece.continued && piece.breakLength == 0) break;
+        if (!piece.continued && piece.breakLength == 0 && piece.end() == text_.size()) break;
         at = piece.end();
         attempt = piece.continued ? piece.next : PieceMeasurer::paragraphStart();
         while (old + 1 < pieces_.size() && pieces_[old + 1].start <= at) ++old;
@@ -181,7 +208,7 @@ void ParagraphLayout::relay(std::size_t index, const Goal& goal) {
             replacedTo = old;
             break;
         }
-        // A paragraph first reached is laid out to its end.
+        // A section first reached is laid out to its end.
         const bool finishing = fresh && piece.continued;
         if (at > goal.byte && height >= goal.height && !finishing && pastGoal++ >= goal.extraPieces) {
             // The rest of the piece `at` lies in is left for later. The rest of text not laid
@@ -189,7 +216,7 @@ void ParagraphLayout::relay(std::size_t index, const Goal& goal) {
             // again to its end.
             const Piece& in = pieces_[old];
             const bool estimated = in.state == State::Estimated;
-            if (estimated && startsParagraph(text_, at) && at < text_.size()) {
+            if (estimated && at < text_.size() && startsSection(text_, at)) {
                 rest = in;
                 rest->start = at;
                 rest->length = in.end() - at;
@@ -210,9 +237,10 @@ void ParagraphLayout::relay(std::size_t index, const Goal& goal) {
     }
     const std::size_t lastMade = index + made.size() - 1;
     if (rest) made.push_back(*rest);
-    PangoLayout* lastLayout = measurer.takeLastLayout();
+    bytesMeasured_ += measurer.bytesLaidOut();
+    const PieceMeasurer::Measured last = measurer.takeLastLayout();
     replacePieces(index, replacedTo, std::move(made));
-    if (lastLayout) keep(lastMade, lastLayout);
+    if (last.layout) keep(lastMade, last.layout, last.drawable);
 }
 
 void ParagraphLayout::layOut(CGRect rect) {
@@ -237,9 +265,9 @@ bool ParagraphLayout::laidOutWhole() const {
 
 void ParagraphLayout::layOutPiece(std::size_t index, std::int64_t from, std::int64_t to) {
     const Piece& piece = pieces_[index];
-    // Far into text not laid out: from the paragraph `from` falls in.
+    // Far into text not laid out: from the section `from` falls in.
     if (piece.state == State::Estimated && piece.top < from) {
-        const std::size_t at = estimate_.paragraphAt(text_, piece.start, piece.end(), from - piece.top);
+        const std::size_t at = estimate_.sectionAt(text_, piece.start, piece.end(), from - piece.top);
         if (at > piece.start) index = splitEstimated(index, at);
     }
     const std::size_t head = chainHead(index);
@@ -252,9 +280,9 @@ std::size_t ParagraphLayout::exactPieceAtByte(std::size_t byteOffset) {
         const Piece& piece = pieces_[index];
         if (piece.exact()) return index;
         if (piece.state == State::Estimated && !text_.empty()) {
-            // From the paragraph that holds the byte; at the very end, the one the last break
+            // From the section that holds the byte; at the very end, the one the last break
             // ends, which the empty paragraph after it follows.
-            const std::size_t at = paragraphStartBefore(text_, std::min(byteOffset, text_.size() - 1), piece.start);
+            const std::size_t at = sectionStartBefore(text_, std::min(byteOffset, text_.size() - 1), piece.start);
             if (at > piece.start) index = splitEstimated(index, at);
         }
         relay(chainHead(index), Goal{byteOffset});
@@ -317,7 +345,7 @@ void ParagraphLayout::placeFrom(std::size_t index) {
 }
 
 std::size_t ParagraphLayout::chainHead(std::size_t index) const {
-    while (index > 0 && !pieces_[index - 1].exact() && !startsParagraph(text_, pieces_[index].start)) --index;
+    while (index > 0 && !pieces_[index - 1].exact() && !startsSection(text_, pieces_[index].start)) --index;
     return index;
 }
 
@@ -376,23 +404,32 @@ void ParagraphLayout::Kept::clear() {
     }
 }
 
-void ParagraphLayout::keep(std::size_t index, PangoLayout* layout) {
+void ParagraphLayout::keep(std::size_t index, PangoLayout* layout, bool drawable) {
     auto& entries = kept_.entries;
     if (entries.back().layout) g_object_unref(entries.back().layout);
     std::move_backward(entries.begin(), entries.end() - 1, entries.end());
-    entries.front() = {index, layout};
+    entries.front() = {index, layout, drawable};
 }
 
-PangoLayout* ParagraphLayout::keptLayout(std::size_t index) const {
+void ParagraphLayout::keepDrawn(std::size_t index, PangoLayout* layout) {
+    for (Kept::Entry& entry : kept_.entries) {
+        if (!entry.layout || entry.piece != index) continue;
+        g_object_unref(entry.layout);
+        entry.layout = PANGO_LAYOUT(g_object_ref(layout));
+        entry.drawable = true;
+    }
+}
+
+PangoLayout* ParagraphLayout::keptLayout(std::size_t index, bool toDraw) const {
     for (const Kept::Entry& entry : kept_.entries)
-        if (entry.layout && entry.piece == index) return PANGO_LAYOUT(g_object_ref(entry.layout));
+        if (entry.layout && entry.piece == index && (entry.drawable || !toDraw)) return PANGO_LAYOUT(g_object_ref(entry.layout));
     return nullptr;
 }
 
 PangoLayout* ParagraphLayout::layoutAt(std::size_t index) {
     if (PangoLayout* kept = keptLayout(index)) return kept;
     PangoLayout* layout = PieceMeasurer::layoutOf(text_, style_, width_, pieces_[index]);
-    keep(index, PANGO_LAYOUT(g_object_ref(layout)));
+    keep(index, PANGO_LAYOUT(g_object_ref(layout)), true);
     return layout;
 }
 
@@ -438,13 +475,16 @@ void ParagraphLayout::draw(CGContext& context, CGPoint origin, CGRect visible) {
         if (p.top >= bottom) break;
         if (p.length == 0) continue;
         // Drawing passes over many pieces: it keeps none of them in place of those kept.
-        PangoLayout* layout = keptLayout(i);
+        PangoLayout* layout = keptLayout(i, true);
         if (!layout && style_.runs.empty() && p.laidOut == p.length) {
             if (!shared) shared = TextLayout::newLayout("", style_, width_);
             pango_layout_set_text(shared, text_.data() + p.start, int(p.laidOut));
             layout = PANGO_LAYOUT(g_object_ref(shared));
         }
-        if (!layout) layout = PieceMeasurer::layoutOf(text_, style_, width_, p);
+        if (!layout) {
+            layout = PieceMeasurer::layoutOf(text_, style_, width_, p);
+            keepDrawn(i, layout);
+        }
         cairo_move_to(cr, origin.x, origin.y + points(p.top));
         // A piece laid out with the lines after it shows only its own.
         TextLayout::showLayout(cr, layout, p.continued ? std::optional<std::size_t>(p.length) : std::nullopt);

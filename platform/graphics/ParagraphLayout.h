@@ -2,12 +2,13 @@
 
 // Long text laid out paragraph by paragraph, for views that show and edit it, and laid out only
 // where it is looked at. Wrapping never crosses a paragraph break (LF, CR, CR LF or U+2029),
-// so each paragraph is laid out on its own, and a long one a piece of a few lines at a time
+// nor the start of a stretch of a very long paragraph (ParagraphStretches.h), so each such
+// section is laid out on its own, and a long one a piece of a few lines at a time
 // (PieceMeasurer); what is laid out is kept as pieces, each only its size. Text nobody has
-// looked at yet is kept as text, with a height estimated from its paragraphs' lengths.
+// looked at yet is kept as text, with a height estimated from its sections' lengths.
 //
 // What lays text out: drawing, layOut() of a rect, the caret and hit tests, each laying out the
-// pieces they touch. A paragraph first reached is laid out to its end, so that scrolling
+// pieces they touch. A section first reached is laid out to its end, so that scrolling
 // through it afterwards costs only drawing. An edit lays out again the pieces it changed, and a
 // few after them, until their lines meet the old ones again (wrapped words usually do within a
 // line or two); where they do not, the pieces after it keep their old lines unconfirmed and are
@@ -15,8 +16,8 @@
 // must start: it costs what lies between.
 //
 // Where everything asked about is laid out, sizes, positions and hits equal those of the whole
-// text laid out at once by TextLayout (as many lines as it takes; the style's line limit does
-// not apply). Colours alone do not move a line: text coloured again keeps its sizes. Text not
+// text laid out at once by TextLayout, section by section (as many lines as it takes; the
+// style's line limit does not apply). Colours alone do not move a line: text coloured again keeps its sizes. Text not
 // laid out yet moves what follows it when it is: setAnchor() and anchorMove() let a view keep
 // what it shows where it is.
 //
@@ -68,6 +69,10 @@ public:
     void setAnchor(double y);
     double anchorMove();
 
+    // The bytes measuring has laid out since the layout was made: what the questions and edits
+    // so far cost.
+    std::size_t bytesMeasured() const { return bytesMeasured_; }
+
 private:
     // How far a pass of laying out goes: past a byte, and as far below its first piece's top;
     // then some pieces more, in case their lines meet the old ones again.
@@ -87,6 +92,8 @@ private:
         struct Entry {
             std::size_t piece = 0;
             PangoLayout* layout = nullptr;  // one reference held
+            // Draws as the piece: else only its lines are the piece's (PieceMeasurer::Measured).
+            bool drawable = false;
         };
         std::array<Entry, 2> entries;  // the most recently kept first
 
@@ -110,6 +117,9 @@ private:
     void restart();
     // The text changed; the style and width did not.
     void edit(const std::string& text);
+    // Whether changing text_[prefix, oldEnd) into text[prefix, newEnd) makes or takes away a
+    // stretch start.
+    bool movesStretches(const std::string& text, std::size_t prefix, std::size_t oldEnd, std::size_t newEnd) const;
     // Lays out from pieces_[index], an Estimated piece, on, replacing the pieces it passes,
     // until the goal is met and then its lines meet those of a piece after it; or as far as
     // the text goes.
@@ -118,7 +128,7 @@ private:
     // there; answers its index.
     std::size_t exactPieceAtByte(std::size_t byteOffset);
     std::size_t exactPieceAtY(std::int64_t y);
-    // Lays out the piece at index, not laid out, from the paragraph `from` falls in (y in
+    // Lays out the piece at index, not laid out, from the section `from` falls in (y in
     // layout units) to `to`, and what it takes to get there.
     void layOutPiece(std::size_t index, std::int64_t from, std::int64_t to);
     // Makes the Estimated piece two, the second from `at`, the start of one of its lines;
@@ -129,7 +139,7 @@ private:
     // The tops from pieces_[index] on.
     void placeFrom(std::size_t index);
     // The piece the lines of the piece at index follow from: itself when its start is known to
-    // start a line (a paragraph starts there, or a piece laid out ends there), else the first
+    // start a line (a section starts there, or a piece laid out ends there), else the first
     // piece after the last laid out, an Estimated one.
     std::size_t chainHead(std::size_t index) const;
     // How the piece at index is first laid out, from the piece before it.
@@ -138,12 +148,15 @@ private:
 
     std::size_t pieceAtByte(std::size_t byteOffset) const;
     std::size_t pieceAtY(std::int64_t y) const;
-    // The kept layout of the piece, else null. The caller unrefs it.
-    PangoLayout* keptLayout(std::size_t index) const;
+    // The kept layout of the piece (`toDraw`: one that draws as the piece), else null. The
+    // caller unrefs it.
+    PangoLayout* keptLayout(std::size_t index, bool toDraw = false) const;
     // The kept layout of the piece, else a new one, kept in place of the one kept longest
     // ago. The caller unrefs it.
     PangoLayout* layoutAt(std::size_t index);
-    void keep(std::size_t index, PangoLayout* layout);
+    void keep(std::size_t index, PangoLayout* layout, bool drawable);
+    // The layout drawing made for a piece whose kept one does not draw as it takes its place.
+    void keepDrawn(std::size_t index, PangoLayout* layout);
 
     std::string text_;
     TextStyle style_;
@@ -154,4 +167,5 @@ private:
     std::vector<ParagraphPiece> pieces_;
     Kept kept_;
     std::optional<Anchor> anchor_;
+    std::size_t bytesMeasured_ = 0;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-// A piece of laid-out text as ParagraphLayout keeps it: a paragraph, or some whole lines of a
-// long one, or a stretch not laid out yet. Offsets are bytes of the UTF-8 text; sizes are
+// A piece of laid-out text as ParagraphLayout keeps it: a section (a paragraph, or a stretch of
+// a long one), or some whole lines of a long one, or text not laid out yet. Offsets are bytes of the UTF-8 text; sizes are
 // pango units.
 
 #include <cstddef>
@@ -25,15 +25,16 @@ struct ParagraphPiece {
         // earlier piece, laid out again, ends where it starts.
         Unconfirmed,
         // Not laid out: its start is the start of a line, its height a guess. It may hold many
-        // paragraphs, or the rest of one.
+        // sections, or the rest of one.
         Estimated,
     };
 
     std::size_t start = 0;        // byte of its first character
     std::size_t length = 0;       // bytes, without the break; an Estimated piece's, all of its bytes
     std::size_t breakLength = 0;  // bytes of the paragraph break after it; 0 for the text's last,
-                                  // for a piece its paragraph goes on from, and when Estimated
-    bool continued = false;       // the next piece goes on with its paragraph
+                                  // for a piece its section goes on from, for the last of a
+                                  // stretch, and when Estimated
+    bool continued = false;       // the next piece goes on with its section
     // Bytes laid out to make it, from its start: its own and, when continued, what follows
     // them, which decided where its last line ends. Drawing lays out the same and shows only
     // its own lines.
@@ -43,7 +44,7 @@ struct ParagraphPiece {
     std::int64_t height = 0;
     int right = 0;                // right end of its widest line
     State state = State::Exact;
-    // Estimated since the text came and never laid out: a paragraph first reached there is laid
+    // Estimated since the text came and never laid out: a section first reached there is laid
     // out to its end, so that scrolling through it afterwards costs only drawing.
     bool fresh = false;
 

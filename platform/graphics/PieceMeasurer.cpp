@@ -64,18 +64,17 @@ PieceMeasurer::~PieceMeasurer() {
     if (last_) g_object_unref(last_);
 }
 
-void PieceMeasurer::setLast(PangoLayout* layout) {
+void PieceMeasurer::setLast(PangoLayout* layout, const ParagraphPiece& piece) {
     if (last_) g_object_unref(last_);
     last_ = layout;
+    // A plain layout has no colours, and shows whatever it laid out past the piece's lines.
+    lastDrawable_ = !plainShapes_ || (style_.runs.empty() && piece.laidOut == piece.length);
 }
 
-PangoLayout* PieceMeasurer::takeLastLayout() {
-    // Measured without its colours, the last layout would draw without them.
-    if (plainShapes_ && !style_.runs.empty()) return nullptr;
-    return std::exchange(last_, nullptr);
-}
+PieceMeasurer::Measured PieceMeasurer::takeLastLayout() { return {std::exchange(last_, nullptr), lastDrawable_}; }
 
 PangoLayout* PieceMeasurer::laidOut(const ParagraphPiece& piece, bool insideWord) {
+    bytesLaidOut_ += piece.laidOut;
     if (!plainShapes_) return layoutOf(text_, style_, width_, piece);
     if (!shared_) {
         TextStyle plain = style_;
@@ -111,7 +110,7 @@ ParagraphPiece PieceMeasurer::measure(std::size_t at, std::size_t end, std::size
             pango_layout_get_extents(layout, nullptr, &logical);
             piece.height = logical.height;
             piece.right = logical.x + logical.width;
-            setLast(layout);
+            setLast(layout, piece);
             return piece;
         }
         piece.laidOut = pieceEnd(text_, at, attempt.bytes) - at;
@@ -180,7 +179,7 @@ ParagraphPiece PieceMeasurer::measure(std::size_t at, std::size_t end, std::size
         } else {
             piece.next = {kWordsTry};
         }
-        setLast(layout);
+        setLast(layout, piece);
         return piece;
     }
 }

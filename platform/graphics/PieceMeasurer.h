@@ -31,16 +31,25 @@ public:
     PieceMeasurer(const PieceMeasurer&) = delete;
     PieceMeasurer& operator=(const PieceMeasurer&) = delete;
 
-    // The piece that starts at `at`, the start of a line of the paragraph text[at, end) with its
-    // break of `breakLength` bytes after it: the rest of the paragraph, or whole lines of it,
+    // The piece that starts at `at`, the start of a line of the section text[at, end) with its
+    // break of `breakLength` bytes after it: the rest of the section, or whole lines of it,
     // tried as `attempt` says. Where `alignedEnd` lies about that far on, a piece broken between
     // words is laid out to it instead, so that where its lines are those a layout of the same
     // text to the same end had, it ends where that one did. Exact; its top is left at 0.
     ParagraphPiece measure(std::size_t at, std::size_t end, std::size_t breakLength, PieceTry attempt,
                            std::size_t alignedEnd = 0);
-    // The layout the last piece was measured with when drawing would make the same, else null.
-    // The caller unrefs it.
-    PangoLayout* takeLastLayout();
+    // The layout the last piece was measured with, else null: its lines are drawing's, for the
+    // caret and hits. `drawable` when it also draws as drawing's would: it was measured with
+    // the style's colours and lays out nothing past the piece's own lines, or hides it. The
+    // caller unrefs it.
+    struct Measured {
+        PangoLayout* layout = nullptr;
+        bool drawable = false;
+    };
+    Measured takeLastLayout();
+
+    // The bytes laid out so far, every try counted.
+    std::size_t bytesLaidOut() const { return bytesLaidOut_; }
 
     // The layout a piece is drawn from, from the calling thread's context. The caller unrefs it.
     static PangoLayout* layoutOf(const std::string& text, const TextStyle& style, double width, const ParagraphPiece& piece);
@@ -49,7 +58,7 @@ public:
 
 private:
     PangoLayout* laidOut(const ParagraphPiece& piece, bool insideWord);
-    void setLast(PangoLayout* layout);
+    void setLast(PangoLayout* layout, const ParagraphPiece& piece);
 
     const std::string& text_;
     const TextStyle& style_;
@@ -59,4 +68,6 @@ private:
     PangoLayout* shared_ = nullptr;
     // The layout the last piece was measured with, one reference.
     PangoLayout* last_ = nullptr;
+    bool lastDrawable_ = false;
+    std::size_t bytesLaidOut_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/UIGraphics.h"
 #include "platform/ui/UIPasteboard.h"
+#include "platform/ui/UIScreen.h"
 #include "platform/ui/UITouch.h"
 
 namespace {
@@ -132,6 +133,8 @@ void UITextView::layOutShownText() {
     ParagraphLayout& layout = laidOutText();
     updateContentSize();
     const bool withinContent = contentOffset().y <= maximumContentOffset().y;
+    // A view scrolled to the text's end keeps showing the end as the text there is laid out.
+    const bool atEnd = contentOffset().y >= maximumContentOffset().y && maximumContentOffset().y > minimumContentOffset().y;
     // Each round lays out what the view shows; text laid out above it moves it, and the view
     // follows, which may bring text not laid out into view at an edge: a few rounds settle it.
     for (int round = 0; round < 4; ++round) {
@@ -140,6 +143,7 @@ void UITextView::layOutShownText() {
         offset.y += move;
         // Text shorter than estimated leaves no blank below its end.
         if (withinContent) offset.y = std::min(offset.y, maximumContentOffset().y);
+        if (atEnd) offset.y = maximumContentOffset().y;
         offset.y = std::max(offset.y, minimumContentOffset().y);
         if (offset != contentOffset()) setContentOffset(offset);
         else if (round > 0) break;
@@ -150,18 +154,16 @@ void UITextView::layOutShownText() {
 }
 
 CGSize UITextView::sizeThatFits(CGSize size) const {
-    double width = std::max(1.0, size.width - textInset_.left - textInset_.right);
+    const double width = std::max(1.0, size.width - textInset_.left - textInset_.right);
     double height = font_.lineHeight();
-    if (!text().empty() && width == textWidth()) {
-        ParagraphLayout& layout = laidOutText();
-        layout.layOutWhole();
-        height = layout.size().height;
-    } else if (!text().empty()) {
-        // Laid out as the view lays it out, a piece of a long paragraph at a time.
+    if (!text().empty()) {
         ParagraphLayout other;
-        other.update(text(), textStyle(), width);
-        other.layOutWhole();
-        height = other.size().height;
+        ParagraphLayout* layout = &other;
+        if (width == textWidth()) layout = &laidOutText();
+        else other.update(text(), textStyle(), width);
+        const double shown = size.height > 0 ? size.height : UIScreen::mainScreen().bounds().size.height;
+        layout->layOut(CGRectMake(0, 0, width, std::max(1.0, shown - textInset_.top)));
+        height = layout->size().height;
     }
     return {size.width, std::ceil(height + textInset_.top + textInset_.bottom)};
 }

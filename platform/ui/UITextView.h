@@ -110,6 +110,9 @@ public:
     void touchesEnded(const std::set<UITouch*>& touches, UIEvent* event) override;
     void drawRect(CGRect rect) override;
     std::string accessibilityLabel() const override;
+    // The text's size at the width, measured as far as a view of that size (with no height, a
+    // screen) shows it from its top and estimated below, as the content is: a long text is not
+    // laid out whole to answer.
     CGSize sizeThatFits(CGSize size) const override;
 
 private:

@@ -13,6 +13,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/ParagraphLayout.h"
+#include "platform/graphics/ParagraphStretches.h"
 #include "tests/support/LongWords.h"
 
 namespace {
@@ -76,7 +77,8 @@ int differingPixels(const Bitmap& a, const Bitmap& b) {
     return differing;
 }
 
-// A layout of `before` updated to `after` answers and draws as one laid out afresh. With
+// A layout of `before` updated to `after` answers and draws as one laid out afresh: drawn
+// right after the edit, as a view draws it, and again once everything was asked about. With
 // `laidOutFirst`, its paragraphs were laid out before the edit, as a caret and taps would.
 void expectEditedAsFresh(const std::string& before, const std::string& after, bool laidOutFirst) {
     ParagraphLayout edited;
@@ -85,6 +87,7 @@ void expectEditedAsFresh(const std::string& before, const std::string& after, bo
     edited.update(after, wrapping(), kWidth);
     ParagraphLayout fresh;
     fresh.update(after, wrapping(), kWidth);
+    EXPECT_EQ(differingPixels(drawnWhole(edited), drawnWhole(fresh)), 0) << "drawn after the edit";
     EXPECT_EQ(answersOf(edited), answersOf(fresh));
     EXPECT_EQ(differingPixels(drawnWhole(edited), drawnWhole(fresh)), 0) << "drawn";
 }
@@ -418,30 +421,160 @@ TEST(ParagraphLayout, LaidOutWhereLookedAtEditedAndScrolledToTheEndItAnswersAsTh
     }
 }
 
-// An edit lays out what it changed and the lines after it until they meet the old ones; where
-// they never do (every line one letter on in a word of fixed width), what follows is left to
-// be laid out when it is reached.
+// The last lines of the text as a view at its end shows them, placed from the end's line, as
+// heights estimated above it may differ.
+Bitmap drawnAtTheEnd(ParagraphLayout& layout) {
+    const double end = layout.caretRect(layout.text().size()).origin.y;
+    const CGRect view = viewAt(end - 100);
+    Bitmap bitmap(int(kWidth) + 20, int(view.size.height) + 4);
+    CGContext context(bitmap);
+    layout.draw(context, {10, 2 - view.origin.y}, view);
+    return bitmap;
+}
+
+// Too long to be laid out at each look, a paragraph is laid out in stretches that start lines of
+// their own: letters typed near its start lay out again only what they moved in their stretch,
+// and a view scrolled to its end then lays out only the stretches it shows, where the text
+// answers and draws as the same text laid out afresh; a key typed near the start while the end
+// is shown lays out little again.
+TEST(ParagraphLayout, ALongParagraphTypedIntoNearItsStartIsLaidOutAtItsEndOnlyWhereShown) {
+    const std::string phrase = "caf\xC3\xA9\tna\xC3\xAFve e\xCC\x81t\xC3\xA9 \xE6\xBC\xA2\xE5\xAD\x97 \xF0\x9F\x98\x80 code; ";
+    std::string mixed;
+    while (mixed.size() < (300 << 10)) mixed += phrase + oneWord(200, unsigned(mixed.size())) + " ";
+    struct Case {
+        const char* name;
+        std::string text;
+        TextStyle style;
+    };
+    const std::vector<Case> cases = {
+        {"words", words(600 << 10), wrapping()},
+        {"one long word", oneWord(600 << 10), wrapping()},
+        {"words of one length and fixed width", words(600 << 10), fixedWidth()},
+        {"one long word of fixed width", oneWord(600 << 10), fixedWidth()},
+        {"tabs, accents, wide characters, an emoji and long words", mixed, wrapping()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = c.text;
+        ParagraphLayout lazy;
+        lazy.update(text, c.style, kWidth);
+        lazy.layOut(viewAt(0));
+        for (std::size_t letter = 0; letter < 10; ++letter) typeAt(lazy, text, c.style, 100 + letter, 0, "x");
+        const std::size_t beforeScroll = lazy.bytesMeasured();
+        scrollToTheEnd(lazy);
+        const std::size_t scrolled = lazy.bytesMeasured() - beforeScroll;
+        EXPECT_LT(scrolled, text.size() / 8) << "laid out to show the end";
+
+        ParagraphLayout fresh;
+        fresh.update(text, c.style, kWidth);
+        scrollToTheEnd(fresh);
+        EXPECT_EQ(lastLines(lazy, 3000), lastLines(fresh, 3000)) << "the lines at the end";
+        EXPECT_EQ(differingPixels(drawnAtTheEnd(lazy), drawnAtTheEnd(fresh)), 0) << "drawn at the end";
+
+        const std::size_t beforeKey = lazy.bytesMeasured();
+        typeAt(lazy, text, c.style, 110, 0, "y");
+        EXPECT_LT(lazy.bytesMeasured() - beforeKey, 8192u) << "laid out for a key typed near the start";
+        // The stretches at the end keep their lines.
+        const std::size_t beforeReturn = lazy.bytesMeasured();
+        scrollToTheEnd(lazy);
+        EXPECT_LT(lazy.bytesMeasured() - beforeReturn, 1024u) << "laid out to show the end again";
+        EXPECT_FALSE(lazy.laidOutWhole());
+    }
+}
+
+// The carets of text[from, to] (of every fifth byte), from the line of `from`, and those lines
+// drawn.
+struct Stretch {
+    std::vector<CGRect> carets;
+    Bitmap drawn;
+};
+Stretch stretchOf(ParagraphLayout& layout, std::size_t from, std::size_t to) {
+    Stretch stretch;
+    const double top = layout.caretRect(from).origin.y;
+    for (std::size_t b = from; b <= to; b += 5) stretch.carets.push_back(CGRectOffset(layout.caretRect(b), 0, -top));
+    const double height = CGRectGetMaxY(stretch.carets.back());
+    stretch.drawn = Bitmap(int(kWidth) + 20, int(height) + 4);
+    CGContext context(stretch.drawn);
+    layout.draw(context, {10, 2 - top}, CGRectMake(0, top, kWidth, height));
+    return stretch;
+}
+
+// An edit that makes a stretch start or takes one away moves the lines around it: there the
+// text answers and draws as the same text laid out afresh.
+TEST(ParagraphLayout, AnEditThatMakesOrTakesAwayAStretchStartAnswersThereAsALayoutMadeAfresh) {
+    for (const std::string& text : {words(200 << 10), oneWord(200 << 10)}) {
+        const std::vector<std::size_t> starts = stretchStartsIn(text, 0, text.size());
+        ASSERT_GE(starts.size(), 3u);
+        const std::size_t start = starts[1];
+        // A letter just before it that keeps it from starting a stretch.
+        std::string letterChanged = text;
+        for (char letter = 'A'; startsStretch(letterChanged, start) && letter <= 'Z'; ++letter) letterChanged[start - 10] = letter;
+        ASSERT_FALSE(startsStretch(letterChanged, start));
+        std::string broken = text;
+        broken.insert(start - 20000, "\n");
+        ASSERT_FALSE(startsStretch(broken, start + 1));
+        struct Edit {
+            const char* what;
+            const std::string& before;
+            const std::string& after;
+        };
+        const std::vector<Edit> edits = {
+            {"a letter changed before a stretch start", text, letterChanged},
+            {"that letter changed back", letterChanged, text},
+            {"a break put in before a stretch start", text, broken},
+            {"that break taken out", broken, text},
+        };
+        for (const Edit& edit : edits) {
+            SCOPED_TRACE(std::string(edit.what) + (text[5] == ' ' ? " of words" : " of a word"));
+            ParagraphLayout edited;
+            edited.update(edit.before, wrapping(), kWidth);
+            // Laid out around it, as the caret and the views there would.
+            edited.caretRect(start - 8000);
+            edited.caretRect(start + 8000);
+            edited.update(edit.after, wrapping(), kWidth);
+            ParagraphLayout fresh;
+            fresh.update(edit.after, wrapping(), kWidth);
+            const Stretch a = stretchOf(edited, start - 3000, start + 3000), b = stretchOf(fresh, start - 3000, start + 3000);
+            EXPECT_EQ(a.carets, b.carets);
+            EXPECT_EQ(differingPixels(a.drawn, b.drawn), 0) << "drawn";
+        }
+    }
+}
+
+// An edit lays out what it changed and the lines after it until they meet the old ones, and no
+// further; where they never do (every line one letter on in a word of fixed width), what
+// follows is left to be laid out when it is reached. Lines broken between words meet the old
+// ones at the end of the piece the letter fell in, a few dozen lines: laid out to where it
+// ended before, it ends there again.
 TEST(ParagraphLayout, AnEditLaysOutAgainUntilItsLinesMeetTheOldOnes) {
     struct Case {
         const char* name;
         std::string text;
         TextStyle style;
         bool met;
+        // The most bytes each letter may have laid out again.
+        std::size_t mostBytes;
     };
     const std::vector<Case> cases = {
-        {"a letter into words", words(6000), wrapping(), true},
-        {"a letter into words of fixed width", words(6000), fixedWidth(), true},
-        {"a letter into a word of fixed width", oneWord(5000), fixedWidth(), false},
+        {"letters into words", words(6000), wrapping(), true, 4200},
+        {"letters into words of fixed width", words(6000), fixedWidth(), true, 4200},
+        {"letters into a word of fixed width", oneWord(5000), fixedWidth(), false, 800},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string text = c.text;
-        ParagraphLayout layout;
-        layout.update(text, c.style, kWidth);
-        layout.layOutWhole();
-        text.insert(40, "x");
-        layout.update(text, c.style, kWidth);
-        EXPECT_EQ(layout.laidOutWhole(), c.met);
+        for (const std::size_t at : {40, 3000}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(at));
+            std::string text = c.text;
+            ParagraphLayout layout;
+            layout.update(text, c.style, kWidth);
+            layout.layOutWhole();
+            for (const char* letter : {"x", "y"}) {
+                text.insert(at + (*letter == 'y'), letter);
+                const std::size_t before = layout.bytesMeasured();
+                layout.update(text, c.style, kWidth);
+                EXPECT_LE(layout.bytesMeasured() - before, c.mostBytes) << "laid out again after \"" << letter << "\"";
+                EXPECT_EQ(layout.laidOutWhole(), c.met);
+            }
+        }
     }
 }
 

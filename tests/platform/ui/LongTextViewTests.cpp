@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/dispatch/TestClock.h"
+#include "platform/foundation/UTF16.h"
 #include "platform/ui/UITextView.h"
 #include "tests/support/LongWords.h"
 #include "tests/support/ui/UIDriver.h"
@@ -87,6 +88,38 @@ TEST_F(LongTextViewTest, WhatItShowsStaysInPlaceWhileTheTextAboveItIsLaidOut) {
     EXPECT_GT(steps, 10);
     EXPECT_EQ(view->caretRectForPosition(0).origin.y, view->textContainerInset().top);
     EXPECT_EQ(view->contentSize().height, view->sizeThatFits(view->bounds().size).height);
+}
+
+// Scrolled to its end in one move, it shows the end once the text there is laid out, however
+// much taller than estimated that text came out: a long paragraph, and lines of some lengths.
+TEST_F(LongTextViewTest, ScrolledToItsEndItShowsTheEndOnceTheTextThereIsLaidOut) {
+    for (const std::string& text : {oneWord(300 << 10), unevenParagraphs(300 << 10)}) {
+        view->setText(text);
+        view->setContentOffset(view->maximumContentOffset());
+        driver.settle();
+        EXPECT_EQ(view->contentOffset(), view->maximumContentOffset());
+        const CGRect end = view->caretRectForPosition(utf16Length(text));
+        EXPECT_NEAR(CGRectGetMaxY(end) + view->textContainerInset().bottom - view->contentOffset().y, view->bounds().size.height, 1);
+    }
+}
+
+// Asked the size that fits it, it answers as its content is measured: a long text laid out as
+// far as a view of that size shows it from the top and estimated below, a short one exactly.
+TEST_F(LongTextViewTest, TheSizeThatFitsALongTextIsMeasuredAsFarAsAViewOfThatSizeShowsIt) {
+    const double fits = view->sizeThatFits(view->bounds().size).height;
+    EXPECT_EQ(fits, view->contentSize().height);
+    auto narrow = std::make_shared<UITextView>(CGRectMake(550, 100, 250, 300));
+    root->view()->addSubview(narrow);
+    narrow->setText(view->text());
+    driver.settle();
+    EXPECT_EQ(view->sizeThatFits(narrow->bounds().size).height, narrow->contentSize().height);
+    // Laid out whole, the text measures otherwise than estimated.
+    scrollToTheEnd();
+    EXPECT_NE(view->contentSize().height, fits);
+
+    view->setText("two lines\nof text");
+    const UIEdgeInsets inset = view->textContainerInset();
+    EXPECT_NEAR(view->sizeThatFits({200, 0}).height, std::ceil(2 * view->font().lineHeight()) + inset.top + inset.bottom, 1);
 }
 
 // In the middle of the text, never laid out before the view was scrolled there, at its end and

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/graphics/ParagraphStretches.h"
 #include "platform/ui/UIKeyboard.h"
 #include "tests/support/LongWords.h"
 
@@ -80,7 +81,10 @@ void expectWrappedAtTheEdgeToTheEnd(UIDriver& driver, UITextView& view, const st
         if (last == widths.end() || following == widths.end()) continue;
         const double right = view.caretRectForPosition(next - 1).origin.x - inset.left + last->second;
         EXPECT_LE(right, width + 0.5) << "the line ending at offset " << next << " runs past the edge";
-        EXPECT_GT(right + following->second, width - 0.5) << "the line ending at offset " << next << " ends short of the edge";
+        // The line before a stretch of a long paragraph ends where the stretch starts.
+        if (!startsStretch(text, next)) {
+            EXPECT_GT(right + following->second, width - 0.5) << "the line ending at offset " << next << " ends short of the edge";
+        }
         ++checked;
     }
     EXPECT_GT(checked, kSampledLines / 2) << "too few lines checked";
